@@ -1,0 +1,8 @@
+#pragma once
+// The platform's Windows interface in one include, for code that calls many areas.
+
+#include "platform/Handles.h"
+#include "platform/LastError.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "platform/WinTypes.h"
