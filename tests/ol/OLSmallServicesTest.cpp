@@ -7,10 +7,9 @@
 #include "ol/OLBinarySearch.h"
 #include "ol/OLBitOperations.h"
 #include "ol/OLBufferGrowth.h"
-#include "ol/OLErrorHandler.h"
 #include "ol/OLLibraryVersion.h"
-#include "ol/OLRaise.h"
 #include "ol/OLSmallBlockPool.h"
+#include "ErrorRecorder.h"
 
 namespace {
 
@@ -63,21 +62,15 @@ TEST(OLBufferGrowth, StartsAt16ThenDoublesThenApproachesTheByteLimit) {
   }
 }
 
-std::vector<std::string> overflows;
-void RecordOverflow(const OLError& error) {
-  EXPECT_NE(dynamic_cast<const OLIndexError*>(&error), nullptr);
-  overflows.emplace_back(error.Text());
-}
-
 TEST(OLBufferGrowth, RaisesOverflowWhenNoLargerCapacityFits) {
-  overflows.clear();
-  OLErrorHandler previous = OLSetErrorHandler(&RecordOverflow);
+  ol::test::ErrorRecorder recorder;
   EXPECT_EQ(OLBufferGrowth(0xFFFFFFFD, 1), 0xFFFFFFFDu);
   EXPECT_EQ(OLBufferGrowth(0x40000000, 4), 0x40000000u);  // product beyond 32 bits
   EXPECT_EQ(OLBufferGrowth(0x3FFFFFFF, 4), 0x3FFFFFFFu);  // 0xFFFFFFFC bytes, nothing larger fits
-  OLSetErrorHandler(previous);
-  ASSERT_EQ(overflows.size(), 3u);
-  EXPECT_EQ(overflows[0],
+  const auto& errors = ol::test::ErrorRecorder::Errors();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_TRUE(errors[0].isIndexError);
+  EXPECT_EQ(errors[0].text,
             "[OVFLOW] Overflow error -> \"Buffer may not resize larger than\" <- (4294967295 max "
             "characters)");
 }
