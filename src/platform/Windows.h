@@ -5,4 +5,7 @@
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/Synchronization.h"
+#include "platform/ThreadLocalStorage.h"
+#include "platform/Threads.h"
 #include "platform/WinTypes.h"
