@@ -18,7 +18,6 @@ class FileSearch : public KernelObject {
   static std::shared_ptr<FileSearch> Start(const HostLocation& directory,
                                            std::u16string_view pattern);
 
-  bool Empty() const { return entries_.empty(); }
   // Hands out the next entry; false when none is left.
   bool Next(WIN32_FIND_DATAW& entry);
 

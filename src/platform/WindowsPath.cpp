@@ -74,9 +74,8 @@ std::optional<WindowsPath> WindowsPath::Parse(std::u16string_view text,
     std::u16string root = DriveRoot(text[0]);
     std::u16string_view rest = text.substr(2);
     bool onCurrentDrive = currentDirectory && currentDirectory->root_ == root;
-    WindowsPath path = (rest.empty() || IsSeparator(rest[0]) || !onCurrentDrive)
-                           ? WindowsPath(std::move(root), {})
-                           : *currentDirectory;
+    bool fromRoot = !onCurrentDrive || (!rest.empty() && IsSeparator(rest[0]));
+    WindowsPath path = fromRoot ? WindowsPath(std::move(root), {}) : *currentDirectory;
     AppendNames(path.components_, rest);
     return path;
   }
@@ -103,12 +102,6 @@ WindowsPath WindowsPath::Parent() const {
   WindowsPath parent = *this;
   if (!parent.components_.empty()) parent.components_.pop_back();
   return parent;
-}
-
-WindowsPath WindowsPath::Child(std::u16string name) const {
-  WindowsPath child = *this;
-  child.components_.push_back(std::move(name));
-  return child;
 }
 
 bool WindowsPath::SameAs(const WindowsPath& other) const {

@@ -29,7 +29,6 @@ class WindowsPath {
   // The last name, empty for a root.
   std::u16string FileName() const;
   WindowsPath Parent() const;
-  WindowsPath Child(std::u16string name) const;
 
   // Case-insensitive comparisons.
   bool SameAs(const WindowsPath& other) const;

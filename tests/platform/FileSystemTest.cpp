@@ -26,6 +26,7 @@ TEST(WindowsPathTest, ParsesFullAndRelativeFormsAndResolvesDotsLexically) {
       {u"C:\\dir\\file.txt", u"C:\\dir\\file.txt"},
       {u"c:/dir//sub/", u"C:\\dir\\sub"},
       {u"D:", u"D:\\"},
+      {u"c:", u"C:\\WINDOWS\\system32"},
       {u"file.txt", u"C:\\WINDOWS\\system32\\file.txt"},
       {u".\\a\\..\\b", u"C:\\WINDOWS\\system32\\b"},
       {u"..\\..\\..\\..\\x", u"C:\\x"},
