@@ -31,15 +31,17 @@ bool Widen(UINT codePage, std::string_view text, std::u16string& out) {
   return true;
 }
 
-// The bytes of one character (one unit or a surrogate pair); nullopt when the code page
-// lacks it.
-std::optional<std::string> NarrowChar(UINT codePage, std::u16string_view character) {
-  if (codePage == 0) {
-    if (character.size() != 1 || character[0] > 0xFF) return std::nullopt;
-    return std::string(1, static_cast<char>(character[0]));
-  }
+// The bytes of `text`; nullopt when the code page lacks one of its characters.
+std::optional<std::string> NarrowChars(UINT codePage, std::u16string_view text) {
   std::string bytes;
-  if (!EncodeText(codePage, character, bytes, std::nullopt, nullptr)) return std::nullopt;
+  if (codePage != 0) {
+    if (!EncodeText(codePage, text, bytes, std::nullopt, nullptr)) return std::nullopt;
+    return bytes;
+  }
+  for (char16_t unit : text) {
+    if (unit > 0xFF) return std::nullopt;
+    bytes.push_back(static_cast<char>(unit));
+  }
   return bytes;
 }
 
@@ -99,19 +101,25 @@ size_t wcstombs(char* dst, const char16_t* src, size_t n) {
   if (!src) return static_cast<size_t>(-1);
   UINT codePage = CTypeCodePage();
   std::u16string_view rest(src);
+  std::optional<std::string> whole = NarrowChars(codePage, rest);
+  if (!dst) return whole ? whole->size() : static_cast<size_t>(-1);
+  if (whole && whole->size() <= n) {
+    whole->copy(dst, whole->size());
+    if (whole->size() < n) dst[whole->size()] = '\0';
+    return whole->size();
+  }
+  // The text does not fit or holds a character the code page lacks: convert character
+  // by character, up to the fault or the first character that does not fit.
   size_t written = 0;
-  while (!rest.empty() && (!dst || written < n)) {
+  while (!rest.empty() && written < n) {
     size_t units = CharUnits(rest);
-    std::optional<std::string> bytes = NarrowChar(codePage, rest.substr(0, units));
+    std::optional<std::string> bytes = NarrowChars(codePage, rest.substr(0, units));
     if (!bytes) return static_cast<size_t>(-1);
-    if (dst) {
-      if (bytes->size() > n - written) return written;
-      bytes->copy(dst + written, bytes->size());
-    }
+    if (bytes->size() > n - written) break;
+    bytes->copy(dst + written, bytes->size());
     written += bytes->size();
     rest.remove_prefix(units);
   }
-  if (dst && rest.empty() && written < n) dst[written] = '\0';
   return written;
 }
 

@@ -67,6 +67,10 @@ TEST_F(CRuntimeTextTest, DoubleByteLocaleCountsCharactersNotBytes) {
   EXPECT_EQ(plat::wcstombs(narrow, u"\u30C6\u30B9\u30C8", 3), 2u)
       << "the second character's two bytes do not fit";
   EXPECT_EQ(std::string(narrow, 5), "\x83\x65xxx");
+
+  char exact[7] = {'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+  EXPECT_EQ(plat::wcstombs(exact, u"\u30C6\u30B9\u30C8", 6), 6u);
+  EXPECT_EQ(std::string(exact, 7), std::string(text) + "x") << "no NUL when n is reached";
 }
 
 TEST_F(CRuntimeTextTest, ConversionsStopAtNAndFailOnlyWhenTheFaultIsReached) {
