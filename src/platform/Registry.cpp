@@ -56,9 +56,7 @@ Registry::~Registry() {
   for (auto& root : roots_) root->MarkDeleted();
 }
 
-std::unique_lock<std::recursive_mutex> Registry::Lock() const {
-  return std::unique_lock(mutex_);
-}
+std::unique_lock<std::recursive_mutex> Registry::Lock() const { return std::unique_lock(mutex_); }
 
 std::shared_ptr<RegistryKey> Registry::Root(HKEY predefined) const {
   size_t index = RootIndex(predefined);
@@ -127,9 +125,10 @@ bool Registry::SetWriteProtected(HKEY root, std::u16string_view path, bool write
   return key != nullptr;
 }
 
-bool Registry::SetValue(HKEY root, std::u16string_view path, std::u16string_view name,
-                        DWORD type, std::span<const BYTE> data) {
-  if (!IsValidRegistryValueName(name)) return false;
+bool Registry::SetValue(HKEY root, std::u16string_view path, std::u16string_view name, DWORD type,
+                        std::span<const BYTE> data) {
+  // Sizes are 32-bit in the Windows functions and in the saved file.
+  if (!IsValidRegistryValueName(name) || data.size() > UINT32_MAX) return false;
   auto lock = Lock();
   std::shared_ptr<RegistryKey> key = FindOrCreateKey(root, path);
   if (key) key->SetValue(name, type, std::vector<BYTE>(data.begin(), data.end()));

@@ -75,9 +75,7 @@ LONG CopyData(const std::vector<BYTE>& data, LPBYTE buffer, LPDWORD size) {
   return ERROR_SUCCESS;
 }
 
-bool NameFits(const std::u16string& name, const DWORD* capacity) {
-  return *capacity > name.size();
-}
+bool NameFits(const std::u16string& name, const DWORD* capacity) { return *capacity > name.size(); }
 
 // Copies a name with its terminator; the capacity (in characters, terminator included)
 // becomes the name's length. The caller has checked NameFits.
@@ -144,8 +142,8 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
   OpenKey open;
   if (LONG error = Resolve(hKey, open); error != ERROR_SUCCESS) return error;
   if (LONG error = RequireValueWrite(open); error != ERROR_SUCCESS) return error;
-  open.key->SetValue(name, dwType, lpData ? std::vector<BYTE>(lpData, lpData + cbData)
-                                          : std::vector<BYTE>());
+  open.key->SetValue(name, dwType,
+                     lpData ? std::vector<BYTE>(lpData, lpData + cbData) : std::vector<BYTE>());
   return ERROR_SUCCESS;
 }
 
@@ -176,9 +174,8 @@ LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   return ERROR_SUCCESS;
 }
 
-LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName,
-                   LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcchClass,
-                   FILETIME* lpftLastWriteTime) {
+LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                   LPWSTR lpClass, LPDWORD lpcchClass, FILETIME* lpftLastWriteTime) {
   if (lpReserved || !lpName || !lpcchName || (lpClass && !lpcchClass)) {
     return ERROR_INVALID_PARAMETER;
   }

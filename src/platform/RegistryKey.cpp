@@ -57,10 +57,9 @@ LONG RegistryKey::Create(std::u16string_view path, bool respectProtection,
 
 std::vector<RegistryKey::NamedSubkey>::const_iterator RegistryKey::SubkeyPosition(
     const std::u16string& folded) const {
-  return std::lower_bound(subkeys_.begin(), subkeys_.end(), folded,
-                          [](const NamedSubkey& entry, const std::u16string& wanted) {
-                            return entry.folded < wanted;
-                          });
+  return std::lower_bound(
+      subkeys_.begin(), subkeys_.end(), folded,
+      [](const NamedSubkey& entry, const std::u16string& wanted) { return entry.folded < wanted; });
 }
 
 std::shared_ptr<RegistryKey> RegistryKey::Subkey(std::u16string_view name) const {

@@ -53,8 +53,8 @@ class RegistryKey : public std::enable_shared_from_this<RegistryKey> {
                   std::u16string_view& name);
   // Creates the missing keys of a path. With respectProtection, a write-protected key
   // refuses a new subkey (ERROR_ACCESS_DENIED). Nothing is created unless all of it can be.
-  LONG Create(std::u16string_view path, bool respectProtection,
-              std::shared_ptr<RegistryKey>& key, bool& created);
+  LONG Create(std::u16string_view path, bool respectProtection, std::shared_ptr<RegistryKey>& key,
+              bool& created);
 
   std::shared_ptr<RegistryKey> Subkey(std::u16string_view name) const;
   // Adds a new subkey; null when the name is taken, invalid, or too deep.
@@ -90,7 +90,7 @@ class RegistryKey : public std::enable_shared_from_this<RegistryKey> {
   uint32_t depth_;
   bool deleted_ = false;
   bool writeProtected_ = false;
-  std::vector<NamedSubkey> subkeys_;  // sorted by folded name
+  std::vector<NamedSubkey> subkeys_;   // sorted by folded name
   std::vector<RegistryValue> values_;  // in order of creation
   // Folded value name to index in values_: keys with many values (chunked printer data)
   // stay fast to fill.

@@ -69,7 +69,8 @@ bool IsValidRegistryKeyName(std::u16string_view name) {
 }
 
 bool IsValidRegistryValueName(std::u16string_view name) {
-  return name.size() <= kMaxRegistryValueNameLength && name.find(u'\0') == std::u16string_view::npos;
+  return name.size() <= kMaxRegistryValueNameLength &&
+         name.find(u'\0') == std::u16string_view::npos;
 }
 
 }  // namespace plat

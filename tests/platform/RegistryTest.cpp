@@ -1,5 +1,3 @@
-#include "platform/Registry.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 
 #include "platform/Handles.h"
 #include "platform/LastError.h"
+#include "platform/Registry.h"
 #include "platform/RegistryApi.h"
 #include "platform/World.h"
 #include "support/WorldTest.h"
@@ -39,8 +38,8 @@ class RegistryTest : public plat::test::WorldTest {
 
 TEST_F(RegistryTest, QueryAnswersSizeFirstAndRefusesSmallBuffersWithoutTouchingThem) {
   const std::vector<BYTE> stored = {1, 0, 2, 0, 0, 3, 4, 5, 6, 7};
-  ASSERT_TRUE(registry().SetValue(HKEY_LOCAL_MACHINE, u"Software\\Blob", u"Data", REG_BINARY,
-                                  stored));
+  ASSERT_TRUE(
+      registry().SetValue(HKEY_LOCAL_MACHINE, u"Software\\Blob", u"Data", REG_BINARY, stored));
   HKEY key = Open(HKEY_LOCAL_MACHINE, u"Software\\Blob", KEY_READ);
 
   DWORD type = 99;
@@ -339,8 +338,8 @@ TEST_F(RegistryTest, UnknownClosedAndForeignHandlesAnswerInvalidHandle) {
   struct Foreign : plat::KernelObject {};
   HKEY closed = Create(HKEY_CURRENT_USER, u"K", KEY_ALL_ACCESS);
   ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
-  HKEY foreign = plat::ToHandle<HKEY>(
-      plat::World::Current().Handles().Insert(std::make_shared<Foreign>()));
+  HKEY foreign =
+      plat::ToHandle<HKEY>(plat::World::Current().Handles().Insert(std::make_shared<Foreign>()));
   HKEY unknown = plat::ToHandle<HKEY>(0x80000004u);
 
   for (HKEY bad : {closed, foreign, unknown, static_cast<HKEY>(nullptr)}) {
