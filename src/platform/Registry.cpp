@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include <cstdint>
+
 #include "platform/HandleTable.h"
 #include "platform/LastError.h"
 #include "platform/RegistryNames.h"

@@ -1,6 +1,5 @@
 #include "platform/RegistryFile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,7 +10,8 @@ namespace plat {
 
 namespace {
 
-constexpr uint8_t kMagic[4] = {'P', 'R', 'E', 'G'};
+// "PREG" read as a little-endian number.
+constexpr uint32_t kMagic = 0x47455250;
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kWriteProtectedFlag = 1;
 
@@ -144,11 +144,10 @@ class Reader {
 };
 
 bool DecodeRoots(Reader& reader, Registry::Roots& roots) {
-  std::span<const uint8_t> magic;
+  uint32_t magic = 0;
   uint32_t version = 0;
   uint32_t treeCount = 0;
-  if (!reader.Bytes(sizeof kMagic, magic) || !std::equal(magic.begin(), magic.end(), kMagic) ||
-      !reader.U32(version) || version != kVersion || !reader.U32(treeCount) ||
+  if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion || !reader.U32(treeCount) ||
       treeCount > Registry::kRootCount) {
     return false;
   }
@@ -172,7 +171,7 @@ std::vector<uint8_t> RegistryFile::Encode(const Registry& registry) {
   auto lock = registry.Lock();
   Registry::Roots roots = registry.AllRoots();
   Writer writer;
-  writer.Bytes(kMagic);
+  writer.U32(kMagic);
   writer.U32(kVersion);
   writer.U32(Registry::kRootCount);
   for (size_t index = 0; index < roots.size(); ++index) {
