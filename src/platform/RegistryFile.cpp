@@ -147,8 +147,8 @@ bool DecodeRoots(Reader& reader, Registry::Roots& roots) {
   uint32_t magic = 0;
   uint32_t version = 0;
   uint32_t treeCount = 0;
-  if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion || !reader.U32(treeCount) ||
-      treeCount > Registry::kRootCount) {
+  if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion ||
+      !reader.U32(treeCount) || treeCount > Registry::kRootCount) {
     return false;
   }
   for (uint32_t i = 0; i < treeCount; ++i) {
