@@ -69,6 +69,21 @@ FILE* _wfopen(const WCHAR* windowsPath, const WCHAR* mode) {
   return std::fopen(location->hostPath.c_str(), ToUtf8(mode).c_str());
 }
 
+int _access(const char* windowsPath, int mode) {
+  if (!windowsPath || (mode & ~6) != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  auto& files = Current<FileSystem>();
+  std::optional<WindowsPath> full = files.FullPath(ToWide(windowsPath).c_str());
+  if (!full) {
+    errno = ENOENT;
+    return -1;
+  }
+  int hostMode = ((mode & 2) ? W_OK : 0) | ((mode & 4) ? R_OK : 0);
+  return access(files.Locate(*full).hostPath.c_str(), hostMode == 0 ? F_OK : hostMode);
+}
+
 int _wremove(const WCHAR* windowsPath) {
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return -1;

@@ -15,4 +15,8 @@ int remove(const char* windowsPath);
 FILE* _wfopen(const WCHAR* windowsPath, const WCHAR* mode);
 int _wremove(const WCHAR* windowsPath);
 
+// 0 when the file or directory exists with the access asked for (0 existence, 2 write,
+// 4 read, 6 both), else -1 with errno set.
+int _access(const char* windowsPath, int mode);
+
 }  // namespace plat

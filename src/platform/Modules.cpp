@@ -8,6 +8,7 @@
 #include "platform/ModuleTable.h"
 #include "platform/OutputBuffers.h"
 #include "platform/TextConversion.h"
+#include "platform/Threads.h"
 #include "platform/World.h"
 
 namespace {
@@ -85,4 +86,8 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
   }
   std::string narrow = plat::Utf16ToAnsi(*path);
   return plat::CopyTruncated(std::string_view(narrow), fileName, size);
+}
+
+void FreeLibraryAndExitThread(HMODULE module, DWORD exitCode) {
+  plat::ExitCurrentThread(exitCode, [module] { FreeLibrary(module); });
 }

@@ -23,3 +23,6 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName);
 // ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+// Drops a reference on the module and ends the calling thread. The module is freed only
+// after the thread's stack has unwound, so a thread may unload the module its code is in.
+[[noreturn]] void FreeLibraryAndExitThread(HMODULE module, DWORD exitCode);

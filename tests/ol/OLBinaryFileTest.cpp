@@ -3,30 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/CRuntimeFiles.h"
+#include "support/WorldTest.h"
+
 namespace {
 
-class OLBinaryFileTest : public ::testing::Test {
+// Files live on the simulated machine's C: drive; the fixture reads and writes their
+// bytes through the same C run-time mapping the binary file uses.
+class OLBinaryFileTest : public plat::test::WorldTest {
  protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "olbinaryfile_" +
+    WorldTest::SetUp();
+    path_ = std::string("C:\\olbinaryfile_") +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
-    std::remove(path_.c_str());
   }
-  void TearDown() override { std::remove(path_.c_str()); }
 
   std::vector<uint8_t> FileBytes() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes;
+    if (FILE* in = plat::fopen(path_.c_str(), "rb")) {
+      for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+      std::fclose(in);
+    }
+    return bytes;
   }
   void WriteFileBytes(const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(path_, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    FILE* out = plat::fopen(path_.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
   }
 
   std::string path_;
@@ -176,7 +184,7 @@ TEST_F(OLBinaryFileTest, RecreateEmptyLeavesAnEmptyFileOpenForUpdate) {
 }
 
 TEST_F(OLBinaryFileTest, AFileThatFailedToOpenAnswersEveryCallWithFailure) {
-  std::string missing = ::testing::TempDir() + "no_such_directory/file.bin";
+  std::string missing = "C:\\no_such_directory\\file.bin";
   OLBinaryFile file(missing.c_str());
   EXPECT_FALSE(file.IsOpen());
   EXPECT_TRUE(file.HadError());

@@ -356,6 +356,11 @@ TEST_F(FilesTest, RuntimeCallsUseTheSameMapping) {
   EXPECT_EQ(plat::fopen("C:\\Nowhere\\x", "wb"), nullptr);
   EXPECT_EQ(plat::fopen(nullptr, "rb"), nullptr);
 
+  EXPECT_EQ(plat::_access("c:\\work\\RT.bin", 6), 0);
+  EXPECT_EQ(plat::_access("C:\\Work", 0), 0) << "directories exist too";
+  EXPECT_EQ(plat::_access("C:\\Work\\none.bin", 0), -1);
+  EXPECT_EQ(plat::_access("C:\\Work\\rt.bin", 1), -1) << "no execute mode on Windows";
+
   EXPECT_EQ(plat::remove("C:\\Work"), -1);
   EXPECT_EQ(plat::_wremove(u"C:\\WORK\\rt.bin"), 0);
   EXPECT_EQ(plat::remove("C:\\Work\\rt.bin"), -1);

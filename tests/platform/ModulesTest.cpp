@@ -10,6 +10,9 @@
 #include "platform/LastError.h"
 #include "platform/ModuleTable.h"
 #include "platform/TextConversion.h"
+#include "platform/Handles.h"
+#include "platform/Synchronization.h"
+#include "platform/Threads.h"
 #include "platform/World.h"
 #include "support/WorldTest.h"
 
@@ -87,6 +90,25 @@ TEST_F(ModulesTest, LoadingAgainCountsReferencesUntilTheLastFree) {
   HMODULE reloaded = LoadLibraryW(u"kzfake");
   EXPECT_NE(reloaded, first) << "handle values are never reused";
   FreeLibrary(reloaded);
+}
+
+DWORD UnloadAndExit(LPVOID module) {
+  FreeLibraryAndExitThread(static_cast<HMODULE>(module), 77);
+}
+
+TEST_F(ModulesTest, FreeLibraryAndExitThreadDropsTheReferenceAndEndsTheThread) {
+  HMODULE module = LoadLibraryW(u"kzfake");
+  ASSERT_EQ(LoadLibraryW(u"kzfake"), module);
+  HANDLE thread = CreateThread(nullptr, 0, UnloadAndExit, module, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 77u);
+  CloseHandle(thread);
+
+  EXPECT_TRUE(FreeLibrary(module)) << "the thread dropped one of two references";
+  EXPECT_EQ(GetModuleHandleW(u"kzfake"), nullptr);
 }
 
 TEST_F(ModulesTest, BareNamesAreLookedForInTheModuleDirectoryOnly) {
