@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ol/BasicString.h"
+#include "ol/OLStringRep.h"
+
+class OLCString;
+class OLCStringSlice;
+
+namespace ol {
+
+template <>
+struct StringTraits<char> {
+  static constexpr char kBlank = ' ';
+  static char Lower(char c);
+  static char Upper(char c);
+  static OLStringPolicy& Policy() { return OLStringPolicy::Narrow(); }
+  static OLCStringRep& EmptyRep();
+};
+
+}  // namespace ol
+
+// A narrow (8-bit) string whose characters live in a reference-counted rep that copies
+// share until one of them changes. Embedded NULs are allowed; the text always ends with
+// a NUL, so Data() is usable as a C string.
+class OLCString : public ol::BasicString<OLCString, char, OLCStringSlice> {
+ public:
+  OLCString() = default;
+  // capacity = length = strlen(s) (a null pointer gives the empty string).
+  OLCString(const char* s);
+  // capacity = length = n, NULs included.
+  OLCString(const char* s, uint32_t n);
+  // One character in a rep of the initial capacity.
+  explicit OLCString(char ch);
+  // n copies of ch, capacity = n.
+  OLCString(char ch, uint32_t n);
+  OLCString(const OLCStringSlice& slice);
+  // An empty string with room for `capacity` characters.
+  explicit OLCString(uint32_t capacity);
+  OLCString(const OLCString& other) = default;
+  OLCString& operator=(const OLCString& other) = default;
+  OLCString& operator=(const char* s) {
+    AssignCString(s);
+    return *this;
+  }
+  ~OLCString() = default;
+
+  // An empty text keeps an unshared rep (length 0) and swaps a shared one for the shared
+  // empty rep; any other text replaces the whole string.
+  void AssignCString(const char* s);
+
+  // Three-way comparison with a C string: characters as signed 8-bit values (folded to
+  // lower case when asked) up to the C string's NUL.
+  int CompareWithCString(const char* s, bool ignoreCase = false) const;
+  // Three-way comparison with another string: unsigned bytes (memcmp's own result) or,
+  // ignoring case, lower-cased signed 8-bit values; then the longer string is greater.
+  int CompareWithString(const OLCString& other, bool ignoreCase = false) const;
+
+  // Exact: 4-byte little-endian words and a sign-extended remainder folded into the
+  // length with 5-bit rotations. Case-folded: every upper-cased byte folded the same way.
+  uint32_t Hash(bool ignoreCase = false) const;
+
+  bool IsAscii() const;
+  int Collate(const char* s) const;
+  // The collation transform of the text; empty when the transform does not fit.
+  OLCString CollationKey() const;
+  // The number of multibyte characters up to the length or the first NUL; -1 for an
+  // invalid sequence or one that runs past the length.
+  int32_t MultiByteLength() const;
+};
+
+bool operator==(const OLCString& string, const char* s);
+bool operator==(const OLCString& a, const OLCString& b);
+OLCString operator+(const OLCString& a, const char* b);
+OLCString operator+(const char* a, const OLCString& b);
+OLCString operator+(const OLCString& a, const OLCString& b);
+
+#include "ol/OLCStringSlice.h"
