@@ -5,26 +5,41 @@
 
 #include "ol/OLError.h"
 #include "ol/OLErrorHandler.h"
+#include "ol/OLIndexError.h"
 
 namespace ol::test {
 
-// Installs an error handler that records every library error and returns, so that a
-// test can see what was raised and that the code after the raise stays in bounds.
-// The previous handler comes back when the recorder goes.
+// Installs an error handler that returns, recording every error, for the lifetime of
+// the object; the previous handler comes back afterwards.
 class ErrorRecorder {
  public:
-  ErrorRecorder() : previous_(OLSetErrorHandler(&Record)) { Texts().clear(); }
+  ErrorRecorder() : previous_(OLSetErrorHandler(&Record)) { Errors().clear(); }
+  ~ErrorRecorder() { OLSetErrorHandler(previous_); }
   ErrorRecorder(const ErrorRecorder&) = delete;
   ErrorRecorder& operator=(const ErrorRecorder&) = delete;
-  ~ErrorRecorder() { OLSetErrorHandler(previous_); }
 
-  static std::vector<std::string>& Texts() {
-    static std::vector<std::string> texts;
+  OLErrorHandler Previous() const { return previous_; }
+
+  struct Entry {
+    std::string text;
+    bool isIndexError;
+    bool isLogicError;
+  };
+  static std::vector<Entry>& Errors() {
+    static std::vector<Entry> errors;
+    return errors;
+  }
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (const Entry& entry : Errors()) texts.push_back(entry.text);
     return texts;
   }
 
  private:
-  static void Record(const OLError& error) { Texts().emplace_back(error.Text()); }
+  static void Record(const OLError& error) {
+    Errors().push_back({error.Text(), dynamic_cast<const OLIndexError*>(&error) != nullptr,
+                        dynamic_cast<const OLLogicError*>(&error) != nullptr});
+  }
 
   OLErrorHandler previous_;
 };

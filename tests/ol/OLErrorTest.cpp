@@ -13,6 +13,7 @@
 #include "platform/TextConversion.h"
 #include "platform/World.h"
 #include "support/WorldTest.h"
+#include "ErrorRecorder.h"
 
 namespace {
 
@@ -96,49 +97,36 @@ TEST(OLErrorObjects, CopyDuplicatesOwnedTextAndSharesStaticText) {
   EXPECT_STREQ(io.Text(), "[READERR] Read error");
 }
 
-// Records what a returning handler saw, so that raising code can be followed past the raise.
-std::vector<std::string> handled;
-bool lastWasIndexError = false;
-
-void RecordingHandler(const OLError& error) {
-  handled.emplace_back(error.Text());
-  lastWasIndexError = dynamic_cast<const OLIndexError*>(&error) != nullptr;
-}
-
 class OLErrorHandlerTest : public plat::test::WorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    handled.clear();
-    previous_ = OLSetErrorHandler(&RecordingHandler);
-  }
-  void TearDown() override {
-    OLSetErrorHandler(previous_);
-    WorldTest::TearDown();
-  }
-  OLErrorHandler previous_ = nullptr;
+  ol::test::ErrorRecorder recorder_;
 };
 
 TEST_F(OLErrorHandlerTest, SetReturnsPreviousHandlerAndReturningHandlerLetsCallerContinue) {
-  EXPECT_EQ(previous_, &OLDefaultErrorHandler);
-  EXPECT_EQ(OLSetErrorHandler(&RecordingHandler), &RecordingHandler);
+  EXPECT_EQ(recorder_.Previous(), &OLDefaultErrorHandler);
+  OLErrorHandler mine = OLSetErrorHandler(recorder_.Previous());
+  EXPECT_EQ(OLSetErrorHandler(mine), &OLDefaultErrorHandler);
 
   ol::RaiseIndexError(OL_NPOS, 3);
   ol::RaiseIndexError(4, 2);
   OLLogicError(OLMessageText(OLCollMessage_REF())).Raise();
 
-  ASSERT_EQ(handled.size(), 3u);
-  EXPECT_EQ(handled[0], "[NPOSINDEX] The value OL_NPOS cannot be used as an index.");
-  EXPECT_EQ(handled[1], "[INDEXERR] Illegal Index (4) for collection or string with 2 elements");
-  EXPECT_EQ(handled[2], "[REF] Bad persistence reference");
-  EXPECT_FALSE(lastWasIndexError);
+  auto errors = ol::test::ErrorRecorder::Errors();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].text, "[NPOSINDEX] The value OL_NPOS cannot be used as an index.");
+  EXPECT_EQ(errors[1].text, "[INDEXERR] Illegal Index (4) for collection or string with 2 elements");
+  EXPECT_EQ(errors[2].text, "[REF] Bad persistence reference");
+  EXPECT_TRUE(errors[0].isIndexError);
+  EXPECT_FALSE(errors[2].isIndexError);
+  EXPECT_TRUE(errors[2].isLogicError);
 }
 
 TEST_F(OLErrorHandlerTest, RaiseHandsTheErrorOfItsOwnClassToTheHandler) {
   ol::Raise<OLIndexError>(OLCollMessage_INDEX(), 9u, 1u);
-  ASSERT_EQ(handled.size(), 1u);
-  EXPECT_EQ(handled[0], "[INDEX] Index (9) out of range [0->1]");
-  EXPECT_TRUE(lastWasIndexError);
+  auto errors = ol::test::ErrorRecorder::Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text, "[INDEX] Index (9) out of range [0->1]");
+  EXPECT_TRUE(errors[0].isIndexError);
 }
 
 void ShowBoxesOnStderr() {
