@@ -1,0 +1,108 @@
+#include "ol/OLBinaryFile.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/CRuntimeFiles.h"
+
+namespace {
+
+const char* ProbeModeFor(int accessMode) {
+  // Write access is probed with an update mode that neither creates nor truncates.
+  return (accessMode & 2) != 0 ? "rb+" : "rb";
+}
+
+}  // namespace
+
+OLBinaryFile::OLBinaryFile(const char* name, const char* mode)
+    : name_(name ? name : ""), mode_(mode ? mode : "rb+"), file_(nullptr) {
+  file_ = plat::fopen(name_.c_str(), mode_.c_str());
+  if (file_ == nullptr && mode == nullptr) {
+    mode_ = "wb+";
+    file_ = plat::fopen(name_.c_str(), mode_.c_str());
+  }
+}
+
+OLBinaryFile::~OLBinaryFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool OLBinaryFile::FileExists() const { return FileExists(name_.c_str()); }
+
+bool OLBinaryFile::FileExists(const char* name) { return FileExists(name, 0); }
+
+bool OLBinaryFile::FileExists(const char* name, int accessMode) {
+  FILE* probe = plat::fopen(name, ProbeModeFor(accessMode));
+  if (probe == nullptr) return false;
+  std::fclose(probe);
+  return true;
+}
+
+bool OLBinaryFile::ReadNulTerminated(char* buffer, uint32_t size) {
+  if (size == 0 || file_ == nullptr) {
+    if (size != 0) buffer[0] = '\0';
+    return false;
+  }
+  uint32_t stored = 0;
+  bool cut = false;
+  int c;
+  while ((c = std::fgetc(file_)) != EOF && c != '\0') {
+    if (stored + 1 < size) {
+      buffer[stored++] = static_cast<char>(c);
+    } else {
+      cut = true;
+    }
+  }
+  buffer[stored] = '\0';
+  return c == '\0' && !cut;
+}
+
+bool OLBinaryFile::WriteNulTerminated(const char* text) {
+  size_t size = std::strlen(text) + 1;
+  return WriteBytes(reinterpret_cast<const unsigned char*>(text), size) == size;
+}
+
+size_t OLBinaryFile::ReadBytes(unsigned char* buffer, size_t size) {
+  return file_ ? std::fread(buffer, 1, size, file_) : 0;
+}
+
+size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
+  return file_ ? std::fwrite(buffer, 1, size, file_) : 0;
+}
+
+int64_t OLBinaryFile::Position() { return file_ ? std::ftell(file_) : -1; }
+
+bool OLBinaryFile::SetPosition(int64_t offset) {
+  return file_ && std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+bool OLBinaryFile::SetPositionToEnd() { return file_ && std::fseek(file_, 0, SEEK_END) == 0; }
+
+bool OLBinaryFile::FlushBuffers() { return file_ && std::fflush(file_) != EOF; }
+
+bool OLBinaryFile::AtEndOfFile() const { return file_ == nullptr || std::feof(file_) != 0; }
+
+bool OLBinaryFile::HadError() const { return file_ == nullptr || std::ferror(file_) != 0; }
+
+void OLBinaryFile::ResetErrorFlags() {
+  if (file_ != nullptr) std::clearerr(file_);
+}
+
+bool OLBinaryFile::HasZeroSize() {
+  // Buffered writes count: flush them before asking the system for the size. The size
+  // comes from the descriptor, so the stream's position and flags stay as they are.
+  if (!FlushBuffers()) return false;
+  struct stat status;
+  return fstat(fileno(file_), &status) == 0 && status.st_size == 0;
+}
+
+bool OLBinaryFile::RecreateEmpty() {
+  if (file_ == nullptr) return false;
+  int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (closed != 0 || plat::remove(name_.c_str()) != 0) return false;
+  mode_ = "wb+";
+  file_ = plat::fopen(name_.c_str(), mode_.c_str());
+  return file_ != nullptr;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <concepts>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+// The scalar types a binary file stores: 1-byte characters, 16-bit integers and
+// characters, 32-bit integers (the file's "int" and "long") and IEEE floats.
+template <class T>
+concept OLBinaryScalar =
+    std::same_as<T, char> || std::same_as<T, unsigned char> || std::same_as<T, int16_t> ||
+    std::same_as<T, uint16_t> || std::same_as<T, char16_t> || std::same_as<T, int32_t> ||
+    std::same_as<T, uint32_t> || std::same_as<T, float> || std::same_as<T, double>;
+
+// A C stdio file opened for binary update, holding scalars as their little-endian bytes
+// whatever the host. A file whose open failed is inert: every read, write and
+// positioning fails, HadError and AtEndOfFile answer true, and nothing crashes.
+// A failed or short read leaves every value it did not read at 0.
+class OLBinaryFile {
+ public:
+  // With a mode: opens with it. Without: "rb+", and when that fails "wb+" (creating or
+  // truncating the file). Names are Windows paths, mapped by the platform layer.
+  explicit OLBinaryFile(const char* name, const char* mode = nullptr);
+  OLBinaryFile(const OLBinaryFile&) = delete;
+  OLBinaryFile& operator=(const OLBinaryFile&) = delete;
+  ~OLBinaryFile();
+
+  bool IsOpen() const { return file_ != nullptr; }
+  const char* Name() const { return name_.c_str(); }
+  // The mode the file was last opened with.
+  const char* AccessMode() const { return mode_.c_str(); }
+
+  bool FileExists() const;
+  static bool FileExists(const char* name);
+  // accessMode as for _access: 0 existence, 2 write, 4 read, 6 read and write.
+  static bool FileExists(const char* name, int accessMode);
+
+  template <OLBinaryScalar T>
+  bool ReadValue(T& value) {
+    return ReadValues(&value, 1);
+  }
+  template <OLBinaryScalar T>
+  bool ReadValues(T* values, uint32_t n);
+  // Reads bytes up to and including a NUL. At most size - 1 bytes are stored, always
+  // followed by a NUL; a longer text is cut but still read to its end. False when the
+  // text was cut or the file ended before the NUL.
+  bool ReadNulTerminated(char* buffer, uint32_t size);
+
+  template <OLBinaryScalar T>
+  bool WriteValue(T value) {
+    return WriteValues(&value, 1);
+  }
+  template <OLBinaryScalar T>
+  bool WriteValues(const T* values, uint32_t n);
+  // Writes the text and its NUL.
+  bool WriteNulTerminated(const char* text);
+
+  // -1 when unknown.
+  int64_t Position();
+  bool SetPosition(int64_t offset);
+  bool SetPositionToEnd();
+  bool FlushBuffers();
+  bool AtEndOfFile() const;
+  bool HadError() const;
+  void ResetErrorFlags();
+  bool HasZeroSize();
+  // Closes, removes and creates the file again, empty and open for update.
+  bool RecreateEmpty();
+
+ private:
+  static constexpr uint32_t kChunkBytes = 1024;
+
+  // The unsigned integer holding the bytes of a scalar.
+  template <class T>
+  using Bits = std::conditional_t<
+      sizeof(T) == 1, uint8_t,
+      std::conditional_t<sizeof(T) == 2, uint16_t,
+                         std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+
+  template <class T>
+  static void Encode(T value, unsigned char* out);
+  template <class T>
+  static T Decode(const unsigned char* in);
+
+  size_t ReadBytes(unsigned char* buffer, size_t size);
+  size_t WriteBytes(const unsigned char* buffer, size_t size);
+
+  std::string name_;
+  std::string mode_;
+  FILE* file_;
+};
+
+template <class T>
+void OLBinaryFile::Encode(T value, unsigned char* out) {
+  auto bits = std::bit_cast<Bits<T>>(value);
+  for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+template <class T>
+T OLBinaryFile::Decode(const unsigned char* in) {
+  Bits<T> bits = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<Bits<T>>(Bits<T>{in[i]} << (8 * i));
+  return std::bit_cast<T>(bits);
+}
+
+template <OLBinaryScalar T>
+bool OLBinaryFile::ReadValues(T* values, uint32_t n) {
+  unsigned char buffer[kChunkBytes];
+  constexpr uint32_t kPerChunk = kChunkBytes / sizeof(T);
+  for (uint32_t done = 0; done < n;) {
+    uint32_t wanted = std::min(kPerChunk, n - done);
+    uint32_t got = static_cast<uint32_t>(ReadBytes(buffer, size_t{wanted} * sizeof(T)) / sizeof(T));
+    for (uint32_t i = 0; i < got; ++i) values[done + i] = Decode<T>(buffer + i * sizeof(T));
+    done += got;
+    if (got < wanted) {
+      std::fill(values + done, values + n, T{});
+      return false;
+    }
+  }
+  return IsOpen();
+}
+
+template <OLBinaryScalar T>
+bool OLBinaryFile::WriteValues(const T* values, uint32_t n) {
+  unsigned char buffer[kChunkBytes];
+  constexpr uint32_t kPerChunk = kChunkBytes / sizeof(T);
+  for (uint32_t done = 0; done < n;) {
+    uint32_t count = std::min(kPerChunk, n - done);
+    for (uint32_t i = 0; i < count; ++i) Encode(values[done + i], buffer + i * sizeof(T));
+    size_t bytes = size_t{count} * sizeof(T);
+    if (WriteBytes(buffer, bytes) != bytes) return false;
+    done += count;
+  }
+  return IsOpen();
+}
+
+// Allocates a value, stores its address in the pointer and reads the value into it.
+template <OLBinaryScalar T>
+OLBinaryFile& operator>>(OLBinaryFile& file, T*& value) {
+  value = new T();
+  file.ReadValue(*value);
+  return file;
+}
