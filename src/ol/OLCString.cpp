@@ -5,6 +5,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "ol/OLBinaryFile.h"
+#include "ol/OLInStream.h"
+#include "ol/OLOutStream.h"
+#include "ol/StringPersistence.h"
+
 namespace {
 
 constinit OLEmptyStringRep<char> emptyRep;
@@ -120,6 +125,52 @@ uint32_t OLCString::Hash(bool ignoreCase) const {
 
 bool OLCString::IsAscii() const {
   return std::none_of(Data(), Data() + Length(), [](char c) { return Unsigned(c) > 0x7F; });
+}
+
+void OLCString::SaveToStream(OLOutStream& stream) const {
+  stream.Put(Length());
+  if (stream.Version() != 0) {
+    stream.PutCountedChars(Data(), Length());
+  } else {
+    stream.PutArray(Data(), Length());
+  }
+}
+
+void OLCString::RestoreFromStream(OLInStream& stream) {
+  namespace persistence = ol::string_persistence;
+  uint32_t length = 0;
+  stream.Get(length);
+  if (!stream.IsGood()) return;
+  std::string text;
+  if (stream.Version() != 0) {
+    // The counted run is read whole, so its size is bounded before anything is taken.
+    if (length >= persistence::kMaximumCountedLength) return persistence::Fail(stream);
+    text.assign(size_t{length} + 1, '\0');
+    stream.GetCountedChars(text.data(), text.size());
+    text.resize(length);
+  } else {
+    persistence::ReadChunked(length, text, [&stream](char* to, uint32_t n) {
+      stream.GetArray(to, n);
+      return stream.IsGood();
+    });
+  }
+  if (!stream.IsGood()) return persistence::Fail(stream);
+  persistence::Store(*this, text);
+}
+
+bool OLCString::SaveToFile(OLBinaryFile& file) const {
+  return file.WriteValue(Length()) && (Length() == 0 || file.WriteValues(Data(), Length()));
+}
+
+bool OLCString::RestoreFromFile(OLBinaryFile& file) {
+  uint32_t length = 0;
+  if (!file.ReadValue(length)) return false;
+  std::string text;
+  const bool read = ol::string_persistence::ReadChunked(
+      length, text, [&file](char* to, uint32_t n) { return file.ReadValues(to, n); });
+  if (!read) return false;
+  ol::string_persistence::Store(*this, text);
+  return true;
 }
 
 bool operator==(const OLCString& string, const char* s) {

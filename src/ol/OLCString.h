@@ -5,8 +5,11 @@
 #include "ol/BasicString.h"
 #include "ol/OLStringRep.h"
 
+class OLBinaryFile;
 class OLCString;
 class OLCStringSlice;
+class OLInStream;
+class OLOutStream;
 
 namespace ol {
 
@@ -62,12 +65,22 @@ class OLCString : public ol::BasicString<OLCString, char, OLCStringSlice> {
   uint32_t Hash(bool ignoreCase = false) const;
 
   bool IsAscii() const;
+  // The locale's collation order of the text against s.
   int Collate(const char* s) const;
-  // The collation transform of the text; empty when the transform does not fit.
-  OLCString CollationKey() const;
   // The number of multibyte characters up to the length or the first NUL; -1 for an
   // invalid sequence or one that runs past the length.
   int32_t MultiByteLength() const;
+
+  // The length, then the characters: as a counted run when the stream's version flag is
+  // set (so a binary stream carries the length twice), else as a plain array.
+  void SaveToStream(OLOutStream& stream) const;
+  // A length that cannot be read, or characters that do not all arrive, leave the
+  // string unchanged and the stream failed.
+  void RestoreFromStream(OLInStream& stream);
+  // A 4-byte length, then the characters without a NUL. False when a write fails.
+  bool SaveToFile(OLBinaryFile& file) const;
+  // False, with the string unchanged, when the length or the characters cannot be read.
+  bool RestoreFromFile(OLBinaryFile& file);
 };
 
 bool operator==(const OLCString& string, const char* s);
