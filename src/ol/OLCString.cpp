@@ -9,6 +9,7 @@
 #include "ol/OLInStream.h"
 #include "ol/OLOutStream.h"
 #include "ol/StringPersistence.h"
+#include "platform/CRuntimeText.h"
 
 namespace {
 
@@ -125,6 +126,25 @@ uint32_t OLCString::Hash(bool ignoreCase) const {
 
 bool OLCString::IsAscii() const {
   return std::none_of(Data(), Data() + Length(), [](char c) { return Unsigned(c) > 0x7F; });
+}
+
+int OLCString::Collate(const char* s) const { return plat::strcoll(Data(), s); }
+
+int32_t OLCString::MultiByteLength() const {
+  plat::mblen(nullptr, 0);
+  const uint32_t length = Length();
+  const char* text = Data();
+  const size_t maximum = static_cast<size_t>(plat::MbCurMax());
+  int32_t count = 0;
+  uint64_t pos = 0;
+  while (pos < length && text[pos] != '\0') {
+    // The text is NUL-terminated, so a character cut by the end stops at that NUL.
+    const int bytes = plat::mblen(text + pos, maximum);
+    if (bytes <= 0) return -1;
+    ++count;
+    pos += static_cast<uint64_t>(bytes);
+  }
+  return pos > length ? -1 : count;
 }
 
 void OLCString::SaveToStream(OLOutStream& stream) const {

@@ -15,6 +15,7 @@
 #include "ol/OLMemoryStreamBuf.h"
 #include "ol/OLTextInStream.h"
 #include "ol/OLTextOutStream.h"
+#include "ol/OLWString.h"
 #include "ol/StreamTestSupport.h"
 
 namespace {
@@ -89,6 +90,18 @@ TEST(OLStringPersistence, NarrowStringBytesPerStreamFormat) {
   }
 }
 
+TEST(OLStringPersistence, WideStringWritesItsLengthOnceWhateverTheVersion) {
+  const OLWString ab(u"a\u0141");
+  const Bytes binary = {2, 0, 0, 0, 'a', 0, 0x41, 0x01};
+  EXPECT_EQ(Saved(Format::binary, ab), binary);
+  EXPECT_EQ(Saved(Format::binary, ab, 0), binary);
+  EXPECT_EQ(Saved(Format::endian, ab), Tagged(binary));
+  EXPECT_EQ(Saved(Format::text, ab), BytesOf("2\n97\n321\n"));
+  for (Format format : {Format::binary, Format::text, Format::endian}) {
+    EXPECT_TRUE(Restored<OLWString>(format, Saved(format, ab)) == ab);
+  }
+}
+
 struct Damaged {
   const char* what;
   Bytes bytes;
@@ -110,6 +123,18 @@ TEST(OLStringPersistence, DamagedStoredStringsFailCleanlyAndKeepTheString) {
     OLCString s("kept");
     s.RestoreFromStream(in);
     EXPECT_TRUE(s == "kept") << row.what;
+    EXPECT_TRUE(in.IsFail()) << row.what;
+  }
+  const Damaged wide[] = {
+      {"length near 2^32", {0xFE, 0xFF, 0xFF, 0xFF, 'a', 0}, 1},
+      {"odd byte count", {2, 0, 0, 0, 'a', 0, 'b'}, 1},
+  };
+  for (const Damaged& row : wide) {
+    OLMemoryStreamBuf buffer(row.bytes);
+    OLBinaryInStream in(buffer);
+    OLWString s(u"kept");
+    s.RestoreFromStream(in);
+    EXPECT_TRUE(s == u"kept") << row.what;
     EXPECT_TRUE(in.IsFail()) << row.what;
   }
 }
@@ -138,14 +163,18 @@ TEST_F(OLStringFileTest, NarrowAndWideStringsRoundTripWithTheirLengthFirst) {
     OLBinaryFile file(path_.c_str());
     EXPECT_TRUE(OLCString("abc").SaveToFile(file));
     EXPECT_TRUE(OLCString().SaveToFile(file));
+    EXPECT_TRUE(OLWString(u"\u0141z").SaveToFile(file));
   }
-  EXPECT_EQ(FileBytes(), (Bytes{3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0}));
+  EXPECT_EQ(FileBytes(), (Bytes{3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0, 2, 0, 0, 0, 0x41, 0x01, 'z', 0}));
   OLBinaryFile file(path_.c_str());
   OLCString abc("old"), empty("old");
+  OLWString wide;
   EXPECT_TRUE(abc.RestoreFromFile(file));
   EXPECT_TRUE(empty.RestoreFromFile(file));
+  EXPECT_TRUE(wide.RestoreFromFile(file));
   EXPECT_TRUE(abc == "abc");
   EXPECT_TRUE(empty == "");
+  EXPECT_TRUE(wide == u"\u0141z");
 }
 
 TEST_F(OLStringFileTest, DamagedLengthsFailWithoutChangingTheString) {
@@ -154,6 +183,10 @@ TEST_F(OLStringFileTest, DamagedLengthsFailWithoutChangingTheString) {
   OLCString narrow("kept");
   EXPECT_FALSE(narrow.RestoreFromFile(file));
   EXPECT_TRUE(narrow == "kept");
+  file.SetPosition(0);
+  OLWString wide(u"kept");
+  EXPECT_FALSE(wide.RestoreFromFile(file));
+  EXPECT_TRUE(wide == u"kept");
   file.SetPosition(4);
   EXPECT_FALSE(narrow.RestoreFromFile(file));  // the length itself cut short
   EXPECT_TRUE(narrow == "kept");
