@@ -66,15 +66,16 @@ TEST(OLBinaryStreamTest, ShortReadSetsEndAndFailureAndKeepsWhatArrived) {
   EXPECT_EQ(value, 0x00332211);
 }
 
-TEST(OLBinaryStreamTest, ShortArrayReadKeepsTheElementsThatArrived) {
+TEST(OLBinaryStreamTest, ShortArrayReadKeepsWhatArrivedAndLeavesTheRest) {
   OLMemoryStreamBuf buffer(Bytes{1, 0, 2, 0, 3});
   OLBinaryInStream in(buffer);
-  uint16_t values[3] = {0xAAAA, 0xAAAA, 0xAAAA};
-  in.GetArray(values, 3);
+  uint16_t values[4] = {0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA};
+  in.GetArray(values, 4);
   EXPECT_EQ(in.State(), kEofFail);
   EXPECT_EQ(values[0], 1);
   EXPECT_EQ(values[1], 2);
-  EXPECT_EQ(values[2], 0xAA03);
+  EXPECT_EQ(values[2], 3) << "the byte that arrived, zeros above it";
+  EXPECT_EQ(values[3], 0xAAAA) << "no byte reached it";
 }
 
 TEST(OLBinaryStreamTest, CharacterAtEndOfDataIsFFAndLeavesTheStateGood) {
