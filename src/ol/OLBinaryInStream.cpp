@@ -37,7 +37,8 @@ OLInStream& OLBinaryInStream::GetValues(T* values, size_t n) {
     size_t got = ReadBytes(raw, wanted);
     std::fill(raw + got, raw + wanted, uint8_t{0});
     size_t reached = (got + sizeof(T) - 1) / sizeof(T);
-    for (size_t i = 0; i < reached; ++i) values[done + i] = ol::DecodeValue<T>(raw + i * sizeof(T), order_);
+    for (size_t i = 0; i < reached; ++i)
+      values[done + i] = ol::DecodeValue<T>(raw + i * sizeof(T), order_);
     if (got < wanted) break;
     done += count;
   }
@@ -98,10 +99,14 @@ OLInStream& OLBinaryInStream::Get(float& value) { return GetValue(value); }
 OLInStream& OLBinaryInStream::Get(double& value) { return GetValue(value); }
 
 OLInStream& OLBinaryInStream::GetArray(uint32_t* values, size_t n) { return GetValues(values, n); }
-OLInStream& OLBinaryInStream::GetLongArray(uint32_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetLongArray(uint32_t* values, size_t n) {
+  return GetValues(values, n);
+}
 OLInStream& OLBinaryInStream::GetArray(uint16_t* values, size_t n) { return GetValues(values, n); }
 OLInStream& OLBinaryInStream::GetArray(int16_t* values, size_t n) { return GetValues(values, n); }
-OLInStream& OLBinaryInStream::GetLongArray(int32_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetLongArray(int32_t* values, size_t n) {
+  return GetValues(values, n);
+}
 OLInStream& OLBinaryInStream::GetArray(int32_t* values, size_t n) { return GetValues(values, n); }
 OLInStream& OLBinaryInStream::GetArray(float* values, size_t n) { return GetValues(values, n); }
 OLInStream& OLBinaryInStream::GetArray(double* values, size_t n) { return GetValues(values, n); }

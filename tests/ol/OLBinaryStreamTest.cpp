@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "StreamTestSupport.h"
 #include "ol/OLBinaryInStream.h"
 #include "ol/OLBinaryOutStream.h"
 #include "ol/OLMemoryStreamBuf.h"
-#include "StreamTestSupport.h"
 
 namespace {
 
@@ -173,15 +173,38 @@ TEST(OLBinaryStreamTest, WritesTheSinkRefusesSetTheFailureBit) {
     Bytes taken;
   };
   const Case cases[] = {
-      {"int into 3 bytes", [](OLOutStream& s) { s.Put(int32_t{0x04030201}); }, 3, false,
-       OLStreamState::kFail, {1, 2, 3}},
-      {"array into 5 bytes", [](OLOutStream& s) { const int16_t v[] = {1, 2, 3}; s.PutArray(v, 3); }, 5,
-       false, OLStreamState::kFail, {1, 0, 2, 0, 3}},
+      {"int into 3 bytes",
+       [](OLOutStream& s) { s.Put(int32_t{0x04030201}); },
+       3,
+       false,
+       OLStreamState::kFail,
+       {1, 2, 3}},
+      {"array into 5 bytes",
+       [](OLOutStream& s) {
+         const int16_t v[] = {1, 2, 3};
+         s.PutArray(v, 3);
+       },
+       5,
+       false,
+       OLStreamState::kFail,
+       {1, 0, 2, 0, 3}},
       {"count of a run fits, its characters do not",
-       [](OLOutStream& s) { s.PutCountedChars("abc", 3); }, 5, false, OLStreamState::kFail,
+       [](OLOutStream& s) { s.PutCountedChars("abc", 3); },
+       5,
+       false,
+       OLStreamState::kFail,
        {3, 0, 0, 0, 'a'}},
-      {"single byte refused", [](OLOutStream& s) { s.PutByte('x'); }, 0, false, OLStreamState::kFail, {}},
-      {"flush that fails", [](OLOutStream& s) { s.Put('x').Flush(); }, 8, true, OLStreamState::kBad,
+      {"single byte refused",
+       [](OLOutStream& s) { s.PutByte('x'); },
+       0,
+       false,
+       OLStreamState::kFail,
+       {}},
+      {"flush that fails",
+       [](OLOutStream& s) { s.Put('x').Flush(); },
+       8,
+       true,
+       OLStreamState::kBad,
        {'x'}},
   };
   for (const Case& c : cases) {
@@ -208,7 +231,10 @@ TEST(OLBinaryStreamTest, MalformedCountedRunsFailCleanly) {
       {"stream ends inside the count", {3, 0}, 16, "", kEofFail},
       {"empty stream", {}, 16, "", kEofFail},
       {"count far beyond the data", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'}, 16, "ab", kEofFail},
-      {"count beyond the data and the buffer", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'}, 3, "ab",
+      {"count beyond the data and the buffer",
+       {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'},
+       3,
+       "ab",
        kEofFail},
       {"run ends before its count", {4, 0, 0, 0, 'a', 'b'}, 16, "ab", kEofFail},
   };

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "StreamTestSupport.h"
 #include "ol/OLEndianInStream.h"
 #include "ol/OLEndianOutStream.h"
 #include "ol/OLMemoryStreamBuf.h"
-#include "StreamTestSupport.h"
 
 namespace {
 
@@ -84,28 +84,40 @@ std::function<bool(OLInStream&)> ReadsLong(T expected) {
 
 TEST(OLEndianStreamTest, NarrowerAndWiderStoredIntegersAreResized) {
   const WidthCase cases[] = {
-      {"signed int stored in 2 bytes", Stream(0, {2, 2, 4, 2, 4}, {0xFE, 0xFF}), Reads(int32_t{-2}), 0},
-      {"unsigned int stored in 2 bytes", Stream(0, {2, 2, 4, 2, 4}, {0xFE, 0xFF}), Reads(uint32_t{0xFFFE}),
+      {"signed int stored in 2 bytes", Stream(0, {2, 2, 4, 2, 4}, {0xFE, 0xFF}), Reads(int32_t{-2}),
        0},
-      {"big-endian signed int in 2 bytes", Stream(1, {2, 2, 4, 2, 4}, {0xFF, 0xFE}), Reads(int32_t{-2}), 0},
-      {"positive int in 3 bytes", Stream(1, {2, 3, 4, 2, 4}, {0x01, 0x02, 0x03}), Reads(int32_t{0x010203}),
-       0},
+      {"unsigned int stored in 2 bytes", Stream(0, {2, 2, 4, 2, 4}, {0xFE, 0xFF}),
+       Reads(uint32_t{0xFFFE}), 0},
+      {"big-endian signed int in 2 bytes", Stream(1, {2, 2, 4, 2, 4}, {0xFF, 0xFE}),
+       Reads(int32_t{-2}), 0},
+      {"positive int in 3 bytes", Stream(1, {2, 3, 4, 2, 4}, {0x01, 0x02, 0x03}),
+       Reads(int32_t{0x010203}), 0},
       {"short stored in 1 byte", Stream(0, {1, 4, 4, 2, 4}, {0x80}), Reads(int16_t{-128}), 0},
-      {"unsigned short stored in 1 byte", Stream(0, {1, 4, 4, 2, 4}, {0x80}), Reads(uint16_t{0x80}), 0},
+      {"unsigned short stored in 1 byte", Stream(0, {1, 4, 4, 2, 4}, {0x80}), Reads(uint16_t{0x80}),
+       0},
       {"2 to the 32 in 8 bytes does not fit", Stream(0, {2, 8, 4, 2, 4}, {0, 0, 0, 0, 1, 0, 0, 0}),
        Reads(int32_t{0}), kFail},
       {"minus one in 8 bytes", Stream(0, {2, 8, 4, 2, 4}, Bytes(8, 0xFF)), Reads(int32_t{-1}), 0},
-      {"minus one in 8 bytes read unsigned does not fit", Stream(0, {2, 8, 4, 2, 4}, Bytes(8, 0xFF)),
-       Reads(uint32_t{0xFFFFFFFF}), kFail},
-      {"largest unsigned in 8 big-endian bytes", Stream(1, {2, 8, 4, 2, 4}, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}),
+      {"minus one in 8 bytes read unsigned does not fit",
+       Stream(0, {2, 8, 4, 2, 4}, Bytes(8, 0xFF)), Reads(uint32_t{0xFFFFFFFF}), kFail},
+      {"largest unsigned in 8 big-endian bytes",
+       Stream(1, {2, 8, 4, 2, 4}, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}),
        Reads(uint32_t{0xFFFFFFFF}), 0},
-      {"positive int whose top bit is set does not fit", Stream(0, {2, 8, 4, 2, 4}, {0, 0, 0, 0x80, 0, 0, 0, 0}),
-       Reads(int32_t{INT32_MIN}), kFail},
-      {"short in 18 bytes", Stream(0, {18, 4, 4, 2, 4}, [] { Bytes b(18, 0); b[0] = 7; return b; }()),
+      {"positive int whose top bit is set does not fit",
+       Stream(0, {2, 8, 4, 2, 4}, {0, 0, 0, 0x80, 0, 0, 0, 0}), Reads(int32_t{INT32_MIN}), kFail},
+      {"short in 18 bytes",
+       Stream(0, {18, 4, 4, 2, 4},
+              [] {
+                Bytes b(18, 0);
+                b[0] = 7;
+                return b;
+              }()),
        Reads(int16_t{7}), 0},
-      {"long uses the long width", Stream(0, {2, 4, 8, 2, 4}, {0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+      {"long uses the long width",
+       Stream(0, {2, 4, 8, 2, 4}, {0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
        ReadsLong(int32_t{-5}), 0},
-      {"unsigned long in 2 bytes", Stream(1, {2, 4, 2, 2, 4}, {0x12, 0x34}), ReadsLong(uint32_t{0x1234}), 0},
+      {"unsigned long in 2 bytes", Stream(1, {2, 4, 2, 2, 4}, {0x12, 0x34}),
+       ReadsLong(uint32_t{0x1234}), 0},
       {"narrow value cut short", Stream(0, {2, 2, 4, 2, 4}, {0x01}), Reads(int32_t{0}), kEofFail},
       {"wide value cut short", Stream(0, {2, 8, 4, 2, 4}, {1, 0, 0}), Reads(int32_t{0}), kEofFail},
   };

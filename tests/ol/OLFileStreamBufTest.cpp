@@ -1,5 +1,3 @@
-#include "ol/OLFileStreamBuf.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include "ol/OLBinaryOutStream.h"
 #include "ol/OLEndianInStream.h"
 #include "ol/OLEndianOutStream.h"
+#include "ol/OLFileStreamBuf.h"
 #include "ol/OLTextInStream.h"
 #include "ol/OLTextOutStream.h"
 

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "StreamTestSupport.h"
 #include "ol/OLMemoryStreamBuf.h"
 #include "ol/OLTextInStream.h"
 #include "ol/OLTextOutStream.h"
-#include "StreamTestSupport.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ TEST(OLTextStreamTest, EscapeSequencesAreNeverSplitByALineBreak) {
   // would end at column 83, so the line breaks before it and the counter restarts at 4.
   std::string chars = std::string(78, 'k') + " " + std::string(76, 'k') + "\"";
   std::string text = Written([&](OLOutStream& s) { s.PutCString(chars.c_str()); });
-  std::string expected = "\"" + std::string(78, 'k') + "\n\\x20" + std::string(76, 'k') + "\n\\\"\"";
+  std::string expected =
+      "\"" + std::string(78, 'k') + "\n\\x20" + std::string(76, 'k') + "\n\\\"\"";
   EXPECT_EQ(text, expected);
 
   OLMemoryStreamBuf buffer(BytesOf(text));
@@ -122,7 +123,10 @@ TEST(OLTextStreamTest, FloatingPointTextKeepsItsFixedMantissaDigits) {
 TEST(OLTextStreamTest, NonFiniteValuesReadBack) {
   const double inf = std::numeric_limits<double>::infinity();
   std::string text = Written([&](OLOutStream& s) {
-    s.Put(inf).Put(-inf).Put(std::numeric_limits<double>::quiet_NaN()).Put(-std::numeric_limits<float>::infinity());
+    s.Put(inf)
+        .Put(-inf)
+        .Put(std::numeric_limits<double>::quiet_NaN())
+        .Put(-std::numeric_limits<float>::infinity());
   });
   OLMemoryStreamBuf buffer(BytesOf(text));
   OLTextInStream in(buffer);
@@ -262,31 +266,42 @@ TEST(OLTextStreamTest, UnknownEscapeStandsForItsCharacter) {
   EXPECT_TRUE(in.IsGood());
 }
 
+template <class T>
+void ReadOne(OLInStream& s) {
+  T value{};
+  s.Get(value);
+}
+
+template <class T, size_t N>
+void ReadArray(OLInStream& s) {
+  T values[N];
+  s.GetArray(values, N);
+}
+
 TEST(OLTextStreamTest, MalformedNumbersFailCleanly) {
+  const std::string endlessDigits = std::string(100000, '1') + "\n";
   const struct {
     const char* name;
-    const char* text;
-    std::function<void(OLInStream&)> read;
+    std::string text;
+    void (*read)(OLInStream&);
     int state;
   } cases[] = {
-      {"letters for an int", "abc\n", [](OLInStream& s) { int32_t v = 0; s.Get(v); }, kFail},
-      {"nothing for an int", "", [](OLInStream& s) { int32_t v = 0; s.Get(v); }, kEofFail},
-      {"short out of range", "70000\n", [](OLInStream& s) { int16_t v = 0; s.Get(v); }, kFail},
-      {"negative unsigned", "-1\n", [](OLInStream& s) { uint32_t v = 0; s.Get(v); }, kFail},
-      {"int beyond 64 bits", "99999999999999999999999\n", [](OLInStream& s) { int32_t v = 0; s.Get(v); },
-       kFail},
-      {"endless digits", nullptr, [](OLInStream& s) { int32_t v = 0; s.Get(v); }, kFail},
-      {"exponent without digits", "1.5e\n", [](OLInStream& s) { double v = 0; s.Get(v); }, kFail},
-      {"float out of range", "1e999\n", [](OLInStream& s) { float v = 0; s.Get(v); }, kFail},
-      {"sign alone", "-\n", [](OLInStream& s) { double v = 0; s.Get(v); }, kFail},
-      {"word for a double", "infinite\n", [](OLInStream& s) { double v = 0; s.Get(v); }, kFail},
-      {"array cut short", "1\n2\n", [](OLInStream& s) { int16_t v[3]; s.GetArray(v, 3); }, kEofFail},
-      {"byte array with a word", "1\nx\n", [](OLInStream& s) { char v[2]; s.GetArray(v, 2); }, kFail},
+      {"letters for an int", "abc\n", ReadOne<int32_t>, kFail},
+      {"nothing for an int", "", ReadOne<int32_t>, kEofFail},
+      {"short out of range", "70000\n", ReadOne<int16_t>, kFail},
+      {"negative unsigned", "-1\n", ReadOne<uint32_t>, kFail},
+      {"int beyond 64 bits", "99999999999999999999999\n", ReadOne<int32_t>, kFail},
+      {"endless digits", endlessDigits, ReadOne<int32_t>, kFail},
+      {"exponent without digits", "1.5e\n", ReadOne<double>, kFail},
+      {"float out of range", "1e999\n", ReadOne<float>, kFail},
+      {"sign alone", "-\n", ReadOne<double>, kFail},
+      {"word for a double", "infinite\n", ReadOne<double>, kFail},
+      {"array cut short", "1\n2\n", ReadArray<int16_t, 3>, kEofFail},
+      {"byte array with a word", "1\nx\n", ReadArray<char, 2>, kFail},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text = c.text != nullptr ? c.text : std::string(100000, '1') + "\n";
-    OLMemoryStreamBuf buffer(BytesOf(text));
+    OLMemoryStreamBuf buffer(BytesOf(c.text));
     OLTextInStream in(buffer);
     c.read(in);
     EXPECT_EQ(in.State(), c.state);
