@@ -6,39 +6,11 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/CRuntimeFiles.h"
-#include "support/WorldTest.h"
+#include "support/SandboxFileTest.h"
 
 namespace {
 
-// Files live on the simulated machine's C: drive; the fixture reads and writes their
-// bytes through the same C run-time mapping the binary file uses.
-class OLBinaryFileTest : public plat::test::WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    path_ = std::string("C:\\olbinaryfile_") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
-  }
-
-  std::vector<uint8_t> FileBytes() const {
-    std::vector<uint8_t> bytes;
-    if (FILE* in = plat::fopen(path_.c_str(), "rb")) {
-      for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-      std::fclose(in);
-    }
-    return bytes;
-  }
-  void WriteFileBytes(const std::vector<uint8_t>& bytes) const {
-    FILE* out = plat::fopen(path_.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-  }
-
-  std::string path_;
-};
+using OLBinaryFileTest = plat::test::SandboxFileTest;
 
 TEST_F(OLBinaryFileTest, OpeningWithoutModeCreatesAMissingFileEmpty) {
   EXPECT_FALSE(OLBinaryFile::FileExists(path_.c_str()));

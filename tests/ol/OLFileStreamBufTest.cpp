@@ -11,19 +11,11 @@
 #include "ol/OLFileStreamBuf.h"
 #include "ol/OLTextInStream.h"
 #include "ol/OLTextOutStream.h"
+#include "support/SandboxFileTest.h"
 
 namespace {
 
-class OLFileStreamBufTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    path_ = ::testing::TempDir() + "olfilestreambuf-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
-  }
-  void TearDown() override { std::remove(path_.c_str()); }
-
-  std::string path_;
-};
+using OLFileStreamBufTest = plat::test::SandboxFileTest;
 
 TEST_F(OLFileStreamBufTest, ValuesLargerThanTheBufferRoundTripThroughAFile) {
   std::vector<int32_t> values(5000);
