@@ -237,10 +237,9 @@ int OLDiskBTree::InsertKey(std::string_view key, int32_t value) {
     up = Entry{normalized, value, kNoNode};
   else
     outcome = InsertInto(root_, normalized, value, up, 0);
-  if (outcome == Outcome::kPromote && !MakeRoot(up)) return 0;
   if (outcome != Outcome::kDone && outcome != Outcome::kPromote) return 0;
   ++keyCount_;
-  return 1;
+  return outcome == Outcome::kDone || MakeRoot(up) ? 1 : 0;
 }
 
 OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const Key& key, int32_t value, Entry& up,

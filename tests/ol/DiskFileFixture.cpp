@@ -28,7 +28,7 @@ std::vector<uint8_t> DiskFileTest::Bytes() const {
 
 int32_t DiskFileTest::Int32At(size_t offset) const {
   const auto bytes = Bytes();
-  if (offset + 4 > bytes.size()) {
+  if (offset > bytes.size() || bytes.size() - offset < 4) {
     ADD_FAILURE() << "read past the file at " << offset;
     return 0;
   }
