@@ -1,30 +1,10 @@
 #include "DiskFileFixture.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+
+#include "platform/CRuntimeFiles.h"
 
 namespace ol::test {
-
-void DiskFileTest::SetUp() {
-  WorldTest::SetUp();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  path_ = ::testing::TempDir() + "disk_" + name + ".bin";
-  std::remove(path_.c_str());
-}
-
-void DiskFileTest::TearDown() {
-  std::remove(path_.c_str());
-  WorldTest::TearDown();
-}
-
-std::vector<uint8_t> DiskFileTest::Bytes() const {
-  std::ifstream in(path_, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int32_t DiskFileTest::Int32At(size_t offset) const {
   const auto bytes = Bytes();
@@ -39,16 +19,11 @@ int32_t DiskFileTest::Int32At(size_t offset) const {
 void DiskFileTest::PutInt32At(size_t offset, int32_t value) const { PutBytes(offset, LittleEndian({value})); }
 
 void DiskFileTest::PutBytes(size_t offset, const std::vector<uint8_t>& bytes) const {
-  std::FILE* file = std::fopen(path_.c_str(), "rb+");
+  std::FILE* file = plat::fopen(path_.c_str(), "rb+");
   ASSERT_NE(file, nullptr);
   std::fseek(file, static_cast<long>(offset), SEEK_SET);
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
-}
-
-void DiskFileTest::WriteFile(const std::vector<uint8_t>& bytes) const {
-  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> LittleEndian(std::initializer_list<int32_t> values) {

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "DiskFileFixture.h"
+#include "platform/CRuntimeFiles.h"
 #include "ol/OLFileSpaceManager.h"
 
 namespace ol::test {
@@ -142,7 +143,7 @@ TEST_F(DiskBTreeTest, BinaryKeysCompareEveryByteStringKeysStopAtNul) {
   const std::string b("a\0c", 3);
   for (bool binary : {true, false}) {
     SCOPED_TRACE(binary);
-    std::remove(Path());
+    plat::remove(Path());
     Open(nullptr, binary);
     EXPECT_EQ(tree_->InsertKey(a, 1), 1);
     EXPECT_EQ(tree_->InsertKey(b, 2), binary ? 1 : 0);

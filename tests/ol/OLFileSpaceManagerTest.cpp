@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DiskFileFixture.h"
+#include "platform/CRuntimeFiles.h"
 
 namespace ol::test {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(FileSpaceManagerTest, ExtentUpToSevenBytesLargerIsTakenWholeFromEightItIs
   };
   for (const Case& c : {Case{51, 51, 0}, Case{52, 44, 1}}) {
     SCOPED_TRACE(c.extentSize);
-    std::remove(Path());
+    plat::remove(Path());
     {
       OLFileSpaceManager manager(Path());
       manager.AllocateBlock(4);    // root, 280..288

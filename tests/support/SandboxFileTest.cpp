@@ -8,8 +8,13 @@ namespace plat::test {
 
 void SandboxFileTest::SetUp() {
   WorldTest::SetUp();
-  path_ = std::string("C:\\") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-          ".bin";
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  // Parameterised tests have '/' in their names, a separator in Windows paths.
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  path_ = "C:\\" + name + ".bin";
 }
 
 std::vector<uint8_t> SandboxFileTest::FileBytes() const {

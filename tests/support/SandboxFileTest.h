@@ -18,7 +18,7 @@ class SandboxFileTest : public WorldTest {
   std::vector<uint8_t> FileBytes() const;
   void WriteFileBytes(const std::vector<uint8_t>& bytes) const;
 
-  // A Windows path such as "C:\\<test name>.bin".
+  // A Windows path such as "C:\\<suite>_<test>.bin".
   std::string path_;
 };
 
