@@ -1,0 +1,119 @@
+#include "ol/OLBinaryInStream.h"
+
+#include <algorithm>
+
+OLBinaryInStream::OLBinaryInStream(OLStreamBuf& buffer) : OLStreamBinding(buffer) {}
+
+OLBinaryInStream::OLBinaryInStream(OLStreamBinding& stream) : OLStreamBinding(stream.StreamBuf()) {}
+
+size_t OLBinaryInStream::ReadBytes(void* out, size_t n) {
+  auto* bytes = static_cast<uint8_t*>(out);
+  size_t got = StreamBuf().Read(bytes, n);
+  while (got < n) {
+    size_t available = StreamBuf().Refill();
+    if (available == 0) break;
+    size_t more = StreamBuf().Read(bytes + got, std::min(n - got, available));
+    if (more == 0) break;
+    got += more;
+  }
+  if (got < n) AddState(kEof | kFail);
+  return got;
+}
+
+// The destination's own bytes are read over, so that after a short read the bytes that
+// arrived replace the low-order part and the rest of the value stays as it was.
+template <class T>
+OLInStream& OLBinaryInStream::GetValue(T& value) {
+  uint8_t raw[sizeof(T)];
+  ol::EncodeValue(value, raw, order_);
+  ReadBytes(raw, sizeof raw);
+  value = ol::DecodeValue<T>(raw, order_);
+  return *this;
+}
+
+template <class T>
+OLInStream& OLBinaryInStream::GetValues(T* values, size_t n) {
+  constexpr size_t kChunk = 512 / sizeof(T);
+  uint8_t raw[kChunk * sizeof(T)];
+  for (size_t done = 0; done < n;) {
+    size_t count = std::min(n - done, kChunk);
+    for (size_t i = 0; i < count; ++i) ol::EncodeValue(values[done + i], raw + i * sizeof(T), order_);
+    size_t got = ReadBytes(raw, count * sizeof(T));
+    for (size_t i = 0; i < count; ++i) values[done + i] = ol::DecodeValue<T>(raw + i * sizeof(T), order_);
+    if (got < count * sizeof(T)) break;
+    done += count;
+  }
+  return *this;
+}
+
+void OLBinaryInStream::ReadCountedRun(char* buffer, size_t size, uint32_t count) {
+  size_t kept = std::min<size_t>(size - 1, count);
+  size_t got = ReadBytes(buffer, kept);
+  buffer[got] = '\0';
+  if (got < kept || kept == count) return;
+  for (uint32_t rest = count - static_cast<uint32_t>(kept); rest != 0 && IsGood(); --rest) {
+    if (StreamBuf().Next() == -1) {
+      AddState(kEof);
+      break;
+    }
+  }
+  AddState(kFail);
+}
+
+OLInStream& OLBinaryInStream::GetCountedChars(char* buffer, size_t size) {
+  if (size == 0) {
+    // No room even for the terminating NUL.
+    AddState(kFail);
+    return *this;
+  }
+  uint8_t raw[4];
+  if (ReadBytes(raw, sizeof raw) < sizeof raw) {
+    buffer[0] = '\0';
+    return *this;
+  }
+  ReadCountedRun(buffer, size, ol::DecodeValue<uint32_t>(raw, order_));
+  return *this;
+}
+
+int OLBinaryInStream::GetNext() { return IsEof() ? -1 : StreamBuf().Next(); }
+
+OLInStream& OLBinaryInStream::GetByte(unsigned char& value) {
+  value = static_cast<unsigned char>(StreamBuf().Next());
+  return *this;
+}
+
+OLInStream& OLBinaryInStream::GetByte(char& value) {
+  value = static_cast<char>(StreamBuf().Next());
+  return *this;
+}
+
+OLInStream& OLBinaryInStream::Get(unsigned char& value) { return GetByte(value); }
+OLInStream& OLBinaryInStream::Get(char& value) { return GetByte(value); }
+
+OLInStream& OLBinaryInStream::GetLong(uint32_t& value) { return GetValue(value); }
+OLInStream& OLBinaryInStream::Get(uint32_t& value) { return GetValue(value); }
+OLInStream& OLBinaryInStream::Get(uint16_t& value) { return GetValue(value); }
+OLInStream& OLBinaryInStream::Get(int16_t& value) { return GetValue(value); }
+OLInStream& OLBinaryInStream::GetLong(int32_t& value) { return GetValue(value); }
+OLInStream& OLBinaryInStream::Get(int32_t& value) { return GetValue(value); }
+OLInStream& OLBinaryInStream::Get(float& value) { return GetValue(value); }
+OLInStream& OLBinaryInStream::Get(double& value) { return GetValue(value); }
+
+OLInStream& OLBinaryInStream::GetArray(uint32_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetLongArray(uint32_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetArray(uint16_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetArray(int16_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetLongArray(int32_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetArray(int32_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetArray(float* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetArray(double* values, size_t n) { return GetValues(values, n); }
+
+OLInStream& OLBinaryInStream::GetArray(unsigned char* values, size_t n) {
+  ReadBytes(values, n);
+  return *this;
+}
+
+OLInStream& OLBinaryInStream::GetArray(char* values, size_t n) {
+  ReadBytes(values, n);
+  return *this;
+}

@@ -1,0 +1,3 @@
+#include "ol/OLStreamBuf.h"
+
+OLStreamBuf::~OLStreamBuf() = default;

@@ -1,0 +1,3 @@
+#include "ol/OLStreamState.h"
+
+OLStreamState::~OLStreamState() = default;
