@@ -2,23 +2,48 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/OsProfile.h"
+#include "platform/World.h"
 
 namespace plat {
 
 namespace {
 
-std::string IconvName(UINT codePage) {
-  if (codePage == kCodePageUtf8) return "UTF-8";
-  return "CP" + std::to_string(codePage);
+struct CodePageInfo {
+  UINT codePage;
+  const char* iconvName;
+  UINT maxCharBytes;
+};
+
+constexpr CodePageInfo kCodePages[] = {
+    {437, "CP437", 1},     {850, "CP850", 1},     {852, "CP852", 1},
+    {866, "CP866", 1},     {874, "WINDOWS-874", 1}, {932, "CP932", 2},
+    {936, "CP936", 2},     {949, "CP949", 2},     {950, "CP950", 2},
+    {1250, "CP1250", 1},   {1251, "CP1251", 1},   {1252, "CP1252", 1},
+    {1253, "CP1253", 1},   {1254, "CP1254", 1},   {1255, "CP1255", 1},
+    {1256, "CP1256", 1},   {1257, "CP1257", 1},   {1258, "CP1258", 1},
+    {kCodePageUtf8, "UTF-8", 4},
+};
+
+const CodePageInfo* FindCodePage(UINT codePage) {
+  auto it = std::find_if(std::begin(kCodePages), std::end(kCodePages),
+                         [codePage](const CodePageInfo& info) { return info.codePage == codePage; });
+  return it == std::end(kCodePages) ? nullptr : it;
+}
+
+// The bytes that code page 1252 leaves unassigned; they stand for the C1 controls.
+bool IsUnassignedIn1252(unsigned value) {
+  return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
 }
 
 // One iconv conversion descriptor, closed when it goes out of scope.
 class Converter {
  public:
-  Converter(const std::string& to, const std::string& from)
-      : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
   ~Converter() {
     if (valid()) iconv_close(cd_);
   }
@@ -27,9 +52,9 @@ class Converter {
 
   bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-  // Converts all of `in`; `onInvalid` is called at each invalid or unconvertible input
-  // position with the remaining input, and answers how many input bytes to skip (0 to
-  // stop with failure) after appending its replacement to `out`.
+  // Converts all of `in`; `onInvalid` is called at each invalid, incomplete or
+  // unconvertible input position with the remaining input, and answers how many input
+  // bytes to skip (0 to stop with failure) after appending its replacement to `out`.
   template <class OnInvalid>
   bool Run(std::string_view in, std::string& out, OnInvalid onInvalid) {
     char* src = const_cast<char*>(in.data());
@@ -58,6 +83,11 @@ class Converter {
   iconv_t cd_;
 };
 
+void AppendUtf16Unit(std::string& bytes, char16_t unit) {
+  bytes.push_back(static_cast<char>(unit & 0xFF));
+  bytes.push_back(static_cast<char>(unit >> 8));
+}
+
 std::u16string Utf16FromBytes(const std::string& bytes) {
   std::u16string result(bytes.size() / 2, u'\0');
   for (size_t i = 0; i < result.size(); ++i) {
@@ -67,88 +97,121 @@ std::u16string Utf16FromBytes(const std::string& bytes) {
   return result;
 }
 
+// A byte string in little-endian order, independent of the host.
 std::string BytesFromUtf16(std::u16string_view text) {
-  std::string bytes(text.size() * 2, '\0');
-  for (size_t i = 0; i < text.size(); ++i) {
-    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-  }
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t unit : text) AppendUtf16Unit(bytes, unit);
   return bytes;
+}
+
+unsigned Utf16UnitAt(std::string_view rest, size_t offset) {
+  return static_cast<uint8_t>(rest[offset]) | (static_cast<uint8_t>(rest[offset + 1]) << 8);
 }
 
 // Bytes of the UTF-16LE unit (or surrogate pair) at the front of `rest`.
 size_t Utf16UnitBytes(std::string_view rest) {
   if (rest.size() >= 4) {
-    unsigned high = static_cast<uint8_t>(rest[0]) | (static_cast<uint8_t>(rest[1]) << 8);
-    unsigned low = static_cast<uint8_t>(rest[2]) | (static_cast<uint8_t>(rest[3]) << 8);
+    unsigned high = Utf16UnitAt(rest, 0);
+    unsigned low = Utf16UnitAt(rest, 2);
     if (high >= 0xD800 && high < 0xDC00 && low >= 0xDC00 && low < 0xE000) return 4;
   }
   return 2;
 }
 
-bool ToUtf16(const std::string& from, std::string_view in, std::u16string& out, bool lenient) {
-  Converter converter("UTF-16LE", from);
+}  // namespace
+
+UINT MaxCharBytes(UINT codePage) {
+  const CodePageInfo* info = FindCodePage(codePage);
+  return info ? info->maxCharBytes : 0;
+}
+
+bool DecodeText(UINT codePage, std::string_view in, std::u16string& out,
+                std::optional<char16_t> replacement) {
+  out.clear();
+  const CodePageInfo* info = FindCodePage(codePage);
+  if (!info) return false;
+  Converter converter("UTF-16LE", info->iconvName);
+  if (!converter.valid()) return false;
   std::string bytes;
-  bool ok = converter.valid() &&
-            converter.Run(in, bytes, [lenient](std::string_view, std::string& o) -> size_t {
-              if (!lenient) return 0;
-              o.append("?\0", 2);
-              return 1;
-            });
+  bool ok = converter.Run(in, bytes, [&](std::string_view rest, std::string& o) -> size_t {
+    unsigned byte = static_cast<uint8_t>(rest[0]);
+    if (codePage == 1252 && IsUnassignedIn1252(byte)) {
+      AppendUtf16Unit(o, static_cast<char16_t>(byte));
+      return 1;
+    }
+    if (!replacement) return 0;
+    AppendUtf16Unit(o, *replacement);
+    return 1;
+  });
   out = Utf16FromBytes(bytes);
   return ok;
 }
 
-bool FromUtf16(const std::string& to, std::u16string_view in, std::string& out,
-               bool* usedDefault) {
-  // A byte string in little-endian order, independent of the host.
-  std::string source = BytesFromUtf16(in);
-  Converter converter(to, "UTF-16LE");
+bool EncodeText(UINT codePage, std::u16string_view in, std::string& out,
+                std::optional<std::string_view> defaultBytes, bool* usedDefault) {
   out.clear();
+  if (usedDefault) *usedDefault = false;
+  const CodePageInfo* info = FindCodePage(codePage);
+  if (!info) return false;
+  Converter converter(info->iconvName, "UTF-16LE");
   if (!converter.valid()) return false;
-  return converter.Run(source, out, [usedDefault](std::string_view rest, std::string& o) {
-    o.push_back('?');
+  return converter.Run(BytesFromUtf16(in), out, [&](std::string_view rest, std::string& o) -> size_t {
+    if (rest.size() < 2) return 0;
+    unsigned unit = Utf16UnitAt(rest, 0);
+    if (codePage == 1252 && IsUnassignedIn1252(unit)) {
+      o.push_back(static_cast<char>(unit));
+      return 2;
+    }
+    if (!defaultBytes) return 0;
+    o.append(*defaultBytes);
     if (usedDefault) *usedDefault = true;
     return Utf16UnitBytes(rest);
   });
 }
 
-}  // namespace
+size_t FirstCharBytes(UINT codePage, std::string_view text) {
+  size_t longest = std::min<size_t>(MaxCharBytes(codePage), text.size());
+  std::u16string decoded;
+  for (size_t length = 1; length <= longest; ++length) {
+    if (DecodeText(codePage, text.substr(0, length), decoded, std::nullopt)) return length;
+  }
+  return 0;
+}
 
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
-  FromUtf16("UTF-8", text, out, nullptr);
+  EncodeText(kCodePageUtf8, text, out, "\xEF\xBF\xBD", nullptr);
   return out;
 }
 
 std::u16string FromUtf8(std::string_view text) {
   std::u16string out;
-  ToUtf16("UTF-8", text, out, true);
+  DecodeText(kCodePageUtf8, text, out, u'\uFFFD');
   return out;
 }
 
 bool MultiByteToUtf16(UINT codePage, std::string_view in, std::u16string& out) {
-  return ToUtf16(IconvName(codePage), in, out, false);
+  return DecodeText(codePage, in, out, std::nullopt);
 }
 
 bool Utf16ToMultiByte(UINT codePage, std::u16string_view in, std::string& out,
                       bool* usedDefault) {
-  if (usedDefault) *usedDefault = false;
-  return FromUtf16(IconvName(codePage), in, out, usedDefault);
+  return EncodeText(codePage, in, out, "?", usedDefault);
 }
 
 std::u16string AnsiToUtf16(std::string_view text) {
   std::u16string out;
-  ToUtf16(IconvName(AnsiCodePage()), text, out, true);
+  DecodeText(AnsiCodePage(), text, out, u'?');
   return out;
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
   std::string out;
-  FromUtf16(IconvName(AnsiCodePage()), text, out, nullptr);
+  EncodeText(AnsiCodePage(), text, out, "?", nullptr);
   return out;
 }
 
-UINT AnsiCodePage() { return 1252; }
+UINT AnsiCodePage() { return Current<OsProfile>().AnsiCodePage(); }
 
 }  // namespace plat

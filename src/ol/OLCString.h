@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ol/BasicString.h"
+#include "ol/OLStringRep.h"
+
+class OLBinaryFile;
+class OLCString;
+class OLCStringSlice;
+class OLInStream;
+class OLOutStream;
+
+namespace ol {
+
+template <>
+struct StringTraits<char> {
+  static constexpr char kBlank = ' ';
+  static char Lower(char c);
+  static char Upper(char c);
+  static OLStringPolicy& Policy() { return OLStringPolicy::Narrow(); }
+  static OLCStringRep& EmptyRep();
+};
+
+}  // namespace ol
+
+// A narrow (8-bit) string whose characters live in a reference-counted rep that copies
+// share until one of them changes. Embedded NULs are allowed; the text always ends with
+// a NUL, so Data() is usable as a C string.
+class OLCString : public ol::BasicString<OLCString, char, OLCStringSlice> {
+ public:
+  OLCString() = default;
+  // capacity = length = strlen(s) (a null pointer gives the empty string).
+  OLCString(const char* s);
+  // capacity = length = n, NULs included.
+  OLCString(const char* s, uint32_t n);
+  // One character in a rep of the initial capacity.
+  explicit OLCString(char ch);
+  // n copies of ch, capacity = n.
+  OLCString(char ch, uint32_t n);
+  OLCString(const OLCStringSlice& slice);
+  // An empty string with room for `capacity` characters.
+  explicit OLCString(uint32_t capacity);
+  OLCString(const OLCString& other) = default;
+  OLCString& operator=(const OLCString& other) = default;
+  OLCString& operator=(const char* s) {
+    AssignCString(s);
+    return *this;
+  }
+  ~OLCString() = default;
+
+  // An empty text keeps an unshared rep (length 0) and swaps a shared one for the shared
+  // empty rep; any other text replaces the whole string.
+  void AssignCString(const char* s);
+
+  // Three-way comparison with a C string: characters as signed 8-bit values (folded to
+  // lower case when asked) up to the C string's NUL.
+  int CompareWithCString(const char* s, bool ignoreCase = false) const;
+  // Three-way comparison with another string: unsigned bytes (memcmp's own result) or,
+  // ignoring case, lower-cased signed 8-bit values; then the longer string is greater.
+  int CompareWithString(const OLCString& other, bool ignoreCase = false) const;
+
+  // Exact: 4-byte little-endian words and a sign-extended remainder folded into the
+  // length with 5-bit rotations. Case-folded: every upper-cased byte folded the same way.
+  uint32_t Hash(bool ignoreCase = false) const;
+
+  bool IsAscii() const;
+  // The locale's collation order of the text against s.
+  int Collate(const char* s) const;
+  // The number of multibyte characters up to the length or the first NUL; -1 for an
+  // invalid sequence or one that runs past the length.
+  int32_t MultiByteLength() const;
+
+  // The length, then the characters: as a counted run when the stream's version flag is
+  // set (so a binary stream carries the length twice), else as a plain array.
+  void SaveToStream(OLOutStream& stream) const;
+  // A length that cannot be read, or characters that do not all arrive, leave the
+  // string unchanged and the stream failed.
+  void RestoreFromStream(OLInStream& stream);
+  // A 4-byte length, then the characters without a NUL. False when a write fails.
+  bool SaveToFile(OLBinaryFile& file) const;
+  // False, with the string unchanged, when the length or the characters cannot be read.
+  bool RestoreFromFile(OLBinaryFile& file);
+};
+
+bool operator==(const OLCString& string, const char* s);
+bool operator==(const OLCString& a, const OLCString& b);
+OLCString operator+(const OLCString& a, const char* b);
+OLCString operator+(const char* a, const OLCString& b);
+OLCString operator+(const OLCString& a, const OLCString& b);
+
+#include "ol/OLCStringSlice.h"

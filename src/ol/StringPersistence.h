@@ -1,0 +1,47 @@
+#pragma once
+// Reading a stored string's characters safely: a stored length comes from outside, so
+// the characters are read in bounded chunks into zeroed scratch space and the string is
+// changed only when all of them have arrived. A length that the data cannot back never
+// leads to a large allocation, and a failed read leaves the string as it was.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "ol/OLStreamState.h"
+
+namespace ol::string_persistence {
+
+// Characters read per chunk; the scratch space grows only as data actually arrives.
+inline constexpr uint32_t kChunk = 64 * 1024;
+
+// The longest text read in one piece (a counted run, whose format reads it whole).
+inline constexpr uint32_t kMaximumCountedLength = 16 * 1024 * 1024;
+
+inline constexpr int kFailBit = 2;
+
+inline void Fail(OLStreamState& stream) { stream.SetState(stream.State() | kFailBit); }
+
+// Reads `length` characters with read(destination, n) -> bool, chunk by chunk, into
+// `text`; false as soon as one chunk fails.
+template <class Char, class Read>
+bool ReadChunked(uint32_t length, std::basic_string<Char>& text, Read read) {
+  text.clear();
+  for (uint32_t done = 0; done < length;) {
+    const uint32_t n = std::min(kChunk, length - done);
+    text.resize(size_t{done} + n);
+    if (!read(text.data() + done, n)) return false;
+    done += n;
+  }
+  return true;
+}
+
+// Gives the string exactly the characters read.
+template <class String, class Char>
+void Store(String& string, const std::basic_string<Char>& text) {
+  const uint32_t length = static_cast<uint32_t>(text.size());
+  string.ClearAndReserve(length);
+  if (length != 0) string.Append(text.data(), length);
+}
+
+}  // namespace ol::string_persistence

@@ -1,0 +1,161 @@
+#include "platform/CRuntimeText.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/TextConversion.h"
+#include "platform/World.h"
+
+namespace plat {
+
+namespace {
+
+UINT CTypeCodePage() { return Current<CRuntimeLocale>().CodePage(LocaleCategory::CType); }
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+
+// Decodes `text`; on invalid input `out` holds the part before the fault and the answer
+// is false. Code page 0 is the "C" locale.
+bool Widen(UINT codePage, std::string_view text, std::u16string& out) {
+  if (codePage != 0) return DecodeText(codePage, text, out, std::nullopt);
+  out.assign(text.size(), u'\0');
+  std::transform(text.begin(), text.end(), out.begin(),
+                 [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
+  return true;
+}
+
+// The bytes of `text`; nullopt when the code page lacks one of its characters.
+std::optional<std::string> NarrowChars(UINT codePage, std::u16string_view text) {
+  std::string bytes;
+  if (codePage != 0) {
+    if (!EncodeText(codePage, text, bytes, std::nullopt, nullptr)) return std::nullopt;
+    return bytes;
+  }
+  for (char16_t unit : text) {
+    if (unit > 0xFF) return std::nullopt;
+    bytes.push_back(static_cast<char>(unit));
+  }
+  return bytes;
+}
+
+size_t CharUnits(std::u16string_view rest) {
+  return rest.size() >= 2 && IsHighSurrogate(rest[0]) && IsLowSurrogate(rest[1]) ? 2 : 1;
+}
+
+locale_t Utf8Locale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return locale;
+}
+
+template <class Map>
+char16_t MapCase(char16_t c, Map map) {
+  if ((c >= 0xD800 && c < 0xE000) || !Utf8Locale()) return c;
+  wint_t mapped = map(static_cast<wint_t>(c), Utf8Locale());
+  return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
+}
+
+// UTF-16 units reordered so that comparing them compares code points.
+unsigned CodePointOrder(char16_t unit) {
+  if (unit >= 0xD800 && unit < 0xE000) return unit + 0x2000u;
+  if (unit >= 0xE000) return unit - 0x800u;
+  return unit;
+}
+
+template <class Key>
+int CompareBy(std::u16string_view a, std::u16string_view b, Key key) {
+  auto less = [key](char16_t x, char16_t y) { return key(x) < key(y); };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return -1;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return 1;
+  return 0;
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+}  // namespace
+
+const char* setlocale(LocaleCategory category, const char* locale) {
+  return Current<CRuntimeLocale>().Set(category, locale);
+}
+
+size_t mbstowcs(char16_t* dst, const char* src, size_t n) {
+  if (!src) return static_cast<size_t>(-1);
+  std::u16string wide;
+  bool complete = Widen(CTypeCodePage(), src, wide);
+  if (!dst) return complete ? wide.size() : static_cast<size_t>(-1);
+  if (!complete && wide.size() < n) return static_cast<size_t>(-1);
+  size_t count = std::min(n, wide.size());
+  if (count > 0 && count < wide.size() && IsHighSurrogate(wide[count - 1])) --count;
+  std::copy_n(wide.begin(), count, dst);
+  if (count < n) dst[count] = u'\0';
+  return count;
+}
+
+size_t wcstombs(char* dst, const char16_t* src, size_t n) {
+  if (!src) return static_cast<size_t>(-1);
+  UINT codePage = CTypeCodePage();
+  std::u16string_view rest(src);
+  std::optional<std::string> whole = NarrowChars(codePage, rest);
+  if (!dst) return whole ? whole->size() : static_cast<size_t>(-1);
+  if (whole && whole->size() <= n) {
+    whole->copy(dst, whole->size());
+    if (whole->size() < n) dst[whole->size()] = '\0';
+    return whole->size();
+  }
+  // The text does not fit or holds a character the code page lacks: convert character
+  // by character, up to the fault or the first character that does not fit.
+  size_t written = 0;
+  while (!rest.empty() && written < n) {
+    size_t units = CharUnits(rest);
+    std::optional<std::string> bytes = NarrowChars(codePage, rest.substr(0, units));
+    if (!bytes) return static_cast<size_t>(-1);
+    if (bytes->size() > n - written) break;
+    bytes->copy(dst + written, bytes->size());
+    written += bytes->size();
+    rest.remove_prefix(units);
+  }
+  return written;
+}
+
+int mblen(const char* s, size_t n) {
+  if (!s) return 0;
+  if (n == 0) return -1;
+  if (*s == '\0') return 0;
+  UINT codePage = CTypeCodePage();
+  if (codePage == 0) return 1;
+  size_t available = strnlen(s, std::min<size_t>(n, MaxCharBytes(codePage)));
+  size_t bytes = FirstCharBytes(codePage, std::string_view(s, available));
+  return bytes == 0 ? -1 : static_cast<int>(bytes);
+}
+
+int MbCurMax() {
+  UINT codePage = CTypeCodePage();
+  return codePage == 0 ? 1 : static_cast<int>(MaxCharBytes(codePage));
+}
+
+char16_t towupper(char16_t c) { return MapCase(c, ::towupper_l); }
+
+char16_t towlower(char16_t c) { return MapCase(c, ::towlower_l); }
+
+int strcoll(const char* a, const char* b) {
+  if (!a || !b) return INT_MAX;
+  UINT codePage = Current<CRuntimeLocale>().CodePage(LocaleCategory::Collate);
+  if (codePage == 0) return std::strcmp(a, b);
+  std::u16string wideA;
+  std::u16string wideB;
+  DecodeText(codePage, a, wideA, u'\uFFFD');
+  DecodeText(codePage, b, wideB, u'\uFFFD');
+  if (int folded = CompareBy(wideA, wideB, [](char16_t c) { return CodePointOrder(towlower(c)); })) {
+    return folded;
+  }
+  if (int exact = CompareBy(wideA, wideB, CodePointOrder)) return exact;
+  return Sign(std::strcmp(a, b));
+}
+
+}  // namespace plat
