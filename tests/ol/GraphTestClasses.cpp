@@ -18,8 +18,8 @@ const OLClassRegistration namedRegistration(&OLClassRegistration::Create<Named>,
 
 }  // namespace
 
-int& LiveObjects() {
-  static int live = 0;
+std::atomic<int>& LiveCounter() {
+  static std::atomic<int> live{0};
   return live;
 }
 

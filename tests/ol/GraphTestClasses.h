@@ -3,6 +3,7 @@
 // class factory like every library class. Each counts its live objects, so that a test
 // can tell that a failed restore freed everything it created.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,13 +18,14 @@
 namespace ol::test {
 
 // Live objects of the counted test classes.
-int& LiveObjects();
+std::atomic<int>& LiveCounter();
+inline int LiveObjects() { return LiveCounter().load(); }
 
 class Counted : public OLCollectable {
  public:
-  Counted() { ++LiveObjects(); }
-  Counted(const Counted& other) : OLCollectable(other) { ++LiveObjects(); }
-  ~Counted() override { --LiveObjects(); }
+  Counted() { ++LiveCounter(); }
+  Counted(const Counted& other) : OLCollectable(other) { ++LiveCounter(); }
+  ~Counted() override { --LiveCounter(); }
 };
 
 // A leaf with one 32-bit value, equal to leaves of the same value and hashed by it.

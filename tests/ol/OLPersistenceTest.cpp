@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include "GraphTestClasses.h"
 #include "GraphTestMedia.h"
 #include "ol/OLSlistCollectables.h"
@@ -247,6 +250,53 @@ TEST(OLPersistenceTest, OperatorReadsIntoANullPointerFirst) {
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(static_cast<Leaf*>(object)->value, 2);
   delete object;
+}
+
+}  // namespace
+}  // namespace ol::test
+
+namespace ol::test {
+namespace {
+
+TEST(OLPersistenceScaleTest, LargeSharedGraphRoundTripsAndSizesMatch) {
+  constexpr int kLeaves = 100000;
+  std::vector<std::unique_ptr<Leaf>> leaves;
+  OLSlistCollectables list;
+  for (int i = 0; i < kLeaves; ++i) {
+    list.Append(leaves.emplace_back(std::make_unique<Leaf>(i)).get());
+    list.Append(leaves[static_cast<size_t>(i / 2)].get());  // every leaf is shared
+  }
+  Bytes file = SavedFileBytes(&list);
+  EXPECT_EQ(list.RecursiveStoredSize(), file.size());
+  Restored restored = RestoredFromFile(file);
+  auto* copy = dynamic_cast<OLSlistCollectables*>(restored.object);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->Count(), 2u * kLeaves);
+  EXPECT_EQ(copy->ItemAt(5), copy->ItemAt(2));  // both leaf 1
+  copy->DeleteAll();
+  delete copy;
+}
+
+TEST(OLPersistenceScaleTest, ThreadsSaveAndRestoreWithTablesOfTheirOwn) {
+  auto work = [](int seed, bool* ok) {
+    for (int round = 0; round < 200; ++round) {
+      Leaf leaf(seed);
+      Example example;
+      example.child = &leaf;
+      Restored restored = RestoredFrom(Format::kBinary, SavedBytes(Format::kBinary, &example));
+      auto* copy = dynamic_cast<Example*>(restored.object);
+      if (copy == nullptr || copy->again != copy->child || static_cast<Leaf*>(copy->child)->value != seed) {
+        *ok = false;
+      }
+      DeleteGraph(copy);
+    }
+  };
+  bool ok1 = true, ok2 = true;
+  std::thread first(work, 1, &ok1), second(work, 2, &ok2);
+  first.join();
+  second.join();
+  EXPECT_TRUE(ok1);
+  EXPECT_TRUE(ok2);
 }
 
 }  // namespace
