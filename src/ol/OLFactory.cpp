@@ -1,0 +1,149 @@
+#include "ol/OLFactory.h"
+
+#include <memory>
+
+#include "ol/OLFactoryEntryByStringId.h"
+#include "ol/OLLazyLock.h"
+#include "ol/OLSmallBlockPool.h"
+
+namespace {
+
+// Guards creating and deleting the factory.
+OLLazyLock instanceLock;
+// Guards the factory's entries.
+OLLazyLock entryLock;
+OLFactory* instance = nullptr;
+
+const char* const kNoStringId = "NoID";
+
+// A probe entry for lookups; its create function and the other key are not used.
+OLFactoryEntryById ProbeById(uint16_t classId) { return OLFactoryEntryById(classId, nullptr, OLStringID()); }
+
+OLFactoryEntryByStringId ProbeByStringId(const OLStringID& stringId) {
+  return OLFactoryEntryByStringId(0, nullptr, stringId);
+}
+
+template <class Entry>
+void InsertOrDrop(OLFactory& factory, std::unique_ptr<Entry> entry) {
+  if (factory.Insert(entry.get()) == entry.get()) entry.release();
+}
+
+void DestroyWhenEmpty(OLFactory* factory) {
+  if (!factory->IsEmpty()) return;
+  OLFactoryDestroy();
+  OLSmallBlockPool::ReleaseAll();
+}
+
+}  // namespace
+
+OLFactory::~OLFactory() {
+  OLLazyLock::Holder hold(entryLock);
+  DeleteAll();
+}
+
+void OLFactory::AddEntry(OLCreateFunction create, uint16_t classId, const OLStringID& stringId) {
+  OLLazyLock::Holder hold(entryLock);
+  InsertOrDrop(*this, std::make_unique<OLFactoryEntryById>(classId, create, stringId));
+  InsertOrDrop(*this, std::make_unique<OLFactoryEntryByStringId>(classId, create, stringId));
+}
+
+void OLFactory::AddEntry(OLCreateFunction create, uint16_t classId) {
+  AddEntry(create, classId, OLStringID(kNoStringId));
+}
+
+void OLFactory::RemoveEntry(uint16_t classId) {
+  OLLazyLock::Holder hold(entryLock);
+  OLFactoryEntryById probe = ProbeById(classId);
+  delete Remove(&probe);
+}
+
+void OLFactory::RemoveStringIdEntry(const OLStringID& stringId) {
+  OLLazyLock::Holder hold(entryLock);
+  OLFactoryEntryByStringId probe = ProbeByStringId(stringId);
+  delete Remove(&probe);
+}
+
+OLCreateFunction OLFactory::CreateFunctionFor(uint16_t classId) const {
+  OLLazyLock::Holder hold(entryLock);
+  OLFactoryEntryById probe = ProbeById(classId);
+  const auto* entry = static_cast<const OLFactoryEntryById*>(Find(&probe));
+  return entry == nullptr ? nullptr : entry->Create();
+}
+
+OLCreateFunction OLFactory::CreateFunctionForStringId(const OLStringID& stringId) const {
+  OLLazyLock::Holder hold(entryLock);
+  OLFactoryEntryByStringId probe = ProbeByStringId(stringId);
+  const auto* entry = static_cast<const OLFactoryEntryByStringId*>(Find(&probe));
+  return entry == nullptr ? nullptr : entry->Create();
+}
+
+OLCollectable* OLFactory::Create(uint16_t classId) const {
+  OLCreateFunction create = CreateFunctionFor(classId);
+  return create == nullptr ? nullptr : create();
+}
+
+OLCollectable* OLFactory::CreateByStringId(const OLStringID& stringId) const {
+  OLCreateFunction create = CreateFunctionForStringId(stringId);
+  return create == nullptr ? nullptr : create();
+}
+
+OLStringID OLFactory::StringIdFor(uint16_t classId) const {
+  OLLazyLock::Holder hold(entryLock);
+  OLFactoryEntryById probe = ProbeById(classId);
+  const auto* entry = static_cast<const OLFactoryEntryById*>(Find(&probe));
+  return entry == nullptr ? OLStringID(kNoStringId) : entry->StringId();
+}
+
+uint16_t OLFactory::ClassIdFor(const OLStringID& stringId) const {
+  OLLazyLock::Holder hold(entryLock);
+  OLFactoryEntryByStringId probe = ProbeByStringId(stringId);
+  const auto* entry = static_cast<const OLFactoryEntryByStringId*>(Find(&probe));
+  return entry == nullptr ? OLNoClassId : entry->EntryClassId();
+}
+
+OLFactory* OLFactoryInstance() {
+  OLLazyLock::Holder hold(instanceLock);
+  if (instance == nullptr) instance = new OLFactory;
+  return instance;
+}
+
+void OLFactoryRegister(OLCreateFunction create, uint16_t classId, const OLStringID& stringId) {
+  OLFactoryInstance()->AddEntry(create, classId, stringId);
+}
+
+void OLFactoryRegisterNoStringId(OLCreateFunction create, uint16_t classId) {
+  OLFactoryInstance()->AddEntry(create, classId, OLStringID("No_RWStringID"));
+}
+
+OLCollectable* OLFactoryCreate(uint16_t classId) { return OLFactoryInstance()->Create(classId); }
+
+OLCollectable* OLFactoryCreateByStringId(const OLStringID& stringId) {
+  return OLFactoryInstance()->CreateByStringId(stringId);
+}
+
+void OLFactoryUnregister(uint16_t classId) {
+  OLFactory* factory = OLFactoryInstance();
+  factory->RemoveEntry(classId);
+  DestroyWhenEmpty(factory);
+}
+
+void OLFactoryUnregisterStringId(const OLStringID& stringId) {
+  OLFactory* factory = OLFactoryInstance();
+  factory->RemoveStringIdEntry(stringId);
+  DestroyWhenEmpty(factory);
+}
+
+OLStringID OLFactoryStringIdOf(uint16_t classId) { return OLFactoryInstance()->StringIdFor(classId); }
+
+uint16_t OLFactoryClassIdOf(const OLStringID& stringId) { return OLFactoryInstance()->ClassIdFor(stringId); }
+
+void OLFactoryDestroy() {
+  OLLazyLock::Holder hold(instanceLock);
+  delete instance;
+  instance = nullptr;
+}
+
+bool OLFactoryExists() {
+  OLLazyLock::Holder hold(instanceLock);
+  return instance != nullptr;
+}

@@ -1,0 +1,3 @@
+#include "ol/OLIterator.h"
+
+OLIterator::~OLIterator() = default;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+class OLCollectable;
+
+// The objects and string ids of one outermost restore, in the order they were read;
+// slot 0 is the nil object. It also remembers which objects the restore created, so
+// that a restore that fails can free them all and hand nothing half-built back.
+class OLRestoreTable {
+ public:
+  OLRestoreTable();
+  OLRestoreTable(const OLRestoreTable&) = delete;
+  OLRestoreTable& operator=(const OLRestoreTable&) = delete;
+  // Deletes the objects the restore created when it failed.
+  ~OLRestoreTable();
+
+  // An object that the restore made through the factory.
+  void AppendCreated(OLCollectable* object);
+  // An object that the caller gave to be filled.
+  void AppendGiven(OLCollectable* object);
+  // The class id that a string id read from the data stands for.
+  void AppendClassId(uint16_t classId);
+
+  uint32_t Count() const { return static_cast<uint32_t>(slots_.size()); }
+  // The object of a slot (null for the nil object); false when the index names no
+  // slot or a string-id slot.
+  bool ObjectAt(int32_t index, OLCollectable*& object) const;
+  // The class id of a string-id slot; false for any other index.
+  bool ClassIdAt(int32_t index, uint16_t& classId) const;
+
+  // A created object that a restored parent now owns: a failed restore leaves it to
+  // its owner instead of deleting it itself.
+  void Adopt(const OLCollectable* object);
+
+  void MarkFailed() { failed_ = true; }
+  bool HasFailed() const { return failed_; }
+
+  // Nesting depth of the frames being read, bounded so that hostile data cannot
+  // exhaust the stack.
+  static constexpr uint32_t kMaximumDepth = 1024;
+  bool EnterFrame();
+  void LeaveFrame() { --depth_; }
+
+ private:
+  enum class Kind : uint8_t { kNil, kGiven, kCreated, kClassId };
+  struct Slot {
+    OLCollectable* object;
+    uint16_t classId;
+    Kind kind;
+  };
+
+  std::vector<Slot> slots_;
+  std::unordered_set<const OLCollectable*> adopted_;
+  uint32_t depth_ = 0;
+  bool failed_ = false;
+};

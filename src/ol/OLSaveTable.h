@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+class OLCollectable;
+class OLCString;
+
+// The numbering of one outermost save: objects and string ids share one sequence of
+// indices in the order of their first appearance; index 0 is the nil object. Both
+// lookups are hashed, so a save costs time linear in the size of the graph.
+class OLSaveTable {
+ public:
+  OLSaveTable();
+  OLSaveTable(const OLSaveTable&) = delete;
+  OLSaveTable& operator=(const OLSaveTable&) = delete;
+
+  // Sets the object's index; true when the object was not in the table before.
+  bool AddObject(const OLCollectable* object, int32_t& index);
+  // The same for a string id.
+  bool AddStringId(const OLCString& stringId, int32_t& index);
+  int32_t Count() const { return count_; }
+
+ private:
+  std::unordered_map<const OLCollectable*, int32_t> objects_;
+  std::unordered_map<std::string, int32_t> stringIds_;
+  int32_t count_ = 0;
+};
