@@ -3,8 +3,6 @@
 // stream formats over memory, and binary files.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "ol/OLPersistence.h"
 #include "ol/OLTextInStream.h"
 #include "ol/OLTextOutStream.h"
+#include "platform/CRuntimeFiles.h"
 
 namespace ol::test {
 
@@ -84,26 +83,30 @@ inline Restored RestoredFrom(Format format, const Bytes& bytes) {
   return {ok, object, stream->State()};
 }
 
-// A scratch binary file named after the running test.
+// A scratch binary file on the simulated C: drive, named after the running test.
 class ScratchFile {
  public:
   ScratchFile()
-      : path_(::testing::TempDir() + "olgraph_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-              "_" + std::to_string(++serial_) + ".bin") {
-    std::remove(path_.c_str());
-  }
-  ~ScratchFile() { std::remove(path_.c_str()); }
+      : path_("C:\\olgraph_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              "_" + std::to_string(++serial_) + ".bin") {}
+  ~ScratchFile() { plat::remove(path_.c_str()); }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
 
   const char* Path() const { return path_.c_str(); }
   Bytes Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Bytes bytes;
+    if (FILE* in = plat::fopen(path_.c_str(), "rb")) {
+      for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+      std::fclose(in);
+    }
+    return bytes;
   }
   void Write(const Bytes& bytes) const {
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    FILE* out = plat::fopen(path_.c_str(), "wb");
+    if (!out) return;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
   }
 
  private:

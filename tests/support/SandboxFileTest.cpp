@@ -29,7 +29,7 @@ std::vector<uint8_t> SandboxFileTest::FileBytes() const {
 void SandboxFileTest::WriteFileBytes(const std::vector<uint8_t>& bytes) const {
   FILE* out = plat::fopen(path_.c_str(), "wb");
   ASSERT_NE(out, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
   std::fclose(out);
 }
 
