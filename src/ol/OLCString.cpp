@@ -8,6 +8,7 @@
 #include "ol/OLBinaryFile.h"
 #include "ol/OLInStream.h"
 #include "ol/OLOutStream.h"
+#include "ol/OLPattern.h"
 #include "ol/StringPersistence.h"
 #include "platform/CRuntimeText.h"
 
@@ -122,6 +123,21 @@ uint32_t OLCString::Hash(bool ignoreCase) const {
     rest = rest << 8 | static_cast<uint32_t>(int32_t{Signed(text[i])});
   }
   return Fold(hash, rest);
+}
+
+uint32_t OLCString::IndexOfPattern(const OLPattern& pattern, uint32_t& length,
+                                   uint32_t start) const {
+  return pattern.Index(*this, length, start);
+}
+
+OLCStringSlice OLCString::MatchSlice(const OLPattern& pattern) {
+  return MatchSliceFrom(pattern, 0);
+}
+
+OLCStringSlice OLCString::MatchSliceFrom(const OLPattern& pattern, uint32_t start) {
+  uint32_t length = 0;
+  const uint32_t at = IndexOfPattern(pattern, length, start);
+  return at == OL_NPOS ? OLCStringSlice() : OLCStringSlice(*this, at, length);
 }
 
 bool OLCString::IsAscii() const {

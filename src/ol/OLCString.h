@@ -10,6 +10,7 @@ class OLCString;
 class OLCStringSlice;
 class OLInStream;
 class OLOutStream;
+class OLPattern;
 
 namespace ol {
 
@@ -63,6 +64,13 @@ class OLCString : public ol::BasicString<OLCString, char, OLCStringSlice> {
   // Exact: 4-byte little-endian words and a sign-extended remainder folded into the
   // length with 5-bit rotations. Case-folded: every upper-cased byte folded the same way.
   uint32_t Hash(bool ignoreCase = false) const;
+
+  // The first match of the pattern at or after start: its index, OL_NPOS when there is
+  // none, and its length.
+  uint32_t IndexOfPattern(const OLPattern& pattern, uint32_t& length, uint32_t start = 0) const;
+  // The slice of the first match of the pattern, or the null slice.
+  OLCStringSlice MatchSlice(const OLPattern& pattern);
+  OLCStringSlice MatchSliceFrom(const OLPattern& pattern, uint32_t start);
 
   bool IsAscii() const;
   // The locale's collation order of the text against s.
