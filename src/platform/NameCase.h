@@ -1,5 +1,6 @@
 #pragma once
-// How Windows compares file and module names: without regard to letter case.
+// How Windows compares file, module, registry and variable names: without regard to
+// letter case.
 
 #include <string>
 #include <string_view>
@@ -7,7 +8,8 @@
 namespace plat {
 
 // The form in which two names compare: every UTF-16 unit mapped to upper case.
-// Surrogates and units without a single upper-case unit stay as they are.
+// Surrogates and units without a single upper-case unit stay as they are, so that
+// "Caf\u00e9" and "CAF\u00c9" name the same thing but U+00DF keeps its form.
 std::u16string FoldCase(std::u16string_view name);
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/NameCase.h"
 #include "platform/RegistryNames.h"
 
 namespace plat {
@@ -129,7 +130,7 @@ class Reader {
     for (uint32_t i = 0; i < count; ++i) {
       std::u16string name;
       if (!Name(name)) return false;
-      std::u16string folded = FoldRegistryName(name);
+      std::u16string folded = FoldCase(name);
       // Ascending order keeps every insertion at the end of the key's sorted list.
       if (folded <= previous) return Fail();
       std::shared_ptr<RegistryKey> subkey = key.AddSubkey(name);

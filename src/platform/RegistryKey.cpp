@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/LastError.h"
+#include "platform/NameCase.h"
 #include "platform/RegistryNames.h"
 
 namespace plat {
@@ -63,14 +64,14 @@ std::vector<RegistryKey::NamedSubkey>::const_iterator RegistryKey::SubkeyPositio
 }
 
 std::shared_ptr<RegistryKey> RegistryKey::Subkey(std::u16string_view name) const {
-  std::u16string folded = FoldRegistryName(name);
+  std::u16string folded = FoldCase(name);
   auto it = SubkeyPosition(folded);
   return it != subkeys_.end() && it->folded == folded ? it->key : nullptr;
 }
 
 std::shared_ptr<RegistryKey> RegistryKey::AddSubkey(std::u16string_view name) {
   if (!IsValidRegistryKeyName(name) || depth_ >= kMaxRegistryKeyDepth) return nullptr;
-  std::u16string folded = FoldRegistryName(name);
+  std::u16string folded = FoldCase(name);
   auto it = SubkeyPosition(folded);
   if (it != subkeys_.end() && it->folded == folded) return nullptr;
   auto key = std::make_shared<RegistryKey>(std::u16string(name), depth_ + 1);
@@ -79,7 +80,7 @@ std::shared_ptr<RegistryKey> RegistryKey::AddSubkey(std::u16string_view name) {
 }
 
 bool RegistryKey::RemoveSubkey(std::u16string_view name) {
-  std::u16string folded = FoldRegistryName(name);
+  std::u16string folded = FoldCase(name);
   auto it = SubkeyPosition(folded);
   if (it == subkeys_.end() || it->folded != folded) return false;
   it->key->MarkDeleted();
@@ -88,14 +89,14 @@ bool RegistryKey::RemoveSubkey(std::u16string_view name) {
 }
 
 size_t RegistryKey::ValueIndex(std::u16string_view name) const {
-  auto it = valueIndex_.find(FoldRegistryName(name));
+  auto it = valueIndex_.find(FoldCase(name));
   return it == valueIndex_.end() ? values_.size() : it->second;
 }
 
 void RegistryKey::IndexValues() {
   valueIndex_.clear();
   for (size_t index = 0; index < values_.size(); ++index) {
-    valueIndex_.emplace(FoldRegistryName(values_[index].name), index);
+    valueIndex_.emplace(FoldCase(values_[index].name), index);
   }
 }
 
@@ -107,7 +108,7 @@ const RegistryValue* RegistryKey::Value(std::u16string_view name) const {
 void RegistryKey::SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data) {
   size_t index = ValueIndex(name);
   if (index == values_.size()) {
-    valueIndex_.emplace(FoldRegistryName(name), index);
+    valueIndex_.emplace(FoldCase(name), index);
     values_.push_back(RegistryValue{std::u16string(name), type, std::move(data)});
     return;
   }

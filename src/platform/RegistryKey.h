@@ -23,7 +23,7 @@ struct RegistryValue {
 
 // A key of the registry tree: its name as first spelt, its values in order of creation
 // and its subkeys in case-insensitive name order (the order in which they enumerate).
-// Names compare case-insensitively (FoldRegistryName).
+// Names compare case-insensitively (FoldCase).
 //
 // A key is not locked by itself: the Registry that owns the tree serialises every use.
 // Keys live in shared_ptrs (open handles share them with the tree).

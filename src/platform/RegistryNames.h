@@ -16,11 +16,6 @@ inline constexpr size_t kMaxRegistryValueNameLength = 16383;
 // Levels of keys below a predefined key.
 inline constexpr uint32_t kMaxRegistryKeyDepth = 512;
 
-// The form in which two names compare: every UTF-16 unit mapped to upper case, so that
-// "Caf\u00e9" and "CAF\u00c9" name the same key. Units without a one-to-one upper-case
-// mapping (surrogates, U+00DF) stay as they are.
-std::u16string FoldRegistryName(std::u16string_view name);
-
 // Splits a key path into its names. An empty path has no names; one trailing backslash is
 // allowed. Answers ERROR_SUCCESS, ERROR_BAD_PATHNAME for an empty name inside the path
 // (leading or doubled backslash) and ERROR_INVALID_PARAMETER for a name that is not a
