@@ -158,9 +158,12 @@ TEST(OLWStringHash, ExactAndCaseFoldedFormsMatchWorkedValues) {
 
 class OLWStringConversionTest : public plat::test::WorldTest {};
 
+// Collation follows the C run-time locale of the simulated process.
+class OLWStringLocaleTest : public plat::test::WorldTest {};
+
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-TEST_F(OLWStringConversionTest, CollateIsByCodeUnitInCAndCaseInsensitiveFirstOtherwise) {
+TEST_F(OLWStringLocaleTest, CollateIsByCodeUnitInCAndCaseInsensitiveFirstOtherwise) {
   struct Row {
     const char16_t* a;
     const char16_t* b;
