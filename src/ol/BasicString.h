@@ -14,8 +14,8 @@
 
 namespace ol {
 
-// Per character type: the C-string length, case mapping, the family's sizing policy and
-// its shared empty rep. Defined beside the string class of each family.
+// Per character type: case mapping, collation, the family's sizing policy and its shared
+// empty rep. Defined beside the string class of each family.
 template <class Char>
 struct StringTraits;
 
@@ -276,6 +276,22 @@ class BasicString {
     Derived copy;
     copy.AdoptText(CopyOfText(Length(), Length()));
     return copy;
+  }
+
+  // The locale's collation order of the text against s.
+  int Collate(const Char* s) const { return Traits::Collate(text_, s); }
+
+  // A new string holding the locale's collation key of the text (up to its first NUL),
+  // sized by a first transform: keys compare by character value as Collate orders the
+  // texts. The empty string when the key does not fit.
+  Derived CollationKey() const {
+    const size_t size = Traits::Transform(nullptr, text_, 0);
+    if (size == 0 || size >= UINT32_MAX) return Derived();
+    const auto length = static_cast<uint32_t>(size);
+    Derived key;
+    key.AdoptText(NewRep(length, length));
+    if (Traits::Transform(key.MutableText(), text_, size_t{length} + 1) != size) return Derived();
+    return key;
   }
 
   static Derived ToLower(const Derived& s) { return MappedCopy(s, &Traits::Lower); }

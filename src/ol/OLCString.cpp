@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cstring>
 
 #include "ol/OLBinaryFile.h"
@@ -28,12 +27,14 @@ uint32_t Fold(uint32_t hash, uint32_t value) { return std::rotl(hash, 5) ^ value
 
 }  // namespace
 
-char ol::StringTraits<char>::Lower(char c) {
-  return static_cast<char>(std::tolower(Unsigned(c)));
-}
+char ol::StringTraits<char>::Lower(char c) { return static_cast<char>(plat::tolower(Unsigned(c))); }
 
-char ol::StringTraits<char>::Upper(char c) {
-  return static_cast<char>(std::toupper(Unsigned(c)));
+char ol::StringTraits<char>::Upper(char c) { return static_cast<char>(plat::toupper(Unsigned(c))); }
+
+int ol::StringTraits<char>::Collate(const char* a, const char* b) { return plat::strcoll(a, b); }
+
+size_t ol::StringTraits<char>::Transform(char* dst, const char* src, size_t n) {
+  return plat::strxfrm(dst, src, n);
 }
 
 OLCStringRep& ol::StringTraits<char>::EmptyRep() { return emptyRep.rep; }
@@ -143,8 +144,6 @@ OLCStringSlice OLCString::MatchSliceFrom(const OLPattern& pattern, uint32_t star
 bool OLCString::IsAscii() const {
   return std::none_of(Data(), Data() + Length(), [](char c) { return Unsigned(c) > 0x7F; });
 }
-
-int OLCString::Collate(const char* s) const { return plat::strcoll(Data(), s); }
 
 int32_t OLCString::MultiByteLength() const {
   plat::mblen(nullptr, 0);

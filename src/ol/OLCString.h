@@ -19,6 +19,8 @@ struct StringTraits<char> {
   static constexpr char kBlank = ' ';
   static char Lower(char c);
   static char Upper(char c);
+  static int Collate(const char* a, const char* b);
+  static size_t Transform(char* dst, const char* src, size_t n);
   static OLStringPolicy& Policy() { return OLStringPolicy::Narrow(); }
   static OLCStringRep& EmptyRep();
 };
@@ -73,8 +75,6 @@ class OLCString : public ol::BasicString<OLCString, char, OLCStringSlice> {
   OLCStringSlice MatchSliceFrom(const OLPattern& pattern, uint32_t start);
 
   bool IsAscii() const;
-  // The locale's collation order of the text against s.
-  int Collate(const char* s) const;
   // The number of multibyte characters up to the length or the first NUL; -1 for an
   // invalid sequence or one that runs past the length.
   int32_t MultiByteLength() const;

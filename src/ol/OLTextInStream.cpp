@@ -1,9 +1,10 @@
 #include "ol/OLTextInStream.h"
 
-#include <cctype>
 #include <charconv>
 #include <limits>
 #include <type_traits>
+
+#include "platform/CRuntimeText.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ namespace {
 // hostile stream cannot make the reader collect text without limit.
 constexpr size_t kMaxNumberText = 400;
 
-bool IsSpace(int c) { return c != -1 && std::isspace(c) != 0; }
+bool IsSpace(int c) { return plat::isspace(c) != 0; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <cwctype>
 #include <string>
 
 #include "ol/OLBinaryFile.h"
@@ -23,7 +22,7 @@ char16_t Lowered(char16_t c, bool ignoreCase) { return ignoreCase ? plat::towlow
 
 int Order(char16_t a, char16_t b) { return a > b ? 1 : -1; }
 
-bool IsWhite(char16_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
+bool IsWhite(char16_t c) { return plat::iswspace(c) != 0; }
 
 // One character of an old-style byte stream: two bytes, low byte first.
 bool ReadChar(std::istream& stream, char16_t& ch) {
@@ -51,6 +50,14 @@ bool SkipWhite(std::istream& stream, char16_t& ch) {
 char16_t ol::StringTraits<char16_t>::Lower(char16_t c) { return plat::towlower(c); }
 
 char16_t ol::StringTraits<char16_t>::Upper(char16_t c) { return plat::towupper(c); }
+
+int ol::StringTraits<char16_t>::Collate(const char16_t* a, const char16_t* b) {
+  return plat::wcscoll(a, b);
+}
+
+size_t ol::StringTraits<char16_t>::Transform(char16_t* dst, const char16_t* src, size_t n) {
+  return plat::wcsxfrm(dst, src, n);
+}
 
 OLWStringRep& ol::StringTraits<char16_t>::EmptyRep() { return emptyRep.rep; }
 

@@ -4,8 +4,12 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -78,6 +82,148 @@ int CompareBy(std::u16string_view a, std::u16string_view b, Key key) {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
+UINT CollateCodePage() { return Current<CRuntimeLocale>().CodePage(LocaleCategory::Collate); }
+
+unsigned FoldedOrder(char16_t unit) { return CodePointOrder(towlower(unit)); }
+unsigned ExactOrder(char16_t unit) { return CodePointOrder(unit); }
+
+// The locale-independent order of decoded texts: case-insensitive first, then by code point.
+int CompareDecoded(std::u16string_view a, std::u16string_view b) {
+  if (int folded = CompareBy(a, b, FoldedOrder)) return folded;
+  return CompareBy(a, b, ExactOrder);
+}
+
+// Collation keys list the texts' units level by level: the folded order, a separator,
+// the exact order (and for narrow text a separator and its bytes). Each unit's order
+// (1 .. 0xFFFF) becomes the weight order + 1, written so that the keys' character order
+// follows the weights and the separator (1) sorts below every weight: a text that ends
+// early on one level sorts first, as in the comparison itself.
+constexpr char kNarrowSeparator = '\x01';
+constexpr char16_t kWideSeparator = u'\x0001';
+
+// A weight (2 .. 0x10000) as its UTF-8 form, whose byte order is the numeric order.
+void AppendWeight(std::string& key, uint32_t weight) {
+  auto byte = [&key](uint32_t value) { key.push_back(static_cast<char>(value)); };
+  if (weight < 0x80) {
+    byte(weight);
+  } else if (weight < 0x800) {
+    byte(0xC0 | weight >> 6);
+    byte(0x80 | (weight & 0x3F));
+  } else if (weight < 0x10000) {
+    byte(0xE0 | weight >> 12);
+    byte(0x80 | (weight >> 6 & 0x3F));
+    byte(0x80 | (weight & 0x3F));
+  } else {
+    byte(0xF0 | weight >> 18);
+    byte(0x80 | (weight >> 12 & 0x3F));
+    byte(0x80 | (weight >> 6 & 0x3F));
+    byte(0x80 | (weight & 0x3F));
+  }
+}
+
+// A weight as one unit, except the two above 0xFFFE: 0xFFFF and then 2 or 3.
+void AppendWeight(std::u16string& key, uint32_t weight) {
+  if (weight < 0xFFFF) {
+    key.push_back(static_cast<char16_t>(weight));
+  } else {
+    key.push_back(u'\xFFFF');
+    key.push_back(static_cast<char16_t>(weight - 0xFFFF + 2));
+  }
+}
+
+template <class Key, class Order>
+void AppendLevel(Key& key, std::u16string_view text, Order order) {
+  for (char16_t unit : text) AppendWeight(key, order(unit) + 1);
+}
+
+template <class Key>
+Key DecodedKey(std::u16string_view text, typename Key::value_type separator) {
+  Key key;
+  AppendLevel(key, text, FoldedOrder);
+  key.push_back(separator);
+  AppendLevel(key, text, ExactOrder);
+  return key;
+}
+
+// Writes the key and its NUL when both fit in n characters; answers the key's length.
+template <class Char>
+size_t StoreKey(std::basic_string_view<Char> key, Char* dst, size_t n) {
+  if (dst && key.size() < n) {
+    std::copy(key.begin(), key.end(), dst);
+    dst[key.size()] = Char{0};
+  }
+  return key.size();
+}
+
+constexpr size_t kCollationError = INT_MAX;
+
+// Case mapping and white space of every byte of one code page (0 for the "C" locale).
+struct ByteTable {
+  std::array<uint8_t, 256> upper;
+  std::array<uint8_t, 256> lower;
+  std::array<bool, 256> space;
+};
+
+// The one character a byte stands for on its own: none for lead bytes, for bytes the
+// page lacks, and in the "C" locale for bytes beyond ASCII.
+std::optional<char16_t> CharOfByte(UINT codePage, uint8_t byte) {
+  if (codePage == 0) return byte < 0x80 ? std::optional<char16_t>(byte) : std::nullopt;
+  std::u16string decoded;
+  const char text = static_cast<char>(byte);
+  if (!DecodeText(codePage, std::string_view(&text, 1), decoded, std::nullopt) ||
+      decoded.size() != 1) {
+    return std::nullopt;
+  }
+  return decoded[0];
+}
+
+// The byte of a character that the page writes in exactly one byte.
+std::optional<uint8_t> ByteOfChar(UINT codePage, char16_t c) {
+  if (codePage == 0) {
+    return c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c)) : std::nullopt;
+  }
+  std::string bytes;
+  if (!EncodeText(codePage, std::u16string_view(&c, 1), bytes, std::nullopt, nullptr) ||
+      bytes.size() != 1) {
+    return std::nullopt;
+  }
+  return static_cast<uint8_t>(bytes[0]);
+}
+
+uint8_t MappedByte(UINT codePage, uint8_t byte, char16_t c, char16_t mapped) {
+  if (mapped == c) return byte;
+  return ByteOfChar(codePage, mapped).value_or(byte);
+}
+
+ByteTable BuildByteTable(UINT codePage) {
+  ByteTable table{};
+  for (unsigned value = 0; value < 256; ++value) {
+    const auto byte = static_cast<uint8_t>(value);
+    table.upper[value] = table.lower[value] = byte;
+    std::optional<char16_t> c = CharOfByte(codePage, byte);
+    if (!c) continue;
+    table.upper[value] = MappedByte(codePage, byte, *c, towupper(*c));
+    table.lower[value] = MappedByte(codePage, byte, *c, towlower(*c));
+    table.space[value] = iswspace(*c) != 0;
+  }
+  return table;
+}
+
+// The tables depend only on the code page, so each is built once for the process.
+const ByteTable& ByteTableOf(UINT codePage) {
+  static std::mutex mutex;
+  static std::map<UINT, ByteTable> tables;
+  std::lock_guard lock(mutex);
+  auto it = tables.find(codePage);
+  if (it == tables.end()) it = tables.emplace(codePage, BuildByteTable(codePage)).first;
+  return it->second;
+}
+
+const ByteTable* CurrentByteTable(int c) {
+  if (c < 0 || c > 0xFF) return nullptr;
+  return &ByteTableOf(CTypeCodePage());
+}
+
 }  // namespace
 
 const char* setlocale(LocaleCategory category, const char* locale) {
@@ -143,19 +289,64 @@ char16_t towupper(char16_t c) { return MapCase(c, ::towupper_l); }
 
 char16_t towlower(char16_t c) { return MapCase(c, ::towlower_l); }
 
+int toupper(int c) {
+  const ByteTable* table = CurrentByteTable(c);
+  return table ? table->upper[static_cast<size_t>(c)] : c;
+}
+
+int tolower(int c) {
+  const ByteTable* table = CurrentByteTable(c);
+  return table ? table->lower[static_cast<size_t>(c)] : c;
+}
+
+int isspace(int c) {
+  const ByteTable* table = CurrentByteTable(c);
+  return table && table->space[static_cast<size_t>(c)] ? 1 : 0;
+}
+
+int iswspace(char16_t c) {
+  if (!Utf8Locale()) return c == u' ' || (c >= u'\t' && c <= u'\r');
+  return ::iswspace_l(static_cast<wint_t>(c), Utf8Locale()) != 0 ? 1 : 0;
+}
+
 int strcoll(const char* a, const char* b) {
   if (!a || !b) return INT_MAX;
-  UINT codePage = Current<CRuntimeLocale>().CodePage(LocaleCategory::Collate);
+  UINT codePage = CollateCodePage();
   if (codePage == 0) return std::strcmp(a, b);
   std::u16string wideA;
   std::u16string wideB;
   DecodeText(codePage, a, wideA, u'\uFFFD');
   DecodeText(codePage, b, wideB, u'\uFFFD');
-  if (int folded = CompareBy(wideA, wideB, [](char16_t c) { return CodePointOrder(towlower(c)); })) {
-    return folded;
-  }
-  if (int exact = CompareBy(wideA, wideB, CodePointOrder)) return exact;
+  if (int decoded = CompareDecoded(wideA, wideB)) return decoded;
   return Sign(std::strcmp(a, b));
+}
+
+size_t strxfrm(char* dst, const char* src, size_t n) {
+  if (!src) return kCollationError;
+  UINT codePage = CollateCodePage();
+  if (codePage == 0) return StoreKey(std::string_view(src), dst, n);
+  std::u16string wide;
+  DecodeText(codePage, src, wide, u'\uFFFD');
+  std::string key = DecodedKey<std::string>(wide, kNarrowSeparator);
+  key.push_back(kNarrowSeparator);
+  key += src;
+  return StoreKey(std::string_view(key), dst, n);
+}
+
+int wcscoll(const char16_t* a, const char16_t* b) {
+  if (!a || !b) return INT_MAX;
+  std::u16string_view viewA(a);
+  std::u16string_view viewB(b);
+  if (CollateCodePage() == 0) return Sign(viewA.compare(viewB));
+  return CompareDecoded(viewA, viewB);
+}
+
+size_t wcsxfrm(char16_t* dst, const char16_t* src, size_t n) {
+  if (!src) return kCollationError;
+  std::u16string_view text(src);
+  if (CollateCodePage() == 0) return StoreKey(text, dst, n);
+  std::u16string key = DecodedKey<std::u16string>(text, kWideSeparator);
+  return StoreKey(std::u16string_view(key), dst, n);
 }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,10 +12,13 @@
 #include "ol/OLStringID.h"
 #include "ol/OLStringPolicy.h"
 #include "ol/ErrorRecorder.h"
+#include "platform/CRuntimeText.h"
+#include "support/WorldTest.h"
 
 namespace {
 
 using ol::test::ErrorRecorder;
+using plat::LocaleCategory;
 
 std::string Text(const OLCString& s) { return std::string(s.Data(), s.Length()); }
 
@@ -322,6 +326,84 @@ TEST(OLCStringHash, ExactAndCaseFoldedFormsMatchWorkedValues) {
   }
   EXPECT_EQ(OLCString("Tray").Hash(true), OLCString("TRAY").Hash(true));
   EXPECT_NE(OLCString("Tray").Hash(false), OLCString("TRAY").Hash(false));
+}
+
+// The narrow string's case folding and collation follow the C run-time locale.
+class OLCStringLocaleTest : public plat::test::WorldTest {
+ protected:
+  static void UseAnsiLocale() {
+    ASSERT_STREQ(plat::setlocale(LocaleCategory::All, ".ACP"), ".1252");
+  }
+};
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+TEST_F(OLCStringLocaleTest, CaseFoldingUsesTheCodePageOutsideTheCLocale) {
+  const OLCString lower("caf\xE9");
+  const OLCString upper("CAF\xC9");
+  struct Row {
+    const char* behaviour;
+    std::function<std::string()> run;
+    std::string inC;
+    std::string inAnsi;  // code page 1252
+  };
+  const Row table[] = {
+      {"ToUpper", [&] { return Text(OLCString::ToUpper(lower)); }, "CAF\xE9", "CAF\xC9"},
+      {"ToLower", [&] { return Text(OLCString::ToLower(upper)); }, "caf\xC9", "caf\xE9"},
+      {"UpperInPlace of a slice",
+       [&] {
+         OLCString s(lower);
+         s.Slice(2, 2).UpperInPlace();
+         return Text(s);
+       },
+       "caF\xE9", "caF\xC9"},
+      {"CompareWithCString ignoring case",
+       [&] { return std::to_string(lower.CompareWithCString("CAF\xC9", true)); }, "1", "0"},
+      {"CompareWithString ignoring case",
+       [&] { return std::to_string(upper.CompareWithString(lower, true)); }, "-1", "0"},
+      {"Find ignoring case", [&] { return std::to_string(lower.Find("\xC9", 0, true)); },
+       std::to_string(OL_NPOS), "3"},
+      {"case-folded Hash", [&] { return std::to_string(lower.Hash(true) == upper.Hash(true)); },
+       "0", "1"},
+      {"ToUpper of letters without a one-byte capital",
+       [&] { return Text(OLCString::ToUpper(OLCString("\xDF\xB5\xFF"))); }, "\xDF\xB5\xFF",
+       "\xDF\xB5\x9F"},
+  };
+  for (const Row& row : table) {
+    plat::setlocale(LocaleCategory::All, "C");
+    EXPECT_EQ(row.run(), row.inC) << row.behaviour << " in the C locale";
+    UseAnsiLocale();
+    EXPECT_EQ(row.run(), row.inAnsi) << row.behaviour << " in code page 1252";
+  }
+}
+
+TEST_F(OLCStringLocaleTest, CollationKeysOrderLikeCollate) {
+  const OLCString texts[] = {
+      "",      "a",         "A",         "ab",  "aB",      "B", "banana", "Apple",
+      "apple", "\xE9t\xE9", "\xC9T\xC9", "ete", "\xC9tat", "z", "\x80",   OLCString("a\0b", 3),
+  };
+  for (const char* locale : {"C", ".ACP"}) {
+    ASSERT_NE(plat::setlocale(LocaleCategory::All, locale), nullptr);
+    for (const OLCString& a : texts) {
+      const OLCString keyA = a.CollationKey();
+      for (const OLCString& b : texts) {
+        EXPECT_EQ(Sign(keyA.CompareWithString(b.CollationKey())), Sign(a.Collate(b.Data())))
+            << locale << ": \"" << Text(a) << "\" against \"" << Text(b) << "\"";
+      }
+    }
+  }
+  EXPECT_TRUE(OLCString("a\0b", 3).CollationKey() == OLCString("a").CollationKey())
+      << "the key ends at the first NUL, as the collation does";
+}
+
+TEST_F(OLCStringLocaleTest, CollateFollowsTheCollationCategory) {
+  EXPECT_LT(OLCString("Banana").Collate("apple"), 0);
+  EXPECT_TRUE(OLCString("Banana").CollationKey() == "Banana") << "C locale: the text itself";
+  EXPECT_TRUE(OLCString().CollationKey() == "");
+  ASSERT_NE(plat::setlocale(LocaleCategory::Collate, ".ACP"), nullptr);
+  EXPECT_GT(OLCString("Banana").Collate("apple"), 0);
+  const OLCString appleKey = OLCString("apple").CollationKey();
+  EXPECT_GT(OLCString("Banana").CollationKey().CompareWithString(appleKey), 0);
 }
 
 TEST(OLCStringSlice, AssignmentReplacesTheRangeAndTakesTheNewLength) {

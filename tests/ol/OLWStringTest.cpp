@@ -158,6 +158,39 @@ TEST(OLWStringHash, ExactAndCaseFoldedFormsMatchWorkedValues) {
 
 class OLWStringConversionTest : public plat::test::WorldTest {};
 
+// Collation follows the C run-time locale of the simulated process.
+class OLWStringLocaleTest : public plat::test::WorldTest {};
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+TEST_F(OLWStringLocaleTest, CollateIsByCodeUnitInCAndCaseInsensitiveFirstOtherwise) {
+  struct Row {
+    const char16_t* a;
+    const char16_t* b;
+    int inC;
+    int inAnsi;
+  };
+  const Row table[] = {
+      {u"Banana", u"apple", -1, 1},          {u"apple", u"Apples", 1, -1},
+      {u"a", u"A", 1, 1},                    {u"abc", u"abc", 0, 0},
+      {u"\u00E9", u"\u00C9x", 1, -1},        {u"\U00010000", u"\uE000", -1, 1},
+      {u"", u"a", -1, -1},                   {u"\u0436", u"\u0416\u0416", 1, -1},
+  };
+  for (const Row& row : table) {
+    plat::setlocale(LocaleCategory::All, "C");
+    const OLWString a(row.a);
+    const OLWString b(row.b);
+    EXPECT_EQ(Sign(a.Collate(row.b)), row.inC) << Narrow(a.AsciiBytes()) << " in C";
+    EXPECT_EQ(Sign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inC);
+    ASSERT_NE(plat::setlocale(LocaleCategory::Collate, ".ACP"), nullptr);
+    EXPECT_EQ(Sign(a.Collate(row.b)), row.inAnsi) << Narrow(a.AsciiBytes()) << " in 1252";
+    EXPECT_EQ(Sign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inAnsi);
+  }
+  plat::setlocale(LocaleCategory::All, "C");
+  EXPECT_TRUE(OLWString().CollationKey() == u"");
+  EXPECT_TRUE(OLWString(u"B\u00E9").CollationKey() == u"B\u00E9") << "C locale: the text itself";
+}
+
 TEST_F(OLWStringConversionTest, AsciiWideningAndNarrowingKeepByteValues) {
   const OLWString widened("a\xE9", OLWString::ascii);
   EXPECT_EQ(Text(widened), u"a\u00E9");
@@ -216,6 +249,15 @@ TEST(OLWStringReaders, ReadLineTokenStringAndToEndFromByteStreams) {
   s.ReadToEnd(longer);
   EXPECT_EQ(Text(s), std::u16string(40, u'z'));
   EXPECT_EQ(s.Data()[40], u'\0');
+}
+
+TEST(OLWStringReaders, TokensEndAtUnicodeSpacesButNotAtNoBreakSpaces) {
+  std::istringstream in(Bytes(u"\u3000one\u2003two\u00A0half\u2028"));
+  OLWString s;
+  in >> s;
+  EXPECT_EQ(Text(s), u"one");
+  in >> s;
+  EXPECT_EQ(Text(s), u"two\u00A0half");
 }
 
 TEST(OLWStringReaders, WriterPadsToTheFieldWidthOnEitherSide) {
