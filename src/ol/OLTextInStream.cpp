@@ -4,15 +4,14 @@
 #include <limits>
 #include <type_traits>
 
-#include "platform/CRuntimeText.h"
-
 namespace {
 
 // Longer runs of digits than any value of the stored types needs are refused, so that a
 // hostile stream cannot make the reader collect text without limit.
 constexpr size_t kMaxNumberText = 400;
 
-bool IsSpace(int c) { return plat::isspace(c) != 0; }
+// The stored text format is the same in every locale: white space is the ASCII set.
+bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
