@@ -194,18 +194,11 @@ void OLCString::RestoreFromStream(OLInStream& stream) {
 }
 
 bool OLCString::SaveToFile(OLBinaryFile& file) const {
-  return file.WriteValue(Length()) && (Length() == 0 || file.WriteValues(Data(), Length()));
+  return ol::string_persistence::SaveToFile(*this, file);
 }
 
 bool OLCString::RestoreFromFile(OLBinaryFile& file) {
-  uint32_t length = 0;
-  if (!file.ReadValue(length)) return false;
-  std::string text;
-  const bool read = ol::string_persistence::ReadChunked(
-      length, text, [&file](char* to, uint32_t n) { return file.ReadValues(to, n); });
-  if (!read) return false;
-  ol::string_persistence::Store(*this, text);
-  return true;
+  return ol::string_persistence::RestoreFromFile(*this, file);
 }
 
 bool operator==(const OLCString& string, const char* s) {

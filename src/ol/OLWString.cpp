@@ -214,18 +214,11 @@ void OLWString::RestoreFromStream(OLInStream& stream) {
 }
 
 bool OLWString::SaveToFile(OLBinaryFile& file) const {
-  return file.WriteValue(Length()) && (Length() == 0 || file.WriteValues(Data(), Length()));
+  return ol::string_persistence::SaveToFile(*this, file);
 }
 
 bool OLWString::RestoreFromFile(OLBinaryFile& file) {
-  uint32_t length = 0;
-  if (!file.ReadValue(length)) return false;
-  std::u16string text;
-  const bool read = ol::string_persistence::ReadChunked(
-      length, text, [&file](char16_t* to, uint32_t n) { return file.ReadValues(to, n); });
-  if (!read) return false;
-  ol::string_persistence::Store(*this, text);
-  return true;
+  return ol::string_persistence::RestoreFromFile(*this, file);
 }
 
 std::istream& OLWString::ReadToEnd(std::istream& stream) {

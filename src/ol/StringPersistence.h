@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
+#include "ol/OLBinaryFile.h"
 #include "ol/OLStreamState.h"
 
 namespace ol::string_persistence {
@@ -42,6 +44,26 @@ void Store(String& string, const std::basic_string<Char>& text) {
   const uint32_t length = static_cast<uint32_t>(text.size());
   string.ClearAndReserve(length);
   if (length != 0) string.Append(text.data(), length);
+}
+
+// A string in a binary file: its length, then its characters.
+template <class String>
+bool SaveToFile(const String& string, OLBinaryFile& file) {
+  return file.WriteValue(string.Length()) &&
+         (string.Length() == 0 || file.WriteValues(string.Data(), string.Length()));
+}
+
+// Reads what SaveToFile wrote; on failure the string keeps its old text.
+template <class String>
+bool RestoreFromFile(String& string, OLBinaryFile& file) {
+  using Char = std::remove_cv_t<std::remove_pointer_t<decltype(string.Data())>>;
+  uint32_t length = 0;
+  if (!file.ReadValue(length)) return false;
+  std::basic_string<Char> text;
+  if (!ReadChunked(length, text, [&file](Char* to, uint32_t n) { return file.ReadValues(to, n); }))
+    return false;
+  Store(string, text);
+  return true;
 }
 
 }  // namespace ol::string_persistence
