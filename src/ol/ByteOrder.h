@@ -18,10 +18,10 @@ constexpr ByteOrder HostByteOrder() {
 
 // The unsigned integer of the same width as T, through which T's bits are moved.
 template <class T>
-using StorageOf = std::conditional_t<
-    sizeof(T) == 1, uint8_t,
-    std::conditional_t<sizeof(T) == 2, uint16_t,
-                       std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+using StorageOf =
+    std::conditional_t<sizeof(T) == 1, uint8_t,
+                       std::conditional_t<sizeof(T) == 2, uint16_t,
+                                          std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
 
 template <class T>
 void EncodeValue(T value, uint8_t* out, ByteOrder order) {

@@ -6,15 +6,6 @@
 
 #include "platform/CRuntimeFiles.h"
 
-namespace {
-
-const char* ProbeModeFor(int accessMode) {
-  // Write access is probed with an update mode that neither creates nor truncates.
-  return (accessMode & 2) != 0 ? "rb+" : "rb";
-}
-
-}  // namespace
-
 OLBinaryFile::OLBinaryFile(const char* name, const char* mode)
     : name_(name ? name : ""), mode_(mode ? mode : "rb+"), file_(nullptr) {
   file_ = plat::fopen(name_.c_str(), mode_.c_str());
@@ -33,10 +24,7 @@ bool OLBinaryFile::FileExists() const { return FileExists(name_.c_str()); }
 bool OLBinaryFile::FileExists(const char* name) { return FileExists(name, 0); }
 
 bool OLBinaryFile::FileExists(const char* name, int accessMode) {
-  FILE* probe = plat::fopen(name, ProbeModeFor(accessMode));
-  if (probe == nullptr) return false;
-  std::fclose(probe);
-  return true;
+  return plat::_access(name, accessMode) == 0;
 }
 
 bool OLBinaryFile::ReadNulTerminated(char* buffer, uint32_t size) {

@@ -20,15 +20,11 @@ size_t OLBinaryInStream::ReadBytes(void* out, size_t n) {
   return got;
 }
 
-// The destination's own bytes are read over, so that after a short read the bytes that
-// arrived replace the low-order part and the rest of the value stays as it was.
+// After a short read, the elements that no byte reached stay as they were; one that was
+// reached in part gets the bytes that arrived in its low-order positions and zeros above.
 template <class T>
 OLInStream& OLBinaryInStream::GetValue(T& value) {
-  uint8_t raw[sizeof(T)];
-  ol::EncodeValue(value, raw, order_);
-  ReadBytes(raw, sizeof raw);
-  value = ol::DecodeValue<T>(raw, order_);
-  return *this;
+  return GetValues(&value, 1);
 }
 
 template <class T>
@@ -37,10 +33,13 @@ OLInStream& OLBinaryInStream::GetValues(T* values, size_t n) {
   uint8_t raw[kChunk * sizeof(T)];
   for (size_t done = 0; done < n;) {
     size_t count = std::min(n - done, kChunk);
-    for (size_t i = 0; i < count; ++i) ol::EncodeValue(values[done + i], raw + i * sizeof(T), order_);
-    size_t got = ReadBytes(raw, count * sizeof(T));
-    for (size_t i = 0; i < count; ++i) values[done + i] = ol::DecodeValue<T>(raw + i * sizeof(T), order_);
-    if (got < count * sizeof(T)) break;
+    size_t wanted = count * sizeof(T);
+    size_t got = ReadBytes(raw, wanted);
+    std::fill(raw + got, raw + wanted, uint8_t{0});
+    size_t reached = (got + sizeof(T) - 1) / sizeof(T);
+    for (size_t i = 0; i < reached; ++i)
+      values[done + i] = ol::DecodeValue<T>(raw + i * sizeof(T), order_);
+    if (got < wanted) break;
     done += count;
   }
   return *this;
@@ -100,10 +99,14 @@ OLInStream& OLBinaryInStream::Get(float& value) { return GetValue(value); }
 OLInStream& OLBinaryInStream::Get(double& value) { return GetValue(value); }
 
 OLInStream& OLBinaryInStream::GetArray(uint32_t* values, size_t n) { return GetValues(values, n); }
-OLInStream& OLBinaryInStream::GetLongArray(uint32_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetLongArray(uint32_t* values, size_t n) {
+  return GetValues(values, n);
+}
 OLInStream& OLBinaryInStream::GetArray(uint16_t* values, size_t n) { return GetValues(values, n); }
 OLInStream& OLBinaryInStream::GetArray(int16_t* values, size_t n) { return GetValues(values, n); }
-OLInStream& OLBinaryInStream::GetLongArray(int32_t* values, size_t n) { return GetValues(values, n); }
+OLInStream& OLBinaryInStream::GetLongArray(int32_t* values, size_t n) {
+  return GetValues(values, n);
+}
 OLInStream& OLBinaryInStream::GetArray(int32_t* values, size_t n) { return GetValues(values, n); }
 OLInStream& OLBinaryInStream::GetArray(float* values, size_t n) { return GetValues(values, n); }
 OLInStream& OLBinaryInStream::GetArray(double* values, size_t n) { return GetValues(values, n); }

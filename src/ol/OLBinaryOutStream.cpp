@@ -35,7 +35,8 @@ OLOutStream& OLBinaryOutStream::PutValues(const T* values, size_t n) {
   uint8_t raw[kChunk * sizeof(T)];
   for (size_t done = 0; done < n;) {
     size_t count = std::min(n - done, kChunk);
-    for (size_t i = 0; i < count; ++i) ol::EncodeValue(values[done + i], raw + i * sizeof(T), order_);
+    for (size_t i = 0; i < count; ++i)
+      ol::EncodeValue(values[done + i], raw + i * sizeof(T), order_);
     WriteBytes(raw, count * sizeof(T));
     done += count;
   }
@@ -68,7 +69,9 @@ OLOutStream& OLBinaryOutStream::PutByte(unsigned char value) {
   return *this;
 }
 
-OLOutStream& OLBinaryOutStream::PutByte(char value) { return PutByte(static_cast<unsigned char>(value)); }
+OLOutStream& OLBinaryOutStream::PutByte(char value) {
+  return PutByte(static_cast<unsigned char>(value));
+}
 OLOutStream& OLBinaryOutStream::Put(unsigned char value) { return PutByte(value); }
 OLOutStream& OLBinaryOutStream::Put(char value) { return PutByte(value); }
 
@@ -81,18 +84,30 @@ OLOutStream& OLBinaryOutStream::Put(int32_t value) { return PutValue(value); }
 OLOutStream& OLBinaryOutStream::Put(float value) { return PutValue(value); }
 OLOutStream& OLBinaryOutStream::Put(double value) { return PutValue(value); }
 
-OLOutStream& OLBinaryOutStream::PutArray(const double* values, size_t n) { return PutValues(values, n); }
-OLOutStream& OLBinaryOutStream::PutArray(const float* values, size_t n) { return PutValues(values, n); }
+OLOutStream& OLBinaryOutStream::PutArray(const double* values, size_t n) {
+  return PutValues(values, n);
+}
+OLOutStream& OLBinaryOutStream::PutArray(const float* values, size_t n) {
+  return PutValues(values, n);
+}
 OLOutStream& OLBinaryOutStream::PutLongArray(const uint32_t* values, size_t n) {
   return PutValues(values, n);
 }
 OLOutStream& OLBinaryOutStream::PutLongArray(const int32_t* values, size_t n) {
   return PutValues(values, n);
 }
-OLOutStream& OLBinaryOutStream::PutArray(const uint32_t* values, size_t n) { return PutValues(values, n); }
-OLOutStream& OLBinaryOutStream::PutArray(const int32_t* values, size_t n) { return PutValues(values, n); }
-OLOutStream& OLBinaryOutStream::PutArray(const uint16_t* values, size_t n) { return PutValues(values, n); }
-OLOutStream& OLBinaryOutStream::PutArray(const int16_t* values, size_t n) { return PutValues(values, n); }
+OLOutStream& OLBinaryOutStream::PutArray(const uint32_t* values, size_t n) {
+  return PutValues(values, n);
+}
+OLOutStream& OLBinaryOutStream::PutArray(const int32_t* values, size_t n) {
+  return PutValues(values, n);
+}
+OLOutStream& OLBinaryOutStream::PutArray(const uint16_t* values, size_t n) {
+  return PutValues(values, n);
+}
+OLOutStream& OLBinaryOutStream::PutArray(const int16_t* values, size_t n) {
+  return PutValues(values, n);
+}
 
 OLOutStream& OLBinaryOutStream::PutArray(const unsigned char* values, size_t n) {
   WriteBytes(values, n);

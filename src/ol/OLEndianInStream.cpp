@@ -50,7 +50,8 @@ bool OLEndianInStream::ReadHeaderBytes() {
   longWidth_ = header[6];
   wideCharWidth_ = header[7];
   sizeWidth_ = header[8];
-  return IsReadableWidth(shortWidth_, sizeof(int16_t)) && IsReadableWidth(intWidth_, sizeof(int32_t)) &&
+  return IsReadableWidth(shortWidth_, sizeof(int16_t)) &&
+         IsReadableWidth(intWidth_, sizeof(int32_t)) &&
          IsReadableWidth(longWidth_, sizeof(int32_t)) &&
          IsReadableWidth(wideCharWidth_, sizeof(char16_t)) &&
          IsReadableWidth(sizeWidth_, sizeof(uint32_t));

@@ -21,10 +21,14 @@ void OLEndianOutStream::WriteHeader(int byteOrder) {
     return;
   }
   SetByteOrder(static_cast<ol::ByteOrder>(byteOrder));
-  const uint8_t header[] = {ol::endian_header::kSignature0, ol::endian_header::kSignature1,
-                            ol::endian_header::kVersion,    static_cast<uint8_t>(byteOrder),
-                            sizeof(int16_t),                sizeof(int32_t),
-                            sizeof(int32_t),                sizeof(char16_t),
+  const uint8_t header[] = {ol::endian_header::kSignature0,
+                            ol::endian_header::kSignature1,
+                            ol::endian_header::kVersion,
+                            static_cast<uint8_t>(byteOrder),
+                            sizeof(int16_t),
+                            sizeof(int32_t),
+                            sizeof(int32_t),
+                            sizeof(char16_t),
                             sizeof(uint32_t)};
   for (uint8_t byte : header) PutByte(byte);
 }

@@ -24,14 +24,22 @@ int HexValue(int c) {
 
 int Unescape(int c) {
   switch (c) {
-    case '[': return '{';
-    case ']': return '}';
-    case 'b': return 0x08;
-    case 'f': return 0x0C;
-    case 'n': return 0x0A;
-    case 'r': return 0x0D;
-    case 't': return 0x09;
-    default: return c;  // the double quote, the backslash and anything else stand for themselves
+    case '[':
+      return '{';
+    case ']':
+      return '}';
+    case 'b':
+      return 0x08;
+    case 'f':
+      return 0x0C;
+    case 'n':
+      return 0x0A;
+    case 'r':
+      return 0x0D;
+    case 't':
+      return 0x09;
+    default:
+      return c;  // the double quote, the backslash and anything else stand for themselves
   }
 }
 
@@ -98,7 +106,8 @@ bool OLTextInStream::ScanNumber(std::string& text, bool floating) {
   bool valid;
   if (floating && IsAlpha(c)) {
     // "inf" and "nan", as printf writes non-finite values.
-    while (IsAlpha(StreamBuf().Peek()) && text.size() < 16) text.push_back(static_cast<char>(StreamBuf().Next()));
+    while (IsAlpha(StreamBuf().Peek()) && text.size() < 16)
+      text.push_back(static_cast<char>(StreamBuf().Next()));
     valid = true;
   } else {
     valid = ScanDigits(text);
@@ -305,14 +314,20 @@ OLInStream& OLTextInStream::Get(double& value) {
 }
 
 OLInStream& OLTextInStream::GetArray(uint32_t* values, size_t n) { return GetNumbers(values, n); }
-OLInStream& OLTextInStream::GetLongArray(uint32_t* values, size_t n) { return GetNumbers(values, n); }
+OLInStream& OLTextInStream::GetLongArray(uint32_t* values, size_t n) {
+  return GetNumbers(values, n);
+}
 OLInStream& OLTextInStream::GetArray(uint16_t* values, size_t n) { return GetNumbers(values, n); }
 OLInStream& OLTextInStream::GetArray(int16_t* values, size_t n) { return GetNumbers(values, n); }
-OLInStream& OLTextInStream::GetLongArray(int32_t* values, size_t n) { return GetNumbers(values, n); }
+OLInStream& OLTextInStream::GetLongArray(int32_t* values, size_t n) {
+  return GetNumbers(values, n);
+}
 OLInStream& OLTextInStream::GetArray(int32_t* values, size_t n) { return GetNumbers(values, n); }
 OLInStream& OLTextInStream::GetArray(float* values, size_t n) { return GetNumbers(values, n); }
 OLInStream& OLTextInStream::GetArray(double* values, size_t n) { return GetNumbers(values, n); }
 OLInStream& OLTextInStream::GetArray(unsigned char* values, size_t n) {
   return GetLowBytes<uint32_t>(values, n);
 }
-OLInStream& OLTextInStream::GetArray(char* values, size_t n) { return GetLowBytes<int32_t>(values, n); }
+OLInStream& OLTextInStream::GetArray(char* values, size_t n) {
+  return GetLowBytes<int32_t>(values, n);
+}

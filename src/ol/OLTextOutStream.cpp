@@ -8,15 +8,21 @@
 namespace {
 
 // printf conversions of the stored types; "long" values are 32 bits wide everywhere.
-int Format(char* out, size_t size, uint16_t value) { return std::snprintf(out, size, "%hu\n", value); }
-int Format(char* out, size_t size, int16_t value) { return std::snprintf(out, size, "%hd\n", value); }
+int Format(char* out, size_t size, uint16_t value) {
+  return std::snprintf(out, size, "%hu\n", value);
+}
+int Format(char* out, size_t size, int16_t value) {
+  return std::snprintf(out, size, "%hd\n", value);
+}
 int Format(char* out, size_t size, uint32_t value) {
   return std::snprintf(out, size, "%" PRIu32 "\n", value);
 }
 int Format(char* out, size_t size, int32_t value) {
   return std::snprintf(out, size, "%" PRId32 "\n", value);
 }
-int Format(char* out, size_t size, double value) { return std::snprintf(out, size, "%.15e\n", value); }
+int Format(char* out, size_t size, double value) {
+  return std::snprintf(out, size, "%.15e\n", value);
+}
 int Format(char* out, size_t size, float value) {
   return std::snprintf(out, size, "%.6e\n", static_cast<double>(value));
 }
@@ -30,16 +36,26 @@ int Format(char* out, size_t size, char value) {
 // The two-character escape of c, or 0 when it has none.
 char ShortEscape(unsigned char c) {
   switch (c) {
-    case 0x08: return 'b';
-    case 0x09: return 't';
-    case 0x0A: return 'n';
-    case 0x0C: return 'f';
-    case 0x0D: return 'r';
-    case '"': return '"';
-    case '\\': return '\\';
-    case '{': return '[';
-    case '}': return ']';
-    default: return 0;
+    case 0x08:
+      return 'b';
+    case 0x09:
+      return 't';
+    case 0x0A:
+      return 'n';
+    case 0x0C:
+      return 'f';
+    case 0x0D:
+      return 'r';
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case '{':
+      return '[';
+    case '}':
+      return ']';
+    default:
+      return 0;
   }
 }
 
@@ -136,19 +152,33 @@ OLOutStream& OLTextOutStream::Put(double value) { return PutNumber(value); }
 OLOutStream& OLTextOutStream::PutByte(unsigned char value) { return PutNumber(value); }
 OLOutStream& OLTextOutStream::PutByte(char value) { return PutNumber(value); }
 
-OLOutStream& OLTextOutStream::PutArray(const double* values, size_t n) { return PutNumbers(values, n); }
-OLOutStream& OLTextOutStream::PutArray(const float* values, size_t n) { return PutNumbers(values, n); }
+OLOutStream& OLTextOutStream::PutArray(const double* values, size_t n) {
+  return PutNumbers(values, n);
+}
+OLOutStream& OLTextOutStream::PutArray(const float* values, size_t n) {
+  return PutNumbers(values, n);
+}
 OLOutStream& OLTextOutStream::PutLongArray(const uint32_t* values, size_t n) {
   return PutNumbers(values, n);
 }
 OLOutStream& OLTextOutStream::PutLongArray(const int32_t* values, size_t n) {
   return PutNumbers(values, n);
 }
-OLOutStream& OLTextOutStream::PutArray(const uint32_t* values, size_t n) { return PutNumbers(values, n); }
-OLOutStream& OLTextOutStream::PutArray(const int32_t* values, size_t n) { return PutNumbers(values, n); }
-OLOutStream& OLTextOutStream::PutArray(const uint16_t* values, size_t n) { return PutNumbers(values, n); }
-OLOutStream& OLTextOutStream::PutArray(const int16_t* values, size_t n) { return PutNumbers(values, n); }
+OLOutStream& OLTextOutStream::PutArray(const uint32_t* values, size_t n) {
+  return PutNumbers(values, n);
+}
+OLOutStream& OLTextOutStream::PutArray(const int32_t* values, size_t n) {
+  return PutNumbers(values, n);
+}
+OLOutStream& OLTextOutStream::PutArray(const uint16_t* values, size_t n) {
+  return PutNumbers(values, n);
+}
+OLOutStream& OLTextOutStream::PutArray(const int16_t* values, size_t n) {
+  return PutNumbers(values, n);
+}
 OLOutStream& OLTextOutStream::PutArray(const unsigned char* values, size_t n) {
   return PutNumbers(values, n);
 }
-OLOutStream& OLTextOutStream::PutArray(const char* values, size_t n) { return PutNumbers(values, n); }
+OLOutStream& OLTextOutStream::PutArray(const char* values, size_t n) {
+  return PutNumbers(values, n);
+}

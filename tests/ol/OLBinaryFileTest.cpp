@@ -3,34 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/SandboxFileTest.h"
 
 namespace {
 
-class OLBinaryFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    path_ = ::testing::TempDir() + "olbinaryfile_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
-    std::remove(path_.c_str());
-  }
-  void TearDown() override { std::remove(path_.c_str()); }
-
-  std::vector<uint8_t> FileBytes() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  void WriteFileBytes(const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(path_, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
-  std::string path_;
-};
+using OLBinaryFileTest = plat::test::SandboxFileTest;
 
 TEST_F(OLBinaryFileTest, OpeningWithoutModeCreatesAMissingFileEmpty) {
   EXPECT_FALSE(OLBinaryFile::FileExists(path_.c_str()));
@@ -176,7 +156,7 @@ TEST_F(OLBinaryFileTest, RecreateEmptyLeavesAnEmptyFileOpenForUpdate) {
 }
 
 TEST_F(OLBinaryFileTest, AFileThatFailedToOpenAnswersEveryCallWithFailure) {
-  std::string missing = ::testing::TempDir() + "no_such_directory/file.bin";
+  std::string missing = "C:\\no_such_directory\\file.bin";
   OLBinaryFile file(missing.c_str());
   EXPECT_FALSE(file.IsOpen());
   EXPECT_TRUE(file.HadError());

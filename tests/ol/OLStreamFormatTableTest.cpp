@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "StreamTestSupport.h"
 #include "ol/OLBinaryInStream.h"
 #include "ol/OLBinaryOutStream.h"
 #include "ol/OLEndianInStream.h"
@@ -15,7 +16,6 @@
 #include "ol/OLMemoryStreamBuf.h"
 #include "ol/OLTextInStream.h"
 #include "ol/OLTextOutStream.h"
-#include "StreamTestSupport.h"
 
 namespace {
 
@@ -35,69 +35,88 @@ struct ValueCase {
 
 template <class T>
 ValueCase PutGet(std::string name, T value, Bytes little, Bytes big, std::string text) {
-  return {name, [=](OLOutStream& s) { s.Put(value); },
+  return {name,
+          [=](OLOutStream& s) { s.Put(value); },
           [=](OLInStream& s) {
             T got{};
             s.Get(got);
             return got == value;
           },
-          little, big, text};
+          little,
+          big,
+          text};
 }
 
 template <class T>
 ValueCase PutGetLong(std::string name, T value, Bytes little, Bytes big, std::string text) {
-  return {name, [=](OLOutStream& s) { s.PutLong(value); },
+  return {name,
+          [=](OLOutStream& s) { s.PutLong(value); },
           [=](OLInStream& s) {
             T got{};
             s.GetLong(got);
             return got == value;
           },
-          little, big, text};
+          little,
+          big,
+          text};
 }
 
 template <class T>
 ValueCase PutGetByte(std::string name, T value, Bytes bytes, std::string text) {
-  return {name, [=](OLOutStream& s) { s.PutByte(value); },
+  return {name,
+          [=](OLOutStream& s) { s.PutByte(value); },
           [=](OLInStream& s) {
             T got{};
             s.GetByte(got);
             return got == value;
           },
-          bytes, bytes, text};
+          bytes,
+          bytes,
+          text};
 }
 
 template <class T>
 ValueCase PutGetArray(std::string name, std::vector<T> values, Bytes little, Bytes big,
                       std::string text) {
-  return {name, [=](OLOutStream& s) { s.PutArray(values.data(), values.size()); },
+  return {name,
+          [=](OLOutStream& s) { s.PutArray(values.data(), values.size()); },
           [=](OLInStream& s) {
             std::vector<T> got(values.size());
             s.GetArray(got.data(), got.size());
             return got == values;
           },
-          little, big, text};
+          little,
+          big,
+          text};
 }
 
 template <class T>
 ValueCase PutGetLongArray(std::string name, std::vector<T> values, Bytes little, Bytes big,
                           std::string text) {
-  return {name, [=](OLOutStream& s) { s.PutLongArray(values.data(), values.size()); },
+  return {name,
+          [=](OLOutStream& s) { s.PutLongArray(values.data(), values.size()); },
           [=](OLInStream& s) {
             std::vector<T> got(values.size());
             s.GetLongArray(got.data(), got.size());
             return got == values;
           },
-          little, big, text};
+          little,
+          big,
+          text};
 }
 
-ValueCase CountedRun(std::string name, std::string chars, Bytes little, Bytes big, std::string text) {
-  return {name, [=](OLOutStream& s) { s.PutCountedChars(chars.data(), chars.size()); },
+ValueCase CountedRun(std::string name, std::string chars, Bytes little, Bytes big,
+                     std::string text) {
+  return {name,
+          [=](OLOutStream& s) { s.PutCountedChars(chars.data(), chars.size()); },
           [=](OLInStream& s) {
             char got[64] = "garbage";
             s.GetCountedChars(got, sizeof got);
             return std::string(got) == chars;
           },
-          little, big, text};
+          little,
+          big,
+          text};
 }
 
 std::vector<ValueCase> Cases() {
@@ -108,39 +127,42 @@ std::vector<ValueCase> Cases() {
       PutGetByte("PutByte unsigned char", static_cast<unsigned char>(200), {0xC8}, "200\n"),
       PutGet("unsigned short", uint16_t{0xBEEF}, {0xEF, 0xBE}, {0xBE, 0xEF}, "48879\n"),
       PutGet("short", int16_t{-2}, {0xFE, 0xFF}, {0xFF, 0xFE}, "-2\n"),
-      PutGet("unsigned int", uint32_t{0xDEADBEEF}, {0xEF, 0xBE, 0xAD, 0xDE}, {0xDE, 0xAD, 0xBE, 0xEF},
-             "3735928559\n"),
+      PutGet("unsigned int", uint32_t{0xDEADBEEF}, {0xEF, 0xBE, 0xAD, 0xDE},
+             {0xDE, 0xAD, 0xBE, 0xEF}, "3735928559\n"),
       PutGet("int", int32_t{-123456789}, {0xEB, 0x32, 0xA4, 0xF8}, {0xF8, 0xA4, 0x32, 0xEB},
              "-123456789\n"),
       PutGetLong("long", int32_t{INT32_MIN}, {0x00, 0x00, 0x00, 0x80}, {0x80, 0x00, 0x00, 0x00},
                  "-2147483648\n"),
-      PutGetLong("unsigned long", uint32_t{0xFFFFFFFF}, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF},
-                 "4294967295\n"),
+      PutGetLong("unsigned long", uint32_t{0xFFFFFFFF}, {0xFF, 0xFF, 0xFF, 0xFF},
+                 {0xFF, 0xFF, 0xFF, 0xFF}, "4294967295\n"),
       PutGet("float", 1.5f, {0x00, 0x00, 0xC0, 0x3F}, {0x3F, 0xC0, 0x00, 0x00}, "1.500000e+00\n"),
       PutGet("double", 1.5, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, {0x3F, 0xF8, 0, 0, 0, 0, 0, 0},
              "1.500000000000000e+00\n"),
       PutGet("negative double", -0.1, {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0xBF},
              {0xBF, 0xB9, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9A}, "-1.000000000000000e-01\n"),
-      CountedRun("counted run", "abc", {3, 0, 0, 0, 0x61, 0x62, 0x63}, {0, 0, 0, 3, 0x61, 0x62, 0x63},
-                 "\"abc\""),
+      CountedRun("counted run", "abc", {3, 0, 0, 0, 0x61, 0x62, 0x63},
+                 {0, 0, 0, 3, 0x61, 0x62, 0x63}, "\"abc\""),
       CountedRun("empty counted run", "", {0, 0, 0, 0}, {0, 0, 0, 0}, "\"\""),
-      PutGetArray<int16_t>("short array", {1, -1}, {0x01, 0x00, 0xFF, 0xFF}, {0x00, 0x01, 0xFF, 0xFF},
-                           "1\n-1\n"),
+      PutGetArray<int16_t>("short array", {1, -1}, {0x01, 0x00, 0xFF, 0xFF},
+                           {0x00, 0x01, 0xFF, 0xFF}, "1\n-1\n"),
       PutGetArray<uint16_t>("unsigned short array", {0x1234}, {0x34, 0x12}, {0x12, 0x34}, "4660\n"),
       PutGetArray<char16_t>("wide characters", {u'h', u'\x20AC'}, {0x68, 0x00, 0xAC, 0x20},
                             {0x00, 0x68, 0x20, 0xAC}, "104\n8364\n"),
       PutGetArray<int32_t>("int array", {-1, 2}, {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0},
                            {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2}, "-1\n2\n"),
-      PutGetArray<uint32_t>("unsigned int array", {0x01020304}, {4, 3, 2, 1}, {1, 2, 3, 4}, "16909060\n"),
-      PutGetLongArray<int32_t>("long array", {-2}, {0xFE, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFE},
-                               "-2\n"),
+      PutGetArray<uint32_t>("unsigned int array", {0x01020304}, {4, 3, 2, 1}, {1, 2, 3, 4},
+                            "16909060\n"),
+      PutGetLongArray<int32_t>("long array", {-2}, {0xFE, 0xFF, 0xFF, 0xFF},
+                               {0xFF, 0xFF, 0xFF, 0xFE}, "-2\n"),
       PutGetLongArray<uint32_t>("unsigned long array", {7}, {7, 0, 0, 0}, {0, 0, 0, 7}, "7\n"),
-      PutGetArray<float>("float array", {-2.0f}, {0, 0, 0, 0xC0}, {0xC0, 0, 0, 0}, "-2.000000e+00\n"),
+      PutGetArray<float>("float array", {-2.0f}, {0, 0, 0, 0xC0}, {0xC0, 0, 0, 0},
+                         "-2.000000e+00\n"),
       PutGetArray<double>("double array", {0.5}, {0, 0, 0, 0, 0, 0, 0xE0, 0x3F},
                           {0x3F, 0xE0, 0, 0, 0, 0, 0, 0}, "5.000000000000000e-01\n"),
       PutGetArray<char>("char array", {'a', static_cast<char>(0xFF)}, {0x61, 0xFF}, {0x61, 0xFF},
                         "97\n-1\n"),
-      PutGetArray<unsigned char>("unsigned char array", {0, 255}, {0x00, 0xFF}, {0x00, 0xFF}, "0\n255\n"),
+      PutGetArray<unsigned char>("unsigned char array", {0, 255}, {0x00, 0xFF}, {0x00, 0xFF},
+                                 "0\n255\n"),
   };
 }
 
@@ -232,10 +254,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, OLStreamFormatTableTest,
                                            Format::kEndianBig),
                          [](const auto& info) {
                            switch (info.param) {
-                             case Format::kBinary: return std::string("Binary");
-                             case Format::kText: return std::string("Text");
-                             case Format::kEndianLittle: return std::string("EndianLittle");
-                             case Format::kEndianBig: return std::string("EndianBig");
+                             case Format::kBinary:
+                               return std::string("Binary");
+                             case Format::kText:
+                               return std::string("Text");
+                             case Format::kEndianLittle:
+                               return std::string("EndianLittle");
+                             case Format::kEndianBig:
+                               return std::string("EndianBig");
                            }
                            return std::string();
                          });

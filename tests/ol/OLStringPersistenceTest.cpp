@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "ol/OLTextOutStream.h"
 #include "ol/OLWString.h"
 #include "ol/StreamTestSupport.h"
+#include "support/SandboxFileTest.h"
 
 namespace {
 
@@ -139,24 +138,7 @@ TEST(OLStringPersistence, DamagedStoredStringsFailCleanlyAndKeepTheString) {
   }
 }
 
-class OLStringFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    path_ = ::testing::TempDir() + "olstringfile_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::remove(path_.c_str());
-  }
-  void TearDown() override { std::remove(path_.c_str()); }
-  Bytes FileBytes() const {
-    std::ifstream in(path_, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  void WriteBytes(const Bytes& bytes) const {
-    std::ofstream out(path_, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string path_;
-};
+using OLStringFileTest = plat::test::SandboxFileTest;
 
 TEST_F(OLStringFileTest, NarrowAndWideStringsRoundTripWithTheirLengthFirst) {
   {
@@ -178,7 +160,7 @@ TEST_F(OLStringFileTest, NarrowAndWideStringsRoundTripWithTheirLengthFirst) {
 }
 
 TEST_F(OLStringFileTest, DamagedLengthsFailWithoutChangingTheString) {
-  WriteBytes({0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'});
+  WriteFileBytes({0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'});
   OLBinaryFile file(path_.c_str());
   OLCString narrow("kept");
   EXPECT_FALSE(narrow.RestoreFromFile(file));

@@ -54,7 +54,8 @@ class SlicedSource : public OLStreamBuf {
 
   size_t Read(void* out, size_t n) override {
     size_t count = std::min(n, Available());
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), count, static_cast<uint8_t*>(out));
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), count,
+                static_cast<uint8_t*>(out));
     position_ += count;
     return count;
   }

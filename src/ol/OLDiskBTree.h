@@ -1,0 +1,141 @@
+#pragma once
+// A B-tree of fixed-length keys with one 32-bit value per key, whose header and nodes
+// are blocks of an OLFileSpaceManager file. Every change is on disk when the
+// operation returns; nodes pass through a small write-through cache.
+//
+// Header block (ten little-endian int32): root node offset, -1, version 512, key
+// count, key length, order M, minimum fill, -1, 0, flags (bit 0: binary keys).
+// Node block: key count, 2M + 1 child offsets, 2M values, 2M keys.
+// Files of the old form keep only the root node offset, in the file's root block.
+//
+// Everything read from the file is checked; a damaged file makes the operation fail
+// (answer 0 or -1) and sets the error state of the file's manager.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OLDiskNodeCache;
+class OLFileSpaceManager;
+
+class OLDiskBTree {
+ public:
+  // Compares two keys of the given length; negative, zero or positive like memcmp.
+  using KeyComparer = int (*)(const char* a, const char* b, size_t length);
+  using KeyVisitor = void (*)(const char* key, int32_t value, void* data);
+
+  static constexpr int32_t kVersion = 512;
+  static constexpr int32_t kHeaderSize = 40;
+  static constexpr int32_t kNoNode = -1;
+
+  // Old form: the root node offset lives alone in the file's root block (made when
+  // the file has none). New form: with headerOffset -1, a create request puts a new
+  // header into a new block, else the file's root block holds the header (made when
+  // there is none); a header whose version is not 512 is read in the old form.
+  // A header read from the file decides key length, order, minimum fill and key kind.
+  OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bool create, int32_t keyLength,
+              bool binaryKeys, int32_t headerOffset = -1, bool oldForm = false, int32_t order = 10,
+              int32_t minimumFill = 10);
+  // Writes the header back unless the file is open for reading only.
+  ~OLDiskBTree();
+  OLDiskBTree(const OLDiskBTree&) = delete;
+  OLDiskBTree& operator=(const OLDiskBTree&) = delete;
+
+  // String keys are cut at their first NUL; both kinds are cut or NUL-padded to the
+  // key length. foundKey receives the stored key (string keys up to their first NUL).
+  int LookUpKey(std::string_view key, std::string& foundKey, int32_t& value);
+  // 1 when inserted; 0 when the key is present (nothing changes) or on failure.
+  int InsertKey(std::string_view key, int32_t value);
+  int RemoveKey(std::string_view key, std::string& foundKey, int32_t& value);
+  int ReplaceValue(std::string_view key, int32_t value, int32_t& oldValue);
+  bool DeleteAllNodes();
+  int32_t KeyCount();
+  int32_t LevelCount();
+  // In-order walk; false when the walk met a damaged node.
+  bool ForEach(KeyVisitor visitor, void* data);
+  KeyComparer SetKeyComparer(KeyComparer comparer);
+  uint32_t SetCacheSize(uint32_t capacity);
+
+  bool HadError() const;
+  int32_t HeaderOffset() const { return headerOffset_; }
+  int32_t RootOffset() const { return root_; }
+  int32_t KeyLength() const { return keyLength_; }
+  int32_t Order() const { return order_; }
+  int32_t MinimumFill() const { return minimumFill_; }
+  bool IsOldForm() const { return headerOffset_ == kNoNode; }
+  int32_t NodeSize() const { return nodeSize_; }
+
+ private:
+  using Node = std::vector<uint8_t>;
+  using Key = std::vector<char>;
+  struct Entry {
+    Key key;
+    int32_t value = 0;
+    int32_t right = kNoNode;
+  };
+  enum class Outcome { kDone, kPresent, kAbsent, kPromote, kFailed };
+
+  void SetUpOldForm();
+  void SetUpNewForm(bool create, int32_t headerOffset);
+  bool ReadHeader();
+  bool WriteHeader();
+  bool AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill);
+  bool AcceptRootOffset(int32_t root);
+
+  Key NormalizeKey(std::string_view key) const;
+  std::string StoredKey(const char* key) const;
+  int32_t Search(const Node& node, const char* key) const;
+  bool IsPresentAt(const Node& node, int32_t index, const char* key) const;
+
+  Outcome InsertInto(int32_t offset, const Key& key, int32_t value, Entry& up, int depth);
+  Outcome PlaceEntry(int32_t offset, Node& node, int32_t index, const Entry& entry, Entry& up);
+  bool MakeRoot(const Entry& entry);
+  Outcome RemoveFrom(int32_t offset, const Key& key, Entry& removed, bool& underflow, int depth);
+  bool SwapWithSuccessor(Node& node, int32_t offset, int32_t index, int depth);
+  bool Repair(Node& parent, int32_t offset, int32_t index);
+  bool Borrow(Node& parent, int32_t offset, int32_t index, Node& child, Node& sibling, bool fromLeft);
+  bool Merge(Node& parent, int32_t parentOffset, int32_t separator);
+  bool ShrinkRoot();
+  bool Walk(int32_t offset, int depth, int32_t& budget, KeyVisitor visitor, void* data);
+  bool FreeSubtree(int32_t offset, int depth, int32_t& budget);
+
+  Node NewNode() const;
+  bool ReadNode(int32_t offset, Node& node);
+  bool WriteNode(int32_t offset, const Node& node);
+  bool CheckNode(int32_t offset, const Node& node);
+  bool IsNodeOffset(int32_t offset) const;
+  int32_t NodeLimit() const;
+  bool Fail(const std::string& what);
+  bool IsUsable() const;
+
+  // Node image accessors.
+  int32_t Count(const Node& node) const;
+  void SetCount(Node& node, int32_t count) const;
+  int32_t Child(const Node& node, int32_t index) const;
+  void SetChild(Node& node, int32_t index, int32_t child) const;
+  int32_t Value(const Node& node, int32_t index) const;
+  void SetValue(Node& node, int32_t index, int32_t value) const;
+  char* KeyAt(Node& node, int32_t index) const;
+  const char* KeyAt(const Node& node, int32_t index) const;
+  void InsertAt(Node& node, int32_t index, const char* key, int32_t value, int32_t child, int32_t childSlot) const;
+  void RemoveAt(Node& node, int32_t index, int32_t childSlot) const;
+
+  Node rootNode_;
+  int32_t headerOffset_ = kNoNode;
+  int32_t nodeSize_ = 0;
+  OLFileSpaceManager& manager_;
+  std::unique_ptr<OLDiskNodeCache> cache_;
+  uint32_t cacheCapacity_;
+  int32_t root_ = kNoNode;
+  int32_t version_ = kVersion;
+  int32_t keyCount_ = 0;
+  int32_t keyLength_;
+  int32_t order_;
+  int32_t minimumFill_;
+  int32_t flags_;
+  KeyComparer comparer_;
+  bool failed_ = false;
+};

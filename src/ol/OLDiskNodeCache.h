@@ -1,0 +1,41 @@
+#pragma once
+// A small write-through cache of B-tree nodes of one OLFileSpaceManager file. Reads
+// are served from the cache when the node is held; writes go to the cache and to the
+// file at once. When every slot is used, the least recently used slot is reclaimed.
+
+#include <cstdint>
+#include <vector>
+
+class OLFileSpaceManager;
+
+class OLDiskNodeCache {
+ public:
+  // The capacity is cut to what 32-bit sizes can hold, and is at least one slot.
+  OLDiskNodeCache(OLFileSpaceManager& manager, uint32_t capacity, int32_t nodeSize);
+  // Flushes the file.
+  ~OLDiskNodeCache();
+  OLDiskNodeCache(const OLDiskNodeCache&) = delete;
+  OLDiskNodeCache& operator=(const OLDiskNodeCache&) = delete;
+
+  // Copies the node at offset into buffer (node-size bytes). A node read from the file
+  // must sit in a block whose length word fits the node size. False on failure.
+  bool Read(int32_t offset, uint8_t* buffer);
+  // Stores the node and writes it to the file. False on failure.
+  bool Write(int32_t offset, const uint8_t* buffer);
+  uint32_t Capacity() const { return capacity_; }
+
+ private:
+  // The slot holding offset, or a claimed slot (found is false); -1 on failure.
+  int32_t Lookup(int32_t offset, bool& found);
+  int32_t ClaimSlot();
+  uint8_t* SlotBuffer(int32_t slot);
+  bool ReadFromFile(int32_t offset, uint8_t* buffer);
+
+  OLFileSpaceManager& manager_;
+  uint32_t capacity_;
+  uint32_t used_ = 0;
+  int32_t nodeSize_;
+  std::vector<int32_t> offsets_;
+  std::vector<uint32_t> ages_;
+  std::vector<uint8_t> buffers_;
+};
