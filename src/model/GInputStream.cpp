@@ -1,0 +1,3 @@
+#include "model/GInputStream.h"
+
+GInputStream::~GInputStream() = default;

@@ -1,0 +1,3 @@
+#include "model/GOutputStream.h"
+
+GOutputStream::~GOutputStream() = default;

@@ -1,0 +1,3 @@
+#include "model/MCountedPtrIterator.h"
+
+MCountedPtrIterator::~MCountedPtrIterator() = default;

@@ -1,0 +1,92 @@
+#include "model/ModelPersistence.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "model/MPersistentObject.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLInStream.h"
+#include "ol/OLOutStream.h"
+#include "ol/OLPersistence.h"
+#include "ol/OLTableScope.h"
+
+namespace {
+
+std::vector<const MPersistentObject*>& BeingRestored() {
+  thread_local std::vector<const MPersistentObject*> objects;
+  return objects;
+}
+
+bool IsBeingRestored(const MPersistentObject* object) {
+  const auto& objects = BeingRestored();
+  return std::find(objects.begin(), objects.end(), object) != objects.end();
+}
+
+bool IsModelObjectOrNull(const OLCollectable* object) {
+  return object == nullptr || dynamic_cast<const MPersistentObject*>(object) != nullptr;
+}
+
+template <class Medium>
+bool RestoreChildFrom(Medium& medium, MPersistentObject*& child) {
+  OLCollectable* object = nullptr;
+  if (!OLTryRestoreObject(medium, object, &IsModelObjectOrNull)) {
+    model::FailRestore(medium);
+    return false;
+  }
+  auto* restored = static_cast<MPersistentObject*>(object);
+  if (restored != nullptr && IsBeingRestored(restored)) {
+    model::FailRestore(medium);
+    return false;
+  }
+  if (restored != nullptr) OLRestoreAdopt(restored);
+  child = restored;
+  return true;
+}
+
+}  // namespace
+
+namespace model {
+
+void PutVersion(OLOutStream& stream, uint32_t version) { stream.PutLong(version); }
+
+void WriteVersion(OLBinaryFile& file, uint32_t version) { file.WriteValue(version); }
+
+bool ReadVersion(OLInStream& stream, uint32_t expected) {
+  uint32_t version = 0;
+  stream.GetLong(version);
+  return stream.IsGood() && version == expected;
+}
+
+bool ReadVersion(OLBinaryFile& file, uint32_t expected) {
+  uint32_t version = 0;
+  return file.ReadValue(version) && version == expected;
+}
+
+void FailRestore(OLInStream& stream) { stream.SetState(stream.State() | OLStreamState::kFail); }
+
+void FailRestore(OLBinaryFile&) {
+  if (OLRestoreTable* table = OLRestoreTableScope::Current()) table->MarkFailed();
+}
+
+bool RestoreChild(OLInStream& stream, MPersistentObject*& child) { return RestoreChildFrom(stream, child); }
+
+bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child) { return RestoreChildFrom(file, child); }
+
+RestoringScope::RestoringScope(const MPersistentObject* object) : object_(object) {
+  BeingRestored().push_back(object);
+}
+
+RestoringScope::~RestoringScope() {
+  auto& objects = BeingRestored();
+  objects.erase(std::find(objects.begin(), objects.end(), object_));
+}
+
+}  // namespace model
+
+namespace model {
+
+uint32_t ReferenceSize(const OLCollectable* object) {
+  return (object == nullptr ? OLNilObject() : object)->RecursiveStoredSize();
+}
+
+}  // namespace model

@@ -1,0 +1,77 @@
+#include "pipeline/GCommand.h"
+
+#include "model/ModelPersistence.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLPersistence.h"
+#include "ol/OLTableScope.h"
+
+GCommand::GCommand(const int32_t& id) : MPersistentObject(id) {}
+
+GCommand::GCommand(MPersistentObject* state, const int32_t& id) : MPersistentObject(id), state_(state) {}
+
+GCommand::GCommand(const GCommand& other) : MPersistentObject(other), state_(other.state_) {}
+
+GCommand& GCommand::operator=(const GCommand& other) {
+  MPersistentObject::operator=(other);
+  state_.Assign(other.state_);
+  return *this;
+}
+
+uint32_t GCommand::StoredSize() const {
+  OLSaveTableScope table;
+  return MPersistentObject::StoredSize() + model::kWordBytes + model::ReferenceSize(GetState());
+}
+
+void GCommand::SaveToStream(OLOutStream& stream) const {
+  MPersistentObject::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+  OLSaveObject(stream, GetState());
+}
+
+void GCommand::SaveToFile(OLBinaryFile& file) const {
+  MPersistentObject::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+  OLSaveObjectToFile(file, GetState());
+}
+
+void GCommand::RestoreFromStream(OLInStream& stream) {
+  MPersistentObject::RestoreFromStream(stream);
+  if (model::ReadVersion(stream, kVersion)) RestoreState(stream);
+}
+
+void GCommand::RestoreFromFile(OLBinaryFile& file) {
+  MPersistentObject::RestoreFromFile(file);
+  if (model::ReadVersion(file, kVersion)) RestoreState(file);
+}
+
+template <class Medium>
+void GCommand::RestoreState(Medium& medium) {
+  model::RestoringScope restoring(this);
+  MPersistentObject* state = nullptr;
+  if (model::RestoreChild(medium, state)) state_.Reset(state);
+}
+
+bool GCommand::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
+}
+
+bool GCommand::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  auto* command = dynamic_cast<const GCommand*>(other);
+  if (command == nullptr || !MPersistentObject::IsEquivalentTo(command)) return false;
+  const MPersistentObject* mine = GetState();
+  const MPersistentObject* theirs = command->GetState();
+  return mine == theirs || (mine != nullptr && theirs != nullptr && mine->IsEquivalentTo(theirs));
+}
+
+int32_t GCommand::IsCommand() const { return 1; }
+
+void GCommand::SetState(MPersistentObject* state) { state_.Reset(state); }
+
+void GCommand::SetStateRef(const MCountedRef& state) { state_.Reset(state.Get()); }
+
+MPersistentObject* GCommand::TakeState() { return state_.Exchange(nullptr); }
+
+MCountedRef GCommand::GetStateRef() const { return MCountedRef(state_.Target()); }
+
+void GCommand::MakeOwnedCopy() {}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/GCountedPtr.h"
+#include "model/MCountedRef.h"
+#include "model/MPersistentObject.h"
+
+class GPeripheral;
+
+// A display-list command of a job. It carries the state (a group of attributes) that
+// was in force when it was made; executing it calls exactly one device operation of the
+// peripheral it is executed on.
+class GCommand : public MPersistentObject {
+ public:
+  static constexpr uint16_t kClassId = 601;
+  static constexpr uint32_t kVersion = 1;
+
+  explicit GCommand(const int32_t& id = 0);
+  // Holds the state.
+  GCommand(MPersistentObject* state, const int32_t& id);
+  // Shares the state; the copy's changed flag is clear.
+  GCommand(const GCommand& other);
+  GCommand& operator=(const GCommand& other);
+
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+
+  virtual int32_t IsCommand() const;
+  // Releases the state held so far and holds the given one.
+  virtual void SetState(MPersistentObject* state);
+  virtual void SetStateRef(const MCountedRef& state);
+  // Detaches the state and hands it over (unheld when the command was its last holder).
+  virtual MPersistentObject* TakeState();
+  virtual MCountedRef GetStateRef() const;
+  virtual void MakeOwnedCopy();
+  virtual uint16_t Execute(GPeripheral* peripheral) = 0;
+
+  MPersistentObject* GetState() const { return state_.Target(); }
+  int32_t Changed() const { return changed_; }
+  void SetChanged(int32_t changed) { changed_ = changed; }
+
+ protected:
+  void HoldState(MPersistentObject* state) { state_.Reset(state); }
+
+ private:
+  template <class Medium>
+  void RestoreState(Medium& medium);
+
+  GCountedPtr state_;
+  int32_t changed_ = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "pipeline/GCommand.h"
+
+// The abstract graphic: a command that draws, whose state is a graphic bundle.
+class GGraphic : public GCommand {
+ public:
+  static constexpr uint16_t kClassId = 602;
+  static constexpr uint32_t kVersion = 1;
+  static constexpr uint16_t kGraphicBundleClassId = 101;
+  static constexpr int32_t kGraphicStateId = 244;
+
+  // A given state is marked as the graphic state.
+  GGraphic(MPersistentObject* state, const int32_t& id);
+  GGraphic(const GGraphic& other) = default;
+
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  // Accepts a graphic bundle only (marking it 244); anything else is deleted and the
+  // graphic keeps its state.
+  void SetState(MPersistentObject* state) override;
+};

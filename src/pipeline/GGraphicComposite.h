@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/MPersistentComposite.h"
+#include "pipeline/GGraphic.h"
+
+// An ordered group of graphics that the peripheral chain takes apart and passes on one
+// by one. The children live in an embedded composite.
+class GGraphicComposite : public GGraphic {
+ public:
+  static constexpr uint16_t kClassId = 607;
+  static constexpr uint32_t kVersion = 1;
+
+  GGraphicComposite();
+  GGraphicComposite(MPersistentObject* state, const int32_t& id);
+  // The command part is copied; the children are shared.
+  GGraphicComposite(const GGraphicComposite& other) = default;
+
+  GGraphicComposite* CreateSameKind() const override;
+  GGraphicComposite* CreateCopy() const override;
+  uint16_t ClassId() const override;
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+
+  // Appends a graphic; anything else is deleted.
+  void Add(MPersistentObject* object) override;
+  MPersistentObject* Remove(const MPersistentObject* object) override;
+  MPersistentObject* RemoveById(const int32_t& id) override;
+  MPersistentObject* RemoveByClassId(const uint16_t& classId) override;
+  bool ReplaceById(const int32_t& id, const MPersistentObject* replacement) override;
+  bool ReplaceByClassId(const uint16_t& classId, const MPersistentObject* replacement) override;
+  bool Replace(const MPersistentObject* object, const MPersistentObject* replacement) override;
+  bool ReplaceDerivedFrom(const uint16_t& classId, const MPersistentObject* replacement) override;
+  void RemoveAll() override;
+  MPersistentObject* FindById(const int32_t& id) override;
+  MPersistentObject* FindByClassId(const uint16_t& classId) override;
+  MPersistentObject* FindEquivalent(const MPersistentObject* object) override;
+  MPersistentObject* FindDerivedFrom(const uint16_t& classId) override;
+  MPersistentObject* CollectByClassId(const uint16_t& classId, MPersistentObject* target) override;
+  MPersistentObject* CollectById(const int32_t& id, MPersistentObject* target) override;
+  MPersistentObject* NewCollectionById(const int32_t& id) override;
+  MPersistentObject* NewCollectionByClassId(const uint16_t& classId) override;
+  MPersistentObject* CollectDerivedFrom(const uint16_t& classId, MPersistentObject* target) override;
+  MPersistentObject* NewCollectionDerivedFrom(const uint16_t& classId) override;
+  MPersistentObject* AsComposite() override;
+  int32_t Count() const override;
+  int32_t NodeCount() const override;
+  MCountedPtrIterator* NewIterator() override;
+  void MakeOwnedCopy() override;
+  // The chain distributes the children instead.
+  uint16_t Execute(GPeripheral* peripheral) override;
+
+  MPersistentComposite& Children() { return children_; }
+  const MPersistentComposite& Children() const { return children_; }
+
+ private:
+  MPersistentComposite children_;
+};

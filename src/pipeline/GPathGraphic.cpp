@@ -1,0 +1,98 @@
+#include "pipeline/GPathGraphic.h"
+
+#include <algorithm>
+
+#include "model/MNullIterator.h"
+#include "model/ModelPersistence.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLClassRegistration.h"
+#include "ol/OLInStream.h"
+#include "ol/OLOutStream.h"
+#include "pipeline/GPeripheral.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GPathGraphic>, GPathGraphic::kClassId,
+                                       "GPathGraphic");
+
+void Widen(GRect& bounds, const GRect& more) {
+  bounds.left = std::min(bounds.left, more.left);
+  bounds.top = std::min(bounds.top, more.top);
+  bounds.right = std::max(bounds.right, more.right);
+  bounds.bottom = std::max(bounds.bottom, more.bottom);
+}
+
+}  // namespace
+
+GPathGraphic::GPathGraphic(MPersistentObject* state, const int32_t& id) : GGraphicComposite(state, id) {}
+
+GPathGraphic* GPathGraphic::CreateSameKind() const { return new GPathGraphic(); }
+
+GPathGraphic* GPathGraphic::CreateCopy() const { return new GPathGraphic(*this); }
+
+uint16_t GPathGraphic::ClassId() const { return kClassId; }
+
+uint32_t GPathGraphic::StoredSize() const { return GGraphicComposite::StoredSize() + 2 * model::kWordBytes; }
+
+void GPathGraphic::SaveToStream(OLOutStream& stream) const {
+  GGraphicComposite::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+  stream.Put(flags_);
+}
+
+void GPathGraphic::SaveToFile(OLBinaryFile& file) const {
+  GGraphicComposite::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+  file.WriteValue(flags_);
+}
+
+void GPathGraphic::RestoreFromStream(OLInStream& stream) {
+  GGraphicComposite::RestoreFromStream(stream);
+  if (!model::ReadVersion(stream, kVersion)) return;
+  int32_t flags = 0;
+  stream.Get(flags);
+  if (stream.IsGood()) flags_ = flags;
+}
+
+void GPathGraphic::RestoreFromFile(OLBinaryFile& file) {
+  GGraphicComposite::RestoreFromFile(file);
+  if (!model::ReadVersion(file, kVersion)) return;
+  int32_t flags = 0;
+  if (file.ReadValue(flags)) flags_ = flags;
+}
+
+bool GPathGraphic::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || GGraphicComposite::IsDerivedFrom(classId);
+}
+
+bool GPathGraphic::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  auto* path = dynamic_cast<const GPathGraphic*>(other);
+  return path != nullptr && path->flags_ == flags_ && GGraphicComposite::IsEquivalentTo(other);
+}
+
+MPersistentObject* GPathGraphic::AsComposite() { return nullptr; }
+
+MCountedPtrIterator* GPathGraphic::NewIterator() { return new MNullIterator(); }
+
+uint16_t GPathGraphic::Execute(GPeripheral* peripheral) {
+  return peripheral == nullptr ? 0 : peripheral->DrawPath(this);
+}
+
+bool GPathGraphic::BoundingBox(GRect& bounds) const {
+  bounds = GRect();
+  bool found = false;
+  const MCountedPtrVector& children = Children().Children();
+  for (int32_t i = 0; i < children.Count(); ++i) {
+    auto* path = dynamic_cast<const GPathGraphic*>(children.At(i)->Target());
+    GRect inner;
+    if (path == nullptr || !path->BoundingBox(inner)) continue;
+    if (found) {
+      Widen(bounds, inner);
+    } else {
+      bounds = inner;
+      found = true;
+    }
+  }
+  return found;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/GRect.h"
+#include "pipeline/GGraphicComposite.h"
+
+// A group of graphics that the writers draw as one path. Generic traversals do not enter
+// it: it is no composite to them and its iterator yields nothing.
+class GPathGraphic : public GGraphicComposite {
+ public:
+  static constexpr uint16_t kClassId = 603;
+  static constexpr uint32_t kVersion = 1;
+  static constexpr uint16_t kPointListClassId = 651;
+
+  GPathGraphic() = default;
+  GPathGraphic(MPersistentObject* state, const int32_t& id);
+  GPathGraphic(const GPathGraphic& other) = default;
+
+  GPathGraphic* CreateSameKind() const override;
+  GPathGraphic* CreateCopy() const override;
+  uint16_t ClassId() const override;
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+  MPersistentObject* AsComposite() override;
+  MCountedPtrIterator* NewIterator() override;
+  uint16_t Execute(GPeripheral* peripheral) override;
+
+  // The union of the bounds of the point-list graphics and nested paths among the
+  // children; false, with (0, 0, 0, 0), when there is none.
+  bool BoundingBox(GRect& bounds) const;
+
+  void SetFlag() { flags_ = 1; }
+  int32_t GetFlags() const { return flags_; }
+
+ private:
+  int32_t flags_ = 0;
+};

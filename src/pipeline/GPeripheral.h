@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/GAttribute.h"
+#include "model/GCountedPtr.h"
+#include "ol/OLCString.h"
+
+class GOutputChannel;
+class GCommand;
+class GGraphic;
+class GPathGraphic;
+class GPolyBezierGraphic;
+class GPolygonGraphic;
+class GRectangleGraphic;
+class GRasterGraphic;
+class GTextStringGraphic;
+class GDownloadFace;
+class GDocumentStart;
+class GDocumentEnd;
+class GPageStart;
+class GPageEnd;
+class GJobAbort;
+class GErrorCommand;
+class GPassThroughCommand;
+class GDownloadHeaderCommand;
+class GBrush;
+class GCap;
+class GClipToPage;
+class GClipToPath;
+class GClipToRectangle;
+class GClipToSingleRectangle;
+class GColorMap;
+class GDashedPen;
+class GFillMode;
+class GHalftone;
+class GHalftoneEnhanced;
+class GNeutralGrays;
+class GEdgeControl;
+class GSRGBColor;
+class GSRGBExtension;
+class GJoint;
+class GMiterJoint;
+class GNoBrush;
+class GNoPen;
+class GPen;
+class GRasterOperation;
+class GValueAttribute;
+class GStringAttribute;
+class GEnumAttribute;
+class GRangeAttribute;
+class GMedia;
+class GTray;
+class GTransformAttribute;
+
+// The abstract element of the printer's output chain. It is also an attribute of the
+// printer model. Every operation below has the base behaviour a peripheral without
+// devices of its own keeps: drawing and attribute setters do nothing and answer 0, the
+// job operations move the job state. This layer holds the fields, the state and job
+// bookkeeping and the setters; command passing and persistence of the peripheral part
+// build on the command classes.
+class GPeripheral : public GAttribute {
+ public:
+  static constexpr uint16_t kClassId = 760;
+  static constexpr int32_t kPeripheralStateId = 243;
+  static constexpr int32_t kAttributeSetId = 198;
+  static constexpr int32_t kDefaultAddOnListId = 64;
+  static constexpr int32_t kNoAddOnType = 6;
+  static constexpr int32_t kNoAddOnProxies = 2;
+
+  enum JobState : int32_t { kIdle = 0, kInDocument = 1, kInPage = 2 };
+
+  GPeripheral();
+  explicit GPeripheral(const int32_t& id);
+  // Shares states and attribute set; the copy has no channel and is idle.
+  GPeripheral(const GPeripheral& other);
+  GPeripheral& operator=(const GPeripheral&) = delete;
+  ~GPeripheral() override;
+
+  bool IsDerivedFrom(uint16_t classId) const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+  uint16_t ApplyTo(GPeripheral* peripheral) override;
+
+  // State and command handling.
+  virtual void SetDefaultState(MPersistentObject* state);
+  virtual void SetCurrentState(MPersistentObject* state);
+  virtual void SetAttributes(MPersistentObject* attributes);
+  virtual void SetName(const OLCString& name);
+  virtual void AddParent(GPeripheral* parent);
+  virtual void RemoveParent(GPeripheral* parent);
+  virtual void ChildChanged(GPeripheral* child);
+  virtual void SetInDocument();
+  virtual void SetInPage();
+  virtual void SetIdle();
+  virtual MPersistentObject* GetCurrentState() const;
+  virtual MPersistentObject* GetDefaultState() const;
+  virtual MPersistentObject* GetAttributes() const;
+  virtual OLCString GetName() const;
+  virtual bool IsInDocument() const;
+  virtual bool IsInPage() const;
+  virtual bool CanScalePages() const;
+
+  // Drawing operations.
+  virtual uint16_t DrawArc(GGraphic* graphic);
+  virtual uint16_t DrawChord(GGraphic* graphic);
+  virtual uint16_t DrawEllipse(GGraphic* graphic);
+  virtual uint16_t EndScanLines(GGraphic* graphic);
+  virtual uint16_t DrawPath(GPathGraphic* path);
+  virtual uint16_t DrawPie(GGraphic* graphic);
+  virtual uint16_t DrawPolyBezier(GPolyBezierGraphic* graphic);
+  virtual uint16_t DrawPolyBezierTo(GGraphic* graphic);
+  virtual uint16_t DrawPolyline(GGraphic* graphic);
+  virtual uint16_t DrawPolylineTo(GGraphic* graphic);
+  virtual uint16_t DrawPolygon(GPolygonGraphic* graphic);
+  virtual uint16_t DrawRectangle(GRectangleGraphic* graphic);
+  virtual uint16_t DrawRaster(GRasterGraphic* graphic);
+  virtual uint16_t DrawRoundRectangle(GGraphic* graphic);
+  virtual uint16_t DrawScanLine(GGraphic* graphic);
+  virtual uint16_t BeginScanLines(GGraphic* graphic);
+  virtual uint16_t DrawText(GTextStringGraphic* graphic);
+  virtual uint16_t DownloadFace(GDownloadFace* command);
+
+  // Job operations.
+  virtual uint16_t StartDocument(GDocumentStart* command);
+  virtual uint16_t EndDocument(GDocumentEnd* command);
+  virtual uint16_t FlushDocument(GCommand* command);
+  virtual uint16_t StartPage(GPageStart* command);
+  virtual uint16_t EndPage(GPageEnd* command);
+  virtual uint16_t AbortJob(GJobAbort* command);
+  virtual uint16_t HandleError(GErrorCommand* command);
+  virtual uint16_t PassThrough(GPassThroughCommand* command);
+  virtual uint16_t DownloadHeader(GDownloadHeaderCommand* command);
+  virtual uint16_t ReservedJobOperation1(GCommand* command);
+  virtual uint16_t ReservedJobOperation2(GCommand* command);
+
+  // Attribute setters: the base ignores the attribute and answers 0.
+  virtual uint16_t SetBrush(GBrush* attribute);
+  virtual uint16_t SetCap(GCap* attribute);
+  virtual uint16_t SetClipToPage(GClipToPage* attribute);
+  virtual uint16_t SetClipToPath(GClipToPath* attribute);
+  virtual uint16_t SetClipToRectangle(GClipToRectangle* attribute);
+  virtual uint16_t SetClipToSingleRectangle(GClipToSingleRectangle* attribute);
+  virtual uint16_t SetColorMap(GColorMap* attribute);
+  virtual uint16_t SetDashedPen(GDashedPen* attribute);
+  virtual uint16_t SetFillMode(GFillMode* attribute);
+  virtual uint16_t SetHalftone(GHalftone* attribute);
+  virtual uint16_t SetHalftoneEnhanced(GHalftoneEnhanced* attribute);
+  virtual uint16_t SetNeutralGrays(GNeutralGrays* attribute);
+  virtual uint16_t SetEdgeControl(GEdgeControl* attribute);
+  virtual uint16_t SetSRGBColor(GSRGBColor* attribute);
+  virtual uint16_t SetSRGBExtension(GSRGBExtension* attribute);
+  virtual uint16_t ReservedSetter(GAttribute* attribute);
+  virtual uint16_t SetJoint(GJoint* attribute);
+  virtual uint16_t SetMiterJoint(GMiterJoint* attribute);
+  virtual uint16_t SetNoBrush(GNoBrush* attribute);
+  virtual uint16_t SetNoPen(GNoPen* attribute);
+  virtual uint16_t SetPen(GPen* attribute);
+  virtual uint16_t SetRasterOperation(GRasterOperation* attribute);
+  virtual uint16_t SetValueAttribute(GValueAttribute* attribute);
+  virtual uint16_t SetStringAttribute(GStringAttribute* attribute);
+  virtual uint16_t SetEnumAttribute(GEnumAttribute* attribute);
+  virtual uint16_t SetRangeAttribute(GRangeAttribute* attribute);
+  virtual uint16_t SetPCLXLWriter(GPeripheral* writer);
+  virtual uint16_t SetPcl5eWriter(GPeripheral* writer);
+  virtual uint16_t SetPostScriptWriter(GPeripheral* writer);
+  virtual uint16_t SetPJLWriter(GPeripheral* writer);
+  virtual uint16_t SetMedia(GMedia* attribute);
+  virtual uint16_t SetTray(GTray* attribute);
+  virtual uint16_t SetTransform(GTransformAttribute* attribute);
+
+  bool IsEnabled() const { return enabled_ != 0; }
+  void Enable() { enabled_ = 1; }
+  void Disable() { enabled_ = 0; }
+  int32_t AddOnListId() const { return addOnListId_; }
+  int32_t AddOnType() const { return addOnType_; }
+  int32_t AddOnMode() const { return addOnMode_; }
+  const std::vector<GPeripheral*>& Parents() const { return parents_; }
+
+ protected:
+  GOutputChannel* Channel() const { return channel_; }
+  bool OwnsChannel() const { return ownsChannel_ != 0; }
+  void ClearCachedStates();
+
+ private:
+  OLCString name_;
+  GOutputChannel* channel_ = nullptr;
+  int32_t ownsChannel_ = 0;
+  std::vector<GPeripheral*> parents_;
+  MPersistentObject* graphicState_ = nullptr;
+  MPersistentObject* pageState_ = nullptr;
+  MPersistentObject* documentState_ = nullptr;
+  int32_t jobState_ = kIdle;
+  int32_t addOnListId_ = kDefaultAddOnListId;
+  int32_t addOnType_ = kNoAddOnType;
+  int32_t addOnMode_ = kNoAddOnProxies;
+  GCountedPtr currentState_;
+  GCountedPtr defaultState_;
+  GCountedPtr attributes_;
+  int32_t enabled_ = 1;
+};
