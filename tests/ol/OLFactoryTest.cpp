@@ -8,6 +8,7 @@
 #include "GraphTestClasses.h"
 #include "GraphTestMedia.h"
 #include "ol/OLHashTable.h"
+#include "ol/OLHashTableIterator.h"
 #include "ol/OLIdentitySet.h"
 #include "ol/OLSet.h"
 #include "ol/OLSlistCollectables.h"
@@ -90,17 +91,24 @@ TEST(OLFactoryTest, NewStringIdClassIdsCountUpFromTheRangeStart) {
   EXPECT_EQ(b, a + 1);
 }
 
+// Every registration present: the class id and string id of each entry found by id.
+std::vector<std::pair<uint16_t, OLStringID>> AllRegistrations() {
+  std::vector<std::pair<uint16_t, OLStringID>> registrations;
+  OLHashTableIterator entries(*OLFactoryInstance());
+  while (OLCollectable* entry = entries.Next()) {
+    if (auto* byId = dynamic_cast<OLFactoryEntryById*>(entry)) {
+      registrations.emplace_back(byId->EntryClassId(), byId->StringId());
+    }
+  }
+  return registrations;
+}
+
 TEST(OLFactoryDeathTest, FactoryGoesWithTheLastClassAndComesBackForTheNext) {
   EXPECT_EXIT(
       {
-        for (uint16_t id : std::initializer_list<uint16_t>{0x8007, 0x8025, 0x802B, 0x8033, 0x8036, 0x805E, Leaf::kClassId, Node::kClassId,
-                            Example::kClassId, Named::kClassId}) {
-          OLFactoryUnregister(id);
-        }
-        for (const char* name : {"OLCollectable", "OLIdentitySet", "OLSet", "OLSlistCollectables",
-                                 "OLSlistCollectablesStack", "OLHashTable", "GraphTestLeaf", "GraphTestNode",
-                                 "GraphTestExample", Named::kStringId}) {
-          OLFactoryUnregisterStringId(OLStringID(name));
+        for (const auto& [classId, stringId] : AllRegistrations()) {
+          OLFactoryUnregister(classId);
+          OLFactoryUnregisterStringId(stringId);
         }
         if (OLFactoryExists()) std::exit(1);
         OLFactoryRegister(&CreateFirst, 0x0700, OLStringID("First"));
