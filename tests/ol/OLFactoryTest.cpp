@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "GraphTestClasses.h"
 #include "GraphTestMedia.h"
@@ -90,18 +92,23 @@ TEST(OLFactoryTest, NewStringIdClassIdsCountUpFromTheRangeStart) {
   EXPECT_EQ(b, a + 1);
 }
 
+// Unregisters every class this program registered, whichever source files it links.
+void UnregisterEveryClass() {
+  std::vector<std::pair<uint16_t, OLStringID>> registered;
+  for (uint32_t id = 0; id <= 0xFFFF; ++id) {
+    OLStringID name = OLFactoryStringIdOf(static_cast<uint16_t>(id));
+    if (!(name == "NoID")) registered.emplace_back(static_cast<uint16_t>(id), name);
+  }
+  for (const auto& [id, name] : registered) {
+    OLFactoryUnregister(id);
+    OLFactoryUnregisterStringId(name);
+  }
+}
+
 TEST(OLFactoryDeathTest, FactoryGoesWithTheLastClassAndComesBackForTheNext) {
   EXPECT_EXIT(
       {
-        for (uint16_t id : std::initializer_list<uint16_t>{0x8007, 0x8025, 0x802B, 0x8033, 0x8036, 0x805E, Leaf::kClassId, Node::kClassId,
-                            Example::kClassId, Named::kClassId}) {
-          OLFactoryUnregister(id);
-        }
-        for (const char* name : {"OLCollectable", "OLIdentitySet", "OLSet", "OLSlistCollectables",
-                                 "OLSlistCollectablesStack", "OLHashTable", "GraphTestLeaf", "GraphTestNode",
-                                 "GraphTestExample", Named::kStringId}) {
-          OLFactoryUnregisterStringId(OLStringID(name));
-        }
+        UnregisterEveryClass();
         if (OLFactoryExists()) std::exit(1);
         OLFactoryRegister(&CreateFirst, 0x0700, OLStringID("First"));
         std::exit(OLFactoryInstance()->Count() == 2 ? 0 : 2);
