@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libjpeg62-turbo-dev libgtest-dev
-          libgmock-dev libbenchmark-dev libsqlite3-dev ccache)
+          libgmock-dev libbenchmark-dev libsqlite3-dev libboost-serialization-dev ccache)
 
 install_missing() {
   local missing=()

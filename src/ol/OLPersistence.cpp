@@ -253,8 +253,18 @@ OLCollectable* OLRestoreObjectIntoFromFile(OLBinaryFile& file, OLCollectable* ob
   return RestoreInto(medium, object);
 }
 
-void OLRestoreAdopt(const OLCollectable* object) {
-  if (OLRestoreTable* table = OLRestoreTableScope::Current()) table->Adopt(object);
+bool OLRestoreAdopt(const OLCollectable* object) {
+  OLRestoreTable* table = OLRestoreTableScope::Current();
+  return table == nullptr || table->Adopt(object);
+}
+
+void OLRestoreReject(OLInStream& stream) {
+  if (OLRestoreTable* table = OLRestoreTableScope::Current()) table->MarkFailed();
+  StreamMedium(stream).Fail();
+}
+
+void OLRestoreReject(OLBinaryFile&) {
+  if (OLRestoreTable* table = OLRestoreTableScope::Current()) table->MarkFailed();
 }
 
 OLInStream& operator>>(OLInStream& stream, OLCollectable*& object) {

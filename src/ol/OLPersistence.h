@@ -53,8 +53,15 @@ using OLRestoreAcceptFunction = bool (*)(const OLCollectable* object);
 bool OLTryRestoreObject(OLInStream& stream, OLCollectable*& object, OLRestoreAcceptFunction accept = nullptr);
 bool OLTryRestoreObject(OLBinaryFile& file, OLCollectable*& object, OLRestoreAcceptFunction accept = nullptr);
 
-// Tells the current restore that a restored parent now owns the object.
-void OLRestoreAdopt(const OLCollectable* object);
+// Tells the current restore that a restored parent now owns the object. False when
+// another parent of this restore already took it: an object has one owner at most.
+bool OLRestoreAdopt(const OLCollectable* object);
+
+// Fails the current restore from inside an object's contents, for data that reads well
+// but cannot be taken (an item a collection must refuse): every object the restore
+// created is freed, and the stream is marked failed.
+void OLRestoreReject(OLInStream& stream);
+void OLRestoreReject(OLBinaryFile& file);
 
 OLInStream& operator>>(OLInStream& stream, OLCollectable*& object);
 OLBinaryFile& operator>>(OLBinaryFile& file, OLCollectable*& object);

@@ -34,7 +34,7 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
   return true;
 }
 
-void OLRestoreTable::Adopt(const OLCollectable* object) { adopted_.insert(object); }
+bool OLRestoreTable::Adopt(const OLCollectable* object) { return adopted_.insert(object).second; }
 
 bool OLRestoreTable::EnterFrame() {
   if (depth_ >= kMaximumDepth) return false;

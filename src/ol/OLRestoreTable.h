@@ -32,8 +32,8 @@ class OLRestoreTable {
   bool ClassIdAt(int32_t index, uint16_t& classId) const;
 
   // A created object that a restored parent now owns: a failed restore leaves it to
-  // its owner instead of deleting it itself.
-  void Adopt(const OLCollectable* object);
+  // its owner instead of deleting it itself. False when it was adopted before.
+  bool Adopt(const OLCollectable* object);
 
   void MarkFailed() { failed_ = true; }
   bool HasFailed() const { return failed_; }

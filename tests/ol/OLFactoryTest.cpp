@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "GraphTestClasses.h"
 #include "GraphTestMedia.h"

@@ -1,0 +1,12 @@
+#include "OrderedLeaf.h"
+
+#include "ol/OLClassRegistration.h"
+
+namespace ol::test {
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<OrderedLeaf>, OrderedLeaf::kClassId,
+                                       "GraphTestOrderedLeaf");
+
+}  // namespace
+}  // namespace ol::test
