@@ -33,7 +33,10 @@ std::optional<UINT> ParseLocaleName(std::string_view name) {
 }
 
 std::string NameOfCodePage(UINT codePage) {
-  return codePage == 0 ? "C" : "." + std::to_string(codePage);
+  if (codePage == 0) return "C";
+  std::string name(1, '.');
+  name += std::to_string(codePage);
+  return name;
 }
 
 }  // namespace
