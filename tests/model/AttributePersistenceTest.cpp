@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ModelFileFixture.h"
+#include "support/WorldTest.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBinaryData.h"
 #include "model/GDisplayString.h"
@@ -22,7 +23,17 @@
 #include "model/MPersistentComposite.h"
 #include "ol/OLFactory.h"
 #include "ol/OLFactoryEntryById.h"
+#include "ol/OLBinaryInStream.h"
+#include "ol/OLBinaryOutStream.h"
 #include "ol/OLHashTableIterator.h"
+#include "ol/OLMemoryStreamBuf.h"
+#include "ol/OLTextInStream.h"
+#include "ol/OLTextOutStream.h"
+#include "platform/ModuleTable.h"
+#include "platform/Modules.h"
+#include "platform/ResourceStrings.h"
+#include "platform/ResourceTable.h"
+#include "platform/World.h"
 
 namespace model::test {
 namespace {
@@ -95,6 +106,31 @@ TEST_F(AttributeFileTest, FilledObjectsRoundTripWithMatchingStoredSize) {
     std::unique_ptr<MPersistentObject> restored(Restore<MPersistentObject>(bytes));
     ASSERT_NE(restored, nullptr);
     EXPECT_TRUE(restored->IsEquivalentTo(object.get()));
+  }
+}
+
+template <class Out, class In>
+MPersistentObject* StreamRoundTrip(const MPersistentObject* object) {
+  OLMemoryStreamBuf sink;
+  {
+    Out out(sink);
+    OLSaveObject(out, object);
+  }
+  OLMemoryStreamBuf source(sink.Bytes());
+  In in(source);
+  return ReadPtrFromStream<MPersistentObject>(in);
+}
+
+TEST(AttributeStreamTest, FilledObjectsRoundTripThroughBinaryAndTextStreams) {
+  for (const auto& make : FilledObjects()) {
+    std::unique_ptr<MPersistentObject> object(make());
+    SCOPED_TRACE(object->ClassId());
+    std::unique_ptr<MPersistentObject> binary(StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>(object.get()));
+    ASSERT_NE(binary, nullptr);
+    EXPECT_TRUE(binary->IsEquivalentTo(object.get()));
+    std::unique_ptr<MPersistentObject> text(StreamRoundTrip<OLTextOutStream, OLTextInStream>(object.get()));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->IsEquivalentTo(object.get()));
   }
 }
 
@@ -251,6 +287,65 @@ TEST(GBinaryDataTest, DeepCopyOfATreeFindsTheDataById) {
   tree->Add(new GBinaryData(new uint8_t[1]{5}, 1, 1, 300));
   std::unique_ptr<MPersistentObject> copy(tree->DeepCopy());
   EXPECT_NE(copy->FindById(300), nullptr);
+}
+
+uintptr_t CreateEntry(void* block) {
+  auto* arguments = static_cast<int32_t*>(block);
+  return static_cast<uintptr_t>(arguments[0] + arguments[1]);
+}
+uint16_t PairEntry(uintptr_t first, uintptr_t second) { return static_cast<uint16_t>(first * second); }
+
+class GDynamicLibraryTest : public plat::test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    module_ = plat::Current<plat::ModuleTable>().RegisterDriverModule(
+        u"KZADDON.DLL", {{"Create", plat::ToFarProc(&CreateEntry)}, {"Pair", plat::ToFarProc(&PairEntry)}});
+    ASSERT_NE(module_, nullptr);
+  }
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(GDynamicLibraryTest, CallsEntriesWithAnArgumentBlockAndKeepsTheModuleLoaded) {
+  GDynamicLibrary library(OLWString(u"KZADDON"));
+  int32_t block[2] = {40, 2};
+  EXPECT_EQ(library.CallEntry("Create", block), 42u);
+  EXPECT_EQ(library.IsLoaded(), 1);
+  EXPECT_EQ(library.CallEntry2("Pair", 6, 7), 42);
+  EXPECT_EQ(library.CallEntry2("Missing", 6, 7), 0);
+  EXPECT_EQ(library.IsLoaded(), 1);
+  GDynamicLibrary nowhere(OLWString(u"NOWHERE"));
+  EXPECT_EQ(nowhere.CallEntry("Create", block), 0u);
+  EXPECT_EQ(nowhere.IsLoaded(), 0);
+}
+
+TEST_F(GDynamicLibraryTest, CopiesStartUnloadedSoEveryLoadIsFreedOnce) {
+  auto library = std::make_unique<GDynamicLibrary>(OLWString(u"KZADDON"));
+  ASSERT_EQ(library->Load(), 1);
+  std::unique_ptr<GDynamicLibrary> copy(library->CreateCopy());
+  EXPECT_EQ(copy->IsLoaded(), 0);
+  EXPECT_EQ(copy->ModuleName(), library->ModuleName());
+  GDynamicLibrary assigned;
+  assigned = *library;
+  EXPECT_EQ(assigned.IsLoaded(), 0);
+  ASSERT_EQ(copy->Load(), 1);
+  library.reset();
+  copy.reset();
+  // Both loads are gone; the registration's own reference still holds the module.
+  EXPECT_TRUE(FreeLibrary(module_));
+  EXPECT_FALSE(FreeLibrary(module_));
+}
+
+TEST_F(GDynamicLibraryTest, DisplayStringResolvesThroughTheModulesStringTable) {
+  plat::Current<plat::ResourceTable>().AddStrings(module_, {{515, u"Driver version"}});
+  GDisplayStringAttribute about(515, 515, "fallback", "KZADDON.DLL");
+  const GDisplayString& display = about.DisplayString();
+  HMODULE module = GetModuleHandleW(u"KZADDON.DLL");
+  ASSERT_NE(module, nullptr);
+  WCHAR text[256];
+  EXPECT_EQ(LoadStringW(module, display.StringId(), text, 256), 14);
+  EXPECT_EQ(std::u16string(text), u"Driver version");
+  EXPECT_EQ(LoadStringW(module, 516, text, 256), 0);
 }
 
 TEST(GPersistableNumberTest, CompareWithOrdersByValueWithinTheClass) {
