@@ -82,8 +82,5 @@ class MPersistentComposite : public MPersistentObject {
   bool HoldsChild(const MPersistentObject* object) const;
 
  private:
-  template <class Medium>
-  void RestoreChildren(Medium& medium);
-
   MCountedPtrVector children_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/EmbeddedPart.h"
 #include "model/MPersistentObject.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLInStream.h"
@@ -22,8 +23,11 @@ bool IsBeingRestored(const MPersistentObject* object) {
   return std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
+// A child is a model object of its own, never one embedded in another object.
 bool IsModelObjectOrNull(const OLCollectable* object) {
-  return object == nullptr || dynamic_cast<const MPersistentObject*>(object) != nullptr;
+  if (object == nullptr) return true;
+  auto* part = dynamic_cast<const EmbeddedPart*>(object);
+  return dynamic_cast<const MPersistentObject*>(object) != nullptr && (part == nullptr || !part->IsEmbedded());
 }
 
 template <class Medium>

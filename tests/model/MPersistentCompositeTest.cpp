@@ -7,6 +7,7 @@
 
 #include "TestLeaf.h"
 #include "model/GConfiguration.h"
+#include "model/GValueAttribute.h"
 #include "model/MCountedRef.h"
 #include "model/MPersistentAssociation.h"
 #include "model/MAssociationList.h"
@@ -51,21 +52,28 @@ class CompositeFileTest : public plat::test::SandboxFileTest {
   }
 };
 
-TEST_F(CompositeFileTest, CompositeWithOneLeafWrites54BytesEqualToItsRecursiveStoredSize) {
-  std::unique_ptr<MPersistentComposite> composite(CompositeWith(7, {new TestLeaf(260, 9)}));
+TEST_F(CompositeFileTest, CompositeWithOneValueAttributeWrites54BytesEqualToItsRecursiveStoredSize) {
+  std::unique_ptr<MPersistentComposite> composite(CompositeWith(7, {new GValueAttribute(9, 260)}));
   composite->ClearSerialNumbers();
 
   Bytes expected;
   Put32(expected, 0x8888);
   Put16(expected, 752);
   for (uint32_t word : {1u, 7u, 0u, 1u, 1u}) Put32(expected, word);
-  Put16(expected, TestLeaf::kClassId);
+  Put16(expected, GValueAttribute::kClassId);
   for (uint32_t word : {1u, 260u, 0u, 1u, 1u, 1u}) Put32(expected, word);
   Put16(expected, 9);
 
   EXPECT_EQ(Save(composite.get()), expected);
   EXPECT_EQ(expected.size(), 54u);
   EXPECT_EQ(composite->RecursiveStoredSize(), 54u);
+
+  std::unique_ptr<MPersistentComposite> restored(Restore<MPersistentComposite>(expected));
+  ASSERT_NE(restored, nullptr);
+  auto* value = dynamic_cast<GValueAttribute*>(restored->FindById(260));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->Value(), 9);
+  EXPECT_EQ(value->Changed(), 1);
 }
 
 TEST_F(CompositeFileTest, RecursiveStoredSizeEqualsBytesWrittenForEveryClass) {

@@ -1,0 +1,90 @@
+#include "model/GDisplayStringAttribute.h"
+
+#include "model/ModelPersistence.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLClassRegistration.h"
+#include "ol/OLInStream.h"
+#include "ol/OLOutStream.h"
+#include "ol/OLPersistence.h"
+#include "ol/OLTableScope.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GDisplayStringAttribute>,
+                                       GDisplayStringAttribute::kClassId, "GDisplayStringAttribute");
+
+}  // namespace
+
+GDisplayStringAttribute::GDisplayStringAttribute() { displayString_.MarkEmbedded(); }
+
+GDisplayStringAttribute::GDisplayStringAttribute(const int32_t& id, uint16_t stringId, const char* text,
+                                                 const char* moduleName)
+    : GAttribute(id), displayString_(stringId, text, moduleName) {
+  displayString_.MarkEmbedded();
+}
+
+GDisplayStringAttribute::GDisplayStringAttribute(uint16_t stringId, const char* text, const char* moduleName)
+    : GDisplayStringAttribute(0, stringId, text, moduleName) {}
+
+GDisplayStringAttribute::GDisplayStringAttribute(const GDisplayStringAttribute& other)
+    : GAttribute(other), displayString_(other.displayString_) {
+  displayString_.MarkEmbedded();
+}
+
+GDisplayStringAttribute& GDisplayStringAttribute::operator=(const GDisplayStringAttribute& other) {
+  if (this == &other) return *this;
+  GAttribute::operator=(other);
+  displayString_ = other.displayString_;
+  return *this;
+}
+
+GDisplayStringAttribute* GDisplayStringAttribute::CreateSameKind() const { return new GDisplayStringAttribute(); }
+
+GDisplayStringAttribute* GDisplayStringAttribute::CreateCopy() const { return new GDisplayStringAttribute(*this); }
+
+uint16_t GDisplayStringAttribute::ClassId() const { return kClassId; }
+
+// The embedded display string is written whole, with its class tag.
+uint32_t GDisplayStringAttribute::StoredSize() const {
+  OLSaveTableScope table;
+  return GAttribute::StoredSize() + model::kWordBytes + model::ReferenceSize(&displayString_);
+}
+
+void GDisplayStringAttribute::SaveToStream(OLOutStream& stream) const {
+  GAttribute::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+  displayString_.SaveObjectToStream(stream);
+}
+
+void GDisplayStringAttribute::SaveToFile(OLBinaryFile& file) const {
+  GAttribute::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+  displayString_.SaveObjectToFile(file);
+}
+
+void GDisplayStringAttribute::RestoreFromStream(OLInStream& stream) {
+  GAttribute::RestoreFromStream(stream);
+  if (model::ReadVersion(stream, kVersion) && OLRestoreObjectInto(stream, &displayString_) == nullptr) {
+    model::FailRestore(stream);
+  }
+}
+
+void GDisplayStringAttribute::RestoreFromFile(OLBinaryFile& file) {
+  GAttribute::RestoreFromFile(file);
+  if (model::ReadVersion(file, kVersion) && OLRestoreObjectIntoFromFile(file, &displayString_) == nullptr) {
+    model::FailRestore(file);
+  }
+}
+
+bool GDisplayStringAttribute::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
+}
+
+bool GDisplayStringAttribute::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
+  auto* attribute = dynamic_cast<const GDisplayStringAttribute*>(other);
+  return attribute != nullptr && displayString_.IsEquivalentTo(&attribute->displayString_);
+}
+
+uint16_t GDisplayStringAttribute::ApplyTo(GPeripheral*) { return 0; }

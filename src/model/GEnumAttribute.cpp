@@ -1,0 +1,187 @@
+#include "model/GEnumAttribute.h"
+
+#include "model/ModelPersistence.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLClassRegistration.h"
+#include "ol/OLInStream.h"
+#include "ol/OLOutStream.h"
+#include "ol/OLPersistence.h"
+#include "ol/OLTableScope.h"
+#include "pipeline/GPeripheral.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GEnumAttribute>, GEnumAttribute::kClassId,
+                                       "GEnumAttribute");
+
+constexpr uint32_t kOptionClassBytes = 2;
+
+bool ReadOptionClass(OLInStream& stream, uint16_t& classId) {
+  stream.Get(classId);
+  return stream.IsGood();
+}
+
+bool ReadOptionClass(OLBinaryFile& file, uint16_t& classId) { return file.ReadValue(classId); }
+
+uint32_t RestoredObjectCount() {
+  const OLRestoreTable* table = OLRestoreTableScope::Current();
+  return table == nullptr ? 0 : table->Count();
+}
+
+}  // namespace
+
+GEnumAttribute::GEnumAttribute(const GEnumAttribute& other)
+    : GAttributeComposite(other), optionClassId_(other.optionClassId_) {
+  // The options are shared, so the source's selection is one of this copy's options.
+  if (other.selected_ != nullptr && HoldsChild(other.selected_)) selected_ = other.selected_;
+}
+
+GEnumAttribute* GEnumAttribute::CreateSameKind() const { return new GEnumAttribute(); }
+
+GEnumAttribute* GEnumAttribute::CreateCopy() const { return new GEnumAttribute(*this); }
+
+uint16_t GEnumAttribute::ClassId() const { return kClassId; }
+
+uint32_t GEnumAttribute::StoredSize() const {
+  OLSaveTableScope table;
+  const uint32_t composite = GAttributeComposite::StoredSize();
+  return composite + model::kWordBytes + model::ReferenceSize(selected_) + kOptionClassBytes;
+}
+
+void GEnumAttribute::SaveToStream(OLOutStream& stream) const {
+  GAttributeComposite::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+  OLSaveObject(stream, selected_);
+  stream.Put(optionClassId_);
+}
+
+void GEnumAttribute::SaveToFile(OLBinaryFile& file) const {
+  GAttributeComposite::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+  OLSaveObjectToFile(file, selected_);
+  file.WriteValue(optionClassId_);
+}
+
+void GEnumAttribute::RestoreFromStream(OLInStream& stream) {
+  GAttributeComposite::RestoreFromStream(stream);
+  RestoreOwnPart(stream);
+}
+
+void GEnumAttribute::RestoreFromFile(OLBinaryFile& file) {
+  GAttributeComposite::RestoreFromFile(file);
+  RestoreOwnPart(file);
+}
+
+// The selection is stored as a back reference to one of the options. A back reference
+// to anything else drops the selection; a new object in its place belongs to nobody and
+// fails the restore, which then deletes it.
+template <class Medium>
+void GEnumAttribute::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  const uint32_t objectsBefore = RestoredObjectCount();
+  OLCollectable* stored = nullptr;
+  if (!OLTryRestoreObject(medium, stored)) {
+    model::FailRestore(medium);
+    return;
+  }
+  if (RestoredObjectCount() != objectsBefore) {
+    model::FailRestore(medium);
+    return;
+  }
+  uint16_t optionClassId = 0;
+  if (!ReadOptionClass(medium, optionClassId)) return;
+  auto* option = dynamic_cast<MPersistentObject*>(stored);
+  selected_ = option != nullptr && HoldsChild(option) ? option : nullptr;
+  optionClassId_ = optionClassId;
+}
+
+bool GEnumAttribute::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || GAttributeComposite::IsDerivedFrom(classId);
+}
+
+bool GEnumAttribute::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  auto* enumeration = dynamic_cast<const GEnumAttribute*>(other);
+  if (enumeration == nullptr || !GAttributeComposite::IsEquivalentTo(other)) return false;
+  if (enumeration->optionClassId_ != optionClassId_) return false;
+  if (selected_ == nullptr || enumeration->selected_ == nullptr) return selected_ == enumeration->selected_;
+  return selected_->IsEquivalentTo(enumeration->selected_);
+}
+
+uint16_t GEnumAttribute::KindId() const { return kClassId; }
+
+void GEnumAttribute::Add(MPersistentObject* object) {
+  if (object == nullptr || object == this || HoldsChild(object)) return;
+  if (optionClassId_ != 0 && object->ClassId() != optionClassId_) {
+    delete object;
+    return;
+  }
+  if (optionClassId_ == 0) optionClassId_ = object->ClassId();
+  if (FindEquivalent(object) != nullptr) {
+    delete object;
+    return;
+  }
+  const int32_t before = Count();
+  Append(object);
+  if (Count() != before && selected_ == nullptr) selected_ = object;
+}
+
+MPersistentObject* GEnumAttribute::Remove(const MPersistentObject* object) {
+  MPersistentObject* removed = GAttributeComposite::Remove(object);
+  if (selected_ != nullptr && !HoldsChild(selected_)) {
+    selected_ = nullptr;
+    SelectFirstWhenUnselected();
+  }
+  return removed;
+}
+
+MPersistentObject* GEnumAttribute::RemoveById(const int32_t& id) {
+  MPersistentObject* found = FindById(id);
+  return found == nullptr ? nullptr : Remove(found);
+}
+
+MPersistentObject* GEnumAttribute::RemoveByClassId(const uint16_t& classId) {
+  MPersistentObject* found = FindByClassId(classId);
+  return found == nullptr ? nullptr : Remove(found);
+}
+
+void GEnumAttribute::RemoveAll() {
+  GAttributeComposite::RemoveAll();
+  selected_ = nullptr;
+}
+
+void GEnumAttribute::AssignFrom(const GAttribute*) {}
+
+uint16_t GEnumAttribute::ApplyTo(GPeripheral* peripheral) {
+  const uint16_t status = peripheral == nullptr ? 0 : peripheral->SetEnumAttribute(this);
+  SetChanged(0);
+  return status;
+}
+
+MPersistentObject* GEnumAttribute::Select(const MPersistentObject* object) {
+  MPersistentObject* found = FindEquivalent(object);
+  if (found != nullptr) selected_ = found;
+  return found;
+}
+
+int32_t GEnumAttribute::IndexOfSelected() const {
+  const MCountedPtrVector& options = Children();
+  for (int32_t i = 0; i < options.Count(); ++i) {
+    if (selected_ != nullptr && options.At(i)->Target() == selected_) return i;
+  }
+  return -1;
+}
+
+void GEnumAttribute::SelectNext() {
+  const int32_t index = IndexOfSelected();
+  if (index >= 0 && index + 1 < Count()) selected_ = Children().At(index + 1)->Target();
+}
+
+void GEnumAttribute::SelectPrevious() {
+  const int32_t index = IndexOfSelected();
+  if (index > 0) selected_ = Children().At(index - 1)->Target();
+}
+
+void GEnumAttribute::SelectFirstWhenUnselected() {
+  if (selected_ == nullptr && Count() > 0) selected_ = Children().At(0)->Target();
+}

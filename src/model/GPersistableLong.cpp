@@ -1,0 +1,10 @@
+#include "model/GPersistableLong.h"
+
+#include "ol/OLClassRegistration.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GPersistableLong>, GPersistableLong::kClassId,
+                                       "GPersistableLong");
+
+}  // namespace

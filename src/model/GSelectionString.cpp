@@ -1,0 +1,74 @@
+#include "model/GSelectionString.h"
+
+#include "model/ModelPersistence.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLClassRegistration.h"
+#include "ol/OLInStream.h"
+#include "ol/OLOutStream.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GSelectionString>, GSelectionString::kClassId,
+                                       "GSelectionString");
+
+// Version, text length and value.
+constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes + 2;
+
+}  // namespace
+
+GSelectionString* GSelectionString::CreateSameKind() const { return new GSelectionString(); }
+
+GSelectionString* GSelectionString::CreateCopy() const { return new GSelectionString(*this); }
+
+uint16_t GSelectionString::ClassId() const { return kClassId; }
+
+uint32_t GSelectionString::StoredSize() const {
+  return MPersistentObject::StoredSize() + kOwnPartBytes + text_.Length();
+}
+
+void GSelectionString::SaveToStream(OLOutStream& stream) const {
+  MPersistentObject::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+  text_.SaveToStream(stream);
+  stream.Put(value_);
+}
+
+void GSelectionString::SaveToFile(OLBinaryFile& file) const {
+  MPersistentObject::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+  text_.SaveToFile(file);
+  file.WriteValue(value_);
+}
+
+void GSelectionString::RestoreFromStream(OLInStream& stream) {
+  MPersistentObject::RestoreFromStream(stream);
+  if (!model::ReadVersion(stream, kVersion)) return;
+  OLCString text;
+  int16_t value = 0;
+  text.RestoreFromStream(stream);
+  stream.Get(value);
+  if (!stream.IsGood()) return;
+  text_ = text;
+  value_ = value;
+}
+
+void GSelectionString::RestoreFromFile(OLBinaryFile& file) {
+  MPersistentObject::RestoreFromFile(file);
+  if (!model::ReadVersion(file, kVersion)) return;
+  OLCString text;
+  int16_t value = 0;
+  if (!text.RestoreFromFile(file) || !file.ReadValue(value)) return;
+  text_ = text;
+  value_ = value;
+}
+
+bool GSelectionString::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
+}
+
+bool GSelectionString::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
+  auto* selection = dynamic_cast<const GSelectionString*>(other);
+  return selection != nullptr && selection->value_ == value_ && selection->text_ == text_;
+}

@@ -1,0 +1,62 @@
+#include "model/GStringAttribute.h"
+
+#include "model/ModelPersistence.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLClassRegistration.h"
+#include "ol/OLInStream.h"
+#include "ol/OLOutStream.h"
+#include "pipeline/GPeripheral.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GStringAttribute>, GStringAttribute::kClassId,
+                                       "GStringAttribute");
+
+}  // namespace
+
+GStringAttribute* GStringAttribute::CreateSameKind() const { return new GStringAttribute(); }
+
+GStringAttribute* GStringAttribute::CreateCopy() const { return new GStringAttribute(*this); }
+
+uint16_t GStringAttribute::ClassId() const { return kClassId; }
+
+uint32_t GStringAttribute::StoredSize() const {
+  return GAttribute::StoredSize() + 2 * model::kWordBytes + value_.Length();
+}
+
+void GStringAttribute::SaveToStream(OLOutStream& stream) const {
+  GAttribute::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+  value_.SaveToStream(stream);
+}
+
+void GStringAttribute::SaveToFile(OLBinaryFile& file) const {
+  GAttribute::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+  value_.SaveToFile(file);
+}
+
+void GStringAttribute::RestoreFromStream(OLInStream& stream) {
+  GAttribute::RestoreFromStream(stream);
+  if (model::ReadVersion(stream, kVersion)) value_.RestoreFromStream(stream);
+}
+
+void GStringAttribute::RestoreFromFile(OLBinaryFile& file) {
+  GAttribute::RestoreFromFile(file);
+  if (model::ReadVersion(file, kVersion)) value_.RestoreFromFile(file);
+}
+
+bool GStringAttribute::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
+}
+
+bool GStringAttribute::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
+  auto* attribute = dynamic_cast<const GStringAttribute*>(other);
+  return attribute != nullptr && attribute->value_ == value_;
+}
+
+uint16_t GStringAttribute::ApplyTo(GPeripheral* peripheral) {
+  return peripheral == nullptr ? 0 : peripheral->SetStringAttribute(this);
+}

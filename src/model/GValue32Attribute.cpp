@@ -1,0 +1,66 @@
+#include "model/GValue32Attribute.h"
+
+#include "model/ModelPersistence.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLClassRegistration.h"
+#include "ol/OLInStream.h"
+#include "ol/OLOutStream.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GValue32Attribute>, GValue32Attribute::kClassId,
+                                       "GValue32Attribute");
+
+constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes;
+
+}  // namespace
+
+GValue32Attribute* GValue32Attribute::CreateSameKind() const { return new GValue32Attribute(); }
+
+GValue32Attribute* GValue32Attribute::CreateCopy() const { return new GValue32Attribute(*this); }
+
+uint16_t GValue32Attribute::ClassId() const { return kClassId; }
+
+uint32_t GValue32Attribute::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes; }
+
+void GValue32Attribute::SaveToStream(OLOutStream& stream) const {
+  GAttribute::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+  stream.PutLong(value_);
+}
+
+void GValue32Attribute::SaveToFile(OLBinaryFile& file) const {
+  GAttribute::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+  file.WriteValue(value_);
+}
+
+void GValue32Attribute::RestoreFromStream(OLInStream& stream) {
+  GAttribute::RestoreFromStream(stream);
+  if (!model::ReadVersion(stream, kVersion)) return;
+  uint32_t value = 0;
+  stream.GetLong(value);
+  if (stream.IsGood()) value_ = value;
+}
+
+void GValue32Attribute::RestoreFromFile(OLBinaryFile& file) {
+  GAttribute::RestoreFromFile(file);
+  if (!model::ReadVersion(file, kVersion)) return;
+  uint32_t value = 0;
+  if (file.ReadValue(value)) value_ = value;
+}
+
+bool GValue32Attribute::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
+}
+
+bool GValue32Attribute::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
+  auto* attribute = dynamic_cast<const GValue32Attribute*>(other);
+  return attribute != nullptr && attribute->value_ == value_;
+}
+
+uint16_t GValue32Attribute::KindId() const { return kClassId; }
+
+uint16_t GValue32Attribute::ApplyTo(GPeripheral*) { return 0; }

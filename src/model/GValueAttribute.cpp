@@ -1,0 +1,69 @@
+#include "model/GValueAttribute.h"
+
+#include "model/ModelPersistence.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLClassRegistration.h"
+#include "ol/OLInStream.h"
+#include "ol/OLOutStream.h"
+#include "pipeline/GPeripheral.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GValueAttribute>, GValueAttribute::kClassId,
+                                       "GValueAttribute");
+
+constexpr uint32_t kOwnPartBytes = model::kWordBytes + 2;
+
+}  // namespace
+
+GValueAttribute* GValueAttribute::CreateSameKind() const { return new GValueAttribute(); }
+
+GValueAttribute* GValueAttribute::CreateCopy() const { return new GValueAttribute(*this); }
+
+uint16_t GValueAttribute::ClassId() const { return kClassId; }
+
+uint32_t GValueAttribute::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes; }
+
+void GValueAttribute::SaveToStream(OLOutStream& stream) const {
+  GAttribute::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+  stream.Put(value_);
+}
+
+void GValueAttribute::SaveToFile(OLBinaryFile& file) const {
+  GAttribute::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+  file.WriteValue(value_);
+}
+
+void GValueAttribute::RestoreFromStream(OLInStream& stream) {
+  GAttribute::RestoreFromStream(stream);
+  if (!model::ReadVersion(stream, kVersion)) return;
+  int16_t value = 0;
+  stream.Get(value);
+  if (stream.IsGood()) value_ = value;
+}
+
+void GValueAttribute::RestoreFromFile(OLBinaryFile& file) {
+  GAttribute::RestoreFromFile(file);
+  if (!model::ReadVersion(file, kVersion)) return;
+  int16_t value = 0;
+  if (file.ReadValue(value)) value_ = value;
+}
+
+bool GValueAttribute::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
+}
+
+bool GValueAttribute::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
+  auto* attribute = dynamic_cast<const GValueAttribute*>(other);
+  return attribute != nullptr && attribute->value_ == value_;
+}
+
+uint16_t GValueAttribute::KindId() const { return kClassId; }
+
+uint16_t GValueAttribute::ApplyTo(GPeripheral* peripheral) {
+  return peripheral == nullptr ? 0 : peripheral->SetValueAttribute(this);
+}

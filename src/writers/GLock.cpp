@@ -1,0 +1,5 @@
+#include "writers/GLock.h"
+
+GLock::~GLock() = default;
+
+void GLock::Reserved(uint32_t) {}
