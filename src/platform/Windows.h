@@ -10,6 +10,7 @@
 #include "platform/Modules.h"
 #include "platform/Process.h"
 #include "platform/RegistryApi.h"
+#include "platform/ResourceStrings.h"
 #include "platform/Rpc.h"
 #include "platform/Synchronization.h"
 #include "platform/SystemInfo.h"
