@@ -1,0 +1,257 @@
+#include "model/MPersistentCompositeOnDisk.h"
+
+#include "model/MPersistentCompositeOnDiskImp.h"
+#include "model/ModelPersistence.h"
+#include "model/OnDiskFileList.h"
+#include "model/TextConversion.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLClassRegistration.h"
+#include "ol/OLInStream.h"
+#include "ol/OLLazyLock.h"
+#include "ol/OLOutStream.h"
+#include "platform/CRuntimeFiles.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<MPersistentCompositeOnDisk>,
+                                       MPersistentCompositeOnDisk::kClassId, "MPersistentCompositeOnDisk");
+
+// Version, state, name length, remove-file flag; the name's characters come on top.
+constexpr uint32_t kOwnPartBytes = 4 * model::kWordBytes;
+
+}  // namespace
+
+MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const int32_t& removeFile) : removeFile_(removeFile) {}
+
+MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const OLWString& fileName, const int32_t& removeFile,
+                                                       const int32_t& id)
+    : MPersistentObject(id), removeFile_(removeFile) {
+  WideToNarrow(fileName, fileName_);
+  Open();
+}
+
+MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const MPersistentCompositeOnDisk& other)
+    : MPersistentObject(other),
+      fileName_(other.fileName_),
+      state_(other.state_),
+      imp_(other.imp_),
+      removeFile_(other.removeFile_) {
+  Open();
+}
+
+MPersistentCompositeOnDisk& MPersistentCompositeOnDisk::operator=(const MPersistentCompositeOnDisk& other) {
+  if (this == &other || imp_ == other.imp_) return *this;
+  MPersistentObject::operator=(other);
+  removeFile_ = other.removeFile_;
+  imp_ = other.imp_;
+  fileName_ = other.fileName_;
+  state_ = other.state_;
+  return *this;
+}
+
+// The file is deleted only when this composite was its last user: a file that another
+// composite still uses stays.
+MPersistentCompositeOnDisk::~MPersistentCompositeOnDisk() {
+  Close();
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  const bool lastUser = imp_ ? imp_->RefCount() == 0 : !OnDiskFileList::IsOpen(fileName_);
+  imp_.Reset();
+  if (removeFile_ == 1 && lastUser && !fileName_.IsEmpty()) plat::remove(fileName_.Data());
+}
+
+void MPersistentCompositeOnDisk::Open() {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  if (state_ == kAttached && imp_) return;
+  state_ = kAttached;
+  imp_ = OnDiskFileList::Attach(fileName_, Id());
+}
+
+void MPersistentCompositeOnDisk::Close() {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  if (state_ == kDetached) return;
+  state_ = kDetached;
+  // A restored composite not used since has no entry of its own to unlink.
+  if (imp_ && !OnDiskFileList::Detach(fileName_)) imp_.Reset();
+}
+
+MCountedRef MPersistentCompositeOnDisk::GetImp() {
+  if (state_ != kAttached || !imp_) Open();
+  return imp_;
+}
+
+MPersistentCompositeOnDiskImp* MPersistentCompositeOnDisk::Imp() const {
+  return static_cast<MPersistentCompositeOnDiskImp*>(imp_.Get());
+}
+
+template <class Result, class Operation>
+Result MPersistentCompositeOnDisk::Forward(Operation operation, Result missing) const {
+  const MCountedRef imp = const_cast<MPersistentCompositeOnDisk*>(this)->GetImp();
+  if (!imp) return missing;
+  return operation(*static_cast<MPersistentCompositeOnDiskImp*>(imp.Get()));
+}
+
+OLCString MPersistentCompositeOnDisk::FileName() const { return Imp() != nullptr ? Imp()->FileName() : fileName_; }
+
+int32_t MPersistentCompositeOnDisk::HasError() {
+  if (state_ != kAttached) return errorCache_;
+  const MCountedRef imp = GetImp();
+  errorCache_ = !imp || static_cast<MPersistentCompositeOnDiskImp*>(imp.Get())->HasError() ? 1 : 0;
+  return errorCache_;
+}
+
+MPersistentCompositeOnDisk* MPersistentCompositeOnDisk::CreateSameKind() const {
+  return new MPersistentCompositeOnDisk();
+}
+
+MPersistentCompositeOnDisk* MPersistentCompositeOnDisk::CreateCopy() const {
+  return new MPersistentCompositeOnDisk(*this);
+}
+
+MPersistentObject* MPersistentCompositeOnDisk::DeepCopy() const { return CreateCopy(); }
+
+uint16_t MPersistentCompositeOnDisk::ClassId() const { return kClassId; }
+
+uint32_t MPersistentCompositeOnDisk::StoredSize() const {
+  return MPersistentObject::StoredSize() + kOwnPartBytes + fileName_.Length();
+}
+
+void MPersistentCompositeOnDisk::SaveToStream(OLOutStream& stream) const {
+  MPersistentObject::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+  stream.PutLong(state_);
+  fileName_.SaveToStream(stream);
+  stream.PutLong(removeFile_);
+}
+
+void MPersistentCompositeOnDisk::SaveToFile(OLBinaryFile& file) const {
+  MPersistentObject::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+  file.WriteValue(state_);
+  fileName_.SaveToFile(file);
+  file.WriteValue(removeFile_);
+}
+
+// A restored composite is attached to the file it names, whatever state was stored;
+// one whose fields did not arrive whole names no file.
+void MPersistentCompositeOnDisk::RestoreFromStream(OLInStream& stream) {
+  MPersistentObject::RestoreFromStream(stream);
+  if (!model::ReadVersion(stream, kVersion)) return;
+  int32_t state = 0;
+  int32_t removeFile = 0;
+  OLCString name;
+  stream.GetLong(state);
+  name.RestoreFromStream(stream);
+  stream.GetLong(removeFile);
+  if (!stream.IsGood()) return;
+  AttachRestored(name, removeFile);
+}
+
+// The file is opened at the first use rather than here: opening reads the file's index,
+// which must not become part of the restore that is running.
+void MPersistentCompositeOnDisk::AttachRestored(const OLCString& name, int32_t removeFile) {
+  Close();
+  imp_.Reset();
+  fileName_ = name;
+  removeFile_ = removeFile;
+  state_ = kAttached;
+}
+
+void MPersistentCompositeOnDisk::RestoreFromFile(OLBinaryFile& file) {
+  MPersistentObject::RestoreFromFile(file);
+  if (!model::ReadVersion(file, kVersion)) return;
+  int32_t state = 0;
+  int32_t removeFile = 0;
+  OLCString name;
+  if (!file.ReadValue(state) || !name.RestoreFromFile(file) || !file.ReadValue(removeFile)) return;
+  AttachRestored(name, removeFile);
+}
+
+bool MPersistentCompositeOnDisk::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
+}
+
+bool MPersistentCompositeOnDisk::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  const auto* composite = dynamic_cast<const MPersistentCompositeOnDisk*>(other);
+  return composite != nullptr && composite->ClassId() == ClassId() &&
+         composite->fileName_.CompareWithString(fileName_) == 0 && composite->state_ == state_ &&
+         composite->imp_ == imp_ && composite->removeFile_ == removeFile_;
+}
+
+void MPersistentCompositeOnDisk::StoreObject(const MCountedRef& object) {
+  Forward([&](MPersistentCompositeOnDiskImp& imp) { imp.StoreObject(object); return 0; }, 0);
+}
+
+void MPersistentCompositeOnDisk::StoreObjectPtr(MPersistentObject* object) { StoreObject(MCountedRef(object)); }
+
+MCountedRef& MPersistentCompositeOnDisk::LoadStoredCopy(MCountedRef& out, const MPersistentObject* object) {
+  out = Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.LoadStoredCopy(out, object); }, NullObject);
+  return out;
+}
+
+MCountedRef& MPersistentCompositeOnDisk::LoadById(MCountedRef& out, const int32_t& id) {
+  out = Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.LoadById(out, id); }, NullObject);
+  return out;
+}
+
+MCountedRef& MPersistentCompositeOnDisk::LoadByClassId(MCountedRef& out, const uint16_t& classId) {
+  out = Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.LoadByClassId(out, classId); }, NullObject);
+  return out;
+}
+
+bool MPersistentCompositeOnDisk::ReplaceStoredById(const int32_t& id, const MPersistentObject* object) {
+  return Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.ReplaceStoredById(id, object); }, false);
+}
+
+bool MPersistentCompositeOnDisk::ReplaceStoredByClassId(const uint16_t& classId, const MPersistentObject* object) {
+  return Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.ReplaceStoredByClassId(classId, object); },
+                 false);
+}
+
+int32_t MPersistentCompositeOnDisk::ReplaceStoredCopy(const MPersistentObject* key, const MCountedRef& object) {
+  return Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.ReplaceStoredCopy(key, object); }, 0);
+}
+
+void MPersistentCompositeOnDisk::RemoveAll() {
+  Forward([](MPersistentCompositeOnDiskImp& imp) { imp.RemoveAll(); return 0; }, 0);
+}
+
+MCountedRef& MPersistentCompositeOnDisk::FindCountedById(MCountedRef& out, const int32_t& id) {
+  out = Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.FindCountedById(out, id); }, NullObject);
+  return out;
+}
+
+MCountedRef& MPersistentCompositeOnDisk::FindCountedByClassId(MCountedRef& out, const uint16_t& classId) {
+  out = Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.FindCountedByClassId(out, classId); },
+                NullObject);
+  return out;
+}
+
+MCountedRef& MPersistentCompositeOnDisk::FindCountedEquivalent(MCountedRef& out, MPersistentObject* const& object) {
+  out = Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.FindCountedEquivalent(out, object); },
+                NullObject);
+  return out;
+}
+
+MPersistentObject* MPersistentCompositeOnDisk::AsComposite() { return this; }
+
+int32_t MPersistentCompositeOnDisk::Count() const {
+  return Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.Count(); }, 0);
+}
+
+int32_t MPersistentCompositeOnDisk::NodeCount() const {
+  return Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.NodeCount(); }, 0);
+}
+
+// The iterator lives on the implementation, which every attached composite keeps alive.
+MCountedPtrIterator* MPersistentCompositeOnDisk::NewIterator() {
+  MCountedPtrIterator* iterator =
+      Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.NewIterator(); },
+              static_cast<MCountedPtrIterator*>(nullptr));
+  return iterator != nullptr ? iterator : MPersistentObject::NewIterator();
+}
+
+MPersistentObject* MPersistentCompositeOnDisk::FirstThat(MPersistentComposite::ChildTest test, void* userData) {
+  return Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.FirstThat(test, userData); },
+                 static_cast<MPersistentObject*>(nullptr));
+}

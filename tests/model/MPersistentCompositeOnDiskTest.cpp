@@ -1,0 +1,459 @@
+#include "model/MPersistentCompositeOnDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestLeaf.h"
+#include "model/GRecord.h"
+#include "model/GRecordComposite.h"
+#include "model/MCountedRef.h"
+#include "model/MPersistentCompositeOnDiskImp.h"
+#include "model/MPersistentCompositeOnDiskIterator.h"
+#include "model/MPersistentComposite.h"
+#include "ol/OLBinaryFile.h"
+#include "ol/OLClassRegistration.h"
+#include "ol/OLDiskBTree.h"
+#include "ol/OLFileSpaceManager.h"
+#include "ol/OLPersistence.h"
+#include "support/SandboxFileTest.h"
+
+namespace model::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A leaf whose stored size claims 8 bytes fewer than its save writes.
+class UnderCountedLeaf : public TestLeaf {
+ public:
+  static constexpr uint16_t kClassId = 0x7F0A;
+  using TestLeaf::TestLeaf;
+  UnderCountedLeaf* CreateSameKind() const override { return new UnderCountedLeaf(); }
+  UnderCountedLeaf* CreateCopy() const override { return new UnderCountedLeaf(*this); }
+  uint16_t ClassId() const override { return kClassId; }
+  uint32_t StoredSize() const override { return TestLeaf::StoredSize() - 8; }
+};
+
+const OLClassRegistration underCountedRegistration(&OLClassRegistration::Create<UnderCountedLeaf>,
+                                                   UnderCountedLeaf::kClassId, "UnderCountedLeaf");
+
+void PutInt32(Bytes& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint16_t ValueOf(const MCountedRef& object) {
+  auto* leaf = dynamic_cast<TestLeaf*>(object.Get());
+  return leaf != nullptr ? leaf->Value() : 0xFFFF;
+}
+
+class OnDiskCompositeTest : public plat::test::SandboxFileTest {
+ protected:
+  std::unique_ptr<MPersistentCompositeOnDisk> Open(const std::string& path, int32_t removeFile = 0) {
+    return std::make_unique<MPersistentCompositeOnDisk>(OLWString(path.c_str(), OLWString::ascii), removeFile, 0);
+  }
+  std::unique_ptr<MPersistentCompositeOnDisk> Open() { return Open(path_); }
+
+  static void Store(MPersistentCompositeOnDisk& composite, MPersistentObject* object) {
+    composite.StoreObject(MCountedRef(object));
+  }
+
+  // The values of the stored leaves in the iterator's order.
+  static std::vector<uint16_t> Values(MPersistentCompositeOnDisk& composite) {
+    std::vector<uint16_t> values;
+    std::unique_ptr<MCountedPtrIterator> iterator(composite.NewIterator());
+    auto* onDisk = dynamic_cast<MPersistentCompositeOnDiskIterator*>(iterator.get());
+    if (onDisk == nullptr) return values;
+    while (onDisk->Advance()) {
+      MCountedRef current;
+      values.push_back(ValueOf(onDisk->CurrentCounted(current)));
+    }
+    return values;
+  }
+
+  // The file's keys through a B-tree of its own.
+  std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    OLFileSpaceManager manager(path_.c_str(), "rb");
+    OLDiskBTree tree(manager, 10, false, 16, false);
+    tree.ForEach([](const char* key, int32_t, void* data) {
+      static_cast<std::vector<std::string>*>(data)->push_back(std::string(key, strnlen(key, 16)));
+    }, &keys);
+    return keys;
+  }
+};
+
+TEST_F(OnDiskCompositeTest, RecordKeyIsSerialNumberInLowercaseHexWithoutLeadingZeros) {
+  const struct {
+    int32_t serial;
+    const char* key;
+  } cases[] = {{0x1a2b, "1a2b"}, {255, "ff"}, {4096, "1000"}, {1, "1"}, {-1, "ffffffff"}};
+  for (const auto& c : cases) {
+    TestLeaf leaf(0, 0);
+    leaf.SetSerialNumber(c.serial);
+    EXPECT_STREQ(GRecord(leaf).Key().Data(), c.key) << c.serial;
+  }
+}
+
+TEST_F(OnDiskCompositeTest, StoredObjectsSurviveReopeningInStoringOrder) {
+  int32_t compositeSerial = 0;
+  {
+    auto composite = Open();
+    EXPECT_EQ(composite->HasError(), 0);
+    for (uint16_t value = 1; value <= 50; ++value) Store(*composite, new TestLeaf(100 + value, value));
+    auto* tree = new MPersistentComposite(7);
+    for (uint16_t value = 0; value < 3; ++value) tree->Add(new TestLeaf(200 + value, 1000 + value));
+    compositeSerial = tree->SerialNumber();
+    Store(*composite, tree);
+    EXPECT_EQ(composite->Count(), 53);
+  }
+  auto keys = Keys();
+  EXPECT_EQ(keys.size(), 55u);  // 50 leaves, a shell, three children, the index
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "IndexOfRecords"), keys.end());
+
+  auto composite = Open();
+  EXPECT_EQ(composite->HasError(), 0);
+  EXPECT_EQ(composite->Count(), 53);
+  std::vector<uint16_t> expected;
+  for (uint16_t value = 1; value <= 50; ++value) expected.push_back(value);
+  expected.push_back(0xFFFF);  // the stored composite
+  EXPECT_EQ(Values(*composite), expected);
+
+  MCountedRef found;
+  EXPECT_EQ(ValueOf(composite->FindCountedById(found, 125)), 25);
+  EXPECT_EQ(composite->Count(), 53);
+  EXPECT_EQ(ValueOf(composite->FindCountedById(found, 201)), 1001);
+
+  MCountedRef tree;
+  composite->LoadById(tree, 7);
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(tree->ClassId(), MPersistentComposite::kClassId);
+  EXPECT_EQ(tree->SerialNumber(), compositeSerial);
+  EXPECT_EQ(tree->Count(), 3);
+  EXPECT_EQ(ValueOf(MCountedRef(tree->FindById(202))), 1002);
+  EXPECT_EQ(composite->Count(), 50);
+  MCountedRef missing;
+  EXPECT_FALSE(composite->FindCountedById(missing, 7));
+}
+
+TEST_F(OnDiskCompositeTest, TakeAndReplaceLastAcrossReopening) {
+  {
+    auto composite = Open();
+    for (uint16_t value = 1; value <= 5; ++value) Store(*composite, new TestLeaf(value, value));
+    MCountedRef taken;
+    EXPECT_EQ(ValueOf(composite->LoadById(taken, 2)), 2);
+    TestLeaf replacement(30, 300);
+    EXPECT_TRUE(composite->ReplaceStoredById(3, &replacement));
+    EXPECT_FALSE(composite->ReplaceStoredById(99, &replacement));
+  }
+  {
+    auto composite = Open();
+    EXPECT_EQ(Values(*composite), (std::vector<uint16_t>{1, 300, 4, 5}));
+    MCountedRef copy;
+    composite->FindCountedById(copy, 4);
+    static_cast<TestLeaf*>(copy.Get())->SetValue(400);
+    // A loaded copy keeps the serial number, so it replaces its own stored object.
+    EXPECT_EQ(composite->ReplaceStoredCopy(copy.Get(), copy), 1);
+    MCountedRef taken;
+    composite->LoadStoredCopy(taken, copy.Get());
+    EXPECT_EQ(ValueOf(taken), 400);
+  }
+  auto composite = Open();
+  EXPECT_EQ(Values(*composite), (std::vector<uint16_t>{1, 300, 5}));
+  const auto keys = Keys();  // while the file is open its index is in memory only
+  EXPECT_EQ(keys.size(), 3u);
+  EXPECT_EQ(std::find(keys.begin(), keys.end(), "IndexOfRecords"), keys.end());
+}
+
+TEST_F(OnDiskCompositeTest, IteratorRemovesAndReplacesUnderItsPosition) {
+  auto composite = Open();
+  for (uint16_t value = 1; value <= 4; ++value) Store(*composite, new TestLeaf(value, value));
+  std::unique_ptr<MCountedPtrIterator> iterator(composite->NewIterator());
+  auto& onDisk = dynamic_cast<MPersistentCompositeOnDiskIterator&>(*iterator);
+  while (onDisk.Advance()) {
+    MCountedRef current;
+    const uint16_t value = ValueOf(onDisk.CurrentCounted(current));
+    EXPECT_EQ(onDisk.Current(), nullptr);
+    if (value % 2 == 0) onDisk.RemoveCurrent();
+    if (value == 3) onDisk.ReplaceCurrentCounted(MCountedRef(new TestLeaf(3, 33)));
+  }
+  EXPECT_EQ(Values(*composite), (std::vector<uint16_t>{1, 33}));
+  EXPECT_TRUE(onDisk.Retreat());
+  EXPECT_TRUE(onDisk.Retreat());
+  MCountedRef first;
+  EXPECT_EQ(ValueOf(onDisk.CurrentCounted(first)), 1);
+  EXPECT_FALSE(onDisk.Retreat());
+  EXPECT_TRUE(onDisk.Advance());
+  EXPECT_EQ(composite->HasError(), 0);
+}
+
+TEST_F(OnDiskCompositeTest, TwoCompositesOnOneFileShareTheImplementation) {
+  auto first = Open();
+  auto second = Open();
+  Store(*first, new TestLeaf(1, 11));
+  MCountedRef found;
+  EXPECT_EQ(ValueOf(second->FindCountedById(found, 1)), 11);
+  first->Close();
+  EXPECT_EQ(first->State(), MPersistentCompositeOnDisk::kDetached);
+  Store(*second, new TestLeaf(2, 22));
+  EXPECT_EQ(first->Count(), 2);  // used again, it attaches again
+  first.reset();
+  second.reset();
+  EXPECT_EQ(Values(*Open()), (std::vector<uint16_t>{11, 22}));
+}
+
+TEST_F(OnDiskCompositeTest, CompositeSavedAttachedIsAttachedAfterRestoreAndStoredThroughAProxy) {
+  const std::string innerPath = path_ + ".inner";
+  auto inner = Open(innerPath);
+  Store(*inner, new TestLeaf(5, 55));
+  {
+    auto outer = Open();
+    Store(*outer, new TestLeaf(1, 11));
+    outer->StoreObject(MCountedRef(inner->CreateCopy()));
+    MCountedRef found;
+    EXPECT_EQ(ValueOf(outer->FindCountedById(found, 5)), 55);  // searched through the proxy
+  }
+  inner.reset();
+  auto outer = Open();
+  MCountedRef restored;
+  outer->FindCountedByClassId(restored, MPersistentCompositeOnDisk::kClassId);
+  ASSERT_TRUE(restored);
+  auto* composite = static_cast<MPersistentCompositeOnDisk*>(restored.Get());
+  EXPECT_EQ(composite->State(), MPersistentCompositeOnDisk::kAttached);
+  EXPECT_EQ(std::string(composite->Name().Data()), innerPath);
+  MCountedRef leaf;
+  EXPECT_EQ(ValueOf(composite->FindCountedById(leaf, 5)), 55);
+  EXPECT_EQ(ValueOf(outer->LoadById(leaf, 5)), 55);  // taken out of the inner file
+  EXPECT_EQ(composite->Count(), 0);
+}
+
+TEST_F(OnDiskCompositeTest, StoringASerialNumberTwiceIsRefusedAndFreesTheBlock) {
+  auto composite = Open();
+  auto* leaf = new TestLeaf(1, 11);
+  MCountedRef held(leaf);
+  composite->StoreObject(held);
+  auto& imp = static_cast<MPersistentCompositeOnDiskImp&>(*composite->GetImp().Get());
+  EXPECT_EQ(composite->HasError(), 0);
+  leaf->SetValue(12);
+  composite->StoreObject(held);                           // the same object again
+  composite->StoreObject(MCountedRef(leaf->CreateCopy()));  // a copy keeps the serial number
+  auto* tree = new MPersistentComposite(3);
+  tree->Add(new TestLeaf(2, 22));
+  tree->Add(leaf->CreateCopy());
+  Store(*composite, tree);  // a child with a stored serial number: nothing of it stays
+  EXPECT_EQ(composite->HasError(), 1);
+  EXPECT_EQ(composite->Count(), 1);
+  EXPECT_EQ(imp.Index().ChildCount(), 1);
+  composite.reset();
+  EXPECT_EQ(Keys().size(), 2u);
+  auto reopened = Open();
+  MCountedRef found;
+  EXPECT_EQ(ValueOf(reopened->FindCountedById(found, 1)), 11);
+  MCountedRef missing;
+  EXPECT_FALSE(reopened->FindCountedById(missing, 2));
+  // Later stores still work: the refusal did not end the composite.
+  Store(*reopened, new TestLeaf(4, 44));
+  EXPECT_EQ(reopened->Count(), 2);
+}
+
+TEST_F(OnDiskCompositeTest, UnderCountedObjectIsRefusedWithoutTouchingItsNeighbours) {
+  auto composite = Open();
+  for (uint16_t value = 1; value <= 3; ++value) Store(*composite, new TestLeaf(value, value));
+  MCountedRef taken;
+  composite->LoadById(taken, 2);  // frees a block between two others
+  Store(*composite, new UnderCountedLeaf(9, 99));
+  EXPECT_EQ(composite->HasError(), 1);
+  EXPECT_EQ(composite->Count(), 2);
+  Store(*composite, new UnderCountedLeaf(9, 99));  // now at the end of the data
+  EXPECT_EQ(composite->Count(), 2);
+  composite.reset();
+  EXPECT_EQ(Values(*Open()), (std::vector<uint16_t>{1, 3}));
+}
+
+TEST_F(OnDiskCompositeTest, FailedReplacementAnswersFailureAndKeepsTheOldRecord) {
+  {
+    auto composite = Open();
+    Store(*composite, new TestLeaf(1, 11));
+    Store(*composite, new TestLeaf(2, 22));
+    UnderCountedLeaf bad(5, 55);
+    EXPECT_FALSE(composite->ReplaceStoredById(1, &bad));
+    MCountedRef copy;
+    composite->FindCountedById(copy, 2);
+    EXPECT_EQ(composite->ReplaceStoredCopy(copy.Get(), MCountedRef(new UnderCountedLeaf(2, 66))), 0);
+    // A replacement whose serial number belongs to another record is refused as well.
+    MCountedRef other;
+    composite->FindCountedById(other, 1);
+    EXPECT_FALSE(composite->ReplaceStoredById(2, other.Get()));
+    EXPECT_EQ(composite->Count(), 2);
+  }
+  EXPECT_EQ(Values(*Open()), (std::vector<uint16_t>{11, 22}));
+  EXPECT_EQ(Keys().size(), 3u);
+}
+
+TEST_F(OnDiskCompositeTest, RemoveAllLeavesAnEmptyUsableFileAndRemoveFlagDeletesIt) {
+  {
+    auto composite = Open(path_, 1);
+    for (uint16_t value = 1; value <= 30; ++value) Store(*composite, new TestLeaf(value, value));
+    composite->RemoveAll();
+    EXPECT_EQ(composite->Count(), 0);
+    Store(*composite, new TestLeaf(1, 7));
+    EXPECT_EQ(Values(*composite), (std::vector<uint16_t>{7}));
+    EXPECT_TRUE(OLBinaryFile::FileExists(path_.c_str()));
+  }
+  EXPECT_FALSE(OLBinaryFile::FileExists(path_.c_str()));
+}
+
+TEST_F(OnDiskCompositeTest, CompositeWhoseFileCannotBeCreatedReportsAnError) {
+  auto composite = Open("C:\\no such folder\\file.bin");
+  EXPECT_NE(composite->HasError(), 0);
+  Store(*composite, new TestLeaf(1, 1));
+  EXPECT_EQ(composite->Count(), 0);
+  MCountedRef found;
+  EXPECT_FALSE(composite->FindCountedById(found, 1));
+}
+
+// Damage of the file or its index fails the opening: the composite reports an error,
+// lists nothing and writes nothing into the file.
+class DamagedIndexTest : public OnDiskCompositeTest {
+ protected:
+  struct Place {
+    int32_t indexOffset;
+    int32_t indexEnd;
+  };
+  Place WriteSample() {
+    {
+      auto composite = Open();
+      for (uint16_t value = 1; value <= 3; ++value) Store(*composite, new TestLeaf(value, value));
+    }
+    OLFileSpaceManager manager(path_.c_str(), "rb");
+    OLDiskBTree tree(manager, 10, false, 16, false);
+    std::string found;
+    int32_t offset = -1;
+    tree.LookUpKey("IndexOfRecords", found, offset);
+    int32_t length = 0;
+    manager.ReadInt32At(offset - 4, length);
+    return {offset, offset - 4 + length};
+  }
+  void RewriteIndexKey(bool remove, int32_t value) {
+    OLFileSpaceManager manager(path_.c_str());
+    OLDiskBTree tree(manager, 10, false, 16, false);
+    std::string found;
+    int32_t old = -1;
+    if (remove)
+      tree.RemoveKey("IndexOfRecords", found, old);
+    else
+      tree.ReplaceValue("IndexOfRecords", value, old);
+  }
+};
+
+TEST_F(DamagedIndexTest, DamagedIndexFailsTheOpeningAndLeavesTheFileAsItWas) {
+  // Index block: magic (4), class id 785 (2), record part (14), version (4), count (4),
+  // then the first child record's class id.
+  const struct {
+    const char* damage;
+    void (*apply)(DamagedIndexTest&, Bytes&, const Place&);
+  } cases[] = {
+      {"magic", [](DamagedIndexTest&, Bytes& b, const Place& p) { PutInt32(b, p.indexOffset, 0x1234); }},
+      {"huge record count",
+       [](DamagedIndexTest&, Bytes& b, const Place& p) { PutInt32(b, p.indexOffset + 24, 0x7FFFFFFF); }},
+      {"unknown child class",
+       [](DamagedIndexTest&, Bytes& b, const Place& p) { b[p.indexOffset + 28] = 0x55; b[p.indexOffset + 29] = 0x55; }},
+      {"index class", [](DamagedIndexTest&, Bytes& b, const Place& p) { b[p.indexOffset + 4] = 0x10; }},
+      {"truncated index", [](DamagedIndexTest&, Bytes& b, const Place& p) { b.resize(p.indexOffset + 30); }},
+      {"length word", [](DamagedIndexTest&, Bytes& b, const Place& p) { PutInt32(b, p.indexOffset - 4, 8); }},
+      {"end of data", [](DamagedIndexTest&, Bytes& b, const Place&) { PutInt32(b, 4, 0x7FFFFFF0); }},
+  };
+  for (const auto& c : cases) {
+    const Place place = WriteSample();
+    Bytes bytes = FileBytes();
+    c.apply(*this, bytes, place);
+    WriteFileBytes(bytes);
+    {
+      auto composite = Open();
+      EXPECT_NE(composite->HasError(), 0) << c.damage;
+      EXPECT_EQ(composite->Count(), 0) << c.damage;
+      Store(*composite, new TestLeaf(9, 9));
+      MCountedRef found;
+      EXPECT_FALSE(composite->FindCountedById(found, 1)) << c.damage;
+    }
+    EXPECT_EQ(FileBytes(), bytes) << c.damage;
+    WriteFileBytes({});
+  }
+}
+
+TEST_F(DamagedIndexTest, IndexKeyMissingOrMisplacedFailsTheOpening) {
+  const struct {
+    const char* damage;
+    bool remove;
+    int32_t value;
+  } cases[] = {{"missing key", true, 0}, {"offset outside the data", false, 0x10000000}, {"offset in header", false, 8}};
+  for (const auto& c : cases) {
+    WriteSample();
+    RewriteIndexKey(c.remove, c.value);
+    const Bytes bytes = FileBytes();
+    {
+      auto composite = Open();
+      EXPECT_NE(composite->HasError(), 0) << c.damage;
+      EXPECT_EQ(composite->Count(), 0) << c.damage;
+    }
+    EXPECT_EQ(FileBytes(), bytes) << c.damage;
+    WriteFileBytes({});
+  }
+}
+
+TEST_F(DamagedIndexTest, DamagedRecordBlockFailsItsLoadOnly) {
+  WriteSample();
+  MCountedRef first;
+  Open()->FindCountedById(first, 1);
+  ASSERT_TRUE(first);
+  int32_t blockOffset = -1;
+  {
+    OLFileSpaceManager manager(path_.c_str(), "rb");
+    OLDiskBTree tree(manager, 10, false, 16, false);
+    std::string found;
+    tree.LookUpKey(GRecord(*first.Get()).Key().Data(), found, blockOffset);
+  }
+  ASSERT_GT(blockOffset, 0);
+  Bytes bytes = FileBytes();
+  bytes[blockOffset + 4] ^= 0xFF;  // the class id after the magic
+  WriteFileBytes(bytes);
+  auto damaged = Open();
+  EXPECT_EQ(damaged->HasError(), 0);
+  EXPECT_EQ(damaged->Count(), 3);
+  MCountedRef found;
+  EXPECT_FALSE(damaged->FindCountedById(found, 1));
+  EXPECT_NE(damaged->HasError(), 0);
+}
+
+TEST_F(OnDiskCompositeTest, TwoThreadsStoreIntoTwoCompositesConcurrently) {
+  constexpr int kPerThread = 300;
+  const std::string paths[2] = {path_ + ".a", path_ + ".b"};
+  auto fill = [&](int which) {
+    auto composite = Open(paths[which]);
+    for (int i = 0; i < kPerThread; ++i) {
+      Store(*composite, new TestLeaf(i, static_cast<uint16_t>(which * 1000 + i)));
+      if (i % 10 == 9) {
+        MCountedRef taken;
+        composite->LoadById(taken, i - 5);
+      }
+    }
+  };
+  std::thread first(fill, 0);
+  std::thread second(fill, 1);
+  first.join();
+  second.join();
+  for (int which = 0; which < 2; ++which) {
+    auto composite = Open(paths[which]);
+    EXPECT_EQ(composite->HasError(), 0);
+    EXPECT_EQ(composite->Count(), kPerThread - kPerThread / 10);
+    std::vector<uint16_t> values = Values(*composite);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.front(), which * 1000);
+    EXPECT_EQ(values.back(), which * 1000 + kPerThread - 1);
+  }
+}
+
+}  // namespace
+}  // namespace model::test
