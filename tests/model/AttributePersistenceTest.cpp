@@ -40,12 +40,17 @@ namespace {
 
 class AttributeFileTest : public ModelFileFixture {};
 
-// Every registered class of the program, made by the factory.
+// Test programs register their own helper classes from 0x7F00 on; some of them break the
+// rules on purpose (a stored size that under-counts, for example).
+bool IsTestClassId(uint16_t classId) { return classId >= 0x7F00 && classId <= 0x7FFF; }
+
+// Every class of the system the program registered, made by the factory.
 std::vector<uint16_t> RegisteredClassIds() {
   std::vector<uint16_t> ids;
   OLHashTableIterator entries(*OLFactoryInstance());
   while (OLCollectable* entry = entries.Next()) {
-    if (auto* byId = dynamic_cast<OLFactoryEntryById*>(entry)) ids.push_back(byId->EntryClassId());
+    auto* byId = dynamic_cast<OLFactoryEntryById*>(entry);
+    if (byId && !IsTestClassId(byId->EntryClassId())) ids.push_back(byId->EntryClassId());
   }
   return ids;
 }
