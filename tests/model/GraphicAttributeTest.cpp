@@ -26,7 +26,11 @@
 #include "model/GRasterOperation.h"
 #include "model/GTransformAttribute.h"
 #include "model/MPersistentComposite.h"
-#include "ol/OLFactory.h"
+#include "ol/OLBinaryInStream.h"
+#include "ol/OLBinaryOutStream.h"
+#include "ol/OLMemoryStreamBuf.h"
+#include "ol/OLTextInStream.h"
+#include "ol/OLTextOutStream.h"
 #include "pipeline/GPageDescriptionDevice.h"
 #include "pipeline/GPathGraphic.h"
 
@@ -249,8 +253,21 @@ TEST(ComposeTransformsTest, InnerTransformIsPlacedInsideTheOuter) {
 
 class GraphicFileTest : public ModelFileFixture {};
 
-TEST_F(GraphicFileTest, FilledAttributesRoundTripWithMatchingStoredSize) {
-  const std::function<MPersistentObject*()> makers[] = {
+template <class Out, class In>
+MPersistentObject* StreamRoundTrip(const MPersistentObject* object) {
+  OLMemoryStreamBuf sink;
+  {
+    Out out(sink);
+    OLSaveObject(out, object);
+  }
+  OLMemoryStreamBuf source(sink.Bytes());
+  In in(source);
+  return ReadPtrFromStream<MPersistentObject>(in);
+}
+
+// Filled objects of every graphic-state class, the colours and the palette.
+std::vector<std::function<MPersistentObject*()>> FilledGraphicObjects() {
+  return {
       [] { return new GPen(4, new GColorPaint(new GRGBColor(1, 2, 3, 4)), 160); },
       [] { return new GNoPen(3); },
       [] { return new GDashedPen(new int16_t[2]{5, -6}, 2, 3, nullptr, 7, 8); },
@@ -270,8 +287,12 @@ TEST_F(GraphicFileTest, FilledAttributesRoundTripWithMatchingStoredSize) {
         const GRGBColor gray(7, 7, 7, 7);
         return new GPaletteTable({&gray});
       },
+      [] { return new GRGBColor(200, 0, 255, 17); },
   };
-  for (const auto& make : makers) {
+}
+
+TEST_F(GraphicFileTest, FilledAttributesRoundTripWithMatchingStoredSize) {
+  for (const auto& make : FilledGraphicObjects()) {
     std::unique_ptr<MPersistentObject> object(make());
     SCOPED_TRACE(object->ClassId());
     const Bytes bytes = Save(object.get());
@@ -279,6 +300,19 @@ TEST_F(GraphicFileTest, FilledAttributesRoundTripWithMatchingStoredSize) {
     std::unique_ptr<MPersistentObject> restored(Restore<MPersistentObject>(bytes));
     ASSERT_NE(restored, nullptr);
     EXPECT_TRUE(restored->IsEquivalentTo(object.get()));
+  }
+}
+
+TEST(GraphicStreamTest, FilledObjectsRoundTripThroughBinaryAndTextStreams) {
+  for (const auto& make : FilledGraphicObjects()) {
+    std::unique_ptr<MPersistentObject> object(make());
+    SCOPED_TRACE(object->ClassId());
+    std::unique_ptr<MPersistentObject> binary(StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>(object.get()));
+    ASSERT_NE(binary, nullptr);
+    EXPECT_TRUE(binary->IsEquivalentTo(object.get()));
+    std::unique_ptr<MPersistentObject> text(StreamRoundTrip<OLTextOutStream, OLTextInStream>(object.get()));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->IsEquivalentTo(object.get()));
   }
 }
 
