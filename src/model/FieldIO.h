@@ -1,7 +1,9 @@
 #pragma once
-// Reading and writing the fields of a model object's own part through one template for
-// both persistence media: virtual streams and binary files (host byte order, as the
-// object library writes them).
+// Reading and writing the fields of a model object's own part once for both persistence
+// media, virtual streams and binary files: free functions for single fields, rectangles
+// and held children, and field readers/writers for classes that write their whole part
+// as one template. Each read answers false as soon as the data fails, so a restore reads
+// into temporaries and takes them over only when every field arrived.
 
 #include <cstdint>
 
@@ -10,6 +12,7 @@
 #include "model/MPersistentObject.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
+#include "ol/OLCString.h"
 #include "ol/OLInStream.h"
 #include "ol/OLOutStream.h"
 #include "ol/OLPersistence.h"
@@ -78,5 +81,83 @@ bool RestoreHeldChild(Medium& medium, GCountedPtr& out, bool nullAllowed) {
   out.Swap(held);
   return true;
 }
+
+class StreamFieldWriter {
+ public:
+  explicit StreamFieldWriter(OLOutStream& stream) : stream_(stream) {}
+  void Version(uint32_t version) { PutVersion(stream_, version); }
+  template <class T>
+  void Value(T value) {
+    stream_.Put(value);
+  }
+  void Text(const OLCString& text) { text.SaveToStream(stream_); }
+  void Object(const OLCollectable* object) { OLSaveObject(stream_, object); }
+
+ private:
+  OLOutStream& stream_;
+};
+
+class FileFieldWriter {
+ public:
+  explicit FileFieldWriter(OLBinaryFile& file) : file_(file) {}
+  void Version(uint32_t version) { WriteVersion(file_, version); }
+  template <class T>
+  void Value(T value) {
+    file_.WriteValue(value);
+  }
+  void Text(const OLCString& text) { text.SaveToFile(file_); }
+  void Object(const OLCollectable* object) { OLSaveObjectToFile(file_, object); }
+
+ private:
+  OLBinaryFile& file_;
+};
+
+class StreamFieldReader {
+ public:
+  explicit StreamFieldReader(OLInStream& stream) : stream_(stream) {}
+  bool Version(uint32_t& version) {
+    stream_.GetLong(version);
+    return stream_.IsGood();
+  }
+  template <class T>
+  bool Value(T& value) {
+    stream_.Get(value);
+    return stream_.IsGood();
+  }
+  bool Text(OLCString& text) {
+    text.RestoreFromStream(stream_);
+    return stream_.IsGood();
+  }
+  // A model object or null, adopted by the caller; see RestoreChild.
+  bool Object(MPersistentObject*& object) { return RestoreChild(stream_, object); }
+  void Fail() { FailRestore(stream_); }
+
+ private:
+  OLInStream& stream_;
+};
+
+class FileFieldReader {
+ public:
+  explicit FileFieldReader(OLBinaryFile& file) : file_(file) {}
+  bool Version(uint32_t& version) { return file_.ReadValue(version); }
+  template <class T>
+  bool Value(T& value) {
+    return file_.ReadValue(value);
+  }
+  bool Text(OLCString& text) { return text.RestoreFromFile(file_); }
+  bool Object(MPersistentObject*& object) { return RestoreChild(file_, object); }
+  void Fail() { FailRestore(file_); }
+
+ private:
+  OLBinaryFile& file_;
+};
+
+inline StreamFieldWriter FieldWriterFor(OLOutStream& stream) { return StreamFieldWriter(stream); }
+inline FileFieldWriter FieldWriterFor(OLBinaryFile& file) { return FileFieldWriter(file); }
+inline StreamFieldReader FieldReaderFor(OLInStream& stream) { return StreamFieldReader(stream); }
+inline FileFieldReader FieldReaderFor(OLBinaryFile& file) { return FileFieldReader(file); }
+
+// The bytes of a string in a binary file: its 4-byte length and its characters.
+inline uint32_t TextStoredSize(const OLCString& text) { return kWordBytes + text.Length(); }
 
 }  // namespace model

@@ -40,6 +40,9 @@ class GDisplayString : public MPersistentObject, public EmbeddedPart {
 
  private:
   friend class GDisplayStringAttribute;
+  friend class GBin;
+  friend class GPaperHandlingDevice;
+  friend class GTray;
   using EmbeddedPart::MarkEmbedded;
 
   uint16_t stringId_ = 0;

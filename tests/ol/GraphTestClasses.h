@@ -31,7 +31,7 @@ class Counted : public OLCollectable {
 // A leaf with one 32-bit value, equal to leaves of the same value and hashed by it.
 class Leaf : public Counted {
  public:
-  static constexpr uint16_t kClassId = 0x03EA;
+  static constexpr uint16_t kClassId = 0x7EEA;  // no class of the system uses it
   explicit Leaf(int32_t value = 0) : value(value) {}
   uint16_t ClassId() const override { return kClassId; }
   OLCollectable* CreateCopy() const override { return new Leaf(*this); }

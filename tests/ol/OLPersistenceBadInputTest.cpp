@@ -107,7 +107,7 @@ TEST(OLPersistenceBadInputTest, DamagedStreamFramingFails) {
   } cases[] = {
       {"unknown tag", {'#'}},
       {"unknown class id", {':', 0xD2, 0x04, '{', '}'}},
-      {"no opening brace", {':', 0xEA, 0x03, '(', 1, 0, 0, 0, '}'}},
+      {"no opening brace", {':', 0xEA, 0x7E, '(', 1, 0, 0, 0, '}'}},
       {"wrong closing brace", badClose},
       {"back reference beyond the table", Concat({{'@'}, Le32(1)})},
       {"negative back reference", Concat({{'@'}, Le32(-1)})},
@@ -132,7 +132,7 @@ TEST(OLPersistenceBadInputTest, DamagedFileFramingFails) {
     const char* what;
     Bytes bytes;
   } cases[] = {
-      {"wrong magic", Concat({Le32(0x8889), {0xEA, 0x03, 1, 0, 0, 0}})},
+      {"wrong magic", Concat({Le32(0x8889), {0xEA, 0x7E, 1, 0, 0, 0}})},
       {"unknown class id", Concat({magic, {0xD2, 0x04}})},
       {"back reference beyond the table", Concat({magic, {0xFF, 0xFF}, Le32(1)})},
       {"negative back reference", Concat({magic, {0xFF, 0xFF}, Le32(-7)})},

@@ -21,16 +21,16 @@ struct WorkedExample {
 };
 
 const Bytes kExampleBinary = {0x3A, 0x01, 0x03, 0x7B,                          // X: ':' id '{'
-                              0x3A, 0xEA, 0x03, 0x7B, 0x07, 0x00, 0x00, 0x00, 0x7D,  // C in full
+                              0x3A, 0xEA, 0x7E, 0x7B, 0x07, 0x00, 0x00, 0x00, 0x7D,  // C in full
                               0x40, 0x02, 0x00, 0x00, 0x00,                    // C again: '@' 2
                               0x40, 0x00, 0x00, 0x00, 0x00,                    // null: '@' 0
                               0x7D};
 const Bytes kExampleFile = {0x88, 0x88, 0x00, 0x00,                    // magic
                             0x01, 0x03,                                // X
-                            0xEA, 0x03, 0x07, 0x00, 0x00, 0x00,        // C in full
+                            0xEA, 0x7E, 0x07, 0x00, 0x00, 0x00,        // C in full
                             0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00,        // C again
                             0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};       // null
-const char kExampleText[] = ":769\n\\[:1002\n\\[7\n\\]@2\n@0\n\\]";
+const char kExampleText[] = ":769\n\\[:32490\n\\[7\n\\]@2\n@0\n\\]";
 
 Bytes EndianHeader() { return SavedBytes(Format::kEndian, nullptr) ; }
 
@@ -127,7 +127,7 @@ TEST(OLPersistenceTest, ListHoldingOneObjectTwiceRestoresTwoEntriesOfOneObject) 
   for (Format format : {Format::kBinary, Format::kText, Format::kEndian}) check(RestoredFrom(format, SavedBytes(format, &list)));
   Bytes file = SavedFileBytes(&list);
   // magic, list id, count 2, the leaf in full, then a back reference to index 2.
-  EXPECT_EQ(file, (Bytes{0x88, 0x88, 0, 0, 0x33, 0x80, 2, 0, 0, 0, 0xEA, 0x03, 3, 0, 0, 0, 0xFF, 0xFF, 2, 0, 0, 0}));
+  EXPECT_EQ(file, (Bytes{0x88, 0x88, 0, 0, 0x33, 0x80, 2, 0, 0, 0, 0xEA, 0x7E, 3, 0, 0, 0, 0xFF, 0xFF, 2, 0, 0, 0}));
   check(RestoredFromFile(file));
 }
 
@@ -139,7 +139,7 @@ TEST(OLPersistenceTest, TwoOutermostSavesIntoOneFileEachWriteMagicAndTheWholeObj
     OLSaveObjectToFile(file, &leaf);
     OLSaveObjectToFile(file, &leaf);
   }
-  const Bytes once = {0x88, 0x88, 0, 0, 0xEA, 0x03, 9, 0, 0, 0};
+  const Bytes once = {0x88, 0x88, 0, 0, 0xEA, 0x7E, 9, 0, 0, 0};
   Bytes twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(scratch.Read(), twice);

@@ -9,7 +9,7 @@ namespace ol::test {
 
 class OrderedLeaf : public Leaf {
  public:
-  static constexpr uint16_t kClassId = 0x03EB;
+  static constexpr uint16_t kClassId = 0x7E01;
   explicit OrderedLeaf(int32_t value = 0) : Leaf(value) {}
   uint16_t ClassId() const override { return kClassId; }
   OLCollectable* CreateCopy() const override { return new OrderedLeaf(*this); }
