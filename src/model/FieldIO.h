@@ -6,6 +6,7 @@
 // into temporaries and takes them over only when every field arrived.
 
 #include <cstdint>
+#include <memory>
 
 #include "model/GCountedPtr.h"
 #include "model/GRect.h"
@@ -16,6 +17,8 @@
 #include "ol/OLInStream.h"
 #include "ol/OLOutStream.h"
 #include "ol/OLPersistence.h"
+#include "ol/OLRestoreTable.h"
+#include "ol/OLTableScope.h"
 
 namespace model {
 
@@ -79,6 +82,37 @@ bool RestoreHeldChild(Medium& medium, GCountedPtr& out, bool nullAllowed) {
     return false;
   }
   out.Swap(held);
+  return true;
+}
+
+// The objects the current restore has met so far.
+inline uint32_t RestoredObjectCount() {
+  const OLRestoreTable* table = OLRestoreTableScope::Current();
+  return table == nullptr ? 0 : table->Count();
+}
+
+// Reads an object that its holder owns alone (not through counted pointers): null, or a
+// new object of class T. A back reference is refused, since a sole owner's child was
+// written whole exactly once; so is an object of another class. On failure the restore
+// fails and `owned` stays empty.
+template <class T, class Reader>
+bool ReadOwnedObject(Reader& reader, std::unique_ptr<T>& owned) {
+  const uint32_t before = RestoredObjectCount();
+  MPersistentObject* object = nullptr;
+  if (!reader.Object(object)) return false;
+  if (object == nullptr) return true;
+  if (RestoredObjectCount() == before) {
+    reader.Fail();
+    return false;
+  }
+  std::unique_ptr<MPersistentObject> adopted(object);
+  auto* typed = dynamic_cast<T*>(object);
+  if (typed == nullptr) {
+    reader.Fail();
+    return false;
+  }
+  adopted.release();
+  owned.reset(typed);
   return true;
 }
 

@@ -1,0 +1,13 @@
+#include "model/DriverVersion.h"
+
+namespace {
+
+constexpr uint32_t kVersionHigh = 0x00040002;
+constexpr uint32_t kVersionLow = 0x00010008;
+
+}  // namespace
+
+void GetDriverVersion(uint32_t& high, uint32_t& low) {
+  high = kVersionHigh;
+  low = kVersionLow;
+}
