@@ -9,6 +9,7 @@
 
 #include "GraphTestClasses.h"
 #include "GraphTestMedia.h"
+#include "ol/OLFactoryEntryByStringId.h"
 #include "ol/OLHashTable.h"
 #include "ol/OLHashTableIterator.h"
 #include "ol/OLIdentitySet.h"
@@ -93,13 +94,21 @@ TEST(OLFactoryTest, NewStringIdClassIdsCountUpFromTheRangeStart) {
   EXPECT_EQ(b, a + 1);
 }
 
-// Every registration present: the class id and string id of each entry found by id.
-std::vector<std::pair<uint16_t, OLStringID>> AllRegistrations() {
-  std::vector<std::pair<uint16_t, OLStringID>> registrations;
+// Every entry present: the class ids of the entries found by id and the string ids of the
+// entries found by string id. The two differ where one class id is registered twice.
+struct Registrations {
+  std::vector<uint16_t> classIds;
+  std::vector<OLStringID> stringIds;
+};
+
+Registrations AllRegistrations() {
+  Registrations registrations;
   OLHashTableIterator entries(*OLFactoryInstance());
   while (OLCollectable* entry = entries.Next()) {
     if (auto* byId = dynamic_cast<OLFactoryEntryById*>(entry)) {
-      registrations.emplace_back(byId->EntryClassId(), byId->StringId());
+      registrations.classIds.push_back(byId->EntryClassId());
+    } else if (auto* byName = dynamic_cast<OLFactoryEntryByStringId*>(entry)) {
+      registrations.stringIds.push_back(byName->StringId());
     }
   }
   return registrations;
@@ -108,10 +117,9 @@ std::vector<std::pair<uint16_t, OLStringID>> AllRegistrations() {
 TEST(OLFactoryDeathTest, FactoryGoesWithTheLastClassAndComesBackForTheNext) {
   EXPECT_EXIT(
       {
-        for (const auto& [classId, stringId] : AllRegistrations()) {
-          OLFactoryUnregister(classId);
-          OLFactoryUnregisterStringId(stringId);
-        }
+        Registrations registrations = AllRegistrations();
+        for (uint16_t classId : registrations.classIds) OLFactoryUnregister(classId);
+        for (const OLStringID& stringId : registrations.stringIds) OLFactoryUnregisterStringId(stringId);
         if (OLFactoryExists()) std::exit(1);
         OLFactoryRegister(&CreateFirst, 0x0700, OLStringID("First"));
         std::exit(OLFactoryInstance()->Count() == 2 ? 0 : 2);
