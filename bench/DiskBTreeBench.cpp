@@ -17,6 +17,7 @@
 
 #include "ol/OLDiskBTree.h"
 #include "ol/OLFileSpaceManager.h"
+#include "platform/CRuntimeFiles.h"
 
 #ifdef Z410_HAVE_SQLITE3
 #include <sqlite3.h>
@@ -38,12 +39,15 @@ std::vector<Key> MakeKeys(int64_t n) {
   return keys;
 }
 
-std::string ScratchFile(const char* name) {
+// Files on the simulated machine's drive, where the module's files live: the B-tree
+// opens them through the platform's C run-time mapping. SQLite's file is a host path.
+std::string ScratchFile(const char* name) { return std::string("C:\\") + name; }
+std::string HostScratchFile(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
 void RunDiskBTree(const std::vector<Key>& keys, const std::string& path) {
-  std::remove(path.c_str());
+  plat::remove(path.c_str());
   {
     OLFileSpaceManager manager(path.c_str());
     OLDiskBTree tree(manager, 10, false, 16, true);
@@ -54,7 +58,7 @@ void RunDiskBTree(const std::vector<Key>& keys, const std::string& path) {
     for (const Key& key : keys) tree.RemoveKey({key.data(), 16}, found, value);
     if (tree.HadError()) std::fprintf(stderr, "disk B-tree: %s\n", manager.ErrorText().c_str());
   }
-  std::remove(path.c_str());
+  plat::remove(path.c_str());
 }
 
 void BM_DiskBTree(benchmark::State& state) {
@@ -99,7 +103,7 @@ void RunSqlite(const std::vector<Key>& keys, const std::string& path) {
 
 void BM_Sqlite(benchmark::State& state) {
   const auto keys = MakeKeys(state.range(0));
-  const std::string path = ScratchFile("z410_bench_sqlite.db");
+  const std::string path = HostScratchFile("z410_bench_sqlite.db");
   for (auto _ : state) RunSqlite(keys, path);
   state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
 }
@@ -110,7 +114,7 @@ BENCHMARK(BM_Sqlite)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::k
 void BM_DiskBTreeOverSqlite(benchmark::State& state) {
   const auto keys = MakeKeys(state.range(0));
   const std::string diskPath = ScratchFile("z410_bench_ratio_disk.bin");
-  const std::string sqlitePath = ScratchFile("z410_bench_ratio_sqlite.db");
+  const std::string sqlitePath = HostScratchFile("z410_bench_ratio_sqlite.db");
   double diskSeconds = 0;
   double sqliteSeconds = 0;
   using Clock = std::chrono::steady_clock;

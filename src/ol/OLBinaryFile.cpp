@@ -32,6 +32,10 @@ bool OLBinaryFile::ReadNulTerminated(char* buffer, uint32_t size) {
     if (size != 0) buffer[0] = '\0';
     return false;
   }
+  if (!PrepareFor(Access::kRead)) {
+    buffer[0] = '\0';
+    return false;
+  }
   uint32_t stored = 0;
   bool cut = false;
   int c;
@@ -52,22 +56,45 @@ bool OLBinaryFile::WriteNulTerminated(const char* text) {
 }
 
 size_t OLBinaryFile::ReadBytes(unsigned char* buffer, size_t size) {
-  return file_ ? std::fread(buffer, 1, size, file_) : 0;
+  return PrepareFor(Access::kRead) ? std::fread(buffer, 1, size, file_) : 0;
 }
 
 size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
-  return file_ ? std::fwrite(buffer, 1, size, file_) : 0;
+  return PrepareFor(Access::kWrite) ? std::fwrite(buffer, 1, size, file_) : 0;
+}
+
+bool OLBinaryFile::PrepareFor(Access access) {
+  if (file_ == nullptr) return false;
+  if (lastAccess_ != access && lastAccess_ != Access::kPositioned && std::fseek(file_, 0, SEEK_CUR) != 0)
+    return false;
+  lastAccess_ = access;
+  return true;
 }
 
 int64_t OLBinaryFile::Position() { return file_ ? std::ftell(file_) : -1; }
 
+// A stream already at the offset, and not at its end (which only a real positioning
+// clears), stays as it is with its buffer.
 bool OLBinaryFile::SetPosition(int64_t offset) {
-  return file_ && std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+  if (file_ == nullptr) return false;
+  if (offset >= 0 && std::feof(file_) == 0 && std::ftell(file_) == offset) return true;
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  lastAccess_ = Access::kPositioned;
+  return true;
 }
 
-bool OLBinaryFile::SetPositionToEnd() { return file_ && std::fseek(file_, 0, SEEK_END) == 0; }
+bool OLBinaryFile::SetPositionToEnd() {
+  if (file_ == nullptr || std::fseek(file_, 0, SEEK_END) != 0) return false;
+  lastAccess_ = Access::kPositioned;
+  return true;
+}
 
-bool OLBinaryFile::FlushBuffers() { return file_ && std::fflush(file_) != EOF; }
+bool OLBinaryFile::FlushBuffers() {
+  if (file_ == nullptr || std::fflush(file_) == EOF) return false;
+  // A flush settles writing only: reading may follow it, writing after reading may not.
+  if (lastAccess_ == Access::kWrite) lastAccess_ = Access::kPositioned;
+  return true;
+}
 
 bool OLBinaryFile::AtEndOfFile() const { return file_ == nullptr || std::feof(file_) != 0; }
 
@@ -92,5 +119,6 @@ bool OLBinaryFile::RecreateEmpty() {
   if (closed != 0 || plat::remove(name_.c_str()) != 0) return false;
   mode_ = "wb+";
   file_ = plat::fopen(name_.c_str(), mode_.c_str());
+  lastAccess_ = Access::kPositioned;
   return file_ != nullptr;
 }

@@ -86,12 +86,19 @@ class OLBinaryFile {
   template <class T>
   static T Decode(const unsigned char* in);
 
+  // What the stream did last. Reading after writing, or writing after reading, needs a
+  // positioning call in between; a positioning call that does not move is skipped, as
+  // it would only empty the stream's buffer, and made at the switch instead.
+  enum class Access : uint8_t { kPositioned, kRead, kWrite };
+
   size_t ReadBytes(unsigned char* buffer, size_t size);
   size_t WriteBytes(const unsigned char* buffer, size_t size);
+  bool PrepareFor(Access access);
 
   std::string name_;
   std::string mode_;
   FILE* file_;
+  Access lastAccess_ = Access::kPositioned;
 };
 
 template <class T>
@@ -109,33 +116,44 @@ T OLBinaryFile::Decode(const unsigned char* in) {
 
 template <OLBinaryScalar T>
 bool OLBinaryFile::ReadValues(T* values, uint32_t n) {
-  unsigned char buffer[kChunkBytes];
-  constexpr uint32_t kPerChunk = kChunkBytes / sizeof(T);
-  for (uint32_t done = 0; done < n;) {
-    uint32_t wanted = std::min(kPerChunk, n - done);
-    uint32_t got = static_cast<uint32_t>(ReadBytes(buffer, size_t{wanted} * sizeof(T)) / sizeof(T));
-    for (uint32_t i = 0; i < got; ++i) values[done + i] = Decode<T>(buffer + i * sizeof(T));
-    done += got;
-    if (got < wanted) {
-      std::fill(values + done, values + n, T{});
-      return false;
+  if constexpr (sizeof(T) == 1) {
+    // Single bytes need no decoding: they are read straight into place.
+    const size_t got = ReadBytes(reinterpret_cast<unsigned char*>(values), n);
+    std::fill(values + got, values + n, T{});
+    return got == n && IsOpen();
+  } else {
+    unsigned char buffer[kChunkBytes];
+    constexpr uint32_t kPerChunk = kChunkBytes / sizeof(T);
+    for (uint32_t done = 0; done < n;) {
+      uint32_t wanted = std::min(kPerChunk, n - done);
+      uint32_t got = static_cast<uint32_t>(ReadBytes(buffer, size_t{wanted} * sizeof(T)) / sizeof(T));
+      for (uint32_t i = 0; i < got; ++i) values[done + i] = Decode<T>(buffer + i * sizeof(T));
+      done += got;
+      if (got < wanted) {
+        std::fill(values + done, values + n, T{});
+        return false;
+      }
     }
+    return IsOpen();
   }
-  return IsOpen();
 }
 
 template <OLBinaryScalar T>
 bool OLBinaryFile::WriteValues(const T* values, uint32_t n) {
-  unsigned char buffer[kChunkBytes];
-  constexpr uint32_t kPerChunk = kChunkBytes / sizeof(T);
-  for (uint32_t done = 0; done < n;) {
-    uint32_t count = std::min(kPerChunk, n - done);
-    for (uint32_t i = 0; i < count; ++i) Encode(values[done + i], buffer + i * sizeof(T));
-    size_t bytes = size_t{count} * sizeof(T);
-    if (WriteBytes(buffer, bytes) != bytes) return false;
-    done += count;
+  if constexpr (sizeof(T) == 1) {
+    return WriteBytes(reinterpret_cast<const unsigned char*>(values), n) == n && IsOpen();
+  } else {
+    unsigned char buffer[kChunkBytes];
+    constexpr uint32_t kPerChunk = kChunkBytes / sizeof(T);
+    for (uint32_t done = 0; done < n;) {
+      uint32_t count = std::min(kPerChunk, n - done);
+      for (uint32_t i = 0; i < count; ++i) Encode(values[done + i], buffer + i * sizeof(T));
+      size_t bytes = size_t{count} * sizeof(T);
+      if (WriteBytes(buffer, bytes) != bytes) return false;
+      done += count;
+    }
+    return IsOpen();
   }
-  return IsOpen();
 }
 
 // Allocates a value, stores its address in the pointer and reads the value into it.

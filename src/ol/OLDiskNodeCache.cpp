@@ -61,8 +61,9 @@ int32_t OLDiskNodeCache::Lookup(int32_t offset, bool& found) {
   return slot;
 }
 
-// Unused slots first; then the oldest slot (the first of equals), after the file is
-// flushed. Slot buffers are allocated as slots come into use.
+// Unused slots first; then the oldest slot (the first of equals). Every node was handed
+// to the file when it was written, so a reclaimed slot loses nothing. Slot buffers are
+// allocated as slots come into use.
 int32_t OLDiskNodeCache::ClaimSlot() {
   const auto vacant = std::find(offsets_.begin(), offsets_.end(), kEmptySlot);
   if (vacant != offsets_.end()) return static_cast<int32_t>(vacant - offsets_.begin());
@@ -72,7 +73,6 @@ int32_t OLDiskNodeCache::ClaimSlot() {
     buffers_.resize(buffers_.size() + static_cast<size_t>(nodeSize_));
     return static_cast<int32_t>(used_++);
   }
-  if (!manager_.Flush()) return -1;
   return static_cast<int32_t>(std::max_element(ages_.begin(), ages_.end()) - ages_.begin());
 }
 

@@ -212,8 +212,9 @@ bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes
   return false;
 }
 
+// In chunks large enough that a block of any usual size is written by one call.
 bool OLFileSpaceManager::WriteZeros(int64_t offset, int64_t length) {
-  static const std::array<uint8_t, 4096> zeros{};
+  static const std::array<uint8_t, 64 * 1024> zeros{};
   while (length > 0) {
     const auto chunk = static_cast<size_t>(std::min<int64_t>(length, zeros.size()));
     if (!RawWrite(offset, std::span<const uint8_t>(zeros.data(), chunk))) return false;

@@ -113,6 +113,52 @@ TEST_F(OLBinaryFileTest, ShortReadsFailSetEndOfFileAndZeroWhatWasNotRead) {
   delete allocated;
 }
 
+TEST_F(OLBinaryFileTest, ShortByteArrayReadsKeepWhatWasReadAndZeroTheRest) {
+  WriteFileBytes({1, 2, 3});
+  OLBinaryFile file(path_.c_str());
+  unsigned char bytes[5] = {7, 7, 7, 7, 7};
+  EXPECT_FALSE(file.ReadValues(bytes, 5));
+  EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 5), (std::vector<unsigned char>{1, 2, 3, 0, 0}));
+  EXPECT_TRUE(file.AtEndOfFile());
+}
+
+// Positioning at the place the stream already is moves nothing, yet reading after
+// writing and writing after reading still meet the bytes at that place.
+TEST_F(OLBinaryFileTest, SwitchingBetweenReadingAndWritingInPlaceKeepsThePosition) {
+  WriteFileBytes({1, 2, 3, 4, 5, 6, 7, 8});
+  OLBinaryFile file(path_.c_str());
+  const unsigned char written[2] = {0xA1, 0xA2};
+  EXPECT_TRUE(file.WriteValues(written, 2));
+  EXPECT_TRUE(file.SetPosition(2));
+  unsigned char read[2] = {};
+  EXPECT_TRUE(file.ReadValues(read, 2));
+  EXPECT_EQ(read[0], 3);
+  EXPECT_EQ(read[1], 4);
+  EXPECT_TRUE(file.SetPosition(4));
+  EXPECT_TRUE(file.WriteValue(uint16_t{0xB2B1}));
+  EXPECT_EQ(file.Position(), 6);
+  uint16_t next = 0;
+  EXPECT_TRUE(file.ReadValue(next));
+  EXPECT_EQ(next, 0x0807);
+  EXPECT_TRUE(file.WriteValue('z'));
+  EXPECT_TRUE(file.FlushBuffers());
+  EXPECT_EQ(FileBytes(), (std::vector<uint8_t>{0xA1, 0xA2, 3, 4, 0xB1, 0xB2, 7, 8, 'z'}));
+}
+
+TEST_F(OLBinaryFileTest, PositioningInPlaceAtTheEndClearsTheEndOfFile) {
+  WriteFileBytes({1, 2});
+  OLBinaryFile file(path_.c_str());
+  int32_t value = 0;
+  EXPECT_FALSE(file.ReadValue(value));
+  EXPECT_TRUE(file.AtEndOfFile());
+  EXPECT_TRUE(file.SetPosition(2));
+  EXPECT_FALSE(file.AtEndOfFile());
+  EXPECT_TRUE(file.WriteValue(uint16_t{0x0403}));
+  EXPECT_TRUE(file.SetPosition(0));
+  EXPECT_TRUE(file.ReadValue(value));
+  EXPECT_EQ(value, 0x04030201);
+}
+
 TEST_F(OLBinaryFileTest, LongArraysCrossTheTransferChunks) {
   std::vector<double> values(1000);
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i) / 3;
