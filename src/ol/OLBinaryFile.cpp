@@ -55,12 +55,13 @@ bool OLBinaryFile::WriteNulTerminated(const char* text) {
   return WriteBytes(reinterpret_cast<const unsigned char*>(text), size) == size;
 }
 
+// An empty run touches nothing (its buffer may be null, which the C library refuses).
 size_t OLBinaryFile::ReadBytes(unsigned char* buffer, size_t size) {
-  return PrepareFor(Access::kRead) ? std::fread(buffer, 1, size, file_) : 0;
+  return size != 0 && PrepareFor(Access::kRead) ? std::fread(buffer, 1, size, file_) : 0;
 }
 
 size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
-  return PrepareFor(Access::kWrite) ? std::fwrite(buffer, 1, size, file_) : 0;
+  return size != 0 && PrepareFor(Access::kWrite) ? std::fwrite(buffer, 1, size, file_) : 0;
 }
 
 bool OLBinaryFile::PrepareFor(Access access) {
