@@ -40,8 +40,13 @@ bool RestoreHasFailed(const OLBinaryFile& file) {
   return file.HadError() || file.AtEndOfFile() || (table != nullptr && table->HasFailed());
 }
 
-bool GetBytes(OLInStream& stream, uint64_t n, std::vector<uint8_t>& bytes) { return ReadInChunks(stream, n, bytes); }
+uint32_t RestoredObjectCount() {
+  const OLRestoreTable* table = OLRestoreTableScope::Current();
+  return table == nullptr ? 0 : table->Count();
+}
 
-bool GetBytes(OLBinaryFile& file, uint64_t n, std::vector<uint8_t>& bytes) { return ReadInChunks(file, n, bytes); }
+bool ReadBytes(OLInStream& stream, uint64_t n, std::vector<uint8_t>& bytes) { return ReadInChunks(stream, n, bytes); }
+
+bool ReadBytes(OLBinaryFile& file, uint64_t n, std::vector<uint8_t>& bytes) { return ReadInChunks(file, n, bytes); }
 
 }  // namespace model

@@ -1,13 +1,17 @@
 #pragma once
-// One typed field written and read the same way through a virtual stream and a binary
-// file, so that a class states the order of its fields once, in a template over the
-// medium, instead of once per medium. Readers answer false when the value did not
-// arrive; the caller keeps its field unchanged then.
+// Reading and writing the fields of a model object's own part the same way through both
+// persistence media, virtual streams and binary files, so that a class states the order
+// of its fields once, in a template over the medium, instead of once per medium. Each
+// read answers false as soon as the data fails; a restore reads into temporaries and
+// takes them over only when every field arrived.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "model/GCountedPtr.h"
+#include "model/GRect.h"
+#include "model/MPersistentObject.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLCString.h"
@@ -19,73 +23,97 @@
 namespace model {
 
 template <class T>
-void PutField(OLOutStream& stream, T value) {
+void WriteField(OLOutStream& stream, T value) {
   stream.Put(value);
 }
 
 template <class T>
-void PutField(OLBinaryFile& file, T value) {
+void WriteField(OLBinaryFile& file, T value) {
   file.WriteValue(value);
 }
 
-inline void PutField(OLOutStream& stream, const OLCString& text) { text.SaveToStream(stream); }
-inline void PutField(OLBinaryFile& file, const OLCString& text) { text.SaveToFile(file); }
-inline void PutField(OLOutStream& stream, const OLWString& text) { text.SaveToStream(stream); }
-inline void PutField(OLBinaryFile& file, const OLWString& text) { text.SaveToFile(file); }
+inline void WriteField(OLOutStream& stream, const OLCString& text) { text.SaveToStream(stream); }
+inline void WriteField(OLBinaryFile& file, const OLCString& text) { text.SaveToFile(file); }
+inline void WriteField(OLOutStream& stream, const OLWString& text) { text.SaveToStream(stream); }
+inline void WriteField(OLBinaryFile& file, const OLWString& text) { text.SaveToFile(file); }
 
 template <class T>
-bool GetField(OLInStream& stream, T& value) {
+bool ReadField(OLInStream& stream, T& value) {
   stream.Get(value);
   return stream.IsGood();
 }
 
 template <class T>
-bool GetField(OLBinaryFile& file, T& value) {
+bool ReadField(OLBinaryFile& file, T& value) {
   return file.ReadValue(value);
 }
 
-inline bool GetField(OLInStream& stream, OLCString& text) {
+inline bool ReadField(OLInStream& stream, OLCString& text) {
   text.RestoreFromStream(stream);
   return stream.IsGood();
 }
-inline bool GetField(OLBinaryFile& file, OLCString& text) { return text.RestoreFromFile(file); }
-inline bool GetField(OLInStream& stream, OLWString& text) {
+inline bool ReadField(OLBinaryFile& file, OLCString& text) { return text.RestoreFromFile(file); }
+inline bool ReadField(OLInStream& stream, OLWString& text) {
   text.RestoreFromStream(stream);
   return stream.IsGood();
 }
-inline bool GetField(OLBinaryFile& file, OLWString& text) { return text.RestoreFromFile(file); }
+inline bool ReadField(OLBinaryFile& file, OLWString& text) { return text.RestoreFromFile(file); }
+
+// The bytes of a string in a binary file: its 4-byte length and its characters.
+inline uint32_t TextStoredSize(const OLCString& text) { return kWordBytes + text.Length(); }
+
+// A rectangle as left, top, right and bottom, 2 bytes each.
+inline constexpr uint32_t kRectBytes = 8;
+
+template <class Medium>
+void WriteRect(Medium& medium, const GRect& rect) {
+  for (int16_t value : {rect.left, rect.top, rect.right, rect.bottom}) WriteField(medium, value);
+}
+
+template <class Medium>
+bool ReadRect(Medium& medium, GRect& rect) {
+  GRect read;
+  for (int16_t* value : {&read.left, &read.top, &read.right, &read.bottom}) {
+    if (!ReadField(medium, *value)) return false;
+  }
+  rect = read;
+  return true;
+}
 
 // A run of bytes. Reading grows the buffer only as the bytes arrive, so a stored length
 // never sizes an allocation by itself.
-inline void PutBytes(OLOutStream& stream, const uint8_t* bytes, uint32_t n) { stream.PutArray(bytes, n); }
-inline void PutBytes(OLBinaryFile& file, const uint8_t* bytes, uint32_t n) { file.WriteValues(bytes, n); }
-bool GetBytes(OLInStream& stream, uint64_t n, std::vector<uint8_t>& bytes);
-bool GetBytes(OLBinaryFile& file, uint64_t n, std::vector<uint8_t>& bytes);
+inline void WriteBytes(OLOutStream& stream, const uint8_t* bytes, uint32_t n) { stream.PutArray(bytes, n); }
+inline void WriteBytes(OLBinaryFile& file, const uint8_t* bytes, uint32_t n) { file.WriteValues(bytes, n); }
+bool ReadBytes(OLInStream& stream, uint64_t n, std::vector<uint8_t>& bytes);
+bool ReadBytes(OLBinaryFile& file, uint64_t n, std::vector<uint8_t>& bytes);
 
 // A version word as the model writes it (a long), read without judging its value.
-inline void PutVersionField(OLOutStream& stream, uint32_t version) { PutVersion(stream, version); }
-inline void PutVersionField(OLBinaryFile& file, uint32_t version) { WriteVersion(file, version); }
-inline bool GetVersionField(OLInStream& stream, uint32_t& version) {
+inline void WriteVersionWord(OLOutStream& stream, uint32_t version) { PutVersion(stream, version); }
+inline void WriteVersionWord(OLBinaryFile& file, uint32_t version) { WriteVersion(file, version); }
+inline bool ReadVersionWord(OLInStream& stream, uint32_t& version) {
   stream.GetLong(version);
   return stream.IsGood();
 }
-inline bool GetVersionField(OLBinaryFile& file, uint32_t& version) { return file.ReadValue(version); }
+inline bool ReadVersionWord(OLBinaryFile& file, uint32_t& version) { return file.ReadValue(version); }
 
 // A whole object (class tag and contents, or a back reference; the nil object for null).
-inline void PutObject(OLOutStream& stream, const OLCollectable* object) { OLSaveObject(stream, object); }
-inline void PutObject(OLBinaryFile& file, const OLCollectable* object) { OLSaveObjectToFile(file, object); }
+inline void WriteObject(OLOutStream& stream, const OLCollectable* object) { OLSaveObject(stream, object); }
+inline void WriteObject(OLBinaryFile& file, const OLCollectable* object) { OLSaveObjectToFile(file, object); }
 
 // The contents of an object without its class tag, for a part that its holder writes
 // inline.
-inline void PutContents(OLOutStream& stream, const OLCollectable& object) { object.SaveToStream(stream); }
-inline void PutContents(OLBinaryFile& file, const OLCollectable& object) { object.SaveToFile(file); }
-inline void GetContents(OLInStream& stream, OLCollectable& object) { object.RestoreFromStream(stream); }
-inline void GetContents(OLBinaryFile& file, OLCollectable& object) { object.RestoreFromFile(file); }
+inline void WriteContents(OLOutStream& stream, const OLCollectable& object) { object.SaveToStream(stream); }
+inline void WriteContents(OLBinaryFile& file, const OLCollectable& object) { object.SaveToFile(file); }
+inline void ReadContents(OLInStream& stream, OLCollectable& object) { object.RestoreFromStream(stream); }
+inline void ReadContents(OLBinaryFile& file, OLCollectable& object) { object.RestoreFromFile(file); }
 
 // Whether the restore under way has failed: the stream's state, or for a binary file
 // (which has no state of its own) its error and end flags and the restore's table.
 bool RestoreHasFailed(const OLInStream& stream);
 bool RestoreHasFailed(const OLBinaryFile& file);
+
+// The objects the current restore has met so far.
+uint32_t RestoredObjectCount();
 
 // Fills an object held by value from a frame of its own class; fails the restore
 // otherwise.
@@ -98,6 +126,24 @@ inline bool RestoreObjectInto(OLBinaryFile& file, OLCollectable* object) {
   if (OLRestoreObjectIntoFromFile(file, object) != nullptr) return true;
   FailRestore(file);
   return false;
+}
+
+// Reads one object reference that must be a T, or null when `nullAllowed`, into a
+// counted pointer of the caller's (which changes only on success). Anything else fails
+// the restore; the refused object is released again, so nothing leaks and nothing is
+// freed twice even when the damaged graph shares it.
+template <class T, class Medium>
+bool RestoreHeldChild(Medium& medium, GCountedPtr& out, bool nullAllowed) {
+  MPersistentObject* child = nullptr;
+  if (!RestoreChild(medium, child)) return false;
+  GCountedPtr held(child);
+  const bool acceptable = child == nullptr ? nullAllowed : dynamic_cast<T*>(child) != nullptr;
+  if (!acceptable) {
+    OLRestoreReject(medium);
+    return false;
+  }
+  out.Swap(held);
+  return true;
 }
 
 // Reads one whole object of exactly the class T that the reader will own alone, through
@@ -116,6 +162,31 @@ bool RestoreOwnedObject(Medium& medium, std::unique_ptr<T>& owned) {
     return false;
   }
   owned.reset(static_cast<T*>(object));
+  return true;
+}
+
+// Reads a model object that its holder owns alone and may leave out: null, or a new
+// object of class T (or a class derived from it). A back reference is refused, since a
+// sole owner's child was written whole exactly once; so is an object of another class.
+// On failure the restore fails and `owned` stays empty.
+template <class T, class Medium>
+bool RestoreOptionalOwnedObject(Medium& medium, std::unique_ptr<T>& owned) {
+  const uint32_t before = RestoredObjectCount();
+  MPersistentObject* object = nullptr;
+  if (!RestoreChild(medium, object)) return false;
+  if (object == nullptr) return true;
+  if (RestoredObjectCount() == before) {
+    FailRestore(medium);
+    return false;
+  }
+  std::unique_ptr<MPersistentObject> adopted(object);
+  auto* typed = dynamic_cast<T*>(object);
+  if (typed == nullptr) {
+    FailRestore(medium);
+    return false;
+  }
+  adopted.release();
+  owned.reset(typed);
   return true;
 }
 

@@ -67,11 +67,11 @@ uint32_t GBin::StoredSize() const {
 
 template <class Medium>
 void GBin::SaveOwnPart(Medium& medium) const {
-  model::PutVersionField(medium, kVersion);
+  model::WriteVersionWord(medium, kVersion);
   fields_.Save(medium);
-  model::PutField(medium, thirdValue_);
-  model::PutField(medium, fourthValue_);
-  model::PutObject(medium, &displayString_);
+  model::WriteField(medium, thirdValue_);
+  model::WriteField(medium, fourthValue_);
+  model::WriteObject(medium, &displayString_);
 }
 
 // A record of a later version is left unread. Version 1 records end before the display
@@ -79,11 +79,11 @@ void GBin::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GBin::RestoreOwnPart(Medium& medium) {
   uint32_t version = 0;
-  if (!model::GetVersionField(medium, version) || version > kVersion) return;
+  if (!model::ReadVersionWord(medium, version) || version > kVersion) return;
   model::TrayBinFields fields;
   int32_t thirdValue = 0;
   int32_t fourthValue = 0;
-  if (!fields.Restore(medium) || !model::GetField(medium, thirdValue) || !model::GetField(medium, fourthValue)) return;
+  if (!fields.Restore(medium) || !model::ReadField(medium, thirdValue) || !model::ReadField(medium, fourthValue)) return;
   if (version == kVersion && !model::RestoreObjectInto(medium, &displayString_)) return;
   fields_ = fields;
   thirdValue_ = thirdValue;

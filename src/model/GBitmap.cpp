@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "model/GBitmapImp.h"
 #include "model/GPaletteTable.h"
 #include "model/GRGBColor.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "model/GPaletteTable.h"
 #include "model/RunLengthDecoding.h"
 #include "ol/OLClassRegistration.h"

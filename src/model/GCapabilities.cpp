@@ -42,9 +42,9 @@ uint32_t GCapabilities::StoredSize() const {
 
 template <class Medium>
 void GCapabilities::SaveOwnPart(Medium& medium) const {
-  model::PutVersionField(medium, kVersion);
-  model::PutField(medium, bits_.BitCount());
-  model::PutBytes(medium, bits_.Bytes(), bits_.ByteCount());
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, bits_.BitCount());
+  model::WriteBytes(medium, bits_.Bytes(), bits_.ByteCount());
 }
 
 // A stored bit count of 0 ends the record and keeps the present set; any other count is
@@ -53,9 +53,9 @@ template <class Medium>
 void GCapabilities::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
   uint32_t bitCount = 0;
-  if (!model::GetField(medium, bitCount) || bitCount == 0) return;
+  if (!model::ReadField(medium, bitCount) || bitCount == 0) return;
   std::vector<uint8_t> bytes;
-  if (!model::GetBytes(medium, (uint64_t{bitCount} + 7) / 8, bytes)) return;
+  if (!model::ReadBytes(medium, (uint64_t{bitCount} + 7) / 8, bytes)) return;
   bits_ = OLBitVector(bytes.data(), bitCount);
 }
 

@@ -1,6 +1,6 @@
 #include "model/GClip.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 
 namespace {
 

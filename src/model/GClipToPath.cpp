@@ -1,6 +1,6 @@
 #include "model/GClipToPath.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 #include "ol/OLTableScope.h"
 #include "pipeline/GPathGraphic.h"

@@ -1,6 +1,6 @@
 #include "model/GColorPaint.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 #include "ol/OLTableScope.h"
 #include "pipeline/GPageDescriptionDevice.h"

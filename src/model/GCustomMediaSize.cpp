@@ -1,6 +1,6 @@
 #include "model/GCustomMediaSize.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 
 namespace {
@@ -47,26 +47,26 @@ uint16_t GCustomMediaSize::ClassId() const { return kClassId; }
 
 uint32_t GCustomMediaSize::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes + name_.Length(); }
 
-template <class Writer>
-void GCustomMediaSize::SaveOwnPart(Writer writer) const {
-  writer.Version(kVersion);
-  writer.Value(mediaCode_);
-  writer.Text(name_);
-  writer.Value(unit_);
-  writer.Value(size_.width);
-  writer.Value(size_.height);
+template <class Medium>
+void GCustomMediaSize::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, mediaCode_);
+  model::WriteField(medium, name_);
+  model::WriteField(medium, unit_);
+  model::WriteField(medium, size_.width);
+  model::WriteField(medium, size_.height);
 }
 
-template <class Reader>
-void GCustomMediaSize::RestoreOwnPart(Reader reader) {
+template <class Medium>
+void GCustomMediaSize::RestoreOwnPart(Medium& medium) {
   uint32_t version = 0;
-  if (!reader.Version(version) || version != kVersion) return;
+  if (!model::ReadVersionWord(medium, version) || version != kVersion) return;
   int16_t mediaCode = 0;
   OLCString name;
   int32_t unit = 0;
   MediaSizePair size;
-  if (!(reader.Value(mediaCode) && reader.Text(name) && reader.Value(unit) && reader.Value(size.width) &&
-        reader.Value(size.height))) {
+  if (!(model::ReadField(medium, mediaCode) && model::ReadField(medium, name) && model::ReadField(medium, unit) && model::ReadField(medium, size.width) &&
+        model::ReadField(medium, size.height))) {
     return;
   }
   mediaCode_ = mediaCode;
@@ -77,22 +77,22 @@ void GCustomMediaSize::RestoreOwnPart(Reader reader) {
 
 void GCustomMediaSize::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  SaveOwnPart(model::FieldWriterFor(stream));
+  SaveOwnPart(stream);
 }
 
 void GCustomMediaSize::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  SaveOwnPart(model::FieldWriterFor(file));
+  SaveOwnPart(file);
 }
 
 void GCustomMediaSize::RestoreFromStream(OLInStream& stream) {
   GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(model::FieldReaderFor(stream));
+  RestoreOwnPart(stream);
 }
 
 void GCustomMediaSize::RestoreFromFile(OLBinaryFile& file) {
   GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(model::FieldReaderFor(file));
+  RestoreOwnPart(file);
 }
 
 bool GCustomMediaSize::IsDerivedFrom(uint16_t classId) const {

@@ -61,10 +61,10 @@ class GCustomMediaSize : public GAttribute {
   MediaSizePair SizeInDots(uint16_t xResolution, uint16_t yResolution) const;
 
  private:
-  template <class Writer>
-  void SaveOwnPart(Writer writer) const;
-  template <class Reader>
-  void RestoreOwnPart(Reader reader);
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 
   int16_t mediaCode_ = 0;
   OLCString name_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 #include "pipeline/GPeripheral.h"
 

@@ -1,6 +1,6 @@
 #include "model/GDeviceFontList.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "model/GPersistableULong.h"
 #include "model/GStringAttribute.h"
 #include "ol/OLClassRegistration.h"
@@ -69,40 +69,40 @@ uint32_t GDeviceFontList::StoredSize() const {
   return size + model::ReferenceSize(codeNames_.get()) + model::ReferenceSize(altCodeNames_.get());
 }
 
-template <class Writer>
-void GDeviceFontList::SaveOwnPart(Writer writer) const {
-  writer.Version(kVersion);
-  writer.Value(static_cast<uint32_t>(descriptions_.size()));
-  for (const auto& description : descriptions_) writer.Object(description.get());
-  writer.Value(tag_);
-  writer.Object(codeNames_.get());
-  writer.Object(altCodeNames_.get());
+template <class Medium>
+void GDeviceFontList::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, static_cast<uint32_t>(descriptions_.size()));
+  for (const auto& description : descriptions_) model::WriteObject(medium, description.get());
+  model::WriteField(medium, tag_);
+  model::WriteObject(medium, codeNames_.get());
+  model::WriteObject(medium, altCodeNames_.get());
 }
 
 // Version 0 carries nothing. Every description is a whole object of its own, read one by
 // one, so a stored count is believed only as far as descriptions follow it. The list
 // changes only when every stored part arrived.
-template <class Reader>
-void GDeviceFontList::RestoreOwnPart(Reader reader) {
+template <class Medium>
+void GDeviceFontList::RestoreOwnPart(Medium& medium) {
   uint32_t version = 0;
   uint32_t count = 0;
-  if (!reader.Version(version) || version == 0 || !reader.Value(count)) return;
+  if (!model::ReadVersionWord(medium, version) || version == 0 || !model::ReadField(medium, count)) return;
   Descriptions descriptions;
   for (uint32_t i = 0; i < count; ++i) {
     std::unique_ptr<GDeviceFontDescription> description;
-    if (!model::ReadOwnedObject(reader, description)) return;
+    if (!model::RestoreOptionalOwnedObject(medium, description)) return;
     if (description == nullptr) {
-      reader.Fail();
+      model::FailRestore(medium);
       return;
     }
     descriptions.push_back(std::move(description));
   }
   uint32_t tag = 0;
-  if (version >= kFirstTaggedVersion && !reader.Value(tag)) return;
+  if (version >= kFirstTaggedVersion && !model::ReadField(medium, tag)) return;
   std::unique_ptr<MAssociationList> codeNames;
   std::unique_ptr<MAssociationList> altCodeNames;
   if (version >= kFirstMappedVersion &&
-      !(model::ReadOwnedObject(reader, codeNames) && model::ReadOwnedObject(reader, altCodeNames))) {
+      !(model::RestoreOptionalOwnedObject(medium, codeNames) && model::RestoreOptionalOwnedObject(medium, altCodeNames))) {
     return;
   }
   descriptions_ = std::move(descriptions);
@@ -113,24 +113,24 @@ void GDeviceFontList::RestoreOwnPart(Reader reader) {
 
 void GDeviceFontList::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(model::FieldWriterFor(stream));
+  SaveOwnPart(stream);
 }
 
 void GDeviceFontList::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  SaveOwnPart(model::FieldWriterFor(file));
+  SaveOwnPart(file);
 }
 
 void GDeviceFontList::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
   model::RestoringScope restoring(this);
-  RestoreOwnPart(model::FieldReaderFor(stream));
+  RestoreOwnPart(stream);
 }
 
 void GDeviceFontList::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
   model::RestoringScope restoring(this);
-  RestoreOwnPart(model::FieldReaderFor(file));
+  RestoreOwnPart(file);
 }
 
 bool GDeviceFontList::IsDerivedFrom(uint16_t classId) const {

@@ -69,10 +69,10 @@ class GDeviceFontList : public MPersistentObject {
  private:
   using Descriptions = std::vector<std::unique_ptr<GDeviceFontDescription>>;
 
-  template <class Writer>
-  void SaveOwnPart(Writer writer) const;
-  template <class Reader>
-  void RestoreOwnPart(Reader reader);
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 
   Descriptions descriptions_;
   uint32_t tag_ = 0;

@@ -1,5 +1,6 @@
 #include "model/GEnumAttribute.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -15,18 +16,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GEnumAttribu
                                        "GEnumAttribute");
 
 constexpr uint32_t kOptionClassBytes = 2;
-
-bool ReadOptionClass(OLInStream& stream, uint16_t& classId) {
-  stream.Get(classId);
-  return stream.IsGood();
-}
-
-bool ReadOptionClass(OLBinaryFile& file, uint16_t& classId) { return file.ReadValue(classId); }
-
-uint32_t RestoredObjectCount() {
-  const OLRestoreTable* table = OLRestoreTableScope::Current();
-  return table == nullptr ? 0 : table->Count();
-}
 
 }  // namespace
 
@@ -78,18 +67,18 @@ void GEnumAttribute::RestoreFromFile(OLBinaryFile& file) {
 template <class Medium>
 void GEnumAttribute::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  const uint32_t objectsBefore = RestoredObjectCount();
+  const uint32_t objectsBefore = model::RestoredObjectCount();
   OLCollectable* stored = nullptr;
   if (!OLTryRestoreObject(medium, stored)) {
     model::FailRestore(medium);
     return;
   }
-  if (RestoredObjectCount() != objectsBefore) {
+  if (model::RestoredObjectCount() != objectsBefore) {
     model::FailRestore(medium);
     return;
   }
   uint16_t optionClassId = 0;
-  if (!ReadOptionClass(medium, optionClassId)) return;
+  if (!model::ReadField(medium, optionClassId)) return;
   auto* option = dynamic_cast<MPersistentObject*>(stored);
   selected_ = option != nullptr && HoldsChild(option) ? option : nullptr;
   optionClassId_ = optionClassId;

@@ -1,6 +1,6 @@
 #include "model/GFillMode.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 #include "pipeline/GPeripheral.h"
 

@@ -53,11 +53,11 @@ uint32_t GFormToTrayAssociation::StoredSize() const {
 
 template <class Medium>
 void GFormToTrayAssociation::SaveOwnPart(Medium& medium) const {
-  model::PutVersionField(medium, kVersion);
-  model::PutObject(medium, tray_.get());
-  model::PutObject(medium, form_.get());
-  model::PutObject(medium, mediaType_.get());
-  model::PutField(medium, formName_);
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, tray_.get());
+  model::WriteObject(medium, form_.get());
+  model::WriteObject(medium, mediaType_.get());
+  model::WriteField(medium, formName_);
 }
 
 // The association changes only when the three numbers and the name all arrived.
@@ -69,7 +69,7 @@ void GFormToTrayAssociation::RestoreOwnPart(Medium& medium) {
   std::unique_ptr<GValueAttribute> mediaType;
   OLWString formName;
   if (!model::RestoreOwnedObject(medium, tray) || !model::RestoreOwnedObject(medium, form) ||
-      !model::RestoreOwnedObject(medium, mediaType) || !model::GetField(medium, formName)) {
+      !model::RestoreOwnedObject(medium, mediaType) || !model::ReadField(medium, formName)) {
     return;
   }
   tray_ = std::move(tray);

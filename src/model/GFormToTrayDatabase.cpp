@@ -48,8 +48,8 @@ uint32_t GFormToTrayDatabase::StoredSize() const {
 // The composite's own part follows the version without a class tag of its own.
 template <class Medium>
 void GFormToTrayDatabase::SaveOwnPart(Medium& medium) const {
-  model::PutVersionField(medium, kVersion);
-  model::PutContents(medium, associations_);
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteContents(medium, associations_);
 }
 
 // The stored composite is read into one of its own and takes the place of the present
@@ -58,7 +58,7 @@ template <class Medium>
 void GFormToTrayDatabase::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
   GAttributeComposite restored;
-  model::GetContents(medium, restored);
+  model::ReadContents(medium, restored);
   if (model::RestoreHasFailed(medium)) return;
   if (!IsAssociationList(restored.Children())) {
     model::FailRestore(medium);

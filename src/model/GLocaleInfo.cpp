@@ -1,6 +1,6 @@
 #include "model/GLocaleInfo.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 
 namespace {
@@ -60,48 +60,48 @@ uint32_t GLocaleInfo::StoredSize() const {
   return size;
 }
 
-template <class Writer>
-void GLocaleInfo::SaveOwnPart(Writer writer) const {
-  writer.Version(kVersion);
-  for (int32_t number : fields_.numbers) writer.Value(static_cast<uint32_t>(number));
-  for (const OLCString& text : fields_.texts) writer.Text(text);
+template <class Medium>
+void GLocaleInfo::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  for (int32_t number : fields_.numbers) model::WriteField(medium, static_cast<uint32_t>(number));
+  for (const OLCString& text : fields_.texts) model::WriteField(medium, text);
 }
 
 // The object keeps its values unless every number and text arrived.
-template <class Reader>
-void GLocaleInfo::RestoreOwnPart(Reader reader) {
+template <class Medium>
+void GLocaleInfo::RestoreOwnPart(Medium& medium) {
   uint32_t version = 0;
-  if (!reader.Version(version) || version != kVersion) return;
+  if (!model::ReadVersionWord(medium, version) || version != kVersion) return;
   Fields fields;
   for (int32_t& number : fields.numbers) {
     uint32_t value = 0;
-    if (!reader.Value(value)) return;
+    if (!model::ReadField(medium, value)) return;
     number = static_cast<int32_t>(value);
   }
   for (OLCString& text : fields.texts) {
-    if (!reader.Text(text)) return;
+    if (!model::ReadField(medium, text)) return;
   }
   fields_ = fields;
 }
 
 void GLocaleInfo::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(model::FieldWriterFor(stream));
+  SaveOwnPart(stream);
 }
 
 void GLocaleInfo::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  SaveOwnPart(model::FieldWriterFor(file));
+  SaveOwnPart(file);
 }
 
 void GLocaleInfo::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(model::FieldReaderFor(stream));
+  RestoreOwnPart(stream);
 }
 
 void GLocaleInfo::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(model::FieldReaderFor(file));
+  RestoreOwnPart(file);
 }
 
 bool GLocaleInfo::IsDerivedFrom(uint16_t classId) const {

@@ -83,10 +83,10 @@ class GLocaleInfo : public MPersistentObject {
     bool operator==(const Fields&) const = default;
   };
 
-  template <class Writer>
-  void SaveOwnPart(Writer writer) const;
-  template <class Reader>
-  void RestoreOwnPart(Reader reader);
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 
   Fields fields_;
 };

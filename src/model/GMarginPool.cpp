@@ -3,7 +3,7 @@
 #include <new>
 
 #include "model/AttributeIds.h"
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 
 namespace {
@@ -28,27 +28,27 @@ uint32_t GMarginPool::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + MarginRecord::kStoredBytes * RecordCount();
 }
 
-template <class Writer>
-void GMarginPool::SaveOwnPart(Writer writer) const {
-  writer.Version(kVersion);
-  writer.Value(RecordCount());
+template <class Medium>
+void GMarginPool::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, RecordCount());
   for (const MarginRecord& record : records_) {
-    for (uint32_t value : record.values) writer.Value(value);
+    for (uint32_t value : record.values) model::WriteField(medium, value);
   }
 }
 
 // Records are read one by one, so a stored count is believed only as far as records
 // follow it; the pool takes them when all arrived.
-template <class Reader>
-void GMarginPool::RestoreOwnPart(Reader reader) {
+template <class Medium>
+void GMarginPool::RestoreOwnPart(Medium& medium) {
   uint32_t version = 0;
   uint32_t count = 0;
-  if (!reader.Version(version) || version != kVersion || !reader.Value(count)) return;
+  if (!model::ReadVersionWord(medium, version) || version != kVersion || !model::ReadField(medium, count)) return;
   std::vector<MarginRecord> records;
   for (uint32_t i = 0; i < count; ++i) {
     MarginRecord record;
     for (uint32_t& value : record.values) {
-      if (!reader.Value(value)) return;
+      if (!model::ReadField(medium, value)) return;
     }
     records.push_back(record);
   }
@@ -57,24 +57,24 @@ void GMarginPool::RestoreOwnPart(Reader reader) {
 
 void GMarginPool::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(model::FieldWriterFor(stream));
+  SaveOwnPart(stream);
 }
 
 void GMarginPool::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  SaveOwnPart(model::FieldWriterFor(file));
+  SaveOwnPart(file);
 }
 
 void GMarginPool::RestoreFromStream(OLInStream& stream) {
   records_.clear();
   MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(model::FieldReaderFor(stream));
+  RestoreOwnPart(stream);
 }
 
 void GMarginPool::RestoreFromFile(OLBinaryFile& file) {
   records_.clear();
   MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(model::FieldReaderFor(file));
+  RestoreOwnPart(file);
 }
 
 bool GMarginPool::IsDerivedFrom(uint16_t classId) const {

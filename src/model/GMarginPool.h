@@ -49,10 +49,10 @@ class GMarginPool : public MPersistentObject {
   uint32_t RecordCount() const { return static_cast<uint32_t>(records_.size()); }
 
  private:
-  template <class Writer>
-  void SaveOwnPart(Writer writer) const;
-  template <class Reader>
-  void RestoreOwnPart(Reader reader);
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 
   std::vector<MarginRecord> records_;
 };

@@ -1,6 +1,6 @@
 #include "model/GMedia.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 #include "pipeline/GPeripheral.h"
 
@@ -38,58 +38,58 @@ uint32_t GMedia::StoredSize() const {
          fields_.mediaType.Length();
 }
 
-template <class Writer>
-void GMedia::SaveOwnPart(Writer writer) const {
-  writer.Version(kVersion);
-  writer.Text(fields_.name);
+template <class Medium>
+void GMedia::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, fields_.name);
   for (const GPoint* point : {&fields_.size, &fields_.printableExtent, &fields_.printableOrigin}) {
-    writer.Value(point->x);
-    writer.Value(point->y);
+    model::WriteField(medium, point->x);
+    model::WriteField(medium, point->y);
   }
-  writer.Value(fields_.rotation);
-  writer.Value(fields_.xResolution);
-  writer.Value(fields_.yResolution);
-  writer.Value(fields_.auxCode);
-  writer.Text(fields_.auxName);
-  writer.Text(fields_.mediaType);
-  writer.Value(fields_.mediaCode);
+  model::WriteField(medium, fields_.rotation);
+  model::WriteField(medium, fields_.xResolution);
+  model::WriteField(medium, fields_.yResolution);
+  model::WriteField(medium, fields_.auxCode);
+  model::WriteField(medium, fields_.auxName);
+  model::WriteField(medium, fields_.mediaType);
+  model::WriteField(medium, fields_.mediaCode);
 }
 
 // Another version leaves every media field as it was; so do data that end early.
-template <class Reader>
-void GMedia::RestoreOwnPart(Reader reader) {
+template <class Medium>
+void GMedia::RestoreOwnPart(Medium& medium) {
   uint32_t version = 0;
-  if (!reader.Version(version) || version != kVersion) return;
+  if (!model::ReadVersionWord(medium, version) || version != kVersion) return;
   Fields fields;
-  if (!reader.Text(fields.name)) return;
+  if (!model::ReadField(medium, fields.name)) return;
   for (GPoint* point : {&fields.size, &fields.printableExtent, &fields.printableOrigin}) {
-    if (!reader.Value(point->x) || !reader.Value(point->y)) return;
+    if (!model::ReadField(medium, point->x) || !model::ReadField(medium, point->y)) return;
   }
-  if (reader.Value(fields.rotation) && reader.Value(fields.xResolution) && reader.Value(fields.yResolution) &&
-      reader.Value(fields.auxCode) && reader.Text(fields.auxName) && reader.Text(fields.mediaType) &&
-      reader.Value(fields.mediaCode)) {
+  if (model::ReadField(medium, fields.rotation) && model::ReadField(medium, fields.xResolution) && model::ReadField(medium, fields.yResolution) &&
+      model::ReadField(medium, fields.auxCode) && model::ReadField(medium, fields.auxName) && model::ReadField(medium, fields.mediaType) &&
+      model::ReadField(medium, fields.mediaCode)) {
     fields_ = fields;
   }
 }
 
 void GMedia::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  SaveOwnPart(model::FieldWriterFor(stream));
+  SaveOwnPart(stream);
 }
 
 void GMedia::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  SaveOwnPart(model::FieldWriterFor(file));
+  SaveOwnPart(file);
 }
 
 void GMedia::RestoreFromStream(OLInStream& stream) {
   GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(model::FieldReaderFor(stream));
+  RestoreOwnPart(stream);
 }
 
 void GMedia::RestoreFromFile(OLBinaryFile& file) {
   GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(model::FieldReaderFor(file));
+  RestoreOwnPart(file);
 }
 
 bool GMedia::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GAttribute::IsDerivedFrom(classId); }

@@ -1,6 +1,6 @@
 #include "model/GPMDVersionInfo.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 
 namespace {
@@ -38,33 +38,33 @@ uint32_t GPMDVersionInfo::StoredSize() const {
   return size;
 }
 
-template <class Writer>
-void GPMDVersionInfo::SaveOwnPart(Writer writer) const {
-  writer.Version(kVersion);
-  writer.Value(fields_.versionWord2);
-  writer.Value(fields_.versionWord1);
-  writer.Value(fields_.shortValue);
-  writer.Value(fields_.value1);
-  writer.Value(fields_.value2);
-  writer.Value(static_cast<uint32_t>(fields_.strings.Count()));
-  for (int32_t i = 0; i < fields_.strings.Count(); ++i) writer.Text(fields_.strings.At(i));
+template <class Medium>
+void GPMDVersionInfo::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, fields_.versionWord2);
+  model::WriteField(medium, fields_.versionWord1);
+  model::WriteField(medium, fields_.shortValue);
+  model::WriteField(medium, fields_.value1);
+  model::WriteField(medium, fields_.value2);
+  model::WriteField(medium, static_cast<uint32_t>(fields_.strings.Count()));
+  for (int32_t i = 0; i < fields_.strings.Count(); ++i) model::WriteField(medium, fields_.strings.At(i));
 }
 
 // Strings are read one by one, so a stored count is believed only as far as strings
 // follow it; the record changes only when everything arrived.
-template <class Reader>
-void GPMDVersionInfo::RestoreOwnPart(Reader reader) {
+template <class Medium>
+void GPMDVersionInfo::RestoreOwnPart(Medium& medium) {
   uint32_t version = 0;
-  if (!reader.Version(version) || version != kVersion) return;
+  if (!model::ReadVersionWord(medium, version) || version != kVersion) return;
   Fields fields;
   uint32_t count = 0;
-  if (!(reader.Value(fields.versionWord2) && reader.Value(fields.versionWord1) && reader.Value(fields.shortValue) &&
-        reader.Value(fields.value1) && reader.Value(fields.value2) && reader.Value(count))) {
+  if (!(model::ReadField(medium, fields.versionWord2) && model::ReadField(medium, fields.versionWord1) && model::ReadField(medium, fields.shortValue) &&
+        model::ReadField(medium, fields.value1) && model::ReadField(medium, fields.value2) && model::ReadField(medium, count))) {
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {
     OLCString text;
-    if (!reader.Text(text)) return;
+    if (!model::ReadField(medium, text)) return;
     fields.strings.Append(text);
   }
   fields_ = fields;
@@ -72,22 +72,22 @@ void GPMDVersionInfo::RestoreOwnPart(Reader reader) {
 
 void GPMDVersionInfo::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(model::FieldWriterFor(stream));
+  SaveOwnPart(stream);
 }
 
 void GPMDVersionInfo::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  SaveOwnPart(model::FieldWriterFor(file));
+  SaveOwnPart(file);
 }
 
 void GPMDVersionInfo::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(model::FieldReaderFor(stream));
+  RestoreOwnPart(stream);
 }
 
 void GPMDVersionInfo::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(model::FieldReaderFor(file));
+  RestoreOwnPart(file);
 }
 
 bool GPMDVersionInfo::IsDerivedFrom(uint16_t classId) const {

@@ -61,10 +61,10 @@ class GPMDVersionInfo : public MPersistentObject {
 
   static uint16_t IncrementMinor(uint32_t& word);
   static uint16_t IncrementMajor(uint32_t& word);
-  template <class Writer>
-  void SaveOwnPart(Writer writer) const;
-  template <class Reader>
-  void RestoreOwnPart(Reader reader);
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 
   Fields fields_;
 };

@@ -1,6 +1,6 @@
 #include "model/GPaletteTable.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 #include "ol/OLRaise.h"
 #include "ol/OLTableScope.h"

@@ -106,20 +106,20 @@ uint32_t GPaperHandlingDevice::StoredSize() const {
 
 template <class Medium>
 void GPaperHandlingDevice::SaveOwnPart(Medium& medium) const {
-  model::PutVersionField(medium, kVersion);
-  model::PutField(medium, name_);
-  model::PutField(medium, deviceType_);
-  model::PutField(medium, optional_);
-  model::PutField(medium, installed_);
-  model::PutField(medium, selected_);
-  model::PutField(medium, entryCount_);
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, name_);
+  model::WriteField(medium, deviceType_);
+  model::WriteField(medium, optional_);
+  model::WriteField(medium, installed_);
+  model::WriteField(medium, selected_);
+  model::WriteField(medium, entryCount_);
   ForEachEntry([&](const Entry& entry) {
-    model::PutField(medium, entry.number);
-    model::PutObject(medium, entry.configuration.Target());
+    model::WriteField(medium, entry.number);
+    model::WriteObject(medium, entry.configuration.Target());
   });
-  model::PutField(medium, detectionMethod_);
-  model::PutField(medium, detectionSelectsConfiguration_);
-  model::PutObject(medium, &displayString_);
+  model::WriteField(medium, detectionMethod_);
+  model::WriteField(medium, detectionSelectsConfiguration_);
+  model::WriteObject(medium, &displayString_);
 }
 
 // The stored count is believed only as far as entries follow it: entries are read one
@@ -127,12 +127,12 @@ void GPaperHandlingDevice::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 bool GPaperHandlingDevice::RestoreTable(Medium& medium, Table& table, uint32_t& entryCount) {
   uint32_t storedCount = 0;
-  if (!model::GetField(medium, storedCount)) return false;
+  if (!model::ReadField(medium, storedCount)) return false;
   model::RestoringScope restoring(this);
   for (uint32_t i = 0; i < storedCount; ++i) {
     uint16_t number = 0;
     MPersistentObject* configuration = nullptr;
-    if (!model::GetField(medium, number) || !model::RestoreChild(medium, configuration)) return false;
+    if (!model::ReadField(medium, number) || !model::RestoreChild(medium, configuration)) return false;
     if (!IsConfiguration(configuration)) {
       delete configuration;
       model::FailRestore(medium);
@@ -150,7 +150,7 @@ bool GPaperHandlingDevice::RestoreTable(Medium& medium, Table& table, uint32_t& 
 template <class Medium>
 void GPaperHandlingDevice::RestoreOwnPart(Medium& medium) {
   uint32_t version = 0;
-  if (!model::GetVersionField(medium, version) || version > kVersion) return;
+  if (!model::ReadVersionWord(medium, version) || version > kVersion) return;
   OLCString name;
   int32_t deviceType = 0;
   int32_t optional = 0;
@@ -158,15 +158,15 @@ void GPaperHandlingDevice::RestoreOwnPart(Medium& medium) {
   uint16_t selected = 0;
   Table table;
   uint32_t entryCount = 0;
-  if (!model::GetField(medium, name) || !model::GetField(medium, deviceType) || !model::GetField(medium, optional) ||
-      !model::GetField(medium, installed) || !model::GetField(medium, selected) ||
+  if (!model::ReadField(medium, name) || !model::ReadField(medium, deviceType) || !model::ReadField(medium, optional) ||
+      !model::ReadField(medium, installed) || !model::ReadField(medium, selected) ||
       !RestoreTable(medium, table, entryCount)) {
     return;
   }
   int32_t detectionMethod = kReportContainsName;
   int32_t detectionSelectsConfiguration = entryCount > 1 ? 1 : 0;
   if (version == kVersion &&
-      (!model::GetField(medium, detectionMethod) || !model::GetField(medium, detectionSelectsConfiguration) ||
+      (!model::ReadField(medium, detectionMethod) || !model::ReadField(medium, detectionSelectsConfiguration) ||
        !model::RestoreObjectInto(medium, &displayString_))) {
     return;
   }

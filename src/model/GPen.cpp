@@ -1,6 +1,6 @@
 #include "model/GPen.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 #include "ol/OLTableScope.h"
 #include "pipeline/GPeripheral.h"

@@ -1,6 +1,6 @@
 #include "model/GRGBColor.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 
 namespace {

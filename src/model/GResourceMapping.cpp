@@ -26,10 +26,10 @@ uint32_t GResourceMapping::StoredSize() const { return MPersistentObject::Stored
 
 template <class Medium>
 void GResourceMapping::SaveOwnPart(Medium& medium) const {
-  model::PutVersionField(medium, kVersion);
-  model::PutField(medium, static_cast<uint32_t>(resourceId_));
-  model::PutField(medium, osId_);
-  model::PutField(medium, pdlId_);
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, static_cast<uint32_t>(resourceId_));
+  model::WriteField(medium, osId_);
+  model::WriteField(medium, pdlId_);
 }
 
 template <class Medium>
@@ -38,7 +38,7 @@ void GResourceMapping::RestoreOwnPart(Medium& medium) {
   uint32_t resourceId = 0;
   uint16_t osId = 0;
   int16_t pdlId = 0;
-  if (!model::GetField(medium, resourceId) || !model::GetField(medium, osId) || !model::GetField(medium, pdlId)) {
+  if (!model::ReadField(medium, resourceId) || !model::ReadField(medium, osId) || !model::ReadField(medium, pdlId)) {
     return;
   }
   resourceId_ = static_cast<int32_t>(resourceId);

@@ -1,6 +1,6 @@
 #include "model/GShortListAttribute.h"
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 
 namespace {
 
@@ -14,32 +14,32 @@ uint32_t GShortListAttribute::StoredSize() const {
   return GAttribute::StoredSize() + kOwnPartBytes + kItemBytes * static_cast<uint32_t>(items_.size());
 }
 
-template <class Writer>
-void GShortListAttribute::SaveOwnPart(Writer writer) const {
-  writer.Version(kVersion);
-  writer.Value(key_);
-  writer.Value(value_);
-  writer.Value(static_cast<uint32_t>(items_.size()));
-  for (int16_t item : items_) writer.Value(item);
+template <class Medium>
+void GShortListAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, key_);
+  model::WriteField(medium, value_);
+  model::WriteField(medium, static_cast<uint32_t>(items_.size()));
+  for (int16_t item : items_) model::WriteField(medium, item);
 }
 
 // A later version keeps only the key and the value. The items are read one by one, so a
 // stored count is believed only as far as items follow it, and replace the list only
 // when all arrived.
-template <class Reader>
-void GShortListAttribute::RestoreOwnPart(Reader reader) {
+template <class Medium>
+void GShortListAttribute::RestoreOwnPart(Medium& medium) {
   uint32_t version = 0;
   int16_t key = 0;
   int16_t value = 0;
-  if (!(reader.Version(version) && reader.Value(key) && reader.Value(value))) return;
+  if (!(model::ReadVersionWord(medium, version) && model::ReadField(medium, key) && model::ReadField(medium, value))) return;
   key_ = key;
   value_ = value;
   uint32_t count = 0;
-  if (version > kVersion || !reader.Value(count)) return;
+  if (version > kVersion || !model::ReadField(medium, count)) return;
   std::vector<int16_t> items;
   for (uint32_t i = 0; i < count; ++i) {
     int16_t item = 0;
-    if (!reader.Value(item)) return;
+    if (!model::ReadField(medium, item)) return;
     items.push_back(item);
   }
   items_ = std::move(items);
@@ -47,22 +47,22 @@ void GShortListAttribute::RestoreOwnPart(Reader reader) {
 
 void GShortListAttribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  SaveOwnPart(model::FieldWriterFor(stream));
+  SaveOwnPart(stream);
 }
 
 void GShortListAttribute::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  SaveOwnPart(model::FieldWriterFor(file));
+  SaveOwnPart(file);
 }
 
 void GShortListAttribute::RestoreFromStream(OLInStream& stream) {
   GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(model::FieldReaderFor(stream));
+  RestoreOwnPart(stream);
 }
 
 void GShortListAttribute::RestoreFromFile(OLBinaryFile& file) {
   GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(model::FieldReaderFor(file));
+  RestoreOwnPart(file);
 }
 
 bool GShortListAttribute::IsEquivalentTo(const MPersistentObject* other) const {

@@ -42,10 +42,10 @@ class GShortListAttribute : public GAttribute {
   void AppendItem(int16_t item) { items_.push_back(item); }
 
  private:
-  template <class Writer>
-  void SaveOwnPart(Writer writer) const;
-  template <class Reader>
-  void RestoreOwnPart(Reader reader);
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 
   int16_t key_ = 0;
   int16_t value_ = 0;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/FieldIO.h"
+#include "model/FieldPersistence.h"
 #include "ol/OLClassRegistration.h"
 #include "pipeline/GPeripheral.h"
 

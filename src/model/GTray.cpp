@@ -72,11 +72,11 @@ uint32_t GTray::StoredSize() const {
 
 template <class Store>
 void GTray::SaveOwnPart(Store& medium) const {
-  model::PutVersionField(medium, kVersion);
+  model::WriteVersionWord(medium, kVersion);
   fields_.Save(medium);
-  model::PutField(medium, medium_ == nullptr ? 0 : kMediumPresent);
-  if (medium_ != nullptr) model::PutObject(medium, medium_.get());
-  model::PutObject(medium, &displayString_);
+  model::WriteField(medium, medium_ == nullptr ? 0 : kMediumPresent);
+  if (medium_ != nullptr) model::WriteObject(medium, medium_.get());
+  model::WriteObject(medium, &displayString_);
 }
 
 // A record of a later version is left unread. Version 1 records end before the display
@@ -85,10 +85,10 @@ void GTray::SaveOwnPart(Store& medium) const {
 template <class Store>
 void GTray::RestoreOwnPart(Store& medium) {
   uint32_t version = 0;
-  if (!model::GetVersionField(medium, version) || version > kVersion) return;
+  if (!model::ReadVersionWord(medium, version) || version > kVersion) return;
   model::TrayBinFields fields;
   int32_t mediumPresent = 0;
-  if (!fields.Restore(medium) || !model::GetField(medium, mediumPresent)) return;
+  if (!fields.Restore(medium) || !model::ReadField(medium, mediumPresent)) return;
   std::unique_ptr<GMedia> restoredMedium;
   if (mediumPresent == kMediumPresent && !model::RestoreOwnedObject(medium, restoredMedium)) return;
   if (version == kVersion && !model::RestoreObjectInto(medium, &displayString_)) return;

@@ -26,19 +26,19 @@ struct TrayBinFields {
 
   template <class Medium>
   void Save(Medium& medium) const {
-    PutField(medium, name);
-    PutField(medium, number);
-    PutField(medium, firstValue);
-    PutField(medium, secondValue);
-    PutField(medium, capacity);
-    PutField(medium, level);
+    WriteField(medium, name);
+    WriteField(medium, number);
+    WriteField(medium, firstValue);
+    WriteField(medium, secondValue);
+    WriteField(medium, capacity);
+    WriteField(medium, level);
   }
 
   // False when a field did not arrive; the fields read so far are then meaningless.
   template <class Medium>
   bool Restore(Medium& medium) {
-    return GetField(medium, name) && GetField(medium, number) && GetField(medium, firstValue) &&
-           GetField(medium, secondValue) && GetField(medium, capacity) && GetField(medium, level);
+    return ReadField(medium, name) && ReadField(medium, number) && ReadField(medium, firstValue) &&
+           ReadField(medium, secondValue) && ReadField(medium, capacity) && ReadField(medium, level);
   }
 
   bool operator==(const TrayBinFields& other) const = default;
