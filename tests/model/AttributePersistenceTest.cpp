@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ModelFileFixture.h"
+#include "ModelRoundTrip.h"
 #include "support/WorldTest.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBinaryData.h"
@@ -69,7 +70,7 @@ TEST_F(AttributeFileTest, RecursiveStoredSizeEqualsBytesWrittenForEveryRegistere
 
 // Filled objects of the attribute and record classes: sizes match and a round trip
 // gives an equivalent object.
-std::vector<std::function<MPersistentObject*()>> FilledObjects() {
+std::vector<ObjectMaker> FilledObjects() {
   return {
       [] { return new GValueAttribute(-3, 12); },
       [] { return new GStringAttribute("A4", 13); },
@@ -114,29 +115,8 @@ TEST_F(AttributeFileTest, FilledObjectsRoundTripWithMatchingStoredSize) {
   }
 }
 
-template <class Out, class In>
-MPersistentObject* StreamRoundTrip(const MPersistentObject* object) {
-  OLMemoryStreamBuf sink;
-  {
-    Out out(sink);
-    OLSaveObject(out, object);
-  }
-  OLMemoryStreamBuf source(sink.Bytes());
-  In in(source);
-  return ReadPtrFromStream<MPersistentObject>(in);
-}
-
 TEST(AttributeStreamTest, FilledObjectsRoundTripThroughBinaryAndTextStreams) {
-  for (const auto& make : FilledObjects()) {
-    std::unique_ptr<MPersistentObject> object(make());
-    SCOPED_TRACE(object->ClassId());
-    std::unique_ptr<MPersistentObject> binary(StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>(object.get()));
-    ASSERT_NE(binary, nullptr);
-    EXPECT_TRUE(binary->IsEquivalentTo(object.get()));
-    std::unique_ptr<MPersistentObject> text(StreamRoundTrip<OLTextOutStream, OLTextInStream>(object.get()));
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->IsEquivalentTo(object.get()));
-  }
+  ExpectRoundTripsThroughBinaryAndTextStreams(FilledObjects());
 }
 
 TEST_F(AttributeFileTest, DisplayStringStoresTheModuleNameBeforeTheText) {

@@ -126,19 +126,6 @@ TEST(GMediaTest, ApplyCallsTheMediaSetterAndKeepsTheChangedFlag) {
 
 class GMediaFileTest : public ModelFileFixture {};
 
-void Put16(Bytes& bytes, uint16_t value) {
-  bytes.push_back(static_cast<uint8_t>(value));
-  bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-void Put32(Bytes& bytes, uint32_t value) {
-  Put16(bytes, static_cast<uint16_t>(value));
-  Put16(bytes, static_cast<uint16_t>(value >> 16));
-}
-void PutText(Bytes& bytes, const char* text) {
-  const std::string s(text);
-  Put32(bytes, static_cast<uint32_t>(s.size()));
-  bytes.insert(bytes.end(), s.begin(), s.end());
-}
 
 TEST_F(GMediaFileTest, StoredMediumHasTheFieldsInOrderAfterTheAttributePart) {
   GMedia media("A4", GPoint(4960, 7016), GPoint(4760, 6816), GPoint(100, 90), 270, 9, 600, 300, attr::kMedia, 5,

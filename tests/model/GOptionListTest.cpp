@@ -11,14 +11,6 @@
 namespace model::test {
 namespace {
 
-void Put16(Bytes& bytes, uint16_t value) {
-  bytes.push_back(static_cast<uint8_t>(value));
-  bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-void Put32(Bytes& bytes, uint32_t value) {
-  Put16(bytes, static_cast<uint16_t>(value));
-  Put16(bytes, static_cast<uint16_t>(value >> 16));
-}
 
 TEST(GOptMediaCompositeTest, ItemAtAnswersFFFFOutsideTheItems) {
   GOptMediaComposite list(2, 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ModelFileFixture.h"
+#include "ModelRoundTrip.h"
 #include "model/AttributeIds.h"
 #include "model/GBrush.h"
 #include "model/GCap.h"
@@ -253,20 +254,8 @@ TEST(ComposeTransformsTest, InnerTransformIsPlacedInsideTheOuter) {
 
 class GraphicFileTest : public ModelFileFixture {};
 
-template <class Out, class In>
-MPersistentObject* StreamRoundTrip(const MPersistentObject* object) {
-  OLMemoryStreamBuf sink;
-  {
-    Out out(sink);
-    OLSaveObject(out, object);
-  }
-  OLMemoryStreamBuf source(sink.Bytes());
-  In in(source);
-  return ReadPtrFromStream<MPersistentObject>(in);
-}
-
 // Filled objects of every graphic-state class, the colours and the palette.
-std::vector<std::function<MPersistentObject*()>> FilledGraphicObjects() {
+std::vector<ObjectMaker> FilledGraphicObjects() {
   return {
       [] { return new GPen(4, new GColorPaint(new GRGBColor(1, 2, 3, 4)), 160); },
       [] { return new GNoPen(3); },
@@ -304,16 +293,7 @@ TEST_F(GraphicFileTest, FilledAttributesRoundTripWithMatchingStoredSize) {
 }
 
 TEST(GraphicStreamTest, FilledObjectsRoundTripThroughBinaryAndTextStreams) {
-  for (const auto& make : FilledGraphicObjects()) {
-    std::unique_ptr<MPersistentObject> object(make());
-    SCOPED_TRACE(object->ClassId());
-    std::unique_ptr<MPersistentObject> binary(StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>(object.get()));
-    ASSERT_NE(binary, nullptr);
-    EXPECT_TRUE(binary->IsEquivalentTo(object.get()));
-    std::unique_ptr<MPersistentObject> text(StreamRoundTrip<OLTextOutStream, OLTextInStream>(object.get()));
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->IsEquivalentTo(object.get()));
-  }
+  ExpectRoundTripsThroughBinaryAndTextStreams(FilledGraphicObjects());
 }
 
 TEST_F(GraphicFileTest, TransformKeepsItsScaleFactorsBitForBit) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "ModelFileFixture.h"
 #include "TestLeaf.h"
 #include "model/GConfiguration.h"
 #include "model/GValueAttribute.h"
@@ -18,39 +19,13 @@
 namespace model::test {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& bytes, uint16_t value) {
-  bytes.push_back(static_cast<uint8_t>(value));
-  bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(Bytes& bytes, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
 MPersistentComposite* CompositeWith(int32_t id, std::initializer_list<MPersistentObject*> children) {
   auto* composite = new MPersistentComposite(id);
   for (MPersistentObject* child : children) composite->Add(child);
   return composite;
 }
 
-class CompositeFileTest : public plat::test::SandboxFileTest {
- protected:
-  Bytes Save(const OLCollectable* object) {
-    {
-      OLBinaryFile file(path_.c_str(), "wb+");
-      OLSaveObjectToFile(file, object);
-    }
-    return FileBytes();
-  }
-  template <class T>
-  T* Restore(const Bytes& bytes) {
-    WriteFileBytes(bytes);
-    OLBinaryFile file(path_.c_str(), "rb");
-    return ReadPtrFromFile<T>(file);
-  }
-};
+class CompositeFileTest : public ModelFileFixture {};
 
 TEST_F(CompositeFileTest, CompositeWithOneValueAttributeWrites54BytesEqualToItsRecursiveStoredSize) {
   std::unique_ptr<MPersistentComposite> composite(CompositeWith(7, {new GValueAttribute(9, 260)}));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "ModelRoundTrip.h"
 #include "model/AttributeIds.h"
 #include "model/GBookletComposite.h"
 #include "model/GCustomMediaSize.h"
@@ -42,7 +43,7 @@ GDeviceFontList* FontList() {
   return list;
 }
 
-std::vector<std::function<MPersistentObject*()>> FilledObjects() {
+std::vector<ObjectMaker> FilledObjects() {
   return {
       [] {
         return new GMedia("Letter", GPoint(5100, 6600), GPoint(4900, 6400), GPoint(100, 100), 90, 2, 600, 300,
@@ -93,29 +94,8 @@ std::vector<std::function<MPersistentObject*()>> FilledObjects() {
   };
 }
 
-template <class Out, class In>
-MPersistentObject* StreamRoundTrip(const MPersistentObject* object) {
-  OLMemoryStreamBuf sink;
-  {
-    Out out(sink);
-    OLSaveObject(out, object);
-  }
-  OLMemoryStreamBuf source(sink.Bytes());
-  In in(source);
-  return ReadPtrFromStream<MPersistentObject>(in);
-}
-
 TEST(MediaStreamTest, FilledObjectsRoundTripThroughBinaryAndTextStreams) {
-  for (const auto& make : FilledObjects()) {
-    std::unique_ptr<MPersistentObject> object(make());
-    SCOPED_TRACE(object->ClassId());
-    std::unique_ptr<MPersistentObject> binary(StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>(object.get()));
-    ASSERT_NE(binary, nullptr);
-    EXPECT_TRUE(binary->IsEquivalentTo(object.get()));
-    std::unique_ptr<MPersistentObject> text(StreamRoundTrip<OLTextOutStream, OLTextInStream>(object.get()));
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->IsEquivalentTo(object.get()));
-  }
+  ExpectRoundTripsThroughBinaryAndTextStreams(FilledObjects());
 }
 
 TEST(MediaStreamTest, StreamsCutAnywhereFailCleanly) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ol/OLBinaryFile.h"
@@ -10,6 +11,22 @@
 namespace model::test {
 
 using Bytes = std::vector<uint8_t>;
+
+// Little-endian builders for the bytes a test expects in a stored object.
+inline void Put16(Bytes& bytes, uint16_t value) {
+  bytes.push_back(static_cast<uint8_t>(value));
+  bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+inline void Put32(Bytes& bytes, uint32_t value) {
+  Put16(bytes, static_cast<uint16_t>(value));
+  Put16(bytes, static_cast<uint16_t>(value >> 16));
+}
+// A string as a binary file stores it: its 4-byte length and its characters.
+inline void PutText(Bytes& bytes, const char* text) {
+  const std::string s(text);
+  Put32(bytes, static_cast<uint32_t>(s.size()));
+  bytes.insert(bytes.end(), s.begin(), s.end());
+}
 
 // Saves objects to the test's binary file and restores them from given bytes.
 class ModelFileFixture : public plat::test::SandboxFileTest {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ModelFileFixture.h"
+#include "ModelRoundTrip.h"
 #include "model/AttributeIds.h"
 #include "model/GBin.h"
 #include "model/GCapabilities.h"
@@ -56,7 +57,7 @@ GPaperHandlingDevice* Device() {
   return device;
 }
 
-std::vector<std::function<MPersistentObject*()>> FilledObjects() {
+std::vector<ObjectMaker> FilledObjects() {
   return {
       [] { return new GTray(10501, "Tray 1", 1, 3, 4, 500, 250, Letter(), "Tray 1", "KZRES.DLL", attr::kTray); },
       [] { return new GTray("Manual Feed", 2, attr::kTray); },
@@ -93,29 +94,8 @@ TEST_F(TrayModelFileTest, FilledObjectsRoundTripWithMatchingStoredSize) {
   }
 }
 
-template <class Out, class In>
-MPersistentObject* StreamRoundTrip(const MPersistentObject* object) {
-  OLMemoryStreamBuf sink;
-  {
-    Out out(sink);
-    OLSaveObject(out, object);
-  }
-  OLMemoryStreamBuf source(sink.Bytes());
-  In in(source);
-  return ReadPtrFromStream<MPersistentObject>(in);
-}
-
 TEST(TrayModelStreamTest, FilledObjectsRoundTripThroughBinaryAndTextStreams) {
-  for (const auto& make : FilledObjects()) {
-    std::unique_ptr<MPersistentObject> object(make());
-    SCOPED_TRACE(object->ClassId());
-    std::unique_ptr<MPersistentObject> binary(StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>(object.get()));
-    ASSERT_NE(binary, nullptr);
-    EXPECT_TRUE(binary->IsEquivalentTo(object.get()));
-    std::unique_ptr<MPersistentObject> text(StreamRoundTrip<OLTextOutStream, OLTextInStream>(object.get()));
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->IsEquivalentTo(object.get()));
-  }
+  ExpectRoundTripsThroughBinaryAndTextStreams(FilledObjects());
 }
 
 TEST_F(TrayModelFileTest, RestoredDeviceKeepsItsTableAndTheSharingOfItsConfigurations) {

@@ -1,0 +1,50 @@
+#pragma once
+// Round trips of model objects through the virtual streams.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/MPersistentObject.h"
+#include "ol/OLBinaryInStream.h"
+#include "ol/OLBinaryOutStream.h"
+#include "ol/OLMemoryStreamBuf.h"
+#include "ol/OLPersistence.h"
+#include "ol/OLTextInStream.h"
+#include "ol/OLTextOutStream.h"
+
+namespace model::test {
+
+using ObjectMaker = std::function<MPersistentObject*()>;
+
+// Saves the object through an Out stream into memory and reads it back through an In
+// stream; null when the restore failed.
+template <class Out, class In>
+MPersistentObject* StreamRoundTrip(const MPersistentObject* object) {
+  OLMemoryStreamBuf sink;
+  {
+    Out out(sink);
+    OLSaveObject(out, object);
+  }
+  OLMemoryStreamBuf source(sink.Bytes());
+  In in(source);
+  return ReadPtrFromStream<MPersistentObject>(in);
+}
+
+// Every made object comes back equivalent through both the binary and the text stream.
+inline void ExpectRoundTripsThroughBinaryAndTextStreams(const std::vector<ObjectMaker>& makers) {
+  for (const auto& make : makers) {
+    std::unique_ptr<MPersistentObject> object(make());
+    SCOPED_TRACE(object->ClassId());
+    std::unique_ptr<MPersistentObject> binary(StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>(object.get()));
+    ASSERT_NE(binary, nullptr);
+    EXPECT_TRUE(binary->IsEquivalentTo(object.get()));
+    std::unique_ptr<MPersistentObject> text(StreamRoundTrip<OLTextOutStream, OLTextInStream>(object.get()));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->IsEquivalentTo(object.get()));
+  }
+}
+
+}  // namespace model::test
