@@ -6,6 +6,7 @@
 
 #include "ModelFileFixture.h"
 #include "ModelRoundTrip.h"
+#include "support/TestClassIds.h"
 #include "support/WorldTest.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBinaryData.h"
@@ -41,17 +42,13 @@ namespace {
 
 class AttributeFileTest : public ModelFileFixture {};
 
-// Test programs register their own helper classes from 0x7F00 on; some of them break the
-// rules on purpose (a stored size that under-counts, for example).
-bool IsTestClassId(uint16_t classId) { return classId >= 0x7F00 && classId <= 0x7FFF; }
-
 // Every class of the system the program registered, made by the factory.
 std::vector<uint16_t> RegisteredClassIds() {
   std::vector<uint16_t> ids;
   OLHashTableIterator entries(*OLFactoryInstance());
   while (OLCollectable* entry = entries.Next()) {
     auto* byId = dynamic_cast<OLFactoryEntryById*>(entry);
-    if (byId && !IsTestClassId(byId->EntryClassId())) ids.push_back(byId->EntryClassId());
+    if (byId && !plat::test::IsTestClassId(byId->EntryClassId())) ids.push_back(byId->EntryClassId());
   }
   return ids;
 }

@@ -20,6 +20,7 @@
 #include "ol/OLFileSpaceManager.h"
 #include "ol/OLPersistence.h"
 #include "support/SandboxFileTest.h"
+#include "support/TestClassIds.h"
 
 namespace model::test {
 namespace {
@@ -30,6 +31,7 @@ using Bytes = std::vector<uint8_t>;
 class UnderCountedLeaf : public TestLeaf {
  public:
   static constexpr uint16_t kClassId = 0x7F0A;
+  static_assert(plat::test::IsTestClassId(kClassId));
   using TestLeaf::TestLeaf;
   UnderCountedLeaf* CreateSameKind() const override { return new UnderCountedLeaf(); }
   UnderCountedLeaf* CreateCopy() const override { return new UnderCountedLeaf(*this); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/MPersistentObject.h"
+#include "support/TestClassIds.h"
 
 namespace model::test {
 
@@ -11,6 +12,7 @@ namespace model::test {
 class TestLeaf : public MPersistentObject {
  public:
   static constexpr uint16_t kClassId = 0x7F01;
+  static_assert(plat::test::IsTestClassId(kClassId));
   static constexpr uint32_t kVersion = 1;
 
   TestLeaf() = default;

@@ -14,6 +14,7 @@
 #include "ol/OLInStream.h"
 #include "ol/OLOutStream.h"
 #include "ol/OLPersistence.h"
+#include "support/TestClassIds.h"
 
 namespace ol::test {
 
@@ -31,7 +32,8 @@ class Counted : public OLCollectable {
 // A leaf with one 32-bit value, equal to leaves of the same value and hashed by it.
 class Leaf : public Counted {
  public:
-  static constexpr uint16_t kClassId = 0x7EEA;  // no class of the system uses it
+  static constexpr uint16_t kClassId = 0x7EEA;
+  static_assert(plat::test::IsTestClassId(kClassId));
   explicit Leaf(int32_t value = 0) : value(value) {}
   uint16_t ClassId() const override { return kClassId; }
   OLCollectable* CreateCopy() const override { return new Leaf(*this); }
@@ -64,7 +66,8 @@ class Leaf : public Counted {
 // object-graph save: children may be shared, null, or the node itself.
 class Node : public Counted {
  public:
-  static constexpr uint16_t kClassId = 0x0302;
+  static constexpr uint16_t kClassId = 0x7E03;
+  static_assert(plat::test::IsTestClassId(kClassId));
   uint16_t ClassId() const override { return kClassId; }
   uint32_t StoredSize() const override {
     uint32_t size = OLCollectable::StoredSize() + 8;
@@ -115,7 +118,8 @@ class Node : public Counted {
 // Saves its child twice and then a null pointer, nothing else.
 class Example : public Counted {
  public:
-  static constexpr uint16_t kClassId = 0x0301;
+  static constexpr uint16_t kClassId = 0x7E02;
+  static_assert(plat::test::IsTestClassId(kClassId));
   uint16_t ClassId() const override { return kClassId; }
   uint32_t StoredSize() const override {
     return OLCollectable::StoredSize() + 2 * (child ? child : OLNilObject())->RecursiveStoredSize() +

@@ -22,11 +22,11 @@ namespace {
 
 class First : public OLCollectable {
  public:
-  uint16_t ClassId() const override { return 0x0700; }
+  uint16_t ClassId() const override { return 0x7E10; }
 };
 class Second : public OLCollectable {
  public:
-  uint16_t ClassId() const override { return 0x0700; }
+  uint16_t ClassId() const override { return 0x7E10; }
 };
 OLCollectable* CreateFirst() { return new First; }
 OLCollectable* CreateSecond() { return new Second; }
@@ -49,18 +49,18 @@ TEST(OLFactoryTest, BaseHashFoldsTheAddress) {
 
 TEST(OLFactoryTest, FirstRegistrationOfAnIdWinsAndStringIdsAreJudgedApart) {
   OLFactory factory;
-  factory.AddEntry(&CreateFirst, 0x0700, OLStringID("First"));
-  factory.AddEntry(&CreateSecond, 0x0700, OLStringID("Second"));
-  factory.AddEntry(&CreateSecond, 0x0701, OLStringID("First"));
+  factory.AddEntry(&CreateFirst, 0x7E10, OLStringID("First"));
+  factory.AddEntry(&CreateSecond, 0x7E10, OLStringID("Second"));
+  factory.AddEntry(&CreateSecond, 0x7E11, OLStringID("First"));
   EXPECT_EQ(factory.Count(), 4u);
-  std::unique_ptr<OLCollectable> byId(factory.Create(0x0700));
+  std::unique_ptr<OLCollectable> byId(factory.Create(0x7E10));
   EXPECT_NE(dynamic_cast<First*>(byId.get()), nullptr);
   std::unique_ptr<OLCollectable> byName(factory.CreateByStringId(OLStringID("Second")));
   EXPECT_NE(dynamic_cast<Second*>(byName.get()), nullptr);
   std::unique_ptr<OLCollectable> firstName(factory.CreateByStringId(OLStringID("First")));
   EXPECT_NE(dynamic_cast<First*>(firstName.get()), nullptr);
-  EXPECT_EQ(factory.ClassIdFor(OLStringID("First")), 0x0700);
-  EXPECT_EQ(factory.StringIdFor(0x0701), "First");
+  EXPECT_EQ(factory.ClassIdFor(OLStringID("First")), 0x7E10);
+  EXPECT_EQ(factory.StringIdFor(0x7E11), "First");
 }
 
 TEST(OLFactoryTest, UnknownIdsGiveNullNoIdAndNoClass) {
@@ -121,7 +121,7 @@ TEST(OLFactoryDeathTest, FactoryGoesWithTheLastClassAndComesBackForTheNext) {
         for (uint16_t classId : registrations.classIds) OLFactoryUnregister(classId);
         for (const OLStringID& stringId : registrations.stringIds) OLFactoryUnregisterStringId(stringId);
         if (OLFactoryExists()) std::exit(1);
-        OLFactoryRegister(&CreateFirst, 0x0700, OLStringID("First"));
+        OLFactoryRegister(&CreateFirst, 0x7E10, OLStringID("First"));
         std::exit(OLFactoryInstance()->Count() == 2 ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");

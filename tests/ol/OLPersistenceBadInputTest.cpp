@@ -162,7 +162,7 @@ TEST(OLPersistenceBadInputTest, RestoreIntoRefusesABackReferenceToAnotherObject)
 TEST(OLPersistenceBadInputTest, NestingDeeperThanTheLimitFailsWithoutExhaustingTheStack) {
   Bytes bytes;
   const int depth = 5000;
-  for (int i = 0; i < depth; ++i) bytes = Concat({bytes, {':', 0x02, 0x03, '{'}, Le32(i), Le32(1)});
+  for (int i = 0; i < depth; ++i) bytes = Concat({bytes, {':', 0x03, 0x7E, '{'}, Le32(i), Le32(1)});
   bytes = Concat({bytes, {'@'}, Le32(0)});
   for (int i = 0; i < depth; ++i) bytes.push_back('}');
   ExpectStreamRestoreFails(Format::kBinary, bytes, "deep nesting");

@@ -20,17 +20,17 @@ struct WorkedExample {
   Leaf child{7};
 };
 
-const Bytes kExampleBinary = {0x3A, 0x01, 0x03, 0x7B,                          // X: ':' id '{'
+const Bytes kExampleBinary = {0x3A, 0x02, 0x7E, 0x7B,                          // X: ':' id '{'
                               0x3A, 0xEA, 0x7E, 0x7B, 0x07, 0x00, 0x00, 0x00, 0x7D,  // C in full
                               0x40, 0x02, 0x00, 0x00, 0x00,                    // C again: '@' 2
                               0x40, 0x00, 0x00, 0x00, 0x00,                    // null: '@' 0
                               0x7D};
 const Bytes kExampleFile = {0x88, 0x88, 0x00, 0x00,                    // magic
-                            0x01, 0x03,                                // X
+                            0x02, 0x7E,                                // X
                             0xEA, 0x7E, 0x07, 0x00, 0x00, 0x00,        // C in full
                             0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00,        // C again
                             0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};       // null
-const char kExampleText[] = ":769\n\\[:32490\n\\[7\n\\]@2\n@0\n\\]";
+const char kExampleText[] = ":32258\n\\[:32490\n\\[7\n\\]@2\n@0\n\\]";
 
 Bytes EndianHeader() { return SavedBytes(Format::kEndian, nullptr) ; }
 
@@ -161,7 +161,7 @@ TEST(OLPersistenceTest, StringIdClassWritesItsNameOnceThenAReferenceToItsIndex) 
   node.children = {&a, &b};
   Bytes file = SavedFileBytes(&node);
   // magic, node id, value 0, count 2, a: 0x888F "GraphTestNamed", b: 0x888E index 3.
-  Bytes expected = {0x88, 0x88, 0, 0, 0x02, 0x03, 0, 0, 0, 0, 2, 0, 0, 0, 0x8F, 0x88, 14, 0, 0, 0};
+  Bytes expected = {0x88, 0x88, 0, 0, 0x03, 0x7E, 0, 0, 0, 0, 2, 0, 0, 0, 0x8F, 0x88, 14, 0, 0, 0};
   for (char c : std::string(Named::kStringId)) expected.push_back(static_cast<uint8_t>(c));
   expected.insert(expected.end(), {0x8E, 0x88, 3, 0, 0, 0});
   EXPECT_EQ(file, expected);

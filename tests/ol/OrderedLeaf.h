@@ -4,12 +4,14 @@
 #include <cstdint>
 
 #include "GraphTestClasses.h"
+#include "support/TestClassIds.h"
 
 namespace ol::test {
 
 class OrderedLeaf : public Leaf {
  public:
   static constexpr uint16_t kClassId = 0x7E01;
+  static_assert(plat::test::IsTestClassId(kClassId));
   explicit OrderedLeaf(int32_t value = 0) : Leaf(value) {}
   uint16_t ClassId() const override { return kClassId; }
   OLCollectable* CreateCopy() const override { return new OrderedLeaf(*this); }
