@@ -59,6 +59,29 @@ inline bool ReadField(OLInStream& stream, OLWString& text) {
 }
 inline bool ReadField(OLBinaryFile& file, OLWString& text) { return text.RestoreFromFile(file); }
 
+// A value that the stored form calls a long (4 bytes), written and read through the
+// streams' long operations.
+template <class T>
+void WriteLong(OLOutStream& stream, T value) {
+  stream.PutLong(value);
+}
+
+template <class T>
+void WriteLong(OLBinaryFile& file, T value) {
+  file.WriteValue(value);
+}
+
+template <class T>
+bool ReadLong(OLInStream& stream, T& value) {
+  stream.GetLong(value);
+  return stream.IsGood();
+}
+
+template <class T>
+bool ReadLong(OLBinaryFile& file, T& value) {
+  return file.ReadValue(value);
+}
+
 // The bytes of a string in a binary file: its 4-byte length and its characters.
 inline uint32_t TextStoredSize(const OLCString& text) { return kWordBytes + text.Length(); }
 
