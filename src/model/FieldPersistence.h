@@ -59,6 +59,55 @@ inline bool ReadField(OLInStream& stream, OLWString& text) {
 }
 inline bool ReadField(OLBinaryFile& file, OLWString& text) { return text.RestoreFromFile(file); }
 
+// A value that the stored form calls a long (4 bytes), written and read through the
+// streams' long operations.
+template <class T>
+void WriteLong(OLOutStream& stream, T value) {
+  stream.PutLong(value);
+}
+
+template <class T>
+void WriteLong(OLBinaryFile& file, T value) {
+  file.WriteValue(value);
+}
+
+template <class T>
+bool ReadLong(OLInStream& stream, T& value) {
+  stream.GetLong(value);
+  return stream.IsGood();
+}
+
+template <class T>
+bool ReadLong(OLBinaryFile& file, T& value) {
+  return file.ReadValue(value);
+}
+
+// A run of values of one type, each written and read as WriteField and ReadField do.
+template <class T>
+void WriteFields(OLOutStream& stream, const T* values, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) stream.Put(values[i]);
+}
+
+template <class T>
+void WriteFields(OLBinaryFile& file, const T* values, uint32_t n) {
+  file.WriteValues(values, n);
+}
+
+template <class T>
+bool ReadFields(OLInStream& stream, T* values, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) stream.Get(values[i]);
+  return stream.IsGood();
+}
+
+template <class T>
+bool ReadFields(OLBinaryFile& file, T* values, uint32_t n) {
+  return file.ReadValues(values, n);
+}
+
+// Whether the save under way has failed: the stream's state, or the binary file's error.
+inline bool SaveHasFailed(const OLOutStream& stream) { return !stream.IsGood(); }
+inline bool SaveHasFailed(const OLBinaryFile& file) { return file.HadError(); }
+
 // The bytes of a string in a binary file: its 4-byte length and its characters.
 inline uint32_t TextStoredSize(const OLCString& text) { return kWordBytes + text.Length(); }
 

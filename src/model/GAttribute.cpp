@@ -1,5 +1,6 @@
 #include "model/GAttribute.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLInStream.h"
@@ -7,31 +8,37 @@
 
 uint32_t GAttribute::StoredSize() const { return MPersistentObject::StoredSize() + 2 * model::kWordBytes; }
 
+template <class Medium>
+void GAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, changed_);
+}
+
+template <class Medium>
+void GAttribute::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  int32_t changed = 0;
+  if (model::ReadField(medium, changed)) changed_ = changed;
+}
+
 void GAttribute::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.Put(changed_);
+  SaveOwnPart(stream);
 }
 
 void GAttribute::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  file.WriteValue(changed_);
+  SaveOwnPart(file);
 }
 
 void GAttribute::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
-  int32_t changed = 0;
-  stream.Get(changed);
-  if (stream.IsGood()) changed_ = changed;
+  RestoreOwnPart(stream);
 }
 
 void GAttribute::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  int32_t changed = 0;
-  if (file.ReadValue(changed)) changed_ = changed;
+  RestoreOwnPart(file);
 }
 
 bool GAttribute::IsDerivedFrom(uint16_t classId) const {

@@ -36,5 +36,9 @@ class GAttribute : public MPersistentObject {
   void SetChanged(int32_t changed) { changed_ = changed; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   int32_t changed_ = 1;
 };

@@ -4,6 +4,7 @@
 
 #include "model/ChildPersistence.h"
 #include "model/ChildWalk.h"
+#include "model/FieldPersistence.h"
 #include "model/MCountedPtrVectorIterator.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
@@ -66,26 +67,35 @@ uint32_t GAttributeComposite::StoredSize() const {
   return GAttribute::StoredSize() + model::kWordBytes + model::ChildrenStoredSize(children_);
 }
 
+template <class Medium>
+void GAttributeComposite::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::SaveChildren(medium, children_);
+}
+
+template <class Medium>
+void GAttributeComposite::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) RestoreAttributes(medium, this, children_);
+}
+
 void GAttributeComposite::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  model::SaveChildren(stream, children_);
+  SaveOwnPart(stream);
 }
 
 void GAttributeComposite::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  model::SaveChildren(file, children_);
+  SaveOwnPart(file);
 }
 
 void GAttributeComposite::RestoreFromStream(OLInStream& stream) {
   GAttribute::RestoreFromStream(stream);
-  if (model::ReadVersion(stream, kVersion)) RestoreAttributes(stream, this, children_);
+  RestoreOwnPart(stream);
 }
 
 void GAttributeComposite::RestoreFromFile(OLBinaryFile& file) {
   GAttribute::RestoreFromFile(file);
-  if (model::ReadVersion(file, kVersion)) RestoreAttributes(file, this, children_);
+  RestoreOwnPart(file);
 }
 
 bool GAttributeComposite::IsDerivedFrom(uint16_t classId) const {

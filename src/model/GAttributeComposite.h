@@ -89,6 +89,10 @@ class GAttributeComposite : public GAttribute {
   void Append(MPersistentObject* object) { GAttributeComposite::Add(object); }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   void SetChangedAll(int32_t changed);
 
   MCountedPtrVector children_;

@@ -55,16 +55,20 @@ uint32_t GBitmap::StoredSize() const {
   return MPersistentObject::StoredSize() + model::kWordBytes + model::ReferenceSize(store_.Target());
 }
 
+template <class Medium>
+void GBitmap::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, store_.Target());
+}
+
 void GBitmap::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::WriteVersionWord(stream, kVersion);
-  model::WriteObject(stream, store_.Target());
+  SaveOwnPart(stream);
 }
 
 void GBitmap::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersionWord(file, kVersion);
-  model::WriteObject(file, store_.Target());
+  SaveOwnPart(file);
 }
 
 void GBitmap::RestoreFromStream(OLInStream& stream) {

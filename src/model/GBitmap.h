@@ -73,6 +73,8 @@ class GBitmap : public MPersistentObject {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
   GCountedPtr store_;

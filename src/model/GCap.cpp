@@ -21,16 +21,20 @@ uint16_t GCap::ClassId() const { return kClassId; }
 
 uint32_t GCap::StoredSize() const { return GGraphicAttribute::StoredSize() + kOwnPartBytes; }
 
+template <class Medium>
+void GCap::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, style_);
+}
+
 void GCap::SaveToStream(OLOutStream& stream) const {
   GGraphicAttribute::SaveToStream(stream);
-  model::WriteVersionWord(stream, kVersion);
-  model::WriteField(stream, style_);
+  SaveOwnPart(stream);
 }
 
 void GCap::SaveToFile(OLBinaryFile& file) const {
   GGraphicAttribute::SaveToFile(file);
-  model::WriteVersionWord(file, kVersion);
-  model::WriteField(file, style_);
+  SaveOwnPart(file);
 }
 
 template <class Medium>

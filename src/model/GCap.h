@@ -35,6 +35,8 @@ class GCap : public GGraphicAttribute {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
   int32_t style_;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/AttributeIds.h"
+#include "model/FieldPersistence.h"
 #include "model/MCountedPtrIterator.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
@@ -47,16 +48,20 @@ uint32_t GDeviceFontListComposite::StoredSize() const {
   return MPersistentObject::StoredSize() + model::kWordBytes + model::ReferenceSize(&lists_);
 }
 
+template <class Medium>
+void GDeviceFontListComposite::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, &lists_);
+}
+
 void GDeviceFontListComposite::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  lists_.SaveObjectToStream(stream);
+  SaveOwnPart(stream);
 }
 
 void GDeviceFontListComposite::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  lists_.SaveObjectToFile(file);
+  SaveOwnPart(file);
 }
 
 // The embedded composite keeps its lists unless all stored lists arrived.

@@ -50,6 +50,8 @@ class GDeviceFontListComposite : public MPersistentObject {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
   EmbeddedComposite lists_;

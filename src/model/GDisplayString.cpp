@@ -1,5 +1,6 @@
 #include "model/GDisplayString.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -64,30 +65,37 @@ uint32_t GDisplayString::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + text_.Length() + moduleName_.Length();
 }
 
+template <class Medium>
+void GDisplayString::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, moduleName_);
+  model::WriteField(medium, text_);
+  model::WriteField(medium, stringId_);
+}
+
+template <class Medium>
+void GDisplayString::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) RestoreFields(medium, stringId_, text_, moduleName_);
+}
+
 void GDisplayString::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  moduleName_.SaveToStream(stream);
-  text_.SaveToStream(stream);
-  stream.Put(stringId_);
+  SaveOwnPart(stream);
 }
 
 void GDisplayString::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  moduleName_.SaveToFile(file);
-  text_.SaveToFile(file);
-  file.WriteValue(stringId_);
+  SaveOwnPart(file);
 }
 
 void GDisplayString::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
-  if (model::ReadVersion(stream, kVersion)) RestoreFields(stream, stringId_, text_, moduleName_);
+  RestoreOwnPart(stream);
 }
 
 void GDisplayString::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
-  if (model::ReadVersion(file, kVersion)) RestoreFields(file, stringId_, text_, moduleName_);
+  RestoreOwnPart(file);
 }
 
 bool GDisplayString::IsDerivedFrom(uint16_t classId) const {

@@ -39,6 +39,10 @@ class GDisplayString : public MPersistentObject, public EmbeddedPart {
   void SetModuleName(const OLCString& moduleName) { moduleName_ = moduleName; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   friend class GDisplayStringAttribute;
   friend class GBin;
   friend class GPaperHandlingDevice;

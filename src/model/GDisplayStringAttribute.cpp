@@ -1,5 +1,6 @@
 #include "model/GDisplayStringAttribute.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -50,30 +51,35 @@ uint32_t GDisplayStringAttribute::StoredSize() const {
   return GAttribute::StoredSize() + model::kWordBytes + model::ReferenceSize(&displayString_);
 }
 
+template <class Medium>
+void GDisplayStringAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, &displayString_);
+}
+
+template <class Medium>
+void GDisplayStringAttribute::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) model::RestoreObjectInto(medium, &displayString_);
+}
+
 void GDisplayStringAttribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  displayString_.SaveObjectToStream(stream);
+  SaveOwnPart(stream);
 }
 
 void GDisplayStringAttribute::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  displayString_.SaveObjectToFile(file);
+  SaveOwnPart(file);
 }
 
 void GDisplayStringAttribute::RestoreFromStream(OLInStream& stream) {
   GAttribute::RestoreFromStream(stream);
-  if (model::ReadVersion(stream, kVersion) && OLRestoreObjectInto(stream, &displayString_) == nullptr) {
-    model::FailRestore(stream);
-  }
+  RestoreOwnPart(stream);
 }
 
 void GDisplayStringAttribute::RestoreFromFile(OLBinaryFile& file) {
   GAttribute::RestoreFromFile(file);
-  if (model::ReadVersion(file, kVersion) && OLRestoreObjectIntoFromFile(file, &displayString_) == nullptr) {
-    model::FailRestore(file);
-  }
+  RestoreOwnPart(file);
 }
 
 bool GDisplayStringAttribute::IsDerivedFrom(uint16_t classId) const {

@@ -34,5 +34,9 @@ class GDisplayStringAttribute : public GAttribute {
   void SetDisplayString(const GDisplayString& displayString) { displayString_ = displayString; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   GDisplayString displayString_;
 };

@@ -1,5 +1,6 @@
 #include "model/GDynamicLibrary.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -47,16 +48,20 @@ uint32_t GDynamicLibrary::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + 2 * moduleName_.Length();
 }
 
+template <class Medium>
+void GDynamicLibrary::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, moduleName_);
+}
+
 void GDynamicLibrary::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  moduleName_.SaveToStream(stream);
+  SaveOwnPart(stream);
 }
 
 void GDynamicLibrary::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  moduleName_.SaveToFile(file);
+  SaveOwnPart(file);
 }
 
 void GDynamicLibrary::RestoreFromStream(OLInStream& stream) {

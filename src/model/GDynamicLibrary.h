@@ -58,6 +58,8 @@ class GDynamicLibrary : public MPersistentObject {
   // Loads the module and looks the entry up; null when either is missing.
   FARPROC Entry(const char* entryName);
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
   OLWString moduleName_;

@@ -37,18 +37,21 @@ uint32_t GEnumAttribute::StoredSize() const {
   return composite + model::kWordBytes + model::ReferenceSize(selected_) + kOptionClassBytes;
 }
 
+template <class Medium>
+void GEnumAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, selected_);
+  model::WriteField(medium, optionClassId_);
+}
+
 void GEnumAttribute::SaveToStream(OLOutStream& stream) const {
   GAttributeComposite::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  OLSaveObject(stream, selected_);
-  stream.Put(optionClassId_);
+  SaveOwnPart(stream);
 }
 
 void GEnumAttribute::SaveToFile(OLBinaryFile& file) const {
   GAttributeComposite::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  OLSaveObjectToFile(file, selected_);
-  file.WriteValue(optionClassId_);
+  SaveOwnPart(file);
 }
 
 void GEnumAttribute::RestoreFromStream(OLInStream& stream) {

@@ -58,6 +58,8 @@ class GEnumAttribute : public GAttributeComposite {
   int32_t IndexOfSelected() const;
   void SelectFirstWhenUnselected();
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
   MPersistentObject* selected_ = nullptr;

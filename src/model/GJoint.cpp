@@ -21,16 +21,20 @@ uint16_t GJoint::ClassId() const { return kClassId; }
 
 uint32_t GJoint::StoredSize() const { return GGraphicAttribute::StoredSize() + kOwnPartBytes; }
 
+template <class Medium>
+void GJoint::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, style_);
+}
+
 void GJoint::SaveToStream(OLOutStream& stream) const {
   GGraphicAttribute::SaveToStream(stream);
-  model::WriteVersionWord(stream, kVersion);
-  model::WriteField(stream, style_);
+  SaveOwnPart(stream);
 }
 
 void GJoint::SaveToFile(OLBinaryFile& file) const {
   GGraphicAttribute::SaveToFile(file);
-  model::WriteVersionWord(file, kVersion);
-  model::WriteField(file, style_);
+  SaveOwnPart(file);
 }
 
 template <class Medium>

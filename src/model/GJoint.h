@@ -39,6 +39,8 @@ class GJoint : public GGraphicAttribute {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
   int32_t style_;

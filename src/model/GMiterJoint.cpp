@@ -28,16 +28,20 @@ uint16_t GMiterJoint::ClassId() const { return kClassId; }
 
 uint32_t GMiterJoint::StoredSize() const { return GJoint::StoredSize() + kOwnPartBytes; }
 
+template <class Medium>
+void GMiterJoint::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, miterLimit_);
+}
+
 void GMiterJoint::SaveToStream(OLOutStream& stream) const {
   GJoint::SaveToStream(stream);
-  model::WriteVersionWord(stream, kVersion);
-  model::WriteField(stream, miterLimit_);
+  SaveOwnPart(stream);
 }
 
 void GMiterJoint::SaveToFile(OLBinaryFile& file) const {
   GJoint::SaveToFile(file);
-  model::WriteVersionWord(file, kVersion);
-  model::WriteField(file, miterLimit_);
+  SaveOwnPart(file);
 }
 
 template <class Medium>

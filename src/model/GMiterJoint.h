@@ -31,6 +31,8 @@ class GMiterJoint : public GJoint {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
   float miterLimit_;

@@ -1,5 +1,6 @@
 #include "model/GRangeAttribute.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -35,35 +36,38 @@ uint16_t GRangeAttribute::ClassId() const { return kClassId; }
 
 uint32_t GRangeAttribute::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes; }
 
+template <class Medium>
+void GRangeAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  const int16_t fields[] = {minimum_, maximum_, step_, value_};
+  model::WriteFields(medium, fields, 4);
+}
+
+template <class Medium>
+void GRangeAttribute::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  int16_t fields[4] = {};
+  if (model::ReadFields(medium, fields, 4) && !TakeStored(fields)) model::FailRestore(medium);
+}
+
 void GRangeAttribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.Put(minimum_);
-  stream.Put(maximum_);
-  stream.Put(step_);
-  stream.Put(value_);
+  SaveOwnPart(stream);
 }
 
 void GRangeAttribute::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  const int16_t fields[] = {minimum_, maximum_, step_, value_};
-  file.WriteValues(fields, 4);
+  SaveOwnPart(file);
 }
 
 void GRangeAttribute::RestoreFromStream(OLInStream& stream) {
   GAttribute::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
-  int16_t fields[4] = {};
-  for (int16_t& field : fields) stream.Get(field);
-  if (stream.IsGood() && !TakeStored(fields)) model::FailRestore(stream);
+  RestoreOwnPart(stream);
 }
 
 void GRangeAttribute::RestoreFromFile(OLBinaryFile& file) {
   GAttribute::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  int16_t fields[4] = {};
-  if (file.ReadValues(fields, 4) && !TakeStored(fields)) model::FailRestore(file);
+  RestoreOwnPart(file);
 }
 
 // Stored bounds that cross are refused: no range this class makes has them.

@@ -47,6 +47,10 @@ class GRangeAttribute : public GAttribute {
   bool InRange(int16_t value) const { return minimum_ <= value && value <= maximum_; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   // Minimum, maximum, step and value as stored; false, changing nothing, when the bounds cross.
   bool TakeStored(const int16_t (&fields)[4]);
   int16_t Clamped(int32_t value) const;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/FieldPersistence.h"
 #include "model/GRecordRef.h"
 #include "model/MPersistentCompositeOnDiskImp.h"
 #include "model/MPersistentObject.h"
@@ -50,47 +51,46 @@ uint16_t GRecord::ClassId() const { return kClassId; }
 
 uint32_t GRecord::StoredSize() const { return OLCollectable::StoredSize() + kOwnPartBytes; }
 
+template <class Medium>
+void GRecord::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, classId_);
+  model::WriteLong(medium, static_cast<uint32_t>(serialNumber_));
+  model::WriteLong(medium, static_cast<uint32_t>(id_));
+}
+
+template <class Medium>
+void GRecord::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  uint16_t classId = 0;
+  uint32_t serialNumber = 0;
+  uint32_t id = 0;
+  if (!model::ReadField(medium, classId) || !model::ReadLong(medium, serialNumber) || !model::ReadLong(medium, id)) {
+    return;
+  }
+  classId_ = classId;
+  serialNumber_ = static_cast<int32_t>(serialNumber);
+  id_ = static_cast<int32_t>(id);
+}
+
 void GRecord::SaveToStream(OLOutStream& stream) const {
   OLCollectable::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.Put(classId_);
-  stream.PutLong(static_cast<uint32_t>(serialNumber_));
-  stream.PutLong(static_cast<uint32_t>(id_));
+  SaveOwnPart(stream);
 }
 
 void GRecord::SaveToFile(OLBinaryFile& file) const {
   OLCollectable::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  file.WriteValue(classId_);
-  file.WriteValue(static_cast<uint32_t>(serialNumber_));
-  file.WriteValue(static_cast<uint32_t>(id_));
+  SaveOwnPart(file);
 }
 
 void GRecord::RestoreFromStream(OLInStream& stream) {
   OLCollectable::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
-  uint16_t classId = 0;
-  uint32_t serialNumber = 0;
-  uint32_t id = 0;
-  stream.Get(classId);
-  stream.GetLong(serialNumber);
-  stream.GetLong(id);
-  if (!stream.IsGood()) return;
-  classId_ = classId;
-  serialNumber_ = static_cast<int32_t>(serialNumber);
-  id_ = static_cast<int32_t>(id);
+  RestoreOwnPart(stream);
 }
 
 void GRecord::RestoreFromFile(OLBinaryFile& file) {
   OLCollectable::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  uint16_t classId = 0;
-  uint32_t serialNumber = 0;
-  uint32_t id = 0;
-  if (!file.ReadValue(classId) || !file.ReadValue(serialNumber) || !file.ReadValue(id)) return;
-  classId_ = classId;
-  serialNumber_ = static_cast<int32_t>(serialNumber);
-  id_ = static_cast<int32_t>(id);
+  RestoreOwnPart(file);
 }
 
 GRecordComposite* GRecord::AsRecordComposite() { return nullptr; }

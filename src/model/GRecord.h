@@ -95,6 +95,10 @@ class GRecord : public OLCollectable {
   static void Release(GRecord* record);
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   std::atomic<int32_t> refs_{-1};
   uint16_t classId_ = 0;
   int32_t serialNumber_ = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/FieldPersistence.h"
 #include "model/MPersistentCompositeOnDiskImp.h"
 #include "model/MPersistentObject.h"
 #include "model/ModelPersistence.h"
@@ -65,32 +66,38 @@ uint32_t GRecordComposite::StoredSize() const {
   return size;
 }
 
+template <class Medium>
+void GRecordComposite::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteLong(medium, records_.Count());
+  for (const OLDlistLink* link = records_.First(); !IsEnd(link) && !model::SaveHasFailed(medium); link = link->next) {
+    model::WriteObject(medium, &RecordAt(link));
+  }
+}
+
+template <class Medium>
+void GRecordComposite::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) RestoreRecords(medium);
+}
+
 void GRecordComposite::SaveToStream(OLOutStream& stream) const {
   GRecord::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.PutLong(records_.Count());
-  for (const OLDlistLink* link = records_.First(); !IsEnd(link) && stream.IsGood(); link = link->next) {
-    OLSaveObject(stream, &RecordAt(link));
-  }
+  SaveOwnPart(stream);
 }
 
 void GRecordComposite::SaveToFile(OLBinaryFile& file) const {
   GRecord::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  file.WriteValue(records_.Count());
-  for (const OLDlistLink* link = records_.First(); !IsEnd(link) && !file.HadError(); link = link->next) {
-    OLSaveObjectToFile(file, &RecordAt(link));
-  }
+  SaveOwnPart(file);
 }
 
 void GRecordComposite::RestoreFromStream(OLInStream& stream) {
   GRecord::RestoreFromStream(stream);
-  if (model::ReadVersion(stream, kVersion)) RestoreRecords(stream);
+  RestoreOwnPart(stream);
 }
 
 void GRecordComposite::RestoreFromFile(OLBinaryFile& file) {
   GRecord::RestoreFromFile(file);
-  if (model::ReadVersion(file, kVersion)) RestoreRecords(file);
+  RestoreOwnPart(file);
 }
 
 // The stored count only bounds the loop: records are appended as they arrive, so a count

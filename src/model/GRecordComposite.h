@@ -66,6 +66,10 @@ class GRecordComposite : public GRecord {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+  template <class Medium>
   void RestoreRecords(Medium& medium);
 
   OLIntrusiveDlist records_;

@@ -1,5 +1,6 @@
 #include "model/GRecordProxy.h"
 
+#include "model/FieldPersistence.h"
 #include "model/GRecordRef.h"
 #include "model/MPersistentObject.h"
 #include "model/ModelPersistence.h"
@@ -49,26 +50,35 @@ uint32_t GRecordProxy::StoredSize() const {
   return GRecord::StoredSize() + model::kWordBytes + model::ReferenceSize(held_.Get());
 }
 
+template <class Medium>
+void GRecordProxy::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, held_.Get());
+}
+
+template <class Medium>
+void GRecordProxy::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) RestoreHeld(medium);
+}
+
 void GRecordProxy::SaveToStream(OLOutStream& stream) const {
   GRecord::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  OLSaveObject(stream, held_.Get());
+  SaveOwnPart(stream);
 }
 
 void GRecordProxy::SaveToFile(OLBinaryFile& file) const {
   GRecord::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  OLSaveObjectToFile(file, held_.Get());
+  SaveOwnPart(file);
 }
 
 void GRecordProxy::RestoreFromStream(OLInStream& stream) {
   GRecord::RestoreFromStream(stream);
-  if (model::ReadVersion(stream, kVersion)) RestoreHeld(stream);
+  RestoreOwnPart(stream);
 }
 
 void GRecordProxy::RestoreFromFile(OLBinaryFile& file) {
   GRecord::RestoreFromFile(file);
-  if (model::ReadVersion(file, kVersion)) RestoreHeld(file);
+  RestoreOwnPart(file);
 }
 
 template <class Medium>

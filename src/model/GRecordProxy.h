@@ -42,6 +42,10 @@ class GRecordProxy : public GRecord {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+  template <class Medium>
   void RestoreHeld(Medium& medium);
 
   // Counted, so that a damaged index naming one composite from two proxies frees it once.

@@ -1,5 +1,6 @@
 #include "model/GSelectionString.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -26,40 +27,41 @@ uint32_t GSelectionString::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + text_.Length();
 }
 
+template <class Medium>
+void GSelectionString::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, text_);
+  model::WriteField(medium, value_);
+}
+
+template <class Medium>
+void GSelectionString::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  OLCString text;
+  int16_t value = 0;
+  if (!model::ReadField(medium, text) || !model::ReadField(medium, value)) return;
+  text_ = text;
+  value_ = value;
+}
+
 void GSelectionString::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  text_.SaveToStream(stream);
-  stream.Put(value_);
+  SaveOwnPart(stream);
 }
 
 void GSelectionString::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  text_.SaveToFile(file);
-  file.WriteValue(value_);
+  SaveOwnPart(file);
 }
 
 void GSelectionString::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
-  OLCString text;
-  int16_t value = 0;
-  text.RestoreFromStream(stream);
-  stream.Get(value);
-  if (!stream.IsGood()) return;
-  text_ = text;
-  value_ = value;
+  RestoreOwnPart(stream);
 }
 
 void GSelectionString::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  OLCString text;
-  int16_t value = 0;
-  if (!text.RestoreFromFile(file) || !file.ReadValue(value)) return;
-  text_ = text;
-  value_ = value;
+  RestoreOwnPart(file);
 }
 
 bool GSelectionString::IsDerivedFrom(uint16_t classId) const {

@@ -33,6 +33,10 @@ class GSelectionString : public MPersistentObject {
   int16_t Value() const { return value_; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   int16_t value_ = 0;
   OLCString text_;
 };

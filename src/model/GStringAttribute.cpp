@@ -1,5 +1,6 @@
 #include "model/GStringAttribute.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -24,26 +25,35 @@ uint32_t GStringAttribute::StoredSize() const {
   return GAttribute::StoredSize() + 2 * model::kWordBytes + value_.Length();
 }
 
+template <class Medium>
+void GStringAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, value_);
+}
+
+template <class Medium>
+void GStringAttribute::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) model::ReadField(medium, value_);
+}
+
 void GStringAttribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  value_.SaveToStream(stream);
+  SaveOwnPart(stream);
 }
 
 void GStringAttribute::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  value_.SaveToFile(file);
+  SaveOwnPart(file);
 }
 
 void GStringAttribute::RestoreFromStream(OLInStream& stream) {
   GAttribute::RestoreFromStream(stream);
-  if (model::ReadVersion(stream, kVersion)) value_.RestoreFromStream(stream);
+  RestoreOwnPart(stream);
 }
 
 void GStringAttribute::RestoreFromFile(OLBinaryFile& file) {
   GAttribute::RestoreFromFile(file);
-  if (model::ReadVersion(file, kVersion)) value_.RestoreFromFile(file);
+  RestoreOwnPart(file);
 }
 
 bool GStringAttribute::IsDerivedFrom(uint16_t classId) const {

@@ -36,5 +36,9 @@ class GStringAttribute : public GAttribute {
   void SetValue(const char* value) { value_ = OLCString(value); }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   OLCString value_;
 };

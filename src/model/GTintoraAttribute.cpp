@@ -1,6 +1,7 @@
 #include "model/GTintoraAttribute.h"
 
 #include "model/AttributeIds.h"
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "model/TintoraSettingIO.h"
 #include "ol/OLClassRegistration.h"
@@ -41,16 +42,20 @@ uint32_t GTintoraAttribute::StoredSize() const {
   return GAttribute::StoredSize() + model::kWordBytes + std::tuple_size_v<GTintoraAttribute::StoredForm> * model::tintora::kSettingBytes;
 }
 
+template <class Medium>
+void GTintoraAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::tintora::WriteSettings(medium, StoredSettings());
+}
+
 void GTintoraAttribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  model::tintora::PutSettings(stream, StoredSettings());
+  SaveOwnPart(stream);
 }
 
 void GTintoraAttribute::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  model::tintora::WriteSettings(file, StoredSettings());
+  SaveOwnPart(file);
 }
 
 void GTintoraAttribute::RestoreFromStream(OLInStream& stream) {

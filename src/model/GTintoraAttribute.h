@@ -55,6 +55,8 @@ class GTintoraAttribute : public GAttribute {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
   StoredForm StoredSettings() const;
   void TakeStoredSettings(const StoredForm& settings);

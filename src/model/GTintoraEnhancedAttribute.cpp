@@ -1,5 +1,6 @@
 #include "model/GTintoraEnhancedAttribute.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "model/TintoraSettingIO.h"
 #include "ol/OLClassRegistration.h"
@@ -57,16 +58,20 @@ uint32_t GTintoraEnhancedAttribute::StoredSize() const {
 }
 
 // The level-1 part is skipped: it is no part of this level's value.
+template <class Medium>
+void GTintoraEnhancedAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::tintora::WriteSettings(medium, settings_);
+}
+
 void GTintoraEnhancedAttribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  model::tintora::PutSettings(stream, settings_);
+  SaveOwnPart(stream);
 }
 
 void GTintoraEnhancedAttribute::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  model::tintora::WriteSettings(file, settings_);
+  SaveOwnPart(file);
 }
 
 void GTintoraEnhancedAttribute::RestoreFromStream(OLInStream& stream) {

@@ -50,6 +50,8 @@ class GTintoraEnhancedAttribute : public GTintoraAttribute {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
   StoredForm settings_{};

@@ -1,5 +1,6 @@
 #include "model/GTintoraEnhancedAttributeVer2.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "model/TintoraSettingIO.h"
 #include "ol/OLClassRegistration.h"
@@ -58,16 +59,20 @@ uint32_t GTintoraEnhancedAttributeVer2::StoredSize() const {
 }
 
 // The level-1 part is skipped: it is no part of this level's value.
+template <class Medium>
+void GTintoraEnhancedAttributeVer2::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::tintora::WriteSettings(medium, settings_);
+}
+
 void GTintoraEnhancedAttributeVer2::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  model::tintora::PutSettings(stream, settings_);
+  SaveOwnPart(stream);
 }
 
 void GTintoraEnhancedAttributeVer2::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  model::tintora::WriteSettings(file, settings_);
+  SaveOwnPart(file);
 }
 
 void GTintoraEnhancedAttributeVer2::RestoreFromStream(OLInStream& stream) {

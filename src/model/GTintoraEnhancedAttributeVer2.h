@@ -47,6 +47,8 @@ class GTintoraEnhancedAttributeVer2 : public GTintoraAttribute {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
   StoredForm settings_{};

@@ -1,5 +1,6 @@
 #include "model/GValue32Attribute.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -23,31 +24,37 @@ uint16_t GValue32Attribute::ClassId() const { return kClassId; }
 
 uint32_t GValue32Attribute::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes; }
 
+template <class Medium>
+void GValue32Attribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteLong(medium, value_);
+}
+
+template <class Medium>
+void GValue32Attribute::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  uint32_t value = 0;
+  if (model::ReadLong(medium, value)) value_ = value;
+}
+
 void GValue32Attribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.PutLong(value_);
+  SaveOwnPart(stream);
 }
 
 void GValue32Attribute::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  file.WriteValue(value_);
+  SaveOwnPart(file);
 }
 
 void GValue32Attribute::RestoreFromStream(OLInStream& stream) {
   GAttribute::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
-  uint32_t value = 0;
-  stream.GetLong(value);
-  if (stream.IsGood()) value_ = value;
+  RestoreOwnPart(stream);
 }
 
 void GValue32Attribute::RestoreFromFile(OLBinaryFile& file) {
   GAttribute::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  uint32_t value = 0;
-  if (file.ReadValue(value)) value_ = value;
+  RestoreOwnPart(file);
 }
 
 bool GValue32Attribute::IsDerivedFrom(uint16_t classId) const {

@@ -33,5 +33,9 @@ class GValue32Attribute : public GAttribute {
   void SetValue(uint32_t value) { value_ = value; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   uint32_t value_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "model/GValueAttribute.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -24,31 +25,37 @@ uint16_t GValueAttribute::ClassId() const { return kClassId; }
 
 uint32_t GValueAttribute::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes; }
 
+template <class Medium>
+void GValueAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, value_);
+}
+
+template <class Medium>
+void GValueAttribute::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  int16_t value = 0;
+  if (model::ReadField(medium, value)) value_ = value;
+}
+
 void GValueAttribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.Put(value_);
+  SaveOwnPart(stream);
 }
 
 void GValueAttribute::SaveToFile(OLBinaryFile& file) const {
   GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  file.WriteValue(value_);
+  SaveOwnPart(file);
 }
 
 void GValueAttribute::RestoreFromStream(OLInStream& stream) {
   GAttribute::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
-  int16_t value = 0;
-  stream.Get(value);
-  if (stream.IsGood()) value_ = value;
+  RestoreOwnPart(stream);
 }
 
 void GValueAttribute::RestoreFromFile(OLBinaryFile& file) {
   GAttribute::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  int16_t value = 0;
-  if (file.ReadValue(value)) value_ = value;
+  RestoreOwnPart(file);
 }
 
 bool GValueAttribute::IsDerivedFrom(uint16_t classId) const {

@@ -37,5 +37,9 @@ class GValueAttribute : public GAttribute {
   bool IsZero() const { return value_ == 0; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   int16_t value_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "model/MPersistentAssociation.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
@@ -50,28 +51,36 @@ uint32_t MPersistentAssociation::StoredSize() const {
          model::ReferenceSize(Value());
 }
 
+template <class Medium>
+void MPersistentAssociation::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, Key());
+  model::WriteObject(medium, Value());
+}
+
+template <class Medium>
+void MPersistentAssociation::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) RestorePair(medium);
+}
+
 void MPersistentAssociation::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  OLSaveObject(stream, Key());
-  OLSaveObject(stream, Value());
+  SaveOwnPart(stream);
 }
 
 void MPersistentAssociation::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  OLSaveObjectToFile(file, Key());
-  OLSaveObjectToFile(file, Value());
+  SaveOwnPart(file);
 }
 
 void MPersistentAssociation::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
-  if (model::ReadVersion(stream, kVersion)) RestorePair(stream);
+  RestoreOwnPart(stream);
 }
 
 void MPersistentAssociation::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
-  if (model::ReadVersion(file, kVersion)) RestorePair(file);
+  RestoreOwnPart(file);
 }
 
 // Key and value are both read before either replaces the present one, so that a damaged

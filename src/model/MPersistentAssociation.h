@@ -36,6 +36,10 @@ class MPersistentAssociation : public MPersistentObject {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+  template <class Medium>
   void RestorePair(Medium& medium);
 
   GCountedPtr key_;

@@ -4,6 +4,7 @@
 
 #include "model/ChildPersistence.h"
 #include "model/ChildWalk.h"
+#include "model/FieldPersistence.h"
 #include "model/MCountedPtrVectorIterator.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
@@ -50,26 +51,35 @@ uint32_t MPersistentComposite::StoredSize() const {
   return MPersistentObject::StoredSize() + kVersionBytes + model::ChildrenStoredSize(children_);
 }
 
+template <class Medium>
+void MPersistentComposite::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::SaveChildren(medium, children_);
+}
+
+template <class Medium>
+void MPersistentComposite::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) model::RestoreChildren(medium, this, children_);
+}
+
 void MPersistentComposite::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  model::SaveChildren(stream, children_);
+  SaveOwnPart(stream);
 }
 
 void MPersistentComposite::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  model::SaveChildren(file, children_);
+  SaveOwnPart(file);
 }
 
 void MPersistentComposite::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
-  if (model::ReadVersion(stream, kVersion)) model::RestoreChildren(stream, this, children_);
+  RestoreOwnPart(stream);
 }
 
 void MPersistentComposite::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
-  if (model::ReadVersion(file, kVersion)) model::RestoreChildren(file, this, children_);
+  RestoreOwnPart(file);
 }
 
 bool MPersistentComposite::IsDerivedFrom(uint16_t classId) const {

@@ -82,5 +82,9 @@ class MPersistentComposite : public MPersistentObject {
   bool HoldsChild(const MPersistentObject* object) const;
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   MCountedPtrVector children_;
 };

@@ -1,5 +1,6 @@
 #include "model/MPersistentCompositeOnDisk.h"
 
+#include "model/FieldPersistence.h"
 #include "model/MPersistentCompositeOnDiskImp.h"
 #include "model/ModelPersistence.h"
 #include "model/OnDiskFileList.h"
@@ -115,35 +116,39 @@ uint32_t MPersistentCompositeOnDisk::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + fileName_.Length();
 }
 
+template <class Medium>
+void MPersistentCompositeOnDisk::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteLong(medium, state_);
+  model::WriteField(medium, fileName_);
+  model::WriteLong(medium, removeFile_);
+}
+
+template <class Medium>
+void MPersistentCompositeOnDisk::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  int32_t state = 0;
+  int32_t removeFile = 0;
+  OLCString name;
+  if (!model::ReadLong(medium, state) || !model::ReadField(medium, name) || !model::ReadLong(medium, removeFile)) return;
+  AttachRestored(name, removeFile);
+}
+
 void MPersistentCompositeOnDisk::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.PutLong(state_);
-  fileName_.SaveToStream(stream);
-  stream.PutLong(removeFile_);
+  SaveOwnPart(stream);
 }
 
 void MPersistentCompositeOnDisk::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  file.WriteValue(state_);
-  fileName_.SaveToFile(file);
-  file.WriteValue(removeFile_);
+  SaveOwnPart(file);
 }
 
 // A restored composite is attached to the file it names, whatever state was stored;
 // one whose fields did not arrive whole names no file.
 void MPersistentCompositeOnDisk::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
-  int32_t state = 0;
-  int32_t removeFile = 0;
-  OLCString name;
-  stream.GetLong(state);
-  name.RestoreFromStream(stream);
-  stream.GetLong(removeFile);
-  if (!stream.IsGood()) return;
-  AttachRestored(name, removeFile);
+  RestoreOwnPart(stream);
 }
 
 // The file is opened at the first use rather than here: opening reads the file's index,
@@ -158,12 +163,7 @@ void MPersistentCompositeOnDisk::AttachRestored(const OLCString& name, int32_t r
 
 void MPersistentCompositeOnDisk::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  int32_t state = 0;
-  int32_t removeFile = 0;
-  OLCString name;
-  if (!file.ReadValue(state) || !name.RestoreFromFile(file) || !file.ReadValue(removeFile)) return;
-  AttachRestored(name, removeFile);
+  RestoreOwnPart(file);
 }
 
 bool MPersistentCompositeOnDisk::IsDerivedFrom(uint16_t classId) const {

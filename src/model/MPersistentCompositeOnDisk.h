@@ -78,6 +78,10 @@ class MPersistentCompositeOnDisk : public MPersistentObject {
   int32_t RemoveFileFlag() const { return removeFile_; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   // Runs the operation on the implementation (attaching first); `missing` when there is
   // none.
   template <class Result, class Operation>

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "model/FieldPersistence.h"
 #include "model/MCountedRef.h"
 #include "model/MNullIterator.h"
 #include "model/MPersistentComposite.h"
@@ -87,40 +88,41 @@ bool MPersistentObject::IsEqualTo(const OLCollectable* other) const {
   return object != nullptr && object->ClassId() == ClassId() && IsEquivalentTo(object);
 }
 
-void MPersistentObject::SaveToStream(OLOutStream& stream) const {
-  OLCollectable::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.PutLong(static_cast<uint32_t>(id_));
-  stream.PutLong(static_cast<uint32_t>(serialNumber_));
+template <class Medium>
+void MPersistentObject::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteLong(medium, static_cast<uint32_t>(id_));
+  model::WriteLong(medium, static_cast<uint32_t>(serialNumber_));
 }
 
-void MPersistentObject::SaveToFile(OLBinaryFile& file) const {
-  OLCollectable::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  file.WriteValue(id_);
-  file.WriteValue(serialNumber_);
-}
-
-void MPersistentObject::RestoreFromStream(OLInStream& stream) {
-  OLCollectable::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
+template <class Medium>
+void MPersistentObject::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
   uint32_t id = 0;
   uint32_t serial = 0;
-  stream.GetLong(id);
-  stream.GetLong(serial);
-  if (!stream.IsGood()) return;
+  if (!model::ReadLong(medium, id) || !model::ReadLong(medium, serial)) return;
   id_ = static_cast<int32_t>(id);
   if (serial != 0) serialNumber_ = static_cast<int32_t>(serial);
 }
 
+void MPersistentObject::SaveToStream(OLOutStream& stream) const {
+  OLCollectable::SaveToStream(stream);
+  SaveOwnPart(stream);
+}
+
+void MPersistentObject::SaveToFile(OLBinaryFile& file) const {
+  OLCollectable::SaveToFile(file);
+  SaveOwnPart(file);
+}
+
+void MPersistentObject::RestoreFromStream(OLInStream& stream) {
+  OLCollectable::RestoreFromStream(stream);
+  RestoreOwnPart(stream);
+}
+
 void MPersistentObject::RestoreFromFile(OLBinaryFile& file) {
   OLCollectable::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  int32_t id = 0;
-  int32_t serial = 0;
-  if (!file.ReadValue(id) || !file.ReadValue(serial)) return;
-  id_ = id;
-  if (serial != 0) serialNumber_ = serial;
+  RestoreOwnPart(file);
 }
 
 bool MPersistentObject::IsDerivedFrom(uint16_t classId) const { return classId == kClassId; }

@@ -123,6 +123,10 @@ class MPersistentObject : public OLCollectable {
   static void Release(MPersistentObject* object);
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   std::atomic<int32_t> refs_{-1};
   int32_t id_ = 0;
   int32_t serialNumber_ = 0;

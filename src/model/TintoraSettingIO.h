@@ -7,35 +7,22 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ol/OLBinaryFile.h"
-#include "ol/OLInStream.h"
-#include "ol/OLOutStream.h"
+#include "model/FieldPersistence.h"
 
 namespace model::tintora {
 
 // Bytes of one stored setting.
 inline constexpr uint32_t kSettingBytes = 2;
 
-template <size_t N>
-void PutSettings(OLOutStream& stream, const std::array<uint8_t, N>& settings) {
-  for (uint8_t setting : settings) stream.Put(static_cast<int16_t>(setting));
+template <class Medium, size_t N>
+void WriteSettings(Medium& medium, const std::array<uint8_t, N>& settings) {
+  for (uint8_t setting : settings) WriteField(medium, static_cast<int16_t>(setting));
 }
 
-template <size_t N>
-void WriteSettings(OLBinaryFile& file, const std::array<uint8_t, N>& settings) {
-  for (uint8_t setting : settings) file.WriteValue(static_cast<int16_t>(setting));
-}
-
-inline bool ReadSetting(OLInStream& stream, uint8_t& setting) {
+template <class Medium>
+bool ReadSetting(Medium& medium, uint8_t& setting) {
   int16_t value = 0;
-  stream.Get(value);
-  setting = static_cast<uint8_t>(value & 0xFF);
-  return stream.IsGood();
-}
-
-inline bool ReadSetting(OLBinaryFile& file, uint8_t& setting) {
-  int16_t value = 0;
-  const bool read = file.ReadValue(value);
+  const bool read = ReadField(medium, value);
   setting = static_cast<uint8_t>(value & 0xFF);
   return read;
 }

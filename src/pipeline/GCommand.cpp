@@ -1,5 +1,6 @@
 #include "pipeline/GCommand.h"
 
+#include "model/FieldPersistence.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLPersistence.h"
@@ -22,26 +23,35 @@ uint32_t GCommand::StoredSize() const {
   return MPersistentObject::StoredSize() + model::kWordBytes + model::ReferenceSize(GetState());
 }
 
+template <class Medium>
+void GCommand::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, GetState());
+}
+
+template <class Medium>
+void GCommand::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) RestoreState(medium);
+}
+
 void GCommand::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  OLSaveObject(stream, GetState());
+  SaveOwnPart(stream);
 }
 
 void GCommand::SaveToFile(OLBinaryFile& file) const {
   MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  OLSaveObjectToFile(file, GetState());
+  SaveOwnPart(file);
 }
 
 void GCommand::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
-  if (model::ReadVersion(stream, kVersion)) RestoreState(stream);
+  RestoreOwnPart(stream);
 }
 
 void GCommand::RestoreFromFile(OLBinaryFile& file) {
   MPersistentObject::RestoreFromFile(file);
-  if (model::ReadVersion(file, kVersion)) RestoreState(file);
+  RestoreOwnPart(file);
 }
 
 template <class Medium>

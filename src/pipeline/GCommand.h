@@ -50,6 +50,10 @@ class GCommand : public MPersistentObject {
 
  private:
   template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+  template <class Medium>
   void RestoreState(Medium& medium);
 
   GCountedPtr state_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "model/FieldPersistence.h"
 #include "model/MCountedPtrIterator.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLClassRegistration.h"
@@ -45,30 +46,36 @@ uint32_t GGraphicComposite::StoredSize() const {
   return GGraphic::StoredSize() + model::kWordBytes + children_.RecursiveStoredSize();
 }
 
+template <class Medium>
+void GGraphicComposite::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, &children_);
+}
+
+template <class Medium>
+void GGraphicComposite::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion) || !model::RestoreObjectInto(medium, &children_)) return;
+  HoldsGraphicsOnly(medium, children_);
+}
+
 void GGraphicComposite::SaveToStream(OLOutStream& stream) const {
   GGraphic::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  children_.SaveObjectToStream(stream);
+  SaveOwnPart(stream);
 }
 
 void GGraphicComposite::SaveToFile(OLBinaryFile& file) const {
   GGraphic::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  children_.SaveObjectToFile(file);
+  SaveOwnPart(file);
 }
 
 void GGraphicComposite::RestoreFromStream(OLInStream& stream) {
   GGraphic::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
-  if (OLRestoreObjectInto(stream, &children_) == nullptr) return model::FailRestore(stream);
-  HoldsGraphicsOnly(stream, children_);
+  RestoreOwnPart(stream);
 }
 
 void GGraphicComposite::RestoreFromFile(OLBinaryFile& file) {
   GGraphic::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  if (OLRestoreObjectIntoFromFile(file, &children_) == nullptr) return model::FailRestore(file);
-  HoldsGraphicsOnly(file, children_);
+  RestoreOwnPart(file);
 }
 
 bool GGraphicComposite::IsDerivedFrom(uint16_t classId) const {

@@ -58,5 +58,9 @@ class GGraphicComposite : public GGraphic {
   const MPersistentComposite& Children() const { return children_; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   MPersistentComposite children_;
 };

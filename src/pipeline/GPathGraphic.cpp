@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/FieldPersistence.h"
 #include "model/MNullIterator.h"
 #include "model/ModelPersistence.h"
 #include "ol/OLBinaryFile.h"
@@ -34,31 +35,37 @@ uint16_t GPathGraphic::ClassId() const { return kClassId; }
 
 uint32_t GPathGraphic::StoredSize() const { return GGraphicComposite::StoredSize() + 2 * model::kWordBytes; }
 
+template <class Medium>
+void GPathGraphic::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, flags_);
+}
+
+template <class Medium>
+void GPathGraphic::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  int32_t flags = 0;
+  if (model::ReadField(medium, flags)) flags_ = flags;
+}
+
 void GPathGraphic::SaveToStream(OLOutStream& stream) const {
   GGraphicComposite::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.Put(flags_);
+  SaveOwnPart(stream);
 }
 
 void GPathGraphic::SaveToFile(OLBinaryFile& file) const {
   GGraphicComposite::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  file.WriteValue(flags_);
+  SaveOwnPart(file);
 }
 
 void GPathGraphic::RestoreFromStream(OLInStream& stream) {
   GGraphicComposite::RestoreFromStream(stream);
-  if (!model::ReadVersion(stream, kVersion)) return;
-  int32_t flags = 0;
-  stream.Get(flags);
-  if (stream.IsGood()) flags_ = flags;
+  RestoreOwnPart(stream);
 }
 
 void GPathGraphic::RestoreFromFile(OLBinaryFile& file) {
   GGraphicComposite::RestoreFromFile(file);
-  if (!model::ReadVersion(file, kVersion)) return;
-  int32_t flags = 0;
-  if (file.ReadValue(flags)) flags_ = flags;
+  RestoreOwnPart(file);
 }
 
 bool GPathGraphic::IsDerivedFrom(uint16_t classId) const {

@@ -37,5 +37,9 @@ class GPathGraphic : public GGraphicComposite {
   int32_t GetFlags() const { return flags_; }
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   int32_t flags_ = 0;
 };
