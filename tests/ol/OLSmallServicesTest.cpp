@@ -27,7 +27,10 @@ TEST(OLSmallBlockPool, CachesFiveBlocksPerSizeAndHandsThemBackNewestFirst) {
   for (int i = 0; i < 5; ++i) OLSmallBlockPool::Free(blocks[i], 4);
   OLSmallBlockPool::Free(fresh, 4);
   OLSmallBlockPool::ReleaseAll();
-  EXPECT_NE(OLSmallBlockPool::Allocate(4), blocks[0]);  // the cache is empty again
+  void* afterRelease = OLSmallBlockPool::Allocate(4);
+  EXPECT_NE(afterRelease, blocks[0]);  // the cache is empty again
+  OLSmallBlockPool::Free(afterRelease, 4);
+  OLSmallBlockPool::ReleaseAll();
 }
 
 TEST(OLSmallBlockPool, SizesOutsideTheClassesUseTheHeap) {
