@@ -101,15 +101,7 @@ std::vector<ObjectMaker> FilledObjects() {
 }
 
 TEST_F(AttributeFileTest, FilledObjectsRoundTripWithMatchingStoredSize) {
-  for (const auto& make : FilledObjects()) {
-    std::unique_ptr<MPersistentObject> object(make());
-    SCOPED_TRACE(object->ClassId());
-    Bytes bytes = Save(object.get());
-    EXPECT_EQ(bytes.size(), object->RecursiveStoredSize());
-    std::unique_ptr<MPersistentObject> restored(Restore<MPersistentObject>(bytes));
-    ASSERT_NE(restored, nullptr);
-    EXPECT_TRUE(restored->IsEquivalentTo(object.get()));
-  }
+  ExpectFileRoundTripsWithMatchingStoredSize(FilledObjects());
 }
 
 TEST(AttributeStreamTest, FilledObjectsRoundTripThroughBinaryAndTextStreams) {

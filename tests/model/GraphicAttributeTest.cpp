@@ -281,15 +281,7 @@ std::vector<ObjectMaker> FilledGraphicObjects() {
 }
 
 TEST_F(GraphicFileTest, FilledAttributesRoundTripWithMatchingStoredSize) {
-  for (const auto& make : FilledGraphicObjects()) {
-    std::unique_ptr<MPersistentObject> object(make());
-    SCOPED_TRACE(object->ClassId());
-    const Bytes bytes = Save(object.get());
-    EXPECT_EQ(bytes.size(), object->RecursiveStoredSize());
-    std::unique_ptr<MPersistentObject> restored(Restore<MPersistentObject>(bytes));
-    ASSERT_NE(restored, nullptr);
-    EXPECT_TRUE(restored->IsEquivalentTo(object.get()));
-  }
+  ExpectFileRoundTripsWithMatchingStoredSize(FilledGraphicObjects());
 }
 
 TEST(GraphicStreamTest, FilledObjectsRoundTripThroughBinaryAndTextStreams) {

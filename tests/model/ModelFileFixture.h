@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/MPersistentObject.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLPersistence.h"
 #include "support/SandboxFileTest.h"
@@ -43,6 +45,22 @@ class ModelFileFixture : public plat::test::SandboxFileTest {
     WriteFileBytes(bytes);
     OLBinaryFile file(path_.c_str(), "rb");
     return ReadPtrFromFile<T>(file);
+  }
+
+  // Every made object takes in a file exactly its RecursiveStoredSize, comes back
+  // equivalent, and saves again to the same bytes.
+  template <class Makers>
+  void ExpectFileRoundTripsWithMatchingStoredSize(const Makers& makers) {
+    for (const auto& make : makers) {
+      std::unique_ptr<MPersistentObject> object(make());
+      SCOPED_TRACE(object->ClassId());
+      const Bytes bytes = Save(object.get());
+      EXPECT_EQ(bytes.size(), object->RecursiveStoredSize());
+      std::unique_ptr<MPersistentObject> restored(Restore<MPersistentObject>(bytes));
+      ASSERT_NE(restored, nullptr);
+      EXPECT_TRUE(restored->IsEquivalentTo(object.get()));
+      EXPECT_EQ(Save(restored.get()), bytes);
+    }
   }
 };
 
