@@ -11,3 +11,7 @@ void GetDriverVersion(uint32_t& high, uint32_t& low) {
   high = kVersionHigh;
   low = kVersionLow;
 }
+
+const char* GetDriverBuildDate() { return "Jun 29 2001"; }
+
+const char* GetDriverBuildTime() { return "21:42:28"; }

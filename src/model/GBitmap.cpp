@@ -37,12 +37,20 @@ GBitmapDescription IndexedDescription(uint8_t* data, uint32_t size, int16_t widt
 
 GBitmap::GBitmap(const GBitmapDescription& description) : store_(new GBitmapImp(description)) {}
 
+GBitmap::GBitmap(const GBitmap& other) : MPersistentObject(other) { AddShare(other.Store()); }
+
 GBitmap& GBitmap::operator=(const GBitmap& other) {
   if (&other == this) return *this;
   MPersistentObject::operator=(other);
-  store_.Assign(other.store_);
+  GBitmapImp* const shared = other.Store();
+  ReleaseShare();
+  AddShare(shared);
   return *this;
 }
+
+void GBitmap::AddShare(GBitmapImp* store) { store_.Reset(store); }
+
+void GBitmap::ReleaseShare() { store_.Reset(); }
 
 GBitmap* GBitmap::CreateSameKind() const { return new GBitmap(); }
 

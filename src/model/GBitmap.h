@@ -25,7 +25,7 @@ class GBitmap : public MPersistentObject {
   GBitmap() = default;
   explicit GBitmap(const GBitmapDescription& description);
   // Shares the other bitmap's store.
-  GBitmap(const GBitmap& other) = default;
+  GBitmap(const GBitmap& other);
   GBitmap& operator=(const GBitmap& other);
   ~GBitmap() override = default;
 
@@ -72,6 +72,11 @@ class GBitmap : public MPersistentObject {
   GBitmapImp* Store() const;
 
  private:
+  // Takes one more share of the store (none for null).
+  void AddShare(GBitmapImp* store);
+  // Gives up this bitmap's share of its store, which goes with its last share.
+  void ReleaseShare();
+
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

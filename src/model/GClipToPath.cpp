@@ -83,7 +83,7 @@ uint16_t GClipToPath::ApplyTo(GPeripheral* peripheral) {
 int32_t GClipToPath::Bounds(GRect& bounds) const {
   const GPathGraphic* path = Path();
   if (path == nullptr) return 0;
-  path->BoundingBox(bounds);
+  path->Bounds(bounds);
   return 1;
 }
 

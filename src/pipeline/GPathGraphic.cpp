@@ -86,14 +86,14 @@ uint16_t GPathGraphic::Execute(GPeripheral* peripheral) {
   return peripheral == nullptr ? 0 : peripheral->DrawPath(this);
 }
 
-bool GPathGraphic::BoundingBox(GRect& bounds) const {
+bool GPathGraphic::Bounds(GRect& bounds) const {
   bounds = GRect();
   bool found = false;
   const MCountedPtrVector& children = Children().Children();
   for (int32_t i = 0; i < children.Count(); ++i) {
     auto* path = dynamic_cast<const GPathGraphic*>(children.At(i)->Target());
     GRect inner;
-    if (path == nullptr || !path->BoundingBox(inner)) continue;
+    if (path == nullptr || !path->Bounds(inner)) continue;
     if (found) {
       Widen(bounds, inner);
     } else {

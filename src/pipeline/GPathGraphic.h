@@ -31,7 +31,7 @@ class GPathGraphic : public GGraphicComposite {
 
   // The union of the bounds of the point-list graphics and nested paths among the
   // children; false, with (0, 0, 0, 0), when there is none.
-  bool BoundingBox(GRect& bounds) const;
+  bool Bounds(GRect& bounds) const;
 
   void SetFlag() { flags_ = 1; }
   int32_t GetFlags() const { return flags_; }

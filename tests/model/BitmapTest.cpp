@@ -316,6 +316,23 @@ TEST_F(BitmapFileTest, StoresRoundTripWithPaletteAndData) {
   EXPECT_EQ(Scanline(*restored, 0, 4, 1, 2), (Bytes{5, 6, 7, 8}));
 }
 
+TEST(GBitmapTest, AssignmentGivesUpTheOldShareAndTakesOneOfTheSource) {
+  const GBitmap first = TrueColor(1, 1, [](int, int) { return Bytes{1, 2, 3}; });
+  const GBitmap second = TrueColor(1, 1, [](int, int) { return Bytes{4, 5, 6}; });
+  GBitmap target(first);
+  ASSERT_EQ(first.Store()->ShareCount(), 2);
+  target = second;
+  EXPECT_EQ(target.Store(), second.Store());
+  EXPECT_EQ(second.Store()->ShareCount(), 2);
+  EXPECT_EQ(first.Store()->ShareCount(), 1);
+  const GBitmap& itself = target;
+  target = itself;
+  EXPECT_EQ(second.Store()->ShareCount(), 2);
+  target = GBitmap();
+  EXPECT_EQ(target.IsEmpty(), 1);
+  EXPECT_EQ(second.Store()->ShareCount(), 1);
+}
+
 TEST_F(BitmapFileTest, StoreSharedByTwoBitmapsIsSharedAgainAfterARestore) {
   GBitmapDescription description;
   description.ownsData = 1;

@@ -170,12 +170,14 @@ TEST_F(VersionAndLocaleFileTest, LocaleRoundTripKeepsEveryValueEmptyStringsInclu
   EXPECT_EQ(restored->Get(GLocaleInfo::kICountry), 49);
 }
 
-TEST(DriverVersionTest, VersionIsFourTwoOneEight) {
+TEST(DriverVersionTest, VersionIsFourTwoOneEightBuiltOnItsOwnDate) {
   uint32_t high = 0;
   uint32_t low = 0;
   GetDriverVersion(high, low);
   EXPECT_EQ(high, 0x00040002u);
   EXPECT_EQ(low, 0x00010008u);
+  EXPECT_STREQ(GetDriverBuildDate(), "Jun 29 2001");
+  EXPECT_STREQ(GetDriverBuildTime(), "21:42:28");
 }
 
 }  // namespace
