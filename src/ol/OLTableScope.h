@@ -36,3 +36,7 @@ class OLTableScope {
 
 using OLSaveTableScope = OLTableScope<OLSaveTable>;
 using OLRestoreTableScope = OLTableScope<OLRestoreTable>;
+
+// The per-thread holders of the current save and restore tables.
+using OLThreadLocalSaveTable = OLThreadLocalTable<OLSaveTable>;
+using OLThreadLocalRestoreTable = OLThreadLocalTable<OLRestoreTable>;
