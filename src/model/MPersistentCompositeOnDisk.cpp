@@ -97,9 +97,13 @@ Result MPersistentCompositeOnDisk::Forward(Operation operation, Result missing) 
   return result;
 }
 
-OLCString MPersistentCompositeOnDisk::FileName() const { return Imp() != nullptr ? Imp()->FileName() : fileName_; }
+OLCString MPersistentCompositeOnDisk::FileName() const {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  return Imp() != nullptr ? Imp()->FileName() : fileName_;
+}
 
 int32_t MPersistentCompositeOnDisk::HasError() {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
   if (state_ != kAttached) return errorCache_;
   errorCache_ = Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.HasError() ? 1 : 0; }, 1);
   return errorCache_;

@@ -620,5 +620,33 @@ TEST_F(OnDiskCompositeTest, EightThreadsOnOneFileLoseNoRecord) {
   }
 }
 
+// RemoveAll replaces the file's space manager; a copy asking for the error or the name
+// meanwhile waits for it instead of reading the one being replaced.
+TEST_F(OnDiskCompositeTest, RemoveAllRacingErrorAndNameQueries) {
+  auto remover = Open();
+  auto asker = std::make_unique<MPersistentCompositeOnDisk>(*remover);
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  auto ask = [&](bool (*isWrong)(MPersistentCompositeOnDisk&, const std::string&)) {
+    while (!done.load()) {
+      if (isWrong(*asker, path_)) ++wrong;
+      std::this_thread::yield();
+    }
+  };
+  std::thread askingError(ask, [](MPersistentCompositeOnDisk& c, const std::string&) { return c.HasError() != 0; });
+  std::thread askingName(ask, [](MPersistentCompositeOnDisk& c, const std::string& path) {
+    return std::string(c.FileName().Data()) != path;
+  });
+  for (uint16_t round = 0; round < 100; ++round) {
+    Store(*remover, new TestLeaf(round, round));
+    remover->RemoveAll();
+  }
+  done = true;
+  askingError.join();
+  askingName.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(remover->Count(), 0);
+}
+
 }  // namespace
 }  // namespace model::test
