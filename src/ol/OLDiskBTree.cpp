@@ -611,13 +611,17 @@ int32_t OLDiskBTree::Count(const Node& node) const { return oldisk::LoadInt32(no
 
 void OLDiskBTree::SetCount(Node& node, int32_t count) const { oldisk::StoreInt32(node.data(), count); }
 
-int32_t OLDiskBTree::Child(const Node& node, int32_t index) const { return oldisk::LoadInt32(&node[ChildPlace(index)]); }
+int32_t OLDiskBTree::Child(const Node& node, int32_t index) const {
+  return oldisk::LoadInt32(&node[ChildPlace(index)]);
+}
 
 void OLDiskBTree::SetChild(Node& node, int32_t index, int32_t child) const {
   oldisk::StoreInt32(&node[ChildPlace(index)], child);
 }
 
-int32_t OLDiskBTree::Value(const Node& node, int32_t index) const { return oldisk::LoadInt32(&node[ValuePlace(index)]); }
+int32_t OLDiskBTree::Value(const Node& node, int32_t index) const {
+  return oldisk::LoadInt32(&node[ValuePlace(index)]);
+}
 
 void OLDiskBTree::SetValue(Node& node, int32_t index, int32_t value) const {
   oldisk::StoreInt32(&node[ValuePlace(index)], value);
