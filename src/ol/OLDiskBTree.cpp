@@ -36,6 +36,23 @@ enum HeaderWord {
 
 int64_t NodeSizeFor(int64_t order, int64_t keyLength) { return 16 * order + 2 * order * keyLength + 8; }
 
+// Moves the bytes [from, end) of the image `width` bytes up; the last run may end at the
+// end of the image.
+void OpenGap(std::vector<uint8_t>& node, size_t from, size_t end, size_t width) {
+  const auto first = node.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto last = node.begin() + static_cast<std::ptrdiff_t>(end);
+  std::copy_backward(first, last, last + static_cast<std::ptrdiff_t>(width));
+}
+
+// Moves the bytes [at + width, end) of the image `width` bytes down and clears the
+// `width` bytes freed before end.
+void CloseGap(std::vector<uint8_t>& node, size_t at, size_t end, size_t width) {
+  const auto first = node.begin() + static_cast<std::ptrdiff_t>(at);
+  const auto last = node.begin() + static_cast<std::ptrdiff_t>(end);
+  std::copy(first + static_cast<std::ptrdiff_t>(width), last, first);
+  std::fill(last - static_cast<std::ptrdiff_t>(width), last, uint8_t{0});
+}
+
 }  // namespace
 
 OLDiskBTree::OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bool create, int32_t keyLength,
@@ -595,29 +612,36 @@ int32_t OLDiskBTree::Count(const Node& node) const { return oldisk::LoadInt32(no
 void OLDiskBTree::SetCount(Node& node, int32_t count) const { oldisk::StoreInt32(node.data(), count); }
 
 int32_t OLDiskBTree::Child(const Node& node, int32_t index) const {
-  return oldisk::LoadInt32(&node[4 + 4 * static_cast<size_t>(index)]);
+  return oldisk::LoadInt32(&node[ChildPlace(index)]);
 }
 
 void OLDiskBTree::SetChild(Node& node, int32_t index, int32_t child) const {
-  oldisk::StoreInt32(&node[4 + 4 * static_cast<size_t>(index)], child);
+  oldisk::StoreInt32(&node[ChildPlace(index)], child);
 }
 
 int32_t OLDiskBTree::Value(const Node& node, int32_t index) const {
-  return oldisk::LoadInt32(&node[8 + 8 * static_cast<size_t>(order_) + 4 * static_cast<size_t>(index)]);
+  return oldisk::LoadInt32(&node[ValuePlace(index)]);
 }
 
 void OLDiskBTree::SetValue(Node& node, int32_t index, int32_t value) const {
-  oldisk::StoreInt32(&node[8 + 8 * static_cast<size_t>(order_) + 4 * static_cast<size_t>(index)], value);
+  oldisk::StoreInt32(&node[ValuePlace(index)], value);
 }
 
-char* OLDiskBTree::KeyAt(Node& node, int32_t index) const {
-  return reinterpret_cast<char*>(&node[8 + 16 * static_cast<size_t>(order_) +
-                                       static_cast<size_t>(index) * static_cast<size_t>(keyLength_)]);
-}
+char* OLDiskBTree::KeyAt(Node& node, int32_t index) const { return reinterpret_cast<char*>(&node[KeyPlace(index)]); }
 
 const char* OLDiskBTree::KeyAt(const Node& node, int32_t index) const {
-  return reinterpret_cast<const char*>(&node[8 + 16 * static_cast<size_t>(order_) +
-                                             static_cast<size_t>(index) * static_cast<size_t>(keyLength_)]);
+  return reinterpret_cast<const char*>(&node[KeyPlace(index)]);
+}
+
+// Byte offsets in the node image: the count, then the children, values and keys.
+size_t OLDiskBTree::ChildPlace(int32_t index) const { return 4 + 4 * static_cast<size_t>(index); }
+
+size_t OLDiskBTree::ValuePlace(int32_t index) const {
+  return 8 + 8 * static_cast<size_t>(order_) + 4 * static_cast<size_t>(index);
+}
+
+size_t OLDiskBTree::KeyPlace(int32_t index) const {
+  return 8 + 16 * static_cast<size_t>(order_) + static_cast<size_t>(index) * static_cast<size_t>(keyLength_);
 }
 
 // Opens place `index` for the key and value and place `childSlot` (index or index + 1)
@@ -626,14 +650,11 @@ void OLDiskBTree::InsertAt(Node& node, int32_t index, const char* key, int32_t v
                            int32_t childSlot) const {
   const int32_t count = Count(node);
   const auto length = static_cast<size_t>(keyLength_);
-  const auto tail = static_cast<size_t>(count - index);
-  std::memmove(KeyAt(node, index + 1), KeyAt(node, index), tail * length);
+  OpenGap(node, KeyPlace(index), KeyPlace(count), length);
+  OpenGap(node, ValuePlace(index), ValuePlace(count), 4);
+  OpenGap(node, ChildPlace(childSlot), ChildPlace(count + 1), 4);
   std::memcpy(KeyAt(node, index), key, length);
-  uint8_t* values = &node[8 + 8 * static_cast<size_t>(order_)];
-  std::memmove(values + 4 * (index + 1), values + 4 * index, 4 * tail);
   SetValue(node, index, value);
-  uint8_t* children = &node[4];
-  std::memmove(children + 4 * (childSlot + 1), children + 4 * childSlot, 4 * static_cast<size_t>(count + 1 - childSlot));
   SetChild(node, childSlot, child);
   SetCount(node, count + 1);
 }
@@ -642,15 +663,9 @@ void OLDiskBTree::InsertAt(Node& node, int32_t index, const char* key, int32_t v
 // the freed places are cleared.
 void OLDiskBTree::RemoveAt(Node& node, int32_t index, int32_t childSlot) const {
   const int32_t count = Count(node);
-  const auto length = static_cast<size_t>(keyLength_);
-  const auto tail = static_cast<size_t>(count - index - 1);
-  std::memmove(KeyAt(node, index), KeyAt(node, index + 1), tail * length);
-  std::memset(KeyAt(node, count - 1), 0, length);
-  uint8_t* values = &node[8 + 8 * static_cast<size_t>(order_)];
-  std::memmove(values + 4 * index, values + 4 * (index + 1), 4 * tail);
-  SetValue(node, count - 1, 0);
-  uint8_t* children = &node[4];
-  std::memmove(children + 4 * childSlot, children + 4 * (childSlot + 1), 4 * static_cast<size_t>(count - childSlot));
+  CloseGap(node, KeyPlace(index), KeyPlace(count), static_cast<size_t>(keyLength_));
+  CloseGap(node, ValuePlace(index), ValuePlace(count), 4);
+  CloseGap(node, ChildPlace(childSlot), ChildPlace(count + 1), 4);
   SetChild(node, count, kNoNode);
   SetCount(node, count - 1);
 }

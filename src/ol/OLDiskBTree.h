@@ -120,6 +120,9 @@ class OLDiskBTree {
   void SetValue(Node& node, int32_t index, int32_t value) const;
   char* KeyAt(Node& node, int32_t index) const;
   const char* KeyAt(const Node& node, int32_t index) const;
+  size_t ChildPlace(int32_t index) const;
+  size_t ValuePlace(int32_t index) const;
+  size_t KeyPlace(int32_t index) const;
   void InsertAt(Node& node, int32_t index, const char* key, int32_t value, int32_t child, int32_t childSlot) const;
   void RemoveAt(Node& node, int32_t index, int32_t childSlot) const;
 
