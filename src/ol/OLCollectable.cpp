@@ -15,7 +15,6 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<OLCollectable>, OLCollectable::kClassId,
                                        "OLCollectable");
 
-constexpr uint16_t kFirstStringIdClassId = 0x9000;
 constexpr uint32_t kClassWordBytes = 2;
 constexpr uint32_t kIndexBytes = 4;
 constexpr uint32_t kLengthBytes = 4;
@@ -159,8 +158,12 @@ bool OLCollectableIsEqualTest(const void* item, const void* candidate) {
 }
 
 uint16_t OLNewStringIdClassId() {
-  static std::atomic<uint16_t> issued{0};
-  return static_cast<uint16_t>(kFirstStringIdClassId + issued.fetch_add(1));
+  static std::atomic<uint32_t> next{OLFirstStringIdClassId};
+  uint32_t id = next.load();
+  do {
+    if (id > OLLastStringIdClassId) return OLNoClassId;
+  } while (!next.compare_exchange_weak(id, id + 1));
+  return static_cast<uint16_t>(id);
 }
 
 OLCollectable* OLNilObject() {

@@ -55,11 +55,17 @@ bool OLCollectableIsEqualTest(const void* item, const void* candidate);
 // The id the factory answers for a string id that is not registered.
 inline constexpr uint16_t OLNoClassId = 0x8000;
 
-// True for the ids of classes saved by their string id: 0x9000 to 0xF000.
-constexpr bool OLIsStringIdClassId(uint16_t id) { return id >= 0x9000 && id <= 0xF000; }
+// The ids of classes saved by their string id.
+inline constexpr uint16_t OLFirstStringIdClassId = 0x9000;
+inline constexpr uint16_t OLLastStringIdClassId = 0xF000;
 
-// A fresh id for a class known only by its string id: 0x9000, 0x9001, ...
-uint16_t OLNewStringIdClassId();
+constexpr bool OLIsStringIdClassId(uint16_t id) {
+  return id >= OLFirstStringIdClassId && id <= OLLastStringIdClassId;
+}
+
+// A fresh id for a class known only by its string id: 0x9000, 0x9001, ... Once the range
+// is used up it answers OLNoClassId, never an id outside the range.
+[[nodiscard]] uint16_t OLNewStringIdClassId();
 
 // The process-wide object that stands for a null pointer in saved graphs (index 0).
 OLCollectable* OLNilObject();

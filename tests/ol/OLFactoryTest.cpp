@@ -94,6 +94,17 @@ TEST(OLFactoryTest, NewStringIdClassIdsCountUpFromTheRangeStart) {
   EXPECT_EQ(b, a + 1);
 }
 
+// Runs after the test above: it uses up the range for the whole process.
+TEST(OLFactoryTest, NewStringIdClassIdsNeverLeaveTheRange) {
+  uint16_t last = OLNewStringIdClassId();
+  for (uint16_t id = last; id != OLNoClassId; id = OLNewStringIdClassId()) {
+    ASSERT_TRUE(OLIsStringIdClassId(id)) << id;
+    last = id;
+  }
+  EXPECT_EQ(last, OLLastStringIdClassId);
+  EXPECT_EQ(OLNewStringIdClassId(), OLNoClassId);
+}
+
 // Every entry present: the class ids of the entries found by id and the string ids of the
 // entries found by string id. The two differ where one class id is registered twice.
 struct Registrations {
