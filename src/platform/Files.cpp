@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Handles.h"
 #include "platform/HostErrors.h"
+#include "platform/HostFileIo.h"
 #include "platform/LastError.h"
 #include "platform/TextConversion.h"
 #include "platform/World.h"
@@ -97,7 +98,7 @@ DWORD CopyThroughTemporary(const fs::path& source, const fs::path& target) {
   close(descriptor);
   std::error_code error;
   fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-  if (!error) fs::rename(temporary, target, error);
+  if (!error) error.assign(plat::RenameOnHost(temporary, target), std::generic_category());
   if (!error) return ERROR_SUCCESS;
   std::error_code ignored;
   fs::remove(temporary, ignored);
