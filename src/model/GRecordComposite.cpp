@@ -165,13 +165,14 @@ int32_t GRecordComposite::Replace(const Match& match, MPersistentObject& object,
   return ReplaceInChildren(match, object, imp);
 }
 
-// A matching child is taken whole and leaves the list, whatever the file gave back.
+// A matching child is taken whole and leaves the list, whatever the file gave back,
+// unless the file still holds it because the take failed.
 MCountedRef GRecordComposite::TakeFromChildren(const Match& match, MPersistentCompositeOnDiskImp& imp) {
   for (OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
     GRecord& child = RecordAt(link);
     if (match.Matches(child)) {
       MCountedRef taken = imp.TakeRecord(child);
-      RemoveLink(link);
+      if (taken || !imp.HoldsRecord(child)) RemoveLink(link);
       return taken;
     }
     if (MCountedRef taken = child.Take(match, imp)) return taken;
