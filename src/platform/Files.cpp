@@ -226,6 +226,26 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
   return CopyFileW(Widen(existingFileName).c_str(), Widen(newFileName).c_str(), failIfExists);
 }
 
+BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
+  if ((flags & ~MOVEFILE_REPLACE_EXISTING) != 0) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  std::optional<HostLocation> source = LocateFile(existingFileName);
+  if (!source) return FALSE;
+  if (!source->exists) return Fail(MissingError(*source), FALSE);
+  if (source->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
+  std::optional<HostLocation> target = LocateFile(newFileName);
+  if (!target) return FALSE;
+  if (!target->parentExists) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
+  if (target->exists && !(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
+  if (target->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
+  const int error = plat::RenameOnHost(source->hostPath, target->hostPath);
+  return error == 0 ? TRUE : Fail(plat::WindowsErrorFromErrno(error), FALSE);
+}
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  if (!existingFileName || !newFileName) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  return MoveFileExW(Widen(existingFileName).c_str(), Widen(newFileName).c_str(), flags);
+}
+
 BOOL DeleteFileW(LPCWSTR fileName) {
   std::optional<HostLocation> location = LocateFile(fileName);
   if (!location) return FALSE;

@@ -187,6 +187,24 @@ TEST_F(FileFaultsTest, StreamsReadWriteAndPositionLikeHostStreams) {
   EXPECT_EQ(errno, EEXIST);
 }
 
+TEST_F(FileFaultsTest, MoveFileExReplacesOnlyWhenAskedAndAFailedRenameChangesNothing) {
+  Store("new");
+  HANDLE old = CreateFileW(u"C:\\Work\\old.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(old, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(CloseHandle(old));
+  EXPECT_FALSE(MoveFileExW(u"C:\\Work\\f.bin", u"C:\\Work\\old.bin", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  Faults().Fail(Kind::Rename, 1);
+  EXPECT_FALSE(MoveFileExA("C:\\Work\\f.bin", "C:\\Work\\old.bin", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Contents(), "new");
+  EXPECT_TRUE(MoveFileExA("C:\\Work\\f.bin", "C:\\Work\\old.bin", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Contents(), "<missing>");
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Work\\old.bin"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_FALSE(MoveFileExW(u"C:\\Work\\f.bin", u"C:\\Work\\x.bin", 0));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(FileFaultsTest, AFailedRenameLeavesTheCopyTargetAsItWas) {
   Store("source");
   ASSERT_TRUE(CopyFileW(u"C:\\Work\\f.bin", u"C:\\Work\\target.bin", FALSE));
