@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,7 +16,6 @@
 #include "model/MCountedRef.h"
 #include "model/MPersistentComposite.h"
 #include "model/MPersistentCompositeOnDisk.h"
-#include "model/MPersistentCompositeOnDiskIterator.h"
 #include "platform/FileFaults.h"
 #include "platform/World.h"
 #include "support/SandboxFileTest.h"
