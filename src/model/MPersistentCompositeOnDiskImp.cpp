@@ -154,8 +154,17 @@ void MPersistentCompositeOnDiskImp::ReadIndex() {
     MarkDamaged();
     return;
   }
-  tree_->RemoveKey(kIndexKey, found, offset);
-  manager_->FreeBlock(offset);
+  DropStoredIndex();
+}
+
+// Takes the stored index's key and block out of the file as one change: a failure
+// leaves both, and the close drops them before it stores the index anew.
+void MPersistentCompositeOnDiskImp::DropStoredIndex() {
+  std::string found;
+  int32_t offset = -1;
+  manager_->BeginChange();
+  if (tree_->RemoveKey(kIndexKey, found, offset) == 1) manager_->FreeBlock(offset);
+  EndFileChange();
 }
 
 void MPersistentCompositeOnDiskImp::MarkDamaged() {
@@ -166,12 +175,29 @@ void MPersistentCompositeOnDiskImp::MarkDamaged() {
 
 void MPersistentCompositeOnDiskImp::CloseFile() {
   if (IsWritable()) {
+    manager_->BeginChange();
+    DropStoredIndex();
     const int32_t offset = WriteBounded(index_);
     if (offset < 0 || tree_->InsertKey(kIndexKey, offset) != 1) errorFlag_ = 1;
-    manager_->Flush();
+    EndFileChange();
   }
   tree_.reset();
+  if (manager_ != nullptr && !manager_->Close()) errorFlag_ = 1;
   manager_.reset();
+}
+
+// The writes since BeginChange reached the file whole; a failure was undone, leaving
+// the file as it was before them, and is reported by the error flag.
+bool MPersistentCompositeOnDiskImp::EndFileChange() {
+  if (manager_->EndChange()) return true;
+  errorFlag_ = 1;
+  return false;
+}
+
+bool MPersistentCompositeOnDiskImp::HoldsRecord(GRecord& record) {
+  std::string found;
+  int32_t offset = -1;
+  return tree_ != nullptr && tree_->LookUpKey(KeyOf(record), found, offset) == 1;
 }
 
 bool MPersistentCompositeOnDiskImp::IsWritable() const {
@@ -201,10 +227,12 @@ GRecordRef MPersistentCompositeOnDiskImp::StoreTopLevel(MPersistentObject& objec
     return {};
   }
   if (countCheck && !PassesCountCheck(object.ClassId())) return {};
+  manager_->BeginChange();
   std::vector<WrittenBlock> written;
   GRecordRef record = WriteRecordTree(object, written);
-  if (!record || !InsertKeys(written)) {
-    FreeBlocks(written);
+  const bool stored = record && InsertKeys(written);
+  if (!stored) FreeBlocks(written);
+  if (!EndFileChange() || !stored) {
     errorFlag_ = 1;
     return {};
   }
@@ -323,10 +351,13 @@ void MPersistentCompositeOnDiskImp::RemoveKeys(GRecord& record, std::vector<Writ
 
 // --- Reading ---
 
+// A take that fails leaves the record in the file (HoldsRecord) and gives nothing.
 MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
   ScopedLock lock;
   if (!FileIsSound()) return {};
-  return MCountedRef(RestoreRecord(record, true));
+  manager_->BeginChange();
+  MCountedRef taken(RestoreRecord(record, true));
+  return EndFileChange() ? taken : MCountedRef();
 }
 
 MCountedRef MPersistentCompositeOnDiskImp::LoadRecord(GRecord& record) {
@@ -400,6 +431,16 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersisten
                                                      GRecordRef& replacement) {
   ScopedLock lock;
   if (!IsWritable()) return 0;
+  manager_->BeginChange();
+  GRecordRef written;
+  const int32_t status = ReplaceInFile(record, object, written);
+  if (!EndFileChange()) return 0;
+  replacement = written;
+  return status;
+}
+
+int32_t MPersistentCompositeOnDiskImp::ReplaceInFile(GRecord& record, MPersistentObject& object,
+                                                     GRecordRef& replacement) {
   std::string found;
   int32_t offset = -1;
   if (tree_->LookUpKey(KeyOf(record), found, offset) != 1) return 0;
@@ -524,12 +565,15 @@ MCountedRef MPersistentCompositeOnDiskImp::LoadRecordAt(OLDlistLink* link) {
 void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
   ScopedLock lock;
   if (IsWritable()) {
+    manager_->BeginChange();
     std::vector<WrittenBlock> removed;
     RemoveKeys(GRecordComposite::RecordAt(link), removed);
     FreeBlocks(removed);
+    // A removal undone keeps the record, which the file still holds.
+    if (!EndFileChange()) return;
   }
-  // The record leaves the index even when the file failed, as a take unlinks a record
-  // whatever the file gave back.
+  // Otherwise the record leaves the index even when the file failed, as a take unlinks
+  // a record whatever the file gave back.
   LinkLeaving(link);
   index_.RemoveLink(link);
   FileIsSound();

@@ -94,6 +94,8 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   MCountedRef TakeRecord(GRecord& record);
   MCountedRef LoadRecord(GRecord& record);
   int32_t ReplaceRecord(GRecord& record, MPersistentObject& object, GRecordRef& replacement);
+  // True while the file holds the record's key: a take that failed keeps it.
+  bool HoldsRecord(GRecord& record);
 
   // The iterator's operations on one top-level record.
   MCountedRef LoadRecordAt(OLDlistLink* link);
@@ -118,9 +120,12 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   void OpenFile();
   void CloseFile();
   void ReadIndex();
+  void DropStoredIndex();
   void MarkDamaged();
   bool IsWritable() const;
   bool FileIsSound();
+  bool EndFileChange();
+  int32_t ReplaceInFile(GRecord& record, MPersistentObject& object, GRecordRef& replacement);
 
   GRecordRef StoreTopLevel(MPersistentObject& object, bool countCheck);
   bool PassesCountCheck(uint16_t classId) const;

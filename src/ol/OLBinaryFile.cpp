@@ -1,7 +1,5 @@
 #include "ol/OLBinaryFile.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "platform/CRuntimeFiles.h"
@@ -17,6 +15,14 @@ OLBinaryFile::OLBinaryFile(const char* name, const char* mode)
 
 OLBinaryFile::~OLBinaryFile() {
   if (file_ != nullptr) std::fclose(file_);
+}
+
+bool OLBinaryFile::Close() {
+  if (file_ == nullptr) return false;
+  const bool sound = std::ferror(file_) == 0;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  return sound && closed;
 }
 
 bool OLBinaryFile::FileExists() const { return FileExists(name_.c_str()); }
@@ -64,10 +70,14 @@ size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
   return size != 0 && PrepareFor(Access::kWrite) ? std::fwrite(buffer, 1, size, file_) : 0;
 }
 
+// The switch positions at the stream's own position, given absolutely: the platform's
+// streams miscount a relative move made right after writing.
 bool OLBinaryFile::PrepareFor(Access access) {
   if (file_ == nullptr) return false;
-  if (lastAccess_ != access && lastAccess_ != Access::kPositioned && std::fseek(file_, 0, SEEK_CUR) != 0)
-    return false;
+  if (lastAccess_ != access && lastAccess_ != Access::kPositioned) {
+    const long position = std::ftell(file_);
+    if (position < 0 || std::fseek(file_, position, SEEK_SET) != 0) return false;
+  }
   lastAccess_ = access;
   return true;
 }
@@ -105,12 +115,17 @@ void OLBinaryFile::ResetErrorFlags() {
   if (file_ != nullptr) std::clearerr(file_);
 }
 
+// Buffered writes count: they are flushed first. The stream has no descriptor of its
+// own (the platform's streams are built on its file calls), so the size is where its
+// end lies; the position comes back as it was.
 bool OLBinaryFile::HasZeroSize() {
-  // Buffered writes count: flush them before asking the system for the size. The size
-  // comes from the descriptor, so the stream's position and flags stay as they are.
   if (!FlushBuffers()) return false;
-  struct stat status;
-  return fstat(fileno(file_), &status) == 0 && status.st_size == 0;
+  const long position = std::ftell(file_);
+  if (position < 0 || std::fseek(file_, 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file_);
+  const bool restored = std::fseek(file_, position, SEEK_SET) == 0;
+  lastAccess_ = Access::kPositioned;
+  return restored && size == 0;
 }
 
 bool OLBinaryFile::RecreateEmpty() {

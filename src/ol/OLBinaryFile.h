@@ -30,6 +30,10 @@ class OLBinaryFile {
   ~OLBinaryFile();
 
   bool IsOpen() const { return file_ != nullptr; }
+  // Writes out what is buffered and closes the file. False when the file was not open,
+  // had failed before (its error flag), or the last writes or the close failed; the
+  // file is closed all the same. The destructor closes a file still open, unheard.
+  [[nodiscard]] bool Close();
   const char* Name() const { return name_.c_str(); }
   // The mode the file was last opened with.
   const char* AccessMode() const { return mode_.c_str(); }

@@ -55,6 +55,16 @@ void CloseGap(std::vector<uint8_t>& node, size_t at, size_t end, size_t width) {
 
 }  // namespace
 
+// The operation's writes reach the file whole, or the file and this tree go back to
+// what they held before it: its answer is then the one of failure (0, false).
+template <class Operation>
+auto OLDiskBTree::AsChange(Operation operation) {
+  manager_.BeginChange();
+  manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
+  const auto result = operation();
+  return manager_.EndChange() ? result : decltype(result){};
+}
+
 OLDiskBTree::OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bool create, int32_t keyLength,
                          bool binaryKeys, int32_t headerOffset, bool oldForm, int32_t order, int32_t minimumFill)
     : manager_(manager),
@@ -68,18 +78,27 @@ OLDiskBTree::OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bo
     failed_ = true;
     return;
   }
+  manager_.BeginChange();
   if (oldForm)
     SetUpOldForm();
   else
     SetUpNewForm(create, headerOffset);
+  if (!manager_.EndChange()) failed_ = true;
   if (!IsUsable()) return;
   cache_ = std::make_unique<OLDiskNodeCache>(manager_, cacheCapacity_, nodeSize_);
   if (root_ != kNoNode && !ReadNode(root_, rootNode_)) rootNode_.clear();
 }
 
-OLDiskBTree::~OLDiskBTree() {
-  if (IsUsable() && manager_.IsWritable()) WriteHeader();
-  cache_.reset();
+// Every change wrote the header already: nothing is left to write.
+OLDiskBTree::~OLDiskBTree() = default;
+
+// The cache may hold nodes as the undone change wrote them: it starts again empty.
+void OLDiskBTree::Restore(const State& state) {
+  root_ = state.root;
+  rootNode_ = state.rootNode;
+  keyCount_ = state.keyCount;
+  version_ = state.version;
+  cache_ = std::make_unique<OLDiskNodeCache>(manager_, cacheCapacity_, nodeSize_);
 }
 
 void OLDiskBTree::SetUpOldForm() {
@@ -225,6 +244,12 @@ int OLDiskBTree::LookUpKey(std::string_view key, std::string& foundKey, int32_t&
 }
 
 int OLDiskBTree::ReplaceValue(std::string_view key, int32_t value, int32_t& oldValue) {
+  const int replaced = AsChange([&] { return Replace(key, value, oldValue); });
+  if (replaced == 0) oldValue = -1;
+  return replaced;
+}
+
+int OLDiskBTree::Replace(std::string_view key, int32_t value, int32_t& oldValue) {
   oldValue = -1;
   if (!IsUsable()) return 0;
   const Key sought = NormalizeKey(key);
@@ -246,6 +271,10 @@ int OLDiskBTree::ReplaceValue(std::string_view key, int32_t value, int32_t& oldV
 }
 
 int OLDiskBTree::InsertKey(std::string_view key, int32_t value) {
+  return AsChange([&] { return Insert(key, value); });
+}
+
+int OLDiskBTree::Insert(std::string_view key, int32_t value) {
   if (!IsUsable()) return 0;
   const Key normalized = NormalizeKey(key);
   Entry up;
@@ -256,7 +285,8 @@ int OLDiskBTree::InsertKey(std::string_view key, int32_t value) {
     outcome = InsertInto(root_, normalized, value, up, 0);
   if (outcome != Outcome::kDone && outcome != Outcome::kPromote) return 0;
   ++keyCount_;
-  return outcome == Outcome::kDone || MakeRoot(up) ? 1 : 0;
+  const bool placed = outcome == Outcome::kDone || MakeRoot(up);
+  return placed && WriteHeader() ? 1 : 0;
 }
 
 OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const Key& key, int32_t value, Entry& up,
@@ -333,6 +363,12 @@ bool OLDiskBTree::MakeRoot(const Entry& entry) {
 }
 
 int OLDiskBTree::RemoveKey(std::string_view key, std::string& foundKey, int32_t& value) {
+  const int removed = AsChange([&] { return Remove(key, foundKey, value); });
+  if (removed == 0) value = -1;
+  return removed;
+}
+
+int OLDiskBTree::Remove(std::string_view key, std::string& foundKey, int32_t& value) {
   value = -1;
   if (!IsUsable() || root_ == kNoNode) return 0;
   Entry removed;
@@ -340,6 +376,7 @@ int OLDiskBTree::RemoveKey(std::string_view key, std::string& foundKey, int32_t&
   if (RemoveFrom(root_, NormalizeKey(key), removed, underflow, 0) != Outcome::kDone) return 0;
   if (keyCount_ > 0) --keyCount_;
   if (!rootNode_.empty() && Count(rootNode_) == 0 && !ShrinkRoot()) return 0;
+  if (!WriteHeader()) return 0;
   foundKey = StoredKey(removed.key.data());
   value = removed.value;
   return 1;
@@ -466,6 +503,10 @@ bool OLDiskBTree::ShrinkRoot() {
 }
 
 bool OLDiskBTree::DeleteAllNodes() {
+  return AsChange([this] { return DeleteAll(); });
+}
+
+bool OLDiskBTree::DeleteAll() {
   if (!IsUsable()) return false;
   int32_t budget = NodeLimit();
   if (root_ != kNoNode && !FreeSubtree(root_, 0, budget)) return false;

@@ -10,6 +10,11 @@
 //
 // Everything read from the file is checked; a damaged file makes the operation fail
 // (answer 0 or -1) and sets the error state of the file's manager.
+//
+// Each changing operation is one change of the manager (OLFileSpaceManager::BeginChange):
+// when one of its writes fails, it answers failure and the file and this tree go back
+// to what they held before it, so keys stored by earlier operations stay. The header
+// is written by every insertion and removal, so its key count is never behind.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +44,6 @@ class OLDiskBTree {
   OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bool create, int32_t keyLength,
               bool binaryKeys, int32_t headerOffset = -1, bool oldForm = false, int32_t order = 10,
               int32_t minimumFill = 10);
-  // Writes the header back unless the file is open for reading only.
   ~OLDiskBTree();
   OLDiskBTree(const OLDiskBTree&) = delete;
   OLDiskBTree& operator=(const OLDiskBTree&) = delete;
@@ -77,6 +81,21 @@ class OLDiskBTree {
     int32_t right = kNoNode;
   };
   enum class Outcome { kDone, kPresent, kAbsent, kPromote, kFailed };
+  // What of the tree lives in memory, kept to be put back when a change is undone.
+  struct State {
+    int32_t root;
+    Node rootNode;
+    int32_t keyCount;
+    int32_t version;
+  };
+
+  template <class Operation>
+  auto AsChange(Operation operation);
+  void Restore(const State& state);
+  int Insert(std::string_view key, int32_t value);
+  int Remove(std::string_view key, std::string& foundKey, int32_t& value);
+  int Replace(std::string_view key, int32_t value, int32_t& oldValue);
+  bool DeleteAll();
 
   void SetUpOldForm();
   void SetUpNewForm(bool create, int32_t headerOffset);

@@ -8,11 +8,19 @@
 // damaged or unreadable file makes the failing operation answer -1 or false and sets
 // the manager's error state, which stays set; from then on every operation refuses, so
 // nothing more is written into a file whose structure is in doubt.
+//
+// Every operation that changes the file is a change (see BeginChange): its writes reach
+// the file whole, or a failed write takes the file back to what it held before the
+// operation, so that a full disk or a failing write never costs what earlier
+// operations stored.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ol/OLBinaryFile.h"
 
@@ -52,11 +60,33 @@ class OLFileSpaceManager {
   // The free-list block size of the file: 268 or 92 (0 until a header was accepted).
   int32_t FreeListBlockSize() const { return listSize_; }
 
-  // True when the file is open, its header was sound and no error has happened since.
+  // True when the file is open, its header was sound and its structure is not in
+  // doubt: no error has happened since, or the change that failed was undone.
   bool IsUsable() const;
+  // The first error ever met stays reported, also after its change was undone.
   bool HadError() const { return error_ != kNoError; }
+  // True while the structure of the file is in doubt: an error not undone.
+  bool InDoubt() const { return inDoubt_; }
   ErrorKind Error() const { return error_; }
   const std::string& ErrorText() const { return errorText_; }
+
+  // Groups the writes of one operation. While a change is open, each write into the
+  // data first keeps the bytes it overwrites (bytes past the end of data, which nothing
+  // reaches, need no keeping). The outermost EndChange flushes the file; when any write,
+  // positioning or flush of the change failed, the kept bytes are written back in
+  // reverse order and the manager reads its header and free list again, so the file
+  // holds what it held before the change and the manager is usable again; the
+  // structures that registered with OnUndo put their memory back too. Changes nest:
+  // inner ones join the outermost. The manager's own changing operations are changes.
+  void BeginChange();
+  // False when the change failed (undone or, when even that failed, in doubt).
+  [[nodiscard]] bool EndChange();
+  // What puts the memory of a structure kept in this file back as it was when the
+  // current change began; only the first registration of each owner in a change counts.
+  void OnUndo(const void* owner, std::function<void()> restore);
+  // Writes out the buffered bytes and closes the file; false when that failed or the
+  // file is in doubt. Every later operation refuses.
+  [[nodiscard]] bool Close();
   // Records damage found by a structure kept in this file; the first error is kept.
   void RecordDataError(const std::string& text);
 
@@ -74,6 +104,8 @@ class OLFileSpaceManager {
 
  private:
   void CreateNewFile();
+  bool FreeWholeBlock(int32_t offset);
+  int32_t TakeAtEnd(int32_t size);
   void ReadExistingFile();
   bool ReadHeader();
   bool WriteHeaderField(int index, int32_t value);
@@ -83,6 +115,17 @@ class OLFileSpaceManager {
   bool RawWrite(int64_t offset, std::span<const uint8_t> bytes);
   bool WriteZeros(int64_t offset, int64_t length);
   void RecordError(ErrorKind kind, const std::string& text);
+  bool KeepBytesBefore(int64_t offset, size_t length);
+  void Undo();
+  bool PutBackKeptBytes();
+  void ReadStructureAgain();
+  template <class Operation>
+  auto AsChange(Operation operation);
+
+  struct KeptBytes {
+    int64_t offset;
+    std::vector<uint8_t> bytes;
+  };
 
   std::unique_ptr<OLBinaryFile> file_;
   std::unique_ptr<OLFreeList> freeList_;
@@ -91,4 +134,12 @@ class OLFileSpaceManager {
   int32_t listSize_ = 0;
   ErrorKind error_ = kNoError;
   std::string errorText_;
+  bool inDoubt_ = false;
+  // The change under way: its depth, what it overwrote, the end of data when it began,
+  // its first error and what the structures in the file restore when it is undone.
+  int changeDepth_ = 0;
+  std::vector<KeptBytes> kept_;
+  int32_t changeStartEnd_ = kNoBlock;
+  ErrorKind changeError_ = kNoError;
+  std::vector<std::pair<const void*, std::function<void()>>> undoActions_;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/CRuntimeFiles.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -21,17 +22,33 @@ const char* FopenMode(OLFileStreamBuf::Mode mode) {
 
 }  // namespace
 
-OLFileStreamBuf::OLFileStreamBuf(const char* windowsPath, Mode mode)
-    : file_(plat::fopen(windowsPath, FopenMode(mode))), mode_(mode) {}
+OLFileStreamBuf::OLFileStreamBuf(const char* windowsPath, Mode mode) : mode_(mode) {
+  if (mode == Mode::kWrite && windowsPath != nullptr && *windowsPath != '\0') {
+    target_ = windowsPath;
+    written_ = target_ + ".new";
+    windowsPath = written_.c_str();
+  }
+  file_ = plat::fopen(windowsPath, FopenMode(mode));
+}
 
 OLFileStreamBuf::~OLFileStreamBuf() { Close(); }
 
 int OLFileStreamBuf::Close() {
   if (file_ == nullptr) return 0;
-  int synced = Sync();
-  int closed = std::fclose(file_);
+  const bool synced = Sync() != -1;
+  const bool sound = std::ferror(file_) == 0;
+  const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  return synced == -1 || closed != 0 ? -1 : 0;
+  const bool written = synced && sound && closed;
+  return TakeTargetName(written) && written ? 0 : -1;
+}
+
+// A new file complete takes the target's name in one step; one that failed goes.
+bool OLFileStreamBuf::TakeTargetName(bool written) {
+  if (target_.empty()) return true;
+  if (written && MoveFileExA(written_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  plat::remove(written_.c_str());
+  return false;
 }
 
 size_t OLFileStreamBuf::Read(void* out, size_t n) {

@@ -78,7 +78,7 @@ int32_t OLFreeList::Allocate(int32_t n) {
     if (!Load(current_.next)) return -1;
   }
   if (!manager_.WriteInt32At(blockStart, size)) return -1;
-  return manager_.HadError() ? -1 : blockStart + 4;
+  return manager_.InDoubt() ? -1 : blockStart + 4;
 }
 
 int OLFreeList::FirstFit(int32_t size) const {
@@ -132,7 +132,7 @@ bool OLFreeList::UnlinkEmptyBlock() {
 bool OLFreeList::Free(int32_t offset, int32_t length) {
   NestingGuard guard(nesting_);
   if (nesting_ > kMaxNesting) return Damaged("free-list ring", current_.offset);
-  if (manager_.ReleaseAtEnd(offset, length)) return !manager_.HadError();
+  if (manager_.ReleaseAtEnd(offset, length)) return !manager_.InDoubt();
   const int32_t start = current_.offset;
   for (int32_t steps = 0;;) {
     switch (OfferExtent(offset, length)) {

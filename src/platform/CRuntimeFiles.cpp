@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/HostStream.h"
 #include "platform/TextConversion.h"
 #include "platform/World.h"
 
@@ -66,7 +67,7 @@ FILE* _wfopen(const WCHAR* windowsPath, const WCHAR* mode) {
   }
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return nullptr;
-  return std::fopen(location->hostPath.c_str(), ToUtf8(mode).c_str());
+  return OpenHostStream(location->hostPath, ToUtf8(mode).c_str());
 }
 
 int _access(const char* windowsPath, int mode) {

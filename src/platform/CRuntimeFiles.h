@@ -1,7 +1,8 @@
 #pragma once
 // The C run-time file calls of the driver, taking Windows paths (narrow ones in the ANSI
 // code page) mapped like every other file call (plat::FileSystem). They fail as the C
-// run-time does: a null result or -1 with errno set.
+// run-time does: a null result or -1 with errno set. The streams' writes and closes
+// honour injected file faults (FileFaults.h).
 
 #include <cstdio>
 

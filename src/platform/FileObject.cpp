@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/HostErrors.h"
+#include "platform/HostFileIo.h"
 #include "platform/LastError.h"
 
 namespace plat {
@@ -26,7 +27,17 @@ bool FailWithErrno() {
 FileObject::FileObject(int descriptor, bool canRead, bool canWrite)
     : descriptor_(descriptor), canRead_(canRead), canWrite_(canWrite) {}
 
-FileObject::~FileObject() { close(descriptor_); }
+FileObject::~FileObject() {
+  if (descriptor_ != kClosed) close(descriptor_);
+}
+
+bool FileObject::Close() {
+  const int error = CloseOnHost(descriptor_);
+  descriptor_ = kClosed;
+  if (error == 0) return true;
+  SetLastError(error == EIO ? ERROR_WRITE_FAULT : WindowsErrorFromErrno(error));
+  return false;
+}
 
 bool FileObject::Read(void* buffer, DWORD count, DWORD& done) {
   done = 0;
@@ -51,14 +62,12 @@ bool FileObject::Write(const void* buffer, DWORD count, DWORD& done) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
-  const auto* bytes = static_cast<const char*>(buffer);
-  while (done < count) {
-    ssize_t put = write(descriptor_, bytes + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return FailWithErrno();
-    done += static_cast<DWORD>(put);
-  }
-  return true;
+  size_t written = 0;
+  const int error = WriteToHost(descriptor_, buffer, count, written);
+  done = static_cast<DWORD>(written);
+  if (error == 0) return true;
+  SetLastError(error == EIO ? ERROR_WRITE_FAULT : WindowsErrorFromErrno(error));
+  return false;
 }
 
 std::optional<uint64_t> FileObject::Size() const {

@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Handles.h"
 #include "platform/HostErrors.h"
+#include "platform/HostFileIo.h"
 #include "platform/LastError.h"
 #include "platform/TextConversion.h"
 #include "platform/World.h"
@@ -97,7 +98,7 @@ DWORD CopyThroughTemporary(const fs::path& source, const fs::path& target) {
   close(descriptor);
   std::error_code error;
   fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-  if (!error) fs::rename(temporary, target, error);
+  if (!error) error.assign(plat::RenameOnHost(temporary, target), std::generic_category());
   if (!error) return ERROR_SUCCESS;
   std::error_code ignored;
   fs::remove(temporary, ignored);
@@ -223,6 +224,26 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
 BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
   if (!existingFileName || !newFileName) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   return CopyFileW(Widen(existingFileName).c_str(), Widen(newFileName).c_str(), failIfExists);
+}
+
+BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
+  if ((flags & ~MOVEFILE_REPLACE_EXISTING) != 0) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  std::optional<HostLocation> source = LocateFile(existingFileName);
+  if (!source) return FALSE;
+  if (!source->exists) return Fail(MissingError(*source), FALSE);
+  if (source->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
+  std::optional<HostLocation> target = LocateFile(newFileName);
+  if (!target) return FALSE;
+  if (!target->parentExists) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
+  if (target->exists && !(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
+  if (target->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
+  const int error = plat::RenameOnHost(source->hostPath, target->hostPath);
+  return error == 0 ? TRUE : Fail(plat::WindowsErrorFromErrno(error), FALSE);
+}
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  if (!existingFileName || !newFileName) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  return MoveFileExW(Widen(existingFileName).c_str(), Widen(newFileName).c_str(), flags);
 }
 
 BOOL DeleteFileW(LPCWSTR fileName) {

@@ -71,6 +71,12 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 // copy leaves an existing target as it was.
 BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
 BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
+// Renames a file. With MOVEFILE_REPLACE_EXISTING an existing target file is replaced in
+// one step, so it holds either its old bytes or the moved file's; without it an existing
+// target fails with ERROR_ALREADY_EXISTS. Directories are not moved.
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 BOOL DeleteFileW(LPCWSTR fileName);
 BOOL DeleteFileA(LPCSTR fileName);
 DWORD GetFileAttributesW(LPCWSTR fileName);

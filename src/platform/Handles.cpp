@@ -1,5 +1,6 @@
 #include "platform/Handles.h"
 
+#include "platform/FileObject.h"
 #include "platform/LastError.h"
 #include "platform/Threads.h"
 #include "platform/World.h"
@@ -7,7 +8,13 @@
 BOOL CloseHandle(HANDLE handle) {
   // Closing a pseudo handle is allowed and does nothing.
   if (handle == GetCurrentThread() || handle == GetCurrentProcess()) return TRUE;
-  if (plat::World::Current().Handles().Remove(plat::HandleValue(handle))) return TRUE;
-  SetLastError(ERROR_INVALID_HANDLE);
-  return FALSE;
+  plat::HandleTable& handles = plat::World::Current().Handles();
+  auto file = handles.Lookup<plat::FileObject>(plat::HandleValue(handle));
+  if (!handles.Remove(plat::HandleValue(handle))) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  // A file reports its close: data the system could not write shows up here. A call
+  // still using the file (another thread's) leaves the close to the last user.
+  return !file || file.use_count() > 1 || file->Close() ? TRUE : FALSE;
 }

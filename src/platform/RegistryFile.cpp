@@ -1,9 +1,9 @@
 #include "platform/RegistryFile.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "platform/HostFileIo.h"
 #include "platform/NameCase.h"
 #include "platform/RegistryNames.h"
 
@@ -191,23 +191,7 @@ bool RegistryFile::Decode(std::span<const uint8_t> bytes, Registry& registry) {
 }
 
 bool RegistryFile::Save(const Registry& registry, const std::string& hostPath) {
-  std::vector<uint8_t> bytes = Encode(registry);
-  std::string temporary = hostPath + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), hostPath.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceHostFile(hostPath, Encode(registry)) == 0;
 }
 
 bool RegistryFile::Load(Registry& registry, const std::string& hostPath) {

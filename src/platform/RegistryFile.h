@@ -33,8 +33,8 @@ class RegistryFile {
   // unchanged, when the bytes are not a complete and well-formed registry file.
   static bool Decode(std::span<const uint8_t> bytes, Registry& registry);
 
-  // Writes through a temporary file beside the target and renames it into place, so a
-  // failed save leaves the previous file as it was.
+  // Writes a new file beside the target, flushed to the disk, and renames it into place,
+  // so a save that fails at any point leaves the previous file as it was.
   static bool Save(const Registry& registry, const std::string& hostPath);
   // False, with the registry unchanged, when the file cannot be read or is damaged.
   static bool Load(Registry& registry, const std::string& hostPath);

@@ -11,6 +11,9 @@
 #include "ol/OLFileStreamBuf.h"
 #include "ol/OLTextInStream.h"
 #include "ol/OLTextOutStream.h"
+#include "platform/CRuntimeFiles.h"
+#include "platform/FileFaults.h"
+#include "platform/World.h"
 #include "support/SandboxFileTest.h"
 
 namespace {
@@ -84,6 +87,45 @@ TEST_F(OLFileStreamBufTest, EndianWriterRefusesToAppendToAFileWithContent) {
   }
   OLFileStreamBuf file(path_.c_str(), OLFileStreamBuf::Mode::kRead);
   EXPECT_EQ(file.EndPosition(), 4) << "the file keeps only what it held";
+}
+
+TEST_F(OLFileStreamBufTest, ANewFileThatFailsAnywhereLeavesTheEarlierFileWhole) {
+  using Kind = plat::FileFaults::Kind;
+  auto& faults = plat::Current<plat::FileFaults>();
+  const std::vector<int32_t> values(3000, 0x5A5A5A5A);
+  const auto writeValues = [&] {
+    OLFileStreamBuf file(path_.c_str(), OLFileStreamBuf::Mode::kWrite);
+    OLBinaryOutStream(file).PutArray(values.data(), values.size());
+    return file.Close();
+  };
+  {
+    OLFileStreamBuf file(path_.c_str(), OLFileStreamBuf::Mode::kWrite);
+    OLBinaryOutStream(file).Put(int32_t{7});
+  }
+  const std::vector<uint8_t> earlier = FileBytes();
+  ASSERT_EQ(earlier.size(), 4u);
+  const struct {
+    const char* fault;
+    Kind kind;
+    uint32_t skip;
+  } cases[] = {
+      {"first write fails", Kind::Write, 0},  {"last write fails", Kind::Write, 2},
+      {"short write", Kind::ShortWrite, 1},    {"failed close", Kind::Close, 0},
+      {"failed rename", Kind::Rename, 0},
+  };
+  for (const auto& c : cases) {
+    faults.Fail(c.kind, 1, c.skip);
+    EXPECT_EQ(writeValues(), -1) << c.fault;
+    EXPECT_FALSE(faults.Pending(c.kind)) << c.fault;
+    EXPECT_EQ(FileBytes(), earlier) << c.fault;
+    EXPECT_NE(plat::_access((path_ + ".new").c_str(), 0), 0) << c.fault << ": nothing is left beside";
+  }
+  faults.SetFreeSpace(5000);
+  EXPECT_EQ(writeValues(), -1) << "full disk";
+  EXPECT_EQ(FileBytes(), earlier);
+  faults.SetFreeSpace(std::nullopt);
+  EXPECT_EQ(writeValues(), 0);
+  EXPECT_EQ(FileBytes().size(), 4 * values.size());
 }
 
 TEST_F(OLFileStreamBufTest, MissingFileReadsNothingAndTakesNothing) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/FileFaults.h"
 #include "platform/LastError.h"
 #include "platform/Registry.h"
 #include "platform/RegistryApi.h"
@@ -278,6 +281,47 @@ TEST_F(RegistryFileTest, MissingFileOrUnwritablePlaceFailsAndChangesNothing) {
   EXPECT_FALSE(RegistryFile::Load(registry(), path_ + ".missing"));
   EXPECT_FALSE(RegistryFile::Save(registry(), ::testing::TempDir() + "no-such-dir/registry.reg"));
   EXPECT_EQ(RegistryFile::Encode(registry()), before);
+}
+
+TEST_F(RegistryFileTest, ASaveThatFailsAtAnyStepLeavesThePreviousFileWholeAndNothingBeside) {
+  using Kind = plat::FileFaults::Kind;
+  auto& faults = plat::Current<plat::FileFaults>();
+  const auto bytesOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const auto entriesBeside = [this] {
+    const std::filesystem::path target(path_);
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+      count += entry.path().filename().string().starts_with(target.filename().string()) ? 1 : 0;
+    return count;
+  };
+  registry().SetDword(HKEY_LOCAL_MACHINE, u"Old", u"V", 1);
+  ASSERT_TRUE(RegistryFile::Save(registry(), path_));
+  const std::vector<uint8_t> saved = bytesOf(path_);
+  FillRichRegistry();
+
+  const struct {
+    const char* fault;
+    std::function<void()> inject;
+  } cases[] = {
+      {"a failed write", [&] { faults.Fail(Kind::Write, 1); }},
+      {"a short write", [&] { faults.Fail(Kind::ShortWrite, 1); }},
+      {"a full disk", [&] { faults.SetFreeSpace(20); }},
+      {"a failed close", [&] { faults.Fail(Kind::Close, 1); }},
+      {"a failed rename", [&] { faults.Fail(Kind::Rename, 1); }},
+  };
+  for (const auto& c : cases) {
+    c.inject();
+    EXPECT_FALSE(RegistryFile::Save(registry(), path_)) << c.fault;
+    EXPECT_EQ(bytesOf(path_), saved) << c.fault;
+    EXPECT_EQ(entriesBeside(), 1) << c.fault << ": no new file is left beside the old one";
+    faults.SetFreeSpace(std::nullopt);
+  }
+  const std::vector<uint8_t> rich = RegistryFile::Encode(registry());
+  ASSERT_TRUE(RegistryFile::Save(registry(), path_));
+  EXPECT_EQ(bytesOf(path_), rich);
 }
 
 }  // namespace

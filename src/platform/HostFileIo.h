@@ -1,0 +1,24 @@
+#pragma once
+// The host side of every file write of the simulated machine. Each call honours the
+// faults injected into the current world (FileFaults) and answers 0 or the errno value
+// of its failure; the Windows and C run-time calls turn that into their own reports.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace plat {
+
+// Writes `count` bytes at the descriptor's position; `done` tells how many were stored.
+// A short write answers 0 with `done` below `count`.
+int WriteToHost(int descriptor, const void* bytes, size_t count, size_t& done);
+// Closes the descriptor, which is released whatever the answer.
+int CloseOnHost(int descriptor);
+// Renames a file, replacing the target; a failure changes nothing.
+int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path& to);
+// Writes the bytes into a new file beside the target, flushed to the disk, and renames
+// it over the target: the target holds either its old bytes or all the new ones.
+int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+
+}  // namespace plat
