@@ -111,6 +111,7 @@ void GraphStress(StressRun& run) {
     for (int round = 0; round < run.Iterations(); ++round) {
       SaveAndRestoreThroughStreams<OLBinaryOutStream, OLBinaryInStream>(run, *graph, reference.binary, "binary");
       SaveAndRestoreThroughStreams<OLTextOutStream, OLTextInStream>(run, *graph, reference.text, "text");
+      run.Check(graph->RecursiveStoredSize() == reference.file.size(), "stored size differs from the file's size");
       run.Check(SaveToFile(*graph, path) == reference.file, "file save differs from the save made alone");
       std::unique_ptr<MPersistentObject> restored = RestoreFromFile(path);
       run.Check(restored != nullptr && restored->IsEquivalentTo(graph.get()), "file restore differs from the graph");

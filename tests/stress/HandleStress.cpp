@@ -1,6 +1,6 @@
 // The handle table used from every thread at once: semaphores and threads are made,
-// waited on, duplicated and closed, a named semaphore is opened by all, and each thread
-// closes handles its neighbour is still using. Handles must never be handed out twice,
+// waited on, duplicated and closed, a named semaphore is opened by all, each thread takes
+// a real handle to itself, and each closes handles its neighbour is still using. Handles must never be handed out twice,
 // and a closed handle must fail cleanly wherever it is used.
 
 #include <algorithm>
@@ -40,6 +40,17 @@ bool UsesSharedSemaphore() {
   return CloseHandle(shared) && ok;
 }
 
+// A real handle to the calling thread: not signalled while it runs.
+bool OwnThreadHandleWorks() {
+  HANDLE self = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return false;
+  }
+  const bool running = WaitForSingleObject(self, 0) == WAIT_TIMEOUT;
+  return CloseHandle(self) && running;
+}
+
 }  // namespace
 
 void HandleStress(StressRun& run) {
@@ -73,6 +84,7 @@ void HandleStress(StressRun& run) {
                 "waiting on a handle closed meanwhile answered oddly");
 
       run.Check(UsesSharedSemaphore(), "named semaphore not shared");
+      run.Check(OwnThreadHandleWorks(), "a thread's handle to itself does not work");
       if (round % 8 == 0) run.Check(ThreadEndsWith(run, static_cast<DWORD>(thread * 1000 + round)), "thread exit code lost");
     }
   });

@@ -1,6 +1,7 @@
 // The fixture module loaded and freed from every thread at once, so that the last free of
-// one thread meets the first load of another: every load must answer a working module,
-// and every free of a handle the thread loaded must succeed.
+// one thread meets the first load of another, while others look it up by name: every
+// load must answer a working module, and every free of a handle the thread loaded must
+// succeed.
 
 #include <string>
 
@@ -26,6 +27,7 @@ void LoadCallAndFree(StressRun& run, int thread, int round) {
     run.Check(again == module, "a second load of a loaded module answered another handle");
     run.Check(FreeLibrary(again) != FALSE, "second reference not freed");
   }
+  run.Check(GetModuleHandleW(u"kzfake") == module, "a loaded module is not found by name");
   run.Check(FreeLibrary(module) != FALSE, "module not freed");
 }
 

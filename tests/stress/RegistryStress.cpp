@@ -1,7 +1,9 @@
 // The registry used from every thread at once: each thread keeps values under a key of its
 // own and in one key that all share, enumerates the shared key while others change it,
-// and deletes keys that its neighbour may hold open. What a thread wrote under its own
-// names must read back unchanged; a handle to a deleted key must fail cleanly.
+// deletes keys that its neighbour may hold open, and the first thread encodes the whole
+// registry as a registry file while the others change it. What a thread wrote under its
+// own names must read back unchanged; a handle to a deleted key must fail cleanly; every
+// snapshot must decode again.
 
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/LastError.h"
 #include "platform/Registry.h"
 #include "platform/RegistryApi.h"
+#include "platform/RegistryFile.h"
 #include "platform/World.h"
 
 namespace stress {
@@ -104,6 +107,12 @@ void StaleHandleRound(StressRun& run, int thread) {
   RegCloseKey(doomed);
 }
 
+void SnapshotRound(StressRun& run) {
+  const std::vector<uint8_t> bytes = plat::RegistryFile::Encode(plat::Current<plat::Registry>());
+  plat::Registry copy;
+  run.Check(plat::RegistryFile::Decode(bytes, copy), "a snapshot of the registry does not decode");
+}
+
 }  // namespace
 
 void RegistryStress(StressRun& run) {
@@ -112,6 +121,7 @@ void RegistryStress(StressRun& run) {
       OwnKeyRound(run, thread, round);
       SharedKeyRound(run, thread, round);
       StaleHandleRound(run, thread);
+      if (thread == 0) SnapshotRound(run);
     }
   });
 }
