@@ -10,9 +10,12 @@
 
 #include "Scenarios.h"
 #include "model/GDisplayStringAttribute.h"
+#include "model/GPersistableULong.h"
 #include "model/GRangeAttribute.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
+#include "model/MAssociationList.h"
+#include "model/MPersistentAssociation.h"
 #include "model/MPersistentComposite.h"
 #include "ol/OLBinaryFile.h"
 #include "ol/OLBinaryInStream.h"
@@ -40,6 +43,11 @@ std::unique_ptr<MPersistentObject> MakeGraph() {
   for (int16_t i = 0; i < 16; ++i) inner->Add(new GValueAttribute(i, 100 + i));
   inner->Add(shared);
   root->Add(inner);
+  auto* names = new MAssociationList();
+  for (uint32_t code = 1; code <= 8; ++code) {
+    names->Add(new MPersistentAssociation(new GPersistableULong(code), new GStringAttribute("name", 0), 0));
+  }
+  root->Add(names);
   return root;
 }
 
