@@ -75,7 +75,7 @@ void OLBTree::RestoreTree(Medium& medium) {
     OLCollectable* item = nullptr;
     if (!OLTryRestoreObject(medium, item)) return;
     if (!TakeRestored(item)) {
-      OLRestoreReject(medium);
+      OLRestoreReject(medium, item);
       return;
     }
   }

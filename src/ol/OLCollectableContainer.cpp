@@ -15,7 +15,7 @@ constexpr uint32_t kCountBytes = 4;
 
 void InsertInto(OLCollectable* item, void* target) { static_cast<OLCollectableContainer*>(target)->Insert(item); }
 
-void InsertItem(OLCollectableContainer& container, OLCollectable* item) { container.Insert(item); }
+OLCollectable* InsertItem(OLCollectableContainer& container, OLCollectable* item) { return container.Insert(item); }
 
 // Restores `count` items; false when one of them fails.
 template <class Medium>
@@ -24,7 +24,8 @@ bool RestoreEach(Medium& medium, uint32_t count, OLCollectableContainer& contain
   for (uint32_t i = 0; i < count; ++i) {
     OLCollectable* item = nullptr;
     if (!OLTryRestoreObject(medium, item)) return false;
-    add(container, item);
+    OLCollectable* held = add(container, item);
+    if (item != nullptr && held != item && !OLRestoreDrop(medium, item, held)) return false;
   }
   return true;
 }

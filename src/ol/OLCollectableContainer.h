@@ -20,7 +20,9 @@ class OLCollectableContainer : public OLCollectable {
 
   using ApplyFunction = void (*)(OLCollectable* item, void* userData);
   using TestFunction = bool (*)(const OLCollectable* item, const void* userData);
-  using AddFunction = void (*)(OLCollectableContainer& container, OLCollectable* item);
+  // Adds a restored item; returns what the collection holds for it (an equal item kept
+  // instead of it, for a set).
+  using AddFunction = OLCollectable* (*)(OLCollectableContainer& container, OLCollectable* item);
 
   uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
@@ -61,7 +63,8 @@ class OLCollectableContainer : public OLCollectable {
 
   // Clears the collection, reads the count and restores that many items, handing each to
   // `add`; stops at the first item whose restore fails. A collection cut short leaves
-  // the stream failed.
+  // the stream failed. An item that the collection refuses in favour of one it holds is
+  // handed back to the restore, which frees it.
   void RestoreItems(OLInStream& stream, AddFunction add);
   void RestoreItems(OLBinaryFile& file, AddFunction add);
 };

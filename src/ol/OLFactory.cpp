@@ -28,8 +28,25 @@ void InsertOrDrop(OLFactory& factory, std::unique_ptr<Entry> entry) {
   if (factory.Insert(entry.get()) == entry.get()) entry.release();
 }
 
-void DestroyWhenEmpty(OLFactory* factory) {
-  if (!factory->IsEmpty()) return;
+// Runs `use` on the factory, made first when there is none, with the instance lock held
+// throughout: another thread can then neither delete the factory under it nor register
+// into a factory that is about to go.
+template <class Use>
+auto WithFactory(Use use) {
+  OLLazyLock::Holder hold(instanceLock);
+  if (instance == nullptr) instance = new OLFactory;
+  return use(*instance);
+}
+
+// Called with the instance lock held, so that no registration can slip in between the
+// test and the deletion.
+void DestroyWhenEmpty() {
+  bool empty = false;
+  {
+    OLLazyLock::Holder entries(entryLock);
+    empty = instance->IsEmpty();
+  }
+  if (!empty) return;
   OLFactoryDestroy();
   OLSmallBlockPool::ReleaseAll();
 }
@@ -102,40 +119,51 @@ uint16_t OLFactory::ClassIdFor(const OLStringID& stringId) const {
 }
 
 OLFactory* OLFactoryInstance() {
-  OLLazyLock::Holder hold(instanceLock);
-  if (instance == nullptr) instance = new OLFactory;
-  return instance;
+  return WithFactory([](OLFactory& factory) { return &factory; });
 }
 
 void OLFactoryRegister(OLCreateFunction create, uint16_t classId, const OLStringID& stringId) {
-  OLFactoryInstance()->AddEntry(create, classId, stringId);
+  WithFactory([&](OLFactory& factory) { factory.AddEntry(create, classId, stringId); });
 }
 
 void OLFactoryRegisterNoStringId(OLCreateFunction create, uint16_t classId) {
-  OLFactoryInstance()->AddEntry(create, classId, OLStringID("No_RWStringID"));
+  OLFactoryRegister(create, classId, OLStringID("No_RWStringID"));
 }
 
-OLCollectable* OLFactoryCreate(uint16_t classId) { return OLFactoryInstance()->Create(classId); }
+// The create function is looked up under the locks and called outside them: it may
+// itself use the factory, and a create function outlives its entry.
+OLCollectable* OLFactoryCreate(uint16_t classId) {
+  OLCreateFunction create = WithFactory([&](OLFactory& factory) { return factory.CreateFunctionFor(classId); });
+  return create == nullptr ? nullptr : create();
+}
 
 OLCollectable* OLFactoryCreateByStringId(const OLStringID& stringId) {
-  return OLFactoryInstance()->CreateByStringId(stringId);
+  OLCreateFunction create =
+      WithFactory([&](OLFactory& factory) { return factory.CreateFunctionForStringId(stringId); });
+  return create == nullptr ? nullptr : create();
 }
 
 void OLFactoryUnregister(uint16_t classId) {
-  OLFactory* factory = OLFactoryInstance();
-  factory->RemoveEntry(classId);
-  DestroyWhenEmpty(factory);
+  WithFactory([&](OLFactory& factory) {
+    factory.RemoveEntry(classId);
+    DestroyWhenEmpty();
+  });
 }
 
 void OLFactoryUnregisterStringId(const OLStringID& stringId) {
-  OLFactory* factory = OLFactoryInstance();
-  factory->RemoveStringIdEntry(stringId);
-  DestroyWhenEmpty(factory);
+  WithFactory([&](OLFactory& factory) {
+    factory.RemoveStringIdEntry(stringId);
+    DestroyWhenEmpty();
+  });
 }
 
-OLStringID OLFactoryStringIdOf(uint16_t classId) { return OLFactoryInstance()->StringIdFor(classId); }
+OLStringID OLFactoryStringIdOf(uint16_t classId) {
+  return WithFactory([&](OLFactory& factory) { return factory.StringIdFor(classId); });
+}
 
-uint16_t OLFactoryClassIdOf(const OLStringID& stringId) { return OLFactoryInstance()->ClassIdFor(stringId); }
+uint16_t OLFactoryClassIdOf(const OLStringID& stringId) {
+  return WithFactory([&](OLFactory& factory) { return factory.ClassIdFor(stringId); });
+}
 
 void OLFactoryDestroy() {
   OLLazyLock::Holder hold(instanceLock);

@@ -34,7 +34,9 @@ class OLFactory : public OLSet {
   uint16_t ClassIdFor(const OLStringID& stringId) const;
 };
 
-// The factory, created on first use.
+// The factory, created on first use. Every function below holds the factory-instance lock
+// while it uses the factory, because any thread's last unregistration deletes it; the
+// pointer returned here is safe only while the caller's own classes keep it alive.
 OLFactory* OLFactoryInstance();
 void OLFactoryRegister(OLCreateFunction create, uint16_t classId, const OLStringID& stringId);
 // Registers under the string id "No_RWStringID".

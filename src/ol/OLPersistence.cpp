@@ -157,6 +157,7 @@ Outcome ReadNewObject(Medium& medium, OLRestoreTable& table, uint16_t classWord,
   medium.RestoreContents(*object);
   table.LeaveFrame();
   if (table.HasFailed() || medium.HasFailed() || !medium.CloseContents()) return Outcome::kFailed;
+  table.CompleteFrame(object);
   result = object;
   return Outcome::kRead;
 }
@@ -202,6 +203,36 @@ bool Restore(Medium& medium, OLCollectable*& object, const Request& request, OLR
   }
   object = result;
   return true;
+}
+
+// Fails the current restore; the outermost scope then frees what it created.
+template <class Medium>
+void FailRestore(Medium& medium, OLRestoreTable& table) {
+  table.MarkFailed();
+  medium.Fail();
+}
+
+template <class Medium>
+bool Drop(Medium medium, OLCollectable* refused, OLCollectable* kept) {
+  OLRestoreTable* table = OLRestoreTableScope::Current();
+  if (table == nullptr) {
+    // Read by an outermost restore of its own, which has closed: nothing else holds it.
+    delete refused;
+    return true;
+  }
+  if (table->Drop(refused, kept) != OLRestoreTable::DropOutcome::kEntangled) return true;
+  FailRestore(medium, *table);
+  return false;
+}
+
+template <class Medium>
+void Reject(Medium medium, OLCollectable* refused) {
+  if (OLRestoreTable* table = OLRestoreTableScope::Current()) {
+    FailRestore(medium, *table);
+  } else {
+    medium.Fail();
+    delete refused;  // as for a drop outside any restore
+  }
 }
 
 template <class Medium>
@@ -258,14 +289,17 @@ bool OLRestoreAdopt(const OLCollectable* object) {
   return table == nullptr || table->Adopt(object);
 }
 
-void OLRestoreReject(OLInStream& stream) {
-  if (OLRestoreTable* table = OLRestoreTableScope::Current()) table->MarkFailed();
-  StreamMedium(stream).Fail();
+bool OLRestoreDrop(OLInStream& stream, OLCollectable* refused, OLCollectable* kept) {
+  return Drop(StreamMedium(stream), refused, kept);
 }
 
-void OLRestoreReject(OLBinaryFile&) {
-  if (OLRestoreTable* table = OLRestoreTableScope::Current()) table->MarkFailed();
+bool OLRestoreDrop(OLBinaryFile& file, OLCollectable* refused, OLCollectable* kept) {
+  return Drop(FileMedium(file), refused, kept);
 }
+
+void OLRestoreReject(OLInStream& stream, OLCollectable* refused) { Reject(StreamMedium(stream), refused); }
+
+void OLRestoreReject(OLBinaryFile& file, OLCollectable* refused) { Reject(FileMedium(file), refused); }
 
 OLInStream& operator>>(OLInStream& stream, OLCollectable*& object) {
   OLCollectable* restored = nullptr;

@@ -59,9 +59,20 @@ bool OLRestoreAdopt(const OLCollectable* object);
 
 // Fails the current restore from inside an object's contents, for data that reads well
 // but cannot be taken (an item a collection must refuse): every object the restore
-// created is freed, and the stream is marked failed.
-void OLRestoreReject(OLInStream& stream);
-void OLRestoreReject(OLBinaryFile& file);
+// created is freed, and the stream is marked failed. Outside any restore (a collection's
+// own restore called directly) the refused item, which nothing else holds then, is
+// freed; a caller that keeps care of the item itself passes none.
+void OLRestoreReject(OLInStream& stream, OLCollectable* refused = nullptr);
+void OLRestoreReject(OLBinaryFile& file, OLCollectable* refused = nullptr);
+
+// A collection that holds `kept` in place of the equal item `refused` it has just
+// restored (a set keeps the first of two equal items) hands the refused item back. When
+// the restore read it just now and nothing took it, it is freed with every object of its
+// frame that nothing else owns, and later references to it lead to `kept`. False when it
+// cannot be freed alone (an owner in its frame took an object from outside the frame):
+// the restore then fails as for damaged data, freeing everything it created.
+[[nodiscard]] bool OLRestoreDrop(OLInStream& stream, OLCollectable* refused, OLCollectable* kept);
+[[nodiscard]] bool OLRestoreDrop(OLBinaryFile& file, OLCollectable* refused, OLCollectable* kept);
 
 OLInStream& operator>>(OLInStream& stream, OLCollectable*& object);
 OLBinaryFile& operator>>(OLBinaryFile& file, OLCollectable*& object);

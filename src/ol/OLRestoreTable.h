@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +36,22 @@ class OLRestoreTable {
   // its owner instead of deleting it itself. False when it was adopted before.
   bool Adopt(const OLCollectable* object);
 
+  // The object whose frame was read completely last.
+  void CompleteFrame(const OLCollectable* object);
+
+  enum class DropOutcome : uint8_t {
+    // Not an object this restore has just made (a back reference): nothing happened.
+    kNotNew,
+    // Freed together with everything its frame made; later references lead to `kept`.
+    kFreed,
+    // Its frame gave an object from outside it to an owner inside it, so it cannot be
+    // freed alone: the caller fails the restore.
+    kEntangled,
+  };
+  // A collection refused `refused`, the object of the frame read last, and holds the
+  // equal `kept` instead.
+  DropOutcome Drop(OLCollectable* refused, OLCollectable* kept);
+
   void MarkFailed() { failed_ = true; }
   bool HasFailed() const { return failed_; }
 
@@ -45,15 +62,29 @@ class OLRestoreTable {
   void LeaveFrame() { --depth_; }
 
  private:
-  enum class Kind : uint8_t { kNil, kGiven, kCreated, kClassId };
+  // kReplaced: a dropped object, whose references lead to the object kept instead.
+  // kFreed: an object freed with a dropped frame; references to it are refused.
+  enum class Kind : uint8_t { kNil, kGiven, kCreated, kClassId, kReplaced, kFreed };
   struct Slot {
     OLCollectable* object;
     uint16_t classId;
     Kind kind;
+    // How many adoptions had happened when the slot was added.
+    uint32_t adoptionsBefore;
   };
 
+  void AppendObject(OLCollectable* object, Kind kind);
+  bool FrameIsSelfContained(uint32_t index) const;
+  void FreeFrame(uint32_t index, OLCollectable* kept);
+  void Forget(const OLCollectable* object);
+
   std::vector<Slot> slots_;
+  std::unordered_map<const OLCollectable*, uint32_t> slotOf_;
   std::unordered_set<const OLCollectable*> adopted_;
+  // The slot of every adopted object, in the order of adoption (0 for an object that
+  // this restore did not read).
+  std::vector<uint32_t> adoptedSlots_;
+  uint32_t lastFrame_ = 0;
   uint32_t depth_ = 0;
   bool failed_ = false;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ol/OLClassRegistration.h"
+#include "ol/OLSetIterator.h"
 
 namespace {
 
@@ -47,8 +48,10 @@ bool OLSet::IsSubsetOf(const OLSet& other) const {
 bool OLSet::IsProperSubsetOf(const OLSet& other) const { return Count() < other.Count() && IsSubsetOf(other); }
 
 void OLSet::IntersectWith(const OLSet& other) {
-  for (OLCollectable* item : ItemsOf(*this)) {
-    if (!other.Contains(item)) Remove(item);
+  // Removing the current item steps the iterator back, so the walk goes on unbroken.
+  OLSetIterator items(*this);
+  while (OLCollectable* item = items.Next()) {
+    if (!other.Contains(item)) items.RemoveCurrent();
   }
 }
 

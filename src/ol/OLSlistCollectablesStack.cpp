@@ -15,8 +15,8 @@ OLCollectable* OLSlistCollectablesStack::CreateCopy() const { return new OLSlist
 
 uint16_t OLSlistCollectablesStack::ClassId() const { return kClassId; }
 
-void OLSlistCollectablesStack::AppendRestored(OLCollectableContainer& stack, OLCollectable* item) {
-  static_cast<OLSlistCollectablesStack&>(stack).AppendToList(item);
+OLCollectable* OLSlistCollectablesStack::AppendRestored(OLCollectableContainer& stack, OLCollectable* item) {
+  return static_cast<OLSlistCollectablesStack&>(stack).AppendToList(item);
 }
 
 void OLSlistCollectablesStack::RestoreFromStream(OLInStream& stream) {

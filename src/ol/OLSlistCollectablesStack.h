@@ -27,5 +27,5 @@ class OLSlistCollectablesStack : public OLSlistCollectables {
   OLCollectable* Top() const { return FirstItem(); }
 
  private:
-  static void AppendRestored(OLCollectableContainer& stack, OLCollectable* item);
+  static OLCollectable* AppendRestored(OLCollectableContainer& stack, OLCollectable* item);
 };

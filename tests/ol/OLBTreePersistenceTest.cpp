@@ -10,6 +10,7 @@
 
 #include "GraphTestClasses.h"
 #include "GraphTestMedia.h"
+#include "GraphWriter.h"
 #include "OrderedLeaf.h"
 #include "ol/OLBTree.h"
 #include "ol/OLBTreeDictionary.h"
@@ -191,103 +192,57 @@ TEST(OLBTreePersistenceTest, DictionaryRoundTripsInEveryFormatAndAFileOwningNewA
   check(RestoredFromFile(file), "file");
 }
 
-// Builds stored graphs for either medium: virtual streams frame an object with ':' id
-// '{' ... '}' and a back reference with '@'; files write the id alone and 0xFFFF.
-class Writer {
- public:
-  explicit Writer(bool file) : file_(file) {}
-
-  Bytes Root(const Bytes& object) const { return file_ ? Join({{0x88, 0x88, 0x00, 0x00}, object}) : object; }
-  Bytes New(uint16_t classId, std::initializer_list<Bytes> contents) const {
-    Bytes id = {static_cast<uint8_t>(classId), static_cast<uint8_t>(classId >> 8)};
-    Bytes body = Join(contents);
-    return file_ ? Join({id, body}) : Join({{':'}, id, {'{'}, body, {'}'}});
-  }
-  Bytes Ref(int32_t index) const {
-    return Join({file_ ? Bytes{0xFF, 0xFF} : Bytes{'@'}, U32(static_cast<uint32_t>(index))});
-  }
-  Bytes Nil() const { return Ref(0); }
-  Bytes Leaf(int32_t value) const { return New(OrderedLeaf::kClassId, {U32(static_cast<uint32_t>(value))}); }
-  Bytes Tree(uint32_t count, std::initializer_list<Bytes> items) const {
-    return New(OLBTree::kClassId, {U32(count), Join(items)});
-  }
-  Bytes Dictionary(uint32_t count, std::initializer_list<Bytes> items) const {
-    return New(OLBTreeDictionary::kClassId, {U32(count), Join(items)});
-  }
-  Bytes Pair(const Bytes& key, const Bytes& value) const {
-    return New(OLCollectableAssociation::kClassId, {key, value});
-  }
-  // A test node holding the given children.
-  Bytes Holder(std::initializer_list<Bytes> children) const {
-    return New(Node::kClassId, {U32(0), U32(static_cast<uint32_t>(children.size())), Join(children)});
-  }
-
-  static Bytes U32(uint32_t v) {
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
-  }
-
- private:
-  static Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-  }
-
-  bool file_;
-};
-
 struct DamagedCase {
   const char* what;
-  Bytes (*build)(const Writer& w);
+  Bytes (*build)(const GraphWriter& w);
 };
 
 // Slot numbers in the cases: 0 nil, 1 the root, then objects in the order they begin.
 const DamagedCase kDamagedCases[] = {
     {"tree holding a null item",
-     [](const Writer& w) {
+     [](const GraphWriter& w) {
        return w.Tree(2, {w.Leaf(1), w.Nil()});
      }},
     {"tree holding two equal items",
-     [](const Writer& w) {
+     [](const GraphWriter& w) {
        return w.Tree(2, {w.Leaf(1), w.Leaf(1)});
      }},
     {"tree holding one item twice",
-     [](const Writer& w) {
+     [](const GraphWriter& w) {
        return w.Tree(2, {w.Leaf(1), w.Ref(2)});
      }},
     {"tree counting more items than follow",
-     [](const Writer& w) {
+     [](const GraphWriter& w) {
        return w.Tree(3, {w.Leaf(1), w.Leaf(2)});
      }},
-    {"tree counting 2^32 - 1 items", [](const Writer& w) { return w.Tree(0xFFFFFFFF, {w.Leaf(1)}); }},
-    {"dictionary holding a bare key", [](const Writer& w) { return w.Dictionary(1, {w.Leaf(1)}); }},
-    {"dictionary holding a null item", [](const Writer& w) { return w.Dictionary(1, {w.Nil()}); }},
+    {"tree counting 2^32 - 1 items", [](const GraphWriter& w) { return w.Tree(0xFFFFFFFF, {w.Leaf(1)}); }},
+    {"dictionary holding a bare key", [](const GraphWriter& w) { return w.Dictionary(1, {w.Leaf(1)}); }},
+    {"dictionary holding a null item", [](const GraphWriter& w) { return w.Dictionary(1, {w.Nil()}); }},
     {"dictionary holding an association without key",
-     [](const Writer& w) { return w.Dictionary(1, {w.Pair(w.Nil(), w.Leaf(2))}); }},
+     [](const GraphWriter& w) { return w.Dictionary(1, {w.Pair(w.Nil(), w.Leaf(2))}); }},
     {"dictionary holding an id association",
-     [](const Writer& w) {
-       return w.Dictionary(1, {w.New(OLCollectableIDAssociation::kClassId, {Writer::U32(5), w.Leaf(2)})});
+     [](const GraphWriter& w) {
+       return w.Dictionary(1, {w.New(OLCollectableIDAssociation::kClassId, {GraphWriter::U32(5), w.Leaf(2)})});
      }},
     {"dictionary holding two equal keys",
-     [](const Writer& w) {
+     [](const GraphWriter& w) {
        return w.Dictionary(2, {w.Pair(w.Leaf(1), w.Leaf(2)), w.Pair(w.Leaf(1), w.Leaf(3))});
      }},
     {"dictionary holding one association twice",
-     [](const Writer& w) {
+     [](const GraphWriter& w) {
        return w.Dictionary(2, {w.Pair(w.Leaf(1), w.Leaf(2)), w.Ref(2)});
      }},
     {"two dictionaries sharing one association",
-     [](const Writer& w) {
+     [](const GraphWriter& w) {
        return w.Holder({w.Dictionary(1, {w.Pair(w.Leaf(1), w.Leaf(2))}), w.Dictionary(1, {w.Ref(3)})});
      }},
-    {"association whose key is itself", [](const Writer& w) { return w.Dictionary(1, {w.Pair(w.Ref(2), w.Leaf(2))}); }},
+    {"association whose key is itself", [](const GraphWriter& w) { return w.Dictionary(1, {w.Pair(w.Ref(2), w.Leaf(2))}); }},
     {"association whose key is an association",
-     [](const Writer& w) { return w.Dictionary(1, {w.Pair(w.Pair(w.Leaf(1), w.Nil()), w.Nil())}); }},
+     [](const GraphWriter& w) { return w.Dictionary(1, {w.Pair(w.Pair(w.Leaf(1), w.Nil()), w.Nil())}); }},
     {"dictionary counting more pairs than follow",
-     [](const Writer& w) { return w.Dictionary(2, {w.Pair(w.Leaf(1), w.Leaf(2))}); }},
+     [](const GraphWriter& w) { return w.Dictionary(2, {w.Pair(w.Leaf(1), w.Leaf(2))}); }},
     {"dictionary whose last pair is cut short",
-     [](const Writer& w) {
+     [](const GraphWriter& w) {
        Bytes whole = w.Dictionary(2, {w.Pair(w.Leaf(1), w.Leaf(2)), w.Pair(w.Leaf(3), w.Leaf(4))});
        whole.resize(whole.size() - 6);
        return whole;
@@ -297,11 +252,11 @@ const DamagedCase kDamagedCases[] = {
 TEST(OLBTreePersistenceTest, DamagedTreesAndDictionariesFailAndFreeEverythingOnBothMedia) {
   for (const DamagedCase& damaged : kDamagedCases) {
     int live = LiveObjects();
-    Restored fromStream = RestoredFrom(Format::kBinary, Writer(false).Root(damaged.build(Writer(false))));
+    Restored fromStream = RestoredFrom(Format::kBinary, GraphWriter(false).Root(damaged.build(GraphWriter(false))));
     EXPECT_FALSE(fromStream.ok) << damaged.what;
     EXPECT_EQ(fromStream.object, nullptr) << damaged.what;
     EXPECT_NE(fromStream.state & OLStreamState::kFail, 0) << damaged.what;
-    Restored fromFile = RestoredFromFile(Writer(true).Root(damaged.build(Writer(true))));
+    Restored fromFile = RestoredFromFile(GraphWriter(true).Root(damaged.build(GraphWriter(true))));
     EXPECT_FALSE(fromFile.ok) << damaged.what << " (file)";
     EXPECT_EQ(fromFile.object, nullptr) << damaged.what << " (file)";
     EXPECT_EQ(LiveObjects(), live) << damaged.what;
@@ -311,7 +266,7 @@ TEST(OLBTreePersistenceTest, DamagedTreesAndDictionariesFailAndFreeEverythingOnB
 TEST(OLBTreePersistenceTest, WellFormedCasesOfTheDamagedTableRestore) {
   // The same builders make data that restores, so the failures above come from the damage.
   for (bool file : {false, true}) {
-    Writer w(file);
+    GraphWriter w(file);
     Bytes tree = w.Root(w.Tree(2, {w.Leaf(2), w.Leaf(1)}));
     Bytes dictionary = w.Root(w.Dictionary(2, {w.Pair(w.Leaf(3), w.Leaf(4)), w.Pair(w.Leaf(1), w.Ref(4))}));
     Restored restoredTree = file ? RestoredFromFile(tree) : RestoredFrom(Format::kBinary, tree);
