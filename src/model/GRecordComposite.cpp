@@ -165,12 +165,14 @@ int32_t GRecordComposite::Replace(const Match& match, MPersistentObject& object,
   return ReplaceInChildren(match, object, imp);
 }
 
-// A matching child is taken whole and leaves the list, whatever the file gave back.
+// A matching child is taken whole and leaves the list, whatever the file gave back; an
+// iterator of the implementation standing on its link steps off it first.
 MCountedRef GRecordComposite::TakeFromChildren(const Match& match, MPersistentCompositeOnDiskImp& imp) {
   for (OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
     GRecord& child = RecordAt(link);
     if (match.Matches(child)) {
       MCountedRef taken = imp.TakeRecord(child);
+      imp.LinkLeaving(link);
       RemoveLink(link);
       return taken;
     }

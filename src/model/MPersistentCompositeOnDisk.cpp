@@ -31,33 +31,32 @@ MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const OLWString& fileName
   Open();
 }
 
+// Implementation references are taken and given up under the file list's lock only.
 MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const MPersistentCompositeOnDisk& other)
-    : MPersistentObject(other),
-      fileName_(other.fileName_),
-      state_(other.state_),
-      imp_(other.imp_),
-      removeFile_(other.removeFile_) {
+    : MPersistentObject(other), fileName_(other.fileName_), state_(other.state_), removeFile_(other.removeFile_) {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  imp_ = other.imp_;
   Open();
 }
 
 MPersistentCompositeOnDisk& MPersistentCompositeOnDisk::operator=(const MPersistentCompositeOnDisk& other) {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
   if (this == &other || imp_ == other.imp_) return *this;
   MPersistentObject::operator=(other);
   removeFile_ = other.removeFile_;
+  MCountedRef previous = imp_;
   imp_ = other.imp_;
   fileName_ = other.fileName_;
   state_ = other.state_;
+  OnDiskFileList::Release(previous);
   return *this;
 }
 
-// The file is deleted only when this composite was its last user: a file that another
-// composite still uses stays.
+// The file is deleted only when no one else still has it open.
 MPersistentCompositeOnDisk::~MPersistentCompositeOnDisk() {
-  Close();
   OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
-  const bool lastUser = imp_ ? imp_->RefCount() == 0 : !OnDiskFileList::IsOpen(fileName_);
-  imp_.Reset();
-  if (removeFile_ == 1 && lastUser && !fileName_.IsEmpty()) plat::remove(fileName_.Data());
+  Close();
+  if (removeFile_ == 1 && !fileName_.IsEmpty() && !OnDiskFileList::IsOpen(fileName_)) plat::remove(fileName_.Data());
 }
 
 void MPersistentCompositeOnDisk::Open() {
@@ -67,15 +66,17 @@ void MPersistentCompositeOnDisk::Open() {
   imp_ = OnDiskFileList::Attach(fileName_, Id());
 }
 
+// Closing always gives up this composite's reference: the file is written and closed
+// once every other holder has let go too.
 void MPersistentCompositeOnDisk::Close() {
   OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
   if (state_ == kDetached) return;
   state_ = kDetached;
-  // A restored composite not used since has no entry of its own to unlink.
-  if (imp_ && !OnDiskFileList::Detach(fileName_)) imp_.Reset();
+  OnDiskFileList::Release(imp_);
 }
 
 MCountedRef MPersistentCompositeOnDisk::GetImp() {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
   if (state_ != kAttached || !imp_) Open();
   return imp_;
 }
@@ -84,19 +85,27 @@ MPersistentCompositeOnDiskImp* MPersistentCompositeOnDisk::Imp() const {
   return static_cast<MPersistentCompositeOnDiskImp*>(imp_.Get());
 }
 
+// Every operation on the file runs under the lock, so the uses of one file are
+// serialised; the reference taken keeps the implementation for the whole operation.
 template <class Result, class Operation>
 Result MPersistentCompositeOnDisk::Forward(Operation operation, Result missing) const {
-  const MCountedRef imp = const_cast<MPersistentCompositeOnDisk*>(this)->GetImp();
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  MCountedRef imp = const_cast<MPersistentCompositeOnDisk*>(this)->GetImp();
   if (!imp) return missing;
-  return operation(*static_cast<MPersistentCompositeOnDiskImp*>(imp.Get()));
+  Result result = operation(*static_cast<MPersistentCompositeOnDiskImp*>(imp.Get()));
+  OnDiskFileList::Release(imp);
+  return result;
 }
 
-OLCString MPersistentCompositeOnDisk::FileName() const { return Imp() != nullptr ? Imp()->FileName() : fileName_; }
+OLCString MPersistentCompositeOnDisk::FileName() const {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  return Imp() != nullptr ? Imp()->FileName() : fileName_;
+}
 
 int32_t MPersistentCompositeOnDisk::HasError() {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
   if (state_ != kAttached) return errorCache_;
-  const MCountedRef imp = GetImp();
-  errorCache_ = !imp || static_cast<MPersistentCompositeOnDiskImp*>(imp.Get())->HasError() ? 1 : 0;
+  errorCache_ = Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.HasError() ? 1 : 0; }, 1);
   return errorCache_;
 }
 
@@ -154,8 +163,8 @@ void MPersistentCompositeOnDisk::RestoreFromStream(OLInStream& stream) {
 // The file is opened at the first use rather than here: opening reads the file's index,
 // which must not become part of the restore that is running.
 void MPersistentCompositeOnDisk::AttachRestored(const OLCString& name, int32_t removeFile) {
+  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
   Close();
-  imp_.Reset();
   fileName_ = name;
   removeFile_ = removeFile;
   state_ = kAttached;
@@ -243,7 +252,7 @@ int32_t MPersistentCompositeOnDisk::NodeCount() const {
   return Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.NodeCount(); }, 0);
 }
 
-// The iterator lives on the implementation, which every attached composite keeps alive.
+// The iterator holds the implementation, so it may outlive this composite.
 MCountedPtrIterator* MPersistentCompositeOnDisk::NewIterator() {
   MCountedPtrIterator* iterator =
       Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.NewIterator(); },

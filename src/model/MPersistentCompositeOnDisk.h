@@ -17,7 +17,9 @@ class MPersistentCompositeOnDiskImp;
 // iterator walks the stored objects in the order they were stored.
 //
 // The composite attaches to its file when made and whenever it is used while detached;
-// Close lets the file go (it is written and closed when its last user lets go).
+// Close gives up its hold on the file, which is written and closed when its last user
+// (composite, copy, proxy or iterator) lets go. Every operation runs under the file
+// list's lock, so threads using one file through any of its copies are serialised.
 class MPersistentCompositeOnDisk : public MPersistentObject {
  public:
   static constexpr uint16_t kClassId = 781;

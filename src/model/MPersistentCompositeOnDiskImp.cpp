@@ -1,5 +1,6 @@
 #include "model/MPersistentCompositeOnDiskImp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -472,6 +473,7 @@ void MPersistentCompositeOnDiskImp::RemoveAll() {
   tree_.reset();
   const bool recreated = manager_ != nullptr && manager_->File().RecreateEmpty();
   manager_.reset();
+  for (MPersistentCompositeOnDiskIterator* iterator : iterators_) iterator->Reset();
   index_.RemoveAllRecords();
   OpenFile();
   if (!recreated) errorFlag_ = 1;
@@ -506,6 +508,7 @@ int32_t MPersistentCompositeOnDiskImp::Count() const {
 int32_t MPersistentCompositeOnDiskImp::NodeCount() const { return Count(); }
 
 MCountedPtrIterator* MPersistentCompositeOnDiskImp::NewIterator() {
+  ScopedLock lock;
   return new MPersistentCompositeOnDiskIterator(index_, *this);
 }
 
@@ -527,6 +530,7 @@ void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
   }
   // The record leaves the index even when the file failed, as a take unlinks a record
   // whatever the file gave back.
+  LinkLeaving(link);
   index_.RemoveLink(link);
   FileIsSound();
 }
@@ -537,4 +541,18 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecordAt(OLDlistLink* link, MPersi
   const int32_t status = ReplaceRecord(GRecordComposite::RecordAt(link), object, replacement);
   if (replacement) GRecordComposite::SetRecordAt(link, replacement);
   return status;
+}
+
+void MPersistentCompositeOnDiskImp::TrackIterator(MPersistentCompositeOnDiskIterator& iterator) {
+  ScopedLock lock;
+  iterators_.push_back(&iterator);
+}
+
+void MPersistentCompositeOnDiskImp::ForgetIterator(MPersistentCompositeOnDiskIterator& iterator) {
+  ScopedLock lock;
+  iterators_.erase(std::remove(iterators_.begin(), iterators_.end(), &iterator), iterators_.end());
+}
+
+void MPersistentCompositeOnDiskImp::LinkLeaving(const OLDlistLink* link) {
+  for (MPersistentCompositeOnDiskIterator* iterator : iterators_) iterator->StepOffLink(link);
 }

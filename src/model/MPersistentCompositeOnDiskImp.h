@@ -12,6 +12,7 @@
 
 class OLDiskBTree;
 class OLFileSpaceManager;
+class MPersistentCompositeOnDiskIterator;
 struct OLDlistLink;
 
 // The working part of an on-disk composite: one per open file, shared by every
@@ -99,6 +100,12 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   void RemoveRecordAt(OLDlistLink* link);
   int32_t ReplaceRecordAt(OLDlistLink* link, MPersistentObject& object);
 
+  // The live iterators over the index, kept so that none is left on a link that leaves
+  // the index: each one standing on a leaving link steps back to the link before it.
+  void TrackIterator(MPersistentCompositeOnDiskIterator& iterator);
+  void ForgetIterator(MPersistentCompositeOnDiskIterator& iterator);
+  void LinkLeaving(const OLDlistLink* link);
+
   GRecordComposite& Index() { return index_; }
 
  private:
@@ -129,6 +136,7 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   bool BlockEnd(int32_t offset, int64_t& end);
   MPersistentObject* ReadBlock(int32_t offset, uint16_t classId);
 
+  std::vector<MPersistentCompositeOnDiskIterator*> iterators_;
   std::unique_ptr<OLFileSpaceManager> manager_;
   std::unique_ptr<OLDiskBTree> tree_;
   GRecordComposite index_;

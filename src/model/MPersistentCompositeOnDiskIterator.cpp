@@ -1,12 +1,39 @@
 #include "model/MPersistentCompositeOnDiskIterator.h"
 
 #include "model/GRecordComposite.h"
-#include "model/MCountedRef.h"
 #include "model/MPersistentCompositeOnDiskImp.h"
+#include "model/OnDiskFileList.h"
+#include "ol/OLLazyLock.h"
+
+namespace {
+
+class ScopedLock {
+ public:
+  ScopedLock() : holder_(OnDiskFileList::OnDiskCompositeLock()) {}
+
+ private:
+  OLLazyLock::Holder holder_;
+};
+
+}  // namespace
 
 MPersistentCompositeOnDiskIterator::MPersistentCompositeOnDiskIterator(GRecordComposite& index,
                                                                        MPersistentCompositeOnDiskImp& imp)
-    : index_(index), current_(index.Records().Head()), imp_(imp) {}
+    : index_(index), current_(index.Records().Head()) {
+  ScopedLock lock;
+  imp_.Reset(&imp);
+  imp.TrackIterator(*this);
+}
+
+MPersistentCompositeOnDiskIterator::~MPersistentCompositeOnDiskIterator() {
+  ScopedLock lock;
+  Imp().ForgetIterator(*this);
+  OnDiskFileList::Release(imp_);
+}
+
+MPersistentCompositeOnDiskImp& MPersistentCompositeOnDiskIterator::Imp() const {
+  return static_cast<MPersistentCompositeOnDiskImp&>(*imp_.Get());
+}
 
 bool MPersistentCompositeOnDiskIterator::AtRecord() const { return !index_.IsStart(current_) && !index_.IsEnd(current_); }
 
@@ -17,29 +44,38 @@ void MPersistentCompositeOnDiskIterator::ReplaceCurrent(MPersistentObject* objec
 }
 
 bool MPersistentCompositeOnDiskIterator::Advance() {
+  ScopedLock lock;
   if (!index_.IsEnd(current_)) current_ = current_->next;
   return AtRecord();
 }
 
-void MPersistentCompositeOnDiskIterator::Reset() { current_ = index_.Records().Head(); }
+void MPersistentCompositeOnDiskIterator::Reset() {
+  ScopedLock lock;
+  current_ = index_.Records().Head();
+}
 
 MCountedRef& MPersistentCompositeOnDiskIterator::CurrentCounted(MCountedRef& out) {
-  out = AtRecord() ? imp_.LoadRecordAt(current_) : MPersistentObject::NullObject;
+  ScopedLock lock;
+  out = AtRecord() ? Imp().LoadRecordAt(current_) : MPersistentObject::NullObject;
   return out;
 }
 
 void MPersistentCompositeOnDiskIterator::RemoveCurrent() {
-  if (!AtRecord()) return;
-  OLDlistLink* removed = current_;
-  current_ = current_->prev;
-  imp_.RemoveRecordAt(removed);
+  ScopedLock lock;
+  if (AtRecord()) Imp().RemoveRecordAt(current_);
 }
 
 void MPersistentCompositeOnDiskIterator::ReplaceCurrentCounted(const MCountedRef& object) {
-  if (AtRecord() && object) imp_.ReplaceRecordAt(current_, *object.Get());
+  ScopedLock lock;
+  if (AtRecord() && object) Imp().ReplaceRecordAt(current_, *object.Get());
 }
 
 bool MPersistentCompositeOnDiskIterator::Retreat() {
+  ScopedLock lock;
   if (!index_.IsStart(current_)) current_ = current_->prev;
   return AtRecord();
+}
+
+void MPersistentCompositeOnDiskIterator::StepOffLink(const OLDlistLink* link) {
+  if (current_ == link) current_ = current_->prev;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MCountedRef.h"
 #include "model/MNullIterator.h"
 
 class GRecordComposite;
@@ -9,9 +10,17 @@ struct OLDlistLink;
 // The iterator over the top-level records of an on-disk composite. Stored objects are
 // not in memory, so Current is always null; the counted operations load, remove and
 // replace the stored object under the position.
+//
+// It holds a counted reference to the implementation, so it may outlive every composite
+// on the file, and its steps run under the file list's lock. A record taken out of the
+// index by anyone moves the iterator standing on it back to the record before, so that
+// the next advance reaches the record after it; a RemoveAll resets it.
 class MPersistentCompositeOnDiskIterator : public MNullIterator {
  public:
   MPersistentCompositeOnDiskIterator(GRecordComposite& index, MPersistentCompositeOnDiskImp& imp);
+  MPersistentCompositeOnDiskIterator(const MPersistentCompositeOnDiskIterator&) = delete;
+  MPersistentCompositeOnDiskIterator& operator=(const MPersistentCompositeOnDiskIterator&) = delete;
+  ~MPersistentCompositeOnDiskIterator() override;
 
   MPersistentObject* Current() override;
   // Takes a counted reference to the object and replaces the current stored object.
@@ -27,10 +36,14 @@ class MPersistentCompositeOnDiskIterator : public MNullIterator {
   void ReplaceCurrentCounted(const MCountedRef& object) override;
   bool Retreat() override;
 
+  // Called by the implementation before the link leaves the index.
+  void StepOffLink(const OLDlistLink* link);
+
  private:
   bool AtRecord() const;
+  MPersistentCompositeOnDiskImp& Imp() const;
 
   GRecordComposite& index_;
   OLDlistLink* current_;
-  MPersistentCompositeOnDiskImp& imp_;
+  MCountedRef imp_;
 };

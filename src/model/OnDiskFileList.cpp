@@ -13,15 +13,24 @@ struct Entry {
   MCountedRef imp;
 };
 
-bool SameName(const OLCString& a, const OLCString& b) { return a.CompareWithString(b) == 0; }
+OLLazyLock lock;
 
 // The entries. Implementations left at exit write their index when released, so the
-// persistence tables they save with are made first and therefore outlive the list.
+// persistence tables they save with are made first and therefore outlive the list. An
+// implementation deleted here may release others (through the proxies in its index),
+// so each entry leaves the list before its reference is given up.
 class Entries {
  public:
   Entries() {
     OLSaveTableScope::Current();
     OLRestoreTableScope::Current();
+  }
+  ~Entries() {
+    OLLazyLock::Holder holder(lock);
+    while (!entries_.empty()) {
+      const MCountedRef imp = entries_.front().imp;
+      entries_.pop_front();
+    }
   }
   std::list<Entry>& List() { return entries_; }
 
@@ -29,18 +38,28 @@ class Entries {
   std::list<Entry> entries_;
 };
 
-OLLazyLock lock;
-
 std::list<Entry>& TheList() {
   static Entries entries;
   return entries.List();
 }
 
-std::list<Entry>::iterator FirstNamed(std::list<Entry>& entries, const OLCString& name) {
+bool SameName(const OLCString& a, const OLCString& b) { return a.CompareWithString(b) == 0; }
+
+template <class Test>
+std::list<Entry>::iterator FirstThat(std::list<Entry>& entries, Test test) {
   for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-    if (SameName(entry->name, name)) return entry;
+    if (test(*entry)) return entry;
   }
   return entries.end();
+}
+
+// Removes the entry when the list holds the last reference to its implementation, which
+// the entry's removal then deletes; true when it did.
+bool DropWhenIdle(std::list<Entry>& entries, std::list<Entry>::iterator entry) {
+  if (entry->imp->RefCount() != 0) return false;
+  const MCountedRef last = entry->imp;
+  entries.erase(entry);
+  return true;
 }
 
 }  // namespace
@@ -50,27 +69,28 @@ OLLazyLock& OnDiskFileList::OnDiskCompositeLock() { return lock; }
 MCountedRef OnDiskFileList::Attach(const OLCString& name, const int32_t& id) {
   OLLazyLock::Holder holder(lock);
   auto& entries = TheList();
-  const auto found = FirstNamed(entries, name);
-  if (found != entries.end()) {
-    MCountedRef imp = found->imp;
-    entries.insert(std::next(found), Entry{name, imp});
-    return imp;
-  }
+  const auto found = FirstThat(entries, [&](const Entry& entry) { return SameName(entry.name, name); });
+  if (found != entries.end()) return found->imp;
   MCountedRef imp(new MPersistentCompositeOnDiskImp(name, id));
   entries.push_back(Entry{name, imp});
   return imp;
 }
 
-bool OnDiskFileList::Detach(const OLCString& name) {
+void OnDiskFileList::Release(MCountedRef& imp) {
   OLLazyLock::Holder holder(lock);
+  const MPersistentObject* released = imp.Get();
+  if (released == nullptr) return;
+  imp.Reset();
   auto& entries = TheList();
-  const auto found = FirstNamed(entries, name);
-  if (found != entries.end()) entries.erase(found);
-  return FirstNamed(entries, name) != entries.end();
+  const auto found = FirstThat(entries, [&](const Entry& entry) { return entry.imp.Get() == released; });
+  if (found != entries.end()) DropWhenIdle(entries, found);
 }
 
+// A reference given up without Release (a caller's copy of GetImp) leaves the list as
+// the only holder: such an entry goes now.
 bool OnDiskFileList::IsOpen(const OLCString& name) {
   OLLazyLock::Holder holder(lock);
   auto& entries = TheList();
-  return FirstNamed(entries, name) != entries.end();
+  const auto found = FirstThat(entries, [&](const Entry& entry) { return SameName(entry.name, name); });
+  return found != entries.end() && !DropWhenIdle(entries, found);
 }

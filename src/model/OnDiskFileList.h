@@ -7,24 +7,29 @@
 
 class OLLazyLock;
 
-// The process-wide list of open on-disk composite files: one entry per attached
-// composite, each holding a counted reference to the implementation of its file, so
-// that every composite attached to one file name shares one implementation. The list
-// has one lock, which also guards every store, take, replace and remove-all of the
-// implementations. At exit the entries left are released.
+// The process-wide list of open on-disk composite files: one entry per live
+// implementation, naming its file and holding one counted reference to it, so that every
+// composite, copy, proxy and iterator on one file name works through the one
+// implementation of that file for as long as any of them holds it. Each of them lets go
+// through Release, which deletes the implementation (writing the file's index and
+// closing the file) when only the list's own reference is left.
+//
+// The list has one recursive lock, which also serialises every operation on the
+// implementations: every reference count of an implementation changes under it, so the
+// decision that a holder was the last one cannot race with a new Attach. At exit the
+// entries left are released.
 class OnDiskFileList {
  public:
   OnDiskFileList() = delete;
 
   static OLLazyLock& OnDiskCompositeLock();
 
-  // The implementation of the first entry with this name, or a new one (which opens the
-  // file) when there is none; a new entry for it is linked in after the found one or at
-  // the end. Takes the lock.
+  // A counted reference to the live implementation of the named file, or to a new one
+  // (which opens the file) when the file has none. Takes the lock.
   static MCountedRef Attach(const OLCString& name, const int32_t& id);
-  // Unlinks and releases the first entry with this name; true when another entry with
-  // the name remains. Takes the lock.
-  static bool Detach(const OLCString& name);
-  // Whether an entry names the file. Takes the lock.
+  // Gives up the reference (leaving it empty); the implementation goes when only the
+  // list still holds it. Takes the lock.
+  static void Release(MCountedRef& imp);
+  // Whether a holder still has the named file open. Takes the lock.
   static bool IsOpen(const OLCString& name);
 };

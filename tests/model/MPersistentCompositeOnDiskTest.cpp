@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -455,6 +457,195 @@ TEST_F(OnDiskCompositeTest, TwoThreadsStoreIntoTwoCompositesConcurrently) {
     EXPECT_EQ(values.front(), which * 1000);
     EXPECT_EQ(values.back(), which * 1000 + kPerThread - 1);
   }
+}
+
+// Every copy of an attached composite works through the one implementation of its file,
+// whichever copies are closed or destroyed first: a composite opened on the file between
+// the steps sees every record stored so far, and the file keeps them all at the end.
+TEST_F(OnDiskCompositeTest, CopiesClosedEarlyOrLateKeepEveryRecord) {
+  enum class LetGo { kClose, kDestroy };
+  struct Step {
+    int holder;  // 0 the composite opened on the file, 1 its copy, 2 its CreateCopy
+    LetGo how;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"original destroyed first",
+       {{0, LetGo::kDestroy}, {1, LetGo::kClose}, {2, LetGo::kDestroy}, {1, LetGo::kDestroy}}},
+      {"copies closed first", {{1, LetGo::kClose}, {2, LetGo::kClose}, {0, LetGo::kDestroy}, {2, LetGo::kDestroy}}},
+      {"copies destroyed first", {{2, LetGo::kDestroy}, {1, LetGo::kDestroy}, {0, LetGo::kClose}}},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes({});
+    std::unique_ptr<MPersistentCompositeOnDisk> holders[3];
+    holders[0] = Open();
+    holders[1] = std::make_unique<MPersistentCompositeOnDisk>(*holders[0]);
+    holders[2].reset(holders[0]->CreateCopy());
+    std::vector<uint16_t> stored;
+    for (int h = 0; h < 3; ++h) {
+      stored.push_back(static_cast<uint16_t>(stored.size() + 1));
+      Store(*holders[h], new TestLeaf(stored.back(), stored.back()));
+    }
+    for (const Step& step : c.steps) {
+      if (step.how == LetGo::kClose) holders[step.holder]->Close();
+      if (step.how == LetGo::kDestroy) holders[step.holder].reset();
+      auto probe = Open();
+      EXPECT_EQ(probe->HasError(), 0) << c.name;
+      EXPECT_EQ(Values(*probe), stored) << c.name;
+      stored.push_back(static_cast<uint16_t>(stored.size() + 1));
+      Store(*probe, new TestLeaf(stored.back(), stored.back()));
+    }
+    for (auto& holder : holders) holder.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->HasError(), 0) << c.name;
+    EXPECT_EQ(Values(*reopened), stored) << c.name;
+  }
+}
+
+// The copy that a proxy record holds keeps the inner file's implementation: the inner
+// file opened again meanwhile is the same one, seen through the outer file too.
+TEST_F(OnDiskCompositeTest, NestedCompositeSharesItsFileWithItsProxy) {
+  const std::string innerPath = path_ + ".inner";
+  auto outer = Open();
+  {
+    auto inner = Open(innerPath);
+    Store(*inner, new TestLeaf(5, 55));
+    auto* tree = new MPersistentComposite(7);
+    tree->Add(inner->CreateCopy());
+    tree->Add(new TestLeaf(6, 66));
+    Store(*outer, tree);
+  }
+  {
+    auto inner = Open(innerPath);
+    EXPECT_EQ(inner->HasError(), 0);
+    EXPECT_EQ(Values(*inner), (std::vector<uint16_t>{55}));
+    Store(*inner, new TestLeaf(8, 88));
+  }
+  MCountedRef found;
+  EXPECT_EQ(ValueOf(outer->FindCountedById(found, 8)), 88);  // through the proxy
+  outer.reset();
+  auto inner = Open(innerPath);
+  EXPECT_EQ(inner->HasError(), 0);
+  EXPECT_EQ(Values(*inner), (std::vector<uint16_t>{55, 88}));
+  inner.reset();
+  auto reopened = Open();
+  MCountedRef tree;
+  reopened->LoadById(tree, 7);
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(tree->Count(), 2);
+  MCountedRef innerAgain(tree->FindById(0));
+  ASSERT_TRUE(innerAgain);
+  EXPECT_EQ(innerAgain->ClassId(), MPersistentCompositeOnDisk::kClassId);
+  EXPECT_EQ(innerAgain->Count(), 2);
+}
+
+// An iterator keeps its file's implementation alive, sees what other copies store, and
+// steps on past a record that another copy took from under it or after a RemoveAll.
+TEST_F(OnDiskCompositeTest, IteratorFollowsOtherCopiesAndOutlivesThem) {
+  auto first = Open();
+  auto second = std::make_unique<MPersistentCompositeOnDisk>(*first);
+  for (uint16_t value = 1; value <= 3; ++value) Store(*first, new TestLeaf(value, value));
+  std::unique_ptr<MCountedPtrIterator> iterator(first->NewIterator());
+  auto& onDisk = dynamic_cast<MPersistentCompositeOnDiskIterator&>(*iterator);
+  first.reset();
+  ASSERT_TRUE(onDisk.Advance());
+  MCountedRef taken;
+  EXPECT_EQ(ValueOf(second->LoadById(taken, 1)), 1);  // the record under the iterator
+  Store(*second, new TestLeaf(4, 4));
+  second.reset();
+  std::vector<uint16_t> seen;
+  while (onDisk.Advance()) {
+    MCountedRef current;
+    seen.push_back(ValueOf(onDisk.CurrentCounted(current)));
+  }
+  EXPECT_EQ(seen, (std::vector<uint16_t>{2, 3, 4}));
+  {
+    auto third = Open();
+    EXPECT_EQ(third->Count(), 3);
+    ASSERT_TRUE(onDisk.Retreat());
+    third->RemoveAll();
+    EXPECT_FALSE(onDisk.Advance());
+    Store(*third, new TestLeaf(9, 9));
+  }
+  onDisk.Reset();
+  ASSERT_TRUE(onDisk.Advance());
+  MCountedRef current;
+  EXPECT_EQ(ValueOf(onDisk.CurrentCounted(current)), 9);
+  iterator.reset();
+  EXPECT_EQ(Values(*Open()), (std::vector<uint16_t>{9}));
+}
+
+// Eight threads store, find and take through copies of one composite, some closing their
+// copy or opening the file anew on the way; every record not taken is in the file after.
+TEST_F(OnDiskCompositeTest, EightThreadsOnOneFileLoseNoRecord) {
+  constexpr int kThreads = 8;
+  constexpr int kPerThread = 40;
+  auto shared = Open();
+  std::atomic<int> misses{0};
+  std::vector<int32_t> kept[kThreads];
+  auto work = [&](int t) {
+    auto mine = std::make_unique<MPersistentCompositeOnDisk>(*shared);
+    for (int i = 0; i < kPerThread; ++i) {
+      const int32_t id = t * 1000 + i;
+      Store(*mine, new TestLeaf(id, static_cast<uint16_t>(id)));
+      kept[t].push_back(id);
+      MCountedRef found;
+      if (ValueOf(mine->FindCountedById(found, id)) != id) ++misses;
+      if (i % 5 == 4) {
+        MCountedRef taken;
+        if (ValueOf(mine->LoadById(taken, id - 2)) != id - 2) ++misses;
+        kept[t].erase(std::find(kept[t].begin(), kept[t].end(), id - 2));
+      }
+      if (i % 8 == 7 && t % 2 == 1) mine->Close();
+      if (i % 8 == 7 && t % 2 == 0) mine = Open(path_);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+  for (auto& thread : threads) thread.join();
+  shared.reset();
+  EXPECT_EQ(misses.load(), 0);
+  auto reopened = Open();
+  EXPECT_EQ(reopened->HasError(), 0);
+  size_t expected = 0;
+  for (const auto& ids : kept) expected += ids.size();
+  EXPECT_EQ(reopened->Count(), static_cast<int32_t>(expected));
+  for (const auto& ids : kept) {
+    for (int32_t id : ids) {
+      MCountedRef found;
+      EXPECT_EQ(ValueOf(reopened->FindCountedById(found, id)), id);
+    }
+  }
+}
+
+// RemoveAll replaces the file's space manager; a copy asking for the error or the name
+// meanwhile waits for it instead of reading the one being replaced.
+TEST_F(OnDiskCompositeTest, RemoveAllRacingErrorAndNameQueries) {
+  auto remover = Open();
+  auto asker = std::make_unique<MPersistentCompositeOnDisk>(*remover);
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  auto ask = [&](bool (*isWrong)(MPersistentCompositeOnDisk&, const std::string&)) {
+    while (!done.load()) {
+      if (isWrong(*asker, path_)) ++wrong;
+      std::this_thread::yield();
+    }
+  };
+  std::thread askingError(ask, [](MPersistentCompositeOnDisk& c, const std::string&) { return c.HasError() != 0; });
+  std::thread askingName(ask, [](MPersistentCompositeOnDisk& c, const std::string& path) {
+    return std::string(c.FileName().Data()) != path;
+  });
+  for (uint16_t round = 0; round < 100; ++round) {
+    Store(*remover, new TestLeaf(round, round));
+    remover->RemoveAll();
+  }
+  done = true;
+  askingError.join();
+  askingName.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(remover->Count(), 0);
 }
 
 }  // namespace
