@@ -15,6 +15,7 @@
 #include "ol/OLFactoryEntryById.h"
 #include "ol/OLFactoryEntryByStringId.h"
 #include "ol/OLHashTableIterator.h"
+#include "ol/OLSmallBlockPool.h"
 #include "support/TestClassIds.h"
 
 namespace ol::test {
@@ -78,9 +79,11 @@ void RegisterAndUnregister(int index, std::atomic<int>& faults) {
 }
 
 // Looks every race class up while they come and go: each answer is either "not
-// registered" or the right class.
+// registered" or the right class. Small blocks come and go too, while the last class to
+// leave empties the small-block pool.
 void LookUp(std::atomic<int>& faults, const std::atomic<bool>& stop) {
   while (!stop.load()) {
+    OLSmallBlockPool::Free(OLSmallBlockPool::Allocate(4), 4);
     for (int index = 0; index < kRegisteringThreads; ++index) {
       const uint16_t classId = kFirstRaceClassId + index;
       const char* name = kRaceClassNames[index];
