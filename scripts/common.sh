@@ -3,8 +3,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# clang and its sanitizer run-times build the stress program under ThreadSanitizer.
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libjpeg62-turbo-dev libgtest-dev
-          libgmock-dev libbenchmark-dev libsqlite3-dev libboost-serialization-dev ccache)
+          libgmock-dev libbenchmark-dev libsqlite3-dev libboost-serialization-dev ccache
+          clang libclang-rt-dev)
 
 install_missing() {
   local missing=()
@@ -19,10 +21,15 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build <dir> <cmake options...>
-build() {
+# configure <dir> <cmake options...>
+configure() {
   local dir=$1
   shift
   cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$root/$dir"
+}
+
+# build <dir> <cmake options...>: configures the tree and builds all of it.
+build() {
+  configure "$@"
+  cmake --build "$root/$1"
 }

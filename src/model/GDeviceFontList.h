@@ -44,6 +44,8 @@ class GDeviceFontList : public MPersistentObject {
 
   static uint32_t StoreVersion() { return kVersion; }
 
+  // A leaf: adding a child object does nothing, as for every leaf.
+  using MPersistentObject::Add;
   // Appends a copy of the description.
   void Add(const GDeviceFontDescription& description);
   int32_t Count() const override { return static_cast<int32_t>(descriptions_.size()); }

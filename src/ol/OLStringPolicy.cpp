@@ -1,7 +1,5 @@
 #include "ol/OLStringPolicy.h"
 
-#include <utility>
-
 namespace {
 
 constinit OLStringPolicy narrowPolicy;
@@ -14,20 +12,22 @@ OLStringPolicy& OLStringPolicy::Narrow() { return narrowPolicy; }
 OLStringPolicy& OLStringPolicy::Wide() { return widePolicy; }
 
 uint32_t OLStringPolicy::SetInitialCapacity(uint32_t capacity) {
-  return std::exchange(initialCapacity_, capacity);
+  return initialCapacity_.exchange(capacity, std::memory_order_relaxed);
 }
 
 uint32_t OLStringPolicy::SetIncrement(uint32_t increment) {
   // An increment of 0 could never reach a larger size.
-  return std::exchange(increment_, increment == 0 ? 1 : increment);
+  return increment_.exchange(increment == 0 ? 1 : increment, std::memory_order_relaxed);
 }
 
 uint32_t OLStringPolicy::SetMaximumWaste(uint32_t waste) {
-  return std::exchange(maximumWaste_, waste);
+  return maximumWaste_.exchange(waste, std::memory_order_relaxed);
 }
 
 uint64_t OLStringPolicy::AdjustCapacity(uint64_t n) const {
-  if (n <= initialCapacity_) return initialCapacity_;
-  const uint64_t steps = (n - initialCapacity_ + increment_ - 1) / increment_;
-  return initialCapacity_ + steps * increment_;
+  const uint64_t initial = InitialCapacity();
+  const uint64_t increment = Increment();
+  if (n <= initial) return initial;
+  const uint64_t steps = (n - initial + increment - 1) / increment;
+  return initial + steps * increment;
 }

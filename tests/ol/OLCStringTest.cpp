@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -81,6 +82,29 @@ TEST(OLCStringCapacity, PolicyRoundsUpToInitialPlusWholeIncrements) {
   EXPECT_EQ(OLStringPolicy::Narrow().InitialCapacity(), 15u);
   EXPECT_EQ(OLStringPolicy::Narrow().Increment(), 16u);
   EXPECT_EQ(OLStringPolicy::Narrow().MaximumWaste(), 15u);
+}
+
+// The policy is process-wide: a thread may retune it while others size their reps, and
+// no rep may then come out smaller than the text it must hold.
+TEST(OLCStringCapacity, AdjustedCapacityHoldsTheTextWhileAnotherThreadRetunesThePolicy) {
+  OLStringPolicy& policy = OLStringPolicy::Narrow();
+  std::atomic<bool> done{false};
+  std::thread retuner([&] {
+    for (uint32_t round = 0; !done.load(); ++round) {
+      policy.SetInitialCapacity(round % 2 == 0 ? 1 : 64);
+      policy.SetIncrement(round % 2 == 0 ? 64 : 1);
+    }
+  });
+  uint32_t shortfalls = 0;
+  for (int round = 0; round < 2000000; ++round) {
+    const uint32_t n = 2 + static_cast<uint32_t>(round % 62);
+    if (OLCString::AdjustCapacity(n) < n) ++shortfalls;
+  }
+  done = true;
+  retuner.join();
+  policy.SetInitialCapacity(15);
+  policy.SetIncrement(16);
+  EXPECT_EQ(shortfalls, 0u);
 }
 
 TEST(OLCStringCapacity, ConstructorsSizeTheirRepsAsDocumented) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "StressRun.h"
+
+namespace stress {
+
+// Each scenario runs its body on every thread of the run at once and reports what it
+// finds wrong through StressRun::Check.
+void StringStress(StressRun& run);
+void FactoryStress(StressRun& run);
+void SerialNumberStress(StressRun& run);
+void GraphStress(StressRun& run);
+void OnDiskStress(StressRun& run);
+void RegistryStress(StressRun& run);
+void HandleStress(StressRun& run);
+void ModuleStress(StressRun& run);
+
+struct Scenario {
+  const char* name;
+  void (*run)(StressRun& run);
+};
+
+inline constexpr Scenario kScenarios[] = {
+    {"strings", &StringStress},   {"factory", &FactoryStress},   {"serials", &SerialNumberStress},
+    {"graph", &GraphStress},      {"ondisk", &OnDiskStress},     {"registry", &RegistryStress},
+    {"handles", &HandleStress},   {"modules", &ModuleStress},
+};
+
+}  // namespace stress
