@@ -221,7 +221,7 @@ OLCString MPersistentCompositeOnDiskImp::FileName() const {
 
 // --- Storing ---
 
-GRecordRef MPersistentCompositeOnDiskImp::StoreTopLevel(MPersistentObject& object, bool countCheck) {
+GRecordRef MPersistentCompositeOnDiskImp::StoreRecord(MPersistentObject& object, bool countCheck) {
   if (!IsWritable()) {
     errorFlag_ = 1;
     return {};
@@ -256,11 +256,11 @@ GRecordRef MPersistentCompositeOnDiskImp::WriteRecordTree(MPersistentObject& obj
   lastStoredClassId = object.ClassId();
   if (GRecordProxy::StandsFor(object.ClassId())) {
     GRecordRef proxy(new GRecordProxy(object));
-    return WriteBlock(*proxy, object, written) ? proxy : GRecordRef();
+    return WriteRecord(*proxy, object, written) ? proxy : GRecordRef();
   }
   if (object.AsComposite() == nullptr) {
     GRecordRef record(new GRecord(object));
-    return WriteBlock(*record, object, written) ? record : GRecordRef();
+    return WriteRecord(*record, object, written) ? record : GRecordRef();
   }
   GRecordRef composite(new GRecordComposite(object));
   std::unique_ptr<MCountedPtrIterator> children(object.NewIterator());
@@ -275,10 +275,10 @@ GRecordRef MPersistentCompositeOnDiskImp::WriteRecordTree(MPersistentObject& obj
   // which keeps every field of its own.
   std::unique_ptr<MPersistentObject> shell(object.CreateCopy());
   shell->RemoveAll();
-  return WriteBlock(*composite, *shell, written) ? composite : GRecordRef();
+  return WriteRecord(*composite, *shell, written) ? composite : GRecordRef();
 }
 
-bool MPersistentCompositeOnDiskImp::WriteBlock(const GRecord& record, const OLCollectable& object,
+bool MPersistentCompositeOnDiskImp::WriteRecord(const GRecord& record, const OLCollectable& object,
                                                std::vector<WrittenBlock>& written) {
   const int32_t offset = WriteBounded(object);
   if (offset < 0) return false;
@@ -464,7 +464,7 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceInFile(GRecord& record, MPersisten
 void MPersistentCompositeOnDiskImp::StoreObject(const MCountedRef& object) {
   if (!object) return;
   ScopedLock lock;
-  StoreTopLevel(*object.Get(), true);
+  StoreRecord(*object.Get(), true);
 }
 
 void MPersistentCompositeOnDiskImp::StoreObjectPtr(MPersistentObject* object) { StoreObject(MCountedRef(object)); }

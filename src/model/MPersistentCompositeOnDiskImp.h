@@ -127,10 +127,10 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   bool EndFileChange();
   int32_t ReplaceInFile(GRecord& record, MPersistentObject& object, GRecordRef& replacement);
 
-  GRecordRef StoreTopLevel(MPersistentObject& object, bool countCheck);
+  GRecordRef StoreRecord(MPersistentObject& object, bool countCheck);
   bool PassesCountCheck(uint16_t classId) const;
   GRecordRef WriteRecordTree(MPersistentObject& object, std::vector<WrittenBlock>& written);
-  bool WriteBlock(const GRecord& record, const OLCollectable& object, std::vector<WrittenBlock>& written);
+  bool WriteRecord(const GRecord& record, const OLCollectable& object, std::vector<WrittenBlock>& written);
   int32_t WriteBounded(const OLCollectable& object);
   bool CopyScratch(int32_t from, int32_t to, int64_t length);
   bool InsertKeys(const std::vector<WrittenBlock>& blocks);
