@@ -73,6 +73,24 @@ DWORD MissingError(const HostLocation& location) {
   return location.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
+// The two files of a copy or a move: an existing file that is not a directory, and a
+// target whose folder exists; null (last error set) otherwise.
+struct Transfer {
+  HostLocation source;
+  HostLocation target;
+};
+
+std::optional<Transfer> LocateTransfer(LPCWSTR existingFileName, LPCWSTR newFileName) {
+  std::optional<HostLocation> source = LocateFile(existingFileName);
+  if (!source) return std::nullopt;
+  if (!source->exists) return Fail(MissingError(*source), std::nullopt);
+  if (source->isDirectory) return Fail(ERROR_ACCESS_DENIED, std::nullopt);
+  std::optional<HostLocation> target = LocateFile(newFileName);
+  if (!target) return std::nullopt;
+  if (!target->parentExists) return Fail(ERROR_PATH_NOT_FOUND, std::nullopt);
+  return Transfer{std::move(*source), std::move(*target)};
+}
+
 template <class Object>
 std::shared_ptr<Object> LookupHandle(HANDLE handle) {
   auto object = plat::World::Current().Handles().Lookup<Object>(plat::HandleValue(handle));
@@ -202,22 +220,19 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 }
 
 BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists) {
-  std::optional<HostLocation> source = LocateFile(existingFileName);
-  if (!source) return FALSE;
-  if (!source->exists) return Fail(MissingError(*source), FALSE);
-  if (source->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  std::optional<HostLocation> target = LocateFile(newFileName);
-  if (!target) return FALSE;
-  if (!target->parentExists) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
-  if (target->exists) {
+  std::optional<Transfer> transfer = LocateTransfer(existingFileName, newFileName);
+  if (!transfer) return FALSE;
+  const HostLocation& source = transfer->source;
+  const HostLocation& target = transfer->target;
+  if (target.exists) {
     if (failIfExists) return Fail(ERROR_FILE_EXISTS, FALSE);
-    if (target->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
+    if (target.isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
     std::error_code error;
-    if (fs::equivalent(source->hostPath, target->hostPath, error)) {
+    if (fs::equivalent(source.hostPath, target.hostPath, error)) {
       return Fail(ERROR_SHARING_VIOLATION, FALSE);
     }
   }
-  DWORD error = CopyThroughTemporary(source->hostPath, target->hostPath);
+  DWORD error = CopyThroughTemporary(source.hostPath, target.hostPath);
   return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
 }
 
@@ -228,16 +243,13 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
 
 BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
   if ((flags & ~MOVEFILE_REPLACE_EXISTING) != 0) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  std::optional<HostLocation> source = LocateFile(existingFileName);
-  if (!source) return FALSE;
-  if (!source->exists) return Fail(MissingError(*source), FALSE);
-  if (source->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  std::optional<HostLocation> target = LocateFile(newFileName);
-  if (!target) return FALSE;
-  if (!target->parentExists) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
-  if (target->exists && !(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
-  if (target->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  const int error = plat::RenameOnHost(source->hostPath, target->hostPath);
+  std::optional<Transfer> transfer = LocateTransfer(existingFileName, newFileName);
+  if (!transfer) return FALSE;
+  const HostLocation& source = transfer->source;
+  const HostLocation& target = transfer->target;
+  if (target.exists && !(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
+  if (target.isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
+  const int error = plat::RenameOnHost(source.hostPath, target.hostPath);
   return error == 0 ? TRUE : Fail(plat::WindowsErrorFromErrno(error), FALSE);
 }
 
