@@ -220,14 +220,9 @@ bool RestoreOwnedObject(Medium& medium, std::unique_ptr<T>& owned) {
 // On failure the restore fails and `owned` stays empty.
 template <class T, class Medium>
 bool RestoreOptionalOwnedObject(Medium& medium, std::unique_ptr<T>& owned) {
-  const uint32_t before = RestoredObjectCount();
   MPersistentObject* object = nullptr;
-  if (!RestoreChild(medium, object)) return false;
+  if (!RestoreNewChild(medium, object)) return false;
   if (object == nullptr) return true;
-  if (RestoredObjectCount() == before) {
-    FailRestore(medium);
-    return false;
-  }
   std::unique_ptr<MPersistentObject> adopted(object);
   auto* typed = dynamic_cast<T*>(object);
   if (typed == nullptr) {

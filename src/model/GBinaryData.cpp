@@ -123,7 +123,8 @@ void GBinaryData::RestoreFromFile(OLBinaryFile& file) {
 
 // A stored size is believed only as far as bytes follow it, and the record keeps its
 // present buffer until all of them arrived. Whatever the stored owns flag says, the
-// restored buffer was allocated here and belongs to the record.
+// restored buffer was allocated here and belongs to the record; an empty record owns
+// nothing, as a new one, so that it saves the same way again.
 template <class Medium>
 void GBinaryData::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
@@ -136,7 +137,7 @@ void GBinaryData::RestoreOwnPart(Medium& medium) {
     data = new uint8_t[size];
     std::memcpy(data, bytes.data(), size);
   }
-  SetData(data, size, 1);
+  SetData(data, size, data != nullptr ? 1 : 0);
 }
 
 bool GBinaryData::IsDerivedFrom(uint16_t classId) const {

@@ -154,7 +154,7 @@ void MPersistentCompositeOnDisk::SaveToFile(OLBinaryFile& file) const {
 }
 
 // A restored composite is attached to the file it names, whatever state was stored;
-// one whose fields did not arrive whole names no file.
+// one whose fields did not arrive whole names no file and stays detached.
 void MPersistentCompositeOnDisk::RestoreFromStream(OLInStream& stream) {
   MPersistentObject::RestoreFromStream(stream);
   RestoreOwnPart(stream);
@@ -167,7 +167,8 @@ void MPersistentCompositeOnDisk::AttachRestored(const OLCString& name, int32_t r
   Close();
   fileName_ = name;
   removeFile_ = removeFile;
-  state_ = kAttached;
+  // Naming no file, it is detached as a new composite is, and saves the same way again.
+  state_ = name.IsEmpty() ? kDetached : kAttached;
 }
 
 void MPersistentCompositeOnDisk::RestoreFromFile(OLBinaryFile& file) {

@@ -30,15 +30,24 @@ bool IsModelObjectOrNull(const OLCollectable* object) {
   return dynamic_cast<const MPersistentObject*>(object) != nullptr && (part == nullptr || !part->IsEmbedded());
 }
 
+uint32_t RestoredCount() {
+  const OLRestoreTable* table = OLRestoreTableScope::Current();
+  return table == nullptr ? 0 : table->Count();
+}
+
+// `mustBeNew`: the child was written whole, so a back reference to an object read before
+// is refused before anything adopts that object (its owner, if any, keeps it).
 template <class Medium>
-bool RestoreChildFrom(Medium& medium, MPersistentObject*& child) {
+bool RestoreChildFrom(Medium& medium, MPersistentObject*& child, bool mustBeNew) {
+  const uint32_t before = RestoredCount();
   OLCollectable* object = nullptr;
   if (!OLTryRestoreObject(medium, object, &IsModelObjectOrNull)) {
     model::FailRestore(medium);
     return false;
   }
   auto* restored = static_cast<MPersistentObject*>(object);
-  if (restored != nullptr && IsBeingRestored(restored)) {
+  const bool refusedBackReference = mustBeNew && restored != nullptr && RestoredCount() == before;
+  if (refusedBackReference || (restored != nullptr && IsBeingRestored(restored))) {
     model::FailRestore(medium);
     return false;
   }
@@ -72,9 +81,13 @@ void FailRestore(OLBinaryFile&) {
   if (OLRestoreTable* table = OLRestoreTableScope::Current()) table->MarkFailed();
 }
 
-bool RestoreChild(OLInStream& stream, MPersistentObject*& child) { return RestoreChildFrom(stream, child); }
+bool RestoreChild(OLInStream& stream, MPersistentObject*& child) { return RestoreChildFrom(stream, child, false); }
 
-bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child) { return RestoreChildFrom(file, child); }
+bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child) { return RestoreChildFrom(file, child, false); }
+
+bool RestoreNewChild(OLInStream& stream, MPersistentObject*& child) { return RestoreChildFrom(stream, child, true); }
+
+bool RestoreNewChild(OLBinaryFile& file, MPersistentObject*& child) { return RestoreChildFrom(file, child, true); }
 
 RestoringScope::RestoringScope(const MPersistentObject* object) : object_(object) {
   BeingRestored().push_back(object);

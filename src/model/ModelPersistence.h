@@ -32,6 +32,12 @@ void FailRestore(OLBinaryFile& file);
 bool RestoreChild(OLInStream& stream, MPersistentObject*& child);
 bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child);
 
+// As RestoreChild, for a child written whole because its holder owns it alone: a back
+// reference to an object read before fails the restore and leaves that object to its
+// owner (or to the failed restore, which deletes it).
+bool RestoreNewChild(OLInStream& stream, MPersistentObject*& child);
+bool RestoreNewChild(OLBinaryFile& file, MPersistentObject*& child);
+
 // Marks an object as being restored for the lifetime of the scope, so that a stored
 // back reference to it from one of its own descendants is refused.
 class RestoringScope {

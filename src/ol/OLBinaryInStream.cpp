@@ -49,6 +49,7 @@ void OLBinaryInStream::ReadCountedRun(char* buffer, size_t size, uint32_t count)
   size_t kept = std::min<size_t>(size - 1, count);
   size_t got = ReadBytes(buffer, kept);
   buffer[got] = '\0';
+  SetCountedCharsStored(got);
   if (got < kept || kept == count) return;
   for (uint32_t rest = count - static_cast<uint32_t>(kept); rest != 0 && IsGood(); --rest) {
     if (StreamBuf().Next() == -1) {
@@ -60,6 +61,7 @@ void OLBinaryInStream::ReadCountedRun(char* buffer, size_t size, uint32_t count)
 }
 
 OLInStream& OLBinaryInStream::GetCountedChars(char* buffer, size_t size) {
+  SetCountedCharsStored(0);
   if (size == 0) {
     // No room even for the terminating NUL.
     AddState(kFail);
@@ -76,13 +78,19 @@ OLInStream& OLBinaryInStream::GetCountedChars(char* buffer, size_t size) {
 
 int OLBinaryInStream::GetNext() { return IsEof() ? -1 : StreamBuf().Next(); }
 
+int OLBinaryInStream::NextByte() {
+  const int next = StreamBuf().Next();
+  if (next == -1) AddState(kEof | kFail);
+  return next;
+}
+
 OLInStream& OLBinaryInStream::GetByte(unsigned char& value) {
-  value = static_cast<unsigned char>(StreamBuf().Next());
+  value = static_cast<unsigned char>(NextByte());
   return *this;
 }
 
 OLInStream& OLBinaryInStream::GetByte(char& value) {
-  value = static_cast<char>(StreamBuf().Next());
+  value = static_cast<char>(NextByte());
   return *this;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Binary input stream: reads what OLBinaryOutStream writes. A read that finds fewer bytes
-// than it needs sets the end-of-data and failure bits and keeps what arrived; single
-// characters read at the end of the data come back as 0xFF with the state untouched.
+// than it needs sets the end-of-data and failure bits and keeps what arrived; a single
+// character read at the end of the data comes back as 0xFF and fails the same way, so
+// that a reader taking characters one by one learns where the data ends.
 
 #include "ol/ByteOrder.h"
 #include "ol/OLInStream.h"
@@ -50,6 +51,8 @@ class OLBinaryInStream : public OLInStream, public OLStreamBinding {
   void ReadCountedRun(char* buffer, size_t size, uint32_t count);
 
  private:
+  // The next byte value, or -1 (and the end-of-data and failure bits) at the end.
+  int NextByte();
   template <class T>
   OLInStream& GetValue(T& value);
   template <class T>

@@ -180,8 +180,10 @@ void OLCString::RestoreFromStream(OLInStream& stream) {
   if (stream.Version() != 0) {
     // The counted run is read whole, so its size is bounded before anything is taken.
     if (length >= persistence::kMaximumCountedLength) return persistence::Fail(stream);
+    // The run repeats the length: a run of another size is damaged data.
     text.assign(size_t{length} + 1, '\0');
     stream.GetCountedChars(text.data(), text.size());
+    if (stream.IsGood() && stream.CountedCharsStored() != length) return persistence::Fail(stream);
     text.resize(length);
   } else {
     persistence::ReadChunked(length, text, [&stream](char* to, uint32_t n) {

@@ -91,6 +91,7 @@ OLInStream& OLEndianInStream::GetIntegers(T* values, size_t n, int width) {
 }
 
 OLInStream& OLEndianInStream::GetCountedChars(char* buffer, size_t size) {
+  SetCountedCharsStored(0);
   if (size == 0) {
     AddState(kFail);
     return *this;

@@ -32,6 +32,7 @@ class OLInStream : public virtual OLStreamState {
   virtual int GetNext() = 0;
   // Reads a counted character run into `buffer` of `size` bytes and ends it with a NUL;
   // a longer run is cut to size - 1 characters, the rest skipped, and the failure bit set.
+  // CountedCharsStored tells how many characters it stored (the run may hold NULs).
   virtual OLInStream& GetCountedChars(char* buffer, size_t size) = 0;
   virtual OLInStream& GetLong(uint32_t& value) = 0;
   virtual OLInStream& Get(uint32_t& value) = 0;
@@ -51,6 +52,13 @@ class OLInStream : public virtual OLStreamState {
   int Version() const { return version_; }
   void SetVersion(int version) { version_ = version; }
 
+  // The characters the last GetCountedChars stored, its NUL not counted.
+  size_t CountedCharsStored() const { return countedCharsStored_; }
+
+ protected:
+  void SetCountedCharsStored(size_t count) { countedCharsStored_ = count; }
+
  private:
   int version_ = 1;
+  size_t countedCharsStored_ = 0;
 };

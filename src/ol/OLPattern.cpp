@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ol/OLCString.h"
 #include "ol/OLLogicError.h"
@@ -237,10 +238,18 @@ class PatternCompiler {
 
 // Matches compiled cells at one position of a text bounded by its length (NULs are
 // ordinary characters). Answers the end of the match, or OL_NPOS.
+//
+// Giving back characters from nested runs would take time exponential in their number.
+// A match from a cell at a position never depends on how it was reached, so each run
+// remembers the positions from which the rest of the pattern is known to fail for the
+// whole run; those are not tried again, in this start position or a later one. The
+// memory for this (one bit per run and text position) is taken when a run first fails.
 class PatternMatcher {
  public:
   PatternMatcher(const uint16_t* cells, const char* text, uint32_t length)
-      : cells_(cells), text_(text), length_(length) {}
+      : cells_(cells), text_(text), length_(length) {
+    NumberRuns();
+  }
 
   uint32_t MatchFrom(uint32_t cell, uint32_t pos) const {
     for (;;) {
@@ -262,6 +271,21 @@ class PatternMatcher {
   }
 
  private:
+  static constexpr uint8_t kNoRun = 0xFF;
+
+  bool IsRunCell(uint16_t code) const { return code == OLPattern::kStarCell || code == OLPattern::kPlusCell; }
+
+  void NumberRuns() {
+    runOf_.fill(kNoRun);
+    for (uint32_t cell = 0; cell < OLPattern::kCellCount && cells_[cell] != OLPattern::kEndCell;) {
+      const uint16_t code = cells_[cell];
+      if (IsRunCell(code)) runOf_[cell] = static_cast<uint8_t>(runs_++);
+      const bool prefix = IsRunCell(code) || code == OLPattern::kOptionalCell || code == OLPattern::kStartCell ||
+                          code == OLPattern::kEndAnchorCell;
+      cell = prefix ? cell + 1 : Following(cell);
+    }
+  }
+
   uint32_t Following(uint32_t item) const {
     return item + (cells_[item] == OLPattern::kClassCell ? kClassCells : 1);
   }
@@ -278,24 +302,47 @@ class PatternMatcher {
   // '*' or '+' at `cell`: as many matches as possible, then the rest of the pattern,
   // giving characters back one at a time down to where the run began ('+' keeps one).
   uint32_t MatchRun(uint32_t cell, uint32_t pos) const {
-    const uint32_t item = cell + 1;
-    const uint32_t rest = Following(item);
     if (cells_[cell] == OLPattern::kPlusCell) {
-      if (!MatchesItem(item, pos)) return OL_NPOS;
+      if (!MatchesItem(cell + 1, pos)) return OL_NPOS;
       ++pos;
     }
-    const uint32_t runStart = pos;
-    while (MatchesItem(item, pos)) ++pos;
+    return MatchRunFrom(cell, pos);
+  }
+
+  // The run part from `runStart`. A position marked for the run means: from there to the
+  // run's end, the rest of the pattern fails everywhere; so the run stops growing before
+  // one, and every position tried in vain is marked.
+  uint32_t MatchRunFrom(uint32_t cell, uint32_t runStart) const {
+    if (IsMarked(cell, runStart)) return OL_NPOS;
+    const uint32_t item = cell + 1;
+    const uint32_t rest = Following(item);
+    uint32_t pos = runStart;
+    while (MatchesItem(item, pos) && !IsMarked(cell, pos + 1)) ++pos;
     if (cells_[rest] == OLPattern::kEndCell) return pos;
-    for (;; --pos) {
-      const uint32_t end = MatchFrom(rest, pos);
-      if (end != OL_NPOS || pos == runStart) return end;
+    for (uint32_t at = pos;; --at) {
+      const uint32_t end = MatchFrom(rest, at);
+      if (end != OL_NPOS) return end;
+      if (at == runStart) break;
     }
+    Mark(cell, runStart, pos);
+    return OL_NPOS;
+  }
+
+  size_t BitOf(uint32_t cell, uint32_t pos) const { return size_t{runOf_[cell]} * (size_t{length_} + 1) + pos; }
+
+  bool IsMarked(uint32_t cell, uint32_t pos) const { return !failed_.empty() && failed_[BitOf(cell, pos)]; }
+
+  void Mark(uint32_t cell, uint32_t first, uint32_t last) const {
+    if (failed_.empty()) failed_.resize(size_t{runs_} * (size_t{length_} + 1));
+    for (uint32_t pos = first; pos <= last; ++pos) failed_[BitOf(cell, pos)] = true;
   }
 
   const uint16_t* cells_;
   const char* text_;
   uint32_t length_;
+  std::array<uint8_t, OLPattern::kCellCount> runOf_{};
+  uint32_t runs_ = 0;
+  mutable std::vector<bool> failed_;
 };
 
 }  // namespace

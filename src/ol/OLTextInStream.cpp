@@ -218,6 +218,7 @@ void OLTextInStream::SkipRestOfRun() {
 }
 
 OLInStream& OLTextInStream::GetCountedChars(char* buffer, size_t size) {
+  SetCountedCharsStored(0);
   if (size == 0) {
     AddState(kFail);  // no room even for the terminating NUL
     return *this;
@@ -253,6 +254,7 @@ OLInStream& OLTextInStream::GetCountedChars(char* buffer, size_t size) {
     buffer[stored++] = static_cast<char>(character);
   }
   buffer[stored] = '\0';
+  SetCountedCharsStored(stored);
   return *this;
 }
 

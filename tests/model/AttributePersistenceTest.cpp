@@ -243,6 +243,25 @@ TEST_F(AttributeFileTest, RestoredBinaryDataOwnsItsBytesWhateverTheStoredFlag) {
   EXPECT_TRUE(restored->IsEquivalentTo(&data));
 }
 
+// An empty record has nothing to own: restored, it saves exactly as the record it came
+// from, so a stored graph is stable from its first save on.
+TEST(GBinaryDataTest, EmptyRestoredRecordOwnsNothingAndSavesAsBefore) {
+  GBinaryData empty(5);
+  const auto saved = [](const OLCollectable* object) {
+    OLMemoryStreamBuf sink;
+    OLBinaryOutStream out(sink);
+    OLSaveObject(out, object);
+    return sink.Bytes();
+  };
+  std::unique_ptr<MPersistentObject> restored(
+      model::test::StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>(&empty));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(static_cast<GBinaryData*>(restored.get())->OwnsData(), 0);
+  empty.ClearSerialNumbers();
+  restored->ClearSerialNumbers();
+  EXPECT_EQ(saved(restored.get()), saved(&empty));
+}
+
 TEST(GBinaryDataTest, CopyOwnsItsBytesAndKeepsTheId) {
   GBinaryData data(new uint8_t[2]{1, 2}, 2, 1, 191);
   std::unique_ptr<GBinaryData> copy(data.CreateCopy());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,11 @@
 #include "model/MCountedPtrIterator.h"
 #include "model/MPersistentAssociation.h"
 #include "model/MPersistentComposite.h"
+#include "ol/OLBinaryInStream.h"
+#include "ol/OLBinaryOutStream.h"
+#include "ol/OLMemoryStreamBuf.h"
+#include "ol/OLPersistence.h"
+#include "ol/OLSlistCollectables.h"
 
 namespace model::test {
 namespace {
@@ -158,6 +164,39 @@ TEST_F(GDeviceFontListFileTest, DamagedListsFailWithoutLeakOrDoubleFree) {
     c.damage(bytes);
     EXPECT_EQ(Restore<GDeviceFontList>(bytes), nullptr);
   }
+}
+
+// A description is owned by its list alone; a back reference in its place to an object
+// that nothing owns (an item of a library list) fails the restore, which then frees
+// that object too instead of leaving it adopted by nobody.
+TEST(GDeviceFontListStreamTest, DescriptionReferringToAnUnownedObjectFailsWithoutLeak) {
+  GDeviceFontDescription unowned = Font("Courier");
+  GDeviceFontList list(attr::kFontList415);
+  list.Add(unowned);
+  OLSlistCollectables items;
+  items.Append(&unowned);
+  items.Append(&list);
+  const auto saved = [](const OLCollectable* object) {
+    OLMemoryStreamBuf sink;
+    OLBinaryOutStream out(sink);
+    OLSaveObject(out, object);
+    return sink.Bytes();
+  };
+  Bytes bytes = saved(&items);
+  items.Clear();
+  // The list's own copy of the description is the second frame of the same bytes.
+  const Bytes frame = saved(&unowned);
+  auto copy = std::search(bytes.begin() + 1, bytes.end(), frame.begin(), frame.end());
+  copy = std::search(copy + 1, bytes.end(), frame.begin(), frame.end());
+  ASSERT_NE(copy, bytes.end());
+  const Bytes reference = {'@', 2, 0, 0, 0};
+  copy = bytes.erase(copy, copy + static_cast<long>(frame.size()));
+  bytes.insert(copy, reference.begin(), reference.end());
+  OLMemoryStreamBuf source(bytes);
+  OLBinaryInStream in(source);
+  OLCollectable* restored = nullptr;
+  EXPECT_FALSE(OLTryRestoreObject(in, restored));
+  EXPECT_EQ(restored, nullptr);
 }
 
 TEST_F(GDeviceFontListFileTest, MapThatIsNoAssociationListFailsTheRestore) {

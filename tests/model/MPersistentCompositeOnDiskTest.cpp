@@ -20,7 +20,10 @@
 #include "ol/OLClassRegistration.h"
 #include "ol/OLDiskBTree.h"
 #include "ol/OLFileSpaceManager.h"
+#include "ol/OLMemoryStreamBuf.h"
 #include "ol/OLPersistence.h"
+#include "ol/OLTextInStream.h"
+#include "ol/OLTextOutStream.h"
 #include "support/SandboxFileTest.h"
 #include "support/TestClassIds.h"
 
@@ -231,6 +234,28 @@ TEST_F(OnDiskCompositeTest, CompositeSavedAttachedIsAttachedAfterRestoreAndStore
   EXPECT_EQ(ValueOf(composite->FindCountedById(leaf, 5)), 55);
   EXPECT_EQ(ValueOf(outer->LoadById(leaf, 5)), 55);  // taken out of the inner file
   EXPECT_EQ(composite->Count(), 0);
+}
+
+// A composite that names no file has nothing to attach to: restored, it stays detached
+// and saves exactly as the composite it came from.
+TEST(OnDiskCompositeStreamTest, RestoredCompositeNamingNoFileStaysDetachedAndSavesAsBefore) {
+  const auto saved = [](const OLCollectable* object) {
+    OLMemoryStreamBuf sink;
+    OLTextOutStream out(sink);
+    OLSaveObject(out, object);
+    out.Flush();
+    return sink.Bytes();
+  };
+  MPersistentCompositeOnDisk unnamed;
+  unnamed.ClearSerialNumbers();
+  const Bytes bytes = saved(&unnamed);
+  OLMemoryStreamBuf source(bytes);
+  OLTextInStream in(source);
+  std::unique_ptr<MPersistentCompositeOnDisk> restored(ReadPtrFromStream<MPersistentCompositeOnDisk>(in));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->State(), MPersistentCompositeOnDisk::kDetached);
+  restored->ClearSerialNumbers();
+  EXPECT_EQ(saved(restored.get()), bytes);
 }
 
 TEST_F(OnDiskCompositeTest, StoringASerialNumberTwiceIsRefusedAndFreesTheBlock) {

@@ -80,16 +80,28 @@ TEST(OLBinaryStreamTest, ShortArrayReadKeepsWhatArrivedAndLeavesTheRest) {
   EXPECT_EQ(values[3], 0xAAAA) << "no byte reached it";
 }
 
-TEST(OLBinaryStreamTest, CharacterAtEndOfDataIsFFAndLeavesTheStateGood) {
-  OLMemoryStreamBuf buffer;
+// A reader taking characters one by one (a stored byte buffer) must learn where the data
+// ends: a single character past the end fails like any short read.
+TEST(OLBinaryStreamTest, CharacterAtEndOfDataIsFFAndFailsLikeAShortRead) {
+  OLMemoryStreamBuf buffer(Bytes{'a'});
   OLBinaryInStream in(buffer);
   char c = 'x';
-  unsigned char u = 0;
-  in.Get(c).GetByte(u);
-  EXPECT_EQ(static_cast<unsigned char>(c), 0xFF);
-  EXPECT_EQ(u, 0xFF);
+  in.Get(c);
+  EXPECT_EQ(c, 'a');
   EXPECT_TRUE(in.IsGood());
+  in.Get(c);
+  EXPECT_EQ(static_cast<unsigned char>(c), 0xFF);
+  EXPECT_EQ(in.State(), kEofFail);
   EXPECT_EQ(in.GetNext(), -1);
+  for (int kind = 0; kind < 3; ++kind) {
+    OLMemoryStreamBuf empty;
+    OLBinaryInStream at(empty);
+    unsigned char u = 0;
+    if (kind == 0) at.Get(u);
+    if (kind == 1) at.GetByte(u);
+    if (kind == 2) at.GetByte(c);
+    EXPECT_EQ(at.State(), kEofFail) << "read kind " << kind;
+  }
 }
 
 TEST(OLBinaryStreamTest, GetNextAnswersMinusOnceTheEndBitIsSet) {

@@ -108,6 +108,31 @@ TEST(OLPattern, IndexFindsTheFirstMatchAndItsLength) {
   }
 }
 
+// Nested runs that cannot match would give characters back in every combination; the
+// search remembers where the rest of a pattern failed and stays polynomial, with the
+// same results as plain giving back.
+TEST(OLPattern, NestedRunsFindTheSameMatchWithoutTryingEveryCombination) {
+  const std::string as(400, 'a');
+  const SearchCase cases[] = {
+      {".*.*.*.*.*x", as, 0, kNone, 0},
+      {"a*a*a*a*a*a*a*b", as + "b", 0, 0, 401},
+      {"a+a+a+a+a+a+c", as, 0, kNone, 0},
+      {"[a-z]*a*.*b?a+$", as, 0, 0, 400},
+      {".*b.*c", "xxbyyczz", 0, 0, 6},
+      {"a*ab*b", "aaabbb", 0, 0, 6},
+      {".*a.*a", "baab", 0, 0, 3},
+      {"x*a+b", "aaxab", 0, 2, 3},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    OLPattern pattern(c.pattern.c_str());
+    ASSERT_EQ(pattern.Status(), OLPattern::usable);
+    uint32_t length = 99;
+    EXPECT_EQ(pattern.Index(Subject(c.subject), length, c.start), c.index);
+    EXPECT_EQ(length, c.length);
+  }
+}
+
 TEST(OLPattern, CompilesRepetitionsInFrontOfTheirItem) {
   const struct {
     const char* pattern;

@@ -138,6 +138,31 @@ TEST(OLStringPersistence, DamagedStoredStringsFailCleanlyAndKeepTheString) {
   }
 }
 
+// The counted run repeats the stored length; when the two disagree the data is damaged,
+// and the string must not take the stored length with made-up characters.
+TEST(OLStringPersistence, CountedRunOfAnotherSizeThanTheLengthFailsInEveryFormat) {
+  const struct {
+    const char* what;
+    Format format;
+    Bytes bytes;
+  } rows[] = {
+      {"binary, run shorter", Format::binary, {5, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'}},
+      {"binary, empty run after a large length", Format::binary, {0x09, 0x00, 0x24, 0x00, 0, 0, 0, 0}},
+      {"binary, run longer", Format::binary, {2, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'}},
+      {"text, empty run", Format::text, BytesOf("\n5\"\"")},
+      {"text, run shorter", Format::text, BytesOf("4\n\"ab\"")},
+      {"endian, run shorter", Format::endian, Tagged({5, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'})},
+  };
+  for (const auto& row : rows) {
+    OLMemoryStreamBuf buffer(row.bytes);
+    std::unique_ptr<OLInStream> in = Reader(row.format, buffer);
+    OLCString s("kept");
+    s.RestoreFromStream(*in);
+    EXPECT_TRUE(s == "kept") << row.what << ": " << s.Length() << " characters";
+    EXPECT_TRUE(in->IsFail()) << row.what;
+  }
+}
+
 using OLStringFileTest = plat::test::SandboxFileTest;
 
 TEST_F(OLStringFileTest, NarrowAndWideStringsRoundTripWithTheirLengthFirst) {

@@ -1,0 +1,86 @@
+#pragma once
+// What the fuzz targets share: a simulated machine set up once, an error handler that
+// records library errors and returns (outside data must fail cleanly, never end the
+// process), a way to report a finding, and the seed-writing mode.
+//
+// Z410_FUZZ_WRITE_SEEDS=<directory>: a target that makes seeds with the project's own
+// writers puts them there (seed-1, seed-2, ...) and exits.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ol/OLError.h"
+#include "ol/OLErrorHandler.h"
+#include "platform/CRuntimeFiles.h"
+#include "platform/MessageBox.h"
+#include "platform/World.h"
+
+namespace fuzz {
+
+using Bytes = std::vector<uint8_t>;
+
+// The texts of the library errors raised since the last ClearErrors.
+inline std::vector<std::string>& RaisedErrors() {
+  static std::vector<std::string> raised;
+  return raised;
+}
+inline void ClearErrors() { RaisedErrors().clear(); }
+
+inline void RecordError(const OLError& error) {
+  RaisedErrors().emplace_back(error.Text() != nullptr ? error.Text() : "");
+}
+
+[[noreturn]] inline void Report(const char* finding) {
+  std::fprintf(stderr, "\n==FUZZ== %s\n", finding);
+  std::abort();
+}
+
+// A fresh simulated machine whose message boxes take their default answer.
+inline void SetUpWorld() {
+  plat::World::Reset();
+  plat::MessageBoxLog::SetUnscriptedHandler(
+      [](const plat::MessageBoxRecord& box) { return plat::MessageBoxLog::DefaultButton(box.type); });
+  OLSetErrorHandler(&RecordError);
+}
+
+inline const char* SeedDirectory() { return std::getenv("Z410_FUZZ_WRITE_SEEDS"); }
+
+inline void WriteSeed(const Bytes& bytes) {
+  static int serial = 0;
+  const std::string path = std::string(SeedDirectory()) + "/seed-" + std::to_string(++serial);
+  if (FILE* out = std::fopen(path.c_str(), "wb")) {
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  }
+}
+
+// Sets up the machine; in seed-writing mode also writes the seeds and exits.
+template <class WriteSeeds>
+int Initialize(WriteSeeds writeSeeds) {
+  SetUpWorld();
+  if (SeedDirectory() == nullptr) return 0;
+  writeSeeds();
+  std::exit(0);
+}
+
+// A file on the simulated C: drive, read and written whole.
+inline void WriteSimulatedFile(const char* path, const uint8_t* data, size_t size) {
+  FILE* out = plat::fopen(path, "wb");
+  if (out == nullptr) Report("cannot write a file on the simulated drive");
+  if (size != 0) std::fwrite(data, 1, size, out);
+  std::fclose(out);
+}
+
+inline Bytes ReadSimulatedFile(const char* path) {
+  Bytes bytes;
+  if (FILE* in = plat::fopen(path, "rb")) {
+    for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(in);
+  }
+  return bytes;
+}
+
+}  // namespace fuzz
