@@ -67,12 +67,13 @@ void MPersistentCompositeOnDisk::Open() {
 }
 
 // Closing always gives up this composite's reference: the file is written and closed
-// once every other holder has let go too.
+// once every other holder has let go too. When this was the last holder and the file
+// did not close whole, the error cache keeps that for HasError.
 void MPersistentCompositeOnDisk::Close() {
   OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
   if (state_ == kDetached) return;
   state_ = kDetached;
-  OnDiskFileList::Release(imp_);
+  if (OnDiskFileList::Release(imp_) == OnDiskFileList::Released::kCloseFailed) errorCache_ = 1;
 }
 
 MCountedRef MPersistentCompositeOnDisk::GetImp() {

@@ -65,7 +65,9 @@ MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const OLCString& fi
 MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const MPersistentCompositeOnDiskImp& other)
     : MPersistentObject(other) {}
 
-MPersistentCompositeOnDiskImp::~MPersistentCompositeOnDiskImp() { CloseFile(); }
+// A file still open here (an implementation let go at exit) is closed with no one left
+// to hear how that went.
+MPersistentCompositeOnDiskImp::~MPersistentCompositeOnDiskImp() { static_cast<void>(CloseFile()); }
 
 MPersistentCompositeOnDiskImp* MPersistentCompositeOnDiskImp::CreateSameKind() const {
   return new MPersistentCompositeOnDiskImp();
@@ -123,6 +125,7 @@ bool MPersistentCompositeOnDiskImp::IsEquivalentTo(const MPersistentObject* othe
 void MPersistentCompositeOnDiskImp::OpenFile() {
   errorFlag_ = 0;
   indexDamaged_ = false;
+  indexStored_ = false;
   manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data());
   if (!manager_->File().IsOpen() || !manager_->IsUsable()) {
     errorFlag_ = 1;
@@ -138,7 +141,8 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
 }
 
 // The index comes back only whole: on any damage the index stays empty, the error flag
-// is set and nothing is written into the file, whose records stay where they are.
+// is set and nothing is written into the file, whose records stay where they are. The
+// stored index stays in the file until the close has written its successor.
 void MPersistentCompositeOnDiskImp::ReadIndex() {
   std::string found;
   int32_t offset = -1;
@@ -147,24 +151,13 @@ void MPersistentCompositeOnDiskImp::ReadIndex() {
     if (tree_->HadError() || tree_->KeyCount() != 0) MarkDamaged();
     return;
   }
+  indexStored_ = true;
   int64_t end = 0;
   OLBinaryFile& file = manager_->File();
   if (!BlockEnd(offset, end) || !file.SetPosition(offset) || OLRestoreObjectIntoFromFile(file, &index_) == nullptr ||
       file.Position() > end) {
     MarkDamaged();
-    return;
   }
-  DropStoredIndex();
-}
-
-// Takes the stored index's key and block out of the file as one change: a failure
-// leaves both, and the close drops them before it stores the index anew.
-void MPersistentCompositeOnDiskImp::DropStoredIndex() {
-  std::string found;
-  int32_t offset = -1;
-  manager_->BeginChange();
-  if (tree_->RemoveKey(kIndexKey, found, offset) == 1) manager_->FreeBlock(offset);
-  EndFileChange();
 }
 
 void MPersistentCompositeOnDiskImp::MarkDamaged() {
@@ -173,17 +166,31 @@ void MPersistentCompositeOnDiskImp::MarkDamaged() {
   errorFlag_ = 1;
 }
 
-void MPersistentCompositeOnDiskImp::CloseFile() {
+bool MPersistentCompositeOnDiskImp::CloseFile() {
+  if (manager_ == nullptr) return true;
+  bool written = false;
   if (IsWritable()) {
     manager_->BeginChange();
-    DropStoredIndex();
-    const int32_t offset = WriteBounded(index_);
-    if (offset < 0 || tree_->InsertKey(kIndexKey, offset) != 1) errorFlag_ = 1;
-    EndFileChange();
+    written = StoreIndex();
+    written = EndFileChange() && written;
   }
   tree_.reset();
-  if (manager_ != nullptr && !manager_->Close()) errorFlag_ = 1;
+  const bool closed = manager_->Close();
   manager_.reset();
+  if (!written || !closed) errorFlag_ = 1;
+  return written && closed;
+}
+
+// The new index goes into a block of its own, the key is pointed at it in one step, and
+// only then is the block of the index it replaces freed: the key never names a free
+// block, and a failure at any step leaves the stored index as it was (the change is
+// undone).
+bool MPersistentCompositeOnDiskImp::StoreIndex() {
+  const int32_t offset = WriteBounded(index_);
+  if (offset < 0) return false;
+  if (!indexStored_) return tree_->InsertKey(kIndexKey, offset) == 1;
+  int32_t previous = -1;
+  return tree_->ReplaceValue(kIndexKey, offset, previous) == 1 && manager_->FreeBlock(previous);
 }
 
 // The writes since BeginChange reached the file whole; a failure was undone, leaving

@@ -19,6 +19,8 @@ struct OLDlistLink;
 // composite attached to that file name. Each stored object is a record whose block the
 // file's B-tree finds under the record's key; the index of records stays in memory while
 // the file is open and is written into the file, under "IndexOfRecords", when it closes.
+// The index stored by the last clean close stays in the file until a new one is wholly
+// written: a close whose write fails leaves every record listed at that close listed.
 //
 // A store writes every block of the object's records first and enters their keys only
 // when all of them were written: a store that fails leaves the file and the index as
@@ -45,7 +47,7 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   // The root part only, with an empty index and no file.
   MPersistentCompositeOnDiskImp(const MPersistentCompositeOnDiskImp& other);
   MPersistentCompositeOnDiskImp& operator=(const MPersistentCompositeOnDiskImp&) = delete;
-  // Writes the index into the file and closes it.
+  // Closes the file when CloseFile did not.
   ~MPersistentCompositeOnDiskImp() override;
 
   MPersistentCompositeOnDiskImp* CreateSameKind() const override;
@@ -110,6 +112,11 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
 
   GRecordComposite& Index() { return index_; }
 
+  // Writes the index into the file and closes it; false when the index could not be
+  // written (the one stored before stays) or the file did not close whole. Once closed,
+  // later calls do nothing and answer true.
+  [[nodiscard]] bool CloseFile();
+
  private:
   // A block written for a record whose key is not yet entered.
   struct WrittenBlock {
@@ -118,9 +125,8 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   };
 
   void OpenFile();
-  void CloseFile();
   void ReadIndex();
-  void DropStoredIndex();
+  bool StoreIndex();
   void MarkDamaged();
   bool IsWritable() const;
   bool FileIsSound();
@@ -149,4 +155,6 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   int32_t errorFlag_ = 0;
   // The index could not be read back: the file is left as it is.
   bool indexDamaged_ = false;
+  // Whether the file holds an index under its key: the one it was opened with.
+  bool indexStored_ = false;
 };

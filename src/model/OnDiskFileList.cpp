@@ -54,12 +54,13 @@ std::list<Entry>::iterator FirstThat(std::list<Entry>& entries, Test test) {
 }
 
 // Removes the entry when the list holds the last reference to its implementation, which
-// the entry's removal then deletes; true when it did.
-bool DropWhenIdle(std::list<Entry>& entries, std::list<Entry>::iterator entry) {
-  if (entry->imp->RefCount() != 0) return false;
+// then closes its file and goes.
+OnDiskFileList::Released DropWhenIdle(std::list<Entry>& entries, std::list<Entry>::iterator entry) {
+  if (entry->imp->RefCount() != 0) return OnDiskFileList::Released::kStillOpen;
   const MCountedRef last = entry->imp;
   entries.erase(entry);
-  return true;
+  const bool closed = static_cast<MPersistentCompositeOnDiskImp*>(last.Get())->CloseFile();
+  return closed ? OnDiskFileList::Released::kClosed : OnDiskFileList::Released::kCloseFailed;
 }
 
 }  // namespace
@@ -76,14 +77,14 @@ MCountedRef OnDiskFileList::Attach(const OLCString& name, const int32_t& id) {
   return imp;
 }
 
-void OnDiskFileList::Release(MCountedRef& imp) {
+OnDiskFileList::Released OnDiskFileList::Release(MCountedRef& imp) {
   OLLazyLock::Holder holder(lock);
   const MPersistentObject* released = imp.Get();
-  if (released == nullptr) return;
+  if (released == nullptr) return Released::kStillOpen;
   imp.Reset();
   auto& entries = TheList();
   const auto found = FirstThat(entries, [&](const Entry& entry) { return entry.imp.Get() == released; });
-  if (found != entries.end()) DropWhenIdle(entries, found);
+  return found != entries.end() ? DropWhenIdle(entries, found) : Released::kStillOpen;
 }
 
 // A reference given up without Release (a caller's copy of GetImp) leaves the list as
@@ -92,5 +93,5 @@ bool OnDiskFileList::IsOpen(const OLCString& name) {
   OLLazyLock::Holder holder(lock);
   auto& entries = TheList();
   const auto found = FirstThat(entries, [&](const Entry& entry) { return SameName(entry.name, name); });
-  return found != entries.end() && !DropWhenIdle(entries, found);
+  return found != entries.end() && DropWhenIdle(entries, found) == Released::kStillOpen;
 }

@@ -27,9 +27,12 @@ class OnDiskFileList {
   // A counted reference to the live implementation of the named file, or to a new one
   // (which opens the file) when the file has none. Takes the lock.
   static MCountedRef Attach(const OLCString& name, const int32_t& id);
+  // What giving up a reference did to the file.
+  enum class Released { kStillOpen, kClosed, kCloseFailed };
   // Gives up the reference (leaving it empty); the implementation goes when only the
-  // list still holds it. Takes the lock.
-  static void Release(MCountedRef& imp);
+  // list still holds it, after closing its file: kCloseFailed when the file's index could
+  // not be written or the file not closed. Takes the lock.
+  static Released Release(MCountedRef& imp);
   // Whether a holder still has the named file open. Takes the lock.
   static bool IsOpen(const OLCString& name);
 };

@@ -90,6 +90,23 @@ class OnDiskCompositeTest : public plat::test::SandboxFileTest {
     }, &keys);
     return keys;
   }
+
+  // Every key of the file names a block of its own: no two blocks overlap.
+  void ExpectDisjointBlocks(size_t keyCount) {
+    std::vector<int32_t> offsets;
+    OLFileSpaceManager manager(path_.c_str(), "rb");
+    OLDiskBTree tree(manager, 10, false, 16, false);
+    tree.ForEach([](const char*, int32_t offset, void* data) {
+      static_cast<std::vector<int32_t>*>(data)->push_back(offset);
+    }, &offsets);
+    EXPECT_EQ(offsets.size(), keyCount);
+    std::sort(offsets.begin(), offsets.end());
+    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+      int32_t length = 0;
+      ASSERT_TRUE(manager.ReadInt32At(offsets[i] - 4, length));
+      EXPECT_LE(offsets[i] - 4 + length, offsets[i + 1] - 4) << "block at " << offsets[i];
+    }
+  }
 };
 
 TEST_F(OnDiskCompositeTest, RecordKeyIsSerialNumberInLowercaseHexWithoutLeadingZeros) {
@@ -167,11 +184,66 @@ TEST_F(OnDiskCompositeTest, TakeAndReplaceLastAcrossReopening) {
     composite->LoadStoredCopy(taken, copy.Get());
     EXPECT_EQ(ValueOf(taken), 400);
   }
+  // Opening reads the stored index and leaves it in the file until the close has
+  // written its successor: the file is not changed by the opening.
+  const Bytes closed = FileBytes();
   auto composite = Open();
   EXPECT_EQ(Values(*composite), (std::vector<uint16_t>{1, 300, 5}));
-  const auto keys = Keys();  // while the file is open its index is in memory only
-  EXPECT_EQ(keys.size(), 3u);
-  EXPECT_EQ(std::find(keys.begin(), keys.end(), "IndexOfRecords"), keys.end());
+  EXPECT_EQ(FileBytes(), closed);
+  const auto keys = Keys();
+  EXPECT_EQ(keys.size(), 4u);
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "IndexOfRecords"), keys.end());
+}
+
+// The index stored at the last close keeps its block while the file is open: no record
+// stored, taken or removed in the session lands on it. The close writes the new index
+// into a block of its own and frees the old one once, so sessions leak no space.
+TEST_F(OnDiskCompositeTest, IndexBlockIsNeverSharedAndIsFreedOnceAtTheNextClose) {
+  std::vector<uint16_t> expected;
+  {
+    auto composite = Open();
+    for (uint16_t value = 1; value <= 6; ++value) {
+      Store(*composite, new TestLeaf(value, value));
+      expected.push_back(value);
+    }
+  }
+  for (uint16_t session = 1; session <= 4; ++session) {
+    SCOPED_TRACE("session " + std::to_string(session));
+    {
+      auto composite = Open();
+      MCountedRef taken;
+      composite->LoadById(taken, expected.back());
+      expected.pop_back();
+      std::unique_ptr<MCountedPtrIterator> iterator(composite->NewIterator());
+      auto& onDisk = dynamic_cast<MPersistentCompositeOnDiskIterator&>(*iterator);
+      ASSERT_TRUE(onDisk.Advance());
+      onDisk.RemoveCurrent();
+      expected.erase(expected.begin());
+      if (session == 3) {
+        composite->RemoveAll();
+        expected.clear();
+      }
+      for (uint16_t value = 0; value < 8; ++value) {
+        const auto stored = static_cast<uint16_t>(session * 10 + value);
+        Store(*composite, new TestLeaf(stored, stored));
+        expected.push_back(stored);
+      }
+      EXPECT_EQ(composite->HasError(), 0);
+      // The emptied file holds no index until it is closed.
+      ExpectDisjointBlocks(expected.size() + (session == 3 ? 0 : 1));
+      composite->Close();
+      EXPECT_EQ(composite->HasError(), 0);
+    }
+    ExpectDisjointBlocks(expected.size() + 1);
+    EXPECT_EQ(Values(*Open()), expected);
+  }
+  // An unchanged session moves the index into a free block of its size, or past the end
+  // once; from then on the file does not grow.
+  Open().reset();
+  const size_t settled = FileBytes().size();
+  for (int unchanged = 0; unchanged < 4; ++unchanged) Open().reset();
+  EXPECT_EQ(FileBytes().size(), settled);
+  ExpectDisjointBlocks(expected.size() + 1);
 }
 
 TEST_F(OnDiskCompositeTest, IteratorRemovesAndReplacesUnderItsPosition) {

@@ -142,5 +142,51 @@ TEST_F(OnDiskCompositeWriteFaultTest, EveryFailedWriteIsReportedAndNothingStored
   }
 }
 
+// The last close of a session writes the file's index anew. When that write fails, the
+// failure is reported by HasError after Close, and the index stored by the last clean
+// close stays: every record listed then is listed again and loads whole. Records stored
+// in the failed session are left unlisted; a fault that comes too late to fail the index
+// write (the close of the file itself) leaves them listed too.
+TEST_F(OnDiskCompositeWriteFaultTest, FailedIndexWriteAtCloseIsReportedAndKeepsTheLastCleanIndex) {
+  MakeBaseFile();
+  const struct {
+    const char* name;
+    std::function<void(int n)> arm;
+    bool indexWritten;
+  } faults[] = {
+      {"failed write", [](int n) { Faults().Fail(Kind::Write, 1, static_cast<uint32_t>(n - 1)); }, false},
+      {"short write", [](int n) { Faults().Fail(Kind::ShortWrite, 1, static_cast<uint32_t>(n - 1)); }, false},
+      {"full disk", [](int n) { Faults().SetFreeSpace(static_cast<uint64_t>(n - 1) * 61); }, false},
+      {"failed close", [](int n) { Faults().Fail(Kind::Close, 1, static_cast<uint32_t>(n - 1)); }, true},
+  };
+  for (const auto& fault : faults) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(fault.name) + ", run " + std::to_string(n));
+      ASSERT_LT(n, 400) << "the close never ran clean";
+      WriteFileBytes(image_);
+      Contents all = base_;
+      auto composite = Open();
+      MPersistentCompositeOnDisk copy(*composite);
+      for (uint16_t value = 21; value <= 40; ++value) {
+        composite->StoreObject(MCountedRef(new TestLeaf(value, value)));
+        all[value] = value;
+      }
+      ASSERT_EQ(composite->HasError(), 0);
+      fault.arm(n);
+      copy.Close();
+      EXPECT_EQ(copy.HasError(), 0) << "a close that leaves the file open writes nothing";
+      composite->Close();
+      const bool failed = composite->HasError() != 0;
+      Disarm();
+      if (n == 1) {
+        EXPECT_TRUE(failed) << "the first fault comes within the close";
+      }
+      composite.reset();
+      CheckFile(failed && !fault.indexWritten ? base_ : all);
+      if (HasFailure() || !failed) break;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace model::test
