@@ -8,7 +8,6 @@
 #include "ol/OLBinaryFile.h"
 #include "ol/OLClassRegistration.h"
 #include "ol/OLInStream.h"
-#include "ol/OLLazyLock.h"
 #include "ol/OLOutStream.h"
 #include "platform/CRuntimeFiles.h"
 
@@ -34,13 +33,13 @@ MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const OLWString& fileName
 // Implementation references are taken and given up under the file list's lock only.
 MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const MPersistentCompositeOnDisk& other)
     : MPersistentObject(other), fileName_(other.fileName_), state_(other.state_), removeFile_(other.removeFile_) {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   imp_ = other.imp_;
   Open();
 }
 
 MPersistentCompositeOnDisk& MPersistentCompositeOnDisk::operator=(const MPersistentCompositeOnDisk& other) {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   if (this == &other || imp_ == other.imp_) return *this;
   MPersistentObject::operator=(other);
   removeFile_ = other.removeFile_;
@@ -54,13 +53,13 @@ MPersistentCompositeOnDisk& MPersistentCompositeOnDisk::operator=(const MPersist
 
 // The file is deleted only when no one else still has it open.
 MPersistentCompositeOnDisk::~MPersistentCompositeOnDisk() {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   Close();
   if (removeFile_ == 1 && !fileName_.IsEmpty() && !OnDiskFileList::IsOpen(fileName_)) plat::remove(fileName_.Data());
 }
 
 void MPersistentCompositeOnDisk::Open() {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   if (state_ == kAttached && imp_) return;
   state_ = kAttached;
   imp_ = OnDiskFileList::Attach(fileName_, Id());
@@ -70,14 +69,14 @@ void MPersistentCompositeOnDisk::Open() {
 // once every other holder has let go too. When this was the last holder and the file
 // did not close whole, the error cache keeps that for HasError.
 void MPersistentCompositeOnDisk::Close() {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   if (state_ == kDetached) return;
   state_ = kDetached;
   if (OnDiskFileList::Release(imp_) == OnDiskFileList::Released::kCloseFailed) errorCache_ = 1;
 }
 
 MCountedRef MPersistentCompositeOnDisk::GetImp() {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   if (state_ != kAttached || !imp_) Open();
   return imp_;
 }
@@ -90,7 +89,7 @@ MPersistentCompositeOnDiskImp* MPersistentCompositeOnDisk::Imp() const {
 // serialised; the reference taken keeps the implementation for the whole operation.
 template <class Result, class Operation>
 Result MPersistentCompositeOnDisk::Forward(Operation operation, Result missing) const {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   MCountedRef imp = const_cast<MPersistentCompositeOnDisk*>(this)->GetImp();
   if (!imp) return missing;
   Result result = operation(*static_cast<MPersistentCompositeOnDiskImp*>(imp.Get()));
@@ -99,12 +98,12 @@ Result MPersistentCompositeOnDisk::Forward(Operation operation, Result missing) 
 }
 
 OLCString MPersistentCompositeOnDisk::FileName() const {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   return Imp() != nullptr ? Imp()->FileName() : fileName_;
 }
 
 int32_t MPersistentCompositeOnDisk::HasError() {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   if (state_ != kAttached) return errorCache_;
   errorCache_ = Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.HasError() ? 1 : 0; }, 1);
   return errorCache_;
@@ -164,7 +163,7 @@ void MPersistentCompositeOnDisk::RestoreFromStream(OLInStream& stream) {
 // The file is opened at the first use rather than here: opening reads the file's index,
 // which must not become part of the restore that is running.
 void MPersistentCompositeOnDisk::AttachRestored(const OLCString& name, int32_t removeFile) {
-  OLLazyLock::Holder holder(OnDiskFileList::OnDiskCompositeLock());
+  OnDiskFileList::ScopedLock lock;
   Close();
   fileName_ = name;
   removeFile_ = removeFile;

@@ -15,7 +15,6 @@
 #include "ol/OLDiskBTree.h"
 #include "ol/OLFileSpaceManager.h"
 #include "ol/OLInStream.h"
-#include "ol/OLLazyLock.h"
 #include "ol/OLOutStream.h"
 #include "ol/OLPersistence.h"
 
@@ -44,14 +43,6 @@ std::string KeyOf(const GRecord& record) {
   const OLCString key = record.Key();
   return std::string(key.Data(), key.Length());
 }
-
-class ScopedLock {
- public:
-  ScopedLock() : holder_(OnDiskFileList::OnDiskCompositeLock()) {}
-
- private:
-  OLLazyLock::Holder holder_;
-};
 
 }  // namespace
 
@@ -360,7 +351,7 @@ void MPersistentCompositeOnDiskImp::RemoveKeys(GRecord& record, std::vector<Writ
 
 // A take that fails leaves the record in the file (HoldsRecord) and gives nothing.
 MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   if (!FileIsSound()) return {};
   manager_->BeginChange();
   MCountedRef taken(RestoreRecord(record, true));
@@ -368,7 +359,7 @@ MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
 }
 
 MCountedRef MPersistentCompositeOnDiskImp::LoadRecord(GRecord& record) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   if (!FileIsSound()) return {};
   return MCountedRef(RestoreRecord(record, false));
 }
@@ -436,7 +427,7 @@ MPersistentObject* MPersistentCompositeOnDiskImp::ReadBlock(int32_t offset, uint
 // old blocks are freed only once the new keys are in: a failure keeps the old record.
 int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersistentObject& object,
                                                      GRecordRef& replacement) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   if (!IsWritable()) return 0;
   manager_->BeginChange();
   GRecordRef written;
@@ -470,54 +461,54 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceInFile(GRecord& record, MPersisten
 
 void MPersistentCompositeOnDiskImp::StoreObject(const MCountedRef& object) {
   if (!object) return;
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   StoreRecord(*object.Get(), true);
 }
 
 void MPersistentCompositeOnDiskImp::StoreObjectPtr(MPersistentObject* object) { StoreObject(MCountedRef(object)); }
 
 MCountedRef& MPersistentCompositeOnDiskImp::LoadStoredCopy(MCountedRef& out, const MPersistentObject* object) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   out = object != nullptr ? index_.TakeFromChildren(GRecord::Match::BySerialNumber(object->SerialNumber()), *this)
                           : NullObject;
   return out;
 }
 
 MCountedRef& MPersistentCompositeOnDiskImp::LoadById(MCountedRef& out, const int32_t& id) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   out = index_.TakeFromChildren(GRecord::Match::ById(id), *this);
   return out;
 }
 
 MCountedRef& MPersistentCompositeOnDiskImp::LoadByClassId(MCountedRef& out, const uint16_t& classId) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   out = index_.TakeFromChildren(GRecord::Match::ByClassId(classId), *this);
   return out;
 }
 
 bool MPersistentCompositeOnDiskImp::ReplaceStoredById(const int32_t& id, const MPersistentObject* object) {
   if (object == nullptr) return false;
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   return index_.ReplaceInChildren(GRecord::Match::ById(id), *const_cast<MPersistentObject*>(object), *this) == 1;
 }
 
 bool MPersistentCompositeOnDiskImp::ReplaceStoredByClassId(const uint16_t& classId, const MPersistentObject* object) {
   if (object == nullptr) return false;
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   return index_.ReplaceInChildren(GRecord::Match::ByClassId(classId), *const_cast<MPersistentObject*>(object),
                                   *this) == 1;
 }
 
 int32_t MPersistentCompositeOnDiskImp::ReplaceStoredCopy(const MPersistentObject* key, const MCountedRef& object) {
   if (key == nullptr || !object) return 0;
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   return index_.ReplaceInChildren(GRecord::Match::BySerialNumber(key->SerialNumber()), *object.Get(), *this);
 }
 
 // Truncating the file drops every record at once; the file then starts anew. This also
 // recovers a composite whose file was damaged.
 void MPersistentCompositeOnDiskImp::RemoveAll() {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   tree_.reset();
   const bool recreated = manager_ != nullptr && manager_->File().RecreateEmpty();
   manager_.reset();
@@ -528,19 +519,19 @@ void MPersistentCompositeOnDiskImp::RemoveAll() {
 }
 
 MCountedRef& MPersistentCompositeOnDiskImp::FindCountedById(MCountedRef& out, const int32_t& id) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   out = index_.FindInChildren(GRecord::Match::ById(id), *this);
   return out;
 }
 
 MCountedRef& MPersistentCompositeOnDiskImp::FindCountedByClassId(MCountedRef& out, const uint16_t& classId) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   out = index_.FindInChildren(GRecord::Match::ByClassId(classId), *this);
   return out;
 }
 
 MCountedRef& MPersistentCompositeOnDiskImp::FindCountedEquivalent(MCountedRef& out, MPersistentObject* const& object) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   out = object != nullptr ? index_.FindInChildren(GRecord::Match::BySerialNumber(object->SerialNumber()), *this)
                           : NullObject;
   return out;
@@ -549,14 +540,14 @@ MCountedRef& MPersistentCompositeOnDiskImp::FindCountedEquivalent(MCountedRef& o
 MPersistentObject* MPersistentCompositeOnDiskImp::AsComposite() { return this; }
 
 int32_t MPersistentCompositeOnDiskImp::Count() const {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   return index_.Count();
 }
 
 int32_t MPersistentCompositeOnDiskImp::NodeCount() const { return Count(); }
 
 MCountedPtrIterator* MPersistentCompositeOnDiskImp::NewIterator() {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   return new MPersistentCompositeOnDiskIterator(index_, *this);
 }
 
@@ -565,12 +556,12 @@ MPersistentObject* MPersistentCompositeOnDiskImp::FirstThat(MPersistentComposite
 // --- The iterator's operations ---
 
 MCountedRef MPersistentCompositeOnDiskImp::LoadRecordAt(OLDlistLink* link) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   return LoadRecord(GRecordComposite::RecordAt(link));
 }
 
 void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   if (IsWritable()) {
     manager_->BeginChange();
     std::vector<WrittenBlock> removed;
@@ -587,7 +578,7 @@ void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
 }
 
 int32_t MPersistentCompositeOnDiskImp::ReplaceRecordAt(OLDlistLink* link, MPersistentObject& object) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   GRecordRef replacement;
   const int32_t status = ReplaceRecord(GRecordComposite::RecordAt(link), object, replacement);
   if (replacement) GRecordComposite::SetRecordAt(link, replacement);
@@ -595,12 +586,12 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecordAt(OLDlistLink* link, MPersi
 }
 
 void MPersistentCompositeOnDiskImp::TrackIterator(MPersistentCompositeOnDiskIterator& iterator) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   iterators_.push_back(&iterator);
 }
 
 void MPersistentCompositeOnDiskImp::ForgetIterator(MPersistentCompositeOnDiskIterator& iterator) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   iterators_.erase(std::remove(iterators_.begin(), iterators_.end(), &iterator), iterators_.end());
 }
 

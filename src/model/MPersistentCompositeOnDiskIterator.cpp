@@ -3,30 +3,17 @@
 #include "model/GRecordComposite.h"
 #include "model/MPersistentCompositeOnDiskImp.h"
 #include "model/OnDiskFileList.h"
-#include "ol/OLLazyLock.h"
-
-namespace {
-
-class ScopedLock {
- public:
-  ScopedLock() : holder_(OnDiskFileList::OnDiskCompositeLock()) {}
-
- private:
-  OLLazyLock::Holder holder_;
-};
-
-}  // namespace
 
 MPersistentCompositeOnDiskIterator::MPersistentCompositeOnDiskIterator(GRecordComposite& index,
                                                                        MPersistentCompositeOnDiskImp& imp)
     : index_(index), current_(index.Records().Head()) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   imp_.Reset(&imp);
   imp.TrackIterator(*this);
 }
 
 MPersistentCompositeOnDiskIterator::~MPersistentCompositeOnDiskIterator() {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   Imp().ForgetIterator(*this);
   OnDiskFileList::Release(imp_);
 }
@@ -44,34 +31,34 @@ void MPersistentCompositeOnDiskIterator::ReplaceCurrent(MPersistentObject* objec
 }
 
 bool MPersistentCompositeOnDiskIterator::Advance() {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   if (!index_.IsEnd(current_)) current_ = current_->next;
   return AtRecord();
 }
 
 void MPersistentCompositeOnDiskIterator::Reset() {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   current_ = index_.Records().Head();
 }
 
 MCountedRef& MPersistentCompositeOnDiskIterator::CurrentCounted(MCountedRef& out) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   out = AtRecord() ? Imp().LoadRecordAt(current_) : MPersistentObject::NullObject;
   return out;
 }
 
 void MPersistentCompositeOnDiskIterator::RemoveCurrent() {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   if (AtRecord()) Imp().RemoveRecordAt(current_);
 }
 
 void MPersistentCompositeOnDiskIterator::ReplaceCurrentCounted(const MCountedRef& object) {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   if (AtRecord() && object) Imp().ReplaceRecordAt(current_, *object.Get());
 }
 
 bool MPersistentCompositeOnDiskIterator::Retreat() {
-  ScopedLock lock;
+  OnDiskFileList::ScopedLock lock;
   if (!index_.IsStart(current_)) current_ = current_->prev;
   return AtRecord();
 }

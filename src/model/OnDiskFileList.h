@@ -4,8 +4,8 @@
 
 #include "model/MCountedRef.h"
 #include "ol/OLCString.h"
+#include "ol/OLLazyLock.h"
 
-class OLLazyLock;
 
 // The process-wide list of open on-disk composite files: one entry per live
 // implementation, naming its file and holding one counted reference to it, so that every
@@ -23,6 +23,15 @@ class OnDiskFileList {
   OnDiskFileList() = delete;
 
   static OLLazyLock& OnDiskCompositeLock();
+
+  // Holds OnDiskCompositeLock for its scope.
+  class ScopedLock {
+   public:
+    ScopedLock() : holder_(OnDiskCompositeLock()) {}
+
+   private:
+    OLLazyLock::Holder holder_;
+  };
 
   // A counted reference to the live implementation of the named file, or to a new one
   // (which opens the file) when the file has none. Takes the lock.
