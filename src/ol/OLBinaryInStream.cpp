@@ -24,7 +24,9 @@ size_t OLBinaryInStream::ReadBytes(void* out, size_t n) {
 // reached in part gets the bytes that arrived in its low-order positions and zeros above.
 template <class T>
 OLInStream& OLBinaryInStream::GetValue(T& value) {
-  return GetValues(&value, 1);
+  uint8_t raw[sizeof(T)] = {};
+  if (ReadBytes(raw, sizeof raw) != 0) value = ol::DecodeValue<T>(raw, order_);
+  return *this;
 }
 
 template <class T>

@@ -133,8 +133,12 @@ void OLFactoryRegisterNoStringId(OLCreateFunction create, uint16_t classId) {
 // The create function is looked up under the locks and called outside them: it may
 // itself use the factory, and a create function outlives its entry.
 OLCollectable* OLFactoryCreate(uint16_t classId) {
-  OLCreateFunction create = WithFactory([&](OLFactory& factory) { return factory.CreateFunctionFor(classId); });
+  OLCreateFunction create = OLFactoryCreateFunctionOf(classId);
   return create == nullptr ? nullptr : create();
+}
+
+OLCreateFunction OLFactoryCreateFunctionOf(uint16_t classId) {
+  return WithFactory([&](OLFactory& factory) { return factory.CreateFunctionFor(classId); });
 }
 
 OLCollectable* OLFactoryCreateByStringId(const OLStringID& stringId) {

@@ -42,6 +42,9 @@ void OLFactoryRegister(OLCreateFunction create, uint16_t classId, const OLString
 // Registers under the string id "No_RWStringID".
 void OLFactoryRegisterNoStringId(OLCreateFunction create, uint16_t classId);
 OLCollectable* OLFactoryCreate(uint16_t classId);
+// The create function registered for the class id, or null. It stays callable after the
+// class is unregistered.
+OLCreateFunction OLFactoryCreateFunctionOf(uint16_t classId);
 OLCollectable* OLFactoryCreateByStringId(const OLStringID& stringId);
 // Removing the last entry deletes the factory and empties the small-block pool.
 void OLFactoryUnregister(uint16_t classId);

@@ -29,6 +29,9 @@ class OLMemoryStreamBuf : public OLStreamBuf {
   int64_t EndPosition() override;
 
  private:
+  // Available() without the virtual call, for the per-value reads.
+  size_t Unread() const { return bytes_.size() - readPosition_; }
+
   std::vector<uint8_t> bytes_;
   size_t readPosition_ = 0;
 };

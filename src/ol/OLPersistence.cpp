@@ -130,7 +130,7 @@ OLCollectable* ObjectFor(const FrameClass& frameClass, const Request& request, O
     table.AppendGiven(object);
   } else {
     object = frameClass.byStringId ? OLFactoryCreateByStringId(frameClass.stringId)
-                                   : OLFactoryCreate(frameClass.classId);
+                                   : table.Create(frameClass.classId);
     if (object == nullptr) return nullptr;
     table.AppendCreated(object);
   }
@@ -152,12 +152,13 @@ Outcome ReadNewObject(Medium& medium, OLRestoreTable& table, uint16_t classWord,
                       OLCollectable*& result) {
   FrameClass frameClass;
   if (!ReadFrameClass(medium, table, classWord, frameClass) || !medium.OpenContents()) return Outcome::kFailed;
+  const uint32_t slot = table.Count();
   OLCollectable* object = ObjectFor(frameClass, request, table);
   if (object == nullptr || !table.EnterFrame()) return Outcome::kFailed;
   medium.RestoreContents(*object);
   table.LeaveFrame();
   if (table.HasFailed() || medium.HasFailed() || !medium.CloseContents()) return Outcome::kFailed;
-  table.CompleteFrame(object);
+  table.CompleteFrame(slot);
   result = object;
   return Outcome::kRead;
 }

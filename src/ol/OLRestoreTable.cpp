@@ -19,7 +19,6 @@ void OLRestoreTable::AppendCreated(OLCollectable* object) { AppendObject(object,
 void OLRestoreTable::AppendGiven(OLCollectable* object) { AppendObject(object, Kind::kGiven); }
 
 void OLRestoreTable::AppendObject(OLCollectable* object, Kind kind) {
-  slotOf_[object] = Count();
   slots_.push_back({object, 0, kind, static_cast<uint32_t>(adoptedSlots_.size())});
 }
 
@@ -45,21 +44,23 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
 
 bool OLRestoreTable::Adopt(const OLCollectable* object) {
   if (!adopted_.insert(object).second) return false;
+  IndexNewSlots();
   auto slot = slotOf_.find(object);
   adoptedSlots_.push_back(slot == slotOf_.end() ? 0 : slot->second);
   return true;
 }
 
-void OLRestoreTable::CompleteFrame(const OLCollectable* object) {
-  auto slot = slotOf_.find(object);
-  if (slot != slotOf_.end()) lastFrame_ = slot->second;
+void OLRestoreTable::IndexNewSlots() {
+  for (; indexed_ < Count(); ++indexed_) {
+    const Slot& slot = slots_[indexed_];
+    if (slot.kind == Kind::kCreated || slot.kind == Kind::kGiven) slotOf_[slot.object] = indexed_;
+  }
 }
 
 OLRestoreTable::DropOutcome OLRestoreTable::Drop(OLCollectable* refused, OLCollectable* kept) {
-  auto found = slotOf_.find(refused);
-  if (found == slotOf_.end() || found->second != lastFrame_ || slots_[lastFrame_].kind != Kind::kCreated) {
-    return DropOutcome::kNotNew;
-  }
+  // A created slot holds a live object, so the address names it alone.
+  const Slot& frame = slots_[lastFrame_];
+  if (frame.kind != Kind::kCreated || frame.object != refused) return DropOutcome::kNotNew;
   if (adopted_.contains(refused) || !FrameIsSelfContained(lastFrame_)) return DropOutcome::kEntangled;
   FreeFrame(lastFrame_, kept);
   return DropOutcome::kFreed;
@@ -78,6 +79,7 @@ bool OLRestoreTable::FrameIsSelfContained(uint32_t index) const {
 // owns, newest first as a failed restore does. Every object slot of the frame is
 // closed, so no later reference can reach what was freed.
 void OLRestoreTable::FreeFrame(uint32_t index, OLCollectable* kept) {
+  IndexNewSlots();
   for (uint32_t i = Count() - 1; i > index; --i) {
     Slot& slot = slots_[i];
     if (slot.kind == Kind::kCreated && !adopted_.contains(slot.object)) delete slot.object;

@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ol/OLCreateFunctionCache.h"
+
 class OLCollectable;
 
 // The objects and string ids of one outermost restore, in the order they were read;
@@ -18,6 +20,9 @@ class OLRestoreTable {
   // Deletes the objects the restore created when it failed.
   ~OLRestoreTable();
 
+  // A new object of the class from the factory, or null when the class is not
+  // registered. It is not in the table until AppendCreated.
+  OLCollectable* Create(uint16_t classId) { return createFunctions_.Create(classId); }
   // An object that the restore made through the factory.
   void AppendCreated(OLCollectable* object);
   // An object that the caller gave to be filled.
@@ -36,8 +41,8 @@ class OLRestoreTable {
   // its owner instead of deleting it itself. False when it was adopted before.
   bool Adopt(const OLCollectable* object);
 
-  // The object whose frame was read completely last.
-  void CompleteFrame(const OLCollectable* object);
+  // The slot of the object whose frame was read completely last.
+  void CompleteFrame(uint32_t slot) { lastFrame_ = slot; }
 
   enum class DropOutcome : uint8_t {
     // Not an object this restore has just made (a back reference): nothing happened.
@@ -77,9 +82,16 @@ class OLRestoreTable {
   bool FrameIsSelfContained(uint32_t index) const;
   void FreeFrame(uint32_t index, OLCollectable* kept);
   void Forget(const OLCollectable* object);
+  // Brings slotOf_ up to the slots added since it was last used.
+  void IndexNewSlots();
 
+  OLCreateFunctionCache createFunctions_;
   std::vector<Slot> slots_;
+  // The newest slot of every object, for the slots below indexed_ only: it is needed
+  // only when an object is adopted or a frame freed, so a restore without either
+  // never builds it.
   std::unordered_map<const OLCollectable*, uint32_t> slotOf_;
+  uint32_t indexed_ = 0;
   std::unordered_set<const OLCollectable*> adopted_;
   // The slot of every adopted object, in the order of adoption (0 for an object that
   // this restore did not read).
