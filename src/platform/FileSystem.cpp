@@ -27,22 +27,34 @@ fs::path MakeSandbox() {
 
 fs::path HostName(std::u16string_view name) { return fs::path(ToUtf8(name)); }
 
-// The entry of `directory` whose name equals `name` without regard to case; the exact
-// spelling wins when both exist.
-std::optional<fs::path> FindEntry(const fs::path& directory, std::u16string_view name) {
-  std::error_code error;
-  fs::path exact = HostName(name);
-  if (fs::exists(fs::symlink_status(directory / exact, error))) return exact;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-    fs::path found = entry.path().filename();
-    if (EqualsNoCase(FromUtf8(found.string()), name)) return found;
-  }
-  return std::nullopt;
-}
-
 bool IsDirectory(const fs::path& path) {
   std::error_code error;
   return fs::is_directory(path, error);
+}
+
+struct FoundEntry {
+  fs::path name;
+  // Following a symbolic link.
+  bool isDirectory = false;
+};
+
+// The entry of `directory` whose name equals `name` without regard to case; the exact
+// spelling wins when both exist. One status query answers both questions for an entry
+// that is not a symbolic link.
+std::optional<FoundEntry> FindEntry(const fs::path& directory, std::u16string_view name) {
+  std::error_code error;
+  fs::path exact = HostName(name);
+  const fs::path exactPath = directory / exact;
+  const fs::file_status status = fs::symlink_status(exactPath, error);
+  if (fs::exists(status)) {
+    const bool isDirectory = fs::is_symlink(status) ? IsDirectory(exactPath) : fs::is_directory(status);
+    return FoundEntry{std::move(exact), isDirectory};
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+    fs::path found = entry.path().filename();
+    if (EqualsNoCase(FromUtf8(found.string()), name)) return FoundEntry{std::move(found), entry.is_directory(error)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -70,8 +82,8 @@ bool FileSystem::Mount(std::u16string_view windowsPrefix, const fs::path& hostDi
   // The mount point and its parents show in listings of the sandbox like any directory.
   fs::path placeholder = RootDirectory(*prefix);
   for (const std::u16string& name : prefix->Components()) {
-    std::optional<fs::path> found = FindEntry(placeholder, name);
-    placeholder /= found ? *found : HostName(name);
+    std::optional<FoundEntry> found = FindEntry(placeholder, name);
+    placeholder /= found ? found->name : HostName(name);
     std::error_code error;
     fs::create_directories(placeholder, error);
   }
@@ -86,18 +98,25 @@ std::optional<WindowsPath> FileSystem::FullPath(std::u16string_view path) const 
 }
 
 HostLocation FileSystem::Locate(const WindowsPath& path) const {
-  auto [host, covered] = Base(path);
+  const HostBase base = Base(path);
   const std::vector<std::u16string>& names = path.Components();
+  const size_t covered = base.covered;
+  fs::path host = base.directory;
   std::vector<std::u16string> spelt(names.begin(), names.begin() + static_cast<ptrdiff_t>(covered));
-  HostLocation location{path, host, IsDirectory(host), IsDirectory(host), true, covered == names.size()};
+  // The base directory is looked at only when the path ends there or its first name is
+  // not found in it: an entry found in it shows that it is a directory.
+  const bool endsAtBase = covered == names.size();
+  const bool baseIsDirectory = endsAtBase && PrepareBase(base);
+  HostLocation location{path, host, baseIsDirectory, baseIsDirectory, true, endsAtBase};
   for (size_t i = covered; i < names.size(); ++i) {
-    bool directoryReached = location.exists && location.isDirectory;
-    std::optional<fs::path> found = directoryReached ? FindEntry(host, names[i]) : std::nullopt;
-    host /= found ? *found : HostName(names[i]);
-    spelt.push_back(found ? FromUtf8(found->string()) : names[i]);
+    bool directoryReached = i == covered || (location.exists && location.isDirectory);
+    std::optional<FoundEntry> found = directoryReached ? FindEntry(host, names[i]) : std::nullopt;
+    if (i == covered && !found) directoryReached = PrepareBase(base);
+    host /= found ? found->name : HostName(names[i]);
+    spelt.push_back(found ? FromUtf8(found->name.string()) : names[i]);
     location.parentExists = directoryReached;
     location.exists = found.has_value();
-    location.isDirectory = location.exists && IsDirectory(host);
+    location.isDirectory = found && found->isDirectory;
   }
   location.windowsPath = WindowsPath(path.Root(), std::move(spelt));
   location.hostPath = host;
@@ -158,18 +177,25 @@ std::optional<WindowsPath> FileSystem::ParseSettable(std::u16string_view path) c
   return full;
 }
 
-std::pair<fs::path, size_t> FileSystem::Base(const WindowsPath& path) const {
-  std::lock_guard lock(mutex_);
-  const MountPoint* best = nullptr;
-  for (const MountPoint& mount : mounts_) {
-    if (!path.StartsWith(mount.prefix)) continue;
-    if (!best || mount.prefix.Components().size() > best->prefix.Components().size()) best = &mount;
+FileSystem::HostBase FileSystem::Base(const WindowsPath& path) const {
+  {
+    std::lock_guard lock(mutex_);
+    const MountPoint* best = nullptr;
+    for (const MountPoint& mount : mounts_) {
+      if (!path.StartsWith(mount.prefix)) continue;
+      if (!best || mount.prefix.Components().size() > best->prefix.Components().size()) best = &mount;
+    }
+    if (best) return {best->hostDirectory, best->prefix.Components().size(), false};
   }
-  if (best) return {best->hostDirectory, best->prefix.Components().size()};
-  fs::path root = RootDirectory(path);
-  std::error_code error;
-  fs::create_directories(root, error);
-  return {root, 0};
+  return {RootDirectory(path), 0, true};
+}
+
+bool FileSystem::PrepareBase(const HostBase& base) {
+  if (base.isRoot && !IsDirectory(base.directory)) {
+    std::error_code error;
+    fs::create_directories(base.directory, error);
+  }
+  return IsDirectory(base.directory);
 }
 
 fs::path FileSystem::RootDirectory(const WindowsPath& path) const {

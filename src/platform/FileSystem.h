@@ -71,9 +71,19 @@ class FileSystem {
     std::filesystem::path hostDirectory;
   };
 
+  struct HostBase {
+    std::filesystem::path directory;
+    // How many of the path's names the directory covers.
+    size_t covered = 0;
+    // A drive or share root of the sandbox rather than a mounted directory.
+    bool isRoot = false;
+  };
+
   // The host directory standing for the root or the longest mount that covers `path`,
-  // and how many of the path's names it covers.
-  std::pair<std::filesystem::path, size_t> Base(const WindowsPath& path) const;
+  // not yet looked at.
+  HostBase Base(const WindowsPath& path) const;
+  // Makes a missing root directory; true when the base is a directory.
+  static bool PrepareBase(const HostBase& base);
   std::filesystem::path RootDirectory(const WindowsPath& path) const;
   std::optional<WindowsPath> ParseSettable(std::u16string_view path) const;
 

@@ -1,11 +1,11 @@
 #include "platform/TextConversion.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <array>
+#include <iterator>
+#include <memory>
 
+#include "platform/IconvConverter.h"
 #include "platform/OsProfile.h"
 #include "platform/World.h"
 
@@ -35,53 +35,37 @@ const CodePageInfo* FindCodePage(UINT codePage) {
   return it == std::end(kCodePages) ? nullptr : it;
 }
 
+// Every known code page keeps the ASCII characters as they are, both ways; text of ASCII
+// alone (file names, mostly) converts without iconv.
+template <class Char>
+bool IsAscii(std::basic_string_view<Char> text) {
+  return std::all_of(text.begin(), text.end(), [](Char c) { return static_cast<uint32_t>(c) < 0x80; });
+}
+
 // The bytes that code page 1252 leaves unassigned; they stand for the C1 controls.
 bool IsUnassignedIn1252(unsigned value) {
   return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
 }
 
-// One iconv conversion descriptor, closed when it goes out of scope.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (valid()) iconv_close(cd_);
+enum class Direction { kDecode, kEncode };
+
+// This thread's descriptor converting between the code page and UTF-16LE in the given
+// direction, opened on first use and kept until the thread ends; null when iconv cannot
+// open it (then the next call tries again). One per thread, since a descriptor keeps
+// shift state between calls and must not be used by two threads at once.
+IconvConverter* CachedConverter(const CodePageInfo& info, Direction direction) {
+  constexpr size_t kPages = std::size(kCodePages);
+  thread_local std::array<std::unique_ptr<IconvConverter>, 2 * kPages> converters;
+  const size_t page = static_cast<size_t>(&info - kCodePages);
+  std::unique_ptr<IconvConverter>& slot =
+      converters[direction == Direction::kDecode ? page : kPages + page];
+  if (!slot || !slot->valid()) {
+    slot = direction == Direction::kDecode
+               ? std::make_unique<IconvConverter>("UTF-16LE", info.iconvName)
+               : std::make_unique<IconvConverter>(info.iconvName, "UTF-16LE");
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts all of `in`; `onInvalid` is called at each invalid, incomplete or
-  // unconvertible input position with the remaining input, and answers how many input
-  // bytes to skip (0 to stop with failure) after appending its replacement to `out`.
-  template <class OnInvalid>
-  bool Run(std::string_view in, std::string& out, OnInvalid onInvalid) {
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char buffer[256];
-    while (srcLeft > 0) {
-      char* dst = buffer;
-      size_t dstLeft = sizeof buffer;
-      size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-      out.append(buffer, static_cast<size_t>(dst - buffer));
-      if (rc != static_cast<size_t>(-1)) continue;
-      if (errno == E2BIG) continue;
-      size_t skip = onInvalid(std::string_view(src, srcLeft), out);
-      if (skip == 0 || skip > srcLeft) return false;
-      src += skip;
-      srcLeft -= skip;
-    }
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
-    out.append(buffer, static_cast<size_t>(dst - buffer));
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
+  return slot->valid() ? slot.get() : nullptr;
+}
 
 void AppendUtf16Unit(std::string& bytes, char16_t unit) {
   bytes.push_back(static_cast<char>(unit & 0xFF));
@@ -131,10 +115,14 @@ bool DecodeText(UINT codePage, std::string_view in, std::u16string& out,
   out.clear();
   const CodePageInfo* info = FindCodePage(codePage);
   if (!info) return false;
-  Converter converter("UTF-16LE", info->iconvName);
-  if (!converter.valid()) return false;
+  if (IsAscii(in)) {
+    out.assign(in.begin(), in.end());
+    return true;
+  }
+  IconvConverter* converter = CachedConverter(*info, Direction::kDecode);
+  if (!converter) return false;
   std::string bytes;
-  bool ok = converter.Run(in, bytes, [&](std::string_view rest, std::string& o) -> size_t {
+  bool ok = converter->Run(in, bytes, [&](std::string_view rest, std::string& o) -> size_t {
     unsigned byte = static_cast<uint8_t>(rest[0]);
     if (codePage == 1252 && IsUnassignedIn1252(byte)) {
       AppendUtf16Unit(o, static_cast<char16_t>(byte));
@@ -154,9 +142,14 @@ bool EncodeText(UINT codePage, std::u16string_view in, std::string& out,
   if (usedDefault) *usedDefault = false;
   const CodePageInfo* info = FindCodePage(codePage);
   if (!info) return false;
-  Converter converter(info->iconvName, "UTF-16LE");
-  if (!converter.valid()) return false;
-  return converter.Run(BytesFromUtf16(in), out, [&](std::string_view rest, std::string& o) -> size_t {
+  if (IsAscii(in)) {
+    out.resize(in.size());
+    std::transform(in.begin(), in.end(), out.begin(), [](char16_t c) { return static_cast<char>(c); });
+    return true;
+  }
+  IconvConverter* converter = CachedConverter(*info, Direction::kEncode);
+  if (!converter) return false;
+  return converter->Run(BytesFromUtf16(in), out, [&](std::string_view rest, std::string& o) -> size_t {
     if (rest.size() < 2) return 0;
     unsigned unit = Utf16UnitAt(rest, 0);
     if (codePage == 1252 && IsUnassignedIn1252(unit)) {

@@ -140,6 +140,45 @@ TEST_F(FileSystemTest, SharesAndOtherDrivesAreSandboxDirectories) {
   EXPECT_TRUE(drive.isRoot);
 }
 
+// What Locate tells of entries reached through symbolic links, of a drive whose
+// directory is gone (made again) and of a mount whose host directory is gone.
+TEST_F(FileSystemTest, LocateFollowsLinksAndLooksAtMissingBases) {
+  auto& files = plat::Current<plat::FileSystem>();
+  const fs::path root = files.SandboxRoot();
+  fs::create_directories(root / "C" / "Real");
+  std::ofstream(root / "C" / "Real" / "f.txt") << "x";
+  fs::create_directory_symlink(root / "C" / "Real", root / "C" / "DirLink");
+  fs::create_symlink(root / "C" / "Real" / "f.txt", root / "C" / "FileLink");
+  fs::create_directories(root / "gone");
+  ASSERT_TRUE(files.Mount(u"C:\\Mounted", root / "gone"));
+  fs::remove(root / "gone");
+  fs::create_directories(root / "E");
+
+  struct Case {
+    const char16_t* path;
+    bool exists, isDirectory, parentExists;
+  } cases[] = {
+      {u"C:\\dirlink", true, true, true},
+      {u"C:\\DirLink\\F.TXT", true, false, true},
+      {u"C:\\filelink", true, false, true},
+      {u"C:\\FileLink\\x", false, false, false},
+      {u"C:\\Mounted\\x", false, false, false},
+      {u"C:\\Mounted", false, false, true},
+      {u"E:\\new.txt", false, false, true},
+      {u"F:\\new.txt", false, false, true},
+      {u"G:\\", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.path));
+    const plat::HostLocation location = files.Locate(*files.FullPath(c.path));
+    EXPECT_EQ(location.exists, c.exists);
+    EXPECT_EQ(location.isDirectory, c.isDirectory);
+    EXPECT_EQ(location.parentExists, c.parentExists);
+  }
+  EXPECT_TRUE(fs::is_directory(root / "F")) << "a drive's directory is made when first reached";
+  EXPECT_TRUE(fs::is_directory(root / "G"));
+}
+
 TEST_F(FileSystemTest, SettingsAreFullPathsWithWindowsDefaults) {
   auto& files = plat::Current<plat::FileSystem>();
   EXPECT_EQ(Utf8(files.ModuleDirectory()), "C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3");
