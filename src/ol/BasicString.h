@@ -234,8 +234,9 @@ class BasicString {
     const uint32_t length = Length();
     if (uint64_t{start} + n > length) return OL_NPOS;
     if (n == 0) return start;
+    if (ignoreCase) return FindFolded(pattern, n, start);
     for (uint32_t at = start; at <= length - n; ++at) {
-      if (Matches(text_ + at, pattern, n, ignoreCase)) return at;
+      if (std::memcmp(text_ + at, pattern, n * sizeof(Char)) == 0) return at;
     }
     return OL_NPOS;
   }
@@ -272,11 +273,7 @@ class BasicString {
   }
 
   // A new string with a rep of its own, capacity = length.
-  Derived Copy() const {
-    Derived copy;
-    copy.AdoptText(CopyOfText(Length(), Length()));
-    return copy;
-  }
+  Derived Copy() const { return Derived(text_, Length()); }
 
   // The locale's collation order of the text against s.
   int Collate(const Char* s) const { return Traits::Collate(text_, s); }
@@ -314,6 +311,11 @@ class BasicString {
 
  protected:
   BasicString() : text_(NewRep(0, 0)) {}
+  // The first n characters of source (none when it is null) in a rep of exactly n. Built
+  // directly, so the string never holds the shared empty rep on the way.
+  BasicString(const Char* source, uint32_t n) : text_(NewRep(source ? n : 0, source ? n : 0)) {
+    CopyChars(text_, source, Length());
+  }
   BasicString(const BasicString& other) : text_(other.text_) { GetRep()->refs.IncrementRefs(); }
   BasicString& operator=(const BasicString& other) {
     Assign(static_cast<const Derived&>(other));
@@ -377,12 +379,21 @@ class BasicString {
     return p != nullptr && notAfter(text_, p) && std::less<const Char*>()(p, text_ + Length());
   }
 
-  static bool Matches(const Char* at, const Char* pattern, uint32_t n, bool ignoreCase) {
-    if (!ignoreCase) return std::memcmp(at, pattern, n * sizeof(Char)) == 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      if (Traits::Lower(at[i]) != Traits::Lower(pattern[i])) return false;
+  // Find ignoring case, for a pattern of n > 0 characters that fits from start. The
+  // traits' lowering is taken once for the whole search.
+  uint32_t FindFolded(const Char* pattern, uint32_t n, uint32_t start) const {
+    const auto lower = Traits::Lowering();
+    const Char first = lower(pattern[0]);
+    auto matchesRest = [&](const Char* at) {
+      for (uint32_t i = 1; i < n; ++i) {
+        if (lower(at[i]) != lower(pattern[i])) return false;
+      }
+      return true;
+    };
+    for (uint32_t at = start; at <= Length() - n; ++at) {
+      if (lower(text_[at]) == first && matchesRest(text_ + at)) return at;
     }
-    return true;
+    return OL_NPOS;
   }
 
   uint32_t FindFirstOf(const Char* set, uint32_t setCount, uint32_t scanned) const {
@@ -391,12 +402,6 @@ class BasicString {
       if (std::find(set, setEnd, text_[i]) != setEnd) return i;
     }
     return OL_NPOS;
-  }
-
-  Char* CopyOfText(uint32_t capacity, uint32_t length) const {
-    Char* fresh = NewRep(capacity, length);
-    CopyChars(fresh, text_, length);
-    return fresh;
   }
 
   void MapInPlace(uint32_t start, uint32_t n, Char (*map)(Char)) {

@@ -10,6 +10,7 @@
 #include "ol/OLPattern.h"
 #include "ol/StringPersistence.h"
 #include "platform/CRuntimeText.h"
+#include "platform/NarrowCaseTable.h"
 
 namespace {
 
@@ -19,11 +20,84 @@ int8_t Signed(char c) { return static_cast<int8_t>(c); }
 
 uint8_t Unsigned(char c) { return static_cast<uint8_t>(c); }
 
-int8_t Folded(char c, bool ignoreCase) {
-  return Signed(ignoreCase ? ol::StringTraits<char>::Lower(c) : c);
+uint32_t Fold(uint32_t hash, uint32_t value) { return std::rotl(hash, 5) ^ value; }
+
+// Four folds at once: Fold(Fold(Fold(Fold(hash, a), b), c), d) written out, since a
+// rotation distributes over xor. The four values no longer wait on each other.
+uint32_t FoldFour(uint32_t hash, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  return std::rotl(hash, 20) ^ std::rotl(a, 15) ^ std::rotl(b, 10) ^ std::rotl(c, 5) ^ d;
 }
 
-uint32_t Fold(uint32_t hash, uint32_t value) { return std::rotl(hash, 5) ^ value; }
+uint32_t LittleEndianWord(const char* at) {
+  return uint32_t{Unsigned(at[0])} | uint32_t{Unsigned(at[1])} << 8 |
+         uint32_t{Unsigned(at[2])} << 16 | uint32_t{Unsigned(at[3])} << 24;
+}
+
+uint64_t EightBytes(const char* at) {
+  uint64_t bytes = 0;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+constexpr uint64_t kEachByte = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x80 * kEachByte;
+
+// Eight ASCII bytes with A-Z lowered. Adding to bytes below 0x80 sets a byte's high bit
+// exactly when it reaches the bound, and never carries into the next byte.
+uint64_t LowerAscii(uint64_t bytes) {
+  const uint64_t fromA = bytes + (0x80 - 'A') * kEachByte;
+  const uint64_t pastZ = bytes + (0x80 - 'Z' - 1) * kEachByte;
+  return bytes | ((fromA & ~pastZ & kHighBits) >> 2);
+}
+
+// Case-blind three-way comparison of n characters: the first pair whose lowered signed
+// 8-bit values differ decides. Runs of eight ASCII bytes that are equal once lowered are
+// passed a word at a time where the table lowers ASCII as ASCII.
+int CompareFolded(const char* a, const char* b, uint32_t n, const plat::NarrowCaseTable& table) {
+  auto compareBytes = [&table](const char* x, const char* y, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const int8_t mine = Signed(static_cast<char>(table.Lower(Unsigned(x[i]))));
+      const int8_t theirs = Signed(static_cast<char>(table.Lower(Unsigned(y[i]))));
+      if (mine != theirs) return mine > theirs ? 1 : -1;
+    }
+    return 0;
+  };
+  uint32_t i = 0;
+  if (table.MapsAsciiAsAscii()) {
+    for (; n - i >= 8; i += 8) {
+      const uint64_t x = EightBytes(a + i);
+      const uint64_t y = EightBytes(b + i);
+      if (((x | y) & kHighBits) == 0 && LowerAscii(x) == LowerAscii(y)) continue;
+      if (int difference = compareBytes(a + i, b + i, 8)) return difference;
+    }
+  }
+  return compareBytes(a + i, b + i, n - i);
+}
+
+uint32_t HashExact(const char* text, uint32_t length) {
+  uint32_t hash = length;
+  const uint32_t whole = length / 4 * 4;
+  uint32_t i = 0;
+  for (; whole - i >= 16; i += 16) {
+    hash = FoldFour(hash, LittleEndianWord(text + i), LittleEndianWord(text + i + 4),
+                    LittleEndianWord(text + i + 8), LittleEndianWord(text + i + 12));
+  }
+  for (; i < whole; i += 4) hash = Fold(hash, LittleEndianWord(text + i));
+  if (whole == length) return hash;
+  uint32_t rest = 0;
+  for (i = whole; i < length; ++i) rest = rest << 8 | static_cast<uint32_t>(int32_t{Signed(text[i])});
+  return Fold(hash, rest);
+}
+
+uint32_t HashFolded(const char* text, uint32_t length) {
+  const plat::NarrowCaseTable& table = plat::NarrowCaseTable::Current();
+  auto upper = [&table, text](uint32_t i) { return uint32_t{table.Upper(Unsigned(text[i]))}; };
+  uint32_t hash = length;
+  uint32_t i = 0;
+  for (; length - i >= 4; i += 4) hash = FoldFour(hash, upper(i), upper(i + 1), upper(i + 2), upper(i + 3));
+  for (; i < length; ++i) hash = Fold(hash, upper(i));
+  return hash;
+}
 
 }  // namespace
 
@@ -41,10 +115,7 @@ OLCStringRep& ol::StringTraits<char>::EmptyRep() { return emptyRep.rep; }
 
 OLCString::OLCString(const char* s) : OLCString(s, CountOf(s)) {}
 
-OLCString::OLCString(const char* s, uint32_t n) {
-  if (s == nullptr) n = 0;
-  InitFrom(s, n, n);
-}
+OLCString::OLCString(const char* s, uint32_t n) : BasicString(s, n) {}
 
 OLCString::OLCString(char ch) { InitFrom(&ch, 1, AdjustCapacity(1)); }
 
@@ -75,55 +146,26 @@ int OLCString::CompareWithCString(const char* s, bool ignoreCase) const {
   if (s == nullptr) s = "";
   const uint32_t length = Length();
   const char* text = Data();
+  const auto lower = ol::StringTraits<char>::Lowering();
   for (uint32_t i = 0;; ++i) {
     if (s[i] == '\0') return i < length ? 1 : 0;
     if (i >= length) return -1;
-    const int8_t mine = Folded(text[i], ignoreCase);
-    const int8_t theirs = Folded(s[i], ignoreCase);
+    const int8_t mine = Signed(ignoreCase ? lower(text[i]) : text[i]);
+    const int8_t theirs = Signed(ignoreCase ? lower(s[i]) : s[i]);
     if (mine != theirs) return mine > theirs ? 1 : -1;
   }
 }
 
-int OLCString::CompareWithString(const OLCString& other, bool ignoreCase) const {
+int OLCString::CompareFoldedWithString(const OLCString& other) const {
   const uint32_t common = std::min(Length(), other.Length());
-  if (!ignoreCase) {
-    if (common != 0) {
-      if (int difference = std::memcmp(Data(), other.Data(), common)) return difference;
-    }
-  } else {
-    for (uint32_t i = 0; i < common; ++i) {
-      const int8_t mine = Folded(Data()[i], true);
-      const int8_t theirs = Folded(other.Data()[i], true);
-      if (mine != theirs) return mine > theirs ? 1 : -1;
-    }
+  if (int difference = CompareFolded(Data(), other.Data(), common, plat::NarrowCaseTable::Current())) {
+    return difference;
   }
-  if (Length() == other.Length()) return 0;
-  return Length() > other.Length() ? 1 : -1;
+  return OrderOfLengths(other);
 }
 
 uint32_t OLCString::Hash(bool ignoreCase) const {
-  const uint32_t length = Length();
-  const char* text = Data();
-  uint32_t hash = length;
-  if (ignoreCase) {
-    for (uint32_t i = 0; i < length; ++i) {
-      hash = Fold(hash, Unsigned(ol::StringTraits<char>::Upper(text[i])));
-    }
-    return hash;
-  }
-  const uint32_t whole = length / 4 * 4;
-  for (uint32_t i = 0; i < whole; i += 4) {
-    const uint32_t word = uint32_t{Unsigned(text[i])} | uint32_t{Unsigned(text[i + 1])} << 8 |
-                          uint32_t{Unsigned(text[i + 2])} << 16 |
-                          uint32_t{Unsigned(text[i + 3])} << 24;
-    hash = Fold(hash, word);
-  }
-  if (whole == length) return hash;
-  uint32_t rest = 0;
-  for (uint32_t i = whole; i < length; ++i) {
-    rest = rest << 8 | static_cast<uint32_t>(int32_t{Signed(text[i])});
-  }
-  return Fold(hash, rest);
+  return ignoreCase ? HashFolded(Data(), Length()) : HashExact(Data(), Length());
 }
 
 uint32_t OLCString::IndexOfPattern(const OLPattern& pattern, uint32_t& length,

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "ol/BasicString.h"
 #include "ol/OLStringRep.h"
+#include "platform/NarrowCaseTable.h"
 
 class OLBinaryFile;
 class OLCString;
@@ -19,6 +22,12 @@ struct StringTraits<char> {
   static constexpr char kBlank = ' ';
   static char Lower(char c);
   static char Upper(char c);
+  // Lowers characters through the case table current when it is called, for operations
+  // that fold many characters: the table is looked up once, not once per character.
+  static auto Lowering() {
+    const plat::NarrowCaseTable& table = plat::NarrowCaseTable::Current();
+    return [&table](char c) { return static_cast<char>(table.Lower(static_cast<uint8_t>(c))); };
+  }
   static int Collate(const char* a, const char* b);
   static size_t Transform(char* dst, const char* src, size_t n);
   static OLStringPolicy& Policy() { return OLStringPolicy::Narrow(); }
@@ -61,7 +70,15 @@ class OLCString : public ol::BasicString<OLCString, char, OLCStringSlice> {
   int CompareWithCString(const char* s, bool ignoreCase = false) const;
   // Three-way comparison with another string: unsigned bytes (memcmp's own result) or,
   // ignoring case, lower-cased signed 8-bit values; then the longer string is greater.
-  int CompareWithString(const OLCString& other, bool ignoreCase = false) const;
+  // The exact comparison is inline: it is memcmp and a length test.
+  int CompareWithString(const OLCString& other, bool ignoreCase = false) const {
+    if (ignoreCase) return CompareFoldedWithString(other);
+    const uint32_t common = std::min(Length(), other.Length());
+    if (common != 0) {
+      if (int difference = std::memcmp(Data(), other.Data(), common)) return difference;
+    }
+    return OrderOfLengths(other);
+  }
 
   // Exact: 4-byte little-endian words and a sign-extended remainder folded into the
   // length with 5-bit rotations. Case-folded: every upper-cased byte folded the same way.
@@ -89,6 +106,14 @@ class OLCString : public ol::BasicString<OLCString, char, OLCStringSlice> {
   bool SaveToFile(OLBinaryFile& file) const;
   // False, with the string unchanged, when the length or the characters cannot be read.
   bool RestoreFromFile(OLBinaryFile& file);
+
+ private:
+  int CompareFoldedWithString(const OLCString& other) const;
+  // The order of two texts whose common part is equal: the longer is greater.
+  int OrderOfLengths(const OLCString& other) const {
+    if (Length() == other.Length()) return 0;
+    return Length() > other.Length() ? 1 : -1;
+  }
 };
 
 bool operator==(const OLCString& string, const char* s);

@@ -63,10 +63,7 @@ OLWStringRep& ol::StringTraits<char16_t>::EmptyRep() { return emptyRep.rep; }
 
 OLWString::OLWString(const char16_t* s) : OLWString(s, CountOf(s)) {}
 
-OLWString::OLWString(const char16_t* s, uint32_t n) {
-  if (s == nullptr) n = 0;
-  InitFrom(s, n, n);
-}
+OLWString::OLWString(const char16_t* s, uint32_t n) : BasicString(s, n) {}
 
 OLWString::OLWString(char16_t ch) { InitFrom(&ch, 1, AdjustCapacity(1)); }
 

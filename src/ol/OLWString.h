@@ -21,6 +21,9 @@ struct StringTraits<char16_t> {
   static constexpr char16_t kBlank = u' ';
   static char16_t Lower(char16_t c);
   static char16_t Upper(char16_t c);
+  // The lowering of operations that fold many characters (the narrow family's counterpart
+  // takes its case table once).
+  static auto Lowering() { return &Lower; }
   static int Collate(const char16_t* a, const char16_t* b);
   static size_t Transform(char16_t* dst, const char16_t* src, size_t n);
   static OLStringPolicy& Policy() { return OLStringPolicy::Wide(); }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/NarrowCaseTable.h"
 #include "platform/OsProfile.h"
 #include "platform/TextConversion.h"
 #include "platform/World.h"
@@ -41,6 +42,8 @@ std::string NameOfCodePage(UINT codePage) {
 
 }  // namespace
 
+CRuntimeLocale::~CRuntimeLocale() { NarrowCaseTable::Publish(0); }
+
 const char* CRuntimeLocale::Set(LocaleCategory category, const char* locale) {
   int value = static_cast<int>(category);
   if (value < 0 || value > static_cast<int>(kCategories)) return nullptr;
@@ -57,6 +60,7 @@ const char* CRuntimeLocale::Set(LocaleCategory category, const char* locale) {
       return nullptr;
     }
   }
+  NarrowCaseTable::Publish(codePages_[IndexOf(LocaleCategory::CType)]);
   answer_ = NameOf(category);
   return answer_.c_str();
 }

@@ -19,7 +19,15 @@ enum class LocaleCategory : int { All = 0, Collate = 1, CType = 2, Monetary = 3,
 
 class CRuntimeLocale {
  public:
-  // setlocale: `locale` null queries. Accepted names: "C", "" (the user default, the
+  CRuntimeLocale() = default;
+  // The world's locale goes with its world, and the next world starts in "C": the
+  // published case table returns to the "C" locale's.
+  ~CRuntimeLocale();
+  CRuntimeLocale(const CRuntimeLocale&) = delete;
+  CRuntimeLocale& operator=(const CRuntimeLocale&) = delete;
+
+  // setlocale: `locale` null queries. A change publishes the case table of the new
+  // character-type code page (see NarrowCaseTable). Accepted names: "C", "" (the user default, the
   // ANSI code page), ".ACP", ".OCP", ".<number>" of a known code page other than UTF-8,
   // and for All the composite form that a query answers. Anything else answers null and
   // changes nothing. The answer stays valid until the next call.

@@ -4,15 +4,13 @@
 #include <wctype.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/NarrowCaseTable.h"
 #include "platform/TextConversion.h"
 #include "platform/World.h"
 
@@ -157,71 +155,11 @@ size_t StoreKey(std::basic_string_view<Char> key, Char* dst, size_t n) {
 
 constexpr size_t kCollationError = INT_MAX;
 
-// Case mapping and white space of every byte of one code page (0 for the "C" locale).
-struct ByteTable {
-  std::array<uint8_t, 256> upper;
-  std::array<uint8_t, 256> lower;
-  std::array<bool, 256> space;
-};
-
-// The one character a byte stands for on its own: none for lead bytes, for bytes the
-// page lacks, and in the "C" locale for bytes beyond ASCII.
-std::optional<char16_t> CharOfByte(UINT codePage, uint8_t byte) {
-  if (codePage == 0) return byte < 0x80 ? std::optional<char16_t>(byte) : std::nullopt;
-  std::u16string decoded;
-  const char text = static_cast<char>(byte);
-  if (!DecodeText(codePage, std::string_view(&text, 1), decoded, std::nullopt) ||
-      decoded.size() != 1) {
-    return std::nullopt;
-  }
-  return decoded[0];
-}
-
-// The byte of a character that the page writes in exactly one byte.
-std::optional<uint8_t> ByteOfChar(UINT codePage, char16_t c) {
-  if (codePage == 0) {
-    return c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c)) : std::nullopt;
-  }
-  std::string bytes;
-  if (!EncodeText(codePage, std::u16string_view(&c, 1), bytes, std::nullopt, nullptr) ||
-      bytes.size() != 1) {
-    return std::nullopt;
-  }
-  return static_cast<uint8_t>(bytes[0]);
-}
-
-uint8_t MappedByte(UINT codePage, uint8_t byte, char16_t c, char16_t mapped) {
-  if (mapped == c) return byte;
-  return ByteOfChar(codePage, mapped).value_or(byte);
-}
-
-ByteTable BuildByteTable(UINT codePage) {
-  ByteTable table{};
-  for (unsigned value = 0; value < 256; ++value) {
-    const auto byte = static_cast<uint8_t>(value);
-    table.upper[value] = table.lower[value] = byte;
-    std::optional<char16_t> c = CharOfByte(codePage, byte);
-    if (!c) continue;
-    table.upper[value] = MappedByte(codePage, byte, *c, towupper(*c));
-    table.lower[value] = MappedByte(codePage, byte, *c, towlower(*c));
-    table.space[value] = iswspace(*c) != 0;
-  }
-  return table;
-}
-
-// The tables depend only on the code page, so each is built once for the process.
-const ByteTable& ByteTableOf(UINT codePage) {
-  static std::mutex mutex;
-  static std::map<UINT, ByteTable> tables;
-  std::lock_guard lock(mutex);
-  auto it = tables.find(codePage);
-  if (it == tables.end()) it = tables.emplace(codePage, BuildByteTable(codePage)).first;
-  return it->second;
-}
-
-const ByteTable* CurrentByteTable(int c) {
+// The table of the character-type code page for a byte value, none for EOF and other
+// values outside 0..255.
+const NarrowCaseTable* CurrentByteTable(int c) {
   if (c < 0 || c > 0xFF) return nullptr;
-  return &ByteTableOf(CTypeCodePage());
+  return &NarrowCaseTable::Current();
 }
 
 }  // namespace
@@ -290,18 +228,18 @@ char16_t towupper(char16_t c) { return MapCase(c, ::towupper_l); }
 char16_t towlower(char16_t c) { return MapCase(c, ::towlower_l); }
 
 int toupper(int c) {
-  const ByteTable* table = CurrentByteTable(c);
-  return table ? table->upper[static_cast<size_t>(c)] : c;
+  const NarrowCaseTable* table = CurrentByteTable(c);
+  return table ? table->Upper(static_cast<uint8_t>(c)) : c;
 }
 
 int tolower(int c) {
-  const ByteTable* table = CurrentByteTable(c);
-  return table ? table->lower[static_cast<size_t>(c)] : c;
+  const NarrowCaseTable* table = CurrentByteTable(c);
+  return table ? table->Lower(static_cast<uint8_t>(c)) : c;
 }
 
 int isspace(int c) {
-  const ByteTable* table = CurrentByteTable(c);
-  return table && table->space[static_cast<size_t>(c)] ? 1 : 0;
+  const NarrowCaseTable* table = CurrentByteTable(c);
+  return table && table->IsSpace(static_cast<uint8_t>(c)) ? 1 : 0;
 }
 
 int iswspace(char16_t c) {

@@ -14,6 +14,7 @@
 #include "ol/OLStringPolicy.h"
 #include "ol/ErrorRecorder.h"
 #include "platform/CRuntimeText.h"
+#include "platform/World.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -352,6 +353,30 @@ TEST(OLCStringHash, ExactAndCaseFoldedFormsMatchWorkedValues) {
   EXPECT_NE(OLCString("Tray").Hash(false), OLCString("TRAY").Hash(false));
 }
 
+// The documented fold, one value at a time, for texts long enough to use every path.
+TEST(OLCStringHash, LongTextsHashAsTheOneStepFoldDefinesThem) {
+  auto fold = [](uint32_t hash, uint32_t value) { return (hash << 5 | hash >> 27) ^ value; };
+  std::string text;
+  for (uint32_t length = 0; length <= 41; ++length) {
+    const OLCString s(text.c_str(), length);
+    uint32_t exact = length;
+    uint32_t folded = length;
+    uint32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+      uint32_t word = 0;
+      for (uint32_t k = 4; k-- > 0;) word = word << 8 | static_cast<uint8_t>(text[i + k]);
+      exact = fold(exact, word);
+    }
+    uint32_t rest = 0;
+    for (; i < length; ++i) rest = rest << 8 | static_cast<uint32_t>(static_cast<int8_t>(text[i]));
+    if (length % 4 != 0) exact = fold(exact, rest);
+    for (char c : text) folded = fold(folded, static_cast<uint8_t>(plat::toupper(static_cast<uint8_t>(c))));
+    EXPECT_EQ(s.Hash(false), exact) << length;
+    EXPECT_EQ(s.Hash(true), folded) << length;
+    text.push_back(static_cast<char>(length % 3 == 0 ? 0x80 + length * 3 : 'a' + length % 26));
+  }
+}
+
 // The narrow string's case folding and collation follow the C run-time locale.
 class OLCStringLocaleTest : public plat::test::WorldTest {
  protected:
@@ -399,6 +424,65 @@ TEST_F(OLCStringLocaleTest, CaseFoldingUsesTheCodePageOutsideTheCLocale) {
     UseAnsiLocale();
     EXPECT_EQ(row.run(), row.inAnsi) << row.behaviour << " in code page 1252";
   }
+}
+
+// Long texts, so that runs of eight ASCII bytes are compared a word at a time, with the
+// non-ASCII bytes 0x8A and 0x9A: a capital and its small letter in 1252, lead bytes in 932
+// that are never folded. The answers must follow each locale change.
+TEST_F(OLCStringLocaleTest, CaseBlindWorkFollowsEveryChangeOfTheCodePage) {
+  const OLCString upper("PRINTER TRAY \x8A NUMBER ONE, UPPER BIN");
+  const OLCString lower("printer tray \x9A number one, upper bin");
+  struct Expected {
+    const char* locale;
+    int compare;
+    bool sameHash;
+    uint32_t found;
+  };
+  const Expected table[] = {
+      {"C", -1, false, OL_NPOS}, {".1252", 0, true, 8}, {".932", -1, false, OL_NPOS},
+      {".1252", 0, true, 8},     {"C", -1, false, OL_NPOS},
+  };
+  for (const Expected& row : table) {
+    ASSERT_NE(plat::setlocale(LocaleCategory::CType, row.locale), nullptr) << row.locale;
+    EXPECT_EQ(upper.CompareWithString(lower, true), row.compare) << row.locale;
+    EXPECT_EQ(Sign(upper.CompareWithCString(lower.Data(), true)), row.compare) << row.locale;
+    EXPECT_EQ(upper.Hash(true) == lower.Hash(true), row.sameHash) << row.locale;
+    EXPECT_EQ(upper.Find("tray \x9A number", 0, true), row.found) << row.locale;
+    EXPECT_EQ(upper.Find("TRAY", 0, true), 8u) << row.locale;
+  }
+}
+
+TEST_F(OLCStringLocaleTest, DoubleBytePageLeavesLeadBytesAsTheyAre) {
+  ASSERT_NE(plat::setlocale(LocaleCategory::CType, ".932"), nullptr);
+  const OLCString text("abc\x81\x8A\x9A\xE0\xE9xyz");
+  EXPECT_EQ(Text(OLCString::ToUpper(text)), "ABC\x81\x8A\x9A\xE0\xE9XYZ");
+  EXPECT_EQ(OLCString("\x8A").CompareWithString(OLCString("\x9A"), true), -1);
+  EXPECT_EQ(OLCString("\x9A").CompareWithString(OLCString("\x8A"), true), 1)
+      << "bytes above 0x7F compare as negative values: 0x9A (-102) above 0x8A (-118)";
+}
+
+TEST_F(OLCStringLocaleTest, CaseBlindCompareFindsTheFirstDifferenceInAnyPosition) {
+  ASSERT_NE(plat::setlocale(LocaleCategory::CType, ".1252"), nullptr);
+  const std::string base = "Abcdefghijklmnopqrstuvwx\xC9yz";
+  for (size_t at = 0; at < base.size(); ++at) {
+    std::string changed = base;
+    changed[at] = '\xFE';  // -2 as a signed byte: below ASCII, above the lowered 0xC9 (-23)
+    std::string lowered = base;
+    for (char& c : lowered) c = static_cast<char>(plat::tolower(static_cast<unsigned char>(c)));
+    const OLCString mine(changed.c_str());
+    const OLCString theirs(lowered.c_str());
+    EXPECT_EQ(mine.CompareWithString(theirs, true), base[at] == '\xC9' ? 1 : -1) << at;
+    EXPECT_EQ(theirs.CompareWithString(mine, true), base[at] == '\xC9' ? -1 : 1) << at;
+  }
+  EXPECT_EQ(OLCString(base.c_str()).CompareWithString(OLCString("aBCDEFGHIJKLMNOPQRSTUVWX\xE9YZ"), true), 0);
+}
+
+TEST_F(OLCStringLocaleTest, ANewWorldFoldsInTheCLocaleAgain) {
+  ASSERT_NE(plat::setlocale(LocaleCategory::All, ".1252"), nullptr);
+  EXPECT_EQ(Text(OLCString::ToUpper(OLCString("\xE9"))), "\xC9");
+  plat::World::Reset();
+  EXPECT_EQ(Text(OLCString::ToUpper(OLCString("\xE9"))), "\xE9");
+  EXPECT_EQ(plat::toupper(0xE9), 0xE9);
 }
 
 TEST_F(OLCStringLocaleTest, CollationKeysOrderLikeCollate) {
