@@ -6,7 +6,6 @@
 #include "ol/OLCString.h"
 #include "ol/OLLazyLock.h"
 
-
 // The process-wide list of open on-disk composite files: one entry per live
 // implementation, naming its file and holding one counted reference to it, so that every
 // composite, copy, proxy and iterator on one file name works through the one
