@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "ol/OLDiskBTree.h"
-#include "ol/OLFileSpaceManager.h"
-#include "platform/CRuntimeFiles.h"
+#include "ol/disk/OLDiskBTree.h"
+#include "ol/disk/OLFileSpaceManager.h"
+#include "platform/files/CRuntimeFiles.h"
 
 #ifdef Z410_HAVE_SQLITE3
 #include <sqlite3.h>

@@ -22,13 +22,13 @@
 #include <cstdio>
 #include <string>
 
-#include "ol/OLBinaryFile.h"
-#include "platform/CRuntimeFiles.h"
-#include "platform/FileSystem.h"
-#include "platform/Files.h"
-#include "platform/Locale.h"
-#include "platform/TextConversion.h"
-#include "platform/World.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "platform/files/CRuntimeFiles.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/Files.h"
+#include "platform/system/World.h"
+#include "platform/text/Locale.h"
+#include "platform/text/TextConversion.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "model/GConfiguration.h"
-#include "model/MAssociationList.h"
-#include "model/MPersistentAssociation.h"
-#include "model/MPersistentComposite.h"
-#include "ol/OLBinaryInStream.h"
-#include "ol/OLBinaryOutStream.h"
-#include "ol/OLMemoryStreamBuf.h"
-#include "ol/OLPersistence.h"
+#include "model/core/GConfiguration.h"
+#include "model/core/MAssociationList.h"
+#include "model/core/MPersistentAssociation.h"
+#include "model/core/MPersistentComposite.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/streams/OLBinaryInStream.h"
+#include "ol/streams/OLBinaryOutStream.h"
+#include "ol/streams/OLMemoryStreamBuf.h"
 
 namespace {
 

@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "ol/OLBinaryFile.h"
-#include "ol/OLBinaryInStream.h"
-#include "ol/OLBinaryOutStream.h"
-#include "ol/OLClassRegistration.h"
-#include "ol/OLIdentitySet.h"
-#include "ol/OLInStream.h"
-#include "ol/OLMemoryStreamBuf.h"
-#include "ol/OLOutStream.h"
-#include "ol/OLPersistence.h"
-#include "ol/OLSlistCollectables.h"
+#include "ol/collections/OLIdentitySet.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/lists/OLSlistCollectables.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/streams/OLBinaryInStream.h"
+#include "ol/streams/OLBinaryOutStream.h"
+#include "ol/streams/OLInStream.h"
+#include "ol/streams/OLMemoryStreamBuf.h"
+#include "ol/streams/OLOutStream.h"
 
 #ifdef Z410_HAVE_BOOST_SERIALIZATION
 #include <boost/archive/binary_iarchive.hpp>

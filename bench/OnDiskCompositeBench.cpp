@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "model/MCountedRef.h"
-#include "model/MPersistentCompositeOnDisk.h"
-#include "model/MPersistentCompositeOnDiskIterator.h"
-#include "model/MPersistentObject.h"
-#include "ol/OLBinaryFile.h"
-#include "ol/OLClassRegistration.h"
-#include "ol/OLPersistence.h"
-#include "platform/CRuntimeFiles.h"
+#include "model/core/MCountedRef.h"
+#include "model/core/MPersistentObject.h"
+#include "model/ondisk/MPersistentCompositeOnDisk.h"
+#include "model/ondisk/MPersistentCompositeOnDiskIterator.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/persistence/OLPersistence.h"
+#include "platform/files/CRuntimeFiles.h"
 
 namespace {
 

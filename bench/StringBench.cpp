@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "ol/OLCString.h"
+#include "ol/strings/OLCString.h"
 
 namespace {
 

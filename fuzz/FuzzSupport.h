@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "ol/OLError.h"
-#include "ol/OLErrorHandler.h"
-#include "platform/CRuntimeFiles.h"
-#include "platform/MessageBox.h"
-#include "platform/World.h"
+#include "ol/errors/OLError.h"
+#include "ol/errors/OLErrorHandler.h"
+#include "platform/files/CRuntimeFiles.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/World.h"
 
 namespace fuzz {
 

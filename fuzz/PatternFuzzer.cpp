@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "ol/OLCString.h"
-#include "ol/OLPattern.h"
+#include "ol/strings/OLCString.h"
+#include "ol/strings/OLPattern.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "model/GBitmapDescription.h"
-#include "model/GBitmapImp.h"
-#include "model/RunLengthDecoding.h"
+#include "model/bitmaps/GBitmapDescription.h"
+#include "model/bitmaps/GBitmapImp.h"
+#include "model/bitmaps/RunLengthDecoding.h"
 
 namespace {
 

@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "ol/OLBinaryFile.h"
-#include "ol/OLBinaryInStream.h"
-#include "ol/OLBinaryOutStream.h"
-#include "ol/OLCString.h"
-#include "ol/OLEndianInStream.h"
-#include "ol/OLEndianOutStream.h"
-#include "ol/OLMemoryStreamBuf.h"
-#include "ol/OLTextInStream.h"
-#include "ol/OLTextOutStream.h"
-#include "ol/OLWString.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/streams/OLBinaryInStream.h"
+#include "ol/streams/OLBinaryOutStream.h"
+#include "ol/streams/OLEndianInStream.h"
+#include "ol/streams/OLEndianOutStream.h"
+#include "ol/streams/OLMemoryStreamBuf.h"
+#include "ol/streams/OLTextInStream.h"
+#include "ol/streams/OLTextOutStream.h"
+#include "ol/strings/OLCString.h"
+#include "ol/strings/OLWString.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "pipeline/GCommand.h"
 
-#include "model/FieldPersistence.h"
-#include "model/ModelPersistence.h"
-#include "ol/OLBinaryFile.h"
-#include "ol/OLPersistence.h"
-#include "ol/OLTableScope.h"
+#include "model/core/FieldPersistence.h"
+#include "model/core/ModelPersistence.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/persistence/OLTableScope.h"
 
 GCommand::GCommand(const int32_t& id) : MPersistentObject(id) {}
 

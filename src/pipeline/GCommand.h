@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "model/GCountedPtr.h"
-#include "model/MCountedRef.h"
-#include "model/MPersistentObject.h"
+#include "model/core/GCountedPtr.h"
+#include "model/core/MCountedRef.h"
+#include "model/core/MPersistentObject.h"
 
 class GPeripheral;
 

@@ -1,6 +1,6 @@
 #include "pipeline/GGraphic.h"
 
-#include "model/ModelPersistence.h"
+#include "model/core/ModelPersistence.h"
 
 GGraphic::GGraphic(MPersistentObject* state, const int32_t& id) : GCommand(state, id) {
   if (state != nullptr) state->SetId(kGraphicStateId);

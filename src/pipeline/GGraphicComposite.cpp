@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "model/FieldPersistence.h"
-#include "model/MCountedPtrIterator.h"
-#include "model/ModelPersistence.h"
-#include "ol/OLClassRegistration.h"
-#include "ol/OLPersistence.h"
-#include "ol/OLTableScope.h"
+#include "model/core/FieldPersistence.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "model/core/ModelPersistence.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/persistence/OLTableScope.h"
 
 namespace {
 

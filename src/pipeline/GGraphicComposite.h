@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/MPersistentComposite.h"
+#include "model/core/MPersistentComposite.h"
 #include "pipeline/GGraphic.h"
 
 // An ordered group of graphics that the peripheral chain takes apart and passes on one

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ol/OLCString.h"
+#include "ol/strings/OLCString.h"
 #include "pipeline/GPeripheral.h"
 
 class GColorPaint;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "model/FieldPersistence.h"
-#include "model/MNullIterator.h"
-#include "model/ModelPersistence.h"
-#include "ol/OLBinaryFile.h"
-#include "ol/OLClassRegistration.h"
-#include "ol/OLInStream.h"
-#include "ol/OLOutStream.h"
+#include "model/core/FieldPersistence.h"
+#include "model/core/MNullIterator.h"
+#include "model/core/ModelPersistence.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/streams/OLInStream.h"
+#include "ol/streams/OLOutStream.h"
 #include "pipeline/GPeripheral.h"
 
 namespace {

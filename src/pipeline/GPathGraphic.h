@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/GRect.h"
+#include "model/values/GRect.h"
 #include "pipeline/GGraphicComposite.h"
 
 // A group of graphics that the writers draw as one path. Generic traversals do not enter

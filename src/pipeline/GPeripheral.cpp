@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "model/GConfiguration.h"
-#include "model/MCountedPtrIterator.h"
-#include "ol/OLFactory.h"
+#include "model/core/GConfiguration.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "ol/persistence/OLFactory.h"
 #include "pipeline/GOutputChannel.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/GAttribute.h"
-#include "model/GCountedPtr.h"
-#include "ol/OLCString.h"
+#include "model/attributes/GAttribute.h"
+#include "model/core/GCountedPtr.h"
+#include "ol/strings/OLCString.h"
 
 class GOutputChannel;
 class GCommand;

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "model/ModelPersistence.h"
-#include "ol/OLBinaryFile.h"
-#include "ol/OLClassRegistration.h"
-#include "ol/OLInStream.h"
-#include "ol/OLOutStream.h"
+#include "model/core/ModelPersistence.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/streams/OLInStream.h"
+#include "ol/streams/OLOutStream.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "model/MPersistentObject.h"
-#include "ol/OLCString.h"
+#include "model/core/MPersistentObject.h"
+#include "ol/strings/OLCString.h"
 #include "writers/GIntList.h"
 
 // One font that lives in the printer (ROM, disk, flash or DIMM, or listed as resident by

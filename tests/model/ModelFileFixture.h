@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "model/MPersistentObject.h"
-#include "ol/OLBinaryFile.h"
-#include "ol/OLPersistence.h"
+#include "model/core/MPersistentObject.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
 #include "support/SandboxFileTest.h"
 
 namespace model::test {

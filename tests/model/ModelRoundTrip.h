@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "model/MPersistentObject.h"
-#include "ol/OLBinaryInStream.h"
-#include "ol/OLBinaryOutStream.h"
-#include "ol/OLMemoryStreamBuf.h"
-#include "ol/OLPersistence.h"
-#include "ol/OLTextInStream.h"
-#include "ol/OLTextOutStream.h"
+#include "model/core/MPersistentObject.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/streams/OLBinaryInStream.h"
+#include "ol/streams/OLBinaryOutStream.h"
+#include "ol/streams/OLMemoryStreamBuf.h"
+#include "ol/streams/OLTextInStream.h"
+#include "ol/streams/OLTextOutStream.h"
 
 namespace model::test {
 

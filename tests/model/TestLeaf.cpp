@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-#include "ol/OLBinaryFile.h"
-#include "ol/OLClassRegistration.h"
-#include "ol/OLInStream.h"
-#include "ol/OLOutStream.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/streams/OLInStream.h"
+#include "ol/streams/OLOutStream.h"
 
 namespace model::test {
 namespace {

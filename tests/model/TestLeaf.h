@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "model/MPersistentObject.h"
+#include "model/core/MPersistentObject.h"
 #include "support/TestClassIds.h"
 
 namespace model::test {

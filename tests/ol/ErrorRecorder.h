@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "ol/OLError.h"
-#include "ol/OLErrorHandler.h"
-#include "ol/OLIndexError.h"
+#include "ol/errors/OLError.h"
+#include "ol/errors/OLErrorHandler.h"
+#include "ol/errors/OLIndexError.h"
 
 namespace ol::test {
 

@@ -1,7 +1,7 @@
 #include "GraphTestClasses.h"
 
-#include "ol/OLClassRegistration.h"
-#include "ol/OLCollectableContainer.h"
+#include "ol/collections/OLCollectableContainer.h"
+#include "ol/persistence/OLClassRegistration.h"
 
 namespace ol::test {
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "ol/OLBinaryFile.h"
-#include "ol/OLCollectable.h"
-#include "ol/OLIdentitySet.h"
-#include "ol/OLInStream.h"
-#include "ol/OLOutStream.h"
-#include "ol/OLPersistence.h"
+#include "ol/collections/OLCollectable.h"
+#include "ol/collections/OLIdentitySet.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/streams/OLInStream.h"
+#include "ol/streams/OLOutStream.h"
 #include "support/TestClassIds.h"
 
 namespace ol::test {

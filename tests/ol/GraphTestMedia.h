@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "StreamTestSupport.h"
-#include "ol/OLBinaryFile.h"
-#include "ol/OLBinaryInStream.h"
-#include "ol/OLBinaryOutStream.h"
-#include "ol/OLEndianInStream.h"
-#include "ol/OLEndianOutStream.h"
-#include "ol/OLMemoryStreamBuf.h"
-#include "ol/OLPersistence.h"
-#include "ol/OLTextInStream.h"
-#include "ol/OLTextOutStream.h"
-#include "platform/CRuntimeFiles.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/streams/OLBinaryInStream.h"
+#include "ol/streams/OLBinaryOutStream.h"
+#include "ol/streams/OLEndianInStream.h"
+#include "ol/streams/OLEndianOutStream.h"
+#include "ol/streams/OLMemoryStreamBuf.h"
+#include "ol/streams/OLTextInStream.h"
+#include "ol/streams/OLTextOutStream.h"
+#include "platform/files/CRuntimeFiles.h"
 
 namespace ol::test {
 

@@ -7,9 +7,9 @@
 #include "GraphTestClasses.h"
 #include "OrderedLeaf.h"
 #include "StreamTestSupport.h"
-#include "ol/OLBTree.h"
-#include "ol/OLBTreeDictionary.h"
-#include "ol/OLCollectableAssociation.h"
+#include "ol/collections/OLBTree.h"
+#include "ol/collections/OLBTreeDictionary.h"
+#include "ol/collections/OLCollectableAssociation.h"
 
 namespace ol::test {
 

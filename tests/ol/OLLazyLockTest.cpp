@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ol/OLLazyLock.h"
-#include "ol/OLRefCounted.h"
+#include "ol/memory/OLRefCounted.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ol/OLBinarySearch.h"
-#include "ol/OLBitOperations.h"
-#include "ol/OLBufferGrowth.h"
+#include "ol/collections/OLBinarySearch.h"
+#include "ol/collections/OLBitOperations.h"
+#include "ol/memory/OLBufferGrowth.h"
 #include "ol/OLLibraryVersion.h"
-#include "ol/OLSmallBlockPool.h"
+#include "ol/memory/OLSmallBlockPool.h"
 #include "ErrorRecorder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "OrderedLeaf.h"
 
-#include "ol/OLClassRegistration.h"
+#include "ol/persistence/OLClassRegistration.h"
 
 namespace ol::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ol/OLStreamBuf.h"
+#include "ol/streams/OLStreamBuf.h"
 
 namespace ol::test {
 

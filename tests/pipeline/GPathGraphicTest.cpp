@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "model/MCountedPtrIterator.h"
-#include "model/MPersistentComposite.h"
-#include "ol/OLBinaryFile.h"
-#include "ol/OLPersistence.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "model/core/MPersistentComposite.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
 #include "pipeline/GPeripheral.h"
 #include "support/SandboxFileTest.h"
 

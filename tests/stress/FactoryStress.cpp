@@ -6,11 +6,11 @@
 #include <string>
 
 #include "Scenarios.h"
-#include "model/GValueAttribute.h"
-#include "model/MPersistentComposite.h"
-#include "ol/OLClassRegistration.h"
-#include "ol/OLFactory.h"
-#include "ol/OLStringID.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MPersistentComposite.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/persistence/OLFactory.h"
+#include "ol/strings/OLStringID.h"
 #include "support/TestClassIds.h"
 
 namespace stress {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Scenarios.h"
-#include "platform/Handles.h"
-#include "platform/LastError.h"
-#include "platform/Synchronization.h"
-#include "platform/Threads.h"
+#include "platform/system/Handles.h"
+#include "platform/system/LastError.h"
+#include "platform/threads/Synchronization.h"
+#include "platform/threads/Threads.h"
 
 namespace stress {
 namespace {

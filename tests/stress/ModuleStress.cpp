@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Scenarios.h"
-#include "platform/FileSystem.h"
-#include "platform/Modules.h"
-#include "platform/World.h"
+#include "platform/files/FileSystem.h"
+#include "platform/modules/Modules.h"
+#include "platform/system/World.h"
 
 namespace stress {
 namespace {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "Scenarios.h"
-#include "model/GValueAttribute.h"
-#include "model/MCountedRef.h"
-#include "model/MPersistentCompositeOnDisk.h"
-#include "model/MPersistentCompositeOnDiskIterator.h"
-#include "ol/OLWString.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MCountedRef.h"
+#include "model/ondisk/MPersistentCompositeOnDisk.h"
+#include "model/ondisk/MPersistentCompositeOnDiskIterator.h"
+#include "ol/strings/OLWString.h"
 
 namespace stress {
 namespace {

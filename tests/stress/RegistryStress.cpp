@@ -9,11 +9,11 @@
 #include <string>
 
 #include "Scenarios.h"
-#include "platform/LastError.h"
-#include "platform/Registry.h"
-#include "platform/RegistryApi.h"
-#include "platform/RegistryFile.h"
-#include "platform/World.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryApi.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/system/LastError.h"
+#include "platform/system/World.h"
 
 namespace stress {
 namespace {

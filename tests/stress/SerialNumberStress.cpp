@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Scenarios.h"
-#include "model/GStringAttribute.h"
-#include "model/GValueAttribute.h"
-#include "model/MPersistentComposite.h"
+#include "model/attributes/GStringAttribute.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MPersistentComposite.h"
 
 namespace stress {
 namespace {

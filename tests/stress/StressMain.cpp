@@ -11,7 +11,7 @@
 
 #include "Scenarios.h"
 #include "StressOptions.h"
-#include "platform/World.h"
+#include "platform/system/World.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "Scenarios.h"
-#include "ol/OLCString.h"
-#include "ol/OLStringPolicy.h"
-#include "ol/OLWString.h"
-#include "platform/CRuntimeLocale.h"
-#include "platform/CRuntimeText.h"
+#include "ol/strings/OLCString.h"
+#include "ol/strings/OLStringPolicy.h"
+#include "ol/strings/OLWString.h"
+#include "platform/text/CRuntimeLocale.h"
+#include "platform/text/CRuntimeText.h"
 
 namespace stress {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/CRuntimeFiles.h"
+#include "platform/files/CRuntimeFiles.h"
 
 namespace plat::test {
 

@@ -1,8 +1,8 @@
 #include "support/WorldTest.h"
 
-#include "platform/MessageBox.h"
-#include "platform/TextConversion.h"
-#include "platform/World.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
 
 namespace plat::test {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "ol/OLBinaryFile.h"
-#include "ol/OLPersistence.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
 #include "support/SandboxFileTest.h"
 
 namespace {

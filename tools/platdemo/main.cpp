@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/RegistryFile.h"
-#include "platform/TextConversion.h"
 #include "platform/Windows.h"
-#include "platform/World.h"
+#include "platform/files/FileSystem.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#include "model/GColorAttribute.h"
-
-bool GColorAttribute::IsDerivedFrom(uint16_t classId) const { return GGraphicAttribute::IsDerivedFrom(classId); }

@@ -1,3 +1,0 @@
-#include "model/GInputStream.h"
-
-GInputStream::~GInputStream() = default;

@@ -1,3 +1,0 @@
-#include "model/GOutputStream.h"
-
-GOutputStream::~GOutputStream() = default;

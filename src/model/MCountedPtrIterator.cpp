@@ -1,3 +1,0 @@
-#include "model/MCountedPtrIterator.h"
-
-MCountedPtrIterator::~MCountedPtrIterator() = default;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/core/MPersistentObject.h"
+
+class GRGBColor;
+
+// The abstract colour that paints draw with: anything that can say its alpha and turn
+// itself into red, green and blue.
+class GColor : public MPersistentObject {
+ public:
+  static constexpr uint16_t kClassId = 51;
+  static constexpr uint32_t kVersion = 1;
+
+  GColor() = default;
+  explicit GColor(const int32_t& id) : MPersistentObject(id) {}
+  GColor(const GColor& other) = default;
+  GColor& operator=(const GColor& other) = default;
+
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  // Same id.
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+
+  virtual void SetAlpha(uint8_t alpha) = 0;
+  virtual uint8_t Alpha() const = 0;
+  // Makes `out` a copy of this colour in red, green and blue (id and serial number
+  // included) and returns it.
+  virtual GRGBColor& ToRGB(GRGBColor& out) const = 0;
+};

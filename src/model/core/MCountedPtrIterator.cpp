@@ -1,0 +1,3 @@
+#include "model/core/MCountedPtrIterator.h"
+
+MCountedPtrIterator::~MCountedPtrIterator() = default;

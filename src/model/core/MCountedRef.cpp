@@ -1,0 +1,24 @@
+#include "model/core/MCountedRef.h"
+
+#include "model/core/MPersistentObject.h"
+
+MCountedRef::MCountedRef(MPersistentObject* object) : object_(object) { MPersistentObject::Hold(object_); }
+
+MCountedRef::MCountedRef(const MCountedRef& other) : object_(other.object_) { MPersistentObject::Hold(object_); }
+
+MCountedRef& MCountedRef::operator=(const MCountedRef& other) {
+  Reset(other.object_);
+  return *this;
+}
+
+MCountedRef::~MCountedRef() { MPersistentObject::Release(object_); }
+
+void MCountedRef::Reset(MPersistentObject* object) {
+  if (object == object_) return;
+  // Take the new reference first, so that the object survives when the old reference
+  // held the last one through a parent.
+  MPersistentObject::Hold(object);
+  MPersistentObject* previous = object_;
+  object_ = object;
+  MPersistentObject::Release(previous);
+}

@@ -1,0 +1,109 @@
+#include "model/core/ModelPersistence.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "model/core/EmbeddedPart.h"
+#include "model/core/MPersistentObject.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/persistence/OLTableScope.h"
+#include "ol/streams/OLInStream.h"
+#include "ol/streams/OLOutStream.h"
+
+namespace {
+
+std::vector<const MPersistentObject*>& BeingRestored() {
+  thread_local std::vector<const MPersistentObject*> objects;
+  return objects;
+}
+
+bool IsBeingRestored(const MPersistentObject* object) {
+  const auto& objects = BeingRestored();
+  return std::find(objects.begin(), objects.end(), object) != objects.end();
+}
+
+// A child is a model object of its own, never one embedded in another object.
+bool IsModelObjectOrNull(const OLCollectable* object) {
+  if (object == nullptr) return true;
+  auto* part = dynamic_cast<const EmbeddedPart*>(object);
+  return dynamic_cast<const MPersistentObject*>(object) != nullptr && (part == nullptr || !part->IsEmbedded());
+}
+
+uint32_t RestoredCount() {
+  const OLRestoreTable* table = OLRestoreTableScope::Current();
+  return table == nullptr ? 0 : table->Count();
+}
+
+// `mustBeNew`: the child was written whole, so a back reference to an object read before
+// is refused before anything adopts that object (its owner, if any, keeps it).
+template <class Medium>
+bool RestoreChildFrom(Medium& medium, MPersistentObject*& child, bool mustBeNew) {
+  const uint32_t before = RestoredCount();
+  OLCollectable* object = nullptr;
+  if (!OLTryRestoreObject(medium, object, &IsModelObjectOrNull)) {
+    model::FailRestore(medium);
+    return false;
+  }
+  auto* restored = static_cast<MPersistentObject*>(object);
+  const bool refusedBackReference = mustBeNew && restored != nullptr && RestoredCount() == before;
+  if (refusedBackReference || (restored != nullptr && IsBeingRestored(restored))) {
+    model::FailRestore(medium);
+    return false;
+  }
+  if (restored != nullptr) OLRestoreAdopt(restored);
+  child = restored;
+  return true;
+}
+
+}  // namespace
+
+namespace model {
+
+void PutVersion(OLOutStream& stream, uint32_t version) { stream.PutLong(version); }
+
+void WriteVersion(OLBinaryFile& file, uint32_t version) { file.WriteValue(version); }
+
+bool ReadVersion(OLInStream& stream, uint32_t expected) {
+  uint32_t version = 0;
+  stream.GetLong(version);
+  return stream.IsGood() && version == expected;
+}
+
+bool ReadVersion(OLBinaryFile& file, uint32_t expected) {
+  uint32_t version = 0;
+  return file.ReadValue(version) && version == expected;
+}
+
+void FailRestore(OLInStream& stream) { stream.SetState(stream.State() | OLStreamState::kFail); }
+
+void FailRestore(OLBinaryFile&) {
+  if (OLRestoreTable* table = OLRestoreTableScope::Current()) table->MarkFailed();
+}
+
+bool RestoreChild(OLInStream& stream, MPersistentObject*& child) { return RestoreChildFrom(stream, child, false); }
+
+bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child) { return RestoreChildFrom(file, child, false); }
+
+bool RestoreNewChild(OLInStream& stream, MPersistentObject*& child) { return RestoreChildFrom(stream, child, true); }
+
+bool RestoreNewChild(OLBinaryFile& file, MPersistentObject*& child) { return RestoreChildFrom(file, child, true); }
+
+RestoringScope::RestoringScope(const MPersistentObject* object) : object_(object) {
+  BeingRestored().push_back(object);
+}
+
+RestoringScope::~RestoringScope() {
+  auto& objects = BeingRestored();
+  objects.erase(std::find(objects.begin(), objects.end(), object_));
+}
+
+}  // namespace model
+
+namespace model {
+
+uint32_t ReferenceSize(const OLCollectable* object) {
+  return (object == nullptr ? OLNilObject() : object)->RecursiveStoredSize();
+}
+
+}  // namespace model

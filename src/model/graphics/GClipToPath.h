@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/core/GCountedPtr.h"
+#include "model/graphics/GClip.h"
+
+class GPathGraphic;
+
+// A clip to the shape of a path graphic, which the clip owns. The path is held through a
+// counted pointer, so that a damaged stored graph naming it twice never frees it twice.
+class GClipToPath : public GClip {
+ public:
+  static constexpr uint16_t kClassId = 502;
+  static constexpr uint32_t kVersion = 1;
+
+  GClipToPath() = default;
+  // Takes ownership of the path.
+  GClipToPath(GPathGraphic* path, int32_t region, int32_t fillRule, const int32_t& id);
+  // A copy of the path.
+  GClipToPath(const GClipToPath& other);
+  GClipToPath& operator=(const GClipToPath&) = delete;
+
+  GClipToPath* CreateSameKind() const override;
+  GClipToPath* CreateCopy() const override;
+  uint16_t ClassId() const override;
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  // Same class, the clip's test, and both without path or with equivalent paths.
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+  uint16_t ApplyTo(GPeripheral* peripheral) override;
+  // 0 without a path; else the path's bounding rectangle and 1.
+  int32_t Bounds(GRect& bounds) const override;
+
+  // Borrowed, or null.
+  GPathGraphic* Path() const;
+
+ private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+
+  GCountedPtr path_;
+};

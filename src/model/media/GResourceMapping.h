@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/core/MPersistentObject.h"
+
+// The three numbers under which one paper source, output bin or similar item is known:
+// the string resource that names it, the DEVMODE source or bin number applications see,
+// and the number the printer language uses.
+class GResourceMapping : public MPersistentObject {
+ public:
+  static constexpr uint16_t kClassId = 1004;
+  static constexpr uint32_t kVersion = 1;
+  // The resource id of an item without a name.
+  static constexpr int32_t kNoResource = 0x0FFFFFFF;
+
+  GResourceMapping() = default;
+  GResourceMapping(int32_t resourceId, uint16_t osId, int16_t pdlId, const int32_t& id);
+  GResourceMapping(const GResourceMapping& other) = default;
+  GResourceMapping& operator=(const GResourceMapping& other) = default;
+
+  GResourceMapping* CreateSameKind() const override;
+  GResourceMapping* CreateCopy() const override;
+  uint16_t ClassId() const override;
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+
+  static uint32_t StoreVersion() { return kVersion; }
+
+  int32_t ResourceId() const { return resourceId_; }
+  uint16_t OsId() const { return osId_; }
+  int16_t PdlId() const { return pdlId_; }
+
+ private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+
+  int32_t resourceId_ = kNoResource;
+  uint16_t osId_ = 0;
+  int16_t pdlId_ = 0;
+};

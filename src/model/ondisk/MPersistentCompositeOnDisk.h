@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/core/MCountedRef.h"
+#include "model/core/MPersistentComposite.h"
+#include "model/core/MPersistentObject.h"
+#include "ol/strings/OLCString.h"
+#include "ol/strings/OLWString.h"
+
+class MPersistentCompositeOnDiskImp;
+
+// A composite that keeps the objects given to it in a file instead of in memory. It
+// names the file and forwards every storage operation to the implementation of that
+// file, which every composite attached to the same file name shares. Storing writes an
+// object into the file; loads take it out again, counted finds read a copy; the
+// iterator walks the stored objects in the order they were stored.
+//
+// The composite attaches to its file when made and whenever it is used while detached;
+// Close gives up its hold on the file, which is written and closed when its last user
+// (composite, copy, proxy or iterator) lets go. Every operation runs under the file
+// list's lock, so threads using one file through any of its copies are serialised.
+class MPersistentCompositeOnDisk : public MPersistentObject {
+ public:
+  static constexpr uint16_t kClassId = 781;
+  static constexpr uint32_t kVersion = 1;
+  static constexpr int32_t kAttached = 1;
+  static constexpr int32_t kDetached = 2;
+
+  explicit MPersistentCompositeOnDisk(const int32_t& removeFile = 0);
+  // Attaches to the named file, creating it when it does not exist. With removeFile 1
+  // the destructor deletes the file.
+  MPersistentCompositeOnDisk(const OLWString& fileName, const int32_t& removeFile, const int32_t& id);
+  // Shares the source's implementation; attaches when the source was detached.
+  MPersistentCompositeOnDisk(const MPersistentCompositeOnDisk& other);
+  MPersistentCompositeOnDisk& operator=(const MPersistentCompositeOnDisk& other);
+  ~MPersistentCompositeOnDisk() override;
+
+  MPersistentCompositeOnDisk* CreateSameKind() const override;
+  MPersistentCompositeOnDisk* CreateCopy() const override;
+  uint16_t ClassId() const override;
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+
+  void StoreObject(const MCountedRef& object) override;
+  void StoreObjectPtr(MPersistentObject* object) override;
+  MCountedRef& LoadStoredCopy(MCountedRef& out, const MPersistentObject* object) override;
+  MCountedRef& LoadById(MCountedRef& out, const int32_t& id) override;
+  MCountedRef& LoadByClassId(MCountedRef& out, const uint16_t& classId) override;
+  bool ReplaceStoredById(const int32_t& id, const MPersistentObject* object) override;
+  bool ReplaceStoredByClassId(const uint16_t& classId, const MPersistentObject* object) override;
+  void RemoveAll() override;
+  MCountedRef& FindCountedById(MCountedRef& out, const int32_t& id) override;
+  MCountedRef& FindCountedByClassId(MCountedRef& out, const uint16_t& classId) override;
+  MCountedRef& FindCountedEquivalent(MCountedRef& out, MPersistentObject* const& object) override;
+  MPersistentObject* AsComposite() override;
+  int32_t Count() const override;
+  int32_t NodeCount() const override;
+  MCountedPtrIterator* NewIterator() override;
+  // A copy on the same file: stored objects are not copied.
+  MPersistentObject* DeepCopy() const override;
+
+  virtual int32_t ReplaceStoredCopy(const MPersistentObject* key, const MCountedRef& object);
+  virtual MPersistentObject* FirstThat(MPersistentComposite::ChildTest test, void* userData);
+
+  void Open();
+  void Close();
+  // The implementation, attaching first when detached.
+  MCountedRef GetImp();
+  OLCString FileName() const;
+  int32_t HasError();
+
+  int32_t State() const { return state_; }
+  const OLCString& Name() const { return fileName_; }
+  int32_t RemoveFileFlag() const { return removeFile_; }
+
+ private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+  // Runs the operation on the implementation (attaching first); `missing` when there is
+  // none.
+  template <class Result, class Operation>
+  Result Forward(Operation operation, Result missing) const;
+  MPersistentCompositeOnDiskImp* Imp() const;
+  void AttachRestored(const OLCString& name, int32_t removeFile);
+
+  OLCString fileName_;
+  int32_t state_ = kDetached;
+  MCountedRef imp_;
+  int32_t removeFile_;
+  int32_t errorCache_ = 0;
+};

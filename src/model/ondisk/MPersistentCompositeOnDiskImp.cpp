@@ -1,0 +1,600 @@
+#include "model/ondisk/MPersistentCompositeOnDiskImp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "model/core/MCountedPtrIterator.h"
+#include "model/core/MCountedRef.h"
+#include "model/core/ModelPersistence.h"
+#include "model/ondisk/MPersistentCompositeOnDiskIterator.h"
+#include "model/ondisk/OnDiskFileList.h"
+#include "model/records/GRecordProxy.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/disk/OLDiskBTree.h"
+#include "ol/disk/OLFileSpaceManager.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/streams/OLInStream.h"
+#include "ol/streams/OLOutStream.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<MPersistentCompositeOnDiskImp>,
+                                       MPersistentCompositeOnDiskImp::kClassId, "MPersistentCompositeOnDiskImp");
+
+// Class ids of the print pipeline that the top-level record limit lets through.
+constexpr uint16_t kPageEndClassId = 710;
+constexpr uint16_t kPageTrailerClassId = 703;
+constexpr uint16_t kTrailerPredecessorClassIds[] = {702, 661};
+
+// No other block fits in fewer bytes than a length word and one word of data: bytes
+// written this close to the end of data reach nobody's block.
+constexpr int64_t kSmallestBlock = 8;
+
+// The class id of the last object stored, in any file; changed under the lock.
+uint16_t lastStoredClassId = 0;
+
+int CompareStringKeys(const char* a, const char* b, size_t length) { return std::strncmp(a, b, length); }
+
+bool IsModelObject(const OLCollectable* object) { return dynamic_cast<const MPersistentObject*>(object) != nullptr; }
+
+std::string KeyOf(const GRecord& record) {
+  const OLCString key = record.Key();
+  return std::string(key.Data(), key.Length());
+}
+
+}  // namespace
+
+MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp() = default;
+
+MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const OLCString& fileName, const int32_t& id)
+    : MPersistentObject(id), fileName_(fileName) {
+  OpenFile();
+}
+
+MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const MPersistentCompositeOnDiskImp& other)
+    : MPersistentObject(other) {}
+
+// A file still open here (an implementation let go at exit) is closed with no one left
+// to hear how that went.
+MPersistentCompositeOnDiskImp::~MPersistentCompositeOnDiskImp() { static_cast<void>(CloseFile()); }
+
+MPersistentCompositeOnDiskImp* MPersistentCompositeOnDiskImp::CreateSameKind() const {
+  return new MPersistentCompositeOnDiskImp();
+}
+
+MPersistentCompositeOnDiskImp* MPersistentCompositeOnDiskImp::CreateCopy() const {
+  return new MPersistentCompositeOnDiskImp(*this);
+}
+
+uint16_t MPersistentCompositeOnDiskImp::ClassId() const { return kClassId; }
+
+uint32_t MPersistentCompositeOnDiskImp::StoredSize() const { return MPersistentObject::StoredSize() + model::kWordBytes; }
+
+void MPersistentCompositeOnDiskImp::SaveToStream(OLOutStream& stream) const {
+  MPersistentObject::SaveToStream(stream);
+  model::PutVersion(stream, kVersion);
+}
+
+void MPersistentCompositeOnDiskImp::SaveToFile(OLBinaryFile& file) const {
+  MPersistentObject::SaveToFile(file);
+  model::WriteVersion(file, kVersion);
+}
+
+void MPersistentCompositeOnDiskImp::RestoreFromStream(OLInStream& stream) {
+  MPersistentObject::RestoreFromStream(stream);
+  uint32_t version = 0;
+  stream.GetLong(version);
+}
+
+void MPersistentCompositeOnDiskImp::RestoreFromFile(OLBinaryFile& file) {
+  MPersistentObject::RestoreFromFile(file);
+  uint32_t version = 0;
+  file.ReadValue(version);
+}
+
+bool MPersistentCompositeOnDiskImp::IsDerivedFrom(uint16_t classId) const {
+  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
+}
+
+bool MPersistentCompositeOnDiskImp::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  const auto* imp = dynamic_cast<const MPersistentCompositeOnDiskImp*>(other);
+  if (imp == nullptr || imp->ClassId() != ClassId() || imp->Id() != Id()) return false;
+  if (imp->index_.Count() != index_.Count() || imp->index_.ChildCount() != index_.ChildCount()) return false;
+  const OLDlistLink* theirs = imp->index_.Records().First();
+  for (const OLDlistLink* mine = index_.Records().First(); !index_.IsEnd(mine); mine = mine->next) {
+    if (&GRecordComposite::RecordAt(mine) != &GRecordComposite::RecordAt(theirs)) return false;
+    theirs = theirs->next;
+  }
+  return true;
+}
+
+// --- The file ---
+
+void MPersistentCompositeOnDiskImp::OpenFile() {
+  errorFlag_ = 0;
+  indexDamaged_ = false;
+  indexStored_ = false;
+  manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data());
+  if (!manager_->File().IsOpen() || !manager_->IsUsable()) {
+    errorFlag_ = 1;
+    return;
+  }
+  const bool existed = std::string_view(manager_->File().AccessMode()) == "rb+";
+  tree_ = std::make_unique<OLDiskBTree>(*manager_, kCachedNodes, false, kKeyLength, false, -1, false, kOrder,
+                                        kMinimumFill);
+  tree_->SetKeyComparer(&CompareStringKeys);
+  index_.RemoveAllRecords();
+  if (existed && FileIsSound()) ReadIndex();
+  FileIsSound();
+}
+
+// The index comes back only whole: on any damage the index stays empty, the error flag
+// is set and nothing is written into the file, whose records stay where they are. The
+// stored index stays in the file until the close has written its successor.
+void MPersistentCompositeOnDiskImp::ReadIndex() {
+  std::string found;
+  int32_t offset = -1;
+  if (tree_->LookUpKey(kIndexKey, found, offset) != 1) {
+    // A file with records but no index was not closed: its records cannot be listed.
+    if (tree_->HadError() || tree_->KeyCount() != 0) MarkDamaged();
+    return;
+  }
+  indexStored_ = true;
+  int64_t end = 0;
+  OLBinaryFile& file = manager_->File();
+  if (!BlockEnd(offset, end) || !file.SetPosition(offset) || OLRestoreObjectIntoFromFile(file, &index_) == nullptr ||
+      file.Position() > end) {
+    MarkDamaged();
+  }
+}
+
+void MPersistentCompositeOnDiskImp::MarkDamaged() {
+  index_.RemoveAllRecords();
+  indexDamaged_ = true;
+  errorFlag_ = 1;
+}
+
+bool MPersistentCompositeOnDiskImp::CloseFile() {
+  if (manager_ == nullptr) return true;
+  bool written = false;
+  if (IsWritable()) {
+    manager_->BeginChange();
+    written = StoreIndex();
+    written = EndFileChange() && written;
+  }
+  tree_.reset();
+  const bool closed = manager_->Close();
+  manager_.reset();
+  if (!written || !closed) errorFlag_ = 1;
+  return written && closed;
+}
+
+// The new index goes into a block of its own, the key is pointed at it in one step, and
+// only then is the block of the index it replaces freed: the key never names a free
+// block, and a failure at any step leaves the stored index as it was (the change is
+// undone).
+bool MPersistentCompositeOnDiskImp::StoreIndex() {
+  const int32_t offset = WriteBounded(index_);
+  if (offset < 0) return false;
+  if (!indexStored_) return tree_->InsertKey(kIndexKey, offset) == 1;
+  int32_t previous = -1;
+  return tree_->ReplaceValue(kIndexKey, offset, previous) == 1 && manager_->FreeBlock(previous);
+}
+
+// The writes since BeginChange reached the file whole; a failure was undone, leaving
+// the file as it was before them, and is reported by the error flag.
+bool MPersistentCompositeOnDiskImp::EndFileChange() {
+  if (manager_->EndChange()) return true;
+  errorFlag_ = 1;
+  return false;
+}
+
+bool MPersistentCompositeOnDiskImp::HoldsRecord(GRecord& record) {
+  std::string found;
+  int32_t offset = -1;
+  return tree_ != nullptr && tree_->LookUpKey(KeyOf(record), found, offset) == 1;
+}
+
+bool MPersistentCompositeOnDiskImp::IsWritable() const {
+  return manager_ != nullptr && tree_ != nullptr && manager_->IsUsable() && !manager_->File().HadError() &&
+         !indexDamaged_;
+}
+
+bool MPersistentCompositeOnDiskImp::FileIsSound() {
+  const bool sound = manager_ != nullptr && tree_ != nullptr && manager_->IsUsable() && !manager_->File().HadError();
+  if (!sound) errorFlag_ = 1;
+  return sound;
+}
+
+bool MPersistentCompositeOnDiskImp::HasError() const {
+  return errorFlag_ != 0 || manager_ == nullptr || manager_->HadError() || manager_->File().HadError();
+}
+
+OLCString MPersistentCompositeOnDiskImp::FileName() const {
+  return manager_ != nullptr ? OLCString(manager_->File().Name()) : fileName_;
+}
+
+// --- Storing ---
+
+GRecordRef MPersistentCompositeOnDiskImp::StoreRecord(MPersistentObject& object, bool countCheck) {
+  if (!IsWritable()) {
+    errorFlag_ = 1;
+    return {};
+  }
+  if (countCheck && !PassesCountCheck(object.ClassId())) return {};
+  manager_->BeginChange();
+  std::vector<WrittenBlock> written;
+  GRecordRef record = WriteRecordTree(object, written);
+  const bool stored = record && InsertKeys(written);
+  if (!stored) FreeBlocks(written);
+  if (!EndFileChange() || !stored) {
+    errorFlag_ = 1;
+    return {};
+  }
+  index_.AddRecord(record);
+  return record;
+}
+
+bool MPersistentCompositeOnDiskImp::PassesCountCheck(uint16_t classId) const {
+  if (index_.ChildCount() <= kTopLevelLimit || classId == kPageEndClassId) return true;
+  if (classId != kPageTrailerClassId) return false;
+  for (uint16_t predecessor : kTrailerPredecessorClassIds) {
+    if (lastStoredClassId == predecessor) return true;
+  }
+  return false;
+}
+
+// Writes the blocks of the object's records, children before their composite, and
+// answers the record tree; none when a block could not be written.
+GRecordRef MPersistentCompositeOnDiskImp::WriteRecordTree(MPersistentObject& object,
+                                                          std::vector<WrittenBlock>& written) {
+  lastStoredClassId = object.ClassId();
+  if (GRecordProxy::StandsFor(object.ClassId())) {
+    GRecordRef proxy(new GRecordProxy(object));
+    return WriteRecord(*proxy, object, written) ? proxy : GRecordRef();
+  }
+  if (object.AsComposite() == nullptr) {
+    GRecordRef record(new GRecord(object));
+    return WriteRecord(*record, object, written) ? record : GRecordRef();
+  }
+  GRecordRef composite(new GRecordComposite(object));
+  std::unique_ptr<MCountedPtrIterator> children(object.NewIterator());
+  while (children->Advance()) {
+    MPersistentObject* child = children->Current();
+    if (child == nullptr) continue;
+    GRecordRef childRecord = WriteRecordTree(*child, written);
+    if (!childRecord) return {};
+    composite->AddRecord(childRecord);
+  }
+  // The composite's own block holds it without its children: a shallow copy emptied,
+  // which keeps every field of its own.
+  std::unique_ptr<MPersistentObject> shell(object.CreateCopy());
+  shell->RemoveAll();
+  return WriteRecord(*composite, *shell, written) ? composite : GRecordRef();
+}
+
+bool MPersistentCompositeOnDiskImp::WriteRecord(const GRecord& record, const OLCollectable& object,
+                                               std::vector<WrittenBlock>& written) {
+  const int32_t offset = WriteBounded(object);
+  if (offset < 0) return false;
+  written.push_back(WrittenBlock{KeyOf(record), offset});
+  return true;
+}
+
+// Allocates a block of the object's stored size and saves the object into it; -1 when
+// the save does not fit (nothing of the neighbouring blocks is touched) or fails. A block
+// at the end of the data is written in place; any other is written past the end of the
+// data first and copied in once its length is known.
+int32_t MPersistentCompositeOnDiskImp::WriteBounded(const OLCollectable& object) {
+  const uint32_t size = object.RecursiveStoredSize();
+  if (size > static_cast<uint32_t>(INT32_MAX) - 16) {
+    errorFlag_ = 1;
+    return -1;
+  }
+  const int32_t offset = manager_->AllocateBlock(static_cast<int32_t>(size));
+  if (offset < 0) return -1;
+  OLBinaryFile& file = manager_->File();
+  const int32_t end = manager_->EndOfData();
+  const bool atEnd = int64_t{end} - (int64_t{offset} + size) < kSmallestBlock;
+  const int32_t target = atEnd ? offset : end;
+  bool fits = file.SetPosition(target);
+  if (fits) {
+    OLSaveObjectToFile(file, &object);
+    const int64_t length = file.Position() - target;
+    fits = !file.HadError() && length >= 0 && length <= int64_t{size} && (atEnd || CopyScratch(end, offset, length));
+  }
+  if (fits) return offset;
+  manager_->FreeBlock(offset);
+  return -1;
+}
+
+bool MPersistentCompositeOnDiskImp::CopyScratch(int32_t from, int32_t to, int64_t length) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  OLBinaryFile& file = manager_->File();
+  return file.SetPosition(from) && file.ReadValues(bytes.data(), static_cast<uint32_t>(bytes.size())) &&
+         manager_->WriteAt(to, bytes);
+}
+
+// Enters every key, or none: a key already present (an object stored twice, or with the
+// serial number of a stored copy) takes the keys entered so far out again.
+bool MPersistentCompositeOnDiskImp::InsertKeys(const std::vector<WrittenBlock>& blocks) {
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (tree_->InsertKey(blocks[i].key, blocks[i].offset) == 1) continue;
+    std::string found;
+    int32_t offset = -1;
+    for (size_t j = 0; j < i; ++j) tree_->RemoveKey(blocks[j].key, found, offset);
+    return false;
+  }
+  return true;
+}
+
+void MPersistentCompositeOnDiskImp::FreeBlocks(const std::vector<WrittenBlock>& blocks) {
+  for (const WrittenBlock& block : blocks) manager_->FreeBlock(block.offset);
+}
+
+void MPersistentCompositeOnDiskImp::RemoveKeys(GRecord& record, std::vector<WrittenBlock>& removed) {
+  std::string found;
+  int32_t offset = -1;
+  const std::string key = KeyOf(record);
+  if (tree_->RemoveKey(key, found, offset) == 1) removed.push_back(WrittenBlock{key, offset});
+  GRecordComposite* composite = record.AsRecordComposite();
+  if (composite == nullptr) return;
+  for (OLDlistLink* link = composite->Records().First(); !composite->IsEnd(link); link = link->next) {
+    RemoveKeys(GRecordComposite::RecordAt(link), removed);
+  }
+}
+
+// --- Reading ---
+
+// A take that fails leaves the record in the file (HoldsRecord) and gives nothing.
+MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
+  OnDiskFileList::ScopedLock lock;
+  if (!FileIsSound()) return {};
+  manager_->BeginChange();
+  MCountedRef taken(RestoreRecord(record, true));
+  return EndFileChange() ? taken : MCountedRef();
+}
+
+MCountedRef MPersistentCompositeOnDiskImp::LoadRecord(GRecord& record) {
+  OnDiskFileList::ScopedLock lock;
+  if (!FileIsSound()) return {};
+  return MCountedRef(RestoreRecord(record, false));
+}
+
+// The record's object, unheld, with the objects of its child records added to it; null
+// when its key is missing or its block is damaged. Taking removes every key of the
+// record tree and frees the blocks.
+MPersistentObject* MPersistentCompositeOnDiskImp::RestoreRecord(GRecord& record, bool take) {
+  std::string found;
+  int32_t offset = -1;
+  const std::string key = KeyOf(record);
+  const int present = take ? tree_->RemoveKey(key, found, offset) : tree_->LookUpKey(key, found, offset);
+  if (present != 1) {
+    FileIsSound();
+    return nullptr;
+  }
+  std::unique_ptr<MPersistentObject> object(ReadBlock(offset, record.StoredClassId()));
+  if (take) manager_->FreeBlock(offset);
+  GRecordComposite* composite = record.AsRecordComposite();
+  if (composite != nullptr) {
+    for (OLDlistLink* link = composite->Records().First(); !composite->IsEnd(link); link = link->next) {
+      std::unique_ptr<MPersistentObject> child(RestoreRecord(GRecordComposite::RecordAt(link), take));
+      if (child != nullptr && object != nullptr) object->Add(child.release());
+    }
+  }
+  FileIsSound();
+  return object.release();
+}
+
+// Where the block at offset ends, from its length word; false (and the file marked
+// damaged) when the block does not lie inside the data.
+bool MPersistentCompositeOnDiskImp::BlockEnd(int32_t offset, int64_t& end) {
+  int32_t length = 0;
+  const int64_t start = int64_t{offset} - 4;
+  if (start < manager_->FirstDataOffset() || offset > manager_->EndOfData() ||
+      !manager_->ReadInt32At(static_cast<int32_t>(start), length) || length < kSmallestBlock ||
+      start + length > manager_->EndOfData()) {
+    manager_->RecordDataError("Damaged file: no record block at offset " + std::to_string(offset));
+    return false;
+  }
+  end = start + length;
+  return true;
+}
+
+// The object saved in the block; null, with the file marked damaged, when the block
+// does not hold one object of the record's class within its bounds.
+MPersistentObject* MPersistentCompositeOnDiskImp::ReadBlock(int32_t offset, uint16_t classId) {
+  int64_t end = 0;
+  if (!BlockEnd(offset, end)) return nullptr;
+  OLBinaryFile& file = manager_->File();
+  OLCollectable* restored = nullptr;
+  if (!file.SetPosition(offset) || !OLTryRestoreObject(file, restored, &IsModelObject) || restored == nullptr) {
+    manager_->RecordDataError("Damaged file: record block at offset " + std::to_string(offset) + " unreadable");
+    return nullptr;
+  }
+  std::unique_ptr<MPersistentObject> object(static_cast<MPersistentObject*>(restored));
+  if (file.Position() > end || object->ClassId() != classId) {
+    manager_->RecordDataError("Damaged file: record block at offset " + std::to_string(offset) + " overruns");
+    return nullptr;
+  }
+  return object.release();
+}
+
+// A replacement is written whole before the old record's keys leave the tree, and the
+// old blocks are freed only once the new keys are in: a failure keeps the old record.
+int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersistentObject& object,
+                                                     GRecordRef& replacement) {
+  OnDiskFileList::ScopedLock lock;
+  if (!IsWritable()) return 0;
+  manager_->BeginChange();
+  GRecordRef written;
+  const int32_t status = ReplaceInFile(record, object, written);
+  if (!EndFileChange()) return 0;
+  replacement = written;
+  return status;
+}
+
+int32_t MPersistentCompositeOnDiskImp::ReplaceInFile(GRecord& record, MPersistentObject& object,
+                                                     GRecordRef& replacement) {
+  std::string found;
+  int32_t offset = -1;
+  if (tree_->LookUpKey(KeyOf(record), found, offset) != 1) return 0;
+  std::vector<WrittenBlock> written;
+  GRecordRef record2 = WriteRecordTree(object, written);
+  std::vector<WrittenBlock> old;
+  if (record2) RemoveKeys(record, old);
+  if (!record2 || !InsertKeys(written)) {
+    InsertKeys(old);
+    FreeBlocks(written);
+    errorFlag_ = 1;
+    return 0;
+  }
+  FreeBlocks(old);
+  replacement = record2;
+  return 1;
+}
+
+// --- The component interface ---
+
+void MPersistentCompositeOnDiskImp::StoreObject(const MCountedRef& object) {
+  if (!object) return;
+  OnDiskFileList::ScopedLock lock;
+  StoreRecord(*object.Get(), true);
+}
+
+void MPersistentCompositeOnDiskImp::StoreObjectPtr(MPersistentObject* object) { StoreObject(MCountedRef(object)); }
+
+MCountedRef& MPersistentCompositeOnDiskImp::LoadStoredCopy(MCountedRef& out, const MPersistentObject* object) {
+  OnDiskFileList::ScopedLock lock;
+  out = object != nullptr ? index_.TakeFromChildren(GRecord::Match::BySerialNumber(object->SerialNumber()), *this)
+                          : NullObject;
+  return out;
+}
+
+MCountedRef& MPersistentCompositeOnDiskImp::LoadById(MCountedRef& out, const int32_t& id) {
+  OnDiskFileList::ScopedLock lock;
+  out = index_.TakeFromChildren(GRecord::Match::ById(id), *this);
+  return out;
+}
+
+MCountedRef& MPersistentCompositeOnDiskImp::LoadByClassId(MCountedRef& out, const uint16_t& classId) {
+  OnDiskFileList::ScopedLock lock;
+  out = index_.TakeFromChildren(GRecord::Match::ByClassId(classId), *this);
+  return out;
+}
+
+bool MPersistentCompositeOnDiskImp::ReplaceStoredById(const int32_t& id, const MPersistentObject* object) {
+  if (object == nullptr) return false;
+  OnDiskFileList::ScopedLock lock;
+  return index_.ReplaceInChildren(GRecord::Match::ById(id), *const_cast<MPersistentObject*>(object), *this) == 1;
+}
+
+bool MPersistentCompositeOnDiskImp::ReplaceStoredByClassId(const uint16_t& classId, const MPersistentObject* object) {
+  if (object == nullptr) return false;
+  OnDiskFileList::ScopedLock lock;
+  return index_.ReplaceInChildren(GRecord::Match::ByClassId(classId), *const_cast<MPersistentObject*>(object),
+                                  *this) == 1;
+}
+
+int32_t MPersistentCompositeOnDiskImp::ReplaceStoredCopy(const MPersistentObject* key, const MCountedRef& object) {
+  if (key == nullptr || !object) return 0;
+  OnDiskFileList::ScopedLock lock;
+  return index_.ReplaceInChildren(GRecord::Match::BySerialNumber(key->SerialNumber()), *object.Get(), *this);
+}
+
+// Truncating the file drops every record at once; the file then starts anew. This also
+// recovers a composite whose file was damaged.
+void MPersistentCompositeOnDiskImp::RemoveAll() {
+  OnDiskFileList::ScopedLock lock;
+  tree_.reset();
+  const bool recreated = manager_ != nullptr && manager_->File().RecreateEmpty();
+  manager_.reset();
+  for (MPersistentCompositeOnDiskIterator* iterator : iterators_) iterator->Reset();
+  index_.RemoveAllRecords();
+  OpenFile();
+  if (!recreated) errorFlag_ = 1;
+}
+
+MCountedRef& MPersistentCompositeOnDiskImp::FindCountedById(MCountedRef& out, const int32_t& id) {
+  OnDiskFileList::ScopedLock lock;
+  out = index_.FindInChildren(GRecord::Match::ById(id), *this);
+  return out;
+}
+
+MCountedRef& MPersistentCompositeOnDiskImp::FindCountedByClassId(MCountedRef& out, const uint16_t& classId) {
+  OnDiskFileList::ScopedLock lock;
+  out = index_.FindInChildren(GRecord::Match::ByClassId(classId), *this);
+  return out;
+}
+
+MCountedRef& MPersistentCompositeOnDiskImp::FindCountedEquivalent(MCountedRef& out, MPersistentObject* const& object) {
+  OnDiskFileList::ScopedLock lock;
+  out = object != nullptr ? index_.FindInChildren(GRecord::Match::BySerialNumber(object->SerialNumber()), *this)
+                          : NullObject;
+  return out;
+}
+
+MPersistentObject* MPersistentCompositeOnDiskImp::AsComposite() { return this; }
+
+int32_t MPersistentCompositeOnDiskImp::Count() const {
+  OnDiskFileList::ScopedLock lock;
+  return index_.Count();
+}
+
+int32_t MPersistentCompositeOnDiskImp::NodeCount() const { return Count(); }
+
+MCountedPtrIterator* MPersistentCompositeOnDiskImp::NewIterator() {
+  OnDiskFileList::ScopedLock lock;
+  return new MPersistentCompositeOnDiskIterator(index_, *this);
+}
+
+MPersistentObject* MPersistentCompositeOnDiskImp::FirstThat(MPersistentComposite::ChildTest, void*) { return nullptr; }
+
+// --- The iterator's operations ---
+
+MCountedRef MPersistentCompositeOnDiskImp::LoadRecordAt(OLDlistLink* link) {
+  OnDiskFileList::ScopedLock lock;
+  return LoadRecord(GRecordComposite::RecordAt(link));
+}
+
+void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
+  OnDiskFileList::ScopedLock lock;
+  if (IsWritable()) {
+    manager_->BeginChange();
+    std::vector<WrittenBlock> removed;
+    RemoveKeys(GRecordComposite::RecordAt(link), removed);
+    FreeBlocks(removed);
+    // A removal undone keeps the record, which the file still holds.
+    if (!EndFileChange()) return;
+  }
+  // Otherwise the record leaves the index even when the file failed, as a take unlinks
+  // a record whatever the file gave back.
+  LinkLeaving(link);
+  index_.RemoveLink(link);
+  FileIsSound();
+}
+
+int32_t MPersistentCompositeOnDiskImp::ReplaceRecordAt(OLDlistLink* link, MPersistentObject& object) {
+  OnDiskFileList::ScopedLock lock;
+  GRecordRef replacement;
+  const int32_t status = ReplaceRecord(GRecordComposite::RecordAt(link), object, replacement);
+  if (replacement) GRecordComposite::SetRecordAt(link, replacement);
+  return status;
+}
+
+void MPersistentCompositeOnDiskImp::TrackIterator(MPersistentCompositeOnDiskIterator& iterator) {
+  OnDiskFileList::ScopedLock lock;
+  iterators_.push_back(&iterator);
+}
+
+void MPersistentCompositeOnDiskImp::ForgetIterator(MPersistentCompositeOnDiskIterator& iterator) {
+  OnDiskFileList::ScopedLock lock;
+  iterators_.erase(std::remove(iterators_.begin(), iterators_.end(), &iterator), iterators_.end());
+}
+
+void MPersistentCompositeOnDiskImp::LinkLeaving(const OLDlistLink* link) {
+  for (MPersistentCompositeOnDiskIterator* iterator : iterators_) iterator->StepOffLink(link);
+}

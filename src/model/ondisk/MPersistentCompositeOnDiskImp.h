@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/core/MPersistentComposite.h"
+#include "model/core/MPersistentObject.h"
+#include "model/records/GRecordComposite.h"
+#include "ol/strings/OLCString.h"
+
+class OLDiskBTree;
+class OLFileSpaceManager;
+class MPersistentCompositeOnDiskIterator;
+struct OLDlistLink;
+
+// The working part of an on-disk composite: one per open file, shared by every
+// composite attached to that file name. Each stored object is a record whose block the
+// file's B-tree finds under the record's key; the index of records stays in memory while
+// the file is open and is written into the file, under "IndexOfRecords", when it closes.
+// The index stored by the last clean close stays in the file until a new one is wholly
+// written: a close whose write fails leaves every record listed at that close listed.
+//
+// A store writes every block of the object's records first and enters their keys only
+// when all of them were written: a store that fails leaves the file and the index as
+// they were. A replacement keeps the old record until the new one is in. Blocks are
+// allocated with the objects' stored sizes and a save that would write more is refused,
+// so a block never spills into its neighbour. A damaged file fails the operation and
+// sets the error flag; a damaged index leaves the file untouched.
+class MPersistentCompositeOnDiskImp : public MPersistentObject {
+ public:
+  static constexpr uint16_t kClassId = 782;
+  static constexpr uint32_t kVersion = 1;
+  static constexpr const char* kIndexKey = "IndexOfRecords";
+  static constexpr int32_t kKeyLength = 16;
+  static constexpr uint32_t kCachedNodes = 10;
+  static constexpr int32_t kOrder = 10;
+  static constexpr int32_t kMinimumFill = 10;
+  // Beyond this many top-level records only page ends (and a page's last commands)
+  // are still stored.
+  static constexpr int32_t kTopLevelLimit = 0x3FFFFFEF;
+
+  MPersistentCompositeOnDiskImp();
+  // Opens (or creates) the file.
+  MPersistentCompositeOnDiskImp(const OLCString& fileName, const int32_t& id);
+  // The root part only, with an empty index and no file.
+  MPersistentCompositeOnDiskImp(const MPersistentCompositeOnDiskImp& other);
+  MPersistentCompositeOnDiskImp& operator=(const MPersistentCompositeOnDiskImp&) = delete;
+  // Closes the file when CloseFile did not.
+  ~MPersistentCompositeOnDiskImp() override;
+
+  MPersistentCompositeOnDiskImp* CreateSameKind() const override;
+  MPersistentCompositeOnDiskImp* CreateCopy() const override;
+  uint16_t ClassId() const override;
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+
+  void StoreObject(const MCountedRef& object) override;
+  // Stores the object and gives up a counted reference to it: an unheld object is
+  // deleted afterwards, as a composite owns what is added to it.
+  void StoreObjectPtr(MPersistentObject* object) override;
+  MCountedRef& LoadStoredCopy(MCountedRef& out, const MPersistentObject* object) override;
+  MCountedRef& LoadById(MCountedRef& out, const int32_t& id) override;
+  MCountedRef& LoadByClassId(MCountedRef& out, const uint16_t& classId) override;
+  bool ReplaceStoredById(const int32_t& id, const MPersistentObject* object) override;
+  bool ReplaceStoredByClassId(const uint16_t& classId, const MPersistentObject* object) override;
+  // Empties the file and the index; the composite stays usable on the same name.
+  void RemoveAll() override;
+  MCountedRef& FindCountedById(MCountedRef& out, const int32_t& id) override;
+  MCountedRef& FindCountedByClassId(MCountedRef& out, const uint16_t& classId) override;
+  MCountedRef& FindCountedEquivalent(MCountedRef& out, MPersistentObject* const& object) override;
+  MPersistentObject* AsComposite() override;
+  int32_t Count() const override;
+  int32_t NodeCount() const override;
+  MCountedPtrIterator* NewIterator() override;
+
+  // Replaces the stored object with the key object's serial number; 1 when replaced.
+  virtual int32_t ReplaceStoredCopy(const MPersistentObject* key, const MCountedRef& object);
+  // Nothing on disk is searched by a test: always null.
+  virtual MPersistentObject* FirstThat(MPersistentComposite::ChildTest test, void* userData);
+
+  // True once a file operation failed, a store was refused or the file was damaged.
+  bool HasError() const;
+  // The name of the open file.
+  OLCString FileName() const;
+
+  // The record operations behind the searches. Take restores the record's object and
+  // removes it from the file; load restores a copy and leaves the file as it is;
+  // replace stores the object in place of the record and hands back its new record.
+  MCountedRef TakeRecord(GRecord& record);
+  MCountedRef LoadRecord(GRecord& record);
+  int32_t ReplaceRecord(GRecord& record, MPersistentObject& object, GRecordRef& replacement);
+  // True while the file holds the record's key: a take that failed keeps it.
+  bool HoldsRecord(GRecord& record);
+
+  // The iterator's operations on one top-level record.
+  MCountedRef LoadRecordAt(OLDlistLink* link);
+  void RemoveRecordAt(OLDlistLink* link);
+  int32_t ReplaceRecordAt(OLDlistLink* link, MPersistentObject& object);
+
+  // The live iterators over the index, kept so that none is left on a link that leaves
+  // the index: each one standing on a leaving link steps back to the link before it.
+  void TrackIterator(MPersistentCompositeOnDiskIterator& iterator);
+  void ForgetIterator(MPersistentCompositeOnDiskIterator& iterator);
+  void LinkLeaving(const OLDlistLink* link);
+
+  GRecordComposite& Index() { return index_; }
+
+  // Writes the index into the file and closes it; false when the index could not be
+  // written (the one stored before stays) or the file did not close whole. Once closed,
+  // later calls do nothing and answer true.
+  [[nodiscard]] bool CloseFile();
+
+ private:
+  // A block written for a record whose key is not yet entered.
+  struct WrittenBlock {
+    std::string key;
+    int32_t offset;
+  };
+
+  void OpenFile();
+  void ReadIndex();
+  bool StoreIndex();
+  void MarkDamaged();
+  bool IsWritable() const;
+  bool FileIsSound();
+  bool EndFileChange();
+  int32_t ReplaceInFile(GRecord& record, MPersistentObject& object, GRecordRef& replacement);
+
+  GRecordRef StoreRecord(MPersistentObject& object, bool countCheck);
+  bool PassesCountCheck(uint16_t classId) const;
+  GRecordRef WriteRecordTree(MPersistentObject& object, std::vector<WrittenBlock>& written);
+  bool WriteRecord(const GRecord& record, const OLCollectable& object, std::vector<WrittenBlock>& written);
+  int32_t WriteBounded(const OLCollectable& object);
+  bool CopyScratch(int32_t from, int32_t to, int64_t length);
+  bool InsertKeys(const std::vector<WrittenBlock>& blocks);
+  void FreeBlocks(const std::vector<WrittenBlock>& blocks);
+  void RemoveKeys(GRecord& record, std::vector<WrittenBlock>& removed);
+
+  MPersistentObject* RestoreRecord(GRecord& record, bool take);
+  bool BlockEnd(int32_t offset, int64_t& end);
+  MPersistentObject* ReadBlock(int32_t offset, uint16_t classId);
+
+  std::vector<MPersistentCompositeOnDiskIterator*> iterators_;
+  std::unique_ptr<OLFileSpaceManager> manager_;
+  std::unique_ptr<OLDiskBTree> tree_;
+  GRecordComposite index_;
+  OLCString fileName_;
+  int32_t errorFlag_ = 0;
+  // The index could not be read back: the file is left as it is.
+  bool indexDamaged_ = false;
+  // Whether the file holds an index under its key: the one it was opened with.
+  bool indexStored_ = false;
+};

@@ -1,0 +1,166 @@
+#include "model/records/GRecord.h"
+
+#include <cstdio>
+
+#include "model/core/FieldPersistence.h"
+#include "model/core/MPersistentObject.h"
+#include "model/core/ModelPersistence.h"
+#include "model/ondisk/MPersistentCompositeOnDiskImp.h"
+#include "model/records/GRecordRef.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/streams/OLInStream.h"
+#include "ol/streams/OLOutStream.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GRecord>, GRecord::kClassId, "GRecord");
+
+// Version, class id, serial number, id.
+constexpr uint32_t kOwnPartBytes = 4 + 2 + 4 + 4;
+
+}  // namespace
+
+bool GRecord::Match::Matches(const GRecord& record) const {
+  switch (kind) {
+    case Kind::kClassId:
+      return record.classId_ == static_cast<uint16_t>(value);
+    case Kind::kId:
+      return record.id_ == value;
+    case Kind::kSerialNumber:
+      return record.serialNumber_ == value;
+  }
+  return false;
+}
+
+GRecord::GRecord() = default;
+
+GRecord::GRecord(const MPersistentObject& object)
+    : classId_(object.ClassId()), serialNumber_(object.SerialNumber()), id_(object.Id()) {}
+
+GRecord::GRecord(const GRecord& other)
+    : OLCollectable(other), classId_(other.classId_), serialNumber_(other.serialNumber_), id_(other.id_) {}
+
+GRecord::~GRecord() = default;
+
+GRecord* GRecord::CreateSameKind() const { return new GRecord(); }
+
+GRecord* GRecord::CreateCopy() const { return new GRecord(*this); }
+
+uint16_t GRecord::ClassId() const { return kClassId; }
+
+uint32_t GRecord::StoredSize() const { return OLCollectable::StoredSize() + kOwnPartBytes; }
+
+template <class Medium>
+void GRecord::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, classId_);
+  model::WriteLong(medium, static_cast<uint32_t>(serialNumber_));
+  model::WriteLong(medium, static_cast<uint32_t>(id_));
+}
+
+template <class Medium>
+void GRecord::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  uint16_t classId = 0;
+  uint32_t serialNumber = 0;
+  uint32_t id = 0;
+  if (!model::ReadField(medium, classId) || !model::ReadLong(medium, serialNumber) || !model::ReadLong(medium, id)) {
+    return;
+  }
+  classId_ = classId;
+  serialNumber_ = static_cast<int32_t>(serialNumber);
+  id_ = static_cast<int32_t>(id);
+}
+
+void GRecord::SaveToStream(OLOutStream& stream) const {
+  OLCollectable::SaveToStream(stream);
+  SaveOwnPart(stream);
+}
+
+void GRecord::SaveToFile(OLBinaryFile& file) const {
+  OLCollectable::SaveToFile(file);
+  SaveOwnPart(file);
+}
+
+void GRecord::RestoreFromStream(OLInStream& stream) {
+  OLCollectable::RestoreFromStream(stream);
+  RestoreOwnPart(stream);
+}
+
+void GRecord::RestoreFromFile(OLBinaryFile& file) {
+  OLCollectable::RestoreFromFile(file);
+  RestoreOwnPart(file);
+}
+
+GRecordComposite* GRecord::AsRecordComposite() { return nullptr; }
+
+void GRecord::AddRecord(const GRecordRef&) {}
+
+MCountedRef GRecord::TakeByClassId(const uint16_t& classId, MPersistentCompositeOnDiskImp& imp) {
+  return Take(Match::ByClassId(classId), imp);
+}
+
+MCountedRef GRecord::TakeById(const int32_t& id, MPersistentCompositeOnDiskImp& imp) {
+  return Take(Match::ById(id), imp);
+}
+
+MCountedRef GRecord::TakeStoredCopy(const MPersistentObject& object, MPersistentCompositeOnDiskImp& imp) {
+  return Take(Match::BySerialNumber(object.SerialNumber()), imp);
+}
+
+int32_t GRecord::ReplaceByClassId(const uint16_t& classId, MPersistentObject& object,
+                                  MPersistentCompositeOnDiskImp& imp, GRecordRef& replacement) {
+  return Replace(Match::ByClassId(classId), object, imp, replacement);
+}
+
+int32_t GRecord::ReplaceById(const int32_t& id, MPersistentObject& object, MPersistentCompositeOnDiskImp& imp,
+                             GRecordRef& replacement) {
+  return Replace(Match::ById(id), object, imp, replacement);
+}
+
+int32_t GRecord::ReplaceStoredCopy(const MPersistentObject& key, MPersistentObject& object,
+                                   MPersistentCompositeOnDiskImp& imp, GRecordRef& replacement) {
+  return Replace(Match::BySerialNumber(key.SerialNumber()), object, imp, replacement);
+}
+
+MCountedRef GRecord::FindByClassId(const uint16_t& classId, MPersistentCompositeOnDiskImp& imp) {
+  return Find(Match::ByClassId(classId), imp);
+}
+
+MCountedRef GRecord::FindById(const int32_t& id, MPersistentCompositeOnDiskImp& imp) {
+  return Find(Match::ById(id), imp);
+}
+
+MCountedRef GRecord::FindStoredCopy(const MPersistentObject& object, MPersistentCompositeOnDiskImp& imp) {
+  return Find(Match::BySerialNumber(object.SerialNumber()), imp);
+}
+
+MCountedRef GRecord::Take(const Match& match, MPersistentCompositeOnDiskImp& imp) {
+  return match.Matches(*this) ? imp.TakeRecord(*this) : MCountedRef();
+}
+
+MCountedRef GRecord::Find(const Match& match, MPersistentCompositeOnDiskImp& imp) {
+  return match.Matches(*this) ? imp.LoadRecord(*this) : MCountedRef();
+}
+
+int32_t GRecord::Replace(const Match& match, MPersistentObject& object, MPersistentCompositeOnDiskImp& imp,
+                         GRecordRef& replacement) {
+  return match.Matches(*this) ? imp.ReplaceRecord(*this, object, replacement) : 0;
+}
+
+int32_t GRecord::Count() const { return 1; }
+
+OLCString GRecord::Key() const {
+  char text[9];
+  std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(static_cast<uint32_t>(serialNumber_)));
+  return OLCString(text);
+}
+
+void GRecord::Hold(GRecord* record) {
+  if (record != nullptr) record->refs_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void GRecord::Release(GRecord* record) {
+  if (record != nullptr && record->refs_.fetch_sub(1, std::memory_order_acq_rel) == 0) delete record;
+}

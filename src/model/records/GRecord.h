@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "model/core/MCountedRef.h"
+#include "ol/collections/OLCollectable.h"
+#include "ol/strings/OLCString.h"
+
+class GRecordComposite;
+class GRecordRef;
+class MPersistentCompositeOnDiskImp;
+class MPersistentObject;
+
+// The record of one object stored in an on-disk composite: what identifies the object
+// (class id, serial number, id) and, through its key, the block of the file that holds
+// it. Records form a tree that mirrors what was stored; the searches walk it depth
+// first, a record being tested before its children.
+//
+// Take loads the stored object and removes it from the file, find loads a copy and
+// leaves it, replace puts another object in its place. Take and find answer the null
+// object when nothing matches; replace answers 1 when an object was replaced.
+class GRecord : public OLCollectable {
+ public:
+  static constexpr uint16_t kClassId = 783;
+  static constexpr uint32_t kVersion = 1;
+
+  // What a search compares a record with.
+  struct Match {
+    enum class Kind { kClassId, kId, kSerialNumber };
+    Kind kind;
+    int32_t value;
+
+    static Match ByClassId(uint16_t classId) { return {Kind::kClassId, classId}; }
+    static Match ById(int32_t id) { return {Kind::kId, id}; }
+    static Match BySerialNumber(int32_t serialNumber) { return {Kind::kSerialNumber, serialNumber}; }
+    bool Matches(const GRecord& record) const;
+  };
+
+  GRecord();
+  // Identifies the stored object.
+  explicit GRecord(const MPersistentObject& object);
+  // The identifying fields; the copy starts without holders.
+  GRecord(const GRecord& other);
+  GRecord& operator=(const GRecord&) = delete;
+  ~GRecord() override;
+
+  GRecord* CreateSameKind() const override;
+  GRecord* CreateCopy() const override;
+  uint16_t ClassId() const override;
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+
+  virtual GRecordComposite* AsRecordComposite();
+  // A composite record appends the record; the others ignore it.
+  virtual void AddRecord(const GRecordRef& record);
+
+  MCountedRef TakeByClassId(const uint16_t& classId, MPersistentCompositeOnDiskImp& imp);
+  MCountedRef TakeById(const int32_t& id, MPersistentCompositeOnDiskImp& imp);
+  MCountedRef TakeStoredCopy(const MPersistentObject& object, MPersistentCompositeOnDiskImp& imp);
+  // `replacement` receives the new record when this very record was the one replaced:
+  // its holder puts it where this record was.
+  int32_t ReplaceByClassId(const uint16_t& classId, MPersistentObject& object, MPersistentCompositeOnDiskImp& imp,
+                           GRecordRef& replacement);
+  int32_t ReplaceById(const int32_t& id, MPersistentObject& object, MPersistentCompositeOnDiskImp& imp,
+                      GRecordRef& replacement);
+  int32_t ReplaceStoredCopy(const MPersistentObject& key, MPersistentObject& object,
+                            MPersistentCompositeOnDiskImp& imp, GRecordRef& replacement);
+  MCountedRef FindByClassId(const uint16_t& classId, MPersistentCompositeOnDiskImp& imp);
+  MCountedRef FindById(const int32_t& id, MPersistentCompositeOnDiskImp& imp);
+  MCountedRef FindStoredCopy(const MPersistentObject& object, MPersistentCompositeOnDiskImp& imp);
+
+  // The searches behind the named operations.
+  virtual MCountedRef Take(const Match& match, MPersistentCompositeOnDiskImp& imp);
+  virtual MCountedRef Find(const Match& match, MPersistentCompositeOnDiskImp& imp);
+  virtual int32_t Replace(const Match& match, MPersistentObject& object, MPersistentCompositeOnDiskImp& imp,
+                          GRecordRef& replacement);
+
+  // Stored objects this record stands for: 1, or a composite record's children's sum.
+  virtual int32_t Count() const;
+
+  // The name of the object's block in the file: the serial number in lowercase
+  // hexadecimal without leading zeros ("1a2b").
+  OLCString Key() const;
+
+  uint16_t StoredClassId() const { return classId_; }
+  int32_t StoredSerialNumber() const { return serialNumber_; }
+  int32_t StoredId() const { return id_; }
+
+  static void Hold(GRecord* record);
+  // The last release deletes the record.
+  static void Release(GRecord* record);
+
+ private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+  std::atomic<int32_t> refs_{-1};
+  uint16_t classId_ = 0;
+  int32_t serialNumber_ = 0;
+  int32_t id_ = 0;
+};

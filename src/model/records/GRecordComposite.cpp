@@ -1,0 +1,209 @@
+#include "model/records/GRecordComposite.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "model/core/FieldPersistence.h"
+#include "model/core/MPersistentObject.h"
+#include "model/core/ModelPersistence.h"
+#include "model/ondisk/MPersistentCompositeOnDiskImp.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/persistence/OLTableScope.h"
+#include "ol/streams/OLInStream.h"
+#include "ol/streams/OLOutStream.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GRecordComposite>, GRecordComposite::kClassId,
+                                       "GRecordComposite");
+
+// Version and child count.
+constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes;
+
+bool IsRecord(const OLCollectable* object) { return dynamic_cast<const GRecord*>(object) != nullptr; }
+
+// The composite records whose restore is running on this thread: a stored record list
+// that names one of them again would make the record tree a cycle.
+std::vector<const GRecord*>& BeingRestored() {
+  thread_local std::vector<const GRecord*> records;
+  return records;
+}
+
+bool ReadCount(OLInStream& stream, uint32_t& count) {
+  stream.GetLong(count);
+  return stream.IsGood();
+}
+
+bool ReadCount(OLBinaryFile& file, uint32_t& count) { return file.ReadValue(count); }
+
+}  // namespace
+
+GRecordComposite::GRecordComposite(const MPersistentObject& object) : GRecord(object) {}
+
+GRecordComposite::GRecordComposite(const GRecordComposite& other) : GRecord(other) {
+  for (const OLDlistLink* link = other.records_.First(); !other.IsEnd(link); link = link->next) {
+    AddRecord(static_cast<const Link*>(link)->record);
+  }
+}
+
+GRecordComposite::~GRecordComposite() { RemoveAllRecords(); }
+
+GRecordComposite* GRecordComposite::CreateSameKind() const { return new GRecordComposite(); }
+
+GRecordComposite* GRecordComposite::CreateCopy() const { return new GRecordComposite(*this); }
+
+uint16_t GRecordComposite::ClassId() const { return kClassId; }
+
+uint32_t GRecordComposite::StoredSize() const {
+  OLSaveTableScope table;
+  uint32_t size = GRecord::StoredSize() + kOwnPartBytes;
+  for (const OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
+    size += model::ReferenceSize(&RecordAt(link));
+  }
+  return size;
+}
+
+template <class Medium>
+void GRecordComposite::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteLong(medium, records_.Count());
+  for (const OLDlistLink* link = records_.First(); !IsEnd(link) && !model::SaveHasFailed(medium); link = link->next) {
+    model::WriteObject(medium, &RecordAt(link));
+  }
+}
+
+template <class Medium>
+void GRecordComposite::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) RestoreRecords(medium);
+}
+
+void GRecordComposite::SaveToStream(OLOutStream& stream) const {
+  GRecord::SaveToStream(stream);
+  SaveOwnPart(stream);
+}
+
+void GRecordComposite::SaveToFile(OLBinaryFile& file) const {
+  GRecord::SaveToFile(file);
+  SaveOwnPart(file);
+}
+
+void GRecordComposite::RestoreFromStream(OLInStream& stream) {
+  GRecord::RestoreFromStream(stream);
+  RestoreOwnPart(stream);
+}
+
+void GRecordComposite::RestoreFromFile(OLBinaryFile& file) {
+  GRecord::RestoreFromFile(file);
+  RestoreOwnPart(file);
+}
+
+// The stored count only bounds the loop: records are appended as they arrive, so a count
+// that the data cannot back allocates nothing.
+template <class Medium>
+void GRecordComposite::RestoreRecords(Medium& medium) {
+  RemoveAllRecords();
+  uint32_t count = 0;
+  if (!ReadCount(medium, count)) return;
+  auto& restoring = BeingRestored();
+  restoring.push_back(this);
+  for (uint32_t i = 0; i < count; ++i) {
+    OLCollectable* object = nullptr;
+    if (!OLTryRestoreObject(medium, object, &IsRecord) || object == nullptr ||
+        std::find(restoring.begin(), restoring.end(), object) != restoring.end()) {
+      model::FailRestore(medium);
+      break;
+    }
+    OLRestoreAdopt(object);
+    AddRecord(GRecordRef(static_cast<GRecord*>(object)));
+  }
+  restoring.pop_back();
+}
+
+GRecordComposite* GRecordComposite::AsRecordComposite() { return this; }
+
+void GRecordComposite::AddRecord(const GRecordRef& record) {
+  if (!record) return;
+  auto* link = new Link();
+  link->record = record;
+  records_.LinkAfter(records_.Last(), link);
+}
+
+void GRecordComposite::SetRecordAt(OLDlistLink* link, const GRecordRef& record) {
+  static_cast<Link*>(link)->record = record;
+}
+
+void GRecordComposite::RemoveLink(OLDlistLink* link) { delete static_cast<Link*>(records_.Unlink(link)); }
+
+void GRecordComposite::RemoveAllRecords() {
+  while (records_.Count() != 0) RemoveLink(records_.First());
+}
+
+int32_t GRecordComposite::ChildCount() const { return static_cast<int32_t>(records_.Count()); }
+
+int32_t GRecordComposite::Count() const {
+  int32_t count = 0;
+  for (const OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) count += RecordAt(link).Count();
+  return count;
+}
+
+MCountedRef GRecordComposite::Take(const Match& match, MPersistentCompositeOnDiskImp& imp) {
+  if (match.Matches(*this)) return GRecord::Take(match, imp);
+  return TakeFromChildren(match, imp);
+}
+
+MCountedRef GRecordComposite::Find(const Match& match, MPersistentCompositeOnDiskImp& imp) {
+  if (match.Matches(*this)) return GRecord::Find(match, imp);
+  return FindInChildren(match, imp);
+}
+
+int32_t GRecordComposite::Replace(const Match& match, MPersistentObject& object, MPersistentCompositeOnDiskImp& imp,
+                                  GRecordRef& replacement) {
+  if (match.Matches(*this)) return GRecord::Replace(match, object, imp, replacement);
+  return ReplaceInChildren(match, object, imp);
+}
+
+// A matching child is taken whole and leaves the list, whatever the file gave back,
+// unless the file still holds it because the take failed; an iterator of the
+// implementation standing on its link steps off it first.
+MCountedRef GRecordComposite::TakeFromChildren(const Match& match, MPersistentCompositeOnDiskImp& imp) {
+  for (OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
+    GRecord& child = RecordAt(link);
+    if (match.Matches(child)) {
+      MCountedRef taken = imp.TakeRecord(child);
+      if (taken || !imp.HoldsRecord(child)) {
+        imp.LinkLeaving(link);
+        RemoveLink(link);
+      }
+      return taken;
+    }
+    if (MCountedRef taken = child.Take(match, imp)) return taken;
+  }
+  return {};
+}
+
+MCountedRef GRecordComposite::FindInChildren(const Match& match, MPersistentCompositeOnDiskImp& imp) {
+  for (OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
+    if (MCountedRef found = RecordAt(link).Find(match, imp)) return found;
+  }
+  return {};
+}
+
+// A matching child gives the answer; the record of its replacement takes its place in
+// the list.
+int32_t GRecordComposite::ReplaceInChildren(const Match& match, MPersistentObject& object,
+                                            MPersistentCompositeOnDiskImp& imp) {
+  for (OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
+    GRecord& child = RecordAt(link);
+    GRecordRef replacement;
+    if (match.Matches(child)) {
+      const int32_t status = imp.ReplaceRecord(child, object, replacement);
+      if (replacement) SetRecordAt(link, replacement);
+      return status;
+    }
+    if (child.Replace(match, object, imp, replacement) == 1) return 1;
+  }
+  return 0;
+}

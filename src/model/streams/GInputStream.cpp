@@ -1,0 +1,3 @@
+#include "model/streams/GInputStream.h"
+
+GInputStream::~GInputStream() = default;

@@ -1,0 +1,3 @@
+#include "model/streams/GOutputStream.h"
+
+GOutputStream::~GOutputStream() = default;

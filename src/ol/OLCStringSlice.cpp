@@ -1,7 +1,0 @@
-#include "ol/OLCStringSlice.h"
-
-#include "ol/OLRaise.h"
-
-void OLCStringSlice::RaiseIndex(uint32_t index, uint32_t length) {
-  ol::RaiseIndexError(index, length);
-}

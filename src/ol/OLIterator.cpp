@@ -1,3 +1,0 @@
-#include "ol/OLIterator.h"
-
-OLIterator::~OLIterator() = default;

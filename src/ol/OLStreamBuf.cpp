@@ -1,3 +1,0 @@
-#include "ol/OLStreamBuf.h"
-
-OLStreamBuf::~OLStreamBuf() = default;

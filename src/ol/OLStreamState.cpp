@@ -1,3 +1,0 @@
-#include "ol/OLStreamState.h"
-
-OLStreamState::~OLStreamState() = default;

@@ -1,0 +1,3 @@
+#include "ol/collections/OLIterator.h"
+
+OLIterator::~OLIterator() = default;

@@ -1,0 +1,712 @@
+#include "ol/disk/OLDiskBTree.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "ol/disk/OLDiskBytes.h"
+#include "ol/disk/OLDiskNodeCache.h"
+#include "ol/disk/OLFileSpaceManager.h"
+
+namespace {
+
+// Deeper than any tree whose nodes hold at least one key and that fits in a 32-bit
+// file; a deeper path means the child offsets form a cycle.
+constexpr int kMaxDepth = 64;
+constexpr int64_t kMaxKeyLength = 65536;
+constexpr int64_t kMaxNodeSize = 16 * 1024 * 1024;
+constexpr int32_t kBinaryKeysFlag = 1;
+constexpr int32_t kReservedWord = -1;
+
+int CompareBinary(const char* a, const char* b, size_t length) { return std::memcmp(a, b, length); }
+int CompareString(const char* a, const char* b, size_t length) { return std::strncmp(a, b, length); }
+
+enum HeaderWord {
+  kRootWord = 0,
+  kReserved1Word = 1,
+  kVersionWord = 2,
+  kKeyCountWord = 3,
+  kKeyLengthWord = 4,
+  kOrderWord = 5,
+  kMinimumFillWord = 6,
+  kReserved7Word = 7,
+  kReserved8Word = 8,
+  kFlagsWord = 9
+};
+
+int64_t NodeSizeFor(int64_t order, int64_t keyLength) { return 16 * order + 2 * order * keyLength + 8; }
+
+// Moves the bytes [from, end) of the image `width` bytes up; the last run may end at the
+// end of the image.
+void OpenGap(std::vector<uint8_t>& node, size_t from, size_t end, size_t width) {
+  const auto first = node.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto last = node.begin() + static_cast<std::ptrdiff_t>(end);
+  std::copy_backward(first, last, last + static_cast<std::ptrdiff_t>(width));
+}
+
+// Moves the bytes [at + width, end) of the image `width` bytes down and clears the
+// `width` bytes freed before end.
+void CloseGap(std::vector<uint8_t>& node, size_t at, size_t end, size_t width) {
+  const auto first = node.begin() + static_cast<std::ptrdiff_t>(at);
+  const auto last = node.begin() + static_cast<std::ptrdiff_t>(end);
+  std::copy(first + static_cast<std::ptrdiff_t>(width), last, first);
+  std::fill(last - static_cast<std::ptrdiff_t>(width), last, uint8_t{0});
+}
+
+}  // namespace
+
+// The operation's writes reach the file whole, or the file and this tree go back to
+// what they held before it: its answer is then the one of failure (0, false).
+template <class Operation>
+auto OLDiskBTree::AsChange(Operation operation) {
+  manager_.BeginChange();
+  manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
+  const auto result = operation();
+  return manager_.EndChange() ? result : decltype(result){};
+}
+
+OLDiskBTree::OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bool create, int32_t keyLength,
+                         bool binaryKeys, int32_t headerOffset, bool oldForm, int32_t order, int32_t minimumFill)
+    : manager_(manager),
+      cacheCapacity_(cacheCapacity),
+      keyLength_(keyLength),
+      order_(order),
+      minimumFill_(std::min(minimumFill, order)),
+      flags_(binaryKeys ? kBinaryKeysFlag : 0),
+      comparer_(binaryKeys ? CompareBinary : CompareString) {
+  if (!manager_.IsUsable() || !AcceptHeaderValues(keyLength_, order_, minimumFill_)) {
+    failed_ = true;
+    return;
+  }
+  manager_.BeginChange();
+  if (oldForm)
+    SetUpOldForm();
+  else
+    SetUpNewForm(create, headerOffset);
+  if (!manager_.EndChange()) failed_ = true;
+  if (!IsUsable()) return;
+  cache_ = std::make_unique<OLDiskNodeCache>(manager_, cacheCapacity_, nodeSize_);
+  if (root_ != kNoNode && !ReadNode(root_, rootNode_)) rootNode_.clear();
+}
+
+// Every change wrote the header already: nothing is left to write.
+OLDiskBTree::~OLDiskBTree() = default;
+
+// The cache may hold nodes as the undone change wrote them: it starts again empty.
+void OLDiskBTree::Restore(const State& state) {
+  root_ = state.root;
+  rootNode_ = state.rootNode;
+  keyCount_ = state.keyCount;
+  version_ = state.version;
+  cache_ = std::make_unique<OLDiskNodeCache>(manager_, cacheCapacity_, nodeSize_);
+}
+
+void OLDiskBTree::SetUpOldForm() {
+  headerOffset_ = kNoNode;
+  version_ = -1;
+  if (manager_.RootOffset() == OLFileSpaceManager::kNoBlock) {
+    const int32_t block = manager_.AllocateBlock(4);
+    if (block < 0 || !manager_.WriteInt32At(block, kNoNode)) return;
+  }
+  int32_t root = kNoNode;
+  if (manager_.ReadInt32At(manager_.RootOffset(), root)) AcceptRootOffset(root);
+}
+
+void OLDiskBTree::SetUpNewForm(bool create, int32_t headerOffset) {
+  if (headerOffset == kNoNode && (create || manager_.RootOffset() == OLFileSpaceManager::kNoBlock)) {
+    headerOffset_ = manager_.AllocateBlock(kHeaderSize);
+    if (headerOffset_ >= 0) WriteHeader();
+    return;
+  }
+  headerOffset_ = headerOffset == kNoNode ? manager_.RootOffset() : headerOffset;
+  ReadHeader();
+}
+
+// A block too short for a header, or a header of another version, is a file of the
+// old form: the root node offset is the first word of the file's root block.
+bool OLDiskBTree::ReadHeader() {
+  int32_t blockLength = 0;
+  if (int64_t{headerOffset_} - 4 < manager_.FirstDataOffset()) return Fail("header offset outside the data");
+  if (!manager_.ReadInt32At(headerOffset_ - 4, blockLength)) return false;
+  std::array<uint8_t, kHeaderSize> bytes{};
+  if (blockLength >= kHeaderSize + 4) {
+    if (!manager_.ReadAt(headerOffset_, bytes)) return false;
+    auto word = [&bytes](HeaderWord index) { return oldisk::LoadInt32(&bytes[4 * index]); };
+    if (word(kVersionWord) == kVersion) {
+      const int32_t minimumFill = word(kMinimumFillWord);
+      if (!AcceptHeaderValues(word(kKeyLengthWord), word(kOrderWord), minimumFill) ||
+          minimumFill > word(kOrderWord) || word(kKeyCountWord) < 0)
+        return Fail("header values");
+      keyLength_ = word(kKeyLengthWord);
+      order_ = word(kOrderWord);
+      minimumFill_ = minimumFill;
+      keyCount_ = word(kKeyCountWord);
+      flags_ = word(kFlagsWord);
+      comparer_ = (flags_ & kBinaryKeysFlag) ? CompareBinary : CompareString;
+      version_ = kVersion;
+      return AcceptRootOffset(word(kRootWord));
+    }
+  }
+  headerOffset_ = kNoNode;
+  version_ = -1;
+  int32_t root = kNoNode;
+  return manager_.ReadInt32At(manager_.RootOffset(), root) && AcceptRootOffset(root);
+}
+
+bool OLDiskBTree::WriteHeader() {
+  if (IsOldForm()) return manager_.WriteInt32At(manager_.RootOffset(), root_);
+  std::array<uint8_t, kHeaderSize> bytes{};
+  auto put = [&bytes](HeaderWord index, int32_t value) { oldisk::StoreInt32(&bytes[4 * index], value); };
+  put(kRootWord, root_);
+  put(kReserved1Word, kReservedWord);
+  put(kVersionWord, kVersion);
+  put(kKeyCountWord, keyCount_);
+  put(kKeyLengthWord, keyLength_);
+  put(kOrderWord, order_);
+  put(kMinimumFillWord, minimumFill_);
+  put(kReserved7Word, kReservedWord);
+  put(kReserved8Word, 0);
+  put(kFlagsWord, flags_);
+  return manager_.WriteAt(headerOffset_, bytes);
+}
+
+bool OLDiskBTree::AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill) {
+  if (keyLength < 1 || keyLength > kMaxKeyLength || order < 1 || minimumFill < 0) return false;
+  const int64_t nodeSize = NodeSizeFor(order, keyLength);
+  if (nodeSize > kMaxNodeSize) return false;
+  nodeSize_ = static_cast<int32_t>(nodeSize);
+  return true;
+}
+
+bool OLDiskBTree::AcceptRootOffset(int32_t root) {
+  if (root != kNoNode && !IsNodeOffset(root)) return Fail("root node offset " + std::to_string(root));
+  root_ = root;
+  return true;
+}
+
+// ---- keys
+
+OLDiskBTree::Key OLDiskBTree::NormalizeKey(std::string_view key) const {
+  Key normalized(static_cast<size_t>(keyLength_), '\0');
+  size_t length = std::min(key.size(), normalized.size());
+  if (!(flags_ & kBinaryKeysFlag)) length = std::min(length, key.substr(0, length).find('\0'));
+  std::copy_n(key.data(), length, normalized.data());
+  return normalized;
+}
+
+std::string OLDiskBTree::StoredKey(const char* key) const {
+  const auto length = static_cast<size_t>(keyLength_);
+  return (flags_ & kBinaryKeysFlag) ? std::string(key, length) : std::string(key, strnlen(key, length));
+}
+
+// The first place whose key is not below the sought key: the first and last keys are
+// tried before the halving.
+int32_t OLDiskBTree::Search(const Node& node, const char* key) const {
+  const auto length = static_cast<size_t>(keyLength_);
+  const int32_t count = Count(node);
+  if (count == 0 || comparer_(KeyAt(node, 0), key, length) >= 0) return 0;
+  if (comparer_(KeyAt(node, count - 1), key, length) < 0) return count;
+  int32_t low = 1;
+  int32_t high = count - 1;
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (comparer_(KeyAt(node, middle), key, length) >= 0)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low;
+}
+
+bool OLDiskBTree::IsPresentAt(const Node& node, int32_t index, const char* key) const {
+  return index < Count(node) && comparer_(KeyAt(node, index), key, static_cast<size_t>(keyLength_)) == 0;
+}
+
+// ---- operations
+
+int OLDiskBTree::LookUpKey(std::string_view key, std::string& foundKey, int32_t& value) {
+  value = -1;
+  if (!IsUsable()) return 0;
+  const Key sought = NormalizeKey(key);
+  Node node;
+  for (int32_t offset = root_, depth = 0; offset != kNoNode; ++depth) {
+    if (depth > kMaxDepth) return Fail("path deeper than any sound tree");
+    if (!ReadNode(offset, node)) return 0;
+    const int32_t index = Search(node, sought.data());
+    if (IsPresentAt(node, index, sought.data())) {
+      foundKey = StoredKey(KeyAt(node, index));
+      value = Value(node, index);
+      return 1;
+    }
+    offset = Child(node, index);
+  }
+  return 0;
+}
+
+int OLDiskBTree::ReplaceValue(std::string_view key, int32_t value, int32_t& oldValue) {
+  const int replaced = AsChange([&] { return Replace(key, value, oldValue); });
+  if (replaced == 0) oldValue = -1;
+  return replaced;
+}
+
+int OLDiskBTree::Replace(std::string_view key, int32_t value, int32_t& oldValue) {
+  oldValue = -1;
+  if (!IsUsable()) return 0;
+  const Key sought = NormalizeKey(key);
+  Node node;
+  for (int32_t offset = root_, depth = 0; offset != kNoNode; ++depth) {
+    if (depth > kMaxDepth) return Fail("path deeper than any sound tree");
+    if (!ReadNode(offset, node)) return 0;
+    const int32_t index = Search(node, sought.data());
+    if (IsPresentAt(node, index, sought.data())) {
+      const int32_t previous = Value(node, index);
+      SetValue(node, index, value);
+      if (!WriteNode(offset, node)) return 0;
+      oldValue = previous;
+      return 1;
+    }
+    offset = Child(node, index);
+  }
+  return 0;
+}
+
+int OLDiskBTree::InsertKey(std::string_view key, int32_t value) {
+  return AsChange([&] { return Insert(key, value); });
+}
+
+int OLDiskBTree::Insert(std::string_view key, int32_t value) {
+  if (!IsUsable()) return 0;
+  const Key normalized = NormalizeKey(key);
+  Entry up;
+  Outcome outcome = Outcome::kPromote;
+  if (root_ == kNoNode)
+    up = Entry{normalized, value, kNoNode};
+  else
+    outcome = InsertInto(root_, normalized, value, up, 0);
+  if (outcome != Outcome::kDone && outcome != Outcome::kPromote) return 0;
+  ++keyCount_;
+  const bool placed = outcome == Outcome::kDone || MakeRoot(up);
+  return placed && WriteHeader() ? 1 : 0;
+}
+
+OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const Key& key, int32_t value, Entry& up,
+                                             int depth) {
+  if (depth > kMaxDepth) {
+    Fail("path deeper than any sound tree");
+    return Outcome::kFailed;
+  }
+  Node node;
+  if (!ReadNode(offset, node)) return Outcome::kFailed;
+  const int32_t index = Search(node, key.data());
+  if (IsPresentAt(node, index, key.data())) return Outcome::kPresent;
+  Entry entry{key, value, kNoNode};
+  const int32_t child = Child(node, index);
+  if (child != kNoNode) {
+    const Outcome below = InsertInto(child, key, value, entry, depth + 1);
+    if (below != Outcome::kPromote) return below;
+  }
+  return PlaceEntry(offset, node, index, entry, up);
+}
+
+// Puts the entry at index; a full node splits around its middle key, which goes up
+// (kPromote, in `up`) with the new right node.
+OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t index, const Entry& entry,
+                                             Entry& up) {
+  const int32_t count = Count(node);
+  if (count < 2 * order_) {
+    InsertAt(node, index, entry.key.data(), entry.value, entry.right, index + 1);
+    return WriteNode(offset, node) ? Outcome::kDone : Outcome::kFailed;
+  }
+  const auto length = static_cast<size_t>(keyLength_);
+  const int32_t total = count + 1;
+  std::vector<char> keys(static_cast<size_t>(total) * length);
+  std::vector<int32_t> values(static_cast<size_t>(total));
+  std::vector<int32_t> children(static_cast<size_t>(total) + 1);
+  for (int32_t k = 0; k < total; ++k) {
+    const bool isNew = k == index;
+    const int32_t from = k < index ? k : k - 1;
+    std::memcpy(&keys[static_cast<size_t>(k) * length], isNew ? entry.key.data() : KeyAt(node, from), length);
+    values[static_cast<size_t>(k)] = isNew ? entry.value : Value(node, from);
+  }
+  for (int32_t k = 0; k <= total; ++k)
+    children[static_cast<size_t>(k)] = k <= index ? Child(node, k) : k == index + 1 ? entry.right : Child(node, k - 1);
+
+  const int32_t rightOffset = manager_.AllocateBlock(nodeSize_);
+  if (rightOffset < 0) return Outcome::kFailed;
+  Node left = NewNode();
+  Node right = NewNode();
+  const int32_t middle = order_;
+  for (int32_t k = 0; k < middle; ++k)
+    InsertAt(left, k, &keys[static_cast<size_t>(k) * length], values[static_cast<size_t>(k)],
+             children[static_cast<size_t>(k) + 1], k + 1);
+  SetChild(left, 0, children[0]);
+  for (int32_t k = middle + 1; k < total; ++k)
+    InsertAt(right, k - middle - 1, &keys[static_cast<size_t>(k) * length], values[static_cast<size_t>(k)],
+             children[static_cast<size_t>(k) + 1], k - middle);
+  SetChild(right, 0, children[static_cast<size_t>(middle) + 1]);
+  if (!WriteNode(offset, left) || !WriteNode(rightOffset, right)) return Outcome::kFailed;
+  const auto middleKey = keys.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(middle) * length);
+  up = Entry{Key(middleKey, middleKey + static_cast<std::ptrdiff_t>(length)), values[static_cast<size_t>(middle)],
+             rightOffset};
+  return Outcome::kPromote;
+}
+
+bool OLDiskBTree::MakeRoot(const Entry& entry) {
+  Node node = NewNode();
+  InsertAt(node, 0, entry.key.data(), entry.value, entry.right, 1);
+  SetChild(node, 0, root_);
+  const int32_t offset = manager_.AllocateBlock(nodeSize_);
+  if (offset < 0) return false;
+  root_ = offset;
+  rootNode_.clear();
+  return WriteNode(offset, node) && WriteHeader();
+}
+
+int OLDiskBTree::RemoveKey(std::string_view key, std::string& foundKey, int32_t& value) {
+  const int removed = AsChange([&] { return Remove(key, foundKey, value); });
+  if (removed == 0) value = -1;
+  return removed;
+}
+
+int OLDiskBTree::Remove(std::string_view key, std::string& foundKey, int32_t& value) {
+  value = -1;
+  if (!IsUsable() || root_ == kNoNode) return 0;
+  Entry removed;
+  bool underflow = false;
+  if (RemoveFrom(root_, NormalizeKey(key), removed, underflow, 0) != Outcome::kDone) return 0;
+  if (keyCount_ > 0) --keyCount_;
+  if (!rootNode_.empty() && Count(rootNode_) == 0 && !ShrinkRoot()) return 0;
+  if (!WriteHeader()) return 0;
+  foundKey = StoredKey(removed.key.data());
+  value = removed.value;
+  return 1;
+}
+
+OLDiskBTree::Outcome OLDiskBTree::RemoveFrom(int32_t offset, const Key& key, Entry& removed, bool& underflow,
+                                             int depth) {
+  if (depth > kMaxDepth) {
+    Fail("path deeper than any sound tree");
+    return Outcome::kFailed;
+  }
+  Node node;
+  if (!ReadNode(offset, node)) return Outcome::kFailed;
+  const int32_t index = Search(node, key.data());
+  int32_t childIndex = index;
+  bool childUnderflow = false;
+  if (IsPresentAt(node, index, key.data())) {
+    const char* stored = KeyAt(node, index);
+    removed = Entry{Key(stored, stored + keyLength_), Value(node, index), kNoNode};
+    if (Child(node, index) == kNoNode) {
+      RemoveAt(node, index, index + 1);
+      underflow = Count(node) < minimumFill_;
+      return WriteNode(offset, node) ? Outcome::kDone : Outcome::kFailed;
+    }
+    // The key trades places with its successor, which sits first in the leftmost leaf
+    // of the right subtree, and is removed from that leaf.
+    if (!SwapWithSuccessor(node, offset, index, depth)) return Outcome::kFailed;
+    Entry moved;
+    childIndex = index + 1;
+    const Outcome below = RemoveFrom(Child(node, childIndex), key, moved, childUnderflow, depth + 1);
+    if (below == Outcome::kAbsent) Fail("key lost below its node");
+    if (below != Outcome::kDone) return Outcome::kFailed;
+  } else {
+    if (Child(node, index) == kNoNode) return Outcome::kAbsent;
+    const Outcome below = RemoveFrom(Child(node, index), key, removed, childUnderflow, depth + 1);
+    if (below != Outcome::kDone) return below;
+  }
+  if (childUnderflow && !Repair(node, offset, childIndex)) return Outcome::kFailed;
+  underflow = Count(node) < minimumFill_;
+  return Outcome::kDone;
+}
+
+bool OLDiskBTree::SwapWithSuccessor(Node& node, int32_t offset, int32_t index, int depth) {
+  int32_t leafOffset = Child(node, index + 1);
+  Node leaf;
+  for (int level = depth + 1;; ++level) {
+    if (level > kMaxDepth) return Fail("path deeper than any sound tree");
+    if (!ReadNode(leafOffset, leaf)) return false;
+    if (Count(leaf) == 0) return Fail("empty node at offset " + std::to_string(leafOffset));
+    if (Child(leaf, 0) == kNoNode) break;
+    leafOffset = Child(leaf, 0);
+  }
+  const auto length = static_cast<size_t>(keyLength_);
+  std::swap_ranges(KeyAt(node, index), KeyAt(node, index) + length, KeyAt(leaf, 0));
+  const int32_t value = Value(node, index);
+  SetValue(node, index, Value(leaf, 0));
+  SetValue(leaf, 0, value);
+  return WriteNode(offset, node) && WriteNode(leafOffset, leaf);
+}
+
+// Child `index` of parent fell below the minimum fill: borrow through the parent from
+// a sibling that can spare a key (left first), else merge with a sibling.
+bool OLDiskBTree::Repair(Node& parent, int32_t offset, int32_t index) {
+  const int32_t count = Count(parent);
+  if (count == 0) return Fail("inner node without keys at offset " + std::to_string(offset));
+  Node child;
+  if (!ReadNode(Child(parent, index), child)) return false;
+  Node sibling;
+  if (index > 0) {
+    if (!ReadNode(Child(parent, index - 1), sibling)) return false;
+    if (Count(sibling) > minimumFill_) return Borrow(parent, offset, index, child, sibling, true);
+  }
+  if (index < count) {
+    if (!ReadNode(Child(parent, index + 1), sibling)) return false;
+    if (Count(sibling) > minimumFill_) return Borrow(parent, offset, index, child, sibling, false);
+  }
+  return Merge(parent, offset, index < count ? index : index - 1);
+}
+
+bool OLDiskBTree::Borrow(Node& parent, int32_t offset, int32_t index, Node& child, Node& sibling, bool fromLeft) {
+  const auto length = static_cast<size_t>(keyLength_);
+  const int32_t separator = fromLeft ? index - 1 : index;
+  const int32_t siblingOffset = Child(parent, fromLeft ? index - 1 : index + 1);
+  const int32_t childCount = Count(child);
+  const int32_t siblingCount = Count(sibling);
+  if (childCount >= 2 * order_) return Fail("overfull node at offset " + std::to_string(Child(parent, index)));
+  const int32_t nearest = fromLeft ? siblingCount - 1 : 0;
+  if (fromLeft)
+    InsertAt(child, 0, KeyAt(parent, separator), Value(parent, separator), Child(sibling, siblingCount), 0);
+  else
+    InsertAt(child, childCount, KeyAt(parent, separator), Value(parent, separator), Child(sibling, 0),
+             childCount + 1);
+  std::memcpy(KeyAt(parent, separator), KeyAt(sibling, nearest), length);
+  SetValue(parent, separator, Value(sibling, nearest));
+  RemoveAt(sibling, nearest, fromLeft ? siblingCount : 0);
+  return WriteNode(Child(parent, index), child) && WriteNode(siblingOffset, sibling) && WriteNode(offset, parent);
+}
+
+// The left child takes the separator and everything of the right child, whose block
+// is freed.
+bool OLDiskBTree::Merge(Node& parent, int32_t offset, int32_t separator) {
+  const int32_t leftOffset = Child(parent, separator);
+  const int32_t rightOffset = Child(parent, separator + 1);
+  Node left;
+  Node right;
+  if (!ReadNode(leftOffset, left) || !ReadNode(rightOffset, right)) return false;
+  const int32_t leftCount = Count(left);
+  const int32_t rightCount = Count(right);
+  if (leftCount + 1 + rightCount > 2 * order_) return Fail("nodes too full to merge at offset " + std::to_string(offset));
+  InsertAt(left, leftCount, KeyAt(parent, separator), Value(parent, separator), Child(right, 0), leftCount + 1);
+  for (int32_t k = 0; k < rightCount; ++k)
+    InsertAt(left, leftCount + 1 + k, KeyAt(right, k), Value(right, k), Child(right, k + 1), leftCount + 2 + k);
+  RemoveAt(parent, separator, separator + 1);
+  return WriteNode(leftOffset, left) && WriteNode(offset, parent) && manager_.FreeBlock(rightOffset);
+}
+
+bool OLDiskBTree::ShrinkRoot() {
+  const int32_t emptied = root_;
+  root_ = Child(rootNode_, 0);
+  rootNode_.clear();
+  if (!manager_.FreeBlock(emptied)) return false;
+  if (root_ != kNoNode && !ReadNode(root_, rootNode_)) return false;
+  return WriteHeader();
+}
+
+bool OLDiskBTree::DeleteAllNodes() {
+  return AsChange([this] { return DeleteAll(); });
+}
+
+bool OLDiskBTree::DeleteAll() {
+  if (!IsUsable()) return false;
+  int32_t budget = NodeLimit();
+  if (root_ != kNoNode && !FreeSubtree(root_, 0, budget)) return false;
+  root_ = kNoNode;
+  rootNode_.clear();
+  keyCount_ = 0;
+  if (IsOldForm()) version_ = 0;
+  return WriteHeader();
+}
+
+bool OLDiskBTree::FreeSubtree(int32_t offset, int depth, int32_t& budget) {
+  if (depth > kMaxDepth || --budget < 0) return Fail("more nodes than the file can hold");
+  Node node;
+  if (!ReadNode(offset, node)) return false;
+  if (Child(node, 0) != kNoNode)
+    for (int32_t k = 0; k <= Count(node); ++k)
+      if (!FreeSubtree(Child(node, k), depth + 1, budget)) return false;
+  return manager_.FreeBlock(offset);
+}
+
+int32_t OLDiskBTree::KeyCount() {
+  if (version_ == -1) {
+    if (!IsUsable()) return -1;
+    int32_t counted = 0;
+    auto count = [](const char*, int32_t, void* data) { ++*static_cast<int32_t*>(data); };
+    if (!ForEach(count, &counted)) return -1;
+    keyCount_ = counted;
+    version_ = 0;
+  }
+  return keyCount_;
+}
+
+int32_t OLDiskBTree::LevelCount() {
+  if (!IsUsable()) return -1;
+  int32_t levels = 0;
+  Node node;
+  for (int32_t offset = root_; offset != kNoNode; offset = Child(node, 0)) {
+    if (levels > kMaxDepth) {
+      Fail("path deeper than any sound tree");
+      return -1;
+    }
+    if (!ReadNode(offset, node)) return -1;
+    ++levels;
+  }
+  return levels;
+}
+
+bool OLDiskBTree::ForEach(KeyVisitor visitor, void* data) {
+  if (!IsUsable()) return false;
+  int32_t budget = NodeLimit();
+  return Walk(root_, 0, budget, visitor, data);
+}
+
+// Keys are handed to the visitor NUL-terminated, so string keys that fill their field
+// can be read as C strings.
+bool OLDiskBTree::Walk(int32_t offset, int depth, int32_t& budget, KeyVisitor visitor, void* data) {
+  if (offset == kNoNode) return true;
+  if (depth > kMaxDepth || --budget < 0) return Fail("more nodes than the file can hold");
+  Node node;
+  if (!ReadNode(offset, node)) return false;
+  std::vector<char> key(static_cast<size_t>(keyLength_) + 1, '\0');
+  for (int32_t k = 0; k < Count(node); ++k) {
+    if (!Walk(Child(node, k), depth + 1, budget, visitor, data)) return false;
+    std::memcpy(key.data(), KeyAt(node, k), static_cast<size_t>(keyLength_));
+    visitor(key.data(), Value(node, k), data);
+  }
+  return Walk(Child(node, Count(node)), depth + 1, budget, visitor, data);
+}
+
+OLDiskBTree::KeyComparer OLDiskBTree::SetKeyComparer(KeyComparer comparer) {
+  const KeyComparer previous = comparer_;
+  comparer_ = comparer != nullptr ? comparer : (flags_ & kBinaryKeysFlag) ? CompareBinary : CompareString;
+  return previous;
+}
+
+uint32_t OLDiskBTree::SetCacheSize(uint32_t capacity) {
+  const uint32_t previous = cacheCapacity_;
+  if (capacity == previous) return previous;
+  cacheCapacity_ = capacity;
+  if (cache_ != nullptr) {
+    cache_.reset();
+    cache_ = std::make_unique<OLDiskNodeCache>(manager_, cacheCapacity_, nodeSize_);
+  }
+  return previous;
+}
+
+bool OLDiskBTree::HadError() const { return failed_ || manager_.HadError(); }
+
+bool OLDiskBTree::IsUsable() const { return !failed_ && manager_.IsUsable(); }
+
+bool OLDiskBTree::Fail(const std::string& what) {
+  manager_.RecordDataError("Damaged B-tree: " + what);
+  return false;
+}
+
+// ---- nodes
+
+OLDiskBTree::Node OLDiskBTree::NewNode() const {
+  Node node(static_cast<size_t>(nodeSize_), 0);
+  for (int32_t k = 0; k <= 2 * order_; ++k) SetChild(node, k, kNoNode);
+  return node;
+}
+
+bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
+  if (offset == root_ && !rootNode_.empty()) {
+    node = rootNode_;
+    return true;
+  }
+  node.resize(static_cast<size_t>(nodeSize_));
+  if (!IsNodeOffset(offset)) return Fail("node offset " + std::to_string(offset));
+  return cache_->Read(offset, node.data()) && CheckNode(offset, node);
+}
+
+bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
+  if (!cache_->Write(offset, node.data())) return false;
+  if (offset == root_) rootNode_ = node;
+  return true;
+}
+
+// A node holds at most 2M keys; its children are all absent (a leaf) or all whole
+// nodes inside the data other than itself.
+bool OLDiskBTree::CheckNode(int32_t offset, const Node& node) {
+  const int32_t count = Count(node);
+  if (count < 0 || count > 2 * order_) return Fail("key count " + std::to_string(count) + " at offset " + std::to_string(offset));
+  const bool leaf = Child(node, 0) == kNoNode;
+  for (int32_t k = 0; k <= count; ++k) {
+    const int32_t child = Child(node, k);
+    if (leaf ? child != kNoNode : (child == offset || !IsNodeOffset(child)))
+      return Fail("child offset " + std::to_string(child) + " at offset " + std::to_string(offset));
+  }
+  return true;
+}
+
+bool OLDiskBTree::IsNodeOffset(int32_t offset) const {
+  return int64_t{offset} - 4 >= manager_.FirstDataOffset() && int64_t{offset} + nodeSize_ <= manager_.EndOfData();
+}
+
+int32_t OLDiskBTree::NodeLimit() const {
+  return (manager_.EndOfData() - manager_.FirstDataOffset()) / nodeSize_ + 1;
+}
+
+int32_t OLDiskBTree::Count(const Node& node) const { return oldisk::LoadInt32(node.data()); }
+
+void OLDiskBTree::SetCount(Node& node, int32_t count) const { oldisk::StoreInt32(node.data(), count); }
+
+int32_t OLDiskBTree::Child(const Node& node, int32_t index) const {
+  return oldisk::LoadInt32(&node[ChildPlace(index)]);
+}
+
+void OLDiskBTree::SetChild(Node& node, int32_t index, int32_t child) const {
+  oldisk::StoreInt32(&node[ChildPlace(index)], child);
+}
+
+int32_t OLDiskBTree::Value(const Node& node, int32_t index) const {
+  return oldisk::LoadInt32(&node[ValuePlace(index)]);
+}
+
+void OLDiskBTree::SetValue(Node& node, int32_t index, int32_t value) const {
+  oldisk::StoreInt32(&node[ValuePlace(index)], value);
+}
+
+char* OLDiskBTree::KeyAt(Node& node, int32_t index) const { return reinterpret_cast<char*>(&node[KeyPlace(index)]); }
+
+const char* OLDiskBTree::KeyAt(const Node& node, int32_t index) const {
+  return reinterpret_cast<const char*>(&node[KeyPlace(index)]);
+}
+
+// Byte offsets in the node image: the count, then the children, values and keys.
+size_t OLDiskBTree::ChildPlace(int32_t index) const { return 4 + 4 * static_cast<size_t>(index); }
+
+size_t OLDiskBTree::ValuePlace(int32_t index) const {
+  return 8 + 8 * static_cast<size_t>(order_) + 4 * static_cast<size_t>(index);
+}
+
+size_t OLDiskBTree::KeyPlace(int32_t index) const {
+  return 8 + 16 * static_cast<size_t>(order_) + static_cast<size_t>(index) * static_cast<size_t>(keyLength_);
+}
+
+// Opens place `index` for the key and value and place `childSlot` (index or index + 1)
+// for the child. The count must be below 2M.
+void OLDiskBTree::InsertAt(Node& node, int32_t index, const char* key, int32_t value, int32_t child,
+                           int32_t childSlot) const {
+  const int32_t count = Count(node);
+  const auto length = static_cast<size_t>(keyLength_);
+  OpenGap(node, KeyPlace(index), KeyPlace(count), length);
+  OpenGap(node, ValuePlace(index), ValuePlace(count), 4);
+  OpenGap(node, ChildPlace(childSlot), ChildPlace(count + 1), 4);
+  std::memcpy(KeyAt(node, index), key, length);
+  SetValue(node, index, value);
+  SetChild(node, childSlot, child);
+  SetCount(node, count + 1);
+}
+
+// Closes place `index` of the keys and values and place `childSlot` of the children;
+// the freed places are cleared.
+void OLDiskBTree::RemoveAt(Node& node, int32_t index, int32_t childSlot) const {
+  const int32_t count = Count(node);
+  CloseGap(node, KeyPlace(index), KeyPlace(count), static_cast<size_t>(keyLength_));
+  CloseGap(node, ValuePlace(index), ValuePlace(count), 4);
+  CloseGap(node, ChildPlace(childSlot), ChildPlace(count + 1), 4);
+  SetChild(node, count, kNoNode);
+  SetCount(node, count - 1);
+}

@@ -1,0 +1,101 @@
+#include "ol/disk/OLDiskNodeCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "ol/disk/OLDiskBytes.h"
+#include "ol/disk/OLFileSpaceManager.h"
+
+namespace {
+
+constexpr int32_t kEmptySlot = -1;
+// A block handed out whole may carry up to this many bytes beyond its request.
+constexpr int32_t kLargestBlockTail = 7;
+
+}  // namespace
+
+OLDiskNodeCache::OLDiskNodeCache(OLFileSpaceManager& manager, uint32_t capacity, int32_t nodeSize)
+    : manager_(manager),
+      capacity_(std::clamp<uint32_t>(capacity, 1, std::numeric_limits<uint32_t>::max() /
+                                                      static_cast<uint32_t>(std::max(nodeSize, 1)))),
+      nodeSize_(nodeSize) {}
+
+OLDiskNodeCache::~OLDiskNodeCache() {
+  if (manager_.IsUsable()) manager_.Flush();
+}
+
+bool OLDiskNodeCache::Read(int32_t offset, uint8_t* buffer) {
+  bool found = false;
+  const int32_t slot = Lookup(offset, found);
+  if (slot < 0) return false;
+  if (!found && !ReadFromFile(offset, SlotBuffer(slot))) {
+    offsets_[static_cast<size_t>(slot)] = kEmptySlot;
+    return false;
+  }
+  std::memcpy(buffer, SlotBuffer(slot), static_cast<size_t>(nodeSize_));
+  return true;
+}
+
+bool OLDiskNodeCache::Write(int32_t offset, const uint8_t* buffer) {
+  bool found = false;
+  const int32_t slot = Lookup(offset, found);
+  if (slot < 0) return false;
+  std::memcpy(SlotBuffer(slot), buffer, static_cast<size_t>(nodeSize_));
+  if (manager_.WriteAt(offset, std::span<const uint8_t>(buffer, static_cast<size_t>(nodeSize_)))) return true;
+  offsets_[static_cast<size_t>(slot)] = kEmptySlot;
+  return false;
+}
+
+int32_t OLDiskNodeCache::Lookup(int32_t offset, bool& found) {
+  found = false;
+  if (offset == kEmptySlot) return -1;
+  for (uint32_t i = 0; i < used_; ++i) ++ages_[i];
+  const auto held = std::find(offsets_.begin(), offsets_.end(), offset);
+  found = held != offsets_.end();
+  const int32_t slot = found ? static_cast<int32_t>(held - offsets_.begin()) : ClaimSlot();
+  if (slot < 0) return -1;
+  offsets_[static_cast<size_t>(slot)] = offset;
+  ages_[static_cast<size_t>(slot)] = 0;
+  return slot;
+}
+
+// Unused slots first; then the oldest slot (the first of equals). Every node was handed
+// to the file when it was written, so a reclaimed slot loses nothing. Slot buffers are
+// allocated as slots come into use.
+int32_t OLDiskNodeCache::ClaimSlot() {
+  const auto vacant = std::find(offsets_.begin(), offsets_.end(), kEmptySlot);
+  if (vacant != offsets_.end()) return static_cast<int32_t>(vacant - offsets_.begin());
+  if (used_ < capacity_) {
+    offsets_.push_back(kEmptySlot);
+    ages_.push_back(0);
+    buffers_.resize(buffers_.size() + static_cast<size_t>(nodeSize_));
+    return static_cast<int32_t>(used_++);
+  }
+  return static_cast<int32_t>(std::max_element(ages_.begin(), ages_.end()) - ages_.begin());
+}
+
+uint8_t* OLDiskNodeCache::SlotBuffer(int32_t slot) {
+  return buffers_.data() + static_cast<size_t>(slot) * static_cast<size_t>(nodeSize_);
+}
+
+// Reads the length word with the node, in one read, and checks that the block was
+// made for a node of this size.
+bool OLDiskNodeCache::ReadFromFile(int32_t offset, uint8_t* buffer) {
+  std::vector<uint8_t> block(static_cast<size_t>(nodeSize_) + 4);
+  if (offset - 4 < manager_.FirstDataOffset()) {
+    manager_.RecordDataError("Damaged file: node offset " + std::to_string(offset) + " inside the file header");
+    return false;
+  }
+  if (!manager_.ReadAt(offset - 4, block)) return false;
+  const int32_t length = oldisk::LoadInt32(block.data());
+  const int32_t expected = (nodeSize_ + 7) & ~3;
+  if (length < expected || length > expected + kLargestBlockTail) {
+    manager_.RecordDataError("Damaged file: block at offset " + std::to_string(offset) + " of length " +
+                             std::to_string(length) + " is not a node");
+    return false;
+  }
+  std::memcpy(buffer, block.data() + 4, static_cast<size_t>(nodeSize_));
+  return true;
+}

@@ -1,0 +1,339 @@
+#include "ol/disk/OLFileSpaceManager.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "ol/disk/OLDiskBytes.h"
+#include "ol/disk/OLLargeFreeList.h"
+#include "ol/disk/OLSmallFreeList.h"
+#include "ol/errors/OLMessageText.h"
+
+namespace {
+
+enum HeaderField { kRootField = 0, kEndField = 1 };
+
+std::string DamageText(const std::string& what, int64_t offset) {
+  return "Damaged file: " + what + " at offset " + std::to_string(offset);
+}
+
+}  // namespace
+
+OLFileSpaceManager::OLFileSpaceManager(const char* name, const char* mode)
+    : file_(std::make_unique<OLBinaryFile>(name, mode)) {
+  if (!file_->IsOpen()) return;
+  if (file_->HasZeroSize())
+    CreateNewFile();
+  else
+    ReadExistingFile();
+}
+
+OLFileSpaceManager::~OLFileSpaceManager() = default;
+
+// One change, begun while the file holds no data, so that nothing is kept to undo.
+void OLFileSpaceManager::CreateNewFile() {
+  BeginChange();
+  listSize_ = OLLargeFreeList::kBlockSize;
+  std::array<uint8_t, kHeaderSize> header{};
+  oldisk::StoreInt32(&header[0], kNoBlock);
+  oldisk::StoreInt32(&header[4], FirstDataOffset());
+  oldisk::StoreInt32(&header[8], listSize_);
+  auto freeList = std::make_unique<OLLargeFreeList>(*this);
+  bool created = RawWrite(0, header);
+  if (created) end_ = FirstDataOffset();
+  created = created && freeList->CreateFirstBlock();
+  if (EndChange() && created) freeList_ = std::move(freeList);
+}
+
+void OLFileSpaceManager::ReadExistingFile() {
+  if (!ReadHeader()) return;
+  std::unique_ptr<OLFreeList> freeList;
+  if (listSize_ == OLLargeFreeList::kBlockSize)
+    freeList = std::make_unique<OLLargeFreeList>(*this);
+  else
+    freeList = std::make_unique<OLSmallFreeList>(*this);
+  if (freeList->Load(FirstListOffset())) freeList_ = std::move(freeList);
+}
+
+// The header is accepted only when its numbers describe data the file really holds:
+// a known free-list size, an end of data between the first free-list block and the
+// file's size, and a root offset inside the data.
+bool OLFileSpaceManager::ReadHeader() {
+  if (!file_->SetPositionToEnd()) {
+    RecordError(kSeekError, OLMessageText(OLCollMessage_SEEKERR()).Text());
+    return false;
+  }
+  const int64_t fileSize = file_->Position();
+  if (fileSize < kHeaderSize) {
+    RecordDataError(DamageText("file shorter than its header", fileSize));
+    return false;
+  }
+  std::array<uint8_t, kHeaderSize> header{};
+  if (!RawRead(0, header)) return false;
+  const int32_t root = oldisk::LoadInt32(&header[0]);
+  const int32_t end = oldisk::LoadInt32(&header[4]);
+  const int32_t listSize = oldisk::LoadInt32(&header[8]);
+  if (listSize != OLLargeFreeList::kBlockSize && listSize != OLSmallFreeList::kBlockSize) {
+    RecordDataError(OLMessageText(OLCollMessage_FLIST(), long{OLLargeFreeList::kBlockSize}, long{listSize}).Text());
+    return false;
+  }
+  const int64_t dataStart = kHeaderSize + listSize;
+  if (end < dataStart || end > fileSize) {
+    RecordDataError(DamageText("end of data " + std::to_string(end), 4));
+    return false;
+  }
+  if (root != kNoBlock && (root - 4 < dataStart || root > end)) {
+    RecordDataError(DamageText("root offset " + std::to_string(root), 0));
+    return false;
+  }
+  listSize_ = listSize;
+  root_ = root;
+  end_ = end;
+  return true;
+}
+
+bool OLFileSpaceManager::IsUsable() const { return freeList_ != nullptr && !inDoubt_; }
+
+template <class Operation>
+auto OLFileSpaceManager::AsChange(Operation operation) {
+  BeginChange();
+  const auto result = operation();
+  const bool written = EndChange();
+  return written ? result : decltype(result){};
+}
+
+int32_t OLFileSpaceManager::AllocateBlock(int32_t n) {
+  if (!IsUsable()) return kNoBlock;
+  const int32_t offset = AsChange([&] {
+    const int32_t block = freeList_->Allocate(n);
+    if (block < 0) return 0;
+    if (root_ == kNoBlock) {
+      root_ = block;
+      if (!WriteHeaderField(kRootField, root_)) return 0;
+    }
+    return block;
+  });
+  return offset > 0 ? offset : kNoBlock;
+}
+
+bool OLFileSpaceManager::FreeBlock(int32_t offset) {
+  if (!IsUsable()) return false;
+  return AsChange([&] { return FreeWholeBlock(offset); });
+}
+
+bool OLFileSpaceManager::FreeWholeBlock(int32_t offset) {
+  if (offset == kNoBlock || offset == root_) return true;
+  const int64_t blockStart = int64_t{offset} - 4;
+  int32_t length = 0;
+  if (blockStart < FirstDataOffset() || offset > end_) {
+    RecordDataError(DamageText("freed block outside the data", offset));
+    return false;
+  }
+  if (!ReadInt32At(static_cast<int32_t>(blockStart), length)) return false;
+  if (length < 4 || blockStart + length > end_) {
+    RecordDataError(DamageText("block length " + std::to_string(length), blockStart));
+    return false;
+  }
+  return freeList_->Free(static_cast<int32_t>(blockStart), length);
+}
+
+int32_t OLFileSpaceManager::ExtendEnd(int32_t size) {
+  if (!IsUsable()) return kNoBlock;
+  const int32_t offset = AsChange([&] { return TakeAtEnd(size); });
+  return offset > 0 ? offset : kNoBlock;
+}
+
+int32_t OLFileSpaceManager::TakeAtEnd(int32_t size) {
+  const int64_t newEnd = int64_t{end_} + size;
+  if (size < 0 || newEnd > INT32_MAX) {
+    RecordDataError(DamageText("file full: no room for " + std::to_string(size) + " bytes", end_));
+    return kNoBlock;
+  }
+  const int32_t oldEnd = end_;
+  if (!WriteZeros(oldEnd, size)) return kNoBlock;
+  end_ = static_cast<int32_t>(newEnd);
+  if (!WriteHeaderField(kEndField, end_)) return kNoBlock;
+  return oldEnd;
+}
+
+bool OLFileSpaceManager::ReleaseAtEnd(int32_t offset, int32_t size) {
+  if (int64_t{offset} + size < end_) return false;
+  end_ = offset;
+  WriteHeaderField(kEndField, end_);
+  return true;
+}
+
+void OLFileSpaceManager::RecordDataError(const std::string& text) { RecordError(kDataError, text); }
+
+void OLFileSpaceManager::RecordError(ErrorKind kind, const std::string& text) {
+  inDoubt_ = true;
+  if (changeDepth_ > 0 && changeError_ == kNoError) changeError_ = kind;
+  if (HadError()) return;
+  error_ = kind;
+  errorText_ = text;
+}
+
+void OLFileSpaceManager::BeginChange() {
+  if (changeDepth_++ > 0) return;
+  changeStartEnd_ = end_;
+  changeError_ = kNoError;
+}
+
+bool OLFileSpaceManager::EndChange() {
+  if (changeDepth_ != 1) {
+    changeDepth_ = std::max(changeDepth_ - 1, 0);
+    return !inDoubt_;
+  }
+  const bool written = !inDoubt_ && file_->FlushBuffers() && !file_->HadError();
+  if (!written && !inDoubt_) RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
+  changeDepth_ = 0;
+  if (!written) Undo();
+  kept_.clear();
+  undoActions_.clear();
+  return written;
+}
+
+void OLFileSpaceManager::OnUndo(const void* owner, std::function<void()> restore) {
+  if (changeDepth_ == 0) return;
+  for (const auto& action : undoActions_)
+    if (action.first == owner) return;
+  undoActions_.emplace_back(owner, std::move(restore));
+}
+
+// A change that failed for want of writing is undone and leaves the file sound; one
+// that met damage leaves it in doubt even when its own writes could be put back.
+void OLFileSpaceManager::Undo() {
+  const bool writeFailure = changeError_ == kWriteError || changeError_ == kSeekError;
+  if (!file_->IsOpen() || !PutBackKeptBytes() || !writeFailure) return;
+  ReadStructureAgain();
+  if (!IsUsable()) return;
+  for (const auto& action : undoActions_) action.second();
+}
+
+// A stream whose write failed may not know where it stands: a real positioning at the
+// end sets it right before the kept bytes go back.
+bool OLFileSpaceManager::PutBackKeptBytes() {
+  file_->ResetErrorFlags();
+  if (!file_->SetPositionToEnd()) return false;
+  for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+    if (!file_->SetPosition(kept->offset) ||
+        !file_->WriteValues(kept->bytes.data(), static_cast<uint32_t>(kept->bytes.size())))
+      return false;
+  }
+  return file_->FlushBuffers() && !file_->HadError();
+}
+
+void OLFileSpaceManager::ReadStructureAgain() {
+  freeList_.reset();
+  root_ = kNoBlock;
+  end_ = kNoBlock;
+  listSize_ = 0;
+  inDoubt_ = false;
+  ReadExistingFile();
+}
+
+bool OLFileSpaceManager::Close() {
+  const bool sound = IsUsable();
+  freeList_.reset();
+  inDoubt_ = true;
+  return file_->Close() && sound;
+}
+
+bool OLFileSpaceManager::IsWritable() const {
+  const char* mode = file_->AccessMode();
+  return mode[0] != 'r' || std::string_view(mode).find('+') != std::string_view::npos;
+}
+
+bool OLFileSpaceManager::Flush() {
+  if (!file_->IsOpen()) return false;
+  if (file_->FlushBuffers()) return true;
+  RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
+  return false;
+}
+
+bool OLFileSpaceManager::ReadAt(int32_t offset, std::span<uint8_t> bytes) {
+  return InsideData(offset, static_cast<int64_t>(bytes.size())) && RawRead(offset, bytes);
+}
+
+bool OLFileSpaceManager::WriteAt(int32_t offset, std::span<const uint8_t> bytes) {
+  if (!InsideData(offset, static_cast<int64_t>(bytes.size()))) return false;
+  return AsChange([&] { return RawWrite(offset, bytes); });
+}
+
+bool OLFileSpaceManager::ReadInt32At(int32_t offset, int32_t& value) {
+  std::array<uint8_t, 4> bytes{};
+  if (!ReadAt(offset, bytes)) return false;
+  value = oldisk::LoadInt32(bytes.data());
+  return true;
+}
+
+bool OLFileSpaceManager::WriteInt32At(int32_t offset, int32_t value) {
+  std::array<uint8_t, 4> bytes{};
+  oldisk::StoreInt32(bytes.data(), value);
+  return WriteAt(offset, bytes);
+}
+
+bool OLFileSpaceManager::WriteHeaderField(int index, int32_t value) { return WriteInt32At(4 * index, value); }
+
+bool OLFileSpaceManager::InsideData(int64_t offset, int64_t length) {
+  if (inDoubt_ || !file_->IsOpen()) return false;
+  if (offset >= 0 && offset + length <= end_) return true;
+  RecordDataError(
+      "Damaged file: bytes " + std::to_string(offset) + " to " + std::to_string(offset + length) +
+      " lie outside the data, which ends at " + std::to_string(end_));
+  return false;
+}
+
+// Positioning writes out the stream's buffer first: when that failed, so did a write.
+bool OLFileSpaceManager::Seek(int64_t offset) {
+  if (file_->SetPosition(offset)) return true;
+  if (file_->HadError())
+    RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
+  else
+    RecordError(kSeekError, OLMessageText(OLCollMessage_SEEKERR()).Text());
+  return false;
+}
+
+// A read that sets the stream's error flag may have failed writing out the buffered
+// bytes before it: it counts as a failed write, so the change is undone; a file that
+// truly cannot be read fails again when its structure is read back.
+bool OLFileSpaceManager::RawRead(int64_t offset, std::span<uint8_t> bytes) {
+  if (!Seek(offset)) return false;
+  if (file_->ReadValues(bytes.data(), static_cast<uint32_t>(bytes.size()))) return true;
+  if (file_->HadError())
+    RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
+  else
+    RecordError(kReadError, OLMessageText(OLCollMessage_READERR()).Text());
+  return false;
+}
+
+// The stream's error flag counts: a buffer written out during this write may have
+// failed even when the bytes themselves went into the buffer.
+bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes) {
+  if (changeDepth_ > 0 && !KeepBytesBefore(offset, bytes.size())) return false;
+  if (!Seek(offset)) return false;
+  if (file_->WriteValues(bytes.data(), static_cast<uint32_t>(bytes.size())) && !file_->HadError()) return true;
+  RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
+  return false;
+}
+
+bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length) {
+  const int64_t reached = std::min<int64_t>(static_cast<int64_t>(length), int64_t{changeStartEnd_} - offset);
+  if (reached <= 0) return true;
+  KeptBytes kept{offset, std::vector<uint8_t>(static_cast<size_t>(reached))};
+  if (!RawRead(offset, kept.bytes)) return false;
+  kept_.push_back(std::move(kept));
+  return true;
+}
+
+// In chunks large enough that a block of any usual size is written by one call.
+bool OLFileSpaceManager::WriteZeros(int64_t offset, int64_t length) {
+  static const std::array<uint8_t, 64 * 1024> zeros{};
+  while (length > 0) {
+    const auto chunk = static_cast<size_t>(std::min<int64_t>(length, zeros.size()));
+    if (!RawWrite(offset, std::span<const uint8_t>(zeros.data(), chunk))) return false;
+    offset += static_cast<int64_t>(chunk);
+    length -= static_cast<int64_t>(chunk);
+  }
+  return true;
+}

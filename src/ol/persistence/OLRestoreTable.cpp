@@ -1,0 +1,105 @@
+#include "ol/persistence/OLRestoreTable.h"
+
+#include <cstddef>
+
+#include "ol/collections/OLCollectable.h"
+
+OLRestoreTable::OLRestoreTable() { slots_.push_back({OLNilObject(), 0, Kind::kNil, 0}); }
+
+OLRestoreTable::~OLRestoreTable() {
+  if (!failed_) return;
+  // Newest first, so that nothing is deleted before the objects restored into it.
+  for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
+    if (slot->kind == Kind::kCreated && !adopted_.contains(slot->object)) delete slot->object;
+  }
+}
+
+void OLRestoreTable::AppendCreated(OLCollectable* object) { AppendObject(object, Kind::kCreated); }
+
+void OLRestoreTable::AppendGiven(OLCollectable* object) { AppendObject(object, Kind::kGiven); }
+
+void OLRestoreTable::AppendObject(OLCollectable* object, Kind kind) {
+  slots_.push_back({object, 0, kind, static_cast<uint32_t>(adoptedSlots_.size())});
+}
+
+void OLRestoreTable::AppendClassId(uint16_t classId) {
+  slots_.push_back({nullptr, classId, Kind::kClassId, static_cast<uint32_t>(adoptedSlots_.size())});
+}
+
+bool OLRestoreTable::ObjectAt(int32_t index, OLCollectable*& object) const {
+  if (index < 0 || static_cast<uint32_t>(index) >= Count()) return false;
+  const Slot& slot = slots_[static_cast<uint32_t>(index)];
+  if (slot.kind == Kind::kClassId || slot.kind == Kind::kFreed) return false;
+  object = slot.kind == Kind::kNil ? nullptr : slot.object;
+  return true;
+}
+
+bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
+  if (index < 0 || static_cast<uint32_t>(index) >= Count()) return false;
+  const Slot& slot = slots_[static_cast<uint32_t>(index)];
+  if (slot.kind != Kind::kClassId) return false;
+  classId = slot.classId;
+  return true;
+}
+
+bool OLRestoreTable::Adopt(const OLCollectable* object) {
+  if (!adopted_.insert(object).second) return false;
+  IndexNewSlots();
+  auto slot = slotOf_.find(object);
+  adoptedSlots_.push_back(slot == slotOf_.end() ? 0 : slot->second);
+  return true;
+}
+
+void OLRestoreTable::IndexNewSlots() {
+  for (; indexed_ < Count(); ++indexed_) {
+    const Slot& slot = slots_[indexed_];
+    if (slot.kind == Kind::kCreated || slot.kind == Kind::kGiven) slotOf_[slot.object] = indexed_;
+  }
+}
+
+OLRestoreTable::DropOutcome OLRestoreTable::Drop(OLCollectable* refused, OLCollectable* kept) {
+  // A created slot holds a live object, so the address names it alone.
+  const Slot& frame = slots_[lastFrame_];
+  if (frame.kind != Kind::kCreated || frame.object != refused) return DropOutcome::kNotNew;
+  if (adopted_.contains(refused) || !FrameIsSelfContained(lastFrame_)) return DropOutcome::kEntangled;
+  FreeFrame(lastFrame_, kept);
+  return DropOutcome::kFreed;
+}
+
+// Every object adopted since the frame began was read inside it. An owner inside the
+// frame that took an object from before it would free that object with the frame.
+bool OLRestoreTable::FrameIsSelfContained(uint32_t index) const {
+  for (std::size_t i = slots_[index].adoptionsBefore; i < adoptedSlots_.size(); ++i) {
+    if (adoptedSlots_[i] <= index) return false;
+  }
+  return true;
+}
+
+// Frees the frame's object and every object of the frame that no other object of it
+// owns, newest first as a failed restore does. Every object slot of the frame is
+// closed, so no later reference can reach what was freed.
+void OLRestoreTable::FreeFrame(uint32_t index, OLCollectable* kept) {
+  IndexNewSlots();
+  for (uint32_t i = Count() - 1; i > index; --i) {
+    Slot& slot = slots_[i];
+    if (slot.kind == Kind::kCreated && !adopted_.contains(slot.object)) delete slot.object;
+    if (slot.kind == Kind::kCreated || slot.kind == Kind::kGiven) Forget(slot.object);
+    if (slot.kind != Kind::kClassId) slot.kind = Kind::kFreed;
+  }
+  Slot& dropped = slots_[index];
+  delete dropped.object;
+  Forget(dropped.object);
+  dropped = {kept, 0, Kind::kReplaced, dropped.adoptionsBefore};
+}
+
+// A freed object's address may come back with a new object.
+void OLRestoreTable::Forget(const OLCollectable* object) {
+  slotOf_.erase(object);
+  adopted_.erase(object);
+}
+
+bool OLRestoreTable::EnterFrame() {
+  if (depth_ >= kMaximumDepth) return false;
+  ++depth_;
+  return true;
+}

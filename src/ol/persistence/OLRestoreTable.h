@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ol/persistence/OLCreateFunctionCache.h"
+
+class OLCollectable;
+
+// The objects and string ids of one outermost restore, in the order they were read;
+// slot 0 is the nil object. It also remembers which objects the restore created, so
+// that a restore that fails can free them all and hand nothing half-built back.
+class OLRestoreTable {
+ public:
+  OLRestoreTable();
+  OLRestoreTable(const OLRestoreTable&) = delete;
+  OLRestoreTable& operator=(const OLRestoreTable&) = delete;
+  // Deletes the objects the restore created when it failed.
+  ~OLRestoreTable();
+
+  // A new object of the class from the factory, or null when the class is not
+  // registered. It is not in the table until AppendCreated.
+  OLCollectable* Create(uint16_t classId) { return createFunctions_.Create(classId); }
+  // An object that the restore made through the factory.
+  void AppendCreated(OLCollectable* object);
+  // An object that the caller gave to be filled.
+  void AppendGiven(OLCollectable* object);
+  // The class id that a string id read from the data stands for.
+  void AppendClassId(uint16_t classId);
+
+  uint32_t Count() const { return static_cast<uint32_t>(slots_.size()); }
+  // The object of a slot (null for the nil object); false when the index names no
+  // slot or a string-id slot.
+  bool ObjectAt(int32_t index, OLCollectable*& object) const;
+  // The class id of a string-id slot; false for any other index.
+  bool ClassIdAt(int32_t index, uint16_t& classId) const;
+
+  // A created object that a restored parent now owns: a failed restore leaves it to
+  // its owner instead of deleting it itself. False when it was adopted before.
+  bool Adopt(const OLCollectable* object);
+
+  // The slot of the object whose frame was read completely last.
+  void CompleteFrame(uint32_t slot) { lastFrame_ = slot; }
+
+  enum class DropOutcome : uint8_t {
+    // Not an object this restore has just made (a back reference): nothing happened.
+    kNotNew,
+    // Freed together with everything its frame made; later references lead to `kept`.
+    kFreed,
+    // Its frame gave an object from outside it to an owner inside it, so it cannot be
+    // freed alone: the caller fails the restore.
+    kEntangled,
+  };
+  // A collection refused `refused`, the object of the frame read last, and holds the
+  // equal `kept` instead.
+  DropOutcome Drop(OLCollectable* refused, OLCollectable* kept);
+
+  void MarkFailed() { failed_ = true; }
+  bool HasFailed() const { return failed_; }
+
+  // Nesting depth of the frames being read, bounded so that hostile data cannot
+  // exhaust the stack.
+  static constexpr uint32_t kMaximumDepth = 1024;
+  bool EnterFrame();
+  void LeaveFrame() { --depth_; }
+
+ private:
+  // kReplaced: a dropped object, whose references lead to the object kept instead.
+  // kFreed: an object freed with a dropped frame; references to it are refused.
+  enum class Kind : uint8_t { kNil, kGiven, kCreated, kClassId, kReplaced, kFreed };
+  struct Slot {
+    OLCollectable* object;
+    uint16_t classId;
+    Kind kind;
+    // How many adoptions had happened when the slot was added.
+    uint32_t adoptionsBefore;
+  };
+
+  void AppendObject(OLCollectable* object, Kind kind);
+  bool FrameIsSelfContained(uint32_t index) const;
+  void FreeFrame(uint32_t index, OLCollectable* kept);
+  void Forget(const OLCollectable* object);
+  // Brings slotOf_ up to the slots added since it was last used.
+  void IndexNewSlots();
+
+  OLCreateFunctionCache createFunctions_;
+  std::vector<Slot> slots_;
+  // The newest slot of every object, for the slots below indexed_ only: it is needed
+  // only when an object is adopted or a frame freed, so a restore without either
+  // never builds it.
+  std::unordered_map<const OLCollectable*, uint32_t> slotOf_;
+  uint32_t indexed_ = 0;
+  std::unordered_set<const OLCollectable*> adopted_;
+  // The slot of every adopted object, in the order of adoption (0 for an object that
+  // this restore did not read).
+  std::vector<uint32_t> adoptedSlots_;
+  uint32_t lastFrame_ = 0;
+  uint32_t depth_ = 0;
+  bool failed_ = false;
+};

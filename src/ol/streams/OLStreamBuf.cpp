@@ -1,0 +1,3 @@
+#include "ol/streams/OLStreamBuf.h"
+
+OLStreamBuf::~OLStreamBuf() = default;

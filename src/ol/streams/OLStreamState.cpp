@@ -1,0 +1,3 @@
+#include "ol/streams/OLStreamState.h"
+
+OLStreamState::~OLStreamState() = default;

@@ -1,8 +1,0 @@
-#include "platform/RegistryKeyObject.h"
-
-namespace plat {
-
-RegistryKeyObject::RegistryKeyObject(std::shared_ptr<RegistryKey> key, REGSAM access)
-    : key_(std::move(key)), access_(access) {}
-
-}  // namespace plat

@@ -1,0 +1,94 @@
+#include "platform/files/CRuntimeFiles.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/files/FileSystem.h"
+#include "platform/files/HostStream.h"
+#include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
+
+namespace plat {
+
+namespace {
+
+// The host location of a path; null with errno set when it cannot name a file.
+std::optional<HostLocation> LocateForRuntime(const WCHAR* windowsPath) {
+  if (!windowsPath) {
+    errno = EINVAL;
+    return std::nullopt;
+  }
+  auto& files = Current<FileSystem>();
+  std::optional<WindowsPath> full = files.FullPath(windowsPath);
+  if (!full || full->Components().empty() || full->HasInvalidCharacters(false)) {
+    errno = full ? EINVAL : ENOENT;
+    return std::nullopt;
+  }
+  HostLocation location = files.Locate(*full);
+  // Windows opens and removes files only; the host would open a directory for reading.
+  if (location.isDirectory) {
+    errno = EACCES;
+    return std::nullopt;
+  }
+  return location;
+}
+
+std::u16string ToWide(const char* text) {
+  return text ? AnsiToUtf16(text) : std::u16string();
+}
+
+}  // namespace
+
+FILE* fopen(const char* windowsPath, const char* mode) {
+  if (!windowsPath) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::u16string path = ToWide(windowsPath);
+  std::u16string wideMode = ToWide(mode);
+  return _wfopen(path.c_str(), mode ? wideMode.c_str() : nullptr);
+}
+
+int remove(const char* windowsPath) {
+  if (!windowsPath) {
+    errno = EINVAL;
+    return -1;
+  }
+  return _wremove(ToWide(windowsPath).c_str());
+}
+
+FILE* _wfopen(const WCHAR* windowsPath, const WCHAR* mode) {
+  if (!mode) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::optional<HostLocation> location = LocateForRuntime(windowsPath);
+  if (!location) return nullptr;
+  return OpenHostStream(location->hostPath, ToUtf8(mode).c_str());
+}
+
+int _access(const char* windowsPath, int mode) {
+  if (!windowsPath || (mode & ~6) != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  auto& files = Current<FileSystem>();
+  std::optional<WindowsPath> full = files.FullPath(ToWide(windowsPath).c_str());
+  if (!full) {
+    errno = ENOENT;
+    return -1;
+  }
+  int hostMode = ((mode & 2) ? W_OK : 0) | ((mode & 4) ? R_OK : 0);
+  return access(files.Locate(*full).hostPath.c_str(), hostMode == 0 ? F_OK : hostMode);
+}
+
+int _wremove(const WCHAR* windowsPath) {
+  std::optional<HostLocation> location = LocateForRuntime(windowsPath);
+  if (!location) return -1;
+  return unlink(location->hostPath.c_str());
+}
+
+}  // namespace plat

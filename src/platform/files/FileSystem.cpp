@@ -1,0 +1,210 @@
+#include "platform/files/FileSystem.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/text/NameCase.h"
+#include "platform/text/TextConversion.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+namespace {
+
+WindowsPath DefaultPath(std::u16string_view text) { return *WindowsPath::Parse(text); }
+
+fs::path MakeSandbox() {
+  std::error_code error;
+  fs::path base = fs::temp_directory_path(error);
+  if (error) base = "/tmp";
+  std::string pattern = (base / "z410-world-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create the file sandbox");
+  return pattern;
+}
+
+fs::path HostName(std::u16string_view name) { return fs::path(ToUtf8(name)); }
+
+bool IsDirectory(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+struct FoundEntry {
+  fs::path name;
+  // Following a symbolic link.
+  bool isDirectory = false;
+};
+
+// The entry of `directory` whose name equals `name` without regard to case; the exact
+// spelling wins when both exist. One status query answers both questions for an entry
+// that is not a symbolic link.
+std::optional<FoundEntry> FindEntry(const fs::path& directory, std::u16string_view name) {
+  std::error_code error;
+  fs::path exact = HostName(name);
+  const fs::path exactPath = directory / exact;
+  const fs::file_status status = fs::symlink_status(exactPath, error);
+  if (fs::exists(status)) {
+    const bool isDirectory = fs::is_symlink(status) ? IsDirectory(exactPath) : fs::is_directory(status);
+    return FoundEntry{std::move(exact), isDirectory};
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+    fs::path found = entry.path().filename();
+    if (EqualsNoCase(FromUtf8(found.string()), name)) return FoundEntry{std::move(found), entry.is_directory(error)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FileSystem::FileSystem()
+    : sandbox_(MakeSandbox()),
+      currentDirectory_(DefaultPath(u"C:\\WINDOWS\\system32")),
+      moduleDirectory_(DefaultPath(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3")),
+      hostExecutable_(DefaultPath(u"C:\\WINDOWS\\EXPLORER.EXE")) {
+  std::error_code error;
+  fs::create_directories(sandbox_ / "C/WINDOWS/system32/spool/drivers/w32x86/3", error);
+}
+
+FileSystem::~FileSystem() {
+  // The sandbox holds only what the world made; mounted host directories are reached by
+  // mapping, never by a link inside it, so removing it leaves them alone.
+  std::error_code error;
+  fs::remove_all(sandbox_, error);
+}
+
+bool FileSystem::Mount(std::u16string_view windowsPrefix, const fs::path& hostDirectory) {
+  std::optional<WindowsPath> prefix = WindowsPath::Parse(windowsPrefix);
+  if (!prefix || !IsDirectory(hostDirectory)) return false;
+  std::lock_guard lock(mutex_);
+  // The mount point and its parents show in listings of the sandbox like any directory.
+  fs::path placeholder = RootDirectory(*prefix);
+  for (const std::u16string& name : prefix->Components()) {
+    std::optional<FoundEntry> found = FindEntry(placeholder, name);
+    placeholder /= found ? found->name : HostName(name);
+    std::error_code error;
+    fs::create_directories(placeholder, error);
+  }
+  std::erase_if(mounts_, [&](const MountPoint& m) { return m.prefix.SameAs(*prefix); });
+  mounts_.push_back({*prefix, hostDirectory});
+  return true;
+}
+
+std::optional<WindowsPath> FileSystem::FullPath(std::u16string_view path) const {
+  std::lock_guard lock(mutex_);
+  return WindowsPath::Parse(path, &currentDirectory_);
+}
+
+HostLocation FileSystem::Locate(const WindowsPath& path) const {
+  const HostBase base = Base(path);
+  const std::vector<std::u16string>& names = path.Components();
+  const size_t covered = base.covered;
+  fs::path host = base.directory;
+  std::vector<std::u16string> spelt(names.begin(), names.begin() + static_cast<ptrdiff_t>(covered));
+  // The base directory is looked at only when the path ends there or its first name is
+  // not found in it: an entry found in it shows that it is a directory.
+  const bool endsAtBase = covered == names.size();
+  const bool baseIsDirectory = endsAtBase && PrepareBase(base);
+  HostLocation location{path, host, baseIsDirectory, baseIsDirectory, true, endsAtBase};
+  for (size_t i = covered; i < names.size(); ++i) {
+    bool directoryReached = i == covered || (location.exists && location.isDirectory);
+    std::optional<FoundEntry> found = directoryReached ? FindEntry(host, names[i]) : std::nullopt;
+    if (i == covered && !found) directoryReached = PrepareBase(base);
+    host /= found ? found->name : HostName(names[i]);
+    spelt.push_back(found ? FromUtf8(found->name.string()) : names[i]);
+    location.parentExists = directoryReached;
+    location.exists = found.has_value();
+    location.isDirectory = found && found->isDirectory;
+  }
+  location.windowsPath = WindowsPath(path.Root(), std::move(spelt));
+  location.hostPath = host;
+  return location;
+}
+
+std::u16string FileSystem::CurrentDirectory() const {
+  std::lock_guard lock(mutex_);
+  return currentDirectory_.ToString();
+}
+
+bool FileSystem::SetCurrentDirectory(std::u16string_view path) {
+  std::optional<WindowsPath> full = FullPath(path);
+  if (!full) return false;
+  HostLocation location = Locate(*full);
+  if (!location.isDirectory) return false;
+  std::lock_guard lock(mutex_);
+  currentDirectory_ = location.windowsPath;
+  return true;
+}
+
+std::u16string FileSystem::ModuleDirectory() const {
+  std::lock_guard lock(mutex_);
+  return moduleDirectory_.ToString();
+}
+
+bool FileSystem::SetModuleDirectory(std::u16string_view path) {
+  std::optional<WindowsPath> full = ParseSettable(path);
+  if (!full) return false;
+  std::lock_guard lock(mutex_);
+  moduleDirectory_ = *full;
+  return true;
+}
+
+std::u16string FileSystem::HostExecutablePath() const {
+  std::lock_guard lock(mutex_);
+  return hostExecutable_.ToString();
+}
+
+bool FileSystem::SetHostExecutablePath(std::u16string_view path) {
+  std::optional<WindowsPath> full = ParseSettable(path);
+  if (!full || full->Components().empty()) return false;
+  std::lock_guard lock(mutex_);
+  hostExecutable_ = *full;
+  return true;
+}
+
+uint16_t FileSystem::NextTempFileNumber() {
+  std::lock_guard lock(mutex_);
+  uint16_t number = nextTempNumber_++;
+  if (nextTempNumber_ == 0) nextTempNumber_ = 1;
+  return number;
+}
+
+std::optional<WindowsPath> FileSystem::ParseSettable(std::u16string_view path) const {
+  std::optional<WindowsPath> full = FullPath(path);
+  if (!full || full->HasInvalidCharacters(false)) return std::nullopt;
+  return full;
+}
+
+FileSystem::HostBase FileSystem::Base(const WindowsPath& path) const {
+  {
+    std::lock_guard lock(mutex_);
+    const MountPoint* best = nullptr;
+    for (const MountPoint& mount : mounts_) {
+      if (!path.StartsWith(mount.prefix)) continue;
+      if (!best || mount.prefix.Components().size() > best->prefix.Components().size()) best = &mount;
+    }
+    if (best) return {best->hostDirectory, best->prefix.Components().size(), false};
+  }
+  return {RootDirectory(path), 0, true};
+}
+
+bool FileSystem::PrepareBase(const HostBase& base) {
+  if (base.isRoot && !IsDirectory(base.directory)) {
+    std::error_code error;
+    fs::create_directories(base.directory, error);
+  }
+  return IsDirectory(base.directory);
+}
+
+fs::path FileSystem::RootDirectory(const WindowsPath& path) const {
+  if (!path.IsUnc()) return sandbox_ / HostName(path.Root().substr(0, 1));
+  // Share names are kept in upper case so that every spelling reaches one directory.
+  std::u16string share = FoldCase(path.Root().substr(2));
+  fs::path directory = sandbox_ / "UNC";
+  size_t separator = share.find(u'\\');
+  return directory / HostName(share.substr(0, separator)) / HostName(share.substr(separator + 1));
+}
+
+}  // namespace plat

@@ -1,0 +1,51 @@
+#include "platform/modules/Module.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+namespace plat {
+
+namespace {
+
+// The link map of the object that defines `address`, null when none does.
+const link_map* DefiningObject(void* address) {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (!dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP)) return nullptr;
+  return map;
+}
+
+const link_map* OwnLinkMap(void* sharedObject) {
+  link_map* map = nullptr;
+  if (dlinfo(sharedObject, RTLD_DI_LINKMAP, &map) != 0) return nullptr;
+  return map;
+}
+
+}  // namespace
+
+Module::Module(WindowsPath path, void* sharedObject)
+    : path_(std::move(path)), sharedObject_(sharedObject) {}
+
+Module::Module(WindowsPath path, NamedExports byName, OrdinalExports byOrdinal)
+    : path_(std::move(path)), byName_(std::move(byName)), byOrdinal_(std::move(byOrdinal)) {}
+
+Module::~Module() {
+  if (sharedObject_) dlclose(sharedObject_);
+}
+
+FARPROC Module::Export(const char* name) const {
+  if (!sharedObject_) {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+  }
+  void* symbol = dlsym(sharedObject_, name);
+  if (!symbol || DefiningObject(symbol) != OwnLinkMap(sharedObject_)) return nullptr;
+  return reinterpret_cast<FARPROC>(symbol);
+}
+
+FARPROC Module::Export(WORD ordinal) const {
+  auto it = byOrdinal_.find(ordinal);
+  return it == byOrdinal_.end() ? nullptr : it->second;
+}
+
+}  // namespace plat

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/WinTypes.h"
+#include "platform/files/WindowsPath.h"
+
+// An exported entry point as GetProcAddress answers it; cast to the real type to call
+// (a generic function pointer type, which converts to any other without a warning).
+using FARPROC = void (*)();
+
+namespace plat {
+
+using NamedExports = std::map<std::string, FARPROC>;
+using OrdinalExports = std::map<WORD, FARPROC>;
+
+// A loaded module: either a host shared object opened with dlopen (closed with the
+// object) or a module registered in process with its export tables.
+class Module {
+ public:
+  Module(WindowsPath path, void* sharedObject);
+  Module(WindowsPath path, NamedExports byName, OrdinalExports byOrdinal);
+  ~Module();
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  const WindowsPath& Path() const { return path_; }
+
+  // The export of that name or ordinal, null when the module has none. A shared
+  // object's lookup answers only symbols it defines itself, never one of a library it
+  // depends on.
+  FARPROC Export(const char* name) const;
+  FARPROC Export(WORD ordinal) const;
+
+  // Reference counting of LoadLibrary and FreeLibrary; answers the new count.
+  uint32_t AddReference() { return ++references_; }
+  uint32_t Release() { return --references_; }
+
+ private:
+  WindowsPath path_;
+  void* sharedObject_ = nullptr;
+  NamedExports byName_;
+  OrdinalExports byOrdinal_;
+  uint32_t references_ = 1;
+};
+
+// An entry point of any function type in the form the export tables hold.
+template <class Function>
+FARPROC ToFarProc(Function* function) {
+  return reinterpret_cast<FARPROC>(function);
+}
+
+}  // namespace plat

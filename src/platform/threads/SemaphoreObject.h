@@ -1,0 +1,30 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/system/KernelObject.h"
+
+namespace plat {
+
+// A counting semaphore with a maximum. Waiting takes one from the count (waiting
+// while it is 0); releasing adds to it, never beyond the maximum.
+class SemaphoreObject : public KernelObject {
+ public:
+  // Requires 0 <= initialCount <= maximumCount and maximumCount > 0.
+  SemaphoreObject(LONG initialCount, LONG maximumCount);
+
+  DWORD Wait(DWORD timeoutMs) override;
+
+  // Adds `count` (> 0) and answers the count before in *previousCount. False, changing
+  // nothing, when the count would exceed the maximum.
+  bool Release(LONG count, LONG* previousCount);
+
+ private:
+  const LONG maximum_;
+  std::mutex mutex_;
+  std::condition_variable available_;
+  LONG count_;
+};
+
+}  // namespace plat

@@ -1,0 +1,234 @@
+#include "ol/disk/OLBinaryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+#include "support/SandboxFileTest.h"
+
+namespace {
+
+using OLBinaryFileTest = plat::test::SandboxFileTest;
+
+TEST_F(OLBinaryFileTest, OpeningWithoutModeCreatesAMissingFileEmpty) {
+  EXPECT_FALSE(OLBinaryFile::FileExists(path_.c_str()));
+  OLBinaryFile file(path_.c_str());
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_STREQ(file.AccessMode(), "wb+");
+  EXPECT_TRUE(file.HasZeroSize());
+  EXPECT_TRUE(file.FileExists());
+  EXPECT_TRUE(OLBinaryFile::FileExists(path_.c_str(), 6));
+}
+
+TEST_F(OLBinaryFileTest, OpeningWithoutModeKeepsAnExistingFile) {
+  WriteFileBytes({1, 2, 3});
+  OLBinaryFile file(path_.c_str());
+  EXPECT_STREQ(file.AccessMode(), "rb+");
+  EXPECT_FALSE(file.HasZeroSize());
+  char bytes[3];
+  EXPECT_TRUE(file.ReadValues(bytes, 3));
+  EXPECT_EQ(bytes[2], 3);
+}
+
+TEST_F(OLBinaryFileTest, WritesEveryScalarAsItsLittleEndianBytes) {
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    EXPECT_TRUE(file.WriteValue(int32_t{0x8888}));  // the file's "long"
+    EXPECT_TRUE(file.WriteValue('A'));
+    EXPECT_TRUE(file.WriteValue(static_cast<unsigned char>(0xFE)));
+    EXPECT_TRUE(file.WriteValue(int16_t{-2}));
+    EXPECT_TRUE(file.WriteValue(uint16_t{0x1234}));
+    EXPECT_TRUE(file.WriteValue(uint32_t{0xA1B2C3D4}));
+    EXPECT_TRUE(file.WriteValue(1.5f));
+    EXPECT_TRUE(file.WriteValue(-2.0));
+    const char16_t text[] = u"h\u00e9";
+    EXPECT_TRUE(file.WriteValues(text, 2));
+    EXPECT_TRUE(file.WriteNulTerminated("ok"));
+  }
+  EXPECT_EQ(FileBytes(), (std::vector<uint8_t>{
+                             0x88, 0x88, 0x00, 0x00,                          // int32 0x8888
+                             0x41,                                            // char
+                             0xFE,                                            // unsigned char
+                             0xFE, 0xFF,                                      // int16 -2
+                             0x34, 0x12,                                      // uint16
+                             0xD4, 0xC3, 0xB2, 0xA1,                          // uint32
+                             0x00, 0x00, 0xC0, 0x3F,                          // float 1.5
+                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0,  // double -2
+                             0x68, 0x00, 0xE9, 0x00,                          // 16-bit characters
+                             'o', 'k', 0x00}));
+
+  OLBinaryFile file(path_.c_str());
+  int32_t longValue = 0;
+  char c = 0;
+  unsigned char uc = 0;
+  int16_t s = 0;
+  uint16_t us = 0;
+  uint32_t ul = 0;
+  float f = 0;
+  double d = 0;
+  char16_t text[2] = {};
+  char word[8];
+  EXPECT_TRUE(file.ReadValue(longValue) && file.ReadValue(c) && file.ReadValue(uc) &&
+              file.ReadValue(s) && file.ReadValue(us) && file.ReadValue(ul) &&
+              file.ReadValue(f) && file.ReadValue(d) && file.ReadValues(text, 2) &&
+              file.ReadNulTerminated(word, sizeof word));
+  EXPECT_EQ(longValue, 0x8888);
+  EXPECT_EQ(c, 'A');
+  EXPECT_EQ(uc, 0xFE);
+  EXPECT_EQ(s, -2);
+  EXPECT_EQ(us, 0x1234);
+  EXPECT_EQ(ul, 0xA1B2C3D4u);
+  EXPECT_EQ(f, 1.5f);
+  EXPECT_EQ(d, -2.0);
+  EXPECT_EQ(std::u16string(text, 2), u"h\u00e9");
+  EXPECT_STREQ(word, "ok");
+  EXPECT_FALSE(file.AtEndOfFile());
+}
+
+TEST_F(OLBinaryFileTest, ShortReadsFailSetEndOfFileAndZeroWhatWasNotRead) {
+  WriteFileBytes({0x01, 0x00, 0x02, 0x00, 0x03});
+  OLBinaryFile file(path_.c_str());
+  int16_t values[4] = {7, 7, 7, 7};
+  EXPECT_FALSE(file.ReadValues(values, 4));
+  EXPECT_EQ(values[0], 1);
+  EXPECT_EQ(values[1], 2);
+  EXPECT_EQ(values[2], 0);
+  EXPECT_EQ(values[3], 0);
+  EXPECT_TRUE(file.AtEndOfFile());
+  EXPECT_FALSE(file.HadError());
+
+  int32_t atEnd = 7;
+  EXPECT_FALSE(file.ReadValue(atEnd));
+  EXPECT_EQ(atEnd, 0);
+
+  file.ResetErrorFlags();
+  EXPECT_FALSE(file.AtEndOfFile());
+  EXPECT_TRUE(file.SetPosition(4));
+  int32_t* allocated = nullptr;
+  file >> allocated;
+  ASSERT_NE(allocated, nullptr);
+  EXPECT_EQ(*allocated, 0);  // only one byte was left
+  delete allocated;
+}
+
+TEST_F(OLBinaryFileTest, ShortByteArrayReadsKeepWhatWasReadAndZeroTheRest) {
+  WriteFileBytes({1, 2, 3});
+  OLBinaryFile file(path_.c_str());
+  unsigned char bytes[5] = {7, 7, 7, 7, 7};
+  EXPECT_FALSE(file.ReadValues(bytes, 5));
+  EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 5), (std::vector<unsigned char>{1, 2, 3, 0, 0}));
+  EXPECT_TRUE(file.AtEndOfFile());
+}
+
+// Positioning at the place the stream already is moves nothing, yet reading after
+// writing and writing after reading still meet the bytes at that place.
+TEST_F(OLBinaryFileTest, SwitchingBetweenReadingAndWritingInPlaceKeepsThePosition) {
+  WriteFileBytes({1, 2, 3, 4, 5, 6, 7, 8});
+  OLBinaryFile file(path_.c_str());
+  const unsigned char written[2] = {0xA1, 0xA2};
+  EXPECT_TRUE(file.WriteValues(written, 2));
+  EXPECT_TRUE(file.SetPosition(2));
+  unsigned char read[2] = {};
+  EXPECT_TRUE(file.ReadValues(read, 2));
+  EXPECT_EQ(read[0], 3);
+  EXPECT_EQ(read[1], 4);
+  EXPECT_TRUE(file.SetPosition(4));
+  EXPECT_TRUE(file.WriteValue(uint16_t{0xB2B1}));
+  EXPECT_EQ(file.Position(), 6);
+  uint16_t next = 0;
+  EXPECT_TRUE(file.ReadValue(next));
+  EXPECT_EQ(next, 0x0807);
+  EXPECT_TRUE(file.WriteValue('z'));
+  EXPECT_TRUE(file.FlushBuffers());
+  EXPECT_EQ(FileBytes(), (std::vector<uint8_t>{0xA1, 0xA2, 3, 4, 0xB1, 0xB2, 7, 8, 'z'}));
+}
+
+TEST_F(OLBinaryFileTest, PositioningInPlaceAtTheEndClearsTheEndOfFile) {
+  WriteFileBytes({1, 2});
+  OLBinaryFile file(path_.c_str());
+  int32_t value = 0;
+  EXPECT_FALSE(file.ReadValue(value));
+  EXPECT_TRUE(file.AtEndOfFile());
+  EXPECT_TRUE(file.SetPosition(2));
+  EXPECT_FALSE(file.AtEndOfFile());
+  EXPECT_TRUE(file.WriteValue(uint16_t{0x0403}));
+  EXPECT_TRUE(file.SetPosition(0));
+  EXPECT_TRUE(file.ReadValue(value));
+  EXPECT_EQ(value, 0x04030201);
+}
+
+TEST_F(OLBinaryFileTest, LongArraysCrossTheTransferChunks) {
+  std::vector<double> values(1000);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i) / 3;
+  OLBinaryFile file(path_.c_str(), "wb+");
+  EXPECT_TRUE(file.WriteValues(values.data(), 1000));
+  EXPECT_EQ(file.Position(), 8000);
+  EXPECT_TRUE(file.SetPosition(0));
+  std::vector<double> back(1000);
+  EXPECT_TRUE(file.ReadValues(back.data(), 1000));
+  EXPECT_EQ(back, values);
+}
+
+TEST_F(OLBinaryFileTest, NulTerminatedTextIsCutToTheBufferButReadToItsEnd) {
+  WriteFileBytes({'l', 'o', 'n', 'g', 'e', 'r', 0, 'x', 0, 'y', 'z'});
+  OLBinaryFile file(path_.c_str());
+  char small[4] = {'#', '#', '#', '#'};
+  EXPECT_FALSE(file.ReadNulTerminated(small, sizeof small));
+  EXPECT_STREQ(small, "lon");
+  EXPECT_TRUE(file.ReadNulTerminated(small, sizeof small));
+  EXPECT_STREQ(small, "x");
+  EXPECT_FALSE(file.ReadNulTerminated(small, sizeof small));  // the file ends first
+  EXPECT_STREQ(small, "yz");
+  EXPECT_FALSE(file.ReadNulTerminated(small, 0));
+}
+
+TEST_F(OLBinaryFileTest, RecreateEmptyLeavesAnEmptyFileOpenForUpdate) {
+  WriteFileBytes({1, 2, 3, 4});
+  OLBinaryFile file(path_.c_str());
+  EXPECT_TRUE(file.RecreateEmpty());
+  EXPECT_TRUE(file.HasZeroSize());
+  EXPECT_STREQ(file.AccessMode(), "wb+");
+  EXPECT_TRUE(file.WriteValue(int32_t{5}));
+  EXPECT_TRUE(file.SetPositionToEnd());
+  EXPECT_EQ(file.Position(), 4);
+  EXPECT_TRUE(file.SetPosition(0));
+  int32_t value = 0;
+  EXPECT_TRUE(file.ReadValue(value));
+  EXPECT_EQ(value, 5);
+  EXPECT_TRUE(file.FlushBuffers());
+  EXPECT_EQ(FileBytes(), (std::vector<uint8_t>{5, 0, 0, 0}));
+}
+
+TEST_F(OLBinaryFileTest, AFileThatFailedToOpenAnswersEveryCallWithFailure) {
+  std::string missing = "C:\\no_such_directory\\file.bin";
+  OLBinaryFile file(missing.c_str());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_TRUE(file.HadError());
+  EXPECT_TRUE(file.AtEndOfFile());
+  int32_t value = 9;
+  EXPECT_FALSE(file.ReadValue(value));
+  EXPECT_EQ(value, 0);
+  char text[4] = {'#', '#', '#', '#'};
+  EXPECT_FALSE(file.ReadNulTerminated(text, sizeof text));
+  EXPECT_STREQ(text, "");
+  EXPECT_FALSE(file.WriteValue(value));
+  EXPECT_FALSE(file.WriteNulTerminated("x"));
+  EXPECT_FALSE(file.ReadValues(text, 0));
+  EXPECT_EQ(file.Position(), -1);
+  EXPECT_FALSE(file.SetPosition(0));
+  EXPECT_FALSE(file.SetPositionToEnd());
+  EXPECT_FALSE(file.FlushBuffers());
+  EXPECT_FALSE(file.HasZeroSize());
+  EXPECT_FALSE(file.RecreateEmpty());
+  EXPECT_FALSE(file.FileExists());
+  file.ResetErrorFlags();
+  EXPECT_TRUE(file.HadError());
+
+  OLBinaryFile readOnly(missing.c_str(), "rb");
+  EXPECT_FALSE(readOnly.IsOpen());
+  EXPECT_STREQ(readOnly.AccessMode(), "rb");
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+#include "ol/disk/OLDiskBTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "DiskFileFixture.h"
+#include "platform/files/CRuntimeFiles.h"
+#include "ol/disk/OLFileSpaceManager.h"
+
+namespace ol::test {
+namespace {
+
+constexpr int32_t kHeader = 284;  // the header is the first block of a new file
+constexpr int32_t kOrder = 10;
+constexpr int32_t kKeyLength = 16;
+
+std::string KeyOf(int i) {
+  char text[17];
+  std::snprintf(text, sizeof text, "key%06d", i);
+  return text;
+}
+
+// Reads nodes straight from the file bytes, in the documented layout.
+struct RawNode {
+  int32_t count;
+  std::vector<int32_t> children;
+  std::vector<std::string> keys;
+};
+
+class DiskBTreeTest : public DiskFileTest {
+ protected:
+  std::unique_ptr<OLFileSpaceManager> manager_;
+  std::unique_ptr<OLDiskBTree> tree_;
+
+  void Open(const char* mode = nullptr, bool binary = false) {
+    tree_.reset();
+    manager_ = std::make_unique<OLFileSpaceManager>(Path(), mode);
+    tree_ = std::make_unique<OLDiskBTree>(*manager_, 10, false, kKeyLength, binary);
+  }
+  void Close() {
+    tree_.reset();
+    manager_.reset();
+  }
+  RawNode ReadRaw(int32_t offset) {
+    manager_->Flush();
+    const auto bytes = Bytes();
+    RawNode node{Int32At(static_cast<size_t>(offset)), {}, {}};
+    for (int k = 0; k <= 2 * kOrder; ++k) node.children.push_back(Int32At(static_cast<size_t>(offset) + 4 + 4 * k));
+    const size_t keys = static_cast<size_t>(offset) + 8 + 16 * kOrder;
+    for (int k = 0; k < node.count; ++k) {
+      const char* key = reinterpret_cast<const char*>(&bytes[keys + static_cast<size_t>(k) * kKeyLength]);
+      node.keys.emplace_back(key, strnlen(key, kKeyLength));
+    }
+    return node;
+  }
+  // Every leaf at one depth, every node but the root holding M to 2M keys, keys in
+  // order; answers the number of keys.
+  int CheckShape(int32_t offset, int depth, int& leafDepth, bool isRoot) {
+    const RawNode node = ReadRaw(offset);
+    EXPECT_LE(node.count, 2 * kOrder);
+    if (!isRoot) {
+      EXPECT_GE(node.count, kOrder) << "node at " << offset;
+    }
+    for (int k = 1; k < node.count; ++k) EXPECT_LT(node.keys[k - 1], node.keys[k]);
+    if (node.children[0] == -1) {
+      if (leafDepth < 0) leafDepth = depth;
+      EXPECT_EQ(depth, leafDepth);
+      return node.count;
+    }
+    int keys = node.count;
+    for (int k = 0; k <= node.count; ++k) keys += CheckShape(node.children[static_cast<size_t>(k)], depth + 1, leafDepth, false);
+    return keys;
+  }
+  std::vector<std::pair<std::string, int32_t>> Walk() {
+    std::vector<std::pair<std::string, int32_t>> seen;
+    auto visit = [](const char* key, int32_t value, void* data) {
+      static_cast<std::vector<std::pair<std::string, int32_t>>*>(data)->emplace_back(key, value);
+    };
+    EXPECT_TRUE(tree_->ForEach(visit, &seen));
+    return seen;
+  }
+};
+
+TEST_F(DiskBTreeTest, NewTreeOnNewFileWritesItsHeaderAsTheRootBlock) {
+  manager_ = std::make_unique<OLFileSpaceManager>(Path());
+  tree_ = std::make_unique<OLDiskBTree>(*manager_, 10, false, kKeyLength, false, -1, false, kOrder, 12);
+  EXPECT_EQ(tree_->HeaderOffset(), kHeader);
+  EXPECT_EQ(manager_->RootOffset(), kHeader);
+  EXPECT_EQ(tree_->NodeSize(), 488);
+  Close();
+  EXPECT_EQ(Int32At(kHeader - 4), 44);
+  const std::vector<int32_t> header{-1, -1, 512, 0, 16, 10, 10, -1, 0, 0};
+  for (size_t w = 0; w < header.size(); ++w) EXPECT_EQ(Int32At(kHeader + 4 * w), header[w]) << "word " << w;
+}
+
+TEST_F(DiskBTreeTest, TwentyFirstKeySplitsTheRootAroundTheEleventhKey) {
+  Open();
+  for (int i = 0; i < 21; ++i) ASSERT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
+  EXPECT_EQ(tree_->LevelCount(), 2);
+  const RawNode root = ReadRaw(tree_->RootOffset());
+  ASSERT_EQ(root.count, 1);
+  EXPECT_EQ(root.keys[0], KeyOf(10));
+  EXPECT_EQ(ReadRaw(root.children[0]).count, 10);
+  EXPECT_EQ(ReadRaw(root.children[1]).count, 10);
+  EXPECT_EQ(ReadRaw(root.children[1]).keys[0], KeyOf(11));
+  EXPECT_EQ(Int32At(kHeader + 12), 21);
+}
+
+TEST_F(DiskBTreeTest, InsertingAPresentKeyAnswersZeroAndLeavesTheFileAlone) {
+  Open();
+  for (int i = 0; i < 30; ++i) tree_->InsertKey(KeyOf(i), i);
+  manager_->Flush();
+  const auto before = Bytes();
+  EXPECT_EQ(tree_->InsertKey(KeyOf(7), 99), 0);
+  manager_->Flush();
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(tree_->KeyCount(), 30);
+}
+
+TEST_F(DiskBTreeTest, SixteenCharacterStringKeyIsStoredWithoutNulAndFound) {
+  Open();
+  const std::string key = "ABCDEFGHIJKLMNOP";
+  ASSERT_EQ(tree_->InsertKey(key + "QRS", 5), 1);  // cut at the key length
+  std::string found;
+  int32_t value = 0;
+  EXPECT_EQ(tree_->LookUpKey(key, found, value), 1);
+  EXPECT_EQ(found, key);
+  EXPECT_EQ(value, 5);
+  const RawNode root = ReadRaw(tree_->RootOffset());
+  EXPECT_EQ(root.keys[0], key);
+  EXPECT_EQ(tree_->LookUpKey("ABC", found, value), 0);
+  EXPECT_EQ(value, -1);
+}
+
+TEST_F(DiskBTreeTest, BinaryKeysCompareEveryByteStringKeysStopAtNul) {
+  const std::string a("a\0b", 3);
+  const std::string b("a\0c", 3);
+  for (bool binary : {true, false}) {
+    SCOPED_TRACE(binary);
+    plat::remove(Path());
+    Open(nullptr, binary);
+    EXPECT_EQ(tree_->InsertKey(a, 1), 1);
+    EXPECT_EQ(tree_->InsertKey(b, 2), binary ? 1 : 0);
+    std::string found;
+    int32_t value = 0;
+    ASSERT_EQ(tree_->LookUpKey(b, found, value), 1);
+    EXPECT_EQ(value, binary ? 2 : 1);
+    EXPECT_EQ(found.size(), binary ? 16u : 1u);
+    Close();
+    EXPECT_EQ(Int32At(kHeader + 36), binary ? 1 : 0);
+  }
+}
+
+TEST_F(DiskBTreeTest, LeafBorrowsFromARicherSiblingAndMergesWithAMinimalOne) {
+  Open();
+  for (int i = 0; i < 22; ++i) tree_->InsertKey(KeyOf(i), i);
+  std::string found;
+  int32_t value = 0;
+  // Left leaf 0..9, root 10, right leaf 11..21: removing from the left borrows.
+  ASSERT_EQ(tree_->RemoveKey(KeyOf(0), found, value), 1);
+  EXPECT_EQ(found, KeyOf(0));
+  RawNode root = ReadRaw(tree_->RootOffset());
+  ASSERT_EQ(root.count, 1);
+  EXPECT_EQ(root.keys[0], KeyOf(11));
+  EXPECT_EQ(ReadRaw(root.children[0]).count, 10);
+  EXPECT_EQ(ReadRaw(root.children[0]).keys.back(), KeyOf(10));
+  EXPECT_EQ(ReadRaw(root.children[1]).count, 10);
+  // Both leaves now hold 10: the next removal merges them into a single root leaf.
+  const int32_t end = manager_->EndOfData();
+  ASSERT_EQ(tree_->RemoveKey(KeyOf(5), found, value), 1);
+  EXPECT_EQ(tree_->LevelCount(), 1);
+  root = ReadRaw(tree_->RootOffset());
+  EXPECT_EQ(root.count, 20);
+  EXPECT_EQ(root.children[0], -1);
+  EXPECT_LT(manager_->EndOfData(), end);  // the right leaf was last and went back
+  EXPECT_EQ(tree_->KeyCount(), 20);
+}
+
+TEST_F(DiskBTreeTest, RemovingTheLastKeyEmptiesTheTree) {
+  Open();
+  tree_->InsertKey("only", 1);
+  std::string found;
+  int32_t value = 0;
+  ASSERT_EQ(tree_->RemoveKey("only", found, value), 1);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(tree_->LevelCount(), 0);
+  EXPECT_EQ(tree_->RemoveKey("only", found, value), 0);
+  EXPECT_EQ(value, -1);
+  Close();
+  EXPECT_EQ(Int32At(kHeader), -1);
+  EXPECT_EQ(Int32At(kHeader + 12), 0);
+}
+
+TEST_F(DiskBTreeTest, RandomWorkAgreesWithAStandardMapAndKeepsTheShape) {
+  Open();
+  std::map<std::string, int32_t> expected;
+  std::mt19937 random(410);
+  std::uniform_int_distribution<int> keys(0, 399);
+  std::uniform_int_distribution<int> action(0, 9);
+  for (int step = 0; step < 3000; ++step) {
+    const std::string key = KeyOf(keys(random));
+    std::string found;
+    int32_t value = 0;
+    switch (action(random)) {
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4: {
+        const bool absent = !expected.contains(key);
+        ASSERT_EQ(tree_->InsertKey(key, step), absent ? 1 : 0) << step;
+        if (absent) expected[key] = step;
+        break;
+      }
+      case 5:
+      case 6:
+      case 7: {
+        const auto it = expected.find(key);
+        ASSERT_EQ(tree_->RemoveKey(key, found, value), it != expected.end() ? 1 : 0) << step;
+        if (it != expected.end()) {
+          EXPECT_EQ(value, it->second);
+          EXPECT_EQ(found, key);
+          expected.erase(it);
+        }
+        break;
+      }
+      case 8: {
+        int32_t old = 0;
+        const auto it = expected.find(key);
+        ASSERT_EQ(tree_->ReplaceValue(key, -step, old), it != expected.end() ? 1 : 0);
+        if (it != expected.end()) {
+          EXPECT_EQ(old, it->second);
+          it->second = -step;
+        }
+        break;
+      }
+      default: {
+        const auto it = expected.find(key);
+        ASSERT_EQ(tree_->LookUpKey(key, found, value), it != expected.end() ? 1 : 0);
+        EXPECT_EQ(value, it != expected.end() ? it->second : -1);
+      }
+    }
+    if (step % 500 == 499) {
+      ASSERT_FALSE(tree_->HadError()) << manager_->ErrorText();
+      const std::vector<std::pair<std::string, int32_t>> want(expected.begin(), expected.end());
+      EXPECT_EQ(Walk(), want);
+      EXPECT_EQ(tree_->KeyCount(), static_cast<int32_t>(expected.size()));
+      if (tree_->RootOffset() != -1) {
+        int leafDepth = -1;
+        EXPECT_EQ(CheckShape(tree_->RootOffset(), 1, leafDepth, true), static_cast<int>(expected.size()));
+        EXPECT_EQ(leafDepth, tree_->LevelCount());
+      }
+    }
+  }
+  // Everything removed: every node block went back to the file's free space.
+  for (const auto& [key, value] : std::map<std::string, int32_t>(expected)) {
+    std::string found;
+    int32_t removed = 0;
+    ASSERT_EQ(tree_->RemoveKey(key, found, removed), 1);
+  }
+  EXPECT_EQ(tree_->RootOffset(), -1);
+  EXPECT_FALSE(manager_->HadError());
+}
+
+TEST_F(DiskBTreeTest, ReopenedFileKeepsKeysAndCountIncludingUpdateMode) {
+  Open();
+  for (int i = 0; i < 150; ++i) tree_->InsertKey(KeyOf(i), i);
+  Close();
+  Open();  // an existing file opens "rb+"
+  ASSERT_STREQ(manager_->File().AccessMode(), "rb+");
+  EXPECT_EQ(tree_->KeyCount(), 150);
+  std::string found;
+  int32_t value = 0;
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(tree_->RemoveKey(KeyOf(i), found, value), 1);
+  Close();
+  EXPECT_EQ(Int32At(kHeader + 12), 110);
+  Open("rb");
+  EXPECT_EQ(tree_->KeyCount(), 110);
+  EXPECT_EQ(tree_->LookUpKey(KeyOf(100), found, value), 1);
+  EXPECT_EQ(value, 100);
+  EXPECT_EQ(Walk().size(), 110u);
+}
+
+TEST_F(DiskBTreeTest, ReadOnlyFileIsNotWrittenOnClose) {
+  Open();
+  tree_->InsertKey("a", 1);
+  Close();
+  const auto before = Bytes();
+  Open("rb");
+  EXPECT_EQ(tree_->InsertKey("b", 2), 0);
+  EXPECT_TRUE(tree_->HadError());
+  Close();
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(DiskBTreeTest, OldFormKeepsOnlyTheRootOffsetAndCountsItsKeys) {
+  manager_ = std::make_unique<OLFileSpaceManager>(Path());
+  tree_ = std::make_unique<OLDiskBTree>(*manager_, 10, false, kKeyLength, false, -1, true);
+  EXPECT_TRUE(tree_->IsOldForm());
+  for (int i = 0; i < 25; ++i) tree_->InsertKey(KeyOf(i), i);
+  Close();
+  EXPECT_EQ(Int32At(280), 8);  // a 4-byte root block
+  manager_ = std::make_unique<OLFileSpaceManager>(Path());
+  tree_ = std::make_unique<OLDiskBTree>(*manager_, 10, false, kKeyLength, false);
+  EXPECT_TRUE(tree_->IsOldForm());
+  EXPECT_EQ(tree_->KeyCount(), 25);
+  EXPECT_EQ(tree_->LevelCount(), 2);
+  ASSERT_TRUE(tree_->DeleteAllNodes());
+  Close();
+  EXPECT_EQ(Int32At(284), -1);
+}
+
+TEST_F(DiskBTreeTest, HeaderOfAnotherVersionIsReadInTheOldForm) {
+  Open();
+  for (int i = 0; i < 5; ++i) tree_->InsertKey(KeyOf(i), i);
+  Close();
+  PutInt32At(kHeader + 8, 511);
+  Open();
+  EXPECT_TRUE(tree_->IsOldForm());
+  EXPECT_EQ(tree_->KeyCount(), 5);
+}
+
+TEST_F(DiskBTreeTest, DeleteAllNodesFreesEveryNodeBlock) {
+  Open();
+  for (int i = 0; i < 300; ++i) tree_->InsertKey(KeyOf(i), i);
+  const int32_t end = manager_->EndOfData();
+  ASSERT_TRUE(tree_->DeleteAllNodes());
+  EXPECT_EQ(tree_->KeyCount(), 0);
+  EXPECT_EQ(tree_->LevelCount(), 0);
+  // The same tree built again fits in the freed blocks.
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
+  EXPECT_LE(manager_->EndOfData(), end);
+  EXPECT_FALSE(manager_->HadError());
+}
+
+TEST_F(DiskBTreeTest, InstalledComparerAndCacheSizeAreReplaceable) {
+  Open();
+  auto caseless = [](const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); };
+  EXPECT_NE(tree_->SetKeyComparer(caseless), nullptr);
+  tree_->InsertKey("Alpha", 1);
+  std::string found;
+  int32_t value = 0;
+  EXPECT_EQ(tree_->LookUpKey("ALPHA", found, value), 1);
+  EXPECT_EQ(found, "Alpha");
+  EXPECT_EQ(tree_->SetCacheSize(1), 10u);
+  for (int i = 0; i < 100; ++i) tree_->InsertKey(KeyOf(i), i);
+  EXPECT_EQ(tree_->SetCacheSize(3), 1u);
+  EXPECT_EQ(tree_->LookUpKey(KeyOf(42), found, value), 1);
+  EXPECT_EQ(value, 42);
+}
+
+// A damaged tree fails its operation with the error set and never crashes or spins.
+struct TreeDamage {
+  const char* name;
+  std::function<void(DiskBTreeTest&, const RawNode& root, int32_t rootOffset)> damage;
+};
+
+class DamagedTreeTest : public DiskBTreeTest, public ::testing::WithParamInterface<TreeDamage> {
+ public:
+  using DiskBTreeTest::ReadRaw;
+};
+
+TEST_P(DamagedTreeTest, FailsCleanly) {
+  Open();
+  for (int i = 0; i < 60; ++i) tree_->InsertKey(KeyOf(i), i);
+  const int32_t rootOffset = tree_->RootOffset();
+  const RawNode root = ReadRaw(rootOffset);
+  Close();
+  GetParam().damage(*this, root, rootOffset);
+  const auto before = Bytes();
+  Open("rb");
+  std::string found;
+  int32_t value = 0;
+  int32_t old = 0;
+  tree_->LookUpKey(KeyOf(59), found, value);
+  tree_->LookUpKey(KeyOf(0), found, value);
+  tree_->ForEach([](const char*, int32_t, void*) {}, nullptr);
+  tree_->KeyCount();
+  tree_->LevelCount();
+  tree_->ReplaceValue(KeyOf(30), 1, old);
+  EXPECT_TRUE(tree_->HadError());
+  EXPECT_EQ(tree_->InsertKey("new", 1), 0);
+  EXPECT_EQ(tree_->RemoveKey(KeyOf(1), found, value), 0);
+  Close();
+  EXPECT_EQ(Bytes(), before);
+}
+
+auto PutAt(int32_t delta, int32_t value) {
+  return [=](DiskBTreeTest& t, const RawNode&, int32_t) { t.PutInt32At(static_cast<size_t>(kHeader + delta), value); };
+}
+
+const TreeDamage kTreeDamages[] = {
+    {"KeyLengthZero", PutAt(16, 0)},
+    {"OrderZero", PutAt(20, 0)},
+    {"MinimumFillAboveOrder", PutAt(24, 11)},
+    {"NegativeKeyCount", PutAt(12, -5)},
+    {"RootOutsideData", PutAt(0, 1 << 30)},
+    {"RootInsideFreeList", PutAt(0, 100)},
+    {"RootNotANodeBlock", PutAt(0, kHeader)},
+    {"NodeKeyCountTooLarge",
+     [](DiskBTreeTest& t, const RawNode& root, int32_t) { t.PutInt32At(static_cast<size_t>(root.children[1]), 21); }},
+    {"NodeKeyCountNegative",
+     [](DiskBTreeTest& t, const RawNode& root, int32_t) { t.PutInt32At(static_cast<size_t>(root.children[2]), -1); }},
+    {"ChildOutsideData",
+     [](DiskBTreeTest& t, const RawNode&, int32_t rootOffset) {
+       t.PutInt32At(static_cast<size_t>(rootOffset) + 8, 999999);
+     }},
+    {"ChildPointsBackAtRoot",
+     [](DiskBTreeTest& t, const RawNode& root, int32_t rootOffset) {
+       // A leaf that claims the root as its child makes a cycle.
+       t.PutInt32At(static_cast<size_t>(root.children[0]) + 4, rootOffset);
+     }},
+    {"LeafAndInnerChildrenMixed",
+     [](DiskBTreeTest& t, const RawNode&, int32_t rootOffset) {
+       t.PutInt32At(static_cast<size_t>(rootOffset) + 8, -1);
+     }},
+    {"NodeBlockLengthWrong",
+     [](DiskBTreeTest& t, const RawNode& root, int32_t) { t.PutInt32At(static_cast<size_t>(root.children[2]) - 4, 44); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(DiskBTree, DamagedTreeTest, ::testing::ValuesIn(kTreeDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ol::test

@@ -1,0 +1,330 @@
+#include "ol/disk/OLFileSpaceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "DiskFileFixture.h"
+#include "platform/files/CRuntimeFiles.h"
+
+namespace ol::test {
+namespace {
+
+constexpr size_t kFirstList = 12;
+constexpr size_t kCountAt = kFirstList + 260;
+constexpr size_t kNextAt = kFirstList + 264;
+size_t ExtentOffsetAt(size_t block, size_t i) { return block + 4 + 4 * i; }
+size_t ExtentSizeAt(size_t block, size_t i) { return block + 132 + 4 * i; }
+
+using FileSpaceManagerTest = DiskFileTest;
+
+TEST_F(FileSpaceManagerTest, NewFileHoldsHeaderAndEmptyLargeFreeListBlock) {
+  { OLFileSpaceManager manager(Path()); ASSERT_TRUE(manager.IsUsable()); }
+  const auto bytes = Bytes();
+  ASSERT_EQ(bytes.size(), 280u);
+  const std::vector<uint8_t> header{0xFF, 0xFF, 0xFF, 0xFF, 0x18, 0x01, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x00};
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12), header);
+  EXPECT_EQ(bytes[12], 0x35);
+  EXPECT_EQ(bytes[13], 0x12);
+  for (size_t i = 16; i < kCountAt; ++i) EXPECT_EQ(bytes[i], 0) << "extent byte " << i;
+  EXPECT_EQ(Int32At(kCountAt), 0);
+  EXPECT_EQ(Int32At(kNextAt), 12);
+}
+
+TEST_F(FileSpaceManagerTest, FirstAllocationBecomesRootAndTakesSpaceAtTheEnd) {
+  {
+    OLFileSpaceManager manager(Path());
+    EXPECT_EQ(manager.AllocateBlock(40), 284);
+    EXPECT_EQ(manager.RootOffset(), 284);
+    EXPECT_EQ(manager.EndOfData(), 324);
+  }
+  EXPECT_EQ(Int32At(0), 284);
+  EXPECT_EQ(Int32At(4), 324);
+  EXPECT_EQ(Int32At(280), 44);
+  EXPECT_EQ(Bytes().size(), 324u);
+}
+
+TEST_F(FileSpaceManagerTest, RequestsRoundUpWithTheLengthWord) {
+  OLFileSpaceManager manager(Path());
+  manager.AllocateBlock(0);
+  for (int32_t n : {1, 4, 5, 8, 9}) {
+    const int32_t offset = manager.AllocateBlock(n);
+    ASSERT_GT(offset, 0);
+    int32_t length = 0;
+    ASSERT_TRUE(manager.ReadInt32At(offset - 4, length));
+    EXPECT_EQ(length, (n + 7) & ~3) << "request " << n;
+  }
+}
+
+TEST_F(FileSpaceManagerTest, FreeingTheRootBlockDoesNothing) {
+  OLFileSpaceManager manager(Path());
+  const int32_t root = manager.AllocateBlock(40);
+  manager.AllocateBlock(40);
+  manager.Flush();
+  const auto before = Bytes();
+  EXPECT_TRUE(manager.FreeBlock(root));
+  EXPECT_TRUE(manager.FreeBlock(-1));
+  manager.Flush();
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(FileSpaceManagerTest, FreeingTheLastBlockMovesTheEndBack) {
+  OLFileSpaceManager manager(Path());
+  manager.AllocateBlock(40);
+  const int32_t last = manager.AllocateBlock(40);
+  EXPECT_EQ(manager.EndOfData(), 368);
+  EXPECT_TRUE(manager.FreeBlock(last));
+  manager.Flush();
+  EXPECT_EQ(manager.EndOfData(), 324);
+  EXPECT_EQ(Int32At(4), 324);
+  EXPECT_EQ(Int32At(kCountAt), 0);
+}
+
+TEST_F(FileSpaceManagerTest, NeighbouringFreesMergeOnBothSidesAndTheExtentIsReusedWhole) {
+  OLFileSpaceManager manager(Path());
+  manager.AllocateBlock(40);
+  const int32_t b = manager.AllocateBlock(40);
+  const int32_t c = manager.AllocateBlock(40);
+  const int32_t d = manager.AllocateBlock(40);
+  manager.AllocateBlock(40);  // keeps d away from the end of data
+  ASSERT_TRUE(manager.FreeBlock(b));
+  ASSERT_TRUE(manager.FreeBlock(d));
+  manager.Flush();
+  EXPECT_EQ(Int32At(kCountAt), 2);
+  ASSERT_TRUE(manager.FreeBlock(c));  // touches b's end and d's start
+  manager.Flush();
+  EXPECT_EQ(Int32At(kCountAt), 1);
+  EXPECT_EQ(Int32At(ExtentOffsetAt(kFirstList, 0)), b - 4);
+  EXPECT_EQ(Int32At(ExtentSizeAt(kFirstList, 0)), 3 * 44);
+
+  const int32_t end = manager.EndOfData();
+  EXPECT_EQ(manager.AllocateBlock(3 * 44 - 4), b);
+  manager.Flush();
+  EXPECT_EQ(Int32At(kCountAt), 0);
+  EXPECT_EQ(manager.EndOfData(), end);
+}
+
+TEST_F(FileSpaceManagerTest, ExtentUpToSevenBytesLargerIsTakenWholeFromEightItIsSplit) {
+  struct Case {
+    int32_t extentSize;
+    int32_t lengthWord;
+    int32_t extentsLeft;
+  };
+  for (const Case& c : {Case{51, 51, 0}, Case{52, 44, 1}}) {
+    SCOPED_TRACE(c.extentSize);
+    plat::remove(Path());
+    {
+      OLFileSpaceManager manager(Path());
+      manager.AllocateBlock(4);    // root, 280..288
+      manager.AllocateBlock(100);  // 288..396
+      manager.AllocateBlock(4);    // guard, 396..404
+    }
+    PutInt32At(ExtentOffsetAt(kFirstList, 0), 288);
+    PutInt32At(ExtentSizeAt(kFirstList, 0), c.extentSize);
+    PutInt32At(kCountAt, 1);
+    OLFileSpaceManager manager(Path());
+    ASSERT_TRUE(manager.IsUsable()) << manager.ErrorText();
+    EXPECT_EQ(manager.AllocateBlock(40), 292);
+    manager.Flush();
+    EXPECT_EQ(Int32At(288), c.lengthWord);
+    EXPECT_EQ(Int32At(kCountAt), c.extentsLeft);
+    if (c.extentsLeft == 1) {
+      EXPECT_EQ(Int32At(ExtentOffsetAt(kFirstList, 0)), 332);
+      EXPECT_EQ(Int32At(ExtentSizeAt(kFirstList, 0)), 8);
+    }
+  }
+}
+
+// Thirty-two 8-byte holes fill the only free-list block; the 33rd hole needs a
+// second block, which joins the ring after the first.
+class FreeListRingTest : public DiskFileTest {
+ protected:
+  void MakeHoles(OLFileSpaceManager& manager, int holes) {
+    manager.AllocateBlock(4);
+    for (int i = 0; i < 2 * holes; ++i) blocks_.push_back(manager.AllocateBlock(4));
+    manager.AllocateBlock(4);  // guard
+    for (int i = 0; i < 2 * holes; i += 2) ASSERT_TRUE(manager.FreeBlock(blocks_[static_cast<size_t>(i)]));
+  }
+  std::vector<int32_t> blocks_;
+};
+
+TEST_F(FreeListRingTest, ThirtyThirdSeparateExtentAddsASecondBlockToTheRing) {
+  int32_t endBeforeGrowth = 0;
+  int32_t added = 0;
+  {
+    OLFileSpaceManager manager(Path());
+    MakeHoles(manager, 33);
+    manager.Flush();
+    // 32 holes sit in the first block; the 33rd made a new block at the end of data.
+    endBeforeGrowth = 280 + 8 + 66 * 8 + 8;
+    EXPECT_EQ(manager.EndOfData(), endBeforeGrowth + 268);
+    added = Int32At(kNextAt);
+    EXPECT_EQ(added, endBeforeGrowth);
+    EXPECT_EQ(Int32At(kCountAt), 32);
+    EXPECT_EQ(Bytes()[static_cast<size_t>(added)], 0x35);
+    EXPECT_EQ(Int32At(static_cast<size_t>(added) + 260), 1);
+    EXPECT_EQ(Int32At(ExtentOffsetAt(static_cast<size_t>(added), 0)), blocks_[64] - 4);
+    EXPECT_EQ(Int32At(static_cast<size_t>(added) + 264), 12);
+  }
+  // Reopened, the 33 holes are handed out again; emptied blocks leave the ring and the
+  // added block's space returns to the end of data.
+  OLFileSpaceManager manager(Path());
+  ASSERT_TRUE(manager.IsUsable()) << manager.ErrorText();
+  for (int i = 0; i < 33; ++i) ASSERT_GT(manager.AllocateBlock(4), 0) << i;
+  manager.Flush();
+  EXPECT_EQ(manager.EndOfData(), endBeforeGrowth);
+  EXPECT_EQ(Int32At(kCountAt), 0);
+  EXPECT_EQ(Int32At(kNextAt), 12);
+  EXPECT_FALSE(manager.HadError());
+}
+
+TEST_F(FileSpaceManagerTest, SmallFormFileReadsAndGrowsItsRingWithSmallBlocks) {
+  std::vector<uint8_t> image = LittleEndian({-1, 104, 92});
+  std::vector<uint8_t> block(92, 0);
+  block[0] = 0x34;
+  block[1] = 0x12;
+  block[88] = 12;
+  image.insert(image.end(), block.begin(), block.end());
+  WriteFile(image);
+  OLFileSpaceManager manager(Path());
+  ASSERT_TRUE(manager.IsUsable()) << manager.ErrorText();
+  EXPECT_EQ(manager.FirstDataOffset(), 104);
+  manager.AllocateBlock(4);
+  std::vector<int32_t> blocks;
+  for (int i = 0; i < 22; ++i) blocks.push_back(manager.AllocateBlock(4));
+  manager.AllocateBlock(4);
+  for (int i = 0; i < 22; i += 2) ASSERT_TRUE(manager.FreeBlock(blocks[static_cast<size_t>(i)]));
+  manager.Flush();
+  EXPECT_EQ(Int32At(12 + 84), 10);
+  const int32_t added = Int32At(12 + 88);
+  EXPECT_NE(added, 12);
+  EXPECT_EQ(Int32At(static_cast<size_t>(added)) & 0xFFFF, 0x1234);
+  EXPECT_EQ(manager.EndOfData() - added, 92);
+}
+
+TEST_F(FileSpaceManagerTest, ReopenedFileKeepsRootEndAndFreeExtents) {
+  int32_t freed = 0;
+  {
+    OLFileSpaceManager manager(Path());
+    manager.AllocateBlock(40);
+    freed = manager.AllocateBlock(100);
+    manager.AllocateBlock(40);
+    manager.FreeBlock(freed);
+  }
+  OLFileSpaceManager manager(Path());
+  ASSERT_TRUE(manager.IsUsable());
+  EXPECT_EQ(manager.RootOffset(), 284);
+  EXPECT_EQ(manager.EndOfData(), 280 + 44 + 104 + 44);
+  EXPECT_EQ(manager.AllocateBlock(100), freed);
+}
+
+TEST_F(FileSpaceManagerTest, MissingFileOpenedForReadingGivesAnUnusableManager) {
+  OLFileSpaceManager manager(Path(), "rb");
+  EXPECT_FALSE(manager.IsUsable());
+  EXPECT_EQ(manager.AllocateBlock(4), -1);
+  EXPECT_FALSE(manager.FreeBlock(300));
+}
+
+// Every damaged file fails cleanly: the manager reports the error, refuses further
+// work and leaves the file's bytes as they were.
+struct Damage {
+  const char* name;
+  std::function<void(DiskFileTest&)> damage;
+  std::function<void(OLFileSpaceManager&)> operation;  // run on the damaged file
+  const char* text;                                    // expected start of the error text
+  bool keepsBytes = true;                              // false when a sound step runs first
+};
+
+class DamagedFileTest : public DiskFileTest, public ::testing::WithParamInterface<Damage> {};
+
+void PutListBlock(DiskFileTest& test, size_t at, int32_t count, int32_t next) {
+  std::vector<uint8_t> block(268, 0);
+  block[0] = 0x35;
+  block[1] = 0x12;
+  const auto tail = LittleEndian({count, next});
+  std::copy(tail.begin(), tail.end(), block.begin() + 260);
+  test.PutBytes(at, block);
+}
+
+TEST_P(DamagedFileTest, FailsCleanly) {
+  {
+    OLFileSpaceManager manager(Path());
+    manager.AllocateBlock(40);                  // root 284
+    const int32_t a = manager.AllocateBlock(264);  // 324..592
+    const int32_t b = manager.AllocateBlock(264);  // 592..860
+    manager.AllocateBlock(40);                  // 860..904
+    ASSERT_EQ(a, 328);
+    ASSERT_EQ(b, 596);
+  }
+  if (GetParam().damage) GetParam().damage(*this);
+  const auto before = Bytes();
+  OLFileSpaceManager manager(Path());
+  if (GetParam().operation) GetParam().operation(manager);
+  EXPECT_TRUE(manager.HadError());
+  EXPECT_FALSE(manager.IsUsable());
+  EXPECT_EQ(manager.ErrorText().rfind(GetParam().text, 0), 0u) << manager.ErrorText();
+  EXPECT_EQ(manager.AllocateBlock(4), -1);
+  manager.Flush();
+  if (GetParam().keepsBytes) {
+    EXPECT_EQ(Bytes(), before);
+  }
+}
+
+auto Put(size_t offset, int32_t value) {
+  return [=](DiskFileTest& t) { t.PutInt32At(offset, value); };
+}
+
+const Damage kDamages[] = {
+    {"ListSizeUnknown", Put(8, 100), nullptr, "[FLIST] Free list size error: expected 268, got 100"},
+    {"BadMagic", Put(12, 0x1236), nullptr, "[MAGIC] Bad magic number: 4662 (should be 4661)"},
+    {"EndBeyondFile", Put(4, 100000), nullptr, "Damaged file"},
+    {"EndInsideFreeList", Put(4, 200), nullptr, "Damaged file"},
+    {"RootOutsideData", Put(0, 5000), nullptr, "Damaged file"},
+    {"ShortFile", [](DiskFileTest& t) { t.WriteFile({1, 2, 3, 4, 5}); }, nullptr,
+     "Damaged file"},
+    {"ExtentCountTooLarge", Put(kCountAt, 33), nullptr, "Damaged file"},
+    {"ExtentCountNegative", Put(kCountAt, -1), nullptr, "Damaged file"},
+    {"ExtentOutsideData",
+     [](DiskFileTest& t) {
+       Put(ExtentOffsetAt(kFirstList, 0), 880)(t);
+       Put(ExtentSizeAt(kFirstList, 0), 4000)(t);
+       Put(kCountAt, 1)(t);
+     },
+     nullptr, "Damaged file"},
+    {"ExtentsOverlap",
+     [](DiskFileTest& t) {
+       Put(ExtentOffsetAt(kFirstList, 0), 860)(t);
+       Put(ExtentSizeAt(kFirstList, 0), 20)(t);
+       Put(ExtentOffsetAt(kFirstList, 1), 870)(t);
+       Put(ExtentSizeAt(kFirstList, 1), 20)(t);
+       Put(kCountAt, 2)(t);
+     },
+     nullptr, "Damaged file"},
+    {"NextBlockOutsideData", Put(kNextAt, 900), nullptr, "Damaged file"},
+    {"RingNeverReturnsToTheFirstBlock",
+     [](DiskFileTest& t) {
+       Put(kNextAt, 324)(t);
+       PutListBlock(t, 324, 0, 592);
+       PutListBlock(t, 592, 0, 324);
+     },
+     [](OLFileSpaceManager& m) { EXPECT_EQ(m.AllocateBlock(4), -1); }, "Damaged file"},
+    {"BlockLengthWordTooLarge", Put(860, 5000), [](OLFileSpaceManager& m) { EXPECT_FALSE(m.FreeBlock(864)); },
+     "Damaged file"},
+    {"BlockLengthWordZero", Put(860, 0), [](OLFileSpaceManager& m) { EXPECT_FALSE(m.FreeBlock(864)); },
+     "Damaged file"},
+    {"FreedOffsetOutsideData", nullptr, [](OLFileSpaceManager& m) { EXPECT_FALSE(m.FreeBlock(100000)); },
+     "Damaged file"},
+    {"BlockFreedTwice", nullptr,
+     [](OLFileSpaceManager& m) {
+       EXPECT_TRUE(m.FreeBlock(328));
+       EXPECT_FALSE(m.FreeBlock(328));
+     },
+     "Damaged file", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(FileSpaceManager, DamagedFileTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ol::test
