@@ -1,0 +1,3 @@
+#pragma once
+#include "model/attributes/GAttribute.h"
+#include "platform/WinTypes.h"
