@@ -82,6 +82,10 @@ bool LayerTable::IsAllowedCrossing(int rank, const std::string& target) const {
 std::string LayerTable::CheckQuoted(const std::string& path, const std::string& target) const {
   const int from = RankOf(path);
   const int to = RankOf(target);
+  // A relative or bare name would hide which subsystem it reaches.
+  if (to < 0 || ("/" + target + "/").find("/../") != std::string::npos) {
+    return "includes " + target + ", which is no path from src/ into a subsystem";
+  }
   if (from < 0 || to <= from || IsAllowedCrossing(from, target)) return {};
   return "includes " + target + " of " + subsystems_[to] + ", which is above " + subsystems_[from];
 }

@@ -19,7 +19,8 @@ class LayerTable {
   [[nodiscard]] static std::optional<LayerTable> Parse(std::istream& in, std::string& error);
 
   // What is wrong with the file `path` (from src/) including `target`, or an empty text.
-  // A quoted include names a path from src/; an angled one is a system header.
+  // A quoted include must name a path from src/ into a subsystem; an angled one is a
+  // system header.
   std::string CheckQuoted(const std::string& path, const std::string& target) const;
   std::string CheckAngled(const std::string& path, const std::string& header) const;
 
