@@ -8,7 +8,7 @@
 #include "ol/persistence/OLTableScope.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ void GEnumAttribute::RemoveAll() {
 void GEnumAttribute::AssignFrom(const GAttribute*) {}
 
 uint16_t GEnumAttribute::ApplyTo(GPeripheral* peripheral) {
-  const uint16_t status = peripheral == nullptr ? 0 : peripheral->SetEnumAttribute(this);
+  const uint16_t status = pipeline::ApplyToPeripheral(peripheral, this);
   SetChanged(0);
   return status;
 }

@@ -6,7 +6,7 @@
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -95,5 +95,5 @@ bool GRangeAttribute::IsEquivalentTo(const MPersistentObject* other) const {
 uint16_t GRangeAttribute::KindId() const { return kClassId; }
 
 uint16_t GRangeAttribute::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetRangeAttribute(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }

@@ -6,7 +6,7 @@
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -68,5 +68,5 @@ bool GStringAttribute::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GStringAttribute::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetStringAttribute(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }

@@ -6,7 +6,7 @@
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -72,5 +72,5 @@ bool GValueAttribute::IsEquivalentTo(const MPersistentObject* other) const {
 uint16_t GValueAttribute::KindId() const { return kClassId; }
 
 uint16_t GValueAttribute::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetValueAttribute(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }

@@ -2,7 +2,7 @@
 
 #include "model/colour/TintoraAccessors.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GEdgeControl
 }  // namespace
 
 uint16_t GEdgeControl::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetEdgeControl(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }
 
 int16_t GEdgeControl::MapSetting(const GCountedPtr& tree, int32_t setting) { return MapEdgeControlValue(tree, setting); }

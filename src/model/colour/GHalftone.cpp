@@ -3,7 +3,7 @@
 #include "model/colour/GHalftoneEnhanced.h"
 #include "model/colour/TintoraAccessors.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GHalftone>, 
 }  // namespace
 
 uint16_t GHalftone::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetHalftone(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }
 
 int16_t GHalftone::MapSetting(const GCountedPtr& tree, int32_t setting) { return MapHalftoneValue(tree, setting); }

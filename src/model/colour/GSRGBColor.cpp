@@ -2,7 +2,7 @@
 
 #include "model/colour/TintoraAccessors.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GSRGBColor>,
 }  // namespace
 
 uint16_t GSRGBColor::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetSRGBColor(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }
 
 int16_t GSRGBColor::MapSetting(const GCountedPtr& tree, int32_t setting) { return MapSRGBColorValue(tree, setting); }

@@ -3,7 +3,7 @@
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ bool GBrush::IsEquivalentTo(const MPersistentObject* other) const {
 
 uint16_t GBrush::KindId() const { return kClassId; }
 
-uint16_t GBrush::ApplyTo(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->SetBrush(this); }
+uint16_t GBrush::ApplyTo(GPeripheral* peripheral) { return pipeline::ApplyToPeripheral(peripheral, this); }
 
 void GBrush::SetPaint(GPaint* paint) { paint_.Reset(paint); }
 

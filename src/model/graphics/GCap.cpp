@@ -2,7 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -63,6 +63,6 @@ bool GCap::IsEquivalentTo(const MPersistentObject* other) const {
   return static_cast<const GCap*>(other)->style_ == style_;
 }
 
-uint16_t GCap::ApplyTo(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->SetCap(this); }
+uint16_t GCap::ApplyTo(GPeripheral* peripheral) { return pipeline::ApplyToPeripheral(peripheral, this); }
 
 int32_t GCap::Style() const { return style_; }

@@ -2,7 +2,7 @@
 
 #include "model/core/ModelPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ bool GClipToPage::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GClipToPage::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetClipToPage(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }
 
 int32_t GClipToPage::Bounds(GRect&) const { return 0; }

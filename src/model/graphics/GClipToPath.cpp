@@ -4,7 +4,7 @@
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/GPathGraphic.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ bool GClipToPath::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GClipToPath::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetClipToPath(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }
 
 int32_t GClipToPath::Bounds(GRect& bounds) const {

@@ -4,7 +4,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ bool GClipToRectangle::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GClipToRectangle::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetClipToRectangle(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }
 
 int32_t GClipToRectangle::Bounds(GRect& bounds) const {

@@ -2,7 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ bool GClipToSingleRectangle::IsEquivalentTo(const MPersistentObject* other) cons
 }
 
 uint16_t GClipToSingleRectangle::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetClipToSingleRectangle(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }
 
 int32_t GClipToSingleRectangle::Bounds(GRect& bounds) const {

@@ -3,7 +3,7 @@
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
-#include "pipeline/GPageDescriptionDevice.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -71,13 +71,11 @@ bool GColorPaint::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GColorPaint::ApplyAsPen(GPeripheral* peripheral) {
-  auto* device = dynamic_cast<GPageDescriptionDevice*>(peripheral);
-  return device == nullptr ? 0 : device->SetPenColor(this);
+  return pipeline::ApplyPenColor(peripheral, this);
 }
 
 uint16_t GColorPaint::ApplyAsBrush(GPeripheral* peripheral) {
-  auto* device = dynamic_cast<GPageDescriptionDevice*>(peripheral);
-  return device == nullptr ? 0 : device->SetBrushColor(this);
+  return pipeline::ApplyBrushColor(peripheral, this);
 }
 
 void GColorPaint::SetColor(GColor* color) { color_.Reset(color); }

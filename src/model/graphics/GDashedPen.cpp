@@ -5,7 +5,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -123,5 +123,5 @@ bool GDashedPen::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GDashedPen::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetDashedPen(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }

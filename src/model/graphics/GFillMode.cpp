@@ -2,7 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -63,5 +63,5 @@ bool GFillMode::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GFillMode::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetFillMode(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }

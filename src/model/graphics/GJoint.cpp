@@ -2,7 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ bool GJoint::IsEquivalentTo(const MPersistentObject* other) const {
 
 uint16_t GJoint::KindId() const { return kClassId; }
 
-uint16_t GJoint::ApplyTo(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->SetJoint(this); }
+uint16_t GJoint::ApplyTo(GPeripheral* peripheral) { return pipeline::ApplyToPeripheral(peripheral, this); }
 
 void GJoint::SetStyle(int32_t style) { style_ = style; }
 

@@ -2,7 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -68,5 +68,5 @@ bool GMiterJoint::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GMiterJoint::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetMiterJoint(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }

@@ -2,7 +2,7 @@
 
 #include "model/core/ModelPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -46,5 +46,5 @@ bool GNoBrush::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GNoBrush::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetNoBrush(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }

@@ -2,7 +2,7 @@
 
 #include "model/core/ModelPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -44,4 +44,4 @@ bool GNoPen::IsEquivalentTo(const MPersistentObject* other) const {
   return other == this || (GPen::IsEquivalentTo(other) && Paint() == nullptr);
 }
 
-uint16_t GNoPen::ApplyTo(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->SetNoPen(this); }
+uint16_t GNoPen::ApplyTo(GPeripheral* peripheral) { return pipeline::ApplyToPeripheral(peripheral, this); }

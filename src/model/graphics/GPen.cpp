@@ -3,7 +3,7 @@
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ bool GPen::IsEquivalentTo(const MPersistentObject* other) const {
 
 uint16_t GPen::KindId() const { return kClassId; }
 
-uint16_t GPen::ApplyTo(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->SetPen(this); }
+uint16_t GPen::ApplyTo(GPeripheral* peripheral) { return pipeline::ApplyToPeripheral(peripheral, this); }
 
 void GPen::SetWidth(int16_t width) { width_ = width; }
 

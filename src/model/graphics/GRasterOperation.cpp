@@ -2,7 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -72,5 +72,5 @@ bool GRasterOperation::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GRasterOperation::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetRasterOperation(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }

@@ -4,7 +4,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ bool GTransformAttribute::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GTransformAttribute::ApplyTo(GPeripheral* peripheral) {
-  return peripheral == nullptr ? 0 : peripheral->SetTransform(this);
+  return pipeline::ApplyToPeripheral(peripheral, this);
 }
 
 void GTransformAttribute::SetScale(const ScalePair& scale) {

@@ -2,7 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ bool GMedia::IsEquivalentTo(const MPersistentObject* other) const {
   return media != nullptr && media->fields_ == fields_;
 }
 
-uint16_t GMedia::ApplyTo(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->SetMedia(this); }
+uint16_t GMedia::ApplyTo(GPeripheral* peripheral) { return pipeline::ApplyToPeripheral(peripheral, this); }
 
 void GMedia::PrintableRect(GRect& rect) const {
   const GPoint end = PrintableEnd();

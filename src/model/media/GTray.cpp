@@ -3,7 +3,7 @@
 #include "model/core/FieldPersistence.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
-#include "pipeline/GPeripheral.h"
+#include "pipeline/PeripheralSetters.h"
 
 namespace {
 
@@ -129,4 +129,4 @@ bool GTray::IsEquivalentTo(const MPersistentObject* other) const {
   return medium_->IsEquivalentTo(tray->medium_.get());
 }
 
-uint16_t GTray::ApplyTo(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->SetTray(this); }
+uint16_t GTray::ApplyTo(GPeripheral* peripheral) { return pipeline::ApplyToPeripheral(peripheral, this); }

@@ -1,0 +1,3 @@
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include "platform/WinTypes.h"

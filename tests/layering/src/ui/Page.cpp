@@ -1,0 +1,2 @@
+#include "ui/controls/GBasicsTab.h"
+#include "settings/GDevModeConverter.h"

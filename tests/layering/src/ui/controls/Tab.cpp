@@ -1,0 +1,2 @@
+#include "ui/Page.h"
+#include <pthread.h>
