@@ -18,3 +18,5 @@
 #include "platform/Threads.h"
 #include "platform/Time.h"
 #include "platform/WinTypes.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/VersionInfo.h"
