@@ -3,10 +3,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# clang and its sanitizer run-times build the stress program under ThreadSanitizer.
+# clang and its sanitizer run-times build the stress program under ThreadSanitizer;
+# the resource compiler (windres) of binutils-mingw-w64 compiles resources/*.rc.
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libjpeg62-turbo-dev libgtest-dev
           libgmock-dev libbenchmark-dev libsqlite3-dev libboost-serialization-dev ccache
-          clang libclang-rt-dev)
+          clang libclang-rt-dev binutils-mingw-w64-x86-64)
 
 install_missing() {
   local missing=()

@@ -6,6 +6,8 @@
 #include "platform/modules/Modules.h"
 #include "platform/modules/ResourceStrings.h"
 #include "platform/registry/RegistryApi.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/VersionInfo.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Handles.h"
 #include "platform/system/LastError.h"

@@ -23,8 +23,11 @@ const link_map* OwnLinkMap(void* sharedObject) {
 
 }  // namespace
 
-Module::Module(WindowsPath path, void* sharedObject)
-    : path_(std::move(path)), sharedObject_(sharedObject) {}
+Module::Module(WindowsPath path, void* sharedObject, std::shared_ptr<const ResourceFile> resources)
+    : path_(std::move(path)), sharedObject_(sharedObject), resources_(std::move(resources)) {}
+
+Module::Module(WindowsPath path, std::shared_ptr<const ResourceFile> resources)
+    : path_(std::move(path)), resources_(std::move(resources)), isDataFile_(true) {}
 
 Module::Module(WindowsPath path, NamedExports byName, OrdinalExports byOrdinal)
     : path_(std::move(path)), byName_(std::move(byName)), byOrdinal_(std::move(byOrdinal)) {}

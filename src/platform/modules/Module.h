@@ -1,10 +1,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/WinTypes.h"
 #include "platform/files/WindowsPath.h"
+#include "platform/resources/ResourceFile.h"
 
 // An exported entry point as GetProcAddress answers it; cast to the real type to call
 // (a generic function pointer type, which converts to any other without a warning).
@@ -15,17 +17,23 @@ namespace plat {
 using NamedExports = std::map<std::string, FARPROC>;
 using OrdinalExports = std::map<WORD, FARPROC>;
 
-// A loaded module: either a host shared object opened with dlopen (closed with the
-// object) or a module registered in process with its export tables.
+// A loaded module: a host shared object opened with dlopen (closed with the object), a
+// module file loaded as data only (its resources, no code), or a module registered in
+// process with its export tables. The first two carry the resources of their file.
 class Module {
  public:
-  Module(WindowsPath path, void* sharedObject);
+  Module(WindowsPath path, void* sharedObject, std::shared_ptr<const ResourceFile> resources);
+  Module(WindowsPath path, std::shared_ptr<const ResourceFile> resources);
   Module(WindowsPath path, NamedExports byName, OrdinalExports byOrdinal);
   ~Module();
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
   const WindowsPath& Path() const { return path_; }
+  // Loaded as data only: no code ran and none can be called.
+  bool IsDataFile() const { return isDataFile_; }
+  // The resources of the module's file; null for a module without any.
+  const std::shared_ptr<const ResourceFile>& Resources() const { return resources_; }
 
   // The export of that name or ordinal, null when the module has none. A shared
   // object's lookup answers only symbols it defines itself, never one of a library it
@@ -42,6 +50,8 @@ class Module {
   void* sharedObject_ = nullptr;
   NamedExports byName_;
   OrdinalExports byOrdinal_;
+  std::shared_ptr<const ResourceFile> resources_;
+  bool isDataFile_ = false;
   uint32_t references_ = 1;
 };
 

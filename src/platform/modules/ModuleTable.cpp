@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files/FileSystem.h"
+#include "platform/resources/ModuleResourceSection.h"
 #include "platform/system/HandleTable.h"
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
@@ -48,6 +49,35 @@ std::optional<WindowsPath> ModulePath(std::u16string_view name) {
   return path;
 }
 
+// The module file's resources; null with the last error set when the file is no module
+// or its resources are damaged.
+std::optional<std::shared_ptr<const ResourceFile>> ReadResources(const std::filesystem::path& file) {
+  ModuleResourceSection::Result section = ModuleResourceSection::Load(file);
+  switch (section.outcome) {
+    case ModuleResourceSection::Outcome::kLoaded:
+    case ModuleResourceSection::Outcome::kNone: return std::move(section.resources);
+    case ModuleResourceSection::Outcome::kUnreadable: SetLastError(ERROR_MOD_NOT_FOUND); break;
+    default: SetLastError(ERROR_BAD_EXE_FORMAT); break;
+  }
+  return std::nullopt;
+}
+
+// The host file of an existing module path; none (ERROR_MOD_NOT_FOUND) when missing.
+std::optional<HostLocation> LocateModuleFile(const std::optional<WindowsPath>& path) {
+  if (!path) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return std::nullopt;
+  }
+  HostLocation location = Current<FileSystem>().Locate(*path);
+  if (!location.exists || location.isDirectory) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return std::nullopt;
+  }
+  return location;
+}
+
+constexpr const char* kOwnExecutable = "/proc/self/exe";
+
 }  // namespace
 
 HMODULE ModuleTable::Register(std::u16string_view windowsPath, NamedExports byName,
@@ -58,7 +88,7 @@ HMODULE ModuleTable::Register(std::u16string_view windowsPath, NamedExports byNa
     return nullptr;
   }
   std::lock_guard lock(mutex_);
-  if (FindByPath(*path)) {
+  if (FindByPath(*path, Kinds::kAny)) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return nullptr;
   }
@@ -71,28 +101,27 @@ HMODULE ModuleTable::RegisterDriverModule(std::u16string_view fileName, NamedExp
   return Register(path, std::move(byName), std::move(byOrdinal));
 }
 
-HMODULE ModuleTable::Load(std::u16string_view name) {
+HMODULE ModuleTable::Load(std::u16string_view name) { return LoadFile(name, Kinds::kRunnable); }
+
+HMODULE ModuleTable::LoadAsDataFile(std::u16string_view name) { return LoadFile(name, Kinds::kAny); }
+
+HMODULE ModuleTable::LoadFile(std::u16string_view name, Kinds reusable) {
   std::optional<WindowsPath> path = ModulePath(name);
-  if (!path) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
-  }
   std::lock_guard lock(mutex_);
-  if (HMODULE loaded = FindByPath(*path)) {
-    Find(loaded)->AddReference();
-    return loaded;
+  if (path) {
+    if (HMODULE loaded = Reuse(*path, reusable)) return loaded;
   }
-  HostLocation location = Current<FileSystem>().Locate(*path);
-  if (!location.exists || location.isDirectory) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
-  }
-  void* sharedObject = dlopen(location.hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::optional<HostLocation> location = LocateModuleFile(path);
+  if (!location) return nullptr;
+  std::optional<std::shared_ptr<const ResourceFile>> resources = ReadResources(location->hostPath);
+  if (!resources) return nullptr;
+  if (reusable == Kinds::kAny) return Insert(std::make_shared<Module>(location->windowsPath, std::move(*resources)));
+  void* sharedObject = dlopen(location->hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!sharedObject) {
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
   }
-  return Insert(std::make_shared<Module>(location.windowsPath, sharedObject));
+  return Insert(std::make_shared<Module>(location->windowsPath, sharedObject, std::move(*resources)));
 }
 
 bool ModuleTable::Free(HMODULE module) {
@@ -120,23 +149,47 @@ HMODULE ModuleTable::FindLoaded(std::u16string_view name) const {
   std::u16string withExtension = WithDefaultExtension(name);
   if (!IsBareName(withExtension)) {
     std::optional<WindowsPath> path = Current<FileSystem>().FullPath(withExtension);
-    return path ? FindByPath(*path) : nullptr;
+    return path ? FindByPath(*path, Kinds::kRunnable) : nullptr;
   }
   std::lock_guard lock(mutex_);
   for (const auto& [handle, module] : modules_) {
-    if (EqualsNoCase(module->Path().FileName(), withExtension)) return ToHandle<HMODULE>(handle);
+    if (!module->IsDataFile() && EqualsNoCase(module->Path().FileName(), withExtension)) {
+      return ToHandle<HMODULE>(handle);
+    }
   }
   return nullptr;
 }
 
 HMODULE ModuleTable::HostExecutable() { return ToHandle<HMODULE>(kHostExecutableHandle); }
 
-HMODULE ModuleTable::FindByPath(const WindowsPath& path) const {
+std::shared_ptr<const ResourceFile> ModuleTable::Resources(HMODULE module) {
+  if (module != HostExecutable()) {
+    std::shared_ptr<Module> found = Find(module);
+    return found ? found->Resources() : nullptr;
+  }
+  std::lock_guard lock(mutex_);
+  if (!hostResourcesRead_) {
+    hostResources_ = ModuleResourceSection::Load(kOwnExecutable).resources;
+    hostResourcesRead_ = true;
+  }
+  return hostResources_;
+}
+
+HMODULE ModuleTable::FindByPath(const WindowsPath& path, Kinds kinds) const {
   std::lock_guard lock(mutex_);
   for (const auto& [handle, module] : modules_) {
-    if (module->Path().SameAs(path)) return ToHandle<HMODULE>(handle);
+    if ((kinds == Kinds::kAny || !module->IsDataFile()) && module->Path().SameAs(path)) {
+      return ToHandle<HMODULE>(handle);
+    }
   }
   return nullptr;
+}
+
+HMODULE ModuleTable::Reuse(const WindowsPath& path, Kinds kinds) {
+  HMODULE loaded = FindByPath(path, Kinds::kRunnable);
+  if (!loaded && kinds == Kinds::kAny) loaded = FindByPath(path, Kinds::kAny);
+  if (loaded) Find(loaded)->AddReference();
+  return loaded;
 }
 
 HMODULE ModuleTable::Insert(std::shared_ptr<Module> module) {

@@ -30,23 +30,41 @@ class ModuleTable {
   // LoadLibrary: the module already loaded under that path gains a reference; otherwise
   // the file is opened as a shared object. Null with ERROR_MOD_NOT_FOUND when there is no
   // such file, ERROR_BAD_EXE_FORMAT when it is not a loadable module.
+  // ERROR_BAD_EXE_FORMAT too when the file's resources are damaged: nothing of such a
+  // module runs.
   HMODULE Load(std::u16string_view name);
+  // LoadLibraryEx as a data file: a module already loaded to run gains a reference;
+  // otherwise the file is only read for its resources, and no code of it runs. Errors
+  // as for Load.
+  HMODULE LoadAsDataFile(std::u16string_view name);
   // FreeLibrary: drops a reference; the last one unloads the module.
   bool Free(HMODULE module);
 
   std::shared_ptr<Module> Find(HMODULE module) const;
-  // A loaded module by bare name (compared with each module's file name) or by path.
+  // A module loaded to run, by bare name (compared with each module's file name) or by
+  // path; modules loaded as data are not found.
   HMODULE FindLoaded(std::u16string_view name) const;
+  // The resources of a loaded module or of the host executable (read once from the
+  // process's own file); null when it has none or is not loaded.
+  std::shared_ptr<const ResourceFile> Resources(HMODULE module);
 
   // The handle that stands for the process's main module (the host executable).
   static HMODULE HostExecutable();
 
  private:
-  HMODULE FindByPath(const WindowsPath& path) const;
+  // Modules loaded to run only, or those and modules loaded as data.
+  enum class Kinds { kRunnable, kAny };
+  // Loads the file to run, or as data when a module of any kind may be reused.
+  HMODULE LoadFile(std::u16string_view name, Kinds reusable);
+  HMODULE FindByPath(const WindowsPath& path, Kinds kinds) const;
   HMODULE Insert(std::shared_ptr<Module> module);
+  // A loaded module of the path gains a reference; null when there is none of those kinds.
+  HMODULE Reuse(const WindowsPath& path, Kinds kinds);
 
   mutable std::recursive_mutex mutex_;
   std::map<uintptr_t, std::shared_ptr<Module>> modules_;
+  std::shared_ptr<const ResourceFile> hostResources_;
+  bool hostResourcesRead_ = false;
   uintptr_t next_ = 0x10000000;
 };
 

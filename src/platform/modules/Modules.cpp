@@ -34,6 +34,15 @@ HMODULE LoadLibraryW(LPCWSTR fileName) {
   return plat::Current<plat::ModuleTable>().Load(fileName);
 }
 
+HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags) {
+  if (flags == 0 && file == nullptr) return LoadLibraryW(fileName);
+  if (!fileName || !*fileName || file != nullptr || flags != LOAD_LIBRARY_AS_DATAFILE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return plat::Current<plat::ModuleTable>().LoadAsDataFile(fileName);
+}
+
 HMODULE LoadLibraryA(LPCSTR fileName) {
   if (!fileName) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -1,15 +1,30 @@
 #include "platform/modules/ResourceStrings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/modules/ModuleTable.h"
 #include "platform/modules/ResourceTable.h"
+#include "platform/resources/ByteReader.h"
+#include "platform/resources/ResourceFile.h"
 #include "platform/system/LastError.h"
+#include "platform/system/OsProfile.h"
 #include "platform/system/World.h"
 
 namespace {
+
+// Strings are handed out where they lie in the resource data, as UTF-16 of the host.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr WORD kStringType = 6;
+constexpr UINT kStringsPerBlock = 16;
+// String ids are 16-bit: block numbers are.
+constexpr UINT kLargestStringId = 0xFFFF;
 
 HINSTANCE ModuleOf(HINSTANCE instance) {
   return instance == nullptr ? plat::ModuleTable::HostExecutable() : instance;
@@ -19,15 +34,41 @@ bool IsLoaded(HINSTANCE module) {
   return module == plat::ModuleTable::HostExecutable() || plat::Current<plat::ModuleTable>().Find(module) != nullptr;
 }
 
-const std::u16string* FindString(HINSTANCE module, UINT id) {
-  const auto& resources = plat::Current<plat::ResourceTable>();
-  if (!IsLoaded(module) || !resources.HasModule(module)) {
-    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-    return nullptr;
-  }
-  const std::u16string* string = resources.FindString(module, id);
-  if (string == nullptr) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-  return string;
+std::optional<std::u16string_view> Missing(DWORD error) {
+  SetLastError(error);
+  return std::nullopt;
+}
+
+// The string `id` of the string table of a module's resources. Resource data lies
+// DWORD-aligned, and every string starts on an even offset of it.
+std::optional<std::u16string_view> FindInStringTable(const plat::ResourceFile& resources, UINT id) {
+  const plat::ResourceId type(kStringType);
+  if (!resources.HasType(type)) return Missing(ERROR_RESOURCE_TYPE_NOT_FOUND);
+  if (id > kLargestStringId) return Missing(ERROR_RESOURCE_NAME_NOT_FOUND);
+  const plat::ResourceEntry* block = resources.Find(
+      type, plat::ResourceId(static_cast<WORD>(id / kStringsPerBlock + 1)), plat::Current<plat::OsProfile>().UserLangId());
+  if (!block) return Missing(ERROR_RESOURCE_NAME_NOT_FOUND);
+  plat::ByteReader reader(block->data);
+  for (UINT skipped = 0; skipped < id % kStringsPerBlock; ++skipped) reader.Skip(reader.ReadU16() * size_t{2});
+  const uint16_t length = reader.ReadU16();
+  const std::span<const uint8_t> text = reader.ReadBytes(length * size_t{2});
+  if (reader.Failed() || length == 0) return Missing(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), length);
+}
+
+std::optional<std::u16string_view> FindRegistered(HINSTANCE module, UINT id) {
+  const auto& registered = plat::Current<plat::ResourceTable>();
+  if (!registered.HasModule(module)) return Missing(ERROR_RESOURCE_DATA_NOT_FOUND);
+  const std::u16string* string = registered.FindString(module, id);
+  if (string == nullptr) return Missing(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return std::u16string_view(*string);
+}
+
+std::optional<std::u16string_view> FindString(HINSTANCE module, UINT id) {
+  if (!IsLoaded(module)) return Missing(ERROR_RESOURCE_DATA_NOT_FOUND);
+  std::shared_ptr<const plat::ResourceFile> resources = plat::Current<plat::ModuleTable>().Resources(module);
+  // The resources live as long as the module, which the caller keeps loaded.
+  return resources ? FindInStringTable(*resources, id) : FindRegistered(module, id);
 }
 
 }  // namespace
@@ -37,10 +78,10 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::u16string* string = FindString(ModuleOf(instance), id);
-  if (string == nullptr) return 0;
+  std::optional<std::u16string_view> string = FindString(ModuleOf(instance), id);
+  if (!string) return 0;
   if (size == 0) {
-    const WCHAR* text = string->c_str();
+    const WCHAR* text = string->data();
     std::memcpy(buffer, &text, sizeof(text));
     return static_cast<int>(string->size());
   }

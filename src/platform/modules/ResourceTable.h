@@ -9,10 +9,10 @@
 
 namespace plat {
 
-// The resources of the modules of the simulated process, by module handle: for now the
-// string tables. A module's resources are registered in process, by the module itself or
-// by a test, after the module is loaded or registered. A registered string keeps its
-// place for the life of the world, so that a pointer to it stays valid.
+// Strings registered in process, by module handle, for modules that have no file to
+// carry resources of their own (modules registered in process by a test); LoadStringW
+// reads a module's own string tables first. A registered string keeps its place for the
+// life of the world, so that a pointer to it stays valid.
 class ResourceTable {
  public:
   using StringTable = std::map<UINT, std::u16string>;

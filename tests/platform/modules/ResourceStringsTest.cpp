@@ -59,7 +59,8 @@ TEST_F(ResourceStringsTest, MissingStringsModulesAndBuffersAnswerZeroWithTheReas
     DWORD error;
   } cases[] = {
       {module_, 999, buffer, ERROR_RESOURCE_NAME_NOT_FOUND},
-      {nullptr, 100, buffer, ERROR_RESOURCE_DATA_NOT_FOUND},
+      {nullptr, 100, buffer, ERROR_RESOURCE_NAME_NOT_FOUND},  // the test program's own strings
+      {reinterpret_cast<HINSTANCE>(uintptr_t{0x7FFF0000}), 100, buffer, ERROR_RESOURCE_DATA_NOT_FOUND},
       {module_, 100, nullptr, ERROR_INVALID_PARAMETER},
   };
   for (const Case& c : cases) {
