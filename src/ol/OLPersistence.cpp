@@ -11,35 +11,41 @@ namespace {
 enum class Tag { kEnded, kBroken, kBackReference, kNewObject };
 enum class Outcome { kRead, kEnded, kFailed };
 
-// Reading the framing from a virtual stream.
+// Reading the framing from a virtual stream. The state bits only accumulate, so one look
+// at the state word after several reads tells whether any of them failed; each look is
+// a virtual call, and a frame takes as few as its decisions need.
 class StreamMedium {
  public:
   explicit StreamMedium(OLInStream& stream) : stream_(stream) {}
 
-  bool IsUsable() const { return stream_.IsGood(); }
+  bool IsUsable() const { return stream_.State() == 0; }
   bool HasFailed() const { return (stream_.State() & (OLStreamState::kFail | OLStreamState::kBad)) != 0; }
   void Fail() { stream_.SetState(stream_.State() | OLStreamState::kFail); }
   // Streams carry no magic.
   Outcome ReadMagic() { return Outcome::kRead; }
 
+  // The class word of a new object is read here but checked with the contents mark that
+  // follows it (OpenContents): nothing is decided on it before then but a bounded lookup.
   Tag ReadTag(uint16_t& classWord) {
     char tag = 0;
     stream_.Get(tag);
-    if (stream_.IsEof()) return Tag::kEnded;
-    if (!stream_.IsGood()) return Tag::kBroken;
+    const int state = stream_.State();
+    if ((state & OLStreamState::kEof) != 0) return Tag::kEnded;
+    if (state != 0) return Tag::kBroken;
     if (tag == OLBackReferenceMark) return Tag::kBackReference;
     if (tag != OLNewObjectMark) return Tag::kBroken;
-    return Read(classWord) ? Tag::kNewObject : Tag::kBroken;
+    stream_.Get(classWord);
+    return Tag::kNewObject;
   }
 
   template <class T>
   bool Read(T& value) {
     stream_.Get(value);
-    return stream_.IsGood();
+    return IsUsable();
   }
   bool Read(OLStringID& stringId) {
     stringId.RestoreFromStream(stream_);
-    return stream_.IsGood();
+    return IsUsable();
   }
 
   bool OpenContents() { return ReadMark(OLContentsStartMark); }
@@ -50,7 +56,7 @@ class StreamMedium {
   bool ReadMark(char expected) {
     char mark = 0;
     stream_.Get(mark);
-    return stream_.IsGood() && mark == expected;
+    return IsUsable() && mark == expected;
   }
 
   OLInStream& stream_;
