@@ -1,5 +1,7 @@
 #include "ol/OLPersistence.h"
 
+#include <optional>
+
 #include "ol/OLBinaryFile.h"
 #include "ol/OLFactory.h"
 #include "ol/OLInStream.h"
@@ -104,19 +106,17 @@ struct Request {
   bool fillExpected;
 };
 
-// The class a new-object frame names.
+// The class a new-object frame names. The string id is made only for a frame that
+// carries one: an empty string shares one counted representation among all threads, and
+// taking and dropping a count on it for every frame would cost more than the frame.
 struct FrameClass {
   uint16_t classId = 0;
-  bool byStringId = false;
-  OLStringID stringId;
+  std::optional<OLStringID> stringId;
 };
 
 template <class Medium>
 bool ReadFrameClass(Medium& medium, const OLRestoreTable& table, uint16_t classWord, FrameClass& frameClass) {
-  if (classWord == OLNewStringIdTag) {
-    frameClass.byStringId = true;
-    return medium.Read(frameClass.stringId);
-  }
+  if (classWord == OLNewStringIdTag) return medium.Read(frameClass.stringId.emplace());
   if (classWord == OLStringIdReferenceTag) {
     int32_t index = 0;
     return medium.Read(index) && table.ClassIdAt(index, frameClass.classId);
@@ -130,17 +130,16 @@ bool ReadFrameClass(Medium& medium, const OLRestoreTable& table, uint16_t classW
 OLCollectable* ObjectFor(const FrameClass& frameClass, const Request& request, OLRestoreTable& table) {
   OLCollectable* object = nullptr;
   if (request.fillExpected) {
-    uint16_t stored = frameClass.byStringId ? OLFactoryClassIdOf(frameClass.stringId) : frameClass.classId;
+    uint16_t stored = frameClass.stringId ? OLFactoryClassIdOf(*frameClass.stringId) : frameClass.classId;
     if (stored != request.expected->ClassId()) return nullptr;
     object = request.expected;
     table.AppendGiven(object);
   } else {
-    object = frameClass.byStringId ? OLFactoryCreateByStringId(frameClass.stringId)
-                                   : table.Create(frameClass.classId);
+    object = frameClass.stringId ? OLFactoryCreateByStringId(*frameClass.stringId) : table.Create(frameClass.classId);
     if (object == nullptr) return nullptr;
     table.AppendCreated(object);
   }
-  if (frameClass.byStringId) table.AppendClassId(object->ClassId());
+  if (frameClass.stringId) table.AppendClassId(object->ClassId());
   return object;
 }
 
