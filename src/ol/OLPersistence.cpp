@@ -21,7 +21,6 @@ class StreamMedium {
   explicit StreamMedium(OLInStream& stream) : stream_(stream) {}
 
   bool IsUsable() const { return stream_.State() == 0; }
-  bool HasFailed() const { return (stream_.State() & (OLStreamState::kFail | OLStreamState::kBad)) != 0; }
   void Fail() { stream_.SetState(stream_.State() | OLStreamState::kFail); }
   // Streams carry no magic.
   Outcome ReadMagic() { return Outcome::kRead; }
@@ -51,6 +50,7 @@ class StreamMedium {
   }
 
   bool OpenContents() { return ReadMark(OLContentsStartMark); }
+  // The state word looked at after the end mark tells of the contents' reads as well.
   bool CloseContents() { return ReadMark(OLContentsEndMark); }
   void RestoreContents(OLCollectable& object) { object.RestoreFromStream(stream_); }
 
@@ -71,7 +71,6 @@ class FileMedium {
   explicit FileMedium(OLBinaryFile& file) : file_(file) {}
 
   bool IsUsable() const { return !file_.HadError() && !file_.AtEndOfFile(); }
-  bool HasFailed() const { return !IsUsable(); }
   void Fail() {}
 
   Outcome ReadMagic() {
@@ -92,7 +91,8 @@ class FileMedium {
   bool Read(OLStringID& stringId) { return stringId.RestoreFromFile(file_); }
 
   bool OpenContents() { return true; }
-  bool CloseContents() { return true; }
+  // The contents were read whole.
+  bool CloseContents() { return IsUsable(); }
   void RestoreContents(OLCollectable& object) { object.RestoreFromFile(file_); }
 
  private:
@@ -162,7 +162,7 @@ Outcome ReadNewObject(Medium& medium, OLRestoreTable& table, uint16_t classWord,
   if (object == nullptr || !table.EnterFrame()) return Outcome::kFailed;
   medium.RestoreContents(*object);
   table.LeaveFrame();
-  if (table.HasFailed() || medium.HasFailed() || !medium.CloseContents()) return Outcome::kFailed;
+  if (table.HasFailed() || !medium.CloseContents()) return Outcome::kFailed;
   table.CompleteFrame(slot);
   result = object;
   return Outcome::kRead;
