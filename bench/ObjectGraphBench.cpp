@@ -4,10 +4,20 @@
 // to a binary file, and sizes it with RecursiveStoredSize; when Boost.Serialization is
 // available the same graph goes through its binary archive with object tracking, to
 // memory and to a file, in the same program.
+//
+// The ratio benchmarks (BM_SaveToMemoryRatio, BM_RestoreFromMemoryRatio) run one save or
+// restore of each library in every iteration, so both see the same machine load, and
+// report `ratio` = our time / the peer's time. Why the pair is fair: both write the same
+// values of the same graph, each shared object once and then by reference (the peer's
+// pointer tracking), into a growing buffer in memory that starts empty and is kept as the
+// result (our memory buffer; the peer's string, moved out of its stream); a restore reads
+// a copy of those bytes (our memory buffer; the peer's input string stream) and builds the
+// whole graph with every object on the heap, the objects then freed outside the timing.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -107,12 +117,24 @@ void DeleteRestored(OLCollectable* restored) {
   delete root;
 }
 
-std::vector<uint8_t> SavedOLBytes(const OLGraph& graph) {
-  OLMemoryStreamBuf buffer;
+void SaveOL(const OLGraph& graph, OLMemoryStreamBuf& buffer) {
   OLBinaryOutStream stream(buffer);
   OLSaveObject(stream, &graph.root);
   stream.Flush();
+}
+
+std::vector<uint8_t> SavedOLBytes(const OLGraph& graph) {
+  OLMemoryStreamBuf buffer;
+  SaveOL(graph, buffer);
   return buffer.Bytes();
+}
+
+// A new graph restored from the bytes; null when the restore failed.
+OLCollectable* RestoredOL(const std::vector<uint8_t>& saved) {
+  OLMemoryStreamBuf buffer(saved);
+  OLBinaryInStream stream(buffer);
+  OLCollectable* restored = nullptr;
+  return OLTryRestoreObject(stream, restored) ? restored : nullptr;
 }
 
 void SetCounters(benchmark::State& state, size_t bytes) {
@@ -124,9 +146,10 @@ void BM_OLSaveToMemory(benchmark::State& state) {
   OLGraph graph(state.range(0));
   size_t bytes = 0;
   for (auto _ : state) {
-    std::vector<uint8_t> saved = SavedOLBytes(graph);
-    bytes = saved.size();
-    benchmark::DoNotOptimize(saved.data());
+    OLMemoryStreamBuf buffer;
+    SaveOL(graph, buffer);
+    bytes = buffer.Bytes().size();
+    benchmark::DoNotOptimize(buffer.Bytes().data());
   }
   SetCounters(state, bytes);
 }
@@ -135,10 +158,8 @@ void BM_OLRestoreFromMemory(benchmark::State& state) {
   OLGraph graph(state.range(0));
   const std::vector<uint8_t> saved = SavedOLBytes(graph);
   for (auto _ : state) {
-    OLMemoryStreamBuf buffer(saved);
-    OLBinaryInStream stream(buffer);
-    OLCollectable* restored = nullptr;
-    if (!OLTryRestoreObject(stream, restored)) state.SkipWithError("restore failed");
+    OLCollectable* restored = RestoredOL(saved);
+    if (restored == nullptr) state.SkipWithError("restore failed");
     state.PauseTiming();
     DeleteRestored(restored);
     state.ResumeTiming();
@@ -312,6 +333,74 @@ void BM_BoostRestoreFromFile(benchmark::State& state) {
   SetCounters(state, std::filesystem::file_size(path));
 }
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Runs both sides once, the one that goes first changing every iteration: each side
+// then meets the heap as the other left it equally often.
+template <class Ours, class Peer>
+void RunPair(benchmark::State& state, Ours ours, Peer peer) {
+  double oursSeconds = 0;
+  double peerSeconds = 0;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    if (oursFirst) oursSeconds += ours();
+    peerSeconds += peer();
+    if (!oursFirst) oursSeconds += ours();
+    oursFirst = !oursFirst;
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = oursSeconds * 1e3 / iterations;
+  state.counters["peer_ms"] = peerSeconds * 1e3 / iterations;
+  state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
+}
+
+void BM_SaveToMemoryRatio(benchmark::State& state) {
+  const OLGraph ours(state.range(0));
+  const BoostGraph peer(state.range(0));
+  RunPair(
+      state,
+      [&ours] {
+        const auto start = Clock::now();
+        OLMemoryStreamBuf buffer;
+        SaveOL(ours, buffer);
+        benchmark::DoNotOptimize(buffer.Bytes().data());
+        return SecondsSince(start);
+      },
+      [&peer] {
+        const auto start = Clock::now();
+        std::string saved = SavedBoostBytes(peer);
+        benchmark::DoNotOptimize(saved.data());
+        return SecondsSince(start);
+      });
+}
+
+void BM_RestoreFromMemoryRatio(benchmark::State& state) {
+  const std::vector<uint8_t> ours = SavedOLBytes(OLGraph(state.range(0)));
+  const std::string peer = SavedBoostBytes(BoostGraph(state.range(0)));
+  RunPair(
+      state,
+      [&ours, &state] {
+        const auto start = Clock::now();
+        OLCollectable* restored = RestoredOL(ours);
+        const double seconds = SecondsSince(start);
+        if (restored == nullptr) state.SkipWithError("restore failed");
+        DeleteRestored(restored);
+        return seconds;
+      },
+      [&peer] {
+        const auto start = Clock::now();
+        std::istringstream in(peer, std::ios::binary);
+        BoostRoot* root = RestoredBoost(in);
+        const double seconds = SecondsSince(start);
+        DeleteRestored(root);
+        return seconds;
+      });
+}
+
+GRAPH_BENCHMARK(BM_SaveToMemoryRatio);
+GRAPH_BENCHMARK(BM_RestoreFromMemoryRatio);
 GRAPH_BENCHMARK(BM_BoostSaveToMemory);
 GRAPH_BENCHMARK(BM_BoostRestoreFromMemory);
 GRAPH_BENCHMARK(BM_BoostSaveToFile);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
@@ -19,21 +21,23 @@ constexpr uint32_t kClassWordBytes = 2;
 constexpr uint32_t kIndexBytes = 4;
 constexpr uint32_t kLengthBytes = 4;
 
-// How an object names its class after the tag of a new object.
+// How an object names its class after the tag of a new object. The string id is held
+// only by a class word that writes it: an empty string would take and drop a count on
+// the one representation that every thread's empty strings share, for every object.
 struct ClassWord {
   enum class Kind { kClassId, kNewStringId, kStringIdReference } kind;
   uint16_t classId;
-  OLStringID stringId;
+  std::optional<OLStringID> stringId;
   int32_t stringIdIndex;
 };
 
 ClassWord ClassWordOf(const OLCollectable& object, OLSaveTable& table) {
   uint16_t id = object.ClassId();
-  if (!OLIsStringIdClassId(id)) return {ClassWord::Kind::kClassId, id, OLStringID(), 0};
+  if (!OLIsStringIdClassId(id)) return {ClassWord::Kind::kClassId, id, std::nullopt, 0};
   OLStringID stringId = OLFactoryStringIdOf(id);
   int32_t index = 0;
-  bool isNew = table.AddStringId(stringId, index);
-  return {isNew ? ClassWord::Kind::kNewStringId : ClassWord::Kind::kStringIdReference, id, stringId, index};
+  if (table.AddStringId(stringId, index)) return {ClassWord::Kind::kNewStringId, id, std::move(stringId), index};
+  return {ClassWord::Kind::kStringIdReference, id, std::nullopt, index};
 }
 
 void PutClassWord(OLOutStream& stream, const ClassWord& word) {
@@ -43,7 +47,7 @@ void PutClassWord(OLOutStream& stream, const ClassWord& word) {
       break;
     case ClassWord::Kind::kNewStringId:
       stream.Put(OLNewStringIdTag);
-      word.stringId.SaveToStream(stream);
+      word.stringId->SaveToStream(stream);
       break;
     case ClassWord::Kind::kStringIdReference:
       stream.Put(OLStringIdReferenceTag);
@@ -59,7 +63,7 @@ void WriteClassWord(OLBinaryFile& file, const ClassWord& word) {
       break;
     case ClassWord::Kind::kNewStringId:
       file.WriteValue(OLNewStringIdTag);
-      word.stringId.SaveToFile(file);
+      word.stringId->SaveToFile(file);
       break;
     case ClassWord::Kind::kStringIdReference:
       file.WriteValue(OLStringIdReferenceTag);
@@ -71,7 +75,7 @@ void WriteClassWord(OLBinaryFile& file, const ClassWord& word) {
 uint32_t SizeOfClassWord(const ClassWord& word) {
   switch (word.kind) {
     case ClassWord::Kind::kNewStringId:
-      return kClassWordBytes + kLengthBytes + word.stringId.Length();
+      return kClassWordBytes + kLengthBytes + word.stringId->Length();
     case ClassWord::Kind::kStringIdReference:
       return kClassWordBytes + kIndexBytes;
     case ClassWord::Kind::kClassId:

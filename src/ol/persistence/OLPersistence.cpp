@@ -5,44 +5,51 @@
 #include "ol/persistence/OLTableScope.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
+#include <optional>
 
 namespace {
 
 enum class Tag { kEnded, kBroken, kBackReference, kNewObject };
 enum class Outcome { kRead, kEnded, kFailed };
 
-// Reading the framing from a virtual stream.
+// Reading the framing from a virtual stream. The state bits only accumulate, so one look
+// at the state word after several reads tells whether any of them failed; each look is
+// a virtual call, and a frame takes as few as its decisions need.
 class StreamMedium {
  public:
   explicit StreamMedium(OLInStream& stream) : stream_(stream) {}
 
-  bool IsUsable() const { return stream_.IsGood(); }
-  bool HasFailed() const { return (stream_.State() & (OLStreamState::kFail | OLStreamState::kBad)) != 0; }
+  bool IsUsable() const { return stream_.State() == 0; }
   void Fail() { stream_.SetState(stream_.State() | OLStreamState::kFail); }
   // Streams carry no magic.
   Outcome ReadMagic() { return Outcome::kRead; }
 
+  // The class word of a new object is read here but checked with the contents mark that
+  // follows it (OpenContents): nothing is decided on it before then but a bounded lookup.
   Tag ReadTag(uint16_t& classWord) {
     char tag = 0;
     stream_.Get(tag);
-    if (stream_.IsEof()) return Tag::kEnded;
-    if (!stream_.IsGood()) return Tag::kBroken;
+    const int state = stream_.State();
+    if ((state & OLStreamState::kEof) != 0) return Tag::kEnded;
+    if (state != 0) return Tag::kBroken;
     if (tag == OLBackReferenceMark) return Tag::kBackReference;
     if (tag != OLNewObjectMark) return Tag::kBroken;
-    return Read(classWord) ? Tag::kNewObject : Tag::kBroken;
+    stream_.Get(classWord);
+    return Tag::kNewObject;
   }
 
   template <class T>
   bool Read(T& value) {
     stream_.Get(value);
-    return stream_.IsGood();
+    return IsUsable();
   }
   bool Read(OLStringID& stringId) {
     stringId.RestoreFromStream(stream_);
-    return stream_.IsGood();
+    return IsUsable();
   }
 
   bool OpenContents() { return ReadMark(OLContentsStartMark); }
+  // The state word looked at after the end mark tells of the contents' reads as well.
   bool CloseContents() { return ReadMark(OLContentsEndMark); }
   void RestoreContents(OLCollectable& object) { object.RestoreFromStream(stream_); }
 
@@ -50,7 +57,7 @@ class StreamMedium {
   bool ReadMark(char expected) {
     char mark = 0;
     stream_.Get(mark);
-    return stream_.IsGood() && mark == expected;
+    return IsUsable() && mark == expected;
   }
 
   OLInStream& stream_;
@@ -63,7 +70,6 @@ class FileMedium {
   explicit FileMedium(OLBinaryFile& file) : file_(file) {}
 
   bool IsUsable() const { return !file_.HadError() && !file_.AtEndOfFile(); }
-  bool HasFailed() const { return !IsUsable(); }
   void Fail() {}
 
   Outcome ReadMagic() {
@@ -84,7 +90,8 @@ class FileMedium {
   bool Read(OLStringID& stringId) { return stringId.RestoreFromFile(file_); }
 
   bool OpenContents() { return true; }
-  bool CloseContents() { return true; }
+  // The contents were read whole.
+  bool CloseContents() { return IsUsable(); }
   void RestoreContents(OLCollectable& object) { object.RestoreFromFile(file_); }
 
  private:
@@ -98,19 +105,17 @@ struct Request {
   bool fillExpected;
 };
 
-// The class a new-object frame names.
+// The class a new-object frame names. The string id is made only for a frame that
+// carries one: an empty string shares one counted representation among all threads, and
+// taking and dropping a count on it for every frame would cost more than the frame.
 struct FrameClass {
   uint16_t classId = 0;
-  bool byStringId = false;
-  OLStringID stringId;
+  std::optional<OLStringID> stringId;
 };
 
 template <class Medium>
 bool ReadFrameClass(Medium& medium, const OLRestoreTable& table, uint16_t classWord, FrameClass& frameClass) {
-  if (classWord == OLNewStringIdTag) {
-    frameClass.byStringId = true;
-    return medium.Read(frameClass.stringId);
-  }
+  if (classWord == OLNewStringIdTag) return medium.Read(frameClass.stringId.emplace());
   if (classWord == OLStringIdReferenceTag) {
     int32_t index = 0;
     return medium.Read(index) && table.ClassIdAt(index, frameClass.classId);
@@ -124,17 +129,16 @@ bool ReadFrameClass(Medium& medium, const OLRestoreTable& table, uint16_t classW
 OLCollectable* ObjectFor(const FrameClass& frameClass, const Request& request, OLRestoreTable& table) {
   OLCollectable* object = nullptr;
   if (request.fillExpected) {
-    uint16_t stored = frameClass.byStringId ? OLFactoryClassIdOf(frameClass.stringId) : frameClass.classId;
+    uint16_t stored = frameClass.stringId ? OLFactoryClassIdOf(*frameClass.stringId) : frameClass.classId;
     if (stored != request.expected->ClassId()) return nullptr;
     object = request.expected;
     table.AppendGiven(object);
   } else {
-    object = frameClass.byStringId ? OLFactoryCreateByStringId(frameClass.stringId)
-                                   : table.Create(frameClass.classId);
+    object = frameClass.stringId ? OLFactoryCreateByStringId(*frameClass.stringId) : table.Create(frameClass.classId);
     if (object == nullptr) return nullptr;
     table.AppendCreated(object);
   }
-  if (frameClass.byStringId) table.AppendClassId(object->ClassId());
+  if (frameClass.stringId) table.AppendClassId(object->ClassId());
   return object;
 }
 
@@ -157,7 +161,7 @@ Outcome ReadNewObject(Medium& medium, OLRestoreTable& table, uint16_t classWord,
   if (object == nullptr || !table.EnterFrame()) return Outcome::kFailed;
   medium.RestoreContents(*object);
   table.LeaveFrame();
-  if (table.HasFailed() || medium.HasFailed() || !medium.CloseContents()) return Outcome::kFailed;
+  if (table.HasFailed() || !medium.CloseContents()) return Outcome::kFailed;
   table.CompleteFrame(slot);
   result = object;
   return Outcome::kRead;

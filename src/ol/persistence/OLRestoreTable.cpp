@@ -10,7 +10,7 @@ OLRestoreTable::~OLRestoreTable() {
   if (!failed_) return;
   // Newest first, so that nothing is deleted before the objects restored into it.
   for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
-    if (slot->kind == Kind::kCreated && !adopted_.contains(slot->object)) delete slot->object;
+    if (slot->kind == Kind::kCreated && !adopted_.Contains(slot->object)) delete slot->object;
   }
 }
 
@@ -43,17 +43,18 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
 }
 
 bool OLRestoreTable::Adopt(const OLCollectable* object) {
-  if (!adopted_.insert(object).second) return false;
+  int32_t unused = 0;
+  if (!adopted_.FindOrAdd(object, 0, unused)) return false;
   IndexNewSlots();
-  auto slot = slotOf_.find(object);
-  adoptedSlots_.push_back(slot == slotOf_.end() ? 0 : slot->second);
+  int32_t slot = 0;
+  adoptedSlots_.push_back(slotOf_.Find(object, slot) ? static_cast<uint32_t>(slot) : 0);
   return true;
 }
 
 void OLRestoreTable::IndexNewSlots() {
   for (; indexed_ < Count(); ++indexed_) {
     const Slot& slot = slots_[indexed_];
-    if (slot.kind == Kind::kCreated || slot.kind == Kind::kGiven) slotOf_[slot.object] = indexed_;
+    if (slot.kind == Kind::kCreated || slot.kind == Kind::kGiven) slotOf_.Set(slot.object, static_cast<int32_t>(indexed_));
   }
 }
 
@@ -61,7 +62,7 @@ OLRestoreTable::DropOutcome OLRestoreTable::Drop(OLCollectable* refused, OLColle
   // A created slot holds a live object, so the address names it alone.
   const Slot& frame = slots_[lastFrame_];
   if (frame.kind != Kind::kCreated || frame.object != refused) return DropOutcome::kNotNew;
-  if (adopted_.contains(refused) || !FrameIsSelfContained(lastFrame_)) return DropOutcome::kEntangled;
+  if (adopted_.Contains(refused) || !FrameIsSelfContained(lastFrame_)) return DropOutcome::kEntangled;
   FreeFrame(lastFrame_, kept);
   return DropOutcome::kFreed;
 }
@@ -82,7 +83,7 @@ void OLRestoreTable::FreeFrame(uint32_t index, OLCollectable* kept) {
   IndexNewSlots();
   for (uint32_t i = Count() - 1; i > index; --i) {
     Slot& slot = slots_[i];
-    if (slot.kind == Kind::kCreated && !adopted_.contains(slot.object)) delete slot.object;
+    if (slot.kind == Kind::kCreated && !adopted_.Contains(slot.object)) delete slot.object;
     if (slot.kind == Kind::kCreated || slot.kind == Kind::kGiven) Forget(slot.object);
     if (slot.kind != Kind::kClassId) slot.kind = Kind::kFreed;
   }
@@ -94,8 +95,8 @@ void OLRestoreTable::FreeFrame(uint32_t index, OLCollectable* kept) {
 
 // A freed object's address may come back with a new object.
 void OLRestoreTable::Forget(const OLCollectable* object) {
-  slotOf_.erase(object);
-  adopted_.erase(object);
+  slotOf_.Erase(object);
+  adopted_.Erase(object);
 }
 
 bool OLRestoreTable::EnterFrame() {

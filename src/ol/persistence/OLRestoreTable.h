@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "ol/OLAddressIndex.h"
 #include "ol/persistence/OLCreateFunctionCache.h"
 
 class OLCollectable;
@@ -90,9 +89,10 @@ class OLRestoreTable {
   // The newest slot of every object, for the slots below indexed_ only: it is needed
   // only when an object is adopted or a frame freed, so a restore without either
   // never builds it.
-  std::unordered_map<const OLCollectable*, uint32_t> slotOf_;
+  OLAddressIndex slotOf_;
   uint32_t indexed_ = 0;
-  std::unordered_set<const OLCollectable*> adopted_;
+  // The adopted objects (their numbers unused).
+  OLAddressIndex adopted_;
   // The slot of every adopted object, in the order of adoption (0 for an object that
   // this restore did not read).
   std::vector<uint32_t> adoptedSlots_;

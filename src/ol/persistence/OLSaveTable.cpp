@@ -9,8 +9,7 @@ OLSaveTable::OLSaveTable() {
 }
 
 bool OLSaveTable::AddObject(const OLCollectable* object, int32_t& index) {
-  auto [entry, added] = objects_.try_emplace(object, count_);
-  index = entry->second;
+  const bool added = objects_.FindOrAdd(object, count_, index);
   if (added) ++count_;
   return added;
 }

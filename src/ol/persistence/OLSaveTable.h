@@ -4,12 +4,16 @@
 #include <string>
 #include <unordered_map>
 
+#include "ol/OLAddressIndex.h"
+
 class OLCollectable;
 class OLCString;
 
 // The numbering of one outermost save: objects and string ids share one sequence of
 // indices in the order of their first appearance; index 0 is the nil object. Both
-// lookups are hashed, so a save costs time linear in the size of the graph.
+// lookups are hashed, so a save costs time linear in the size of the graph; the objects,
+// looked up once per frame and back reference, sit in a flat table that allocates only
+// when it doubles.
 class OLSaveTable {
  public:
   OLSaveTable();
@@ -23,7 +27,7 @@ class OLSaveTable {
   int32_t Count() const { return count_; }
 
  private:
-  std::unordered_map<const OLCollectable*, int32_t> objects_;
+  OLAddressIndex objects_;
   std::unordered_map<std::string, int32_t> stringIds_;
   int32_t count_ = 0;
 };

@@ -7,6 +7,7 @@ OLBinaryInStream::OLBinaryInStream(OLStreamBuf& buffer) : OLStreamBinding(buffer
 OLBinaryInStream::OLBinaryInStream(OLStreamBinding& stream) : OLStreamBinding(stream.StreamBuf()) {}
 
 size_t OLBinaryInStream::ReadBytes(void* out, size_t n) {
+  if (StreamBuf().TakeExposed(out, n)) return n;
   auto* bytes = static_cast<uint8_t*>(out);
   size_t got = StreamBuf().Read(bytes, n);
   while (got < n) {
@@ -25,7 +26,8 @@ size_t OLBinaryInStream::ReadBytes(void* out, size_t n) {
 template <class T>
 OLInStream& OLBinaryInStream::GetValue(T& value) {
   uint8_t raw[sizeof(T)] = {};
-  if (ReadBytes(raw, sizeof raw) != 0) value = ol::DecodeValue<T>(raw, order_);
+  if (StreamBuf().TakeExposed(raw, sizeof raw) || ReadBytes(raw, sizeof raw) != 0)
+    value = ol::DecodeValue<T>(raw, order_);
   return *this;
 }
 
@@ -81,7 +83,8 @@ OLInStream& OLBinaryInStream::GetCountedChars(char* buffer, size_t size) {
 int OLBinaryInStream::GetNext() { return IsEof() ? -1 : StreamBuf().Next(); }
 
 int OLBinaryInStream::NextByte() {
-  const int next = StreamBuf().Next();
+  int next = StreamBuf().TakeExposedByte();
+  if (next == -1) next = StreamBuf().Next();
   if (next == -1) AddState(kEof | kFail);
   return next;
 }

@@ -1,18 +1,18 @@
 #include "ol/streams/OLMemoryStreamBuf.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
-OLMemoryStreamBuf::OLMemoryStreamBuf(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+OLMemoryStreamBuf::OLMemoryStreamBuf(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) { ExposeFrom(0); }
 
 OLMemoryStreamBuf::OLMemoryStreamBuf(const void* data, size_t size)
-    : bytes_(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
+    : bytes_(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {
+  ExposeFrom(0);
+}
 
 size_t OLMemoryStreamBuf::Read(void* out, size_t n) {
   size_t count = std::min(n, Unread());
-  if (count != 0) std::memcpy(out, bytes_.data() + readPosition_, count);
-  readPosition_ += count;
+  if (count != 0) TakeExposed(out, count);
   return count;
 }
 
@@ -21,20 +21,24 @@ size_t OLMemoryStreamBuf::Refill() { return Unread(); }
 
 size_t OLMemoryStreamBuf::Available() const { return Unread(); }
 
-int OLMemoryStreamBuf::Peek() { return Unread() == 0 ? -1 : bytes_[readPosition_]; }
+int OLMemoryStreamBuf::Peek() { return Unread() == 0 ? -1 : *ExposedNext(); }
 
-int OLMemoryStreamBuf::Next() { return Unread() == 0 ? -1 : bytes_[readPosition_++]; }
+int OLMemoryStreamBuf::Next() { return TakeExposedByte(); }
 
 size_t OLMemoryStreamBuf::Write(const void* in, size_t n) {
+  const size_t position = ReadPosition();
   const auto* bytes = static_cast<const uint8_t*>(in);
   bytes_.insert(bytes_.end(), bytes, bytes + n);
+  ExposeFrom(position);
   return n;
 }
 
 int OLMemoryStreamBuf::Sync() { return 0; }
 
 int OLMemoryStreamBuf::PutByte(unsigned char value) {
+  const size_t position = ReadPosition();
   bytes_.push_back(value);
+  ExposeFrom(position);
   return value;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A stream buffer in memory: reads from the bytes it holds, appends what is written, and
-// grows as needed. The blobs of registry values and DEVMODEs pass through it.
+// grows as needed. The blobs of registry values and DEVMODEs pass through it. Its unread
+// bytes are always exposed, so that binary streams read them without a virtual call.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ class OLMemoryStreamBuf : public OLStreamBuf {
 
   // Everything the buffer holds, read or not.
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
-  size_t ReadPosition() const { return readPosition_; }
+  size_t ReadPosition() const { return static_cast<size_t>(ExposedNext() - bytes_.data()); }
 
   size_t Read(void* out, size_t n) override;
   size_t Refill() override;
@@ -29,9 +30,10 @@ class OLMemoryStreamBuf : public OLStreamBuf {
   int64_t EndPosition() override;
 
  private:
-  // Available() without the virtual call, for the per-value reads.
-  size_t Unread() const { return bytes_.size() - readPosition_; }
+  // Available() without the virtual call.
+  size_t Unread() const { return bytes_.size() - ReadPosition(); }
+  // Exposes the bytes from `position` on, after the vector may have moved.
+  void ExposeFrom(size_t position) { Expose(bytes_.data() + position, bytes_.data() + bytes_.size()); }
 
   std::vector<uint8_t> bytes_;
-  size_t readPosition_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class OLStreamBuf {
  public:
@@ -33,4 +34,29 @@ class OLStreamBuf {
   virtual int PutByte(unsigned char value) = 0;
   // The offset of the end of the output written so far, or -1 when it cannot be told.
   virtual int64_t EndPosition() = 0;
+
+  // Takes n bytes straight from the block the buffer has exposed for reading, without a
+  // virtual call; false, with nothing taken, when fewer are exposed (Read then serves).
+  bool TakeExposed(void* out, size_t n) {
+    if (static_cast<size_t>(exposedEnd_ - exposedNext_) < n) return false;
+    std::memcpy(out, exposedNext_, n);
+    exposedNext_ += n;
+    return true;
+  }
+  // The next exposed byte value, taken; -1 when none is exposed (Next then serves).
+  int TakeExposedByte() { return exposedNext_ == exposedEnd_ ? -1 : *exposedNext_++; }
+
+ protected:
+  // A buffer whose unread bytes lie in one block exposes them, [next, end), to the
+  // readers above it, which then take bytes by themselves; it learns how far they read
+  // from ExposedNext(). Nothing is exposed until a buffer says so.
+  void Expose(const uint8_t* next, const uint8_t* end) {
+    exposedNext_ = next;
+    exposedEnd_ = end;
+  }
+  const uint8_t* ExposedNext() const { return exposedNext_; }
+
+ private:
+  const uint8_t* exposedNext_ = nullptr;
+  const uint8_t* exposedEnd_ = nullptr;
 };

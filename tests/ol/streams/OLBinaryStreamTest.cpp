@@ -55,6 +55,37 @@ TEST(OLBinaryStreamTest, FloatingPointValuesKeepTheirBits) {
   EXPECT_TRUE(in.IsGood());
 }
 
+// A memory buffer read while it is still written to: writes (values and single bytes)
+// that move its storage must leave the reader at the same place in the data.
+TEST(OLBinaryStreamTest, ReadsBetweenWritesThatMoveTheMemoryBufferKeepTheirPlace) {
+  OLMemoryStreamBuf buffer;
+  OLBinaryOutStream out(buffer);
+  OLBinaryInStream in(buffer);
+  // A record: a value and a byte. The reader skips every fourth round, so it lags ever
+  // further behind while the storage grows.
+  uint32_t read = 0;
+  auto readRecord = [&] {
+    uint32_t value = 0;
+    unsigned char byte = 0;
+    in.Get(value);
+    in.GetByte(byte);
+    EXPECT_EQ(value, read);
+    EXPECT_EQ(byte, static_cast<unsigned char>(read * 7));
+    ++read;
+  };
+  for (uint32_t round = 0; round < 400; ++round) {
+    out.Put(round);
+    out.PutByte(static_cast<unsigned char>(round * 7));
+    if (round % 4 != 3) readRecord();
+  }
+  EXPECT_EQ(buffer.ReadPosition(), read * 5u);
+  while (read < 400) readRecord();
+  EXPECT_TRUE(in.IsGood());
+  unsigned char beyond = 0;
+  in.GetByte(beyond);
+  EXPECT_EQ(in.State(), kEofFail);
+}
+
 TEST(OLBinaryStreamTest, ShortReadSetsEndAndFailureAndKeepsWhatArrived) {
   OLMemoryStreamBuf buffer(Bytes{0x11, 0x22, 0x33});
   OLBinaryInStream in(buffer);

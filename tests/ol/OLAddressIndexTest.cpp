@@ -1,0 +1,62 @@
+#include "ol/OLAddressIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Neighbouring addresses, as the objects of one graph often are, through several
+// doublings: each keeps the first number it was given, and a second add changes nothing.
+TEST(OLAddressIndexTest, EveryAddressKeepsItsFirstNumberThroughGrowth) {
+  std::vector<uint64_t> objects(5000);
+  OLAddressIndex index;
+  int32_t stored = -1;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    ASSERT_TRUE(index.FindOrAdd(&objects[i], static_cast<int32_t>(i), stored));
+    ASSERT_EQ(stored, static_cast<int32_t>(i));
+  }
+  for (size_t i = objects.size(); i-- > 0;) {
+    ASSERT_FALSE(index.FindOrAdd(&objects[i], -7, stored));
+    ASSERT_EQ(stored, static_cast<int32_t>(i));
+  }
+  EXPECT_EQ(index.Count(), objects.size());
+}
+
+// Adds, replacements, lookups and removals in a fixed random order, against a reference
+// map: a removal in the middle of a run of neighbours must leave every other address
+// findable, through growth too.
+TEST(OLAddressIndexTest, MixedOperationsAgreeWithAReferenceMap) {
+  std::vector<uint64_t> objects(3000);
+  OLAddressIndex index;
+  std::unordered_map<const void*, int32_t> reference;
+  std::minstd_rand random(15);
+  for (int32_t step = 0; step < 60000; ++step) {
+    const void* address = &objects[random() % objects.size()];
+    int32_t stored = -1;
+    switch (random() % 4) {
+      case 0:
+        ASSERT_EQ(index.FindOrAdd(address, step, stored), reference.try_emplace(address, step).second);
+        ASSERT_EQ(stored, reference[address]);
+        break;
+      case 1:
+        index.Set(address, step);
+        reference[address] = step;
+        break;
+      case 2:
+        ASSERT_EQ(index.Erase(address), reference.erase(address) == 1);
+        break;
+      case 3:
+        ASSERT_EQ(index.Find(address, stored), reference.contains(address));
+        if (reference.contains(address)) ASSERT_EQ(stored, reference[address]);
+        break;
+    }
+    ASSERT_EQ(index.Count(), reference.size());
+  }
+  for (const uint64_t& object : objects) ASSERT_EQ(index.Contains(&object), reference.contains(&object));
+}
+
+}  // namespace
