@@ -77,7 +77,8 @@ inline void WriteSimulatedFile(const char* path, const uint8_t* data, size_t siz
 inline Bytes ReadSimulatedFile(const char* path) {
   Bytes bytes;
   if (FILE* in = plat::fopen(path, "rb")) {
-    for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    uint8_t chunk[64 * 1024];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) != 0;) bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(in);
   }
   return bytes;

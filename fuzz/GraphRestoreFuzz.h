@@ -1,7 +1,8 @@
 #pragma once
-// Object-graph restore from outside data in one stream format; GraphBinaryFuzzer,
-// GraphTextFuzzer and GraphEndianFuzzer each name their format. Any registered class id
-// may appear, so the restore code of every class is reachable.
+// Object-graph restore from outside data in one stream format or from a binary file;
+// GraphBinaryFuzzer, GraphTextFuzzer, GraphEndianFuzzer and GraphFileFuzzer each name
+// their format. Any registered class id may appear, so the restore code of every class
+// is reachable.
 //
 // A restore that fails hands nothing back. One that succeeds is saved; the saved form
 // must restore and save to the very same bytes again (a restored object whose save reads
@@ -19,6 +20,7 @@
 #include "model/core/MPersistentObject.h"
 #include "ol/collections/OLCollectableAssociation.h"
 #include "ol/collections/OLCollectableContainer.h"
+#include "ol/disk/OLBinaryFile.h"
 #include "ol/lists/OLSlistCollectables.h"
 #include "ol/persistence/OLFactory.h"
 #include "ol/persistence/OLPersistence.h"
@@ -44,13 +46,18 @@
 
 namespace fuzz {
 
-enum class GraphFormat { kBinary, kText, kEndian };
+// kFile: the binary-file layout (magic first), read from a file on the simulated drive;
+// the stream readers and writers below serve the other formats.
+enum class GraphFormat { kBinary, kText, kEndian, kFile };
+
+inline constexpr const char* kGraphFile = "C:\\fuzz-graph.bin";
 
 inline std::unique_ptr<OLInStream> GraphReader(GraphFormat format, OLMemoryStreamBuf& buffer) {
   switch (format) {
     case GraphFormat::kBinary: return std::make_unique<OLBinaryInStream>(buffer);
     case GraphFormat::kText: return std::make_unique<OLTextInStream>(buffer);
-    case GraphFormat::kEndian: break;
+    case GraphFormat::kEndian:
+    case GraphFormat::kFile: break;
   }
   return std::make_unique<OLEndianInStream>(buffer);
 }
@@ -59,12 +66,24 @@ inline std::unique_ptr<OLOutStream> GraphWriter(GraphFormat format, OLMemoryStre
   switch (format) {
     case GraphFormat::kBinary: return std::make_unique<OLBinaryOutStream>(buffer);
     case GraphFormat::kText: return std::make_unique<OLTextOutStream>(buffer);
-    case GraphFormat::kEndian: break;
+    case GraphFormat::kEndian:
+    case GraphFormat::kFile: break;
   }
   return std::make_unique<OLEndianOutStream>(buffer, OLEndianOutStream::kLittleEndian);
 }
 
+inline Bytes SavedGraphFile(const OLCollectable* root) {
+  plat::remove(kGraphFile);
+  {
+    OLBinaryFile file(kGraphFile, "wb+");
+    OLSaveObjectToFile(file, root);
+    if (!file.Close()) Report("a graph could not be saved to a file");
+  }
+  return ReadSimulatedFile(kGraphFile);
+}
+
 inline Bytes SavedGraph(GraphFormat format, const OLCollectable* root) {
+  if (format == GraphFormat::kFile) return SavedGraphFile(root);
   OLMemoryStreamBuf buffer;
   {
     std::unique_ptr<OLOutStream> stream = GraphWriter(format, buffer);
@@ -77,9 +96,16 @@ inline Bytes SavedGraph(GraphFormat format, const OLCollectable* root) {
 // False when the restore failed; `root` is then null.
 inline bool RestoredGraph(GraphFormat format, const Bytes& bytes, OLCollectable*& root) {
   root = nullptr;
-  OLMemoryStreamBuf buffer(bytes.data(), bytes.size());
-  std::unique_ptr<OLInStream> stream = GraphReader(format, buffer);
-  const bool restored = OLTryRestoreObject(*stream, root);
+  bool restored = false;
+  if (format == GraphFormat::kFile) {
+    WriteSimulatedFile(kGraphFile, bytes.data(), bytes.size());
+    OLBinaryFile file(kGraphFile, "rb");
+    restored = OLTryRestoreObject(file, root);
+  } else {
+    OLMemoryStreamBuf buffer(bytes.data(), bytes.size());
+    std::unique_ptr<OLInStream> stream = GraphReader(format, buffer);
+    restored = OLTryRestoreObject(*stream, root);
+  }
   if (!restored && root != nullptr) Report("a failed restore handed back an object");
   return restored;
 }

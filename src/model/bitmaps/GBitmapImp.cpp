@@ -353,7 +353,11 @@ bool GBitmapImp::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId()) return false;
   auto* store = dynamic_cast<const GBitmapImp*>(other);
-  if (store == nullptr || store->fields_ != fields_) return false;
+  if (store == nullptr) return false;
+  // Who frees the pixels is no part of the image: a copy or a restore owns its own.
+  Fields theirs = store->fields_;
+  theirs.ownsData = fields_.ownsData;
+  if (theirs != fields_) return false;
   if (!palette_.IsEmpty() && !store->palette_.IsEmpty() && palette_->IsNotEquivalentTo(store->palette_.Target())) {
     return false;
   }

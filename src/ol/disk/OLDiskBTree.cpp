@@ -637,6 +637,12 @@ bool OLDiskBTree::CheckNode(int32_t offset, const Node& node) {
     if (leaf ? child != kNoNode : (child == offset || !IsNodeOffset(child)))
       return Fail("child offset " + std::to_string(child) + " at offset " + std::to_string(offset));
   }
+  // Keys out of order would send a search past keys the node holds, and an insertion
+  // into the wrong place would lose keys stored after it.
+  for (int32_t k = 1; k < count; ++k) {
+    if (comparer_(KeyAt(node, k - 1), KeyAt(node, k), static_cast<size_t>(keyLength_)) >= 0)
+      return Fail("keys out of order at offset " + std::to_string(offset));
+  }
   return true;
 }
 

@@ -316,6 +316,32 @@ TEST_F(BitmapFileTest, StoresRoundTripWithPaletteAndData) {
   EXPECT_EQ(Scanline(*restored, 0, 4, 1, 2), (Bytes{5, 6, 7, 8}));
 }
 
+// Who frees the pixel buffer is not part of the image: a copy owns its pixels, a restore
+// too, whether the original borrowed them, owned them or had none.
+TEST_F(BitmapFileTest, CopiesAndRestoresAreEquivalentWhoeverOwnedThePixels) {
+  Bytes pixels{1, 2, 3, 4, 5, 6, 7, 8};
+  Bytes none;
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<GBitmapImp>()> make;
+  };
+  const Case cases[] = {
+      {"borrowed", [&] { return std::make_unique<GBitmapImp>(Describe(pixels, 4, 2, 8)); }},
+      {"owned", [&] { return OwningStore(pixels, Describe(pixels, 4, 2, 8)); }},
+      {"none", [&] { return std::make_unique<GBitmapImp>(Describe(none, 0, 0, 8)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<GBitmapImp> original = c.make();
+    const std::unique_ptr<GBitmapImp> copy(original->CreateCopy());
+    EXPECT_TRUE(copy->IsEquivalentTo(original.get()));
+    EXPECT_TRUE(original->IsEquivalentTo(copy.get()));
+    const std::unique_ptr<GBitmapImp> restored(Restore<GBitmapImp>(Save(original.get())));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->IsEquivalentTo(original.get()));
+  }
+}
+
 TEST(GBitmapTest, AssignmentGivesUpTheOldShareAndTakesOneOfTheSource) {
   const GBitmap first = TrueColor(1, 1, [](int, int) { return Bytes{1, 2, 3}; });
   const GBitmap second = TrueColor(1, 1, [](int, int) { return Bytes{4, 5, 6}; });

@@ -391,6 +391,41 @@ TEST_P(DamagedTreeTest, FailsCleanly) {
   EXPECT_EQ(Bytes(), before);
 }
 
+// A leaf whose keys are out of order, or repeated, is damage: a search in it fails with
+// the error set (it would otherwise miss keys the leaf holds), and an insertion there
+// changes nothing.
+TEST_F(DiskBTreeTest, LeafWithKeysOutOfOrderOrRepeatedIsDamage) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> firstKey;
+  };
+  // No first key given: the leaf's second key is written over its first.
+  const Case cases[] = {{"OutOfOrder", {'z', 'z', 0}}, {"Repeated", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    for (int i = 0; i < 60; ++i) ASSERT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
+    const int32_t leafOffset = ReadRaw(tree_->RootOffset()).children[1];
+    const RawNode leaf = ReadRaw(leafOffset);
+    Close();
+    const size_t keys = static_cast<size_t>(leafOffset) + 8 + 16 * kOrder;
+    std::vector<uint8_t> firstKey = c.firstKey;
+    if (firstKey.empty()) firstKey.assign(leaf.keys[1].begin(), leaf.keys[1].end());
+    firstKey.resize(kKeyLength, 0);
+    PutBytes(keys, firstKey);
+    const auto before = Bytes();
+    Open();
+    std::string found;
+    int32_t value = 0;
+    EXPECT_EQ(tree_->LookUpKey(leaf.keys[1], found, value), 0);
+    EXPECT_TRUE(tree_->HadError());
+    EXPECT_EQ(tree_->InsertKey(leaf.keys[0], 1), 0);
+    Close();
+    EXPECT_EQ(Bytes(), before);
+    WriteFile({});
+  }
+}
+
 auto PutAt(int32_t delta, int32_t value) {
   return [=](DiskBTreeTest& t, const RawNode&, int32_t) { t.PutInt32At(static_cast<size_t>(kHeader + delta), value); };
 }
