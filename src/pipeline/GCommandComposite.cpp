@@ -64,7 +64,10 @@ void GCommandComposite::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GCommandComposite::RestoreOwnPart(Medium& medium) {
   SetChanged(0);
-  if (!model::ReadVersion(medium, kVersion) || !model::RestoreObjectInto(medium, &children_)) return;
+  if (!model::ReadVersion(medium, kVersion)) return;
+  // A child that refers back to this composite would make it hold itself.
+  model::RestoringScope restoring(this);
+  if (!model::RestoreObjectInto(medium, &children_)) return;
   RefuseAnythingButCommands(medium, children_);
 }
 

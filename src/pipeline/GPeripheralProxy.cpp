@@ -131,8 +131,9 @@ void GPeripheralProxy::SaveOwnPart(Medium& medium) const {
   model::WriteObject(medium, addOn_.Target());
 }
 
-// The add-on held so far goes back to its module first. The stored add-on reference
-// then takes the place of the one the module creates for the restored names.
+// The add-on held so far goes back to its module first. In load mode 1 the module then
+// creates one for the restored names, as at construction, and the stored add-on takes
+// its place; the other modes load nothing for a proxy that stored none.
 template <class Medium>
 void GPeripheralProxy::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
@@ -150,13 +151,14 @@ void GPeripheralProxy::RestoreOwnPart(Medium& medium) {
   destroyEntry_ = destroyEntry;
   loadMode_ = loadMode;
   addOnType_ = addOnType;
-  CreateAddOn();
+  if (loadMode_ == kLoadWithProxy) CreateAddOn();
   model::RestoringScope restoring(this);
   GCountedPtr stored;
   if (!model::RestoreHeldChild<GPeripheral>(medium, stored, true)) return;
   if (stored.Target() == addOn_.Target()) return;
   if (HoldsAddOn()) DestroyThroughModule(addOn_.Exchange(nullptr));
   addOn_.Swap(stored);
+  if (!HoldsAddOn()) module_.Unload();
 }
 
 void GPeripheralProxy::SaveToStream(OLOutStream& stream) const {

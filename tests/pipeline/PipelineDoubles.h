@@ -82,6 +82,9 @@ class RecordingPeripheral : public GPeripheral {
   static constexpr uint16_t kClassId = kRecordingPeripheralClassId;
   RecordingPeripheral() = default;
   explicit RecordingPeripheral(const int32_t& id) : GPeripheral(id) {}
+  RecordingPeripheral(const OLCString& name, MPersistentObject* attributes, int32_t addOnListId, int32_t addOnType,
+                      int32_t addOnMode)
+      : GPeripheral(name, nullptr, attributes, 0, addOnListId, addOnType, addOnMode) {}
   RecordingPeripheral(const RecordingPeripheral& other) : GPeripheral(other) {}
 
   RecordingPeripheral* CreateSameKind() const override { return new RecordingPeripheral(); }

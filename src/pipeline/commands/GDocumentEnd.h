@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pipeline/commands/GVersionOnlyCommand.h"
 #include "pipeline/commands/GDocumentCommand.h"
+#include "pipeline/commands/GVersionOnlyCommand.h"
 
 // The end of a job's document.
 class GDocumentEnd : public GVersionOnlyCommand<GDocumentCommand, 706> {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pipeline/commands/GVersionOnlyCommand.h"
 #include "pipeline/GCommand.h"
+#include "pipeline/commands/GVersionOnlyCommand.h"
 
 // Abandons the job: every peripheral returns to idle.
 class GJobAbort : public GVersionOnlyCommand<GCommand, 713> {

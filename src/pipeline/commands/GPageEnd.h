@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pipeline/commands/GVersionOnlyCommand.h"
 #include "pipeline/commands/GPageCommand.h"
+#include "pipeline/commands/GVersionOnlyCommand.h"
 
 // The end of a page.
 class GPageEnd : public GVersionOnlyCommand<GPageCommand, 710> {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pipeline/commands/GVersionOnlyCommand.h"
 #include "pipeline/commands/GPageCommand.h"
+#include "pipeline/commands/GVersionOnlyCommand.h"
 
 // The start of a page; its state carries the page settings.
 class GPageStart : public GVersionOnlyCommand<GPageCommand, 709> {
