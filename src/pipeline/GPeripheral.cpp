@@ -322,7 +322,9 @@ MPersistentObject* GPeripheral::FindState(const int32_t& stateId) {
   MPersistentObject* current = GetCurrentState();
   GCountedPtr* slot = CachedStateSlot(stateId);
   if (slot == nullptr || current == nullptr) return current;
-  if (!slot->IsEmpty()) return slot->Target();
+  // A cached state that only the cache still holds was replaced inside the current
+  // state by a merge: it is looked up again.
+  if (!slot->IsEmpty() && slot->Target()->RefCount() > 0) return slot->Target();
   MPersistentObject* found = current->FindById(stateId);
   if (found == nullptr) {
     found = new GState(stateId);

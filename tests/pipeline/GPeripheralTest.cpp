@@ -9,6 +9,7 @@
 #include "PipelineDoubles.h"
 #include "PipelineFiles.h"
 #include "model/GConfiguration.h"
+#include "model/GGraphicBundle.h"
 #include "model/GState.h"
 #include "model/GTransformAttribute.h"
 #include "model/GValueAttribute.h"
@@ -127,6 +128,28 @@ TEST(GPeripheralFindState, TheGraphicStateIsMadeOnceAndThenCached) {
   EXPECT_EQ(peripheral.FindState(GPeripheral::kGraphicStateId), first);
   EXPECT_EQ(peripheral.GetCurrentState()->Count(), 1);
   EXPECT_EQ(peripheral.FindState(77), peripheral.GetCurrentState()) << "other ids answer the current state";
+}
+
+TEST(GPeripheralFindState, ACachedStateReplacedByAMergeStaysUsable) {
+  RecordingPeripheral peripheral;
+  auto* bundle = new GGraphicBundle();
+  bundle->Add(new GValueAttribute(1, 10));
+  peripheral.GetCurrentState()->Add(bundle);
+  ASSERT_EQ(peripheral.FindState(GPeripheral::kGraphicStateId), bundle);
+  // A peripheral-state command whose bundle differs takes the cached bundle's place.
+  auto* replacement = new GGraphicBundle();
+  replacement->Add(new GValueAttribute(2, 10));
+  auto* whole = new GState(GPeripheral::kPeripheralStateId);
+  whole->Add(replacement);
+  GCommandRef replacing(new StatusCommand(0, whole, 0));
+  (void)Put(peripheral, replacing.Get());
+  ASSERT_EQ(peripheral.GetCurrentState()->FindById(GPeripheral::kGraphicStateId), replacement);
+  auto* graphic = new GState(GPeripheral::kGraphicStateId);
+  graphic->Add(new GValueAttribute(3, 11));
+  GCommandRef drawing(new StatusCommand(0, graphic, 0));
+  (void)Put(peripheral, drawing.Get());
+  EXPECT_EQ(peripheral.FindState(GPeripheral::kGraphicStateId), replacement) << "the cache follows the merge";
+  EXPECT_NE(replacement->FindById(11), nullptr);
 }
 
 TEST(GPeripheralApply, AChangedTransformReappliesTheWholeGraphicStateAfterItself) {
