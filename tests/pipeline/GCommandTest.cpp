@@ -21,6 +21,8 @@
 #include "ol/OLTextOutStream.h"
 #include "pipeline/GCommandComposite.h"
 #include "pipeline/GCommandRef.h"
+#include "pipeline/GGraphicComposite.h"
+#include "pipeline/GPathGraphic.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GDownloadHeaderCommand.h"
@@ -248,28 +250,45 @@ TEST_F(GCommandFileTest, EveryCutOfAStoredCommandTreeIsRefused) {
   EXPECT_EQ(Save(whole.get()), bytes);
 }
 
-TEST_F(GCommandFileTest, ACompositeThatHoldsItselfOrANonCommandIsRefused) {
-  GCommandComposite composite;
-  composite.Add(new GNullCommand(0));
-  std::vector<uint8_t> bytes = Save(&composite);
-  // The child's class id becomes a back reference to the composite itself (index 1).
-  const std::vector<uint8_t> nullFrame = [] {
-    std::vector<uint8_t> frame;
-    AppendShort(frame, GNullCommand::kClassId);
-    return frame;
-  }();
-  auto at = std::search(bytes.begin() + 6, bytes.end(), nullFrame.begin(), nullFrame.end());
-  ASSERT_NE(at, bytes.end());
-  std::vector<uint8_t> cyclic(bytes.begin(), at);
-  AppendShort(cyclic, 0xFFFF);
-  AppendWord(cyclic, 1);
-  EXPECT_EQ(Restore<MPersistentObject>(cyclic), nullptr);
+TEST_F(GCommandFileTest, ACompositeThatHoldsItselfOrAForeignChildIsRefused) {
+  struct Case {
+    std::function<GCommand*()> make;
+    uint16_t childClassId;
+  };
+  const std::vector<Case> cases = {
+      {[] {
+         auto* composite = new GCommandComposite();
+         composite->Add(new GNullCommand(0));
+         return composite;
+       },
+       GNullCommand::kClassId},
+      {[] {
+         auto* composite = new GGraphicComposite();
+         composite->Add(new GPathGraphic(nullptr, 4));
+         return composite;
+       },
+       GPathGraphic::kClassId},
+  };
+  for (const Case& row : cases) {
+    std::unique_ptr<GCommand> composite(row.make());
+    SCOPED_TRACE(composite->ClassId());
+    std::vector<uint8_t> bytes = Save(composite.get());
+    std::vector<uint8_t> childFrame;
+    AppendShort(childFrame, row.childClassId);
+    auto at = std::search(bytes.begin() + 6, bytes.end(), childFrame.begin(), childFrame.end());
+    ASSERT_NE(at, bytes.end());
+    // The child becomes a back reference to the composite itself (index 1).
+    std::vector<uint8_t> cyclic(bytes.begin(), at);
+    AppendShort(cyclic, 0xFFFF);
+    AppendWord(cyclic, 1);
+    EXPECT_EQ(Restore<MPersistentObject>(cyclic), nullptr);
 
-  std::vector<uint8_t> foreign(bytes.begin(), at);
-  GValueAttribute value(1, 1);
-  std::vector<uint8_t> valueBytes = Save(&value);
-  foreign.insert(foreign.end(), valueBytes.begin() + 4, valueBytes.end());
-  EXPECT_EQ(Restore<MPersistentObject>(foreign), nullptr);
+    std::vector<uint8_t> foreign(bytes.begin(), at);
+    GValueAttribute value(1, 1);
+    std::vector<uint8_t> valueBytes = Save(&value);
+    foreign.insert(foreign.end(), valueBytes.begin() + 4, valueBytes.end());
+    EXPECT_EQ(Restore<MPersistentObject>(foreign), nullptr);
+  }
 }
 
 TEST(GCommandRef, HoldsReleasesAndHandsBackAnUnheldCommand) {
