@@ -252,20 +252,21 @@ uint16_t GPeripheral::ApplyTo(GPeripheral* peripheral) {
   return status;
 }
 
+// A disabled peripheral hands the command back as it came: taking and giving up a
+// reference around that would change nothing.
 GCommand* GPeripheral::PutCommand(GCommand* command) {
+  if (command == nullptr || !IsEnabled()) return command;
   GCommandRef held(command);
-  if (command != nullptr && IsEnabled()) {
-    command->SetChanged(0);
-    if (command->AsComposite() != nullptr) held = PutComposite(held);
-    GCommand* current = held.Get();
-    const uint16_t classId = current->ClassId();
-    if (current->AsComposite() == nullptr && classId != kNoCommandClassId && classId != GErrorCommand::kClassId) {
-      if (MPersistentObject* state = current->GetState()) {
-        MergeCommandState(state);
-        ApplyChangedAttributes(state->Id());
-      }
-      held = ExecuteCommand(held);
+  command->SetChanged(0);
+  if (command->AsComposite() != nullptr) held = PutComposite(held);
+  GCommand* current = held.Get();
+  const uint16_t classId = current->ClassId();
+  if (current->AsComposite() == nullptr && classId != kNoCommandClassId && classId != GErrorCommand::kClassId) {
+    if (MPersistentObject* state = current->GetState()) {
+      MergeCommandState(state);
+      ApplyChangedAttributes(state->Id());
     }
+    held = ExecuteCommand(held);
   }
   return held.ReleaseWithoutDelete();
 }
@@ -297,12 +298,13 @@ GCommandRef GPeripheral::PutComposite(const GCommandRef& composite) {
   return held;
 }
 
+// Class tests go through the class-id chain: cheaper than a dynamic cast on every
+// command.
 void GPeripheral::MergeCommandState(MPersistentObject* state) {
-  if (state == nullptr) return;
+  if (state == nullptr || !state->IsDerivedFrom(GAttribute::kClassId)) return;
   MPersistentObject* own = FindState(state->Id());
-  auto* attribute = dynamic_cast<GAttribute*>(state);
-  if (own == nullptr || attribute == nullptr) return;
-  if (auto* ownAttribute = dynamic_cast<GAttribute*>(own)) ownAttribute->AssignFrom(attribute);
+  if (own == nullptr || !own->IsDerivedFrom(GAttribute::kClassId)) return;
+  static_cast<GAttribute*>(own)->AssignFrom(static_cast<GAttribute*>(state));
 }
 
 GCountedPtr* GPeripheral::CachedStateSlot(int32_t stateId) {
@@ -337,10 +339,14 @@ MPersistentObject* GPeripheral::FindState(const int32_t& stateId) {
 // A changed transform of the graphic state is applied first and marks the whole state
 // changed, so that everything drawn after it is set again under the new transform.
 void GPeripheral::ApplyChangedAttributes(const int32_t& stateId) {
-  auto* state = dynamic_cast<GAttributeComposite*>(FindState(stateId));
-  if (state == nullptr) return;
+  MPersistentObject* found = FindState(stateId);
+  if (found == nullptr || !found->IsDerivedFrom(GAttributeComposite::kClassId)) return;
+  auto* state = static_cast<GAttributeComposite*>(found);
   if (stateId == kGraphicStateId) {
-    auto* transform = dynamic_cast<GAttribute*>(state->FindByClassId(kTransformClassId));
+    MPersistentObject* transformObject = state->FindByClassId(kTransformClassId);
+    auto* transform = transformObject != nullptr && transformObject->IsDerivedFrom(GAttribute::kClassId)
+                          ? static_cast<GAttribute*>(transformObject)
+                          : nullptr;
     if (transform != nullptr && transform->Changed() != 0) {
       (void)transform->ApplyTo(this);
       state->MarkAllChanged();
