@@ -294,6 +294,25 @@ TEST(GPeripheralJob, AChannelThatCannotBeOpenedGives601) {
   EXPECT_EQ(peripheral.OpenChannelFor(&withoutDriver), GPeripheral::kChannelNotOpened);
 }
 
+class GPeripheralChannelFileTest : public PipelineFileTest {};
+
+TEST_F(GPeripheralChannelFileTest, AJobWritesThroughAFileChannelOpenedForIt) {
+  InstalledServices services;
+  services.opener.filePath = path_;
+  FakeJobDriver driver(2);
+  RecordingPeripheral peripheral;
+  GDocumentStart start(OLWString(u"doc"), OLCString("job"), OLWString(u"FILE:"), &driver, nullptr, 0);
+  ASSERT_EQ(peripheral.OpenChannelFor(&start), 0);
+  GOutputChannel* channel = start.GetChannel();
+  ASSERT_NE(channel, nullptr);
+  uint32_t written = 0;
+  EXPECT_EQ(channel->WriteText(OLCString("page one"), written), 0);
+  EXPECT_EQ(channel->Close(), 0);
+  peripheral.Reset();  // the owner deletes the channel, which closes the file
+  const std::vector<uint8_t> bytes = FileBytes();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "page one");
+}
+
 TEST(GPeripheral, ThePageScaleIsOneAndTheModeWordStays) {
   RecordingPeripheral peripheral;
   int32_t mode = 3;

@@ -7,6 +7,7 @@
 #include "ol/OLClassRegistration.h"
 #include "ol/OLWString.h"
 #include "pipeline/services/Services.h"
+#include "platform/CRuntimeFiles.h"
 #include "support/TestClassIds.h"
 
 namespace pipeline::test {
@@ -29,9 +30,23 @@ uint16_t MemoryOutputChannel::Write(const void* data, uint32_t count, uint32_t& 
   return 0;
 }
 
+FileOutputChannel::FileOutputChannel(const std::string& windowsPath)
+    : GOutputChannel(OLCString(windowsPath.c_str())), file_(plat::fopen(windowsPath.c_str(), "wb")) {}
+
+FileOutputChannel::~FileOutputChannel() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+uint16_t FileOutputChannel::Write(const void* data, uint32_t count, uint32_t& written) {
+  written = file_ == nullptr ? 0 : static_cast<uint32_t>(std::fwrite(data, 1, count, file_));
+  AddBytesWritten(written);
+  return written == count ? 0 : 1;
+}
+
 GOutputChannel* MemoryPortOpener::OpenPort(JobDriver*, const OLWString& outputName, int32_t) {
   requested.emplace_back(outputName.Data(), outputName.Length());
   if (!opens) return nullptr;
+  if (!filePath.empty()) return new FileOutputChannel(filePath);
   last = new MemoryOutputChannel(channelsOpen);
   return last;
 }

@@ -5,6 +5,7 @@
 // chosen status.
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,12 +52,27 @@ class MemoryOutputChannel : public GOutputChannel {
   bool open_;
 };
 
-// Opens a memory channel for every job; with `opens` false it answers none, with
-// `channelsOpen` false a channel that is not open. Remembers the names it was asked for.
+// A channel that writes to a file of the simulated machine; not open when the file
+// could not be created.
+class FileOutputChannel : public GOutputChannel {
+ public:
+  explicit FileOutputChannel(const std::string& windowsPath);
+  ~FileOutputChannel() override;
+  uint16_t Write(const void* bytes, uint32_t count, uint32_t& written) override;
+  bool IsOpen() override { return file_ != nullptr; }
+
+ private:
+  FILE* file_;
+};
+
+// Opens a memory channel for every job, or a file channel when `filePath` is set; with
+// `opens` false it answers none, with `channelsOpen` false a memory channel that is not
+// open. Remembers the names it was asked for.
 class MemoryPortOpener : public PortOpener {
  public:
   bool opens = true;
   bool channelsOpen = true;
+  std::string filePath;
   std::vector<std::u16string> requested;
   MemoryOutputChannel* last = nullptr;
   GOutputChannel* OpenPort(JobDriver* driver, const OLWString& outputName, int32_t capability) override;
