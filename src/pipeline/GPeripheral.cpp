@@ -82,6 +82,25 @@ GPeripheral::GPeripheral(const GPeripheral& other)
       attributes_(other.attributes_),
       enabled_(other.enabled_) {}
 
+GPeripheral& GPeripheral::operator=(const GPeripheral& other) {
+  if (this == &other || IsEquivalentTo(&other)) return *this;
+  GAttribute::operator=(other);
+  name_ = other.name_;
+  parents_ = other.parents_;
+  addOnListId_ = other.addOnListId_;
+  addOnType_ = other.addOnType_;
+  addOnMode_ = other.addOnMode_;
+  currentState_.Assign(other.currentState_);
+  defaultState_.Assign(other.defaultState_);
+  attributes_.Assign(other.attributes_);
+  enabled_ = other.enabled_;
+  ClearCachedStates();
+  DropOwnedChannel();
+  channel_ = nullptr;
+  SetIdle();
+  return *this;
+}
+
 GPeripheral::~GPeripheral() { DropOwnedChannel(); }
 
 void GPeripheral::DropOwnedChannel() {

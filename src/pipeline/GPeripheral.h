@@ -91,7 +91,9 @@ class GPeripheral : public GAttribute {
               const int32_t& id, int32_t addOnListId, int32_t addOnType, int32_t addOnMode);
   // Shares states and attribute set; the copy has no channel and is idle.
   GPeripheral(const GPeripheral& other);
-  GPeripheral& operator=(const GPeripheral&) = delete;
+  // From a peripheral that is not equivalent: as the copy, and an owned channel is
+  // deleted (the job it served is over for this peripheral).
+  GPeripheral& operator=(const GPeripheral& other);
   ~GPeripheral() override;
 
   uint32_t StoredSize() const override;

@@ -412,6 +412,23 @@ TEST_F(GPeripheralFileTest, DamagedParentListsFailTheRestoreCleanly) {
   EXPECT_NE(again, nullptr);
 }
 
+TEST(GPeripheral, AssignmentSharesTheStatesAndLetsGoOfAnOwnedChannel) {
+  InstalledServices services;
+  FakeJobDriver driver(3);
+  RecordingPeripheral target;
+  GDocumentStart start(OLWString(u"doc"), OLCString(), OLWString(u"LPT1:"), &driver, nullptr, 0);
+  ASSERT_EQ(target.OpenChannelFor(&start), 0);
+  target.SetInDocument();
+  RecordingPeripheral source(5);
+  source.SetName(OLCString("source"));
+  target = source;
+  EXPECT_EQ(target.GetCurrentState(), source.GetCurrentState());
+  EXPECT_EQ(target.GetName(), OLCString("source"));
+  EXPECT_EQ(target.HeldChannel(), nullptr);
+  EXPECT_FALSE(target.IsInDocument());
+  EXPECT_TRUE(target.IsEquivalentTo(&source));
+}
+
 TEST(GPeripheral, ADeepCopyOwnsItsStatesAndAPlainCopySharesThem) {
   RecordingPeripheral peripheral;
   peripheral.GetCurrentState()->Add(new GValueAttribute(1, 60));

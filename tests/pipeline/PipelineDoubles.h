@@ -102,6 +102,7 @@ class RecordingPeripheral : public GPeripheral {
                       int32_t addOnMode)
       : GPeripheral(name, nullptr, attributes, 0, addOnListId, addOnType, addOnMode) {}
   RecordingPeripheral(const RecordingPeripheral& other) : GPeripheral(other) {}
+  RecordingPeripheral& operator=(const RecordingPeripheral& other) = default;
 
   RecordingPeripheral* CreateSameKind() const override { return new RecordingPeripheral(); }
   RecordingPeripheral* CreateCopy() const override { return new RecordingPeripheral(*this); }
