@@ -58,8 +58,13 @@ template <class Medium>
 void GCommand::RestoreState(Medium& medium) {
   model::RestoringScope restoring(this);
   MPersistentObject* state = nullptr;
-  if (model::RestoreChild(medium, state)) state_.Reset(state);
+  if (!model::RestoreChild(medium, state)) return;
+  GCountedPtr held(state);
+  if (!AcceptsStoredState(state)) return OLRestoreReject(medium);
+  state_.Swap(held);
 }
+
+bool GCommand::AcceptsStoredState(const MPersistentObject*) const { return true; }
 
 bool GCommand::IsDerivedFrom(uint16_t classId) const {
   return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);

@@ -47,6 +47,9 @@ class GCommand : public MPersistentObject {
 
  protected:
   void HoldState(MPersistentObject* state) { state_.Reset(state); }
+  // Whether a state read from stored data may be held; a command family that narrows
+  // its states refuses the others, which fails the restore.
+  virtual bool AcceptsStoredState(const MPersistentObject* state) const;
 
  private:
   template <class Medium>

@@ -3,26 +3,53 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GState.h"
+#include "model/attributes/GStringAttribute.h"
+#include "model/core/FieldPersistence.h"
 #include "model/core/GConfiguration.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/values/TextConversion.h"
 #include "ol/persistence/OLFactory.h"
+#include "ol/persistence/OLTableScope.h"
+#include "pipeline/GCommand.h"
 #include "pipeline/GOutputChannel.h"
+#include "pipeline/GPeripheralProxy.h"
+#include "pipeline/commands/GDocumentStart.h"
+#include "pipeline/commands/GErrorCommand.h"
+#include "pipeline/services/PortOpener.h"
+#include "pipeline/services/Services.h"
 
 namespace {
 
-constexpr uint16_t kStateClassId = 758;
+constexpr uint16_t kTransformClassId = 103;
+constexpr uint16_t kNoCommandClassId = 715;
+constexpr char kNewListTag = ':';
+constexpr char kListReferenceTag = '@';
+// The restore slot that the parent list takes names no object: a stored back reference
+// to it fails the restore.
+constexpr uint16_t kNoClassId = 0;
+// Version, add-on list id, type and mode, the list tag and the list's count or index.
+constexpr uint32_t kFixedOwnPartBytes = 4 * model::kWordBytes + 1 + model::kWordBytes;
 
-// A new empty state marked as the peripheral state. States are attribute composites that
-// register themselves with the class factory; none is made while that class is absent.
-MPersistentObject* NewEmptyState() {
-  auto* state = dynamic_cast<MPersistentObject*>(OLFactoryCreate(kStateClassId));
-  if (state != nullptr) state->SetId(GPeripheral::kPeripheralStateId);
-  return state;
-}
+GState* NewEmptyState() { return new GState(GPeripheral::kPeripheralStateId); }
 
 bool BothAbsentOrEquivalent(const MPersistentObject* a, const MPersistentObject* b) {
   if (a == nullptr || b == nullptr) return a == b;
   return a->IsEquivalentTo(b);
+}
+
+bool IsPeripheral(const OLCollectable* object) { return dynamic_cast<const GPeripheral*>(object) != nullptr; }
+
+uint32_t RestoredSlots() {
+  const OLRestoreTable* table = OLRestoreTableScope::Current();
+  return table == nullptr ? 0 : table->Count();
+}
+
+// The parent list stands in the save table under its own address, as the stored format
+// numbers it among the objects.
+const OLCollectable* ListKey(const std::vector<GPeripheral*>& list) {
+  return reinterpret_cast<const OLCollectable*>(&list);
 }
 
 }  // namespace
@@ -34,6 +61,15 @@ GPeripheral::GPeripheral(const int32_t& id)
       currentState_(NewEmptyState()),
       defaultState_(NewEmptyState()),
       attributes_(new GConfiguration(kAttributeSetId)) {}
+
+GPeripheral::GPeripheral(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
+                         const int32_t& id, int32_t addOnListId, int32_t addOnType, int32_t addOnMode)
+    : GAttribute(id), name_(name), addOnListId_(addOnListId), addOnType_(addOnType), addOnMode_(addOnMode) {
+  SetAttributes(attributes != nullptr ? attributes : new GConfiguration(kAttributeSetId));
+  SetDefaultState(defaultState != nullptr ? defaultState : new GState());
+  SetCurrentState(new GState());
+  Reset();
+}
 
 GPeripheral::GPeripheral(const GPeripheral& other)
     : GAttribute(other),
@@ -47,8 +83,150 @@ GPeripheral::GPeripheral(const GPeripheral& other)
       attributes_(other.attributes_),
       enabled_(other.enabled_) {}
 
-GPeripheral::~GPeripheral() {
+GPeripheral& GPeripheral::operator=(const GPeripheral& other) {
+  if (this == &other || IsEquivalentTo(&other)) return *this;
+  GAttribute::operator=(other);
+  name_ = other.name_;
+  parents_ = other.parents_;
+  addOnListId_ = other.addOnListId_;
+  addOnType_ = other.addOnType_;
+  addOnMode_ = other.addOnMode_;
+  currentState_.Assign(other.currentState_);
+  defaultState_.Assign(other.defaultState_);
+  attributes_.Assign(other.attributes_);
+  enabled_ = other.enabled_;
+  ClearCachedStates();
+  DropOwnedChannel();
+  channel_ = nullptr;
+  SetIdle();
+  return *this;
+}
+
+GPeripheral::~GPeripheral() { DropOwnedChannel(); }
+
+void GPeripheral::DropOwnedChannel() {
   if (OwnsChannel()) delete channel_;
+  ownsChannel_ = 0;
+}
+
+uint32_t GPeripheral::StoredSize() const {
+  OLSaveTableScope table;
+  uint32_t size = GAttribute::StoredSize() + kFixedOwnPartBytes + model::TextStoredSize(name_);
+  for (const GCountedPtr* held : {&defaultState_, &currentState_, &attributes_}) {
+    size += model::ReferenceSize(held->Target());
+  }
+  int32_t index = 0;
+  if (table->AddObject(ListKey(parents_), index)) {
+    for (const GPeripheral* parent : parents_) size += model::ReferenceSize(parent);
+  }
+  return size;
+}
+
+template <class Medium>
+void GPeripheral::SaveParents(Medium& medium) const {
+  OLSaveTableScope table;
+  int32_t index = 0;
+  if (!table->AddObject(ListKey(parents_), index)) {
+    model::WriteField(medium, kListReferenceTag);
+    model::WriteField(medium, index);
+    return;
+  }
+  model::WriteField(medium, kNewListTag);
+  model::WriteField(medium, static_cast<uint32_t>(parents_.size()));
+  for (const GPeripheral* parent : parents_) model::WriteObject(medium, parent);
+}
+
+template <class Medium>
+void GPeripheral::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  for (const GCountedPtr* held : {&defaultState_, &currentState_, &attributes_}) {
+    model::WriteObject(medium, held->Target());
+  }
+  SaveParents(medium);
+  model::WriteField(medium, name_);
+  model::WriteField(medium, static_cast<uint32_t>(addOnListId_));
+  model::WriteField(medium, addOnType_);
+  model::WriteField(medium, addOnMode_);
+}
+
+// Parents are peripherals read before (back references): the list does not own them, so
+// a parent stored whole, a list named by reference or anything but a peripheral is
+// damaged data. The stored count sizes nothing: parents are appended as they arrive.
+template <class Medium>
+bool GPeripheral::RestoreParents(Medium& medium, std::vector<GPeripheral*>& parents) {
+  char tag = 0;
+  if (!model::ReadField(medium, tag)) return false;
+  OLRestoreTable* table = OLRestoreTableScope::Current();
+  if (tag != kNewListTag || table == nullptr) {
+    model::FailRestore(medium);
+    return false;
+  }
+  table->AppendClassId(kNoClassId);
+  uint32_t count = 0;
+  if (!model::ReadField(medium, count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t before = RestoredSlots();
+    OLCollectable* parent = nullptr;
+    if (!OLTryRestoreObject(medium, parent, &IsPeripheral) || parent == nullptr || RestoredSlots() != before) {
+      model::FailRestore(medium);
+      return false;
+    }
+    parents.push_back(static_cast<GPeripheral*>(parent));
+  }
+  return true;
+}
+
+// Everything is read into temporaries and taken over only when all of it arrived; a
+// restored peripheral is idle, with no cached states.
+template <class Medium>
+void GPeripheral::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  model::RestoringScope restoring(this);
+  GCountedPtr defaultState;
+  GCountedPtr currentState;
+  GCountedPtr attributes;
+  std::vector<GPeripheral*> parents;
+  OLCString name;
+  uint32_t addOnListId = 0;
+  int32_t addOnType = 0;
+  int32_t addOnMode = 0;
+  if (!model::RestoreHeldChild<GState>(medium, defaultState, true) ||
+      !model::RestoreHeldChild<GState>(medium, currentState, true) ||
+      !model::RestoreHeldChild<MPersistentObject>(medium, attributes, true) || !RestoreParents(medium, parents) ||
+      !model::ReadField(medium, name) || !model::ReadField(medium, addOnListId) ||
+      !model::ReadField(medium, addOnType) || !model::ReadField(medium, addOnMode)) {
+    return;
+  }
+  defaultState_.Swap(defaultState);
+  currentState_.Swap(currentState);
+  attributes_.Swap(attributes);
+  parents_.swap(parents);
+  name_ = name;
+  addOnListId_ = static_cast<int32_t>(addOnListId);
+  addOnType_ = addOnType;
+  addOnMode_ = addOnMode;
+  ClearCachedStates();
+  SetIdle();
+}
+
+void GPeripheral::SaveToStream(OLOutStream& stream) const {
+  GAttribute::SaveToStream(stream);
+  SaveOwnPart(stream);
+}
+
+void GPeripheral::SaveToFile(OLBinaryFile& file) const {
+  GAttribute::SaveToFile(file);
+  SaveOwnPart(file);
+}
+
+void GPeripheral::RestoreFromStream(OLInStream& stream) {
+  GAttribute::RestoreFromStream(stream);
+  RestoreOwnPart(stream);
+}
+
+void GPeripheral::RestoreFromFile(OLBinaryFile& file) {
+  GAttribute::RestoreFromFile(file);
+  RestoreOwnPart(file);
 }
 
 bool GPeripheral::IsDerivedFrom(uint16_t classId) const {
@@ -67,6 +245,17 @@ bool GPeripheral::IsEquivalentTo(const MPersistentObject* other) const {
          BothAbsentOrEquivalent(GetAttributes(), peripheral->GetAttributes());
 }
 
+MPersistentObject* GPeripheral::DeepCopy() const {
+  MPersistentObject* copy = CreateCopy();
+  auto* peripheral = dynamic_cast<GPeripheral*>(copy);
+  if (peripheral == nullptr) return copy;
+  peripheral->currentState_.Reset(currentState_.DeepCopyTarget());
+  peripheral->defaultState_.Reset(defaultState_.DeepCopyTarget());
+  peripheral->attributes_.Reset(attributes_.DeepCopyTarget());
+  peripheral->ClearCachedStates();
+  return copy;
+}
+
 // Applies every attribute of the current state, in order; the last failure is the answer.
 uint16_t GPeripheral::ApplyTo(GPeripheral* peripheral) {
   uint16_t status = 0;
@@ -83,10 +272,118 @@ uint16_t GPeripheral::ApplyTo(GPeripheral* peripheral) {
   return status;
 }
 
+// A disabled peripheral hands the command back as it came: taking and giving up a
+// reference around that would change nothing.
+GCommand* GPeripheral::PutCommand(GCommand* command) {
+  if (command == nullptr || !IsEnabled()) return command;
+  GCommandRef held(command);
+  command->SetChanged(0);
+  if (command->AsComposite() != nullptr) held = PutComposite(held);
+  GCommand* current = held.Get();
+  const uint16_t classId = current->ClassId();
+  if (current->AsComposite() == nullptr && classId != kNoCommandClassId && classId != GErrorCommand::kClassId) {
+    if (MPersistentObject* state = current->GetState()) {
+      MergeCommandState(state);
+      ApplyChangedAttributes(state->Id());
+    }
+    held = ExecuteCommand(held);
+  }
+  return held.ReleaseWithoutDelete();
+}
+
+GCommandRef GPeripheral::ExecuteCommand(const GCommandRef& command) {
+  GCommandRef result(command);
+  GCommand* executed = result.Get();
+  if (executed == nullptr) return result;
+  const uint16_t status = executed->Execute(this);
+  if (status != 0) result = new GErrorCommand(status, executed, 0);
+  return result;
+}
+
+GCommandRef GPeripheral::PutComposite(const GCommandRef& composite) {
+  GCommandRef held(composite);
+  std::unique_ptr<MCountedPtrIterator> children(held->NewIterator());
+  while (IsEnabled() && children->Advance()) {
+    auto* child = dynamic_cast<GCommand*>(children->Current());
+    if (child == nullptr) continue;
+    GCommandRef keptChild(child);
+    GCommandRef result(PutCommand(child));
+    if (result && result->ClassId() == GErrorCommand::kClassId) break;
+    if (result && (result.Get() != child || child->IsNotEquivalentTo(result.Get()) || result->Changed() != 0)) {
+      result->SetChanged(0);
+      children->ReplaceCurrent(result.Get());
+      held->SetChanged(1);
+    }
+  }
+  return held;
+}
+
+// Class tests go through the class-id chain: cheaper than a dynamic cast on every
+// command.
+void GPeripheral::MergeCommandState(MPersistentObject* state) {
+  if (state == nullptr || !state->IsDerivedFrom(GAttribute::kClassId)) return;
+  MPersistentObject* own = FindState(state->Id());
+  if (own == nullptr || !own->IsDerivedFrom(GAttribute::kClassId)) return;
+  static_cast<GAttribute*>(own)->AssignFrom(static_cast<GAttribute*>(state));
+}
+
+GCountedPtr* GPeripheral::CachedStateSlot(int32_t stateId) {
+  switch (stateId) {
+    case kGraphicStateId:
+      return &graphicState_;
+    case kPageStateId:
+      return &pageState_;
+    case kJobStateId:
+      return &documentState_;
+    default:
+      return nullptr;
+  }
+}
+
+MPersistentObject* GPeripheral::FindState(const int32_t& stateId) {
+  MPersistentObject* current = GetCurrentState();
+  GCountedPtr* slot = CachedStateSlot(stateId);
+  if (slot == nullptr || current == nullptr) return current;
+  // A cached state that only the cache still holds was replaced inside the current
+  // state by a merge: it is looked up again.
+  if (!slot->IsEmpty() && slot->Target()->RefCount() > 0) return slot->Target();
+  MPersistentObject* found = current->FindById(stateId);
+  if (found == nullptr) {
+    found = new GState(stateId);
+    current->Add(found);
+  }
+  slot->Reset(found);
+  return found;
+}
+
+// A changed transform of the graphic state is applied first and marks the whole state
+// changed, so that everything drawn after it is set again under the new transform.
+void GPeripheral::ApplyChangedAttributes(const int32_t& stateId) {
+  MPersistentObject* found = FindState(stateId);
+  if (found == nullptr || !found->IsDerivedFrom(GAttributeComposite::kClassId)) return;
+  auto* state = static_cast<GAttributeComposite*>(found);
+  if (stateId == kGraphicStateId) {
+    MPersistentObject* transformObject = state->FindByClassId(kTransformClassId);
+    auto* transform = transformObject != nullptr && transformObject->IsDerivedFrom(GAttribute::kClassId)
+                          ? static_cast<GAttribute*>(transformObject)
+                          : nullptr;
+    if (transform != nullptr && transform->Changed() != 0) {
+      (void)transform->ApplyTo(this);
+      state->MarkAllChanged();
+      transform->SetChanged(0);
+    }
+  }
+  const MCountedPtrVector& children = state->Children();
+  for (int32_t i = 0; i < children.Count(); ++i) {
+    auto* attribute = static_cast<GAttribute*>(children.At(i)->Target());
+    if (attribute != nullptr && attribute->Changed() != 0) (void)attribute->ApplyTo(this);
+  }
+}
+
 void GPeripheral::ClearCachedStates() {
-  graphicState_ = nullptr;
-  pageState_ = nullptr;
-  documentState_ = nullptr;
+  graphicState_.Reset();
+  pageState_.Reset();
+  documentState_.Reset();
 }
 
 void GPeripheral::SetDefaultState(MPersistentObject* state) {
@@ -105,6 +402,30 @@ void GPeripheral::SetAttributes(MPersistentObject* attributes) {
   ChildChanged(this);
 }
 
+MPersistentObject* GPeripheral::TakeDefaultState() { return defaultState_.Exchange(NewEmptyState()); }
+
+MPersistentObject* GPeripheral::TakeCurrentState() {
+  ClearCachedStates();
+  return currentState_.Exchange(NewEmptyState());
+}
+
+MPersistentObject* GPeripheral::TakeAttributes() {
+  MPersistentObject* taken = attributes_.Exchange(new GConfiguration(kAttributeSetId));
+  ChildChanged(this);
+  return taken;
+}
+
+void GPeripheral::Reset() {
+  Enable();
+  MPersistentObject* fresh = defaultState_.DeepCopyTarget();
+  if (fresh != nullptr) fresh->SetId(kPeripheralStateId);
+  currentState_.Reset(fresh);
+  ClearCachedStates();
+  ChildChanged(this);
+  DropOwnedChannel();
+  channel_ = nullptr;
+}
+
 void GPeripheral::SetName(const OLCString& name) { name_ = name; }
 
 void GPeripheral::AddParent(GPeripheral* parent) { parents_.push_back(parent); }
@@ -115,14 +436,71 @@ void GPeripheral::RemoveParent(GPeripheral* parent) {
 }
 
 void GPeripheral::ChildChanged(GPeripheral*) {
+  if (notifying_) return;
+  notifying_ = true;
   // A copy: a parent may change this peripheral's parent list while it is told.
   const std::vector<GPeripheral*> parents = parents_;
   for (GPeripheral* parent : parents) parent->ChildChanged(this);
+  notifying_ = false;
+}
+
+void GPeripheral::InsertAddOnProxies() {
+  if (addOnMode_ == kNoAddOnProxies || attributes_.IsEmpty()) return;
+  MPersistentObject* list = attributes_->FindById(addOnListId_);
+  if (list == nullptr) return;
+  GAttributeComposite configured;
+  while (MPersistentObject* child = FindDerivedFrom(kClassId)) {
+    MPersistentObject* removed = Remove(child);
+    if (removed == nullptr) break;
+    configured.Add(removed);
+  }
+  std::unique_ptr<MCountedPtrIterator> names(list->NewIterator());
+  while (names->Advance()) {
+    auto* name = dynamic_cast<GStringAttribute*>(names->Current());
+    if (name == nullptr) continue;
+    OLWString moduleName;
+    NarrowToWide(name->Value(), moduleName);
+    auto proxy = std::make_unique<GPeripheralProxy>(moduleName, addOnType_, addOnMode_);
+    if (proxy->HoldsAddOn()) Add(proxy.release());
+  }
+  const MCountedPtrVector& children = configured.Children();
+  for (int32_t i = 0; i < children.Count(); ++i) Add(children.At(i)->Target());
+}
+
+void GPeripheral::RemoveAddOnProxies() {
+  if (addOnMode_ == kNoAddOnProxies) return;
+  bool removedOne = true;
+  while (removedOne) {
+    removedOne = false;
+    std::unique_ptr<MCountedPtrIterator> children(NewIterator());
+    while (children->Advance()) {
+      MPersistentObject* child = children->Current();
+      if (child == nullptr || child->ClassId() != GPeripheralProxy::kClassId) continue;
+      std::unique_ptr<MPersistentObject> removed(Remove(child));
+      removedOne = removed != nullptr;
+      break;
+    }
+  }
+}
+
+uint16_t GPeripheral::OpenJobChannel(GDocumentStart* command) {
+  DropOwnedChannel();
+  channel_ = command->GetChannel();
+  if (channel_ == nullptr) {
+    pipeline::PortOpener* opener = pipeline::Services::InstalledPortOpener();
+    if (opener != nullptr && command->GetDriver() != nullptr) {
+      channel_ = opener->OpenPort(command->GetDriver(), command->OutputName(), 0);
+    }
+    ownsChannel_ = channel_ == nullptr ? 0 : 1;
+    if (channel_ == nullptr || !channel_->IsOpen()) return kChannelNotOpened;
+    command->SetChannel(channel_);
+  }
+  return OwnsChannel() ? channel_->StartDocument(command->DocumentName()) : 0;
 }
 
 void GPeripheral::SetInDocument() { jobState_ = kInDocument; }
-void GPeripheral::SetInPage() { jobState_ = kInPage; }
 void GPeripheral::SetIdle() { jobState_ = kIdle; }
+void GPeripheral::SetInPage() { jobState_ = kInPage; }
 MPersistentObject* GPeripheral::GetCurrentState() const { return currentState_.Target(); }
 MPersistentObject* GPeripheral::GetDefaultState() const { return defaultState_.Target(); }
 MPersistentObject* GPeripheral::GetAttributes() const { return attributes_.Target(); }
@@ -130,6 +508,12 @@ OLCString GPeripheral::GetName() const { return name_; }
 bool GPeripheral::IsInDocument() const { return jobState_ == kInDocument; }
 bool GPeripheral::IsInPage() const { return jobState_ == kInPage; }
 bool GPeripheral::CanScalePages() const { return true; }
+
+GPeripheral::PageScale GPeripheral::GetPageScale(MPersistentObject*, MPersistentObject*, int32_t, int32_t*) {
+  return {1.0f, 1.0f};
+}
+
+uint32_t GPeripheral::GetPageFlags() { return 0; }
 
 uint16_t GPeripheral::DrawArc(GGraphic*) { return 0; }
 uint16_t GPeripheral::DrawChord(GGraphic*) { return 0; }

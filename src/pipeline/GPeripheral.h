@@ -6,6 +6,7 @@
 #include "model/attributes/GAttribute.h"
 #include "model/core/GCountedPtr.h"
 #include "ol/strings/OLCString.h"
+#include "pipeline/GCommandRef.h"
 
 class GOutputChannel;
 class GCommand;
@@ -55,11 +56,12 @@ class GTray;
 class GTransformAttribute;
 
 // The abstract element of the printer's output chain. It is also an attribute of the
-// printer model. Every operation below has the base behaviour a peripheral without
+// printer model. A command put to a peripheral has its state merged into the
+// peripheral's own, the attributes that changed applied, and is then executed, which
+// calls exactly one device operation; a failing operation turns the command into an
+// error command. Every operation below has the base behaviour a peripheral without
 // devices of its own keeps: drawing and attribute setters do nothing and answer 0, the
-// job operations move the job state. This layer holds the fields, the state and job
-// bookkeeping and the setters; command passing and persistence of the peripheral part
-// build on the command classes.
+// job operations move the job state.
 class GPeripheral : public GAttribute {
  public:
   static constexpr uint16_t kClassId = 760;
@@ -68,28 +70,70 @@ class GPeripheral : public GAttribute {
   static constexpr int32_t kDefaultAddOnListId = 64;
   static constexpr int32_t kNoAddOnType = 6;
   static constexpr int32_t kNoAddOnProxies = 2;
+  static constexpr uint32_t kVersion = 1;
+  static constexpr int32_t kGraphicStateId = 244;
+  static constexpr int32_t kJobStateId = 246;
+  static constexpr int32_t kPageStateId = 256;
+  // The status of a document start whose output channel could not be opened.
+  static constexpr uint16_t kChannelNotOpened = 601;
 
   enum JobState : int32_t { kIdle = 0, kInDocument = 1, kInPage = 2 };
 
+  struct PageScale {
+    float x;
+    float y;
+  };
+
   GPeripheral();
   explicit GPeripheral(const int32_t& id);
+  // A missing default state or attribute set starts empty; the peripheral is reset.
+  GPeripheral(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
+              const int32_t& id, int32_t addOnListId, int32_t addOnType, int32_t addOnMode);
   // Shares states and attribute set; the copy has no channel and is idle.
   GPeripheral(const GPeripheral& other);
-  GPeripheral& operator=(const GPeripheral&) = delete;
+  // From a peripheral that is not equivalent: as the copy, and an owned channel is
+  // deleted (the job it served is over for this peripheral).
+  GPeripheral& operator=(const GPeripheral& other);
   ~GPeripheral() override;
 
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
   bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
+  // A copy with deep copies of its own of the states and the attribute set.
+  MPersistentObject* DeepCopy() const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
 
-  // State and command handling.
+  // State and command handling. PutCommand hands the resulting command back unheld when
+  // nobody else holds it: the caller takes it into a GCommandRef of its own.
+  [[nodiscard]] virtual GCommand* PutCommand(GCommand* command);
   virtual void SetDefaultState(MPersistentObject* state);
   virtual void SetCurrentState(MPersistentObject* state);
   virtual void SetAttributes(MPersistentObject* attributes);
+  // The Take operations put a new empty object in place and hand the old one over (a
+  // copy when others still hold it).
+  [[nodiscard]] virtual MPersistentObject* TakeDefaultState();
+  [[nodiscard]] virtual MPersistentObject* TakeCurrentState();
+  [[nodiscard]] virtual MPersistentObject* TakeAttributes();
+  // Enabled again, the current state a fresh deep copy of the default state, an owned
+  // channel deleted.
+  virtual void Reset();
   virtual void SetName(const OLCString& name);
+  virtual GCommandRef ExecuteCommand(const GCommandRef& command);
+  // Passes the composite's children one by one, replacing those that came back changed;
+  // stops at the first error. Answers the composite.
+  virtual GCommandRef PutComposite(const GCommandRef& composite);
+  virtual void MergeCommandState(MPersistentObject* state);
+  virtual void ApplyChangedAttributes(const int32_t& stateId);
   virtual void AddParent(GPeripheral* parent);
   virtual void RemoveParent(GPeripheral* parent);
   virtual void ChildChanged(GPeripheral* child);
+  // The peripheral's own state of the id: the document, page and graphic states are
+  // found (or made empty) once and cached; any other id answers the current state.
+  virtual MPersistentObject* FindState(const int32_t& stateId);
   virtual void SetInDocument();
   virtual void SetInPage();
   virtual void SetIdle();
@@ -100,6 +144,11 @@ class GPeripheral : public GAttribute {
   virtual bool IsInDocument() const;
   virtual bool IsInPage() const;
   virtual bool CanScalePages() const;
+  // (1, 1): the base does not scale; the mode word is left as it is.
+  virtual PageScale GetPageScale(MPersistentObject* jobSettings, MPersistentObject* pageSettings, int32_t pageNumber,
+                                 int32_t* mode);
+  // Buffering and layout bits of the concrete peripheral; none in the base.
+  virtual uint32_t GetPageFlags();
 
   // Drawing operations.
   virtual uint16_t DrawArc(GGraphic* graphic);
@@ -176,20 +225,42 @@ class GPeripheral : public GAttribute {
   int32_t AddOnType() const { return addOnType_; }
   int32_t AddOnMode() const { return addOnMode_; }
   const std::vector<GPeripheral*>& Parents() const { return parents_; }
+  int32_t JobStateValue() const { return jobState_; }
+
+  // Puts a proxy for every add-on module named in the attribute set's add-on list ahead
+  // of the child peripherals, and takes them out again; nothing in add-on mode 2.
+  void InsertAddOnProxies();
+  void RemoveAddOnProxies();
 
  protected:
   GOutputChannel* Channel() const { return channel_; }
   bool OwnsChannel() const { return ownsChannel_ != 0; }
   void ClearCachedStates();
+  // Opens the job's output channel at a document start: the channel the command carries,
+  // or a new one from the port opener, which this peripheral then owns and hands on with
+  // the command. kChannelNotOpened when none opens; else the channel's document start.
+  [[nodiscard]] uint16_t OpenJobChannel(GDocumentStart* command);
 
  private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+  template <class Medium>
+  void SaveParents(Medium& medium) const;
+  template <class Medium>
+  bool RestoreParents(Medium& medium, std::vector<GPeripheral*>& parents);
+  GCountedPtr* CachedStateSlot(int32_t stateId);
+  void DropOwnedChannel();
+
   OLCString name_;
   GOutputChannel* channel_ = nullptr;
   int32_t ownsChannel_ = 0;
   std::vector<GPeripheral*> parents_;
-  MPersistentObject* graphicState_ = nullptr;
-  MPersistentObject* pageState_ = nullptr;
-  MPersistentObject* documentState_ = nullptr;
+  // Counted, so that a cached state replaced inside the current state never dangles.
+  GCountedPtr graphicState_;
+  GCountedPtr pageState_;
+  GCountedPtr documentState_;
   int32_t jobState_ = kIdle;
   int32_t addOnListId_ = kDefaultAddOnListId;
   int32_t addOnType_ = kNoAddOnType;
@@ -198,4 +269,6 @@ class GPeripheral : public GAttribute {
   GCountedPtr defaultState_;
   GCountedPtr attributes_;
   int32_t enabled_ = 1;
+  // Set while the parents are told of a change, so that a cycle of parents ends.
+  bool notifying_ = false;
 };

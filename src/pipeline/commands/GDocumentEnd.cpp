@@ -1,0 +1,18 @@
+#include "pipeline/commands/GDocumentEnd.h"
+
+#include "ol/persistence/OLClassRegistration.h"
+#include "pipeline/GPeripheral.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GDocumentEnd>, GDocumentEnd::kClassId, "GDocumentEnd");
+
+}  // namespace
+
+GDocumentEnd* GDocumentEnd::CreateSameKind() const { return new GDocumentEnd(); }
+
+GDocumentEnd* GDocumentEnd::CreateCopy() const { return new GDocumentEnd(*this); }
+
+uint16_t GDocumentEnd::ClassId() const { return kClassId; }
+
+uint16_t GDocumentEnd::Execute(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->EndDocument(this); }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ol/strings/OLCString.h"
+#include "pipeline/commands/GDocumentCommand.h"
+
+namespace pipeline {
+class JobDriver;
+}
+
+// The start of a job's document. It names the job driver that produces the job (not
+// owned), through which the first peripheral that needs output opens the job's channel,
+// and carries the driver's automatic job name (neither stored nor compared).
+class GDocumentStart : public GDocumentCommand {
+ public:
+  static constexpr uint16_t kClassId = 705;
+  static constexpr uint32_t kVersion = 1;
+
+  explicit GDocumentStart(const int32_t& id = 0);
+  GDocumentStart(const OLWString& documentName, const OLCString& jobName, const OLWString& outputName,
+                 pipeline::JobDriver* driver, MPersistentObject* state, const int32_t& id);
+  GDocumentStart(const GDocumentStart& other) = default;
+
+  GDocumentStart* CreateSameKind() const override;
+  GDocumentStart* CreateCopy() const override;
+  uint16_t ClassId() const override;
+  uint32_t StoredSize() const override;
+  void RestoreFromStream(OLInStream& stream) override;
+  void RestoreFromFile(OLBinaryFile& file) override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
+  bool IsDerivedFrom(uint16_t classId) const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+  uint16_t Execute(GPeripheral* peripheral) override;
+
+  pipeline::JobDriver* GetDriver() const { return driver_; }
+  const OLCString& JobName() const { return jobName_; }
+
+ private:
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+
+  pipeline::JobDriver* driver_ = nullptr;
+  OLCString jobName_;
+};

@@ -1,0 +1,18 @@
+#include "pipeline/commands/GJobAbort.h"
+
+#include "ol/persistence/OLClassRegistration.h"
+#include "pipeline/GPeripheral.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GJobAbort>, GJobAbort::kClassId, "GJobAbort");
+
+}  // namespace
+
+GJobAbort* GJobAbort::CreateSameKind() const { return new GJobAbort(); }
+
+GJobAbort* GJobAbort::CreateCopy() const { return new GJobAbort(*this); }
+
+uint16_t GJobAbort::ClassId() const { return kClassId; }
+
+uint16_t GJobAbort::Execute(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->AbortJob(this); }

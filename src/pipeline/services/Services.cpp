@@ -1,0 +1,18 @@
+#include "pipeline/services/Services.h"
+
+#include <atomic>
+
+namespace pipeline {
+namespace {
+
+std::atomic<JobDriverDirectory*> directory{nullptr};
+std::atomic<PortOpener*> opener{nullptr};
+
+}  // namespace
+
+void Services::InstallJobDriverDirectory(JobDriverDirectory* installed) { directory.store(installed); }
+void Services::InstallPortOpener(PortOpener* installed) { opener.store(installed); }
+JobDriverDirectory* Services::InstalledJobDriverDirectory() { return directory.load(); }
+PortOpener* Services::InstalledPortOpener() { return opener.load(); }
+
+}  // namespace pipeline

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace pipeline {
+
+class JobDriverDirectory;
+class PortOpener;
+
+// The process-wide seams through which the pipeline reaches the driver server and the
+// provider registry. Until something is installed, no job driver is found and no port
+// opens. The installed objects are not owned.
+class Services {
+ public:
+  static void InstallJobDriverDirectory(JobDriverDirectory* directory);
+  static void InstallPortOpener(PortOpener* opener);
+  static JobDriverDirectory* InstalledJobDriverDirectory();
+  static PortOpener* InstalledPortOpener();
+};
+
+}  // namespace pipeline

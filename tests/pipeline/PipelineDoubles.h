@@ -1,0 +1,158 @@
+#pragma once
+// Test doubles for what the pipeline reaches outside itself: a job driver and the driver
+// server's directory of them, a port opener with a memory channel, a concrete peripheral
+// that records the operations called on it, and a command whose execution answers a
+// chosen status.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pipeline/GCommand.h"
+#include "pipeline/GOutputChannel.h"
+#include "pipeline/GPeripheral.h"
+#include "pipeline/services/JobDriver.h"
+#include "pipeline/services/JobDriverDirectory.h"
+#include "pipeline/services/PortOpener.h"
+
+namespace pipeline::test {
+
+inline constexpr uint16_t kRecordingPeripheralClassId = 0x7E80;
+inline constexpr uint16_t kStatusCommandClassId = 0x7E82;
+
+class FakeJobDriver : public JobDriver {
+ public:
+  explicit FakeJobDriver(uint32_t handle) : handle_(handle) {}
+  uint32_t Handle() const override { return handle_; }
+
+ private:
+  uint32_t handle_;
+};
+
+class FakeJobDriverDirectory : public JobDriverDirectory {
+ public:
+  std::map<uint32_t, JobDriver*> drivers;
+  JobDriver* FindJobDriver(uint32_t handle) override {
+    auto found = drivers.find(handle);
+    return found == drivers.end() ? nullptr : found->second;
+  }
+};
+
+// A channel that keeps what is written in memory; `open` says what IsOpen answers.
+class MemoryOutputChannel : public GOutputChannel {
+ public:
+  explicit MemoryOutputChannel(bool open = true) : GOutputChannel(OLCString("memory")), open_(open) {}
+  uint16_t Write(const void* bytes, uint32_t count, uint32_t& written) override;
+  bool IsOpen() override { return open_; }
+  std::string bytes;
+
+ private:
+  bool open_;
+};
+
+// A channel that writes to a file of the simulated machine; not open when the file
+// could not be created.
+class FileOutputChannel : public GOutputChannel {
+ public:
+  explicit FileOutputChannel(const std::string& windowsPath);
+  ~FileOutputChannel() override;
+  uint16_t Write(const void* bytes, uint32_t count, uint32_t& written) override;
+  bool IsOpen() override { return file_ != nullptr; }
+
+ private:
+  FILE* file_;
+};
+
+// Opens a memory channel for every job, or a file channel when `filePath` is set; with
+// `opens` false it answers none, with `channelsOpen` false a memory channel that is not
+// open. Remembers the names it was asked for.
+class MemoryPortOpener : public PortOpener {
+ public:
+  bool opens = true;
+  bool channelsOpen = true;
+  std::string filePath;
+  std::vector<std::u16string> requested;
+  MemoryOutputChannel* last = nullptr;
+  GOutputChannel* OpenPort(JobDriver* driver, const OLWString& outputName, int32_t capability) override;
+};
+
+// Installs the doubles as the pipeline's services for the lifetime of the object.
+class InstalledServices {
+ public:
+  InstalledServices();
+  ~InstalledServices();
+  InstalledServices(const InstalledServices&) = delete;
+  InstalledServices& operator=(const InstalledServices&) = delete;
+  FakeJobDriverDirectory directory;
+  MemoryPortOpener opener;
+};
+
+// A concrete peripheral that records, in order, the device operations and attribute
+// setters called on it ("StartPage", "SetValueAttribute:<id>", ...). A setter clears the
+// attribute's changed flag, as a device that has sent it does. `failWith` makes the
+// job operation of that name answer a status.
+class RecordingPeripheral : public GPeripheral {
+ public:
+  static constexpr uint16_t kClassId = kRecordingPeripheralClassId;
+  RecordingPeripheral() = default;
+  explicit RecordingPeripheral(const int32_t& id) : GPeripheral(id) {}
+  RecordingPeripheral(const OLCString& name, MPersistentObject* attributes, int32_t addOnListId, int32_t addOnType,
+                      int32_t addOnMode)
+      : GPeripheral(name, nullptr, attributes, 0, addOnListId, addOnType, addOnMode) {}
+  RecordingPeripheral(const RecordingPeripheral& other) : GPeripheral(other) {}
+  RecordingPeripheral& operator=(const RecordingPeripheral& other) = default;
+
+  RecordingPeripheral* CreateSameKind() const override { return new RecordingPeripheral(); }
+  RecordingPeripheral* CreateCopy() const override { return new RecordingPeripheral(*this); }
+  uint16_t ClassId() const override { return kClassId; }
+  bool IsDerivedFrom(uint16_t classId) const override {
+    return classId == kClassId || GPeripheral::IsDerivedFrom(classId);
+  }
+
+  uint16_t StartDocument(GDocumentStart* command) override;
+  uint16_t EndDocument(GDocumentEnd* command) override;
+  uint16_t StartPage(GPageStart* command) override;
+  uint16_t EndPage(GPageEnd* command) override;
+  uint16_t AbortJob(GJobAbort* command) override;
+  uint16_t HandleError(GErrorCommand* command) override;
+  uint16_t PassThrough(GPassThroughCommand* command) override;
+  uint16_t DownloadHeader(GDownloadHeaderCommand* command) override;
+  uint16_t SetValueAttribute(GValueAttribute* attribute) override;
+  uint16_t SetTransform(GTransformAttribute* attribute) override;
+  uint16_t SetPen(GPen* attribute) override;
+
+  // Opens the job's channel as the job-framing peripherals do.
+  uint16_t OpenChannelFor(GDocumentStart* command) { return OpenJobChannel(command); }
+  GOutputChannel* HeldChannel() const { return Channel(); }
+  bool HoldsOwnChannel() const { return OwnsChannel(); }
+
+  std::vector<std::string> calls;
+  std::map<std::string, uint16_t> failWith;
+
+ private:
+  uint16_t Record(const std::string& call);
+  uint16_t RecordSetter(const std::string& name, GAttribute* attribute);
+};
+
+// A command that counts its executions and answers `status`.
+class StatusCommand : public GCommand {
+ public:
+  static constexpr uint16_t kClassId = kStatusCommandClassId;
+  explicit StatusCommand(uint16_t status = 0, MPersistentObject* state = nullptr, int32_t id = 0)
+      : GCommand(state, id), status_(status) {}
+  StatusCommand* CreateSameKind() const override { return new StatusCommand(); }
+  StatusCommand* CreateCopy() const override { return new StatusCommand(*this); }
+  uint16_t ClassId() const override { return kClassId; }
+  uint16_t Execute(GPeripheral*) override {
+    ++executions;
+    return status_;
+  }
+  int executions = 0;
+
+ private:
+  uint16_t status_;
+};
+
+}  // namespace pipeline::test
