@@ -3,6 +3,7 @@
 // plat::DialogTemplateSource, or handed in as bytes; a modal dialog runs the script a
 // test queued for it (plat::DialogScripts) and is cancelled when there is none.
 
+#include "platform/MessageBox.h"  // the dialog results IDOK, IDCANCEL, ...
 #include "platform/windows/WindowTypes.h"
 
 // The fixed head of a classic dialog template; the variable-length fields follow it.

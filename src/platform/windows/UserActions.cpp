@@ -133,7 +133,10 @@ void DumpWindow(HWND handle, int depth, std::string& out) {
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');
   out += indent + ToUtf8(window->className);
   if (window->IsChild()) out += " " + std::to_string(window->id);
-  out += " " + Quoted(window->text);
+  // What the window shows: a drop-down list shows its selected item.
+  std::u16string text(static_cast<size_t>(GetWindowTextLengthW(handle)) + 1, u'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(handle, text.data(), static_cast<int>(text.size()))));
+  out += " " + Quoted(text);
   out += " @" + std::to_string(window->rect.left) + "," + std::to_string(window->rect.top) + " " +
          std::to_string(window->Width()) + "x" + std::to_string(window->Height());
   out += " style=" + Hex(window->style);
