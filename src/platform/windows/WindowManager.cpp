@@ -324,11 +324,11 @@ UINT_PTR WindowManager::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPRO
   for (Timer& timer : timers_) {
     if (timer.window == window && timer.id == id) {
       timer = Timer{window, id, elapse, now, callback};
-      return window == nullptr ? id : 1;
+      return id != 0 ? id : 1;
     }
   }
   timers_.push_back(Timer{window, id, elapse, now, callback});
-  return window == nullptr ? id : 1;
+  return id != 0 ? id : 1;
 }
 
 bool WindowManager::KillTimer(HWND window, UINT_PTR id) {
