@@ -103,6 +103,26 @@ void PaintItems(HWND handle, const Window& window, const ItemList& items) {
   }
 }
 
+// An arrow key: the owner may take it (WM_VKEYTOITEM with LBS_WANTKEYBOARDINPUT:
+// -2 done, -1 the list's own action, else the item to select); the list's own action
+// moves the selection by one.
+void KeyDown(HWND handle, const Window& window, const ListBoxControl& list, UINT key) {
+  int target = -1;
+  if ((window.style & LBS_WANTKEYBOARDINPUT) != 0) {
+    const LRESULT answer = Current<WindowManager>().Send(
+        window.parent, WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(key), static_cast<WORD>(list.caret)),
+        reinterpret_cast<LPARAM>(handle));
+    if (answer == -2) return;
+    target = static_cast<int>(answer);
+  }
+  if (target < 0) {
+    const int current = IsMultiple(window) ? list.caret : Selected(list.items);
+    if (key == VK_DOWN) target = current + 1;
+    if (key == VK_UP) target = current - 1;
+  }
+  if (list.items.IsValid(target)) ListBoxControl::UserSelect(handle, target, false);
+}
+
 }  // namespace
 
 LRESULT ListBoxControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -156,6 +176,7 @@ LRESULT ListBoxControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
       }
       return 0;
     case WM_PAINT: window.needsPaint = false; PaintItems(handle, window, items); return 0;
+    case WM_KEYDOWN: KeyDown(handle, window, *list, static_cast<UINT>(wParam)); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return DefWindowProcW(handle, message, wParam, lParam);
   }

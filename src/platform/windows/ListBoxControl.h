@@ -8,8 +8,9 @@ namespace plat {
 
 // The "ListBox" class: single selection, sorted, multiple (LBS_MULTIPLESEL) and
 // extended (LBS_EXTENDEDSEL) selection, owner-drawn items. Selection messages notify
-// nobody; the user's clicks send LBN_SELCHANGE (and LBN_DBLCLK) when the list has
-// LBS_NOTIFY.
+// nobody; the user's clicks and arrow keys send LBN_SELCHANGE (and LBN_DBLCLK) when
+// the list has LBS_NOTIFY. With LBS_WANTKEYBOARDINPUT the owner sees every key first
+// (WM_VKEYTOITEM).
 class ListBoxControl : public ControlState {
  public:
   static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -231,6 +231,8 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_HELP:
     case WM_CONTEXTMENU: return ForwardToParent(*window, message, wParam, lParam);
     case WM_SETCURSOR: return DefaultSetCursor(*window, wParam, lParam);
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;  // the list box's own action
     default: return 0;
   }
 }

@@ -255,10 +255,15 @@ bool Hover(HWND dialog, int id) {
 }
 
 bool PressKey(HWND dialog, UINT virtualKey) {
-  if (!Windows().Find(dialog) || (virtualKey != VK_RETURN && virtualKey != VK_ESCAPE)) {
-    return Finish(false);
+  if (!Windows().Find(dialog)) return Finish(false);
+  if (virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) {
+    Windows().Send(dialog, WM_KEYDOWN, virtualKey, 0);
+    return Finish(true);
   }
-  Windows().Send(dialog, WM_KEYDOWN, virtualKey, 0);
+  // Other keys go to the focused control of the dialog.
+  HWND focus = Windows().Focus();
+  if (focus == nullptr || GetParent(focus) != dialog) return Finish(false);
+  Windows().Send(focus, WM_KEYDOWN, virtualKey, 0);
   return Finish(true);
 }
 

@@ -36,7 +36,8 @@ namespace plat::ui {
 // The mouse comes to rest over the control: WM_SETCURSOR, then WM_MOUSEMOVE to the
 // dialog at the control's centre.
 [[nodiscard]] bool Hover(HWND dialog, int id);
-// Enter (the default button) or Escape (Cancel), as the dialog manager handles them.
+// Enter (the default button) or Escape (Cancel), as the dialog manager handles them;
+// any other key goes to the dialog's focused control (WM_KEYDOWN).
 [[nodiscard]] bool PressKey(HWND dialog, UINT virtualKey);
 // Lets `milliseconds` pass on the platform clock (switching it to manual time) and
 // pumps, so due timers fire.

@@ -183,6 +183,33 @@ TEST_F(ControlsTest, ExtendedListSelectsManyWithTheControlKey) {
   EXPECT_EQ(Send(kMultiList, LB_GETSELCOUNT), 3);
 }
 
+INT_PTR TakesEveryKeyProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+  if (message != WM_VKEYTOITEM) return FALSE;
+  Seen().push_back(Line("VKEYTOITEM", LOWORD(wParam), HIWORD(wParam)));
+  return -2;
+}
+
+TEST_F(ControlsTest, ArrowKeysMoveTheSelectionUnlessTheOwnerTakesThem) {
+  for (const char16_t* text : {u"a", u"b", u"c"}) SendText(kSortedList, LB_ADDSTRING, text);
+  ASSERT_TRUE(ui::Select(dialog_, kSortedList, 0));
+  TakeSeen();
+  ASSERT_TRUE(ui::PressKey(dialog_, VK_DOWN));
+  EXPECT_EQ(TakeSeen(), Lines{Command(kSortedList, LBN_SELCHANGE)});
+  EXPECT_EQ(ui::Selection(dialog_, kSortedList), std::vector<int>{1});
+
+  HWND list = GetDlgItem(dialog_, kSortedList);
+  SetWindowLongW(list, GWL_STYLE, GetWindowLongW(list, GWL_STYLE) | LBS_WANTKEYBOARDINPUT);
+  // The dialog procedure answering nothing leaves the key to the list.
+  ASSERT_TRUE(ui::PressKey(dialog_, VK_DOWN));
+  EXPECT_EQ(ui::Selection(dialog_, kSortedList), std::vector<int>{2});
+  SetWindowLongPtrW(dialog_, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(&TakesEveryKeyProc));
+  TakeSeen();
+  ASSERT_TRUE(ui::PressKey(dialog_, VK_UP));
+  EXPECT_EQ(TakeSeen(), Lines{Line("VKEYTOITEM", VK_UP, 2)});
+  EXPECT_EQ(ui::Selection(dialog_, kSortedList), std::vector<int>{2});
+  SetWindowLongPtrW(dialog_, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(&RecordingProc));
+}
+
 TEST_F(ControlsTest, DropDownListSelectionSendsTheDropSequence) {
   for (const char16_t* text : {u"Letter", u"A4"}) {
     const LRESULT at = SendText(kPaperList, CB_ADDSTRING, text);
