@@ -202,6 +202,38 @@ TEST_F(DialogsTest, DefaultProcedureAnswersMessageResultsAndMovesTheDefaultButto
   DestroyWindow(dialog);
 }
 
+INT_PTR PointerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto id = [dialog](HWND control) { return control == dialog ? 0 : GetDlgCtrlID(control); };
+  switch (message) {
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      Order().push_back("help " + std::to_string(id(static_cast<HWND>(info->hItemHandle))));
+      return TRUE;
+    }
+    case WM_CONTEXTMENU: Order().push_back("context " + std::to_string(id(reinterpret_cast<HWND>(wParam)))); return TRUE;
+    case WM_SETCURSOR: Order().push_back("cursor " + std::to_string(id(reinterpret_cast<HWND>(wParam)))); return TRUE;
+    case WM_MOUSEMOVE: {
+      const POINT at{LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam))};
+      Order().push_back("move over " + std::to_string(id(ChildWindowFromPoint(dialog, at))));
+      return TRUE;
+    }
+    default: return message == WM_INITDIALOG;
+  }
+}
+
+TEST_F(DialogsTest, HelpContextMenuAndHoverReachTheDialogAboutTheControl) {
+  Order().clear();
+  HWND dialog = CreateDialogParamW(kModule, MAKEINTRESOURCEW(kPromptId), nullptr, &PointerProc, 0);
+  ShowWindow(dialog, SW_SHOW);
+  ASSERT_TRUE(ui::Help(dialog, 11514));
+  ASSERT_TRUE(ui::Help(dialog, 0));
+  ASSERT_TRUE(ui::RightClick(dialog, 11513));
+  ASSERT_TRUE(ui::Hover(dialog, 50));
+  EXPECT_FALSE(ui::Help(dialog, 4242));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"help 11514", "help 0", "context 11513", "cursor 50", "move over 50"}));
+  DestroyWindow(dialog);
+}
+
 TEST_F(DialogsTest, DumpShowsTheDialogAsAStableTree) {
   HWND dialog = CreateDialogParamW(kModule, MAKEINTRESOURCEW(kPromptId), nullptr, &RecordingProc, 0);
   ASSERT_NE(dialog, nullptr);
