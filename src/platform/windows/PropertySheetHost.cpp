@@ -6,6 +6,17 @@
 
 namespace plat {
 
+namespace {
+
+std::u16string WindowText(HWND window) {
+  std::u16string text(256, u'\0');
+  text.resize(static_cast<size_t>(Current<WindowManager>().Send(
+      window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+}  // namespace
+
 HPROPSHEETPAGE PropertySheetHost::AddPage(const PROPSHEETPAGEW& page) {
   const uintptr_t value = nextPage_;
   nextPage_ += 4;
@@ -33,12 +44,7 @@ bool PropertySheetHost::Run(PropertySheet& sheet) {
   Shown shown{{}, {}, false, false};
   for (int i = 0; i < sheet.PageCount(); ++i) shown.pageTitles.push_back(sheet.PageTitle(i));
   if (sheet.Open()) {
-    shown.caption = [&] {
-      std::u16string text(256, u'\0');
-      text.resize(static_cast<size_t>(Current<WindowManager>().Send(
-          sheet.Window(), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-      return text;
-    }();
+    shown.caption = WindowText(sheet.Window());
     Current<WindowManager>().Pump();
     if (Script script = Take()) {
       shown.scripted = true;

@@ -38,6 +38,7 @@ void WindowManager::RegisterSystemClasses() {
       {u"Button", &ButtonControl::Proc, 0},
       {u"Static", &StaticControl::Proc, 0},
       {u"Edit", &EditControl::Proc, 0},
+      {u"RichEdit20W", &EditControl::Proc, 0},
       {u"ListBox", &ListBoxControl::Proc, 0},
       {u"ComboBox", &ComboBoxControl::Proc, 0},
       {u"ScrollBar", &ScrollBarControl::Proc, 0},

@@ -132,6 +132,15 @@ TEST_F(ControlsTest, LeavingAFieldSendsKillFocusAndMovesToTheNextTabStop) {
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, kDuplex));
 }
 
+TEST_F(ControlsTest, RichEditTakesItsBackgroundColour) {
+  HWND rich = CreateWindowExW(0, u"RichEdit20W", u"notice", WS_CHILD | WS_VISIBLE, 0, 0, 50, 10, dialog_,
+                              reinterpret_cast<HMENU>(11542), nullptr, nullptr);
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(SendMessageW(rich, EM_SETBKGNDCOLOR, 0, 0x00C0C0C0), 0);
+  EXPECT_EQ(SendMessageW(rich, EM_SETBKGNDCOLOR, 0, 0x00FFFFFF), 0x00C0C0C0);
+  EXPECT_EQ(ui::Text(dialog_, 11542), u"notice");
+}
+
 TEST_F(ControlsTest, EditSelectionAndReplacement) {
   SetDlgItemTextW(dialog_, kName, u"abcdef");
   Send(kName, EM_SETSEL, 4, 1);
