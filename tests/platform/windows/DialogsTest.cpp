@@ -234,6 +234,19 @@ TEST_F(DialogsTest, HelpContextMenuAndHoverReachTheDialogAboutTheControl) {
   DestroyWindow(dialog);
 }
 
+TEST_F(DialogsTest, DialogSlotsKeepWholePointers) {
+  HWND dialog = CreateDialogParamW(kModule, MAKEINTRESOURCEW(kPromptId), nullptr, &RecordingProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  static int record = 0;
+  const auto pointer = reinterpret_cast<LONG_PTR>(&record);
+  SetWindowLongPtrW(dialog, DWL_USER, pointer);
+  EXPECT_EQ(GetWindowLongPtrW(dialog, DWL_USER), pointer);
+  EXPECT_EQ(GetWindowLongPtrW(dialog, DWL_DLGPROC), reinterpret_cast<LONG_PTR>(&RecordingProc));
+  SetWindowLongPtrW(dialog, DWL_MSGRESULT, -1);  // the slots do not overlap
+  EXPECT_EQ(GetWindowLongPtrW(dialog, DWL_USER), pointer);
+  DestroyWindow(dialog);
+}
+
 TEST_F(DialogsTest, DumpShowsTheDialogAsAStableTree) {
   HWND dialog = CreateDialogParamW(kModule, MAKEINTRESOURCEW(kPromptId), nullptr, &RecordingProc, 0);
   ASSERT_NE(dialog, nullptr);
