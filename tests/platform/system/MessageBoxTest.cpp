@@ -35,6 +35,14 @@ TEST_F(MessageBoxTest, ResponderAnswersBoxesWithoutQueuedAnswer) {
   EXPECT_EQ(MessageBoxW(nullptr, nullptr, nullptr, MB_OK), IDOK);
 }
 
+TEST_F(MessageBoxTest, RightToLeftFlagsAreKeptInTheRecord) {
+  auto& boxes = plat::Current<plat::MessageBoxLog>();
+  boxes.Expect(IDOK);
+  MessageBoxW(nullptr, u"\u05E9\u05DC\u05D5\u05DD", u"", MB_OK | MB_ICONINFORMATION | MB_RTLREADING | MB_RIGHT);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].type & (MB_RTLREADING | MB_RIGHT), 0x180000u);
+}
+
 TEST(MessageBoxDefaultButton, FollowsTypeAndDefaultButtonBits) {
   struct Case {
     UINT type;
