@@ -1,6 +1,9 @@
 #include "platform/spooler/BuiltinForms.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "platform/NameCase.h"
 
 namespace plat {
 
@@ -69,6 +72,19 @@ std::vector<SpoolerForm> MakeForms() {
 std::span<const SpoolerForm> BuiltinForms::All() {
   static const std::vector<SpoolerForm> forms = MakeForms();
   return forms;
+}
+
+bool BuiltinForms::Contains(std::u16string_view name) {
+  auto forms = All();
+  return std::any_of(forms.begin(), forms.end(),
+                     [&](const SpoolerForm& form) { return EqualsNoCase(form.name, name); });
+}
+
+bool BuiltinForms::IsValidGeometry(const SIZEL& size, const RECTL& area) {
+  const bool sizeValid = size.cx > 0 && size.cy > 0;
+  const bool areaInside = area.left >= 0 && area.top >= 0 && area.left < area.right &&
+                          area.top < area.bottom && area.right <= size.cx && area.bottom <= size.cy;
+  return sizeValid && areaInside;
 }
 
 }  // namespace plat

@@ -23,11 +23,6 @@ bool HasName(const SpoolerForm& form, std::u16string_view name) {
   return plat::EqualsNoCase(form.name, name);
 }
 
-bool IsBuiltin(std::u16string_view name) {
-  auto builtin = BuiltinForms::All();
-  return std::any_of(builtin.begin(), builtin.end(), [&](const SpoolerForm& form) { return HasName(form, name); });
-}
-
 std::vector<SpoolerForm>::iterator FindStored(std::vector<SpoolerForm>& forms, std::u16string_view name) {
   return std::find_if(forms.begin(), forms.end(), [&](const SpoolerForm& form) { return HasName(form, name); });
 }
@@ -59,12 +54,8 @@ BOOL DeliverForms(const std::vector<SpoolerForm>& forms, LPBYTE buffer, DWORD si
 // Checks the flags and geometry of a form a caller hands in.
 DWORD CheckForm(const FORM_INFO_1W& info) {
   if (info.Flags != FORM_USER && info.Flags != FORM_PRINTER) return ERROR_INVALID_PARAMETER;
-  const RECTL& area = info.ImageableArea;
-  const bool sizeValid = info.Size.cx > 0 && info.Size.cy > 0;
-  const bool areaInside = area.left >= 0 && area.top >= 0 && area.left < area.right &&
-                          area.top < area.bottom && area.right <= info.Size.cx &&
-                          area.bottom <= info.Size.cy;
-  return sizeValid && areaInside ? ERROR_SUCCESS : ERROR_INVALID_FORM_SIZE;
+  return BuiltinForms::IsValidGeometry(info.Size, info.ImageableArea) ? ERROR_SUCCESS
+                                                                     : ERROR_INVALID_FORM_SIZE;
 }
 
 FORM_INFO_1W ReadForm(LPBYTE pForm) {
@@ -119,7 +110,7 @@ BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
   if (!SpoolerSession::IsValidName(name, u"")) return SpoolerFailure(ERROR_INVALID_FORM_NAME);
   if (DWORD error = CheckForm(info)) return SpoolerFailure(error);
   std::vector<SpoolerForm>& stored = session.Machine().Contents().forms;
-  if (IsBuiltin(name) || FindStored(stored, name) != stored.end()) return SpoolerFailure(ERROR_FILE_EXISTS);
+  if (BuiltinForms::Contains(name) || FindStored(stored, name) != stored.end()) return SpoolerFailure(ERROR_FILE_EXISTS);
   stored.push_back({info.Flags, std::u16string(name), info.Size, info.ImageableArea});
   return TRUE;
 }
@@ -129,7 +120,7 @@ BOOL SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm) {
   if (DWORD error = StartChange(SpoolerCall::SetForm, session, hPrinter, Level)) return SpoolerFailure(error);
   if (!pForm) return SpoolerFailure(ERROR_INVALID_PARAMETER);
   const std::u16string_view name = SpoolerText(pFormName);
-  if (IsBuiltin(name)) return SpoolerFailure(ERROR_INVALID_PARAMETER);
+  if (BuiltinForms::Contains(name)) return SpoolerFailure(ERROR_INVALID_PARAMETER);
   std::vector<SpoolerForm>& stored = session.Machine().Contents().forms;
   auto form = FindStored(stored, name);
   if (form == stored.end()) return SpoolerFailure(ERROR_INVALID_FORM_NAME);
@@ -145,7 +136,7 @@ BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) {
   SpoolerSession session;
   if (DWORD error = StartChange(SpoolerCall::DeleteForm, session, hPrinter, 1)) return SpoolerFailure(error);
   const std::u16string_view name = SpoolerText(pFormName);
-  if (IsBuiltin(name)) return SpoolerFailure(ERROR_INVALID_PARAMETER);
+  if (BuiltinForms::Contains(name)) return SpoolerFailure(ERROR_INVALID_PARAMETER);
   std::vector<SpoolerForm>& stored = session.Machine().Contents().forms;
   auto form = FindStored(stored, name);
   if (form == stored.end()) return SpoolerFailure(ERROR_INVALID_FORM_NAME);

@@ -23,9 +23,6 @@ using plat::SpoolerText;
 
 namespace {
 
-// Characters a printer, share or driver name may not hold.
-constexpr std::u16string_view kForbiddenInNames = u"\\,!";
-
 bool IsLocalServer(LPCWSTR name) { return SpoolerText(name).empty(); }
 
 std::u16string FileNameOf(std::u16string_view path) {
@@ -73,7 +70,7 @@ DRIVER_INFO_3W ReadDriverInfo(DWORD level, LPBYTE record) {
 
 DWORD CheckDriverInfo(const DRIVER_INFO_3W& info) {
   if (!SpoolerSession::IsOwnEnvironment(info.pEnvironment)) return ERROR_INVALID_ENVIRONMENT;
-  if (!SpoolerSession::IsValidName(SpoolerText(info.pName), kForbiddenInNames)) return ERROR_INVALID_PARAMETER;
+  if (!SpoolerSession::IsValidName(SpoolerText(info.pName), plat::kForbiddenInSpoolerNames)) return ERROR_INVALID_PARAMETER;
   if (info.cVersion != 2 && info.cVersion != 3) return ERROR_INVALID_PARAMETER;
   const bool filesNamed = !SpoolerText(info.pDriverPath).empty() && !SpoolerText(info.pDataFile).empty() &&
                           !SpoolerText(info.pConfigFile).empty();
@@ -113,7 +110,7 @@ void InstallDriver(Spooler& spooler, SpoolerDriver driver) {
 // The printer an AddPrinterW record describes, or an error.
 DWORD NewPrinter(SpoolerSession& session, LPCWSTR server, const PRINTER_INFO_2W& info, SpoolerPrinter& printer) {
   const std::u16string_view shortName = SpoolerText(info.pPrinterName);
-  if (!SpoolerSession::IsValidName(shortName, kForbiddenInNames)) return ERROR_INVALID_PRINTER_NAME;
+  if (!SpoolerSession::IsValidName(shortName, plat::kForbiddenInSpoolerNames)) return ERROR_INVALID_PRINTER_NAME;
   printer.serverName = SpoolerText(server);
   printer.name = printer.serverName.empty() ? std::u16string(shortName)
                                             : printer.serverName + u"\\" + std::u16string(shortName);
@@ -141,11 +138,6 @@ DWORD NewPrinter(SpoolerSession& session, LPCWSTR server, const PRINTER_INFO_2W&
   printer.startTime = info.StartTime;
   printer.untilTime = info.UntilTime;
   return ERROR_SUCCESS;
-}
-
-bool IsServerName(std::u16string_view name) {
-  return name.size() > 2 && name.starts_with(u"\\\\") &&
-         SpoolerSession::IsValidName(name.substr(2), kForbiddenInNames);
 }
 
 }  // namespace
@@ -202,7 +194,7 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
     return nullptr;
   }
   DWORD error = ERROR_SUCCESS;
-  if (!IsLocalServer(pName) && !IsServerName(pName)) error = ERROR_INVALID_NAME;
+  if (!IsLocalServer(pName) && !SpoolerSession::IsServerName(SpoolerText(pName))) error = ERROR_INVALID_NAME;
   else if (Level != 2) error = ERROR_INVALID_LEVEL;
   else if (!pPrinter) error = ERROR_INVALID_PARAMETER;
   if (error) {

@@ -29,6 +29,10 @@ bool SpoolerSession::IsValidName(std::u16string_view name, std::u16string_view f
   });
 }
 
+bool SpoolerSession::IsServerName(std::u16string_view name) {
+  return name.size() > 2 && name.starts_with(u"\\\\") && IsValidName(name.substr(2), kForbiddenInSpoolerNames);
+}
+
 bool SpoolerSession::IsOwnEnvironment(LPCWSTR environment) {
   return !environment || EqualsNoCase(environment, Spooler::kEnvironment);
 }

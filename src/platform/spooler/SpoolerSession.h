@@ -32,6 +32,8 @@ class SpoolerSession {
   // A name the spooler accepts: not empty, at most Spooler::kMaxNameLength units, and
   // none of the `forbidden` characters nor a control character.
   static bool IsValidName(std::u16string_view name, std::u16string_view forbidden);
+  // A server name "\\server" whose server part is a valid name.
+  static bool IsServerName(std::u16string_view name);
   // An environment argument: null, or this machine's own.
   static bool IsOwnEnvironment(LPCWSTR environment);
 
@@ -40,6 +42,9 @@ class SpoolerSession {
   std::unique_lock<std::recursive_mutex> lock_;
   SpoolerPrinter* printer_ = nullptr;
 };
+
+// Characters a printer, share or driver name may not hold.
+inline constexpr std::u16string_view kForbiddenInSpoolerNames = u"\\,!";
 
 // Text of an optional argument: a null pointer reads as empty.
 std::u16string_view SpoolerText(LPCWSTR text);

@@ -7,6 +7,10 @@ namespace plat::test {
 
 void SpoolerFixture::SetUp() {
   WorldTest::SetUp();
+  InstallTestDriver();
+}
+
+void SpoolerFixture::InstallTestDriver() {
   WriteFile(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410UI.DLL", "module");
   WriteFile(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410.DAT", "data file");
   DRIVER_INFO_3W info{};

@@ -15,6 +15,8 @@ class SpoolerFixture : public WorldTest {
   static constexpr const char16_t* kDriver = u"Z410 Test Driver";
 
   void SetUp() override;
+  // Places the test driver's files and adds the driver, as an installer does.
+  static void InstallTestDriver();
 
   static void WriteFile(const std::u16string& path, const std::string& bytes);
   static std::string ReadFile(const std::u16string& path);
