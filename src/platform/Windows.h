@@ -18,3 +18,4 @@
 #include "platform/Threads.h"
 #include "platform/Time.h"
 #include "platform/WinTypes.h"
+#include "platform/spooler/Winspool.h"

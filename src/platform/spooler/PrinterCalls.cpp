@@ -218,6 +218,8 @@ DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE 
   if (!value) return ERROR_FILE_NOT_FOUND;
   if (pType) *pType = value->type;
   *pcbNeeded = static_cast<DWORD>(value->data.size());
+  // No buffer asks for the size, whatever size comes with it.
+  if (!pData) nSize = 0;
   if (nSize < value->data.size()) return ERROR_MORE_DATA;
   if (!value->data.empty()) std::copy(value->data.begin(), value->data.end(), pData);
   return ERROR_SUCCESS;

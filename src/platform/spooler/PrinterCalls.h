@@ -14,7 +14,8 @@
 // Opens a printer of this machine by name. Without defaults, or with a DesiredAccess of
 // 0, the handle may print and read (PRINTER_ACCESS_USE); asking for more than the user's
 // rights on the printer fails with ERROR_ACCESS_DENIED. An unknown name fails with
-// ERROR_INVALID_PRINTER_NAME. A handle is closed with ClosePrinter.
+// ERROR_INVALID_PRINTER_NAME. The defaults' data type and device mode are accepted and
+// not kept with the handle. A handle is closed with ClosePrinter.
 BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
 BOOL ClosePrinter(HANDLE hPrinter);
 
@@ -30,7 +31,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
 
 // The printer's data: the values of its registry key "PrinterDriverData". Reading: the
-// type and size are always reported; a buffer smaller than the value answers
+// type and size are always reported; no buffer, or one smaller than the value answers
 // ERROR_MORE_DATA and is left untouched; a missing value ERROR_FILE_NOT_FOUND. Writing
 // needs PRINTER_ACCESS_ADMINISTER (else ERROR_ACCESS_DENIED).
 DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,

@@ -29,7 +29,7 @@ enum class SpoolerCall : uint8_t {
   DeletePrinter,
   DeletePrinterDriver,
 };
-inline constexpr size_t kSpoolerCallCount = 17;
+inline constexpr size_t kSpoolerCallCount = static_cast<size_t>(SpoolerCall::DeletePrinterDriver) + 1;
 
 // Faults that tests inject into the spooler calls, so that the code calling them can be
 // taken down its failure paths: a call that fails with a chosen error and changes

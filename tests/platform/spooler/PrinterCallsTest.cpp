@@ -218,6 +218,8 @@ TEST_F(PrinterCallsTest, PrinterDataIsTheRegistryKeyOfThePrinter) {
   EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"greeting"), &type, nullptr, 0, &needed), ERROR_MORE_DATA);
   EXPECT_EQ(type, REG_SZ) << "the type comes with the size";
   EXPECT_EQ(needed, 4u);
+  EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"Greeting"), &type, nullptr, 64, &needed), ERROR_MORE_DATA)
+      << "no buffer asks for the size whatever size is given";
   EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"Greeting"), &type, buffer, 3, &needed), ERROR_MORE_DATA);
   EXPECT_EQ(buffer[0], 0xCD) << "a short buffer stays untouched";
   EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"Greeting"), &type, buffer, 8, &needed), ERROR_SUCCESS);
