@@ -15,7 +15,6 @@ class ByteReader {
 
   bool ok() const { return ok_; }
   bool AtEnd() const { return rest_.empty(); }
-  size_t Remaining() const { return rest_.size(); }
 
   // Marks the input bad (a value read well but not allowed) and answers false.
   bool Fail();

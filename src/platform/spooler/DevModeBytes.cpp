@@ -64,12 +64,6 @@ std::optional<std::vector<BYTE>> DevModeBytes::Copy(const DEVMODEW& devMode) {
   return std::vector<BYTE>(first, first + devMode.dmSize + devMode.dmDriverExtra);
 }
 
-bool DevModeBytes::IsWellFormed(std::span<const BYTE> record) {
-  if (record.size() < kMinimumPublicSize) return false;
-  return HasConsistentSizes(record.size(), ReadHostWord(record, offsetof(DEVMODEW, dmSize)),
-                            ReadHostWord(record, offsetof(DEVMODEW, dmDriverExtra)));
-}
-
 std::vector<uint8_t> DevModeBytes::ToLittleEndian(std::span<const BYTE> record) {
   return SwapPublicFields(record, ReadHostWord(record, offsetof(DEVMODEW, dmSize)));
 }

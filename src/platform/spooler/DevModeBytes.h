@@ -23,9 +23,6 @@ class DevModeBytes {
   // has, longer than this system's record, or ending inside a field.
   static std::optional<std::vector<BYTE>> Copy(const DEVMODEW& devMode);
 
-  // True when the bytes hold exactly one record whose sizes Copy accepts.
-  static bool IsWellFormed(std::span<const BYTE> record);
-
   static std::vector<uint8_t> ToLittleEndian(std::span<const BYTE> record);
   // The host form of the little-endian bytes; nullopt unless they are well formed.
   static std::optional<std::vector<BYTE>> FromLittleEndian(std::span<const uint8_t> bytes);

@@ -15,7 +15,6 @@ class PrinterHandle : public KernelObject {
   PrinterHandle(std::u16string printerName, ACCESS_MASK access);
 
   const std::u16string& PrinterName() const { return printerName_; }
-  ACCESS_MASK Access() const { return access_; }
   bool Allows(ACCESS_MASK rights) const;
 
  private:
