@@ -8,6 +8,7 @@
 #include "platform/registry/RegistryApi.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/VersionInfo.h"
+#include "platform/spooler/Winspool.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Handles.h"
 #include "platform/system/LastError.h"

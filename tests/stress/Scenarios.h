@@ -14,6 +14,7 @@ void OnDiskStress(StressRun& run);
 void RegistryStress(StressRun& run);
 void HandleStress(StressRun& run);
 void ModuleStress(StressRun& run);
+void SpoolerStress(StressRun& run);
 
 struct Scenario {
   const char* name;
@@ -23,7 +24,7 @@ struct Scenario {
 inline constexpr Scenario kScenarios[] = {
     {"strings", &StringStress},   {"factory", &FactoryStress},   {"serials", &SerialNumberStress},
     {"graph", &GraphStress},      {"ondisk", &OnDiskStress},     {"registry", &RegistryStress},
-    {"handles", &HandleStress},   {"modules", &ModuleStress},
+    {"handles", &HandleStress},   {"modules", &ModuleStress},    {"spooler", &SpoolerStress},
 };
 
 }  // namespace stress

@@ -1,0 +1,166 @@
+// Feeds arbitrary bytes to the loader of a kept machine. The header's length and
+// checksum are set to match the input first (when it is long enough to have a header),
+// so that the fuzzer reaches the registry, spooler and file-list readers behind them.
+//
+// An input is refused or accepted whole. An accepted one encodes back to exactly its own
+// bytes (the layout has one spelling for each machine), and, put in place on a fresh
+// machine, serves the spooler calls: every printer opens and describes itself, and the
+// forms enumerate.
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/Files.h"
+#include "platform/system/Handles.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/spooler/KeptMachine.h"
+#include "platform/spooler/MachineStateFile.h"
+#include "platform/spooler/Spooler.h"
+#include "platform/spooler/Winspool.h"
+
+namespace {
+
+using fuzz::Bytes;
+namespace fs = std::filesystem;
+
+void PutU32(Bytes& bytes, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Makes the header's body length and checksum those of the rest of the input.
+void SealHeader(Bytes& bytes) {
+  if (bytes.size() < plat::MachineStateFile::kHeaderSize) return;
+  const std::span<const uint8_t> body(bytes.data() + plat::MachineStateFile::kHeaderSize,
+                                      bytes.size() - plat::MachineStateFile::kHeaderSize);
+  PutU32(bytes, 8, static_cast<uint32_t>(body.size()));
+  PutU32(bytes, 12, plat::MachineStateFile::Checksum(body));
+}
+
+void ExpectServes(const plat::SpoolerContents& contents) {
+  for (const plat::SpoolerPrinter& printer : contents.printers) {
+    HANDLE handle = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &handle, nullptr)) {
+      if (GetLastError() == ERROR_ACCESS_DENIED) continue;
+      fuzz::Report("a loaded printer does not open");
+    }
+    DWORD needed = 0;
+    GetPrinterW(handle, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (!GetPrinterW(handle, 2, info.data(), needed, &needed)) fuzz::Report("a loaded printer does not describe itself");
+    DWORD returned = 0;
+    EnumFormsW(handle, 1, nullptr, 0, &needed, &returned);
+    std::vector<BYTE> forms(needed);
+    if (!EnumFormsW(handle, 1, forms.data(), needed, &needed, &returned) ||
+        returned != 41 + contents.forms.size()) {
+      fuzz::Report("the loaded forms do not enumerate");
+    }
+    ClosePrinter(handle);
+  }
+}
+
+void PutInPlace(const plat::MachineImage& image) {
+  fuzz::SetUpWorld();
+  std::string why;
+  if (!plat::SandboxFiles::Replace(plat::Current<plat::FileSystem>().SandboxRoot(), image.files, why)) {
+    fuzz::Report("accepted files could not be put in place");
+  }
+  if (!plat::RegistryFile::Decode(image.registry, plat::Current<plat::Registry>())) {
+    fuzz::Report("an accepted registry does not load");
+  }
+  plat::Current<plat::Spooler>().Replace(image.spooler);
+  ExpectServes(image.spooler);
+}
+
+// Seeds: the states of an empty machine and of one with drivers, printers, forms and
+// files, saved by the kept-machine calls.
+void AddDriver() {
+  CreateDirectoryW(u"C:\\Setup", nullptr);
+  for (const char16_t* name : {u"C:\\Setup\\Z410UI.DLL", u"C:\\Setup\\Z410.DAT", u"C:\\Setup\\Z410.HLP"}) {
+    HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "bytes", 5, &written, nullptr);
+    CloseHandle(file);
+  }
+  DRIVER_INFO_3W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"Z410 Driver");
+  driver.pDriverPath = const_cast<LPWSTR>(u"C:\\Setup\\Z410UI.DLL");
+  driver.pDataFile = const_cast<LPWSTR>(u"C:\\Setup\\Z410.DAT");
+  driver.pConfigFile = const_cast<LPWSTR>(u"C:\\Setup\\Z410UI.DLL");
+  driver.pHelpFile = const_cast<LPWSTR>(u"C:\\Setup\\Z410.HLP");
+  driver.pDependentFiles = const_cast<LPWSTR>(u"C:\\Setup\\Z410.DAT\0");
+  AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver));
+}
+
+void AddPrinters() {
+  DEVMODEW devMode{};
+  devMode.dmSize = sizeof devMode;
+  devMode.dmDriverExtra = 0;
+  devMode.dmFields = DM_ORIENTATION;
+  devMode.dmOrientation = DMORIENT_LANDSCAPE;
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(u"Local");
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pDriverName = const_cast<LPWSTR>(u"Z410 Driver");
+  info.pComment = const_cast<LPWSTR>(u"comment");
+  info.pDevMode = &devMode;
+  HANDLE local = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  PRINTER_INFO_7W publish{nullptr, DSPRINT_PUBLISH};
+  SetPrinterW(local, 7, reinterpret_cast<LPBYTE>(&publish), 0);
+  const DWORD value = 7;
+  SetPrinterDataW(local, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&value)), 4);
+  FORM_INFO_1W form{FORM_USER, const_cast<LPWSTR>(u"Card"), {1000, 2000}, {0, 0, 1000, 2000}};
+  AddFormW(local, 1, reinterpret_cast<LPBYTE>(&form));
+  ClosePrinter(local);
+  info.pPrinterName = const_cast<LPWSTR>(u"Remote");
+  info.pDevMode = nullptr;
+  ClosePrinter(AddPrinterW(const_cast<LPWSTR>(u"\\\\SERVER"), 2, reinterpret_cast<LPBYTE>(&info)));
+  plat::Current<plat::Spooler>().SetUserRights(u"\\\\SERVER\\Remote", PRINTER_ACCESS_USE);
+}
+
+void WriteStateSeed(const fs::path& directory) {
+  if (!plat::KeepMachineIn(directory).ok || !plat::SaveKeptMachine().ok) fuzz::Report("cannot save a seed");
+  std::ifstream in(plat::KeptMachine::StateFile(directory), std::ios::binary);
+  fuzz::WriteSeed(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+void WriteSeeds() {
+  std::string pattern = (fs::temp_directory_path() / "z410-seeds-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) fuzz::Report("cannot make a seed directory");
+  fuzz::SetUpWorld();
+  WriteStateSeed(fs::path(pattern) / "empty");
+  fuzz::SetUpWorld();
+  AddDriver();
+  AddPrinters();
+  WriteStateSeed(fs::path(pattern) / "full");
+  std::error_code ignored;
+  fs::remove_all(pattern, ignored);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::Initialize(WriteSeeds); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Bytes bytes(data, data + size);
+  SealHeader(bytes);
+  std::string why;
+  std::optional<plat::MachineImage> image = plat::MachineStateFile::Decode(bytes, why);
+  if (!image) {
+    if (why.empty()) fuzz::Report("a refusal without a reason");
+    return 0;
+  }
+  if (plat::MachineStateFile::Encode(*image) != bytes) fuzz::Report("an accepted state encodes to other bytes");
+  PutInPlace(*image);
+  return 0;
+}

@@ -1,0 +1,97 @@
+#include "platform/spooler/KeptMachine.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "platform/files/FileSystem.h"
+#include "platform/files/HostFileIo.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/system/World.h"
+#include "platform/spooler/MachineStateFile.h"
+#include "platform/spooler/Spooler.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+namespace {
+
+MachineStateResult Refused(const fs::path& file, const std::string& why) {
+  return {false, "the machine kept in " + file.string() + " is refused: " + why +
+                     "; the state was left as it is and nothing of it was loaded"};
+}
+
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+MachineImage CurrentImage(std::string& why, bool& complete) {
+  MachineImage image;
+  {
+    Spooler& spooler = Current<Spooler>();
+    auto lock = spooler.Lock();
+    image.spooler = spooler.Contents();
+  }
+  image.registry = RegistryFile::Encode(Current<Registry>());
+  complete = SandboxFiles::Collect(Current<FileSystem>().SandboxRoot(), image.files, why);
+  return image;
+}
+
+}  // namespace
+
+void KeptMachine::SetDirectory(fs::path directory) {
+  std::lock_guard lock(mutex_);
+  directory_ = std::move(directory);
+}
+
+fs::path KeptMachine::Directory() const {
+  std::lock_guard lock(mutex_);
+  return directory_;
+}
+
+fs::path KeptMachine::StateFile(const fs::path& directory) { return directory / "machine.state"; }
+
+MachineStateResult KeepMachineIn(const fs::path& directory) {
+  std::error_code error;
+  fs::create_directories(directory, error);
+  if (error) return {false, "cannot make the state directory " + directory.string() + ": " + error.message()};
+  const fs::path file = KeptMachine::StateFile(directory);
+  if (!fs::exists(file, error)) {
+    Current<KeptMachine>().SetDirectory(directory);
+    return {true, "a new machine will be kept in " + directory.string()};
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(file, bytes)) return Refused(file, "it cannot be read");
+  std::string why;
+  std::optional<MachineImage> image = MachineStateFile::Decode(bytes, why);
+  if (!image) return Refused(file, why);
+  if (!SandboxFiles::Replace(Current<FileSystem>().SandboxRoot(), image->files, why)) return Refused(file, why);
+  // The registry bytes were decoded once already, so this cannot fail.
+  (void)RegistryFile::Decode(image->registry, Current<Registry>());
+  Current<Spooler>().Replace(std::move(image->spooler));
+  Current<KeptMachine>().SetDirectory(directory);
+  return {true, "the machine kept in " + directory.string() + " was loaded"};
+}
+
+MachineStateResult SaveKeptMachine() {
+  const fs::path directory = Current<KeptMachine>().Directory();
+  if (directory.empty()) return {false, "no state directory was named for this machine"};
+  std::string why;
+  bool complete = false;
+  const MachineImage image = CurrentImage(why, complete);
+  if (!complete) return {false, "the machine was not saved: " + why};
+  const fs::path file = KeptMachine::StateFile(directory);
+  if (int error = ReplaceHostFile(file, MachineStateFile::Encode(image))) {
+    return {false, "the machine was not saved to " + file.string() + ": " + std::strerror(error)};
+  }
+  return {true, "the machine was saved to " + file.string()};
+}
+
+}  // namespace plat

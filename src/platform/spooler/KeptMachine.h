@@ -1,0 +1,44 @@
+#pragma once
+// A simulated machine kept in a host directory between runs of a host program: its
+// registry, spooler (drivers, printers, forms) and sandbox files. The printer data is in
+// the registry and the drivers' files in the sandbox, so they are kept too.
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace plat {
+
+struct [[nodiscard]] MachineStateResult {
+  bool ok = false;
+  // What happened, for the host to show: the reason of a refusal or failure.
+  std::string message;
+};
+
+// Names the host directory (made when missing) that keeps the current world's machine
+// and loads the machine kept there, if any, in place of the current one. Call it first,
+// before mounting host directories. A state that is damaged or cannot be read is refused
+// with a clear message: the machine stays as it was, nothing of the state is taken, and
+// the directory is not kept (so that a later save cannot overwrite what may be mended).
+MachineStateResult KeepMachineIn(const std::filesystem::path& directory);
+
+// Saves the current machine into the directory named by KeepMachineIn. The new state is
+// written beside the old one and renamed over it, so a failed save leaves the previous
+// state whole.
+MachineStateResult SaveKeptMachine();
+
+// The world area that remembers the state directory.
+class KeptMachine {
+ public:
+  void SetDirectory(std::filesystem::path directory);
+  std::filesystem::path Directory() const;
+
+  // The state file inside a state directory.
+  static std::filesystem::path StateFile(const std::filesystem::path& directory);
+
+ private:
+  mutable std::mutex mutex_;
+  std::filesystem::path directory_;
+};
+
+}  // namespace plat

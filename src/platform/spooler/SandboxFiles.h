@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// A directory or file of the simulated machine's sandbox, by its path below the sandbox
+// root: host names joined by '/', as UTF-16.
+struct SandboxEntry {
+  std::u16string path;
+  bool isDirectory = false;
+  std::vector<uint8_t> bytes;
+
+  bool operator==(const SandboxEntry&) const = default;
+};
+
+// Takes the files of the sandbox for a kept machine and puts them back. Directories
+// mounted from elsewhere on the host are not part of the sandbox and are never taken.
+class SandboxFiles {
+ public:
+  // Every directory and regular file below the root, sorted by path so that a directory
+  // comes before what it holds; false with the reason when one cannot be read.
+  static bool Collect(const std::filesystem::path& root, std::vector<SandboxEntry>& entries, std::string& why);
+
+  // True when the list can be put back safely: every path is relative and made of plain
+  // names (none empty, ".", ".." or holding a separator, a colon or a control character),
+  // appears once, and lies in a directory listed before it (or at the top); directories
+  // carry no bytes.
+  static bool IsValidList(const std::vector<SandboxEntry>& entries);
+
+  // Makes the root hold exactly the entries. They are first written beside the root and
+  // then take the place of its old contents, so a failed write leaves the root as it was.
+  static bool Replace(const std::filesystem::path& root, const std::vector<SandboxEntry>& entries,
+                      std::string& why);
+};
+
+}  // namespace plat

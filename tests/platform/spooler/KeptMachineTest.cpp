@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "SpoolerFixture.h"
+#include "platform/files/FileFaults.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/Files.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/system/World.h"
+#include "platform/spooler/KeptMachine.h"
+#include "platform/spooler/MachineStateFile.h"
+#include "platform/spooler/Spooler.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::test::SpoolerFixture;
+
+constexpr const char16_t* kPrinter = u"Kept Z410";
+constexpr const char16_t* kDataKey =
+    u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Kept Z410\\PrinterDriverData";
+
+std::vector<uint8_t> ReadHost(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteHost(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class KeptMachineTest : public SpoolerFixture {
+ protected:
+  void SetUp() override {
+    SpoolerFixture::SetUp();
+    std::string pattern = (fs::temp_directory_path() / "z410-kept-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = fs::path(pattern) / "state";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(directory_.parent_path(), ignored);
+    SpoolerFixture::TearDown();
+  }
+
+  // A machine worth keeping: a printer with a default device mode and printer data, a
+  // user form and a file of the machine's own.
+  void Populate() {
+    DEVMODEW devMode{};
+    devMode.dmSize = sizeof devMode;
+    devMode.dmSpecVersion = DM_SPECVERSION;
+    devMode.dmFields = DM_COPIES;
+    devMode.dmCopies = 3;
+    AddPrinter(kPrinter, &devMode);
+    HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+    const DWORD value = 0x01020304;
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Stamp"), REG_DWORD,
+                              reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&value)), 4),
+              ERROR_SUCCESS);
+    FORM_INFO_1W form{FORM_USER, const_cast<LPWSTR>(u"Card"), {100000, 150000}, {0, 0, 100000, 150000}};
+    ASSERT_TRUE(AddFormW(printer, 1, reinterpret_cast<LPBYTE>(&form)));
+    ClosePrinter(printer);
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\Data", nullptr));
+    WriteFile(u"C:\\Data\\notes.txt", "kept between runs");
+  }
+
+  void ExpectPopulated() {
+    EXPECT_EQ(plat::Current<plat::Registry>().GetDword(HKEY_LOCAL_MACHINE, kDataKey, u"Stamp"), 0x01020304u);
+    HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+    DWORD value = 0;
+    DWORD needed = 0;
+    EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"Stamp"), nullptr, reinterpret_cast<LPBYTE>(&value), 4,
+                              &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 0x01020304u);
+    std::vector<BYTE> info = TwoCall([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(printer, 2, b, s, n); });
+    PRINTER_INFO_2W record;
+    std::memcpy(&record, info.data(), sizeof record);
+    ASSERT_NE(record.pDevMode, nullptr);
+    EXPECT_EQ(record.pDevMode->dmCopies, 3);
+    std::vector<BYTE> form = TwoCall([&](LPBYTE b, DWORD s, LPDWORD n) {
+      return GetFormW(printer, const_cast<LPWSTR>(u"Card"), 1, b, s, n);
+    });
+    std::vector<BYTE> driver = TwoCall([&](LPBYTE b, DWORD s, LPDWORD n) {
+      return GetPrinterDriverW(printer, nullptr, 2, b, s, n);
+    });
+    DRIVER_INFO_2W driverInfo;
+    std::memcpy(&driverInfo, driver.data(), sizeof driverInfo);
+    EXPECT_EQ(ReadFile(driverInfo.pDataFile), "data file");
+    EXPECT_EQ(ReadFile(u"C:\\Data\\notes.txt"), "kept between runs");
+    ClosePrinter(printer);
+  }
+
+  fs::path StateFile() const { return plat::KeptMachine::StateFile(directory_); }
+
+  // Saves the populated machine and answers the state file's bytes.
+  std::vector<uint8_t> SavedState() {
+    Populate();
+    EXPECT_TRUE(plat::KeepMachineIn(directory_).ok);
+    plat::MachineStateResult saved = plat::SaveKeptMachine();
+    EXPECT_TRUE(saved.ok) << saved.message;
+    return ReadHost(StateFile());
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(KeptMachineTest, MachineSavedByOneRunIsWhatTheNextRunFinds) {
+  const std::vector<uint8_t> state = SavedState();
+  plat::World::Reset();
+  EXPECT_FALSE(plat::Current<plat::Registry>().KeyExists(HKEY_LOCAL_MACHINE, kDataKey));
+  plat::MachineStateResult loaded = plat::KeepMachineIn(directory_);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  ExpectPopulated();
+
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  EXPECT_EQ(ReadHost(StateFile()), state) << "an unchanged machine saves to the same bytes";
+}
+
+TEST_F(KeptMachineTest, NewStateDirectoryKeepsTheMachineAsItIs) {
+  Populate();
+  plat::MachineStateResult result = plat::KeepMachineIn(directory_);
+  EXPECT_TRUE(result.ok) << result.message;
+  EXPECT_FALSE(fs::exists(StateFile()));
+  ExpectPopulated();
+}
+
+TEST_F(KeptMachineTest, EveryDamagedOrMissingByteIsRefused) {
+  const std::vector<uint8_t> state = SavedState();
+  std::string why;
+  ASSERT_TRUE(plat::MachineStateFile::Decode(state, why)) << why;
+  for (size_t i = 0; i < state.size(); ++i) {
+    std::vector<uint8_t> damaged = state;
+    damaged[i] ^= 0x5A;
+    EXPECT_FALSE(plat::MachineStateFile::Decode(damaged, why)) << "byte " << i;
+    EXPECT_FALSE(why.empty());
+    std::vector<uint8_t> cut(state.begin(), state.begin() + i);
+    EXPECT_FALSE(plat::MachineStateFile::Decode(cut, why)) << "cut at " << i;
+  }
+  std::vector<uint8_t> longer = state;
+  longer.push_back(0);
+  EXPECT_FALSE(plat::MachineStateFile::Decode(longer, why));
+}
+
+TEST_F(KeptMachineTest, DamagedStateIsRefusedWithAMessageAndNothingIsLoadedOrLost) {
+  std::vector<uint8_t> state = SavedState();
+  state[state.size() / 2] ^= 0x01;
+  WriteHost(StateFile(), state);
+
+  plat::World::Reset();
+  InstallTestDriver();
+  AddPrinter(u"Before Load");
+  plat::MachineStateResult loaded = plat::KeepMachineIn(directory_);
+  EXPECT_FALSE(loaded.ok);
+  EXPECT_NE(loaded.message.find("damaged"), std::string::npos) << loaded.message;
+  EXPECT_NE(loaded.message.find(StateFile().string()), std::string::npos) << loaded.message;
+
+  HANDLE before = Open(u"Before Load", 0);
+  EXPECT_NE(before, nullptr) << "the machine stays as it was";
+  ClosePrinter(before);
+  EXPECT_EQ(ReadFile(u"C:\\Data\\notes.txt"), "<missing>") << "no file of the refused state was taken";
+  HANDLE kept = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &kept, nullptr));
+
+  EXPECT_FALSE(plat::SaveKeptMachine().ok) << "a refused directory is not kept";
+  EXPECT_EQ(ReadHost(StateFile()), state) << "the damaged state is left for mending";
+}
+
+TEST_F(KeptMachineTest, WellSealedStatesWithImpossibleContentsAreRefused) {
+  const std::vector<uint8_t> state = SavedState();
+  std::string why;
+  const plat::MachineImage good = *plat::MachineStateFile::Decode(state, why);
+  struct Case {
+    const char* what;
+    std::function<void(plat::MachineImage&)> spoil;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"registry cut short", [](plat::MachineImage& i) { i.registry.pop_back(); }, "registry"},
+      {"printer on a driver not installed",
+       [](plat::MachineImage& i) { i.spooler.printers[0].driverName = u"Gone"; }, "spooler"},
+      {"two printers of one name",
+       [](plat::MachineImage& i) { i.spooler.printers.push_back(i.spooler.printers[0]); }, "spooler"},
+      {"form named like a built-in one", [](plat::MachineImage& i) { i.spooler.forms[0].name = u"a4"; }, "spooler"},
+      {"form area outside the form", [](plat::MachineImage& i) { i.spooler.forms[0].imageableArea.right = 200000; },
+       "spooler"},
+      {"device mode of impossible size", [](plat::MachineImage& i) { i.spooler.printers[0].devMode.resize(100); },
+       "spooler"},
+      {"file climbing out of the sandbox",
+       [](plat::MachineImage& i) { i.files.push_back({u"C/../../escape", false, {1}}); }, "files"},
+      {"file in a directory not listed", [](plat::MachineImage& i) { i.files.push_back({u"Q/x", false, {1}}); },
+       "files"},
+      {"absolute path", [](plat::MachineImage& i) { i.files.push_back({u"/etc", true, {}}); }, "files"},
+      {"one path twice", [](plat::MachineImage& i) { i.files.push_back(i.files.back()); }, "files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::MachineImage spoiled = good;
+    c.spoil(spoiled);
+    EXPECT_FALSE(plat::MachineStateFile::Decode(plat::MachineStateFile::Encode(spoiled), why));
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+}
+
+TEST_F(KeptMachineTest, FailedSaveLeavesThePreviousStateWhole) {
+  const std::vector<uint8_t> state = SavedState();
+  AddPrinter(u"Added Later");
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Rename, 1);
+  plat::MachineStateResult saved = plat::SaveKeptMachine();
+  EXPECT_FALSE(saved.ok);
+  EXPECT_NE(saved.message.find("not saved"), std::string::npos) << saved.message;
+  EXPECT_EQ(ReadHost(StateFile()), state);
+  size_t leftovers = 0;
+  for (const auto& entry : fs::directory_iterator(directory_)) leftovers += entry.path() != StateFile();
+  EXPECT_EQ(leftovers, 0u) << "no half-written file stays beside the state";
+}
+
+}  // namespace
