@@ -102,3 +102,7 @@ inline constexpr WORD SUBLANGID(LANGID id) { return static_cast<WORD>(id >> 10);
 inline constexpr LANGID MAKELANGID(WORD primary, WORD sub) {
   return static_cast<LANGID>((sub << 10) | primary);
 }
+
+// A resource name or type given by number: the number in the low word of a pointer.
+inline LPWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(id)); }
+inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }

@@ -51,7 +51,9 @@ TEST(OLAddressIndexTest, MixedOperationsAgreeWithAReferenceMap) {
         break;
       case 3:
         ASSERT_EQ(index.Find(address, stored), reference.contains(address));
-        if (reference.contains(address)) ASSERT_EQ(stored, reference[address]);
+        if (reference.contains(address)) {
+          ASSERT_EQ(stored, reference[address]);
+        }
         break;
     }
     ASSERT_EQ(index.Count(), reference.size());

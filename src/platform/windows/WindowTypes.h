@@ -130,13 +130,6 @@ inline constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
 inline constexpr LONG MAKELONG(WORD low, WORD high) {
   return static_cast<LONG>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
 }
-// A resource name given by number: the number in the low word of a pointer.
-inline LPCWSTR MAKEINTRESOURCEW(WORD id) {
-  return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id));
-}
-inline bool IS_INTRESOURCE(LPCWSTR name) {
-  return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0;
-}
 
 // Window messages.
 inline constexpr UINT WM_NULL = 0x0000;
