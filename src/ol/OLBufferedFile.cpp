@@ -19,6 +19,7 @@ bool OLBufferedFile::Open(const char* windowsName, const char* mode) {
   canRead_ = mode[0] == 'r' || update;
   canWrite_ = mode[0] != 'r' || update;
   appends_ = mode[0] == 'a';
+  if (plat::HostFileSize(descriptor_, hostSize_) != 0) hostSize_ = 0;
   return true;
 }
 
@@ -37,8 +38,8 @@ bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& go
   got = 0;
   if (!IsOpen() || offset < 0) return false;
   if (bytes.empty()) return true;
-  if (Overlaps(offset, bytes.size()) && !Flush()) return false;
   Window* window = head_.Holds(offset, bytes.size()) ? &head_ : window_.Holds(offset, bytes.size()) ? &window_ : nullptr;
+  if (window == nullptr && NeedsPendingBytes(offset, bytes.size()) && !Flush()) return false;
   if (window == nullptr && bytes.size() < kReadWindowBytes) {
     window = static_cast<uint64_t>(offset) + bytes.size() <= kHeadBytes ? &head_ : &window_;
     if (!Fill(*window, window == &head_ ? 0 : offset, window == &head_ ? kHeadBytes : kReadWindowBytes)) return false;
@@ -76,6 +77,7 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
 // starts a run, or when large goes to the file at once.
 bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes) {
   const int64_t end = offset + static_cast<int64_t>(bytes.size());
+  BridgeGaps(offset, end);
   auto touches = [offset, end](const Run& run) { return offset <= run.End() && end >= run.start; };
   const auto first = std::find_if(pending_.begin(), pending_.end(), touches);
   if (first == pending_.end()) {
@@ -96,6 +98,25 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
   return true;
 }
 
+void OLBufferedFile::BridgeGaps(int64_t offset, int64_t end) {
+  for (Run& run : pending_) {
+    if (run.End() < offset && offset - run.End() <= kBridgeBytes)
+      Bridge(run, run.End(), offset);
+    else if (end < run.start && run.start - end <= kBridgeBytes)
+      Bridge(run, end, run.start);
+  }
+}
+
+// The run takes the gap's bytes as the file holds them; a gap that another run reaches
+// into, or that no window holds, stays.
+void OLBufferedFile::Bridge(Run& run, int64_t from, int64_t to) {
+  const auto length = static_cast<size_t>(to - from);
+  if (Overlaps(from, length)) return;
+  const Window* window = head_.Holds(from, length) ? &head_ : window_.Holds(from, length) ? &window_ : nullptr;
+  if (window == nullptr) return;
+  run.Absorb(from, std::span<const uint8_t>(window->bytes).subspan(static_cast<size_t>(from - window->start), length));
+}
+
 void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> written) {
   const int64_t end = offset + static_cast<int64_t>(written.size());
   if (offset < start) {
@@ -104,6 +125,13 @@ void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> writte
   }
   if (end > End()) bytes.resize(static_cast<size_t>(end - start));
   std::memcpy(bytes.data() + (offset - start), written.data(), written.size());
+}
+
+// A read the windows do not hold goes to the host, which must first have the pending
+// bytes it reaches, and those that would make the file reach as far.
+bool OLBufferedFile::NeedsPendingBytes(int64_t offset, size_t length) const {
+  const int64_t end = offset + static_cast<int64_t>(length);
+  return Overlaps(offset, length) || (end > hostSize_ && PendingEnd() > hostSize_);
 }
 
 bool OLBufferedFile::Overlaps(int64_t offset, size_t length) const {
@@ -127,6 +155,7 @@ int64_t OLBufferedFile::PendingEnd() const {
 bool OLBufferedFile::WriteOut(int64_t offset, std::span<const uint8_t> bytes) {
   size_t done = 0;
   const int error = plat::WriteToHostAt(descriptor_, bytes.data(), bytes.size(), offset, done);
+  if (done != 0) hostSize_ = std::max(hostSize_, offset + static_cast<int64_t>(done));
   if (error == 0 && done == bytes.size()) return true;
   // The windows were patched with bytes the file may not hold.
   Forget();
@@ -150,9 +179,8 @@ bool OLBufferedFile::Flush() {
 }
 
 int64_t OLBufferedFile::Size() {
-  int64_t size = 0;
-  if (!IsOpen() || plat::HostFileSize(descriptor_, size) != 0) return -1;
-  return std::max(size, PendingEnd());
+  if (!IsOpen() || plat::HostFileSize(descriptor_, hostSize_) != 0) return -1;
+  return std::max(hostSize_, PendingEnd());
 }
 
 bool OLBufferedFile::Close() {

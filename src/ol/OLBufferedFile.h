@@ -2,7 +2,9 @@
 // A file of the simulated machine read and written at offsets, with no positioning
 // calls. Reads are served from two windows: the file's first bytes, where the headers
 // of its structures live, and one that follows the reads. Writes gather in a few runs
-// of pending bytes, a write that touches a run joining it, and each run goes to the
+// of pending bytes, a write that touches a run joining it (also across a small gap
+// whose bytes a window holds, so that neighbouring headers go out together), and each
+// run goes to the
 // file in one positioned write when the runs grow many or large, when a read needs
 // their bytes, and at Flush and Close. Writes keep the windows up to date, so reads
 // always see what was written. Every host call honours the injected file faults
@@ -46,6 +48,7 @@ class OLBufferedFile {
   static constexpr size_t kHeadBytes = 4096;
   static constexpr size_t kPendingLimit = 64 * 1024;
   static constexpr size_t kMostRuns = 8;
+  static constexpr int64_t kBridgeBytes = 64;
 
   // Bytes not yet written, which start at `start`; runs never touch each other.
   struct Run {
@@ -62,9 +65,12 @@ class OLBufferedFile {
   };
 
   bool Overlaps(int64_t offset, size_t length) const;
+  bool NeedsPendingBytes(int64_t offset, size_t length) const;
   size_t PendingBytes() const;
   int64_t PendingEnd() const;
   bool AddToPending(int64_t offset, std::span<const uint8_t> bytes);
+  void BridgeGaps(int64_t offset, int64_t end);
+  void Bridge(Run& run, int64_t from, int64_t to);
   bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
   bool Fill(Window& window, int64_t offset, size_t length);
   void Forget();
@@ -73,6 +79,8 @@ class OLBufferedFile {
   bool canRead_ = false;
   bool canWrite_ = false;
   bool appends_ = false;
+  // The file's size on the host as last seen or made by this file's writes.
+  int64_t hostSize_ = 0;
   // The file's first bytes, where the headers of its structures live, and a window that
   // follows the reads.
   Window head_;

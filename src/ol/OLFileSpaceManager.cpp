@@ -255,9 +255,9 @@ bool OLFileSpaceManager::ReadAt(int32_t offset, std::span<uint8_t> bytes) {
   return InsideData(offset, static_cast<int64_t>(bytes.size())) && RawRead(offset, bytes);
 }
 
-bool OLFileSpaceManager::WriteAt(int32_t offset, std::span<const uint8_t> bytes) {
+bool OLFileSpaceManager::WriteAt(int32_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before) {
   if (!InsideData(offset, static_cast<int64_t>(bytes.size()))) return false;
-  return AsChange([&] { return RawWrite(offset, bytes); });
+  return AsChange([&] { return RawWrite(offset, bytes, before); });
 }
 
 bool OLFileSpaceManager::ReadInt32At(int32_t offset, int32_t& value) {
@@ -309,19 +309,22 @@ bool OLFileSpaceManager::RawRead(int64_t offset, std::span<uint8_t> bytes) {
 
 // The stream's error flag counts: a buffer written out during this write may have
 // failed even when the bytes themselves went into the buffer.
-bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes) {
-  if (changeDepth_ > 0 && !KeepBytesBefore(offset, bytes.size())) return false;
+bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before) {
+  if (changeDepth_ > 0 && !KeepBytesBefore(offset, bytes.size(), before)) return false;
   if (!Seek(offset)) return false;
   if (file_->WriteValues(bytes.data(), static_cast<uint32_t>(bytes.size())) && !file_->HadError()) return true;
   RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
   return false;
 }
 
-bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length) {
+bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before) {
   const int64_t reached = std::min<int64_t>(static_cast<int64_t>(length), int64_t{changeStartEnd_} - offset);
   if (reached <= 0) return true;
   KeptBytes kept{offset, std::vector<uint8_t>(static_cast<size_t>(reached))};
-  if (!RawRead(offset, kept.bytes)) return false;
+  if (before.size() == length)
+    std::copy_n(before.begin(), kept.bytes.size(), kept.bytes.begin());
+  else if (!RawRead(offset, kept.bytes))
+    return false;
   kept_.push_back(std::move(kept));
   return true;
 }

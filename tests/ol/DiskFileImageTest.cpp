@@ -53,7 +53,9 @@ TEST_F(DiskFileImageTest, BTreeOperationsLeaveThePinnedImage) {
     for (int i = 0; i < 600; ++i) ASSERT_EQ(tree.InsertKey(keys[i], i), 1);
     for (int i = 0; i < 600; i += 3) ASSERT_EQ(tree.RemoveKey(keys[i], found, value), 1);
     for (int i = 1; i < 600; i += 5)
-      if (i % 3 != 0) ASSERT_EQ(tree.ReplaceValue(keys[i], -i, value), 1);
+      if (i % 3 != 0) {
+        ASSERT_EQ(tree.ReplaceValue(keys[i], -i, value), 1);
+      }
     for (int i = 600; i < 700; ++i) ASSERT_EQ(tree.InsertKey(keys[i], i), 1);
     ASSERT_FALSE(tree.HadError());
   }
