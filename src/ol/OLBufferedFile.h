@@ -48,7 +48,7 @@ class OLBufferedFile {
   static constexpr size_t kHeadBytes = 4096;
   static constexpr size_t kPendingLimit = 64 * 1024;
   static constexpr size_t kMostRuns = 8;
-  static constexpr int64_t kBridgeBytes = 64;
+  static constexpr int64_t kBridgeBytes = 1024;
 
   // Bytes not yet written, which start at `start`; runs never touch each other.
   struct Run {

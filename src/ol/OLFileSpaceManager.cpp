@@ -210,8 +210,8 @@ void OLFileSpaceManager::Undo() {
   for (const auto& action : undoActions_) action.second();
 }
 
-// A stream whose write failed may not know where it stands: a real positioning at the
-// end sets it right before the kept bytes go back.
+// The failure's flags are cleared and the file's end is asked again before the kept
+// bytes go back.
 bool OLFileSpaceManager::PutBackKeptBytes() {
   file_->ResetErrorFlags();
   if (!file_->SetPositionToEnd()) return false;
@@ -284,7 +284,7 @@ bool OLFileSpaceManager::InsideData(int64_t offset, int64_t length) {
   return false;
 }
 
-// Positioning writes out the stream's buffer first: when that failed, so did a write.
+// A positioning that fails after a failed write counts as that write failing.
 bool OLFileSpaceManager::Seek(int64_t offset) {
   if (file_->SetPosition(offset)) return true;
   if (file_->HadError())
@@ -294,7 +294,7 @@ bool OLFileSpaceManager::Seek(int64_t offset) {
   return false;
 }
 
-// A read that sets the stream's error flag may have failed writing out the buffered
+// A read that sets the file's error flag may have failed writing out the pending
 // bytes before it: it counts as a failed write, so the change is undone; a file that
 // truly cannot be read fails again when its structure is read back.
 bool OLFileSpaceManager::RawRead(int64_t offset, std::span<uint8_t> bytes) {
@@ -307,7 +307,7 @@ bool OLFileSpaceManager::RawRead(int64_t offset, std::span<uint8_t> bytes) {
   return false;
 }
 
-// The stream's error flag counts: a buffer written out during this write may have
+// The file's error flag counts: pending bytes written out during this write may have
 // failed even when the bytes themselves went into the buffer.
 bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before) {
   if (changeDepth_ > 0 && !KeepBytesBefore(offset, bytes.size(), before)) return false;
