@@ -1,6 +1,12 @@
 // Spools 1,000 records of about 20 KB through an on-disk composite (store them, then
 // replay them in order, taking each out) and writes and reads the same serialised
 // bytes with plain fwrite and fread; the counter "ondisk_over_fwrite" is the ratio.
+//
+// Why the comparison is fair: both sides start from data made before the clock starts
+// (the payload objects, the serialised record), write the same bytes into a file on the
+// same simulated drive, hand them to the OS (the composite when each store returns,
+// fwrite at its flush) and read them back whole; neither syncs. The composite does more
+// (an index, a B-tree of keys, undo on failure): fwrite is a floor.
 
 #include <benchmark/benchmark.h>
 
@@ -80,11 +86,17 @@ std::vector<uint8_t> SerialisedPayload(const std::string& path) {
   return bytes;
 }
 
-void RunOnDisk(const std::string& path) {
+std::vector<MCountedRef> MakePayloads() {
+  std::vector<MCountedRef> payloads;
+  for (int i = 0; i < kRecords; ++i) payloads.emplace_back(new Payload(static_cast<uint8_t>(i)));
+  return payloads;
+}
+
+void RunOnDisk(const std::vector<MCountedRef>& payloads, const std::string& path) {
   plat::remove(path.c_str());
   {
     MPersistentCompositeOnDisk composite(OLWString(path.c_str(), OLWString::ascii), 1, 0);
-    for (int i = 0; i < kRecords; ++i) composite.StoreObject(MCountedRef(new Payload(static_cast<uint8_t>(i))));
+    for (const MCountedRef& payload : payloads) composite.StoreObject(payload);
     std::unique_ptr<MCountedPtrIterator> iterator(composite.NewIterator());
     auto& records = static_cast<MPersistentCompositeOnDiskIterator&>(*iterator);
     size_t replayed = 0;
@@ -116,7 +128,8 @@ void RunFwrite(const std::vector<uint8_t>& record, const std::string& path) {
 
 void BM_OnDiskComposite(benchmark::State& state) {
   const std::string path = ScratchFile("z410_bench_ondisk.bin");
-  for (auto _ : state) RunOnDisk(path);
+  const auto payloads = MakePayloads();
+  for (auto _ : state) RunOnDisk(payloads, path);
   state.SetBytesProcessed(state.iterations() * int64_t{kRecords} * kPayloadBytes * 2);
 }
 BENCHMARK(BM_OnDiskComposite)->Unit(benchmark::kMillisecond);
@@ -133,12 +146,13 @@ void BM_OnDiskOverFwrite(benchmark::State& state) {
   const std::string onDiskPath = ScratchFile("z410_bench_ratio_ondisk.bin");
   const std::string plainPath = ScratchFile("z410_bench_ratio_fwrite.bin");
   const auto record = SerialisedPayload(plainPath);
+  const auto payloads = MakePayloads();
   using Clock = std::chrono::steady_clock;
   double onDiskSeconds = 0;
   double plainSeconds = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    RunOnDisk(onDiskPath);
+    RunOnDisk(payloads, onDiskPath);
     const auto middle = Clock::now();
     RunFwrite(record, plainPath);
     const auto end = Clock::now();

@@ -1,28 +1,31 @@
 #include "ol/disk/OLBinaryFile.h"
 
 #include <cstring>
+#include <span>
 
 #include "platform/files/CRuntimeFiles.h"
 
 OLBinaryFile::OLBinaryFile(const char* name, const char* mode)
-    : name_(name ? name : ""), mode_(mode ? mode : "rb+"), file_(nullptr) {
-  file_ = plat::fopen(name_.c_str(), mode_.c_str());
-  if (file_ == nullptr && mode == nullptr) {
+    : name_(name ? name : ""), mode_(mode ? mode : "rb+") {
+  if (!Open(mode_.c_str()) && mode == nullptr) {
     mode_ = "wb+";
-    file_ = plat::fopen(name_.c_str(), mode_.c_str());
+    Open(mode_.c_str());
   }
 }
 
-OLBinaryFile::~OLBinaryFile() {
-  if (file_ != nullptr) std::fclose(file_);
+OLBinaryFile::~OLBinaryFile() = default;
+
+bool OLBinaryFile::Open(const char* mode) {
+  position_ = 0;
+  atEnd_ = false;
+  failed_ = false;
+  return file_.Open(name_.c_str(), mode);
 }
 
 bool OLBinaryFile::Close() {
-  if (file_ == nullptr) return false;
-  const bool sound = std::ferror(file_) == 0;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return sound && closed;
+  if (!IsOpen()) return false;
+  const bool sound = !failed_;
+  return file_.Close() && sound;
 }
 
 bool OLBinaryFile::FileExists() const { return FileExists(name_.c_str()); }
@@ -34,18 +37,16 @@ bool OLBinaryFile::FileExists(const char* name, int accessMode) {
 }
 
 bool OLBinaryFile::ReadNulTerminated(char* buffer, uint32_t size) {
-  if (size == 0 || file_ == nullptr) {
-    if (size != 0) buffer[0] = '\0';
-    return false;
-  }
-  if (!PrepareFor(Access::kRead)) {
-    buffer[0] = '\0';
-    return false;
-  }
+  if (size == 0) return false;
   uint32_t stored = 0;
   bool cut = false;
-  int c;
-  while ((c = std::fgetc(file_)) != EOF && c != '\0') {
+  unsigned char c = 0;
+  bool terminated = false;
+  while (ReadBytes(&c, 1) == 1) {
+    if (c == '\0') {
+      terminated = true;
+      break;
+    }
     if (stored + 1 < size) {
       buffer[stored++] = static_cast<char>(c);
     } else {
@@ -53,7 +54,7 @@ bool OLBinaryFile::ReadNulTerminated(char* buffer, uint32_t size) {
     }
   }
   buffer[stored] = '\0';
-  return c == '\0' && !cut;
+  return terminated && !cut;
 }
 
 bool OLBinaryFile::WriteNulTerminated(const char* text) {
@@ -61,80 +62,67 @@ bool OLBinaryFile::WriteNulTerminated(const char* text) {
   return WriteBytes(reinterpret_cast<const unsigned char*>(text), size) == size;
 }
 
-// An empty run touches nothing (its buffer may be null, which the C library refuses).
+// A file not open for reading fails the read, as a stream does, with its error flag.
 size_t OLBinaryFile::ReadBytes(unsigned char* buffer, size_t size) {
-  return size != 0 && PrepareFor(Access::kRead) ? std::fread(buffer, 1, size, file_) : 0;
+  if (size == 0 || !IsOpen()) return 0;
+  size_t got = 0;
+  if (!file_.CanRead() || !file_.ReadAt(position_, std::span<uint8_t>(buffer, size), got)) failed_ = true;
+  position_ += static_cast<int64_t>(got);
+  if (got < size && !failed_) atEnd_ = true;
+  return got;
 }
 
 size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
-  return size != 0 && PrepareFor(Access::kWrite) ? std::fwrite(buffer, 1, size, file_) : 0;
-}
-
-// The switch positions at the stream's own position, given absolutely: the platform's
-// streams miscount a relative move made right after writing.
-bool OLBinaryFile::PrepareFor(Access access) {
-  if (file_ == nullptr) return false;
-  if (lastAccess_ != access && lastAccess_ != Access::kPositioned) {
-    const long position = std::ftell(file_);
-    if (position < 0 || std::fseek(file_, position, SEEK_SET) != 0) return false;
+  if (size == 0 || !IsOpen()) return 0;
+  int64_t written = position_;
+  if (!file_.CanWrite() || !file_.WriteAt(position_, std::span<const uint8_t>(buffer, size), written)) {
+    failed_ = true;
+    return 0;
   }
-  lastAccess_ = access;
-  return true;
+  position_ = written + static_cast<int64_t>(size);
+  return size;
 }
 
-int64_t OLBinaryFile::Position() { return file_ ? std::ftell(file_) : -1; }
+int64_t OLBinaryFile::Position() { return IsOpen() ? position_ : -1; }
 
-// A stream already at the offset, and not at its end (which only a real positioning
-// clears), stays as it is with its buffer.
 bool OLBinaryFile::SetPosition(int64_t offset) {
-  if (file_ == nullptr) return false;
-  if (offset >= 0 && std::feof(file_) == 0 && std::ftell(file_) == offset) return true;
-  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  lastAccess_ = Access::kPositioned;
+  if (!IsOpen() || offset < 0) return false;
+  position_ = offset;
+  atEnd_ = false;
   return true;
 }
 
 bool OLBinaryFile::SetPositionToEnd() {
-  if (file_ == nullptr || std::fseek(file_, 0, SEEK_END) != 0) return false;
-  lastAccess_ = Access::kPositioned;
+  const int64_t size = file_.Size();
+  if (size < 0) return false;
+  position_ = size;
+  atEnd_ = false;
   return true;
 }
 
 bool OLBinaryFile::FlushBuffers() {
-  if (file_ == nullptr || std::fflush(file_) == EOF) return false;
-  // A flush settles writing only: reading may follow it, writing after reading may not.
-  if (lastAccess_ == Access::kWrite) lastAccess_ = Access::kPositioned;
-  return true;
+  if (!IsOpen()) return false;
+  if (file_.Flush()) return true;
+  failed_ = true;
+  return false;
 }
 
-bool OLBinaryFile::AtEndOfFile() const { return file_ == nullptr || std::feof(file_) != 0; }
+bool OLBinaryFile::AtEndOfFile() const { return !IsOpen() || atEnd_; }
 
-bool OLBinaryFile::HadError() const { return file_ == nullptr || std::ferror(file_) != 0; }
+bool OLBinaryFile::HadError() const { return !IsOpen() || failed_; }
 
 void OLBinaryFile::ResetErrorFlags() {
-  if (file_ != nullptr) std::clearerr(file_);
+  atEnd_ = false;
+  failed_ = false;
 }
 
-// Buffered writes count: they are flushed first. The stream has no descriptor of its
-// own (the platform's streams are built on its file calls), so the size is where its
-// end lies; the position comes back as it was.
-bool OLBinaryFile::HasZeroSize() {
-  if (!FlushBuffers()) return false;
-  const long position = std::ftell(file_);
-  if (position < 0 || std::fseek(file_, 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file_);
-  const bool restored = std::fseek(file_, position, SEEK_SET) == 0;
-  lastAccess_ = Access::kPositioned;
-  return restored && size == 0;
-}
+// Pending writes count: they are written out first.
+bool OLBinaryFile::HasZeroSize() { return FlushBuffers() && file_.Size() == 0; }
 
 bool OLBinaryFile::RecreateEmpty() {
-  if (file_ == nullptr) return false;
-  int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0 || plat::remove(name_.c_str()) != 0) return false;
+  if (!IsOpen()) return false;
+  const bool closed = file_.Close();
+  if (!closed || plat::remove(name_.c_str()) != 0) return false;
   mode_ = "wb+";
-  file_ = plat::fopen(name_.c_str(), mode_.c_str());
-  lastAccess_ = Access::kPositioned;
-  return file_ != nullptr;
+  return Open(mode_.c_str());
 }

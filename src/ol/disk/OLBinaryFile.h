@@ -4,9 +4,10 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <type_traits>
+
+#include "ol/disk/OLBufferedFile.h"
 
 // The scalar types a binary file stores: 1-byte characters, 16-bit integers and
 // characters, 32-bit integers (the file's "int" and "long") and IEEE floats.
@@ -16,10 +17,13 @@ concept OLBinaryScalar =
     std::same_as<T, uint16_t> || std::same_as<T, char16_t> || std::same_as<T, int32_t> ||
     std::same_as<T, uint32_t> || std::same_as<T, float> || std::same_as<T, double>;
 
-// A C stdio file opened for binary update, holding scalars as their little-endian bytes
-// whatever the host. A file whose open failed is inert: every read, write and
-// positioning fails, HadError and AtEndOfFile answer true, and nothing crashes.
-// A failed or short read leaves every value it did not read at 0.
+// A file opened for binary update, holding scalars as their little-endian bytes
+// whatever the host. It keeps its own position and flags as a C stdio file does (a
+// read that meets the end sets the end flag, a failed read or write the error flag),
+// and reads and writes through a buffer at offsets, so that positioning costs no host
+// call. A file whose open failed is inert: every read, write and positioning fails,
+// HadError and AtEndOfFile answer true, and nothing crashes. A failed or short read
+// leaves every value it did not read at 0.
 class OLBinaryFile {
  public:
   // With a mode: opens with it. Without: "rb+", and when that fails "wb+" (creating or
@@ -29,7 +33,7 @@ class OLBinaryFile {
   OLBinaryFile& operator=(const OLBinaryFile&) = delete;
   ~OLBinaryFile();
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_.IsOpen(); }
   // Writes out what is buffered and closes the file. False when the file was not open,
   // had failed before (its error flag), or the last writes or the close failed; the
   // file is closed all the same. The destructor closes a file still open, unheard.
@@ -90,19 +94,16 @@ class OLBinaryFile {
   template <class T>
   static T Decode(const unsigned char* in);
 
-  // What the stream did last. Reading after writing, or writing after reading, needs a
-  // positioning call in between; a positioning call that does not move is skipped, as
-  // it would only empty the stream's buffer, and made at the switch instead.
-  enum class Access : uint8_t { kPositioned, kRead, kWrite };
-
   size_t ReadBytes(unsigned char* buffer, size_t size);
   size_t WriteBytes(const unsigned char* buffer, size_t size);
-  bool PrepareFor(Access access);
+  bool Open(const char* mode);
 
   std::string name_;
   std::string mode_;
-  FILE* file_;
-  Access lastAccess_ = Access::kPositioned;
+  OLBufferedFile file_;
+  int64_t position_ = 0;
+  bool atEnd_ = false;
+  bool failed_ = false;
 };
 
 template <class T>

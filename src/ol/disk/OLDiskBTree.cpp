@@ -490,14 +490,14 @@ bool OLDiskBTree::Merge(Node& parent, int32_t offset, int32_t separator) {
   for (int32_t k = 0; k < rightCount; ++k)
     InsertAt(left, leftCount + 1 + k, KeyAt(right, k), Value(right, k), Child(right, k + 1), leftCount + 2 + k);
   RemoveAt(parent, separator, separator + 1);
-  return WriteNode(leftOffset, left) && WriteNode(offset, parent) && manager_.FreeBlock(rightOffset);
+  return WriteNode(leftOffset, left) && WriteNode(offset, parent) && FreeNode(rightOffset);
 }
 
 bool OLDiskBTree::ShrinkRoot() {
   const int32_t emptied = root_;
   root_ = Child(rootNode_, 0);
   rootNode_.clear();
-  if (!manager_.FreeBlock(emptied)) return false;
+  if (!FreeNode(emptied)) return false;
   if (root_ != kNoNode && !ReadNode(root_, rootNode_)) return false;
   return WriteHeader();
 }
@@ -524,7 +524,7 @@ bool OLDiskBTree::FreeSubtree(int32_t offset, int depth, int32_t& budget) {
   if (Child(node, 0) != kNoNode)
     for (int32_t k = 0; k <= Count(node); ++k)
       if (!FreeSubtree(Child(node, k), depth + 1, budget)) return false;
-  return manager_.FreeBlock(offset);
+  return FreeNode(offset);
 }
 
 int32_t OLDiskBTree::KeyCount() {
@@ -620,10 +620,17 @@ bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
   return cache_->Read(offset, node.data()) && CheckNode(offset, node);
 }
 
+// The root's image is what the file holds there, also when the cache has let it go.
 bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
-  if (!cache_->Write(offset, node.data())) return false;
+  const bool rootHeld = offset == root_ && !rootNode_.empty();
+  if (!cache_->Write(offset, node.data(), rootHeld ? rootNode_.data() : nullptr)) return false;
   if (offset == root_) rootNode_ = node;
   return true;
+}
+
+bool OLDiskBTree::FreeNode(int32_t offset) {
+  cache_->Forget(offset);
+  return manager_.FreeBlock(offset);
 }
 
 // A node holds at most 2M keys; its children are all absent (a leaf) or all whole

@@ -124,6 +124,7 @@ class OLDiskBTree {
   Node NewNode() const;
   bool ReadNode(int32_t offset, Node& node);
   bool WriteNode(int32_t offset, const Node& node);
+  bool FreeNode(int32_t offset);
   bool CheckNode(int32_t offset, const Node& node);
   bool IsNodeOffset(int32_t offset) const;
   int32_t NodeLimit() const;

@@ -38,14 +38,25 @@ bool OLDiskNodeCache::Read(int32_t offset, uint8_t* buffer) {
   return true;
 }
 
-bool OLDiskNodeCache::Write(int32_t offset, const uint8_t* buffer) {
+// A held node is what the file holds, as every write goes through: the manager keeps
+// it for the change's undo without reading the file.
+bool OLDiskNodeCache::Write(int32_t offset, const uint8_t* buffer, const uint8_t* before) {
   bool found = false;
   const int32_t slot = Lookup(offset, found);
   if (slot < 0) return false;
-  std::memcpy(SlotBuffer(slot), buffer, static_cast<size_t>(nodeSize_));
-  if (manager_.WriteAt(offset, std::span<const uint8_t>(buffer, static_cast<size_t>(nodeSize_)))) return true;
+  const auto size = static_cast<size_t>(nodeSize_);
+  const uint8_t* held = found ? SlotBuffer(slot) : before;
+  const bool written = manager_.WriteAt(offset, std::span<const uint8_t>(buffer, size),
+                                        held != nullptr ? std::span<const uint8_t>(held, size) : std::span<const uint8_t>());
+  std::memcpy(SlotBuffer(slot), buffer, size);
+  if (written) return true;
   offsets_[static_cast<size_t>(slot)] = kEmptySlot;
   return false;
+}
+
+void OLDiskNodeCache::Forget(int32_t offset) {
+  const auto held = std::find(offsets_.begin(), offsets_.end(), offset);
+  if (held != offsets_.end()) *held = kEmptySlot;
 }
 
 int32_t OLDiskNodeCache::Lookup(int32_t offset, bool& found) {

@@ -210,8 +210,8 @@ void OLFileSpaceManager::Undo() {
   for (const auto& action : undoActions_) action.second();
 }
 
-// A stream whose write failed may not know where it stands: a real positioning at the
-// end sets it right before the kept bytes go back.
+// The failure's flags are cleared and the file's end is asked again before the kept
+// bytes go back.
 bool OLFileSpaceManager::PutBackKeptBytes() {
   file_->ResetErrorFlags();
   if (!file_->SetPositionToEnd()) return false;
@@ -255,9 +255,9 @@ bool OLFileSpaceManager::ReadAt(int32_t offset, std::span<uint8_t> bytes) {
   return InsideData(offset, static_cast<int64_t>(bytes.size())) && RawRead(offset, bytes);
 }
 
-bool OLFileSpaceManager::WriteAt(int32_t offset, std::span<const uint8_t> bytes) {
+bool OLFileSpaceManager::WriteAt(int32_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before) {
   if (!InsideData(offset, static_cast<int64_t>(bytes.size()))) return false;
-  return AsChange([&] { return RawWrite(offset, bytes); });
+  return AsChange([&] { return RawWrite(offset, bytes, before); });
 }
 
 bool OLFileSpaceManager::ReadInt32At(int32_t offset, int32_t& value) {
@@ -284,7 +284,7 @@ bool OLFileSpaceManager::InsideData(int64_t offset, int64_t length) {
   return false;
 }
 
-// Positioning writes out the stream's buffer first: when that failed, so did a write.
+// A positioning that fails after a failed write counts as that write failing.
 bool OLFileSpaceManager::Seek(int64_t offset) {
   if (file_->SetPosition(offset)) return true;
   if (file_->HadError())
@@ -294,7 +294,7 @@ bool OLFileSpaceManager::Seek(int64_t offset) {
   return false;
 }
 
-// A read that sets the stream's error flag may have failed writing out the buffered
+// A read that sets the file's error flag may have failed writing out the pending
 // bytes before it: it counts as a failed write, so the change is undone; a file that
 // truly cannot be read fails again when its structure is read back.
 bool OLFileSpaceManager::RawRead(int64_t offset, std::span<uint8_t> bytes) {
@@ -307,21 +307,24 @@ bool OLFileSpaceManager::RawRead(int64_t offset, std::span<uint8_t> bytes) {
   return false;
 }
 
-// The stream's error flag counts: a buffer written out during this write may have
+// The file's error flag counts: pending bytes written out during this write may have
 // failed even when the bytes themselves went into the buffer.
-bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes) {
-  if (changeDepth_ > 0 && !KeepBytesBefore(offset, bytes.size())) return false;
+bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before) {
+  if (changeDepth_ > 0 && !KeepBytesBefore(offset, bytes.size(), before)) return false;
   if (!Seek(offset)) return false;
   if (file_->WriteValues(bytes.data(), static_cast<uint32_t>(bytes.size())) && !file_->HadError()) return true;
   RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
   return false;
 }
 
-bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length) {
+bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before) {
   const int64_t reached = std::min<int64_t>(static_cast<int64_t>(length), int64_t{changeStartEnd_} - offset);
   if (reached <= 0) return true;
   KeptBytes kept{offset, std::vector<uint8_t>(static_cast<size_t>(reached))};
-  if (!RawRead(offset, kept.bytes)) return false;
+  if (before.size() == length)
+    std::copy_n(before.begin(), kept.bytes.size(), kept.bytes.begin());
+  else if (!RawRead(offset, kept.bytes))
+    return false;
   kept_.push_back(std::move(kept));
   return true;
 }

@@ -96,9 +96,11 @@ class OLFileSpaceManager {
   bool Flush();
 
   // Reads and writes inside the data (offsets 0 to the end of data); anything outside
-  // is refused as damage.
+  // is refused as damage. A caller that knows what the file holds where it writes may
+  // give those bytes as `before` (as many as it writes): the change keeps them for its
+  // undo without reading them back.
   bool ReadAt(int32_t offset, std::span<uint8_t> bytes);
-  bool WriteAt(int32_t offset, std::span<const uint8_t> bytes);
+  bool WriteAt(int32_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before = {});
   bool ReadInt32At(int32_t offset, int32_t& value);
   bool WriteInt32At(int32_t offset, int32_t value);
 
@@ -112,10 +114,10 @@ class OLFileSpaceManager {
   bool InsideData(int64_t offset, int64_t length);
   bool Seek(int64_t offset);
   bool RawRead(int64_t offset, std::span<uint8_t> bytes);
-  bool RawWrite(int64_t offset, std::span<const uint8_t> bytes);
+  bool RawWrite(int64_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before = {});
   bool WriteZeros(int64_t offset, int64_t length);
   void RecordError(ErrorKind kind, const std::string& text);
-  bool KeepBytesBefore(int64_t offset, size_t length);
+  bool KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before);
   void Undo();
   bool PutBackKeptBytes();
   void ReadStructureAgain();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ol/OLAddressIndex.h"
+#include "ol/persistence/OLAddressIndex.h"
 #include "ol/persistence/OLCreateFunctionCache.h"
 
 class OLCollectable;

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "ol/OLAddressIndex.h"
+#include "ol/persistence/OLAddressIndex.h"
 
 class OLCollectable;
 class OLCString;

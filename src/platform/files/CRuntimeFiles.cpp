@@ -52,6 +52,16 @@ FILE* fopen(const char* windowsPath, const char* mode) {
   return _wfopen(path.c_str(), mode ? wideMode.c_str() : nullptr);
 }
 
+int OpenDescriptor(const char* windowsPath, const char* mode) {
+  if (!windowsPath || !mode) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::optional<HostLocation> location = LocateForRuntime(ToWide(windowsPath).c_str());
+  if (!location) return -1;
+  return OpenHostDescriptor(location->hostPath, mode);
+}
+
 int remove(const char* windowsPath) {
   if (!windowsPath) {
     errno = EINVAL;

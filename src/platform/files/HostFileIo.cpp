@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -18,14 +19,27 @@ namespace {
 
 using Kind = FileFaults::Kind;
 
-// How many of `wanted` bytes the disk takes at the descriptor's position: only bytes
-// that make the file grow need free space.
-size_t FittingBytes(int descriptor, size_t wanted, FileFaults& faults) {
+// A write at the descriptor's own position rather than at an offset.
+constexpr int64_t kAtPosition = -1;
+
+std::atomic<uint64_t> hostFileCalls{0};
+
+void CountHostCall() { hostFileCalls.fetch_add(1, std::memory_order_relaxed); }
+
+// Where a write starts: the end for a file opened to append, else the offset or the
+// descriptor's position.
+int64_t WriteStart(int descriptor, int64_t offset, const struct stat& info) {
+  if ((fcntl(descriptor, F_GETFL) & O_APPEND) != 0) return info.st_size;
+  return offset != kAtPosition ? offset : lseek(descriptor, 0, SEEK_CUR);
+}
+
+// How many of `wanted` bytes the disk takes for a write at `offset`: only bytes that
+// make the file grow need free space.
+size_t FittingBytes(int descriptor, int64_t offset, size_t wanted, FileFaults& faults) {
   if (!faults.LimitsSpace()) return wanted;
   struct stat info {};
   if (fstat(descriptor, &info) != 0) return wanted;
-  const bool appends = (fcntl(descriptor, F_GETFL) & O_APPEND) != 0;
-  const off_t position = appends ? info.st_size : lseek(descriptor, 0, SEEK_CUR);
+  const int64_t position = WriteStart(descriptor, offset, info);
   if (position < 0) return wanted;
   const uint64_t size = static_cast<uint64_t>(info.st_size);
   const uint64_t end = static_cast<uint64_t>(position) + wanted;
@@ -34,10 +48,14 @@ size_t FittingBytes(int descriptor, size_t wanted, FileFaults& faults) {
   return missing >= wanted ? 0 : wanted - static_cast<size_t>(missing);
 }
 
-int WriteAll(int descriptor, const void* bytes, size_t count, size_t& done) {
+int WriteAll(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done) {
   const auto* data = static_cast<const char*>(bytes);
   while (done < count) {
-    const ssize_t put = write(descriptor, data + done, count - done);
+    CountHostCall();
+    const ssize_t put = offset == kAtPosition
+                            ? write(descriptor, data + done, count - done)
+                            : pwrite(descriptor, data + done, count - done, static_cast<off_t>(offset) +
+                                                                                static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
     done += static_cast<size_t>(put);
@@ -45,21 +63,60 @@ int WriteAll(int descriptor, const void* bytes, size_t count, size_t& done) {
   return 0;
 }
 
-}  // namespace
-
-int WriteToHost(int descriptor, const void* bytes, size_t count, size_t& done) {
+int WriteThroughFaults(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done) {
   done = 0;
   if (count == 0) return 0;
   auto& faults = Current<FileFaults>();
   if (faults.Take(Kind::Write)) return EIO;
   const size_t wanted = faults.Take(Kind::ShortWrite) ? count / 2 : count;
-  const size_t fitting = FittingBytes(descriptor, wanted, faults);
-  if (int error = WriteAll(descriptor, bytes, fitting, done); error != 0) return error;
+  const size_t fitting = FittingBytes(descriptor, offset, wanted, faults);
+  if (int error = WriteAll(descriptor, bytes, fitting, offset, done); error != 0) return error;
   return fitting < wanted ? ENOSPC : 0;
 }
 
+}  // namespace
+
+int WriteToHost(int descriptor, const void* bytes, size_t count, size_t& done) {
+  return WriteThroughFaults(descriptor, bytes, count, kAtPosition, done);
+}
+
+int WriteToHostAt(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done) {
+  done = 0;
+  if (offset < 0) return EINVAL;
+  return WriteThroughFaults(descriptor, bytes, count, offset, done);
+}
+
+int ReadFromHostAt(int descriptor, void* bytes, size_t count, int64_t offset, size_t& done) {
+  done = 0;
+  if (offset < 0) return EINVAL;
+  auto* data = static_cast<char*>(bytes);
+  while (done < count) {
+    CountHostCall();
+    const ssize_t got =
+        pread(descriptor, data + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return 0;
+}
+
+int HostFileSize(int descriptor, int64_t& size) {
+  CountHostCall();
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return errno;
+  size = info.st_size;
+  return 0;
+}
+
+void CountHostFileCall() { CountHostCall(); }
+
+uint64_t HostFileCallCount() { return hostFileCalls.load(std::memory_order_relaxed); }
+
 int CloseOnHost(int descriptor) {
   const bool fails = Current<FileFaults>().Take(Kind::Close);
+  CountHostCall();
   const int result = close(descriptor);
   if (fails) return EIO;
   return result == 0 ? 0 : errno;

@@ -2,6 +2,8 @@
 // The host side of every file write of the simulated machine. Each call honours the
 // faults injected into the current world (FileFaults) and answers 0 or the errno value
 // of its failure; the Windows and C run-time calls turn that into their own reports.
+// The positioned calls leave the descriptor's position alone, so a file needs no
+// positioning call between them.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,13 @@ namespace plat {
 // Writes `count` bytes at the descriptor's position; `done` tells how many were stored.
 // A short write answers 0 with `done` below `count`.
 int WriteToHost(int descriptor, const void* bytes, size_t count, size_t& done);
+// The same at `offset` (at the end for a file opened to append).
+int WriteToHostAt(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done);
+// Reads up to `count` bytes at `offset`; `done` is below `count` only at the end of the
+// file or on failure.
+int ReadFromHostAt(int descriptor, void* bytes, size_t count, int64_t offset, size_t& done);
+// The size of the file open on the descriptor.
+int HostFileSize(int descriptor, int64_t& size);
 // Closes the descriptor, which is released whatever the answer.
 int CloseOnHost(int descriptor);
 // Renames a file, replacing the target; a failure changes nothing.
@@ -20,5 +29,12 @@ int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path&
 // Writes the bytes into a new file beside the target, flushed to the disk, and renames
 // it over the target: the target holds either its old bytes or all the new ones.
 int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+
+// How many host file calls (reads, writes, positionings, size queries, closes) the
+// files of this layer have made in this process: the benchmarks count system calls per
+// operation by it. Every thread's calls count.
+uint64_t HostFileCallCount();
+// Counts one host call made outside this file (the streams' reads and positionings).
+void CountHostFileCall();
 
 }  // namespace plat

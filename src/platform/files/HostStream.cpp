@@ -34,6 +34,7 @@ int DescriptorOf(void* cookie) { return static_cast<int>(reinterpret_cast<intptr
 
 ssize_t ReadStream(void* cookie, char* buffer, size_t size) {
   for (;;) {
+    CountHostFileCall();
     const ssize_t got = read(DescriptorOf(cookie), buffer, size);
     if (got >= 0 || errno != EINTR) return got;
   }
@@ -50,6 +51,7 @@ ssize_t WriteStream(void* cookie, const char* buffer, size_t size) {
 }
 
 int SeekStream(void* cookie, off64_t* offset, int whence) {
+  CountHostFileCall();
   const off64_t position = lseek64(DescriptorOf(cookie), *offset, whence);
   if (position < 0) return -1;
   *offset = position;
@@ -65,17 +67,22 @@ int CloseStream(void* cookie) {
 
 }  // namespace
 
-std::FILE* OpenHostStream(const std::filesystem::path& path, const char* mode) {
+int OpenHostDescriptor(const std::filesystem::path& path, const char* mode) {
   const std::optional<int> flags = OpenFlags(mode ? mode : "");
   if (!flags) {
     errno = EINVAL;
-    return nullptr;
+    return -1;
   }
-  const int descriptor = open(path.c_str(), *flags | O_CLOEXEC, 0666);
+  return open(path.c_str(), *flags | O_CLOEXEC, 0666);
+}
+
+std::FILE* OpenHostStream(const std::filesystem::path& path, const char* mode) {
+  const int descriptor = OpenHostDescriptor(path, mode);
   if (descriptor < 0) return nullptr;
   void* cookie = reinterpret_cast<void*>(static_cast<intptr_t>(descriptor));
   // The C library reads only the access from the mode: give it in the form it parses.
-  const char access[] = {mode[0], (*flags & O_RDWR) != 0 ? '+' : '\0', '\0'};
+  const bool update = std::string_view(mode).find('+') != std::string_view::npos;
+  const char access[] = {mode[0], update ? '+' : '\0', '\0'};
   std::FILE* stream = fopencookie(cookie, access, {ReadStream, WriteStream, SeekStream, CloseStream});
   if (stream == nullptr) {
     const int error = errno;

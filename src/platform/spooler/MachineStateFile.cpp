@@ -2,8 +2,8 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFile.h"
-#include "platform/spooler/ByteReader.h"
-#include "platform/spooler/ByteWriter.h"
+#include "platform/spooler/StateReader.h"
+#include "platform/spooler/StateWriter.h"
 #include "platform/spooler/SpoolerFile.h"
 
 namespace plat {
@@ -19,7 +19,7 @@ constexpr size_t kMaxPathLength = 32767;
 // kind, path length and content length.
 constexpr size_t kMinEntryBytes = 12;
 
-bool DecodeEntries(ByteReader& in, std::vector<SandboxEntry>& files) {
+bool DecodeEntries(StateReader& in, std::vector<SandboxEntry>& files) {
   uint32_t count = 0;
   if (!in.Count(count, kMinEntryBytes)) return false;
   files.resize(count);
@@ -41,7 +41,7 @@ bool IsValidRegistry(std::span<const uint8_t> bytes) {
 
 // Checks the header and the checksum; the body on success.
 std::optional<std::span<const uint8_t>> CheckedBody(std::span<const uint8_t> bytes, std::string& why) {
-  ByteReader in(bytes);
+  StateReader in(bytes);
   uint32_t magic = 0;
   uint32_t version = 0;
   uint32_t length = 0;
@@ -78,7 +78,7 @@ uint32_t MachineStateFile::Checksum(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> MachineStateFile::Encode(const MachineImage& image) {
-  ByteWriter body;
+  StateWriter body;
   body.Block(image.registry);
   body.Block(SpoolerFile::Encode(image.spooler));
   body.U32(static_cast<uint32_t>(image.files.size()));
@@ -87,7 +87,7 @@ std::vector<uint8_t> MachineStateFile::Encode(const MachineImage& image) {
     body.Text(entry.path);
     body.Block(entry.bytes);
   }
-  ByteWriter file;
+  StateWriter file;
   file.U32(kMagic);
   file.U32(kVersion);
   file.U32(static_cast<uint32_t>(body.Bytes().size()));
@@ -99,7 +99,7 @@ std::vector<uint8_t> MachineStateFile::Encode(const MachineImage& image) {
 std::optional<MachineImage> MachineStateFile::Decode(std::span<const uint8_t> bytes, std::string& why) {
   std::optional<std::span<const uint8_t>> body = CheckedBody(bytes, why);
   if (!body) return std::nullopt;
-  ByteReader in(*body);
+  StateReader in(*body);
   std::span<const uint8_t> registry;
   std::span<const uint8_t> spooler;
   MachineImage image;

@@ -4,8 +4,8 @@
 
 #include "platform/text/NameCase.h"
 #include "platform/spooler/BuiltinForms.h"
-#include "platform/spooler/ByteReader.h"
-#include "platform/spooler/ByteWriter.h"
+#include "platform/spooler/StateReader.h"
+#include "platform/spooler/StateWriter.h"
 #include "platform/spooler/DevModeBytes.h"
 #include "platform/spooler/Spooler.h"
 #include "platform/spooler/SpoolerSession.h"
@@ -24,7 +24,7 @@ constexpr size_t kMinDriverBytes = 10 * 4;
 constexpr size_t kMinPrinterBytes = 20 * 4;
 constexpr size_t kMinFormBytes = 8 * 4;
 
-void EncodeDriver(ByteWriter& out, const SpoolerDriver& driver) {
+void EncodeDriver(StateWriter& out, const SpoolerDriver& driver) {
   out.Text(driver.name);
   out.Text(driver.environment);
   out.U32(driver.version);
@@ -38,7 +38,7 @@ void EncodeDriver(ByteWriter& out, const SpoolerDriver& driver) {
   out.Text(driver.defaultDataType);
 }
 
-void EncodePrinter(ByteWriter& out, const SpoolerPrinter& printer) {
+void EncodePrinter(StateWriter& out, const SpoolerPrinter& printer) {
   for (const std::u16string* text :
        {&printer.name, &printer.serverName, &printer.shareName, &printer.portName, &printer.driverName,
         &printer.comment, &printer.location, &printer.sepFile, &printer.printProcessor, &printer.datatype,
@@ -53,7 +53,7 @@ void EncodePrinter(ByteWriter& out, const SpoolerPrinter& printer) {
   out.Block(printer.devMode.empty() ? std::vector<uint8_t>{} : DevModeBytes::ToLittleEndian(printer.devMode));
 }
 
-void EncodeForm(ByteWriter& out, const SpoolerForm& form) {
+void EncodeForm(StateWriter& out, const SpoolerForm& form) {
   out.U32(form.flags);
   out.Text(form.name);
   for (LONG number : {form.size.cx, form.size.cy, form.imageableArea.left, form.imageableArea.top,
@@ -73,7 +73,7 @@ bool IsValidDriver(const SpoolerDriver& driver, const std::vector<SpoolerDriver>
          !driver.driverPath.empty() && !driver.dataFile.empty() && !driver.configFile.empty();
 }
 
-bool DecodeDriver(ByteReader& in, SpoolerDriver& driver) {
+bool DecodeDriver(StateReader& in, SpoolerDriver& driver) {
   uint32_t dependentCount = 0;
   in.Text(driver.name, Spooler::kMaxNameLength);
   in.Text(driver.environment, Spooler::kMaxNameLength);
@@ -103,7 +103,7 @@ bool IsValidPrinter(const SpoolerPrinter& printer, const SpoolerContents& before
          (printer.publication == DSPRINT_PUBLISH || printer.publication == DSPRINT_UNPUBLISH);
 }
 
-bool DecodePrinter(ByteReader& in, SpoolerPrinter& printer) {
+bool DecodePrinter(StateReader& in, SpoolerPrinter& printer) {
   for (std::u16string* text :
        {&printer.name, &printer.serverName, &printer.shareName, &printer.portName, &printer.driverName}) {
     in.Text(*text, kMaxTextLength);
@@ -132,7 +132,7 @@ bool IsValidForm(const SpoolerForm& form, const std::vector<SpoolerForm>& before
          BuiltinForms::IsValidGeometry(form.size, form.imageableArea);
 }
 
-bool DecodeForm(ByteReader& in, SpoolerForm& form) {
+bool DecodeForm(StateReader& in, SpoolerForm& form) {
   in.U32(form.flags);
   in.Text(form.name, Spooler::kMaxNameLength);
   for (LONG* number : {&form.size.cx, &form.size.cy, &form.imageableArea.left, &form.imageableArea.top,
@@ -144,7 +144,7 @@ bool DecodeForm(ByteReader& in, SpoolerForm& form) {
 
 // Reads a list, each entry checked against the entries before it.
 template <class Entry, class DecodeEntry, class IsValid>
-bool DecodeList(ByteReader& in, size_t minEntryBytes, std::vector<Entry>& list, DecodeEntry decode, IsValid valid) {
+bool DecodeList(StateReader& in, size_t minEntryBytes, std::vector<Entry>& list, DecodeEntry decode, IsValid valid) {
   uint32_t count = 0;
   if (!in.Count(count, minEntryBytes)) return false;
   for (uint32_t i = 0; i < count; ++i) {
@@ -158,7 +158,7 @@ bool DecodeList(ByteReader& in, size_t minEntryBytes, std::vector<Entry>& list, 
 }  // namespace
 
 std::vector<uint8_t> SpoolerFile::Encode(const SpoolerContents& contents) {
-  ByteWriter out;
+  StateWriter out;
   out.U32(kMagic);
   out.U32(kVersion);
   out.U32(static_cast<uint32_t>(contents.drivers.size()));
@@ -171,7 +171,7 @@ std::vector<uint8_t> SpoolerFile::Encode(const SpoolerContents& contents) {
 }
 
 std::optional<SpoolerContents> SpoolerFile::Decode(std::span<const uint8_t> bytes) {
-  ByteReader in(bytes);
+  StateReader in(bytes);
   uint32_t magic = 0;
   uint32_t version = 0;
   if (!in.U32(magic) || magic != kMagic || !in.U32(version) || version != kVersion) return std::nullopt;

@@ -1,4 +1,4 @@
-#include "ol/OLAddressIndex.h"
+#include "ol/persistence/OLAddressIndex.h"
 
 #include <utility>
 

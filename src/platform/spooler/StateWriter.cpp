@@ -1,12 +1,12 @@
-#include "platform/spooler/ByteWriter.h"
+#include "platform/spooler/StateWriter.h"
 
 namespace plat {
 
-void ByteWriter::U32(uint32_t value) {
+void StateWriter::U32(uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void ByteWriter::Text(std::u16string_view text) {
+void StateWriter::Text(std::u16string_view text) {
   U32(static_cast<uint32_t>(text.size()));
   for (char16_t unit : text) {
     out_.push_back(static_cast<uint8_t>(unit & 0xFF));
@@ -14,12 +14,12 @@ void ByteWriter::Text(std::u16string_view text) {
   }
 }
 
-void ByteWriter::Block(std::span<const uint8_t> bytes) {
+void StateWriter::Block(std::span<const uint8_t> bytes) {
   U32(static_cast<uint32_t>(bytes.size()));
   Raw(bytes);
 }
 
-void ByteWriter::Raw(std::span<const uint8_t> bytes) {
+void StateWriter::Raw(std::span<const uint8_t> bytes) {
   out_.insert(out_.end(), bytes.begin(), bytes.end());
 }
 

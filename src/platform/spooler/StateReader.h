@@ -6,12 +6,12 @@
 
 namespace plat {
 
-// Reads what ByteWriter writes. Every read checks the bytes left before it takes any, and
+// Reads what StateWriter writes. Every read checks the bytes left before it takes any, and
 // the first failure makes every later read fail too, so a caller may read a whole record
 // and look at ok() once.
-class ByteReader {
+class StateReader {
  public:
-  explicit ByteReader(std::span<const uint8_t> bytes) : rest_(bytes) {}
+  explicit StateReader(std::span<const uint8_t> bytes) : rest_(bytes) {}
 
   bool ok() const { return ok_; }
   bool AtEnd() const { return rest_.empty(); }

@@ -9,7 +9,7 @@ namespace plat {
 
 // Builds the bytes of a kept-machine file: fixed-width little-endian numbers, UTF-16
 // text as a 32-bit unit count and 16-bit units, and length-prefixed blocks.
-class ByteWriter {
+class StateWriter {
  public:
   void U32(uint32_t value);
   void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "GraphTestClasses.h"
-#include "GraphTestMedia.h"
+#include "ol/GraphTestClasses.h"
+#include "ol/GraphTestMedia.h"
 #include "ol/collections/OLCollectableAssociation.h"
 #include "ol/streams/OLEndianOutStream.h"
 #include "ol/lists/OLSlistCollectables.h"
