@@ -1,6 +1,7 @@
 #include "model/graphics/GClipToSingleRectangle.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/PeripheralSetters.h"
 
@@ -10,12 +11,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GClipToSingl
                                        GClipToSingleRectangle::kClassId, "GClipToSingleRectangle");
 
 }  // namespace
-
-GClipToSingleRectangle* GClipToSingleRectangle::CreateSameKind() const { return new GClipToSingleRectangle(); }
-
-GClipToSingleRectangle* GClipToSingleRectangle::CreateCopy() const { return new GClipToSingleRectangle(*this); }
-
-uint16_t GClipToSingleRectangle::ClassId() const { return kClassId; }
 
 uint32_t GClipToSingleRectangle::StoredSize() const {
   return GClip::StoredSize() + model::kWordBytes + model::kRectBytes;
@@ -32,30 +27,6 @@ void GClipToSingleRectangle::RestoreOwnPart(Medium& medium) {
   if (model::ReadVersion(medium, kVersion)) model::ReadRect(medium, rect_);
 }
 
-void GClipToSingleRectangle::SaveToStream(OLOutStream& stream) const {
-  GClip::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GClipToSingleRectangle::SaveToFile(OLBinaryFile& file) const {
-  GClip::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GClipToSingleRectangle::RestoreFromStream(OLInStream& stream) {
-  GClip::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GClipToSingleRectangle::RestoreFromFile(OLBinaryFile& file) {
-  GClip::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GClipToSingleRectangle::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GClip::IsDerivedFrom(classId);
-}
-
 bool GClipToSingleRectangle::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || !GClip::IsEquivalentTo(other)) return false;
@@ -70,3 +41,5 @@ int32_t GClipToSingleRectangle::Bounds(GRect& bounds) const {
   bounds = rect_;
   return 1;
 }
+
+template class PersistablePart<GClipToSingleRectangle, GClip>;
