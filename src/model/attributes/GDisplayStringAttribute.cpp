@@ -54,7 +54,8 @@ void GDisplayStringAttribute::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GDisplayStringAttribute::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::RestoreObjectInto(medium, &displayString_);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::RestoreObjectInto(medium, &displayString_);
 }
 
 bool GDisplayStringAttribute::IsEquivalentTo(const MPersistentObject* other) const {

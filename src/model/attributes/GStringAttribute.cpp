@@ -28,7 +28,8 @@ void GStringAttribute::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GStringAttribute::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::ReadField(medium, value_);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::ReadField(medium, value_);
 }
 
 bool GStringAttribute::IsEquivalentTo(const MPersistentObject* other) const {

@@ -69,7 +69,7 @@ void GBitmap::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GBitmap::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  model::RestoreHeldChild<GBitmapImp>(medium, store_, true);
+  (void)model::RestoreHeldChild<GBitmapImp>(medium, store_, true);  // a failure fails the restore itself
 }
 
 bool GBitmap::IsEquivalentTo(const MPersistentObject* other) const {

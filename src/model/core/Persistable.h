@@ -18,7 +18,7 @@ class Persistable : public PersistablePart<Derived, Base> {
  public:
   using PersistablePart<Derived, Base>::PersistablePart;
 
-  Created* CreateSameKind() const override { return new Derived(); }
-  Created* CreateCopy() const override { return new Derived(static_cast<const Derived&>(*this)); }
+  [[nodiscard]] Created* CreateSameKind() const override { return new Derived(); }
+  [[nodiscard]] Created* CreateCopy() const override { return new Derived(static_cast<const Derived&>(*this)); }
   uint16_t ClassId() const override { return Derived::kClassId; }
 };

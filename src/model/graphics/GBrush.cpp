@@ -27,7 +27,8 @@ void GBrush::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GBrush::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::RestoreHeldChild<GPaint>(medium, paint_, true);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::RestoreHeldChild<GPaint>(medium, paint_, true);
 }
 
 bool GBrush::IsEquivalentTo(const MPersistentObject* other) const {

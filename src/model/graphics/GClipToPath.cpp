@@ -38,7 +38,7 @@ template <class Medium>
 void GClipToPath::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
   model::RestoringScope restoring(this);
-  model::RestoreHeldChild<GPathGraphic>(medium, path_, true);
+  (void)model::RestoreHeldChild<GPathGraphic>(medium, path_, true);  // a failure fails the restore itself
 }
 
 bool GClipToPath::IsEquivalentTo(const MPersistentObject* other) const {

@@ -24,7 +24,8 @@ void GClipToSingleRectangle::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GClipToSingleRectangle::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::ReadRect(medium, rect_);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::ReadRect(medium, rect_);
 }
 
 bool GClipToSingleRectangle::IsEquivalentTo(const MPersistentObject* other) const {

@@ -32,7 +32,8 @@ void GColorPaint::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GColorPaint::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::RestoreHeldChild<GColor>(medium, color_, true);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::RestoreHeldChild<GColor>(medium, color_, true);
 }
 
 bool GColorPaint::IsEquivalentTo(const MPersistentObject* other) const {
