@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const GBitmap reduced = bitmap->ReduceToPalette();
   ReadPixels(reduced);
   if (GBitmapImp* store = bitmap->Store()) {
-    const std::unique_ptr<GBitmapImp> copy(store->CreateCopy());
+    const std::unique_ptr<GBitmapImp> copy(static_cast<GBitmapImp*>(store->CreateCopy()));
     if (!copy->IsEquivalentTo(store)) fuzz::Report("a copied pixel store differs from its original");
   }
 

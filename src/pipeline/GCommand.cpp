@@ -2,15 +2,16 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
 #include "ol/persistence/OLTableScope.h"
 
-GCommand::GCommand(const int32_t& id) : MPersistentObject(id) {}
+GCommand::GCommand(const int32_t& id) : PersistablePart(id) {}
 
-GCommand::GCommand(MPersistentObject* state, const int32_t& id) : MPersistentObject(id), state_(state) {}
+GCommand::GCommand(MPersistentObject* state, const int32_t& id) : PersistablePart(id), state_(state) {}
 
-GCommand::GCommand(const GCommand& other) : MPersistentObject(other), state_(other.state_) {}
+GCommand::GCommand(const GCommand& other) : PersistablePart(other), state_(other.state_) {}
 
 GCommand& GCommand::operator=(const GCommand& other) {
   MPersistentObject::operator=(other);
@@ -34,26 +35,6 @@ void GCommand::RestoreOwnPart(Medium& medium) {
   if (model::ReadVersion(medium, kVersion)) RestoreState(medium);
 }
 
-void GCommand::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GCommand::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GCommand::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GCommand::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
 template <class Medium>
 void GCommand::RestoreState(Medium& medium) {
   model::RestoringScope restoring(this);
@@ -65,10 +46,6 @@ void GCommand::RestoreState(Medium& medium) {
 }
 
 bool GCommand::AcceptsStoredState(const MPersistentObject*) const { return true; }
-
-bool GCommand::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
-}
 
 bool GCommand::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
@@ -90,3 +67,5 @@ MPersistentObject* GCommand::TakeState() { return state_.Exchange(nullptr); }
 MCountedRef GCommand::GetStateRef() const { return MCountedRef(state_.Target()); }
 
 void GCommand::MakeOwnedCopy() {}
+
+template class PersistablePart<GCommand, MPersistentObject>;

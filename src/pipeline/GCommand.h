@@ -5,13 +5,14 @@
 #include "model/core/GCountedPtr.h"
 #include "model/core/MCountedRef.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/PersistablePart.h"
 
 class GPeripheral;
 
 // A display-list command of a job. It carries the state (a group of attributes) that
 // was in force when it was made; executing it calls exactly one device operation of the
 // peripheral it is executed on.
-class GCommand : public MPersistentObject {
+class GCommand : public PersistablePart<GCommand, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 601;
   static constexpr uint32_t kVersion = 1;
@@ -24,11 +25,6 @@ class GCommand : public MPersistentObject {
   GCommand& operator=(const GCommand& other);
 
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   virtual int32_t IsCommand() const;
@@ -52,6 +48,7 @@ class GCommand : public MPersistentObject {
   virtual bool AcceptsStoredState(const MPersistentObject* state) const;
 
  private:
+  friend class PersistablePart<GCommand, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -21,12 +21,12 @@ void GGraphic::SaveToFile(OLBinaryFile& file) const {
 // The graphic's own version is read and not tested.
 void GGraphic::RestoreFromStream(OLInStream& stream) {
   GCommand::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
+  (void)model::ReadVersion(stream, kVersion);
 }
 
 void GGraphic::RestoreFromFile(OLBinaryFile& file) {
   GCommand::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
+  (void)model::ReadVersion(file, kVersion);
 }
 
 bool GGraphic::IsDerivedFrom(uint16_t classId) const {

@@ -5,6 +5,7 @@
 #include "model/core/FieldPersistence.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
 #include "ol/persistence/OLTableScope.h"
@@ -31,15 +32,9 @@ bool HoldsGraphicsOnly(Medium& medium, MPersistentComposite& children) {
 
 }  // namespace
 
-GGraphicComposite::GGraphicComposite() : GGraphic(nullptr, 0) {}
+GGraphicComposite::GGraphicComposite() : Persistable(nullptr, 0) {}
 
-GGraphicComposite::GGraphicComposite(MPersistentObject* state, const int32_t& id) : GGraphic(state, id) {}
-
-GGraphicComposite* GGraphicComposite::CreateSameKind() const { return new GGraphicComposite(); }
-
-GGraphicComposite* GGraphicComposite::CreateCopy() const { return new GGraphicComposite(*this); }
-
-uint16_t GGraphicComposite::ClassId() const { return kClassId; }
+GGraphicComposite::GGraphicComposite(MPersistentObject* state, const int32_t& id) : Persistable(state, id) {}
 
 uint32_t GGraphicComposite::StoredSize() const {
   OLSaveTableScope table;
@@ -59,30 +54,6 @@ void GGraphicComposite::RestoreOwnPart(Medium& medium) {
   model::RestoringScope restoring(this);
   if (!model::RestoreObjectInto(medium, &children_)) return;
   HoldsGraphicsOnly(medium, children_);
-}
-
-void GGraphicComposite::SaveToStream(OLOutStream& stream) const {
-  GGraphic::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GGraphicComposite::SaveToFile(OLBinaryFile& file) const {
-  GGraphic::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GGraphicComposite::RestoreFromStream(OLInStream& stream) {
-  GGraphic::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GGraphicComposite::RestoreFromFile(OLBinaryFile& file) {
-  GGraphic::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GGraphicComposite::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GGraphic::IsDerivedFrom(classId);
 }
 
 bool GGraphicComposite::IsEquivalentTo(const MPersistentObject* other) const {
@@ -158,3 +129,5 @@ void GGraphicComposite::MakeOwnedCopy() {
 }
 
 uint16_t GGraphicComposite::Execute(GPeripheral*) { return 0; }
+
+template class PersistablePart<GGraphicComposite, GGraphic>;

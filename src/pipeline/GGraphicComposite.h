@@ -1,11 +1,12 @@
 #pragma once
 
 #include "model/core/MPersistentComposite.h"
+#include "model/core/Persistable.h"
 #include "pipeline/GGraphic.h"
 
 // An ordered group of graphics that the peripheral chain takes apart and passes on one
 // by one. The children live in an embedded composite.
-class GGraphicComposite : public GGraphic {
+class GGraphicComposite : public Persistable<GGraphicComposite, GGraphic> {
  public:
   static constexpr uint16_t kClassId = 607;
   static constexpr uint32_t kVersion = 1;
@@ -15,15 +16,7 @@ class GGraphicComposite : public GGraphic {
   // The command part is copied; the children are shared.
   GGraphicComposite(const GGraphicComposite& other) = default;
 
-  GGraphicComposite* CreateSameKind() const override;
-  GGraphicComposite* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // Appends a graphic; anything else is deleted.
@@ -58,6 +51,7 @@ class GGraphicComposite : public GGraphic {
   const MPersistentComposite& Children() const { return children_; }
 
  private:
+  friend class PersistablePart<GGraphicComposite, GGraphic>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

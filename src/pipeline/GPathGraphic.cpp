@@ -5,6 +5,7 @@
 #include "model/core/FieldPersistence.h"
 #include "model/core/MNullIterator.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
@@ -25,13 +26,7 @@ void Widen(GRect& bounds, const GRect& more) {
 
 }  // namespace
 
-GPathGraphic::GPathGraphic(MPersistentObject* state, const int32_t& id) : GGraphicComposite(state, id) {}
-
-GPathGraphic* GPathGraphic::CreateSameKind() const { return new GPathGraphic(); }
-
-GPathGraphic* GPathGraphic::CreateCopy() const { return new GPathGraphic(*this); }
-
-uint16_t GPathGraphic::ClassId() const { return kClassId; }
+GPathGraphic::GPathGraphic(MPersistentObject* state, const int32_t& id) : Persistable(state, id) {}
 
 uint32_t GPathGraphic::StoredSize() const { return GGraphicComposite::StoredSize() + 2 * model::kWordBytes; }
 
@@ -46,30 +41,6 @@ void GPathGraphic::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
   int32_t flags = 0;
   if (model::ReadField(medium, flags)) flags_ = flags;
-}
-
-void GPathGraphic::SaveToStream(OLOutStream& stream) const {
-  GGraphicComposite::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GPathGraphic::SaveToFile(OLBinaryFile& file) const {
-  GGraphicComposite::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GPathGraphic::RestoreFromStream(OLInStream& stream) {
-  GGraphicComposite::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GPathGraphic::RestoreFromFile(OLBinaryFile& file) {
-  GGraphicComposite::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GPathGraphic::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GGraphicComposite::IsDerivedFrom(classId);
 }
 
 bool GPathGraphic::IsEquivalentTo(const MPersistentObject* other) const {
@@ -103,3 +74,5 @@ bool GPathGraphic::Bounds(GRect& bounds) const {
   }
   return found;
 }
+
+template class PersistablePart<GPathGraphic, GGraphicComposite>;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "model/core/Persistable.h"
 #include "model/values/GRect.h"
 #include "pipeline/GGraphicComposite.h"
 
 // A group of graphics that the writers draw as one path. Generic traversals do not enter
 // it: it is no composite to them and its iterator yields nothing.
-class GPathGraphic : public GGraphicComposite {
+class GPathGraphic : public Persistable<GPathGraphic, GGraphicComposite> {
  public:
   static constexpr uint16_t kClassId = 603;
   static constexpr uint32_t kVersion = 1;
@@ -15,15 +16,10 @@ class GPathGraphic : public GGraphicComposite {
   GPathGraphic(MPersistentObject* state, const int32_t& id);
   GPathGraphic(const GPathGraphic& other) = default;
 
-  GPathGraphic* CreateSameKind() const override;
-  GPathGraphic* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GPathGraphic* CreateSameKind() const override { return new GPathGraphic(); }
+  GPathGraphic* CreateCopy() const override { return new GPathGraphic(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   MPersistentObject* AsComposite() override;
   MCountedPtrIterator* NewIterator() override;
@@ -37,6 +33,7 @@ class GPathGraphic : public GGraphicComposite {
   int32_t GetFlags() const { return flags_; }
 
  private:
+  friend class PersistablePart<GPathGraphic, GGraphicComposite>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
@@ -21,32 +22,10 @@ void GAttribute::RestoreOwnPart(Medium& medium) {
   if (model::ReadField(medium, changed)) changed_ = changed;
 }
 
-void GAttribute::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GAttribute::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GAttribute::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GAttribute::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GAttribute::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
-}
-
 void GAttribute::AssignFrom(const GAttribute* other) {
   if (other == nullptr || !IsNotEquivalentTo(other)) return;
   MPersistentObject::operator=(*other);
   changed_ = other->changed_;
 }
+
+template class PersistablePart<GAttribute, MPersistentObject>;

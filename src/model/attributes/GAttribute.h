@@ -3,28 +3,24 @@
 #include <cstdint>
 
 #include "model/core/MPersistentObject.h"
+#include "model/core/PersistablePart.h"
 
 class GPeripheral;
 
 // The abstract base of settings and configuration values: a model object whose id is an
 // attribute id, with a changed flag that says it has not been applied to a peripheral
 // since it was made or marked.
-class GAttribute : public MPersistentObject {
+class GAttribute : public PersistablePart<GAttribute, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 753;
   static constexpr uint32_t kVersion = 1;
 
   GAttribute() = default;
-  explicit GAttribute(const int32_t& id) : MPersistentObject(id) {}
+  explicit GAttribute(const int32_t& id) : PersistablePart(id) {}
   GAttribute(const GAttribute& other) = default;
   GAttribute& operator=(const GAttribute& other) = default;
 
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
 
   // Takes over the other attribute's id, serial number and changed flag when the two
   // are not equivalent.
@@ -36,6 +32,7 @@ class GAttribute : public MPersistentObject {
   void SetChanged(int32_t changed) { changed_ = changed; }
 
  private:
+  friend class PersistablePart<GAttribute, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -7,6 +7,7 @@
 #include "model/core/FieldPersistence.h"
 #include "model/core/MCountedPtrVectorIterator.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
@@ -49,18 +50,12 @@ void RestoreAttributes(Medium& medium, const MPersistentObject* owner, MCountedP
 
 GAttributeComposite::GAttributeComposite() : children_(kInitialCapacity) {}
 
-GAttributeComposite::GAttributeComposite(const int32_t& id) : GAttribute(id), children_(kInitialCapacity) {}
+GAttributeComposite::GAttributeComposite(const int32_t& id) : Persistable(id), children_(kInitialCapacity) {}
 
 GAttributeComposite::GAttributeComposite(const GAttributeComposite& other)
-    : GAttribute(other), children_(other.children_) {}
+    : Persistable(other), children_(other.children_) {}
 
 GAttributeComposite::~GAttributeComposite() = default;
-
-GAttributeComposite* GAttributeComposite::CreateSameKind() const { return new GAttributeComposite(); }
-
-GAttributeComposite* GAttributeComposite::CreateCopy() const { return new GAttributeComposite(*this); }
-
-uint16_t GAttributeComposite::ClassId() const { return kClassId; }
 
 uint32_t GAttributeComposite::StoredSize() const {
   OLSaveTableScope table;
@@ -76,30 +71,6 @@ void GAttributeComposite::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GAttributeComposite::RestoreOwnPart(Medium& medium) {
   if (model::ReadVersion(medium, kVersion)) RestoreAttributes(medium, this, children_);
-}
-
-void GAttributeComposite::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GAttributeComposite::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GAttributeComposite::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GAttributeComposite::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GAttributeComposite::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
 }
 
 bool GAttributeComposite::IsEquivalentTo(const MPersistentObject* other) const {
@@ -279,3 +250,5 @@ MPersistentObject* GAttributeComposite::FirstThat(ChildTest test, void* userData
   }
   return nullptr;
 }
+
+template class PersistablePart<GAttributeComposite, GAttribute>;

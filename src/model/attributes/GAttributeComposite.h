@@ -4,12 +4,13 @@
 
 #include "model/attributes/GAttribute.h"
 #include "model/core/MCountedPtrVector.h"
+#include "model/core/Persistable.h"
 
 // An ordered group of attributes that is itself an attribute. It holds its children
 // through counted pointers, answers the child operations over them like every composite
 // (depth-first pre-order, first match wins), marks and clears their changed flags and
 // applies the changed ones to a peripheral. A shallow copy shares the children.
-class GAttributeComposite : public GAttribute {
+class GAttributeComposite : public Persistable<GAttributeComposite, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 757;
   static constexpr uint32_t kVersion = 1;
@@ -24,15 +25,7 @@ class GAttributeComposite : public GAttribute {
   GAttributeComposite& operator=(const GAttributeComposite&) = delete;
   ~GAttributeComposite() override;
 
-  GAttributeComposite* CreateSameKind() const override;
-  GAttributeComposite* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // Appends an attribute; any other object is deleted. The composite itself and an
@@ -89,6 +82,7 @@ class GAttributeComposite : public GAttribute {
   void Append(MPersistentObject* object) { GAttributeComposite::Add(object); }
 
  private:
+  friend class PersistablePart<GAttributeComposite, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -2,6 +2,7 @@
 
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "model/values/GPersistableULong.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
@@ -36,7 +37,7 @@ bool EquivalentOrBothAbsent(const MAssociationList* a, const MAssociationList* b
 }  // namespace
 
 GDeviceFontList::GDeviceFontList(const GDeviceFontList& other)
-    : MPersistentObject(other),
+    : Persistable(other),
       tag_(other.tag_),
       codeNames_(CopyOf(other.codeNames_)),
       altCodeNames_(CopyOf(other.altCodeNames_)) {
@@ -55,12 +56,6 @@ GDeviceFontList& GDeviceFontList::operator=(const GDeviceFontList& other) {
 }
 
 GDeviceFontList::~GDeviceFontList() = default;
-
-GDeviceFontList* GDeviceFontList::CreateSameKind() const { return new GDeviceFontList(); }
-
-GDeviceFontList* GDeviceFontList::CreateCopy() const { return new GDeviceFontList(*this); }
-
-uint16_t GDeviceFontList::ClassId() const { return kClassId; }
 
 uint32_t GDeviceFontList::StoredSize() const {
   OLSaveTableScope table;
@@ -84,6 +79,7 @@ void GDeviceFontList::SaveOwnPart(Medium& medium) const {
 // changes only when every stored part arrived.
 template <class Medium>
 void GDeviceFontList::RestoreOwnPart(Medium& medium) {
+  model::RestoringScope restoring(this);
   uint32_t version = 0;
   uint32_t count = 0;
   if (!model::ReadVersionWord(medium, version) || version == 0 || !model::ReadField(medium, count)) return;
@@ -109,32 +105,6 @@ void GDeviceFontList::RestoreOwnPart(Medium& medium) {
   tag_ = tag;
   codeNames_ = std::move(codeNames);
   altCodeNames_ = std::move(altCodeNames);
-}
-
-void GDeviceFontList::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GDeviceFontList::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GDeviceFontList::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  model::RestoringScope restoring(this);
-  RestoreOwnPart(stream);
-}
-
-void GDeviceFontList::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  model::RestoringScope restoring(this);
-  RestoreOwnPart(file);
-}
-
-bool GDeviceFontList::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
 }
 
 bool GDeviceFontList::IsEquivalentTo(const MPersistentObject* other) const {
@@ -182,3 +152,5 @@ void GDeviceFontList::Clear() {
 const char* GDeviceFontList::NameForCode(uint32_t code) const { return NameIn(codeNames_.get(), code & kLowCodeMask); }
 
 const char* GDeviceFontList::NameForAltCode(uint32_t code) const { return NameIn(altCodeNames_.get(), code); }
+
+template class PersistablePart<GDeviceFontList, MPersistentObject>;

@@ -6,12 +6,13 @@
 
 #include "model/core/MAssociationList.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 #include "writers/GDeviceFontDescription.h"
 
 // An ordered list of the printer's resident fonts, with a tag that stamps the list's
 // version and two maps from font codes to names (code as a GPersistableULong key, name
 // as a string attribute). The output writers search it for a printer font.
-class GDeviceFontList : public MPersistentObject {
+class GDeviceFontList : public Persistable<GDeviceFontList, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 856;
   // Version 1 had no tag, version 2 no maps.
@@ -20,21 +21,16 @@ class GDeviceFontList : public MPersistentObject {
   using Predicate = int (*)(const GDeviceFontDescription* description, void* userData);
 
   GDeviceFontList() = default;
-  explicit GDeviceFontList(const int32_t& id) : MPersistentObject(id) {}
+  explicit GDeviceFontList(const int32_t& id) : Persistable(id) {}
   // Copies the descriptions; the maps are new lists sharing the associations.
   GDeviceFontList(const GDeviceFontList& other);
   GDeviceFontList& operator=(const GDeviceFontList& other);
   ~GDeviceFontList() override;
 
-  GDeviceFontList* CreateSameKind() const override;
-  GDeviceFontList* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GDeviceFontList* CreateSameKind() const override { return new GDeviceFontList(); }
+  GDeviceFontList* CreateCopy() const override { return new GDeviceFontList(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class and id, equivalent maps and descriptions; the tag takes no part.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
@@ -71,6 +67,7 @@ class GDeviceFontList : public MPersistentObject {
  private:
   using Descriptions = std::vector<std::unique_ptr<GDeviceFontDescription>>;
 
+  friend class PersistablePart<GDeviceFontList, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

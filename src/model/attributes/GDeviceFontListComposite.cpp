@@ -6,6 +6,7 @@
 #include "model/core/FieldPersistence.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
@@ -25,7 +26,7 @@ OLCollectable* RestoreInto(OLBinaryFile& file, OLCollectable* object) {
 
 }  // namespace
 
-GDeviceFontListComposite::GDeviceFontListComposite() : MPersistentObject(attr::kDeviceFontLists) {}
+GDeviceFontListComposite::GDeviceFontListComposite() : Persistable(attr::kDeviceFontLists) {}
 
 GDeviceFontListComposite& GDeviceFontListComposite::operator=(const GDeviceFontListComposite& other) {
   if (this == &other) return *this;
@@ -34,14 +35,6 @@ GDeviceFontListComposite& GDeviceFontListComposite::operator=(const GDeviceFontL
   lists_ = other.lists_;
   return *this;
 }
-
-GDeviceFontListComposite* GDeviceFontListComposite::CreateSameKind() const { return new GDeviceFontListComposite(); }
-
-GDeviceFontListComposite* GDeviceFontListComposite::CreateCopy() const {
-  return new GDeviceFontListComposite(*this);
-}
-
-uint16_t GDeviceFontListComposite::ClassId() const { return kClassId; }
 
 uint32_t GDeviceFontListComposite::StoredSize() const {
   OLSaveTableScope table;
@@ -54,36 +47,12 @@ void GDeviceFontListComposite::SaveOwnPart(Medium& medium) const {
   model::WriteObject(medium, &lists_);
 }
 
-void GDeviceFontListComposite::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GDeviceFontListComposite::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
 // The embedded composite keeps its lists unless all stored lists arrived.
 template <class Medium>
 void GDeviceFontListComposite::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
   model::RestoringScope restoring(this);
   if (RestoreInto(medium, &lists_) == nullptr) model::FailRestore(medium);
-}
-
-void GDeviceFontListComposite::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GDeviceFontListComposite::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GDeviceFontListComposite::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
 }
 
 bool GDeviceFontListComposite::IsEquivalentTo(const MPersistentObject* other) const {
@@ -116,3 +85,5 @@ void GDeviceFontListComposite::MergeFrom(GDeviceFontListComposite& other) {
     }
   }
 }
+
+template class PersistablePart<GDeviceFontListComposite, MPersistentObject>;

@@ -4,11 +4,12 @@
 
 #include "model/core/EmbeddedComposite.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 
 // The printer's resident font lists, keyed by their attribute ids. For the tree
 // operations of the model it is a leaf: finds, removals and replacements by id from an
 // enclosing tree do not enter it; its own list operations reach the lists.
-class GDeviceFontListComposite : public MPersistentObject {
+class GDeviceFontListComposite : public Persistable<GDeviceFontListComposite, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 873;
   static constexpr uint32_t kVersion = 1;
@@ -19,15 +20,10 @@ class GDeviceFontListComposite : public MPersistentObject {
   // Drops every list, then shares the other's lists.
   GDeviceFontListComposite& operator=(const GDeviceFontListComposite& other);
 
-  GDeviceFontListComposite* CreateSameKind() const override;
-  GDeviceFontListComposite* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GDeviceFontListComposite* CreateSameKind() const override { return new GDeviceFontListComposite(); }
+  GDeviceFontListComposite* CreateCopy() const override { return new GDeviceFontListComposite(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // An iterator over the font lists; the caller deletes it.
   MCountedPtrIterator* NewIterator() override;
@@ -49,6 +45,7 @@ class GDeviceFontListComposite : public MPersistentObject {
   void MergeFrom(GDeviceFontListComposite& other);
 
  private:
+  friend class PersistablePart<GDeviceFontListComposite, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

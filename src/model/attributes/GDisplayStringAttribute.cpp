@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
@@ -20,7 +21,7 @@ GDisplayStringAttribute::GDisplayStringAttribute() { displayString_.MarkEmbedded
 
 GDisplayStringAttribute::GDisplayStringAttribute(const int32_t& id, uint16_t stringId, const char* text,
                                                  const char* moduleName)
-    : GAttribute(id), displayString_(stringId, text, moduleName) {
+    : Persistable(id), displayString_(stringId, text, moduleName) {
   displayString_.MarkEmbedded();
 }
 
@@ -28,7 +29,7 @@ GDisplayStringAttribute::GDisplayStringAttribute(uint16_t stringId, const char* 
     : GDisplayStringAttribute(0, stringId, text, moduleName) {}
 
 GDisplayStringAttribute::GDisplayStringAttribute(const GDisplayStringAttribute& other)
-    : GAttribute(other), displayString_(other.displayString_) {
+    : Persistable(other), displayString_(other.displayString_) {
   displayString_.MarkEmbedded();
 }
 
@@ -38,12 +39,6 @@ GDisplayStringAttribute& GDisplayStringAttribute::operator=(const GDisplayString
   displayString_ = other.displayString_;
   return *this;
 }
-
-GDisplayStringAttribute* GDisplayStringAttribute::CreateSameKind() const { return new GDisplayStringAttribute(); }
-
-GDisplayStringAttribute* GDisplayStringAttribute::CreateCopy() const { return new GDisplayStringAttribute(*this); }
-
-uint16_t GDisplayStringAttribute::ClassId() const { return kClassId; }
 
 // The embedded display string is written whole, with its class tag.
 uint32_t GDisplayStringAttribute::StoredSize() const {
@@ -59,31 +54,8 @@ void GDisplayStringAttribute::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GDisplayStringAttribute::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::RestoreObjectInto(medium, &displayString_);
-}
-
-void GDisplayStringAttribute::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GDisplayStringAttribute::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GDisplayStringAttribute::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GDisplayStringAttribute::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GDisplayStringAttribute::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::RestoreObjectInto(medium, &displayString_);
 }
 
 bool GDisplayStringAttribute::IsEquivalentTo(const MPersistentObject* other) const {
@@ -94,3 +66,5 @@ bool GDisplayStringAttribute::IsEquivalentTo(const MPersistentObject* other) con
 }
 
 uint16_t GDisplayStringAttribute::ApplyTo(GPeripheral*) { return 0; }
+
+template class PersistablePart<GDisplayStringAttribute, GAttribute>;

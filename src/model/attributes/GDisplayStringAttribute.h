@@ -4,9 +4,10 @@
 
 #include "model/attributes/GAttribute.h"
 #include "model/attributes/GDisplayString.h"
+#include "model/core/Persistable.h"
 
 // An attribute carrying a display string, such as the About box entries.
-class GDisplayStringAttribute : public GAttribute {
+class GDisplayStringAttribute : public Persistable<GDisplayStringAttribute, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 787;
   static constexpr uint32_t kVersion = 1;
@@ -17,15 +18,7 @@ class GDisplayStringAttribute : public GAttribute {
   GDisplayStringAttribute(const GDisplayStringAttribute& other);
   GDisplayStringAttribute& operator=(const GDisplayStringAttribute& other);
 
-  GDisplayStringAttribute* CreateSameKind() const override;
-  GDisplayStringAttribute* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // Calls nothing and answers 0.
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -34,6 +27,7 @@ class GDisplayStringAttribute : public GAttribute {
   void SetDisplayString(const GDisplayString& displayString) { displayString_ = displayString; }
 
  private:
+  friend class PersistablePart<GDisplayStringAttribute, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

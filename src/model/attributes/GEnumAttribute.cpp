@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
@@ -20,16 +21,10 @@ constexpr uint32_t kOptionClassBytes = 2;
 }  // namespace
 
 GEnumAttribute::GEnumAttribute(const GEnumAttribute& other)
-    : GAttributeComposite(other), optionClassId_(other.optionClassId_) {
+    : Persistable(other), optionClassId_(other.optionClassId_) {
   // The options are shared, so the source's selection is one of this copy's options.
   if (other.selected_ != nullptr && HoldsChild(other.selected_)) selected_ = other.selected_;
 }
-
-GEnumAttribute* GEnumAttribute::CreateSameKind() const { return new GEnumAttribute(); }
-
-GEnumAttribute* GEnumAttribute::CreateCopy() const { return new GEnumAttribute(*this); }
-
-uint16_t GEnumAttribute::ClassId() const { return kClassId; }
 
 uint32_t GEnumAttribute::StoredSize() const {
   OLSaveTableScope table;
@@ -42,26 +37,6 @@ void GEnumAttribute::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
   model::WriteObject(medium, selected_);
   model::WriteField(medium, optionClassId_);
-}
-
-void GEnumAttribute::SaveToStream(OLOutStream& stream) const {
-  GAttributeComposite::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GEnumAttribute::SaveToFile(OLBinaryFile& file) const {
-  GAttributeComposite::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GEnumAttribute::RestoreFromStream(OLInStream& stream) {
-  GAttributeComposite::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GEnumAttribute::RestoreFromFile(OLBinaryFile& file) {
-  GAttributeComposite::RestoreFromFile(file);
-  RestoreOwnPart(file);
 }
 
 // The selection is stored as a back reference to one of the options. A back reference
@@ -85,10 +60,6 @@ void GEnumAttribute::RestoreOwnPart(Medium& medium) {
   auto* option = dynamic_cast<MPersistentObject*>(stored);
   selected_ = option != nullptr && HoldsChild(option) ? option : nullptr;
   optionClassId_ = optionClassId;
-}
-
-bool GEnumAttribute::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttributeComposite::IsDerivedFrom(classId);
 }
 
 bool GEnumAttribute::IsEquivalentTo(const MPersistentObject* other) const {
@@ -177,3 +148,5 @@ void GEnumAttribute::SelectPrevious() {
 void GEnumAttribute::SelectFirstWhenUnselected() {
   if (selected_ == nullptr && Count() > 0) selected_ = Children().At(0)->Target();
 }
+
+template class PersistablePart<GEnumAttribute, GAttributeComposite>;

@@ -3,29 +3,25 @@
 #include <cstdint>
 
 #include "model/attributes/GAttributeComposite.h"
+#include "model/core/Persistable.h"
 
 // An attribute whose value is one of its children, the options, all of one class. It
 // keeps the selected option (borrowed from the options), which is null only while there
 // are no options or none was ever added.
-class GEnumAttribute : public GAttributeComposite {
+class GEnumAttribute : public Persistable<GEnumAttribute, GAttributeComposite> {
  public:
   static constexpr uint16_t kClassId = 764;
   static constexpr uint32_t kVersion = 1;
 
   GEnumAttribute() = default;
-  explicit GEnumAttribute(const int32_t& id) : GAttributeComposite(id) {}
+  explicit GEnumAttribute(const int32_t& id) : Persistable(id) {}
   // Shares the options and selects the source's selected option.
   GEnumAttribute(const GEnumAttribute& other);
 
-  GEnumAttribute* CreateSameKind() const override;
-  GEnumAttribute* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GEnumAttribute* CreateSameKind() const override { return new GEnumAttribute(); }
+  GEnumAttribute* CreateCopy() const override { return new GEnumAttribute(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // Fixed, also for classes built on this one.
   uint16_t KindId() const override;
@@ -57,6 +53,7 @@ class GEnumAttribute : public GAttributeComposite {
  private:
   int32_t IndexOfSelected() const;
   void SelectFirstWhenUnselected();
+  friend class PersistablePart<GEnumAttribute, GAttributeComposite>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

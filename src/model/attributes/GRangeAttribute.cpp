@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
@@ -18,7 +19,7 @@ constexpr uint32_t kOwnPartBytes = model::kWordBytes + 4 * 2;
 }  // namespace
 
 GRangeAttribute::GRangeAttribute(int16_t minimum, int16_t maximum, int16_t step, int16_t value, const int32_t& id)
-    : GAttribute(id), minimum_(minimum), maximum_(maximum < minimum ? minimum : maximum), step_(step == 0 ? 1 : step) {
+    : Persistable(id), minimum_(minimum), maximum_(maximum < minimum ? minimum : maximum), step_(step == 0 ? 1 : step) {
   value_ = Clamped(value);
 }
 
@@ -27,12 +28,6 @@ int16_t GRangeAttribute::Clamped(int32_t value) const {
   if (value > maximum_) return maximum_;
   return static_cast<int16_t>(value);
 }
-
-GRangeAttribute* GRangeAttribute::CreateSameKind() const { return new GRangeAttribute(); }
-
-GRangeAttribute* GRangeAttribute::CreateCopy() const { return new GRangeAttribute(*this); }
-
-uint16_t GRangeAttribute::ClassId() const { return kClassId; }
 
 uint32_t GRangeAttribute::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes; }
 
@@ -50,26 +45,6 @@ void GRangeAttribute::RestoreOwnPart(Medium& medium) {
   if (model::ReadFields(medium, fields, 4) && !TakeStored(fields)) model::FailRestore(medium);
 }
 
-void GRangeAttribute::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GRangeAttribute::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GRangeAttribute::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GRangeAttribute::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
 // Stored bounds that cross are refused: no range this class makes has them.
 bool GRangeAttribute::TakeStored(const int16_t (&fields)[4]) {
   if (fields[1] < fields[0]) return false;
@@ -78,10 +53,6 @@ bool GRangeAttribute::TakeStored(const int16_t (&fields)[4]) {
   step_ = fields[2];
   value_ = Clamped(fields[3]);
   return true;
-}
-
-bool GRangeAttribute::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
 }
 
 bool GRangeAttribute::IsEquivalentTo(const MPersistentObject* other) const {
@@ -97,3 +68,5 @@ uint16_t GRangeAttribute::KindId() const { return kClassId; }
 uint16_t GRangeAttribute::ApplyTo(GPeripheral* peripheral) {
   return pipeline::ApplyToPeripheral(peripheral, this);
 }
+
+template class PersistablePart<GRangeAttribute, GAttribute>;

@@ -3,10 +3,11 @@
 #include <cstdint>
 
 #include "model/attributes/GAttribute.h"
+#include "model/core/Persistable.h"
 
 // An attribute holding a signed 16-bit value inside [minimum, maximum], moved by a step.
 // The value never leaves the range: every change is clamped to its bounds.
-class GRangeAttribute : public GAttribute {
+class GRangeAttribute : public Persistable<GRangeAttribute, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 762;
   static constexpr uint32_t kVersion = 1;
@@ -18,15 +19,7 @@ class GRangeAttribute : public GAttribute {
   GRangeAttribute(const GRangeAttribute& other) = default;
   GRangeAttribute& operator=(const GRangeAttribute& other) = default;
 
-  GRangeAttribute* CreateSameKind() const override;
-  GRangeAttribute* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t KindId() const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -47,6 +40,7 @@ class GRangeAttribute : public GAttribute {
   bool InRange(int16_t value) const { return minimum_ <= value && value <= maximum_; }
 
  private:
+  friend class PersistablePart<GRangeAttribute, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

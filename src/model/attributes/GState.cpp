@@ -1,6 +1,8 @@
 #include "model/attributes/GState.h"
 
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
@@ -16,39 +18,20 @@ void MarkChanged(MPersistentObject* object) {
 
 }  // namespace
 
-GState* GState::CreateSameKind() const { return new GState(); }
-
-GState* GState::CreateCopy() const { return new GState(*this); }
-
-uint16_t GState::ClassId() const { return kClassId; }
-
 uint32_t GState::StoredSize() const { return GAttributeComposite::StoredSize() + model::kWordBytes; }
 
-void GState::SaveToStream(OLOutStream& stream) const {
-  GAttributeComposite::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+// Only the version word is its own.
+template <class Medium>
+void GState::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void GState::SaveToFile(OLBinaryFile& file) const {
-  GAttributeComposite::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
+template <class Medium>
+void GState::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);  // a stranger version leaves nothing of its own to read
 }
 
 // The own version word follows the composite's part and is read without being tested.
-void GState::RestoreFromStream(OLInStream& stream) {
-  GAttributeComposite::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
-}
-
-void GState::RestoreFromFile(OLBinaryFile& file) {
-  GAttributeComposite::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
-}
-
-bool GState::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttributeComposite::IsDerivedFrom(classId);
-}
-
 void GState::Add(MPersistentObject* object) { Put(object); }
 
 int32_t GState::IndexOfKindAndId(const MPersistentObject* object) const {
@@ -115,3 +98,5 @@ void GState::MergeChild(MPersistentObject* child) {
     MarkChanged(child);
   }
 }
+
+template class PersistablePart<GState, GAttributeComposite>;

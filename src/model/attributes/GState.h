@@ -3,27 +3,20 @@
 #include <cstdint>
 
 #include "model/attributes/GAttributeComposite.h"
+#include "model/core/Persistable.h"
 
 // A group that holds at most one attribute of a given kind and id: putting a new one
 // replaces the old one in its place, and assigning one state from another merges them.
-class GState : public GAttributeComposite {
+class GState : public Persistable<GState, GAttributeComposite> {
  public:
   static constexpr uint16_t kClassId = 758;
   static constexpr uint32_t kVersion = 1;
 
   GState() = default;
-  explicit GState(const int32_t& id) : GAttributeComposite(id) {}
+  explicit GState(const int32_t& id) : Persistable(id) {}
   GState(const GState& other) = default;
 
-  GState* CreateSameKind() const override;
-  GState* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
 
   // Put.
   void Add(MPersistentObject* object) override;
@@ -39,6 +32,11 @@ class GState : public GAttributeComposite {
   void Put(MPersistentObject* object);
 
  private:
+  friend class PersistablePart<GState, GAttributeComposite>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   // Puts the object without deleting it: false, changing nothing, when a child of the
   // same kind and id is equivalent to it.
   bool Place(MPersistentObject* object);

@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
@@ -15,12 +16,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GStringAttri
 
 }  // namespace
 
-GStringAttribute* GStringAttribute::CreateSameKind() const { return new GStringAttribute(); }
-
-GStringAttribute* GStringAttribute::CreateCopy() const { return new GStringAttribute(*this); }
-
-uint16_t GStringAttribute::ClassId() const { return kClassId; }
-
 uint32_t GStringAttribute::StoredSize() const {
   return GAttribute::StoredSize() + 2 * model::kWordBytes + value_.Length();
 }
@@ -33,31 +28,8 @@ void GStringAttribute::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GStringAttribute::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::ReadField(medium, value_);
-}
-
-void GStringAttribute::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GStringAttribute::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GStringAttribute::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GStringAttribute::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GStringAttribute::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::ReadField(medium, value_);
 }
 
 bool GStringAttribute::IsEquivalentTo(const MPersistentObject* other) const {
@@ -70,3 +42,5 @@ bool GStringAttribute::IsEquivalentTo(const MPersistentObject* other) const {
 uint16_t GStringAttribute::ApplyTo(GPeripheral* peripheral) {
   return pipeline::ApplyToPeripheral(peripheral, this);
 }
+
+template class PersistablePart<GStringAttribute, GAttribute>;

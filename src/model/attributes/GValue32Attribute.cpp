@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
@@ -15,12 +16,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GValue32Attr
 constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes;
 
 }  // namespace
-
-GValue32Attribute* GValue32Attribute::CreateSameKind() const { return new GValue32Attribute(); }
-
-GValue32Attribute* GValue32Attribute::CreateCopy() const { return new GValue32Attribute(*this); }
-
-uint16_t GValue32Attribute::ClassId() const { return kClassId; }
 
 uint32_t GValue32Attribute::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes; }
 
@@ -37,30 +32,6 @@ void GValue32Attribute::RestoreOwnPart(Medium& medium) {
   if (model::ReadLong(medium, value)) value_ = value;
 }
 
-void GValue32Attribute::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GValue32Attribute::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GValue32Attribute::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GValue32Attribute::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GValue32Attribute::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
-}
-
 bool GValue32Attribute::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -71,3 +42,5 @@ bool GValue32Attribute::IsEquivalentTo(const MPersistentObject* other) const {
 uint16_t GValue32Attribute::KindId() const { return kClassId; }
 
 uint16_t GValue32Attribute::ApplyTo(GPeripheral*) { return 0; }
+
+template class PersistablePart<GValue32Attribute, GAttribute>;

@@ -3,28 +3,24 @@
 #include <cstdint>
 
 #include "model/attributes/GAttribute.h"
+#include "model/core/Persistable.h"
 
 // An attribute holding one signed 16-bit value: most features, options and switches of
 // the settings and the device configuration are one.
-class GValueAttribute : public GAttribute {
+class GValueAttribute : public Persistable<GValueAttribute, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 763;
   static constexpr uint32_t kVersion = 1;
 
   GValueAttribute() = default;
-  GValueAttribute(int16_t value, const int32_t& id) : GAttribute(id), value_(value) {}
+  GValueAttribute(int16_t value, const int32_t& id) : Persistable(id), value_(value) {}
   GValueAttribute(const GValueAttribute& other) = default;
   GValueAttribute& operator=(const GValueAttribute& other) = default;
 
-  GValueAttribute* CreateSameKind() const override;
-  GValueAttribute* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GValueAttribute* CreateSameKind() const override { return new GValueAttribute(); }
+  GValueAttribute* CreateCopy() const override { return new GValueAttribute(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // Fixed, so that classes built on this one are matched with its values in states.
   uint16_t KindId() const override;
@@ -37,6 +33,7 @@ class GValueAttribute : public GAttribute {
   bool IsZero() const { return value_ == 0; }
 
  private:
+  friend class PersistablePart<GValueAttribute, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -7,6 +7,7 @@
 #include "model/colour/GPaletteTable.h"
 #include "model/colour/GRGBColor.h"
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 
@@ -37,7 +38,7 @@ GBitmapDescription IndexedDescription(uint8_t* data, uint32_t size, int16_t widt
 
 GBitmap::GBitmap(const GBitmapDescription& description) : store_(new GBitmapImp(description)) {}
 
-GBitmap::GBitmap(const GBitmap& other) : MPersistentObject(other) { AddShare(other.Store()); }
+GBitmap::GBitmap(const GBitmap& other) : Persistable(other) { AddShare(other.Store()); }
 
 GBitmap& GBitmap::operator=(const GBitmap& other) {
   if (&other == this) return *this;
@@ -52,12 +53,6 @@ void GBitmap::AddShare(GBitmapImp* store) { store_.Reset(store); }
 
 void GBitmap::ReleaseShare() { store_.Reset(); }
 
-GBitmap* GBitmap::CreateSameKind() const { return new GBitmap(); }
-
-GBitmap* GBitmap::CreateCopy() const { return new GBitmap(*this); }
-
-uint16_t GBitmap::ClassId() const { return kClassId; }
-
 uint32_t GBitmap::StoredSize() const {
   OLSaveTableScope table;
   return MPersistentObject::StoredSize() + model::kWordBytes + model::ReferenceSize(store_.Target());
@@ -69,36 +64,12 @@ void GBitmap::SaveOwnPart(Medium& medium) const {
   model::WriteObject(medium, store_.Target());
 }
 
-void GBitmap::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GBitmap::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GBitmap::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GBitmap::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
 // A store shared by several bitmaps of the saved graph is shared again: each restored
 // bitmap holds it through its counted pointer.
 template <class Medium>
 void GBitmap::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  model::RestoreHeldChild<GBitmapImp>(medium, store_, true);
-}
-
-bool GBitmap::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
+  (void)model::RestoreHeldChild<GBitmapImp>(medium, store_, true);  // a failure fails the restore itself
 }
 
 bool GBitmap::IsEquivalentTo(const MPersistentObject* other) const {
@@ -204,3 +175,5 @@ GBitmap GBitmap::ReduceToPalette() const {
   return GBitmap(IndexedDescription(bits.release(), size, static_cast<int16_t>(width), static_cast<int16_t>(height), 1,
                                     palette->CreateCopy()));
 }
+
+template class PersistablePart<GBitmap, MPersistentObject>;

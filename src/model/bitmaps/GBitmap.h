@@ -6,6 +6,7 @@
 #include "model/colour/GrayConversion.h"
 #include "model/core/GCountedPtr.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 #include "model/values/GRect.h"
 
 class GBitmapImp;
@@ -15,7 +16,7 @@ class GPaletteTable;
 // that a command can be copied or spooled without copying pixels. The store goes with
 // the last bitmap that holds it. Every operation but IsEmpty works on the store; on an
 // empty bitmap they answer 0 or null.
-class GBitmap : public MPersistentObject {
+class GBitmap : public Persistable<GBitmap, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 551;
   static constexpr uint32_t kVersion = 1;
@@ -29,15 +30,7 @@ class GBitmap : public MPersistentObject {
   GBitmap& operator=(const GBitmap& other);
   ~GBitmap() override = default;
 
-  GBitmap* CreateSameKind() const override;
-  GBitmap* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   int32_t IsEmpty() const { return store_.IsEmpty() ? 1 : 0; }
@@ -77,6 +70,7 @@ class GBitmap : public MPersistentObject {
   // Gives up this bitmap's share of its store, which goes with its last share.
   void ReleaseShare();
 
+  friend class PersistablePart<GBitmap, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -11,6 +11,7 @@
 #include "model/bitmaps/RunLengthDecoding.h"
 #include "model/colour/GPaletteTable.h"
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 
@@ -263,7 +264,7 @@ GBitmapImp::GBitmapImp(const GBitmapDescription& description) {
 }
 
 GBitmapImp::GBitmapImp(const GBitmapImp& other)
-    : MPersistentObject(other), fields_(other.fields_), data_(CopyOf(other.data_, other.fields_.dataSize)),
+    : Persistable(other), fields_(other.fields_), data_(CopyOf(other.data_, other.fields_.dataSize)),
       gray_(other.gray_) {
   fields_.ownsData = 1;
   if (data_ == nullptr) fields_.dataSize = 0;
@@ -277,26 +278,10 @@ void GBitmapImp::FreeData() {
   data_ = nullptr;
 }
 
-GBitmapImp* GBitmapImp::CreateSameKind() const { return new GBitmapImp(); }
-
-GBitmapImp* GBitmapImp::CreateCopy() const { return new GBitmapImp(*this); }
-
-uint16_t GBitmapImp::ClassId() const { return kClassId; }
-
 uint32_t GBitmapImp::StoredSize() const {
   OLSaveTableScope table;
   return MPersistentObject::StoredSize() + kOwnPartBytes + model::ReferenceSize(palette_.Target()) +
          (data_ == nullptr ? 0 : fields_.dataSize);
-}
-
-void GBitmapImp::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GBitmapImp::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
 }
 
 template <class Medium>
@@ -309,16 +294,6 @@ void GBitmapImp::SaveOwnPart(Medium& medium) const {
   model::WriteObject(medium, palette_.Target());
   model::WriteField(medium, stored.mirrored);
   if (stored.dataSize != 0) WriteData(medium, data_, stored.dataSize);
-}
-
-void GBitmapImp::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GBitmapImp::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
 }
 
 // Everything is read into temporaries; the store changes only when the whole record
@@ -343,10 +318,6 @@ void GBitmapImp::RestoreOwnPart(Medium& medium) {
   fields_.ownsData = fields.dataSize != 0 ? 1 : fields.ownsData;
   data_ = CopyOf(bytes.data(), fields.dataSize);
   palette_.Swap(palette);
-}
-
-bool GBitmapImp::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
 }
 
 bool GBitmapImp::IsEquivalentTo(const MPersistentObject* other) const {
@@ -531,3 +502,5 @@ void GBitmapImp::DecodeRunLength(int32_t bitsPerPixel) {
   fields_.ownsData = 1;
   fields_.compressionKind = 0;
 }
+
+template class PersistablePart<GBitmapImp, MPersistentObject>;

@@ -7,6 +7,7 @@
 #include "model/colour/GrayConversion.h"
 #include "model/core/GCountedPtr.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 #include "model/values/GRect.h"
 
 class GPaletteTable;
@@ -19,7 +20,7 @@ class GPaletteTable;
 //
 // The pixel data may come from outside, so every read is checked against the data size:
 // a row the data does not hold delivers nothing.
-class GBitmapImp : public MPersistentObject {
+class GBitmapImp : public Persistable<GBitmapImp, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 552;
   static constexpr uint32_t kVersion = 2;
@@ -69,15 +70,7 @@ class GBitmapImp : public MPersistentObject {
   GBitmapImp& operator=(const GBitmapImp&) = delete;
   ~GBitmapImp() override;
 
-  GBitmapImp* CreateSameKind() const override;
-  GBitmapImp* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // Bits of one delivered pixel: 4 for three 1-bit planes, 24 for 16 and 32 bits.
@@ -113,6 +106,7 @@ class GBitmapImp : public MPersistentObject {
   int32_t ShareCount() const { return RefCount() + 1; }
 
  private:
+  friend class PersistablePart<GBitmapImp, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

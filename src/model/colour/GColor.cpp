@@ -1,33 +1,24 @@
 #include "model/colour/GColor.h"
 
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 
 uint32_t GColor::StoredSize() const { return MPersistentObject::StoredSize() + model::kWordBytes; }
 
-void GColor::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+// Only the version word is its own.
+template <class Medium>
+void GColor::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void GColor::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-}
-
-void GColor::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
-}
-
-void GColor::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
-}
-
-bool GColor::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
+template <class Medium>
+void GColor::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);  // a stranger version leaves nothing of its own to read
 }
 
 bool GColor::IsEquivalentTo(const MPersistentObject* other) const {
   return other == this || (other != nullptr && other->Id() == Id());
 }
+
+template class PersistablePart<GColor, MPersistentObject>;

@@ -3,27 +3,23 @@
 #include <cstdint>
 
 #include "model/core/MPersistentObject.h"
+#include "model/core/PersistablePart.h"
 
 class GRGBColor;
 
 // The abstract colour that paints draw with: anything that can say its alpha and turn
 // itself into red, green and blue.
-class GColor : public MPersistentObject {
+class GColor : public PersistablePart<GColor, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 51;
   static constexpr uint32_t kVersion = 1;
 
   GColor() = default;
-  explicit GColor(const int32_t& id) : MPersistentObject(id) {}
+  explicit GColor(const int32_t& id) : PersistablePart(id) {}
   GColor(const GColor& other) = default;
   GColor& operator=(const GColor& other) = default;
 
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same id.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
@@ -32,4 +28,11 @@ class GColor : public MPersistentObject {
   // Makes `out` a copy of this colour in red, green and blue (id and serial number
   // included) and returns it.
   virtual GRGBColor& ToRGB(GRGBColor& out) const = 0;
+
+ private:
+  friend class PersistablePart<GColor, MPersistentObject>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 };

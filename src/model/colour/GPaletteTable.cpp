@@ -1,6 +1,7 @@
 #include "model/colour/GPaletteTable.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/errors/OLRaise.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
@@ -23,7 +24,7 @@ GPaletteTable::GPaletteTable() {
 
 GPaletteTable::GPaletteTable(const std::vector<const GRGBColor*>& colors) { AppendCopies(colors); }
 
-GPaletteTable::GPaletteTable(const GPaletteTable& other) : MPersistentObject(other) { AppendCopies(other.Entries()); }
+GPaletteTable::GPaletteTable(const GPaletteTable& other) : Persistable(other) { AppendCopies(other.Entries()); }
 
 GPaletteTable& GPaletteTable::operator=(const GPaletteTable& other) {
   if (&other == this) return *this;
@@ -47,12 +48,6 @@ std::vector<const GRGBColor*> GPaletteTable::Entries() const {
   for (const GCountedPtr& entry : entries_) colors.push_back(static_cast<const GRGBColor*>(entry.Target()));
   return colors;
 }
-
-GPaletteTable* GPaletteTable::CreateSameKind() const { return new GPaletteTable(); }
-
-GPaletteTable* GPaletteTable::CreateCopy() const { return new GPaletteTable(*this); }
-
-uint16_t GPaletteTable::ClassId() const { return kClassId; }
 
 uint32_t GPaletteTable::StoredSize() const {
   OLSaveTableScope table;
@@ -84,30 +79,6 @@ void GPaletteTable::RestoreOwnPart(Medium& medium) {
   entries_.swap(restored);
 }
 
-void GPaletteTable::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GPaletteTable::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GPaletteTable::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GPaletteTable::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GPaletteTable::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
-}
-
 bool GPaletteTable::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -134,3 +105,5 @@ int32_t GPaletteTable::IsGray() const {
   }
   return 1;
 }
+
+template class PersistablePart<GPaletteTable, MPersistentObject>;

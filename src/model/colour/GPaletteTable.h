@@ -6,11 +6,12 @@
 #include "model/colour/GRGBColor.h"
 #include "model/core/GCountedPtr.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 
 // The ordered colours of an indexed bitmap. The table owns its entries: it makes them,
 // copies them and deletes them. It holds them through counted pointers, so that a
 // damaged stored graph that names one colour twice can never free it twice.
-class GPaletteTable : public MPersistentObject {
+class GPaletteTable : public Persistable<GPaletteTable, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 553;
   static constexpr uint32_t kVersion = 1;
@@ -23,15 +24,10 @@ class GPaletteTable : public MPersistentObject {
   GPaletteTable& operator=(const GPaletteTable& other);
   ~GPaletteTable() override = default;
 
-  GPaletteTable* CreateSameKind() const override;
-  GPaletteTable* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GPaletteTable* CreateSameKind() const override { return new GPaletteTable(); }
+  GPaletteTable* CreateCopy() const override { return new GPaletteTable(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class, same id, same count and equivalent entries index by index.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
@@ -46,6 +42,7 @@ class GPaletteTable : public MPersistentObject {
  private:
   void AppendCopies(const std::vector<const GRGBColor*>& colors);
   std::vector<const GRGBColor*> Entries() const;
+  friend class PersistablePart<GPaletteTable, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

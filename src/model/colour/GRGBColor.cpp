@@ -1,6 +1,7 @@
 #include "model/colour/GRGBColor.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -31,12 +32,6 @@ GRGBColor Combined(uint8_t left, GRGBColor right, GRGBColor::ByteOperation opera
 
 }  // namespace
 
-GRGBColor* GRGBColor::CreateSameKind() const { return new GRGBColor(); }
-
-GRGBColor* GRGBColor::CreateCopy() const { return new GRGBColor(*this); }
-
-uint16_t GRGBColor::ClassId() const { return kClassId; }
-
 uint32_t GRGBColor::StoredSize() const { return GColor::StoredSize() + kOwnPartBytes; }
 
 template <class Medium>
@@ -54,28 +49,6 @@ void GRGBColor::RestoreOwnPart(Medium& medium) {
   }
   SetComponents(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
-
-void GRGBColor::SaveToStream(OLOutStream& stream) const {
-  GColor::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GRGBColor::SaveToFile(OLBinaryFile& file) const {
-  GColor::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GRGBColor::RestoreFromStream(OLInStream& stream) {
-  GColor::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GRGBColor::RestoreFromFile(OLBinaryFile& file) {
-  GColor::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GRGBColor::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GColor::IsDerivedFrom(classId); }
 
 bool GRGBColor::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
@@ -144,3 +117,5 @@ GRGBColor operator+(uint8_t left, const GRGBColor& right) { return Combined(left
 GRGBColor operator-(uint8_t left, const GRGBColor& right) { return Combined(left, right, &SubtractBytes); }
 GRGBColor operator*(uint8_t left, const GRGBColor& right) { return Combined(left, right, &MultiplyBytes); }
 GRGBColor operator/(uint8_t left, const GRGBColor& right) { return Combined(left, right, &DivideBytes); }
+
+template class PersistablePart<GRGBColor, GColor>;

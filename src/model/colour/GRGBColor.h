@@ -4,12 +4,13 @@
 
 #include "model/colour/GColor.h"
 #include "model/colour/GRGBTriple.h"
+#include "model/core/Persistable.h"
 
 // A colour of red, green, blue and alpha bytes. Arithmetic works on red, green and blue
 // modulo 256 and gives every result alpha 255. Dividing by 0 gives 255 in that
 // component (the largest byte, where the quotient grows without bound), so no division
 // ever faults.
-class GRGBColor : public GColor {
+class GRGBColor : public Persistable<GRGBColor, GColor> {
  public:
   static constexpr uint16_t kClassId = 53;
   static constexpr uint32_t kVersion = 1;
@@ -23,15 +24,7 @@ class GRGBColor : public GColor {
   GRGBColor(const GRGBColor& other) = default;
   GRGBColor& operator=(const GRGBColor& other) = default;
 
-  GRGBColor* CreateSameKind() const override;
-  GRGBColor* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class and the same four bytes; the id is not compared.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   void SetAlpha(uint8_t alpha) override { alpha_ = alpha; }
@@ -66,6 +59,7 @@ class GRGBColor : public GColor {
   GRGBColor& CombineFromLeft(uint8_t scalar, ByteOperation operation);
 
  private:
+  friend class PersistablePart<GRGBColor, GColor>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -4,6 +4,7 @@
 #include "model/colour/TintoraSettingIO.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -24,19 +25,13 @@ bool IsObjectType(int32_t objectType) { return objectType >= 0 && objectType < G
 }  // namespace
 
 GTintoraAttribute::GTintoraAttribute(const int32_t& id)
-    : GAttribute(id),
+    : Persistable(id),
       colorMap_(id == attr::kJobItem227 ? kJobItemColorMaps : kDefaultColorMaps),
       halftone_(kDefaultHalftones) {}
 
-GTintoraAttribute::GTintoraAttribute(const int32_t& id, const StoredForm& settings) : GAttribute(id) {
+GTintoraAttribute::GTintoraAttribute(const int32_t& id, const StoredForm& settings) : Persistable(id) {
   TakeStoredSettings(settings);
 }
-
-GTintoraAttribute* GTintoraAttribute::CreateSameKind() const { return new GTintoraAttribute(); }
-
-GTintoraAttribute* GTintoraAttribute::CreateCopy() const { return new GTintoraAttribute(*this); }
-
-uint16_t GTintoraAttribute::ClassId() const { return kClassId; }
 
 uint32_t GTintoraAttribute::StoredSize() const {
   return GAttribute::StoredSize() + model::kWordBytes + std::tuple_size_v<GTintoraAttribute::StoredForm> * model::tintora::kSettingBytes;
@@ -46,26 +41,6 @@ template <class Medium>
 void GTintoraAttribute::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
   model::tintora::WriteSettings(medium, StoredSettings());
-}
-
-void GTintoraAttribute::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GTintoraAttribute::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GTintoraAttribute::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GTintoraAttribute::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
 }
 
 template <class Medium>
@@ -85,10 +60,6 @@ void GTintoraAttribute::TakeStoredSettings(const StoredForm& settings) {
     colorMap_[type] = settings[2 * type];
     halftone_[type] = settings[2 * type + 1];
   }
-}
-
-bool GTintoraAttribute::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
 }
 
 bool GTintoraAttribute::IsEquivalentTo(const MPersistentObject* other) const {
@@ -124,3 +95,5 @@ void GTintoraAttribute::CopyValues(const GTintoraAttribute* other) {
   colorMap_ = other->colorMap_;
   halftone_ = other->halftone_;
 }
+
+template class PersistablePart<GTintoraAttribute, GAttribute>;

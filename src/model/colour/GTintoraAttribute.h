@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/attributes/GAttribute.h"
+#include "model/core/Persistable.h"
 
 // The user's colour-control choices, level 1: a colour-map and a halftone setting for
 // each kind of page object (0 text, 1 graphics, 2 photographs). The document options
@@ -13,7 +14,7 @@
 // GetValue and SetValue are resolved by the static type: through a GTintoraAttribute
 // pointer every level shows these level-1 tables, through an enhanced class's pointer
 // that class's own tables. No level overrides them.
-class GTintoraAttribute : public GAttribute {
+class GTintoraAttribute : public Persistable<GTintoraAttribute, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 792;
   static constexpr uint32_t kVersion = 1;
@@ -32,15 +33,7 @@ class GTintoraAttribute : public GAttribute {
   GTintoraAttribute(const GTintoraAttribute& other) = default;
   GTintoraAttribute& operator=(const GTintoraAttribute& other) = default;
 
-  GTintoraAttribute* CreateSameKind() const override;
-  GTintoraAttribute* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // The settings reach a peripheral only as colour attributes made from them.
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -54,6 +47,7 @@ class GTintoraAttribute : public GAttribute {
   void CopyValues(const GTintoraAttribute* other);
 
  private:
+  friend class PersistablePart<GTintoraAttribute, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

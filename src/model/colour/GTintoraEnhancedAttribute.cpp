@@ -64,6 +64,8 @@ void GTintoraEnhancedAttribute::SaveOwnPart(Medium& medium) const {
   model::tintora::WriteSettings(medium, settings_);
 }
 
+// Keeps its own forwarders: its stored form follows the attribute's part, not its base's
+// (its direct base's own part is not stored), which the template cannot express.
 void GTintoraEnhancedAttribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
   SaveOwnPart(stream);

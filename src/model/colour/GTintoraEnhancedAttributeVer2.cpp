@@ -65,6 +65,8 @@ void GTintoraEnhancedAttributeVer2::SaveOwnPart(Medium& medium) const {
   model::tintora::WriteSettings(medium, settings_);
 }
 
+// Keeps its own forwarders: its stored form follows the attribute's part, not its base's
+// (its direct base's own part is not stored), which the template cannot express.
 void GTintoraEnhancedAttributeVer2::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
   SaveOwnPart(stream);

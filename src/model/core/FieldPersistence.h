@@ -38,26 +38,26 @@ inline void WriteField(OLOutStream& stream, const OLWString& text) { text.SaveTo
 inline void WriteField(OLBinaryFile& file, const OLWString& text) { text.SaveToFile(file); }
 
 template <class T>
-bool ReadField(OLInStream& stream, T& value) {
+[[nodiscard]] bool ReadField(OLInStream& stream, T& value) {
   stream.Get(value);
   return stream.IsGood();
 }
 
 template <class T>
-bool ReadField(OLBinaryFile& file, T& value) {
+[[nodiscard]] bool ReadField(OLBinaryFile& file, T& value) {
   return file.ReadValue(value);
 }
 
-inline bool ReadField(OLInStream& stream, OLCString& text) {
+[[nodiscard]] inline bool ReadField(OLInStream& stream, OLCString& text) {
   text.RestoreFromStream(stream);
   return stream.IsGood();
 }
-inline bool ReadField(OLBinaryFile& file, OLCString& text) { return text.RestoreFromFile(file); }
-inline bool ReadField(OLInStream& stream, OLWString& text) {
+[[nodiscard]] inline bool ReadField(OLBinaryFile& file, OLCString& text) { return text.RestoreFromFile(file); }
+[[nodiscard]] inline bool ReadField(OLInStream& stream, OLWString& text) {
   text.RestoreFromStream(stream);
   return stream.IsGood();
 }
-inline bool ReadField(OLBinaryFile& file, OLWString& text) { return text.RestoreFromFile(file); }
+[[nodiscard]] inline bool ReadField(OLBinaryFile& file, OLWString& text) { return text.RestoreFromFile(file); }
 
 // A value that the stored form calls a long (4 bytes), written and read through the
 // streams' long operations.
@@ -72,13 +72,13 @@ void WriteLong(OLBinaryFile& file, T value) {
 }
 
 template <class T>
-bool ReadLong(OLInStream& stream, T& value) {
+[[nodiscard]] bool ReadLong(OLInStream& stream, T& value) {
   stream.GetLong(value);
   return stream.IsGood();
 }
 
 template <class T>
-bool ReadLong(OLBinaryFile& file, T& value) {
+[[nodiscard]] bool ReadLong(OLBinaryFile& file, T& value) {
   return file.ReadValue(value);
 }
 
@@ -94,13 +94,13 @@ void WriteFields(OLBinaryFile& file, const T* values, uint32_t n) {
 }
 
 template <class T>
-bool ReadFields(OLInStream& stream, T* values, uint32_t n) {
+[[nodiscard]] bool ReadFields(OLInStream& stream, T* values, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) stream.Get(values[i]);
   return stream.IsGood();
 }
 
 template <class T>
-bool ReadFields(OLBinaryFile& file, T* values, uint32_t n) {
+[[nodiscard]] bool ReadFields(OLBinaryFile& file, T* values, uint32_t n) {
   return file.ReadValues(values, n);
 }
 
@@ -120,7 +120,7 @@ void WriteRect(Medium& medium, const GRect& rect) {
 }
 
 template <class Medium>
-bool ReadRect(Medium& medium, GRect& rect) {
+[[nodiscard]] bool ReadRect(Medium& medium, GRect& rect) {
   GRect read;
   for (int16_t* value : {&read.left, &read.top, &read.right, &read.bottom}) {
     if (!ReadField(medium, *value)) return false;
@@ -133,17 +133,17 @@ bool ReadRect(Medium& medium, GRect& rect) {
 // never sizes an allocation by itself.
 inline void WriteBytes(OLOutStream& stream, const uint8_t* bytes, uint32_t n) { stream.PutArray(bytes, n); }
 inline void WriteBytes(OLBinaryFile& file, const uint8_t* bytes, uint32_t n) { file.WriteValues(bytes, n); }
-bool ReadBytes(OLInStream& stream, uint64_t n, std::vector<uint8_t>& bytes);
-bool ReadBytes(OLBinaryFile& file, uint64_t n, std::vector<uint8_t>& bytes);
+[[nodiscard]] bool ReadBytes(OLInStream& stream, uint64_t n, std::vector<uint8_t>& bytes);
+[[nodiscard]] bool ReadBytes(OLBinaryFile& file, uint64_t n, std::vector<uint8_t>& bytes);
 
 // A version word as the model writes it (a long), read without judging its value.
 inline void WriteVersionWord(OLOutStream& stream, uint32_t version) { PutVersion(stream, version); }
 inline void WriteVersionWord(OLBinaryFile& file, uint32_t version) { WriteVersion(file, version); }
-inline bool ReadVersionWord(OLInStream& stream, uint32_t& version) {
+[[nodiscard]] inline bool ReadVersionWord(OLInStream& stream, uint32_t& version) {
   stream.GetLong(version);
   return stream.IsGood();
 }
-inline bool ReadVersionWord(OLBinaryFile& file, uint32_t& version) { return file.ReadValue(version); }
+[[nodiscard]] inline bool ReadVersionWord(OLBinaryFile& file, uint32_t& version) { return file.ReadValue(version); }
 
 // A whole object (class tag and contents, or a back reference; the nil object for null).
 inline void WriteObject(OLOutStream& stream, const OLCollectable* object) { OLSaveObject(stream, object); }
@@ -158,20 +158,20 @@ inline void ReadContents(OLBinaryFile& file, OLCollectable& object) { object.Res
 
 // Whether the restore under way has failed: the stream's state, or for a binary file
 // (which has no state of its own) its error and end flags and the restore's table.
-bool RestoreHasFailed(const OLInStream& stream);
-bool RestoreHasFailed(const OLBinaryFile& file);
+[[nodiscard]] bool RestoreHasFailed(const OLInStream& stream);
+[[nodiscard]] bool RestoreHasFailed(const OLBinaryFile& file);
 
 // The objects the current restore has met so far.
 uint32_t RestoredObjectCount();
 
 // Fills an object held by value from a frame of its own class; fails the restore
 // otherwise.
-inline bool RestoreObjectInto(OLInStream& stream, OLCollectable* object) {
+[[nodiscard]] inline bool RestoreObjectInto(OLInStream& stream, OLCollectable* object) {
   if (OLRestoreObjectInto(stream, object) != nullptr) return true;
   FailRestore(stream);
   return false;
 }
-inline bool RestoreObjectInto(OLBinaryFile& file, OLCollectable* object) {
+[[nodiscard]] inline bool RestoreObjectInto(OLBinaryFile& file, OLCollectable* object) {
   if (OLRestoreObjectIntoFromFile(file, object) != nullptr) return true;
   FailRestore(file);
   return false;
@@ -182,7 +182,7 @@ inline bool RestoreObjectInto(OLBinaryFile& file, OLCollectable* object) {
 // the restore; the refused object is released again, so nothing leaks and nothing is
 // freed twice even when the damaged graph shares it.
 template <class T, class Medium>
-bool RestoreHeldChild(Medium& medium, GCountedPtr& out, bool nullAllowed) {
+[[nodiscard]] bool RestoreHeldChild(Medium& medium, GCountedPtr& out, bool nullAllowed) {
   MPersistentObject* child = nullptr;
   if (!RestoreChild(medium, child)) return false;
   GCountedPtr held(child);
@@ -201,7 +201,7 @@ bool RestoreHeldChild(Medium& medium, GCountedPtr& out, bool nullAllowed) {
 // of giving the object two owners. The nil object, another class, damaged data or an
 // object some other parent took already fail the restore.
 template <class T, class Medium>
-bool RestoreOwnedObject(Medium& medium, std::unique_ptr<T>& owned) {
+[[nodiscard]] bool RestoreOwnedObject(Medium& medium, std::unique_ptr<T>& owned) {
   auto isExactlyT = [](const OLCollectable* object) {
     return object != nullptr && object->ClassId() == T::kClassId && dynamic_cast<const T*>(object) != nullptr;
   };
@@ -219,7 +219,7 @@ bool RestoreOwnedObject(Medium& medium, std::unique_ptr<T>& owned) {
 // sole owner's child was written whole exactly once; so is an object of another class.
 // On failure the restore fails and `owned` stays empty.
 template <class T, class Medium>
-bool RestoreOptionalOwnedObject(Medium& medium, std::unique_ptr<T>& owned) {
+[[nodiscard]] bool RestoreOptionalOwnedObject(Medium& medium, std::unique_ptr<T>& owned) {
   MPersistentObject* object = nullptr;
   if (!RestoreNewChild(medium, object)) return false;
   if (object == nullptr) return true;

@@ -1,6 +1,8 @@
 #include "model/core/GConfiguration.h"
 
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
@@ -20,41 +22,22 @@ bool HasEquivalentChild(const MCountedPtrVector& children, const MPersistentObje
 
 }  // namespace
 
-GConfiguration::GConfiguration(const int32_t& id) : MPersistentComposite(id) {}
-
-GConfiguration* GConfiguration::CreateSameKind() const { return new GConfiguration(); }
-
-GConfiguration* GConfiguration::CreateCopy() const { return new GConfiguration(*this); }
-
-uint16_t GConfiguration::ClassId() const { return kClassId; }
+GConfiguration::GConfiguration(const int32_t& id) : Persistable(id) {}
 
 uint32_t GConfiguration::StoredSize() const { return MPersistentComposite::StoredSize() + model::kWordBytes; }
 
-void GConfiguration::SaveToStream(OLOutStream& stream) const {
-  MPersistentComposite::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+// Only the version word is its own.
+template <class Medium>
+void GConfiguration::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void GConfiguration::SaveToFile(OLBinaryFile& file) const {
-  MPersistentComposite::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
+template <class Medium>
+void GConfiguration::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);  // a stranger version leaves nothing of its own to read
 }
 
 // The own version word follows the composite's part and is read without being tested.
-void GConfiguration::RestoreFromStream(OLInStream& stream) {
-  MPersistentComposite::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
-}
-
-void GConfiguration::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentComposite::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
-}
-
-bool GConfiguration::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentComposite::IsDerivedFrom(classId);
-}
-
 void GConfiguration::Add(MPersistentObject* object) {
   if (object == nullptr || HoldsChild(object)) return;
   if (object->ClassId() != kClassId && HasEquivalentChild(Children(), object)) {
@@ -63,3 +46,5 @@ void GConfiguration::Add(MPersistentObject* object) {
   }
   MPersistentComposite::Add(object);
 }
+
+template class PersistablePart<GConfiguration, MPersistentComposite>;

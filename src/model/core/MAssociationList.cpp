@@ -1,7 +1,9 @@
 #include "model/core/MAssociationList.h"
 
+#include "model/core/FieldPersistence.h"
 #include "model/core/MPersistentAssociation.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -17,41 +19,22 @@ int HasKey(GCountedPtr* child, void* key) {
 
 }  // namespace
 
-MAssociationList::MAssociationList(const int32_t& id) : MPersistentComposite(id) {}
-
-MAssociationList* MAssociationList::CreateSameKind() const { return new MAssociationList(); }
-
-MAssociationList* MAssociationList::CreateCopy() const { return new MAssociationList(*this); }
-
-uint16_t MAssociationList::ClassId() const { return kClassId; }
+MAssociationList::MAssociationList(const int32_t& id) : Persistable(id) {}
 
 uint32_t MAssociationList::StoredSize() const { return MPersistentComposite::StoredSize() + model::kWordBytes; }
 
-void MAssociationList::SaveToStream(OLOutStream& stream) const {
-  MPersistentComposite::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+// Only the version word is its own.
+template <class Medium>
+void MAssociationList::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void MAssociationList::SaveToFile(OLBinaryFile& file) const {
-  MPersistentComposite::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
+template <class Medium>
+void MAssociationList::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);  // a stranger version leaves nothing of its own to read
 }
 
 // The own version word follows the composite's part and is read without being tested.
-void MAssociationList::RestoreFromStream(OLInStream& stream) {
-  MPersistentComposite::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
-}
-
-void MAssociationList::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentComposite::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
-}
-
-bool MAssociationList::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentComposite::IsDerivedFrom(classId);
-}
-
 bool MAssociationList::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   return other != nullptr && other->ClassId() == ClassId() && MPersistentComposite::IsEquivalentTo(other);
@@ -86,3 +69,5 @@ MPersistentAssociation* MAssociationList::RemoveKey(const MPersistentObject* key
 MPersistentAssociation* MAssociationList::RemoveMatching(const MPersistentAssociation* association) {
   return association == nullptr ? nullptr : RemoveKey(association->Key());
 }
+
+template class PersistablePart<MAssociationList, MPersistentComposite>;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "model/core/MPersistentComposite.h"
+#include "model/core/Persistable.h"
 
 class MPersistentAssociation;
 
 // A composite of associations used as a small persistent map. Keys are matched by
 // equivalence, so a caller looks a value up with a probe key of the stored key's class.
-class MAssociationList : public MPersistentComposite {
+class MAssociationList : public Persistable<MAssociationList, MPersistentComposite> {
  public:
   static constexpr uint16_t kClassId = 772;
   static constexpr uint32_t kVersion = 1;
@@ -16,15 +17,7 @@ class MAssociationList : public MPersistentComposite {
   MAssociationList(const MAssociationList& other) = default;
   MAssociationList& operator=(const MAssociationList& other) = default;
 
-  MAssociationList* CreateSameKind() const override;
-  MAssociationList* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // An association goes to AddOrReplace; any other object stays with the caller.
@@ -38,4 +31,11 @@ class MAssociationList : public MPersistentComposite {
   // The removed association belongs to the caller; null when the key is absent.
   MPersistentAssociation* RemoveKey(const MPersistentObject* key);
   MPersistentAssociation* RemoveMatching(const MPersistentAssociation* association);
+
+ private:
+  friend class PersistablePart<MAssociationList, MPersistentComposite>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 };

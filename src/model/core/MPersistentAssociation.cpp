@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
@@ -25,10 +26,10 @@ bool BothAbsentOrEquivalent(const MPersistentObject* a, const MPersistentObject*
 }  // namespace
 
 MPersistentAssociation::MPersistentAssociation(MPersistentObject* key, MPersistentObject* value, const int32_t& id)
-    : MPersistentObject(id), key_(key), value_(value) {}
+    : Persistable(id), key_(key), value_(value) {}
 
 MPersistentAssociation::MPersistentAssociation(const MPersistentAssociation& other)
-    : MPersistentObject(), key_(CopyOf(other.Key())), value_(CopyOf(other.Value())) {}
+    : Persistable(), key_(CopyOf(other.Key())), value_(CopyOf(other.Value())) {}
 
 MPersistentAssociation& MPersistentAssociation::operator=(const MPersistentAssociation& other) {
   if (this == &other) return *this;
@@ -38,12 +39,6 @@ MPersistentAssociation& MPersistentAssociation::operator=(const MPersistentAssoc
 }
 
 MPersistentAssociation::~MPersistentAssociation() = default;
-
-MPersistentAssociation* MPersistentAssociation::CreateSameKind() const { return new MPersistentAssociation(); }
-
-MPersistentAssociation* MPersistentAssociation::CreateCopy() const { return new MPersistentAssociation(*this); }
-
-uint16_t MPersistentAssociation::ClassId() const { return kClassId; }
 
 uint32_t MPersistentAssociation::StoredSize() const {
   OLSaveTableScope table;
@@ -63,26 +58,6 @@ void MPersistentAssociation::RestoreOwnPart(Medium& medium) {
   if (model::ReadVersion(medium, kVersion)) RestorePair(medium);
 }
 
-void MPersistentAssociation::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void MPersistentAssociation::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void MPersistentAssociation::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void MPersistentAssociation::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
 // Key and value are both read before either replaces the present one, so that a damaged
 // pair leaves the association as it was.
 template <class Medium>
@@ -97,13 +72,11 @@ void MPersistentAssociation::RestorePair(Medium& medium) {
   value_.Reset(value);
 }
 
-bool MPersistentAssociation::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
-}
-
 bool MPersistentAssociation::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
   const auto* association = dynamic_cast<const MPersistentAssociation*>(other);
   return association != nullptr && BothAbsentOrEquivalent(Key(), association->Key()) && BothAbsentOrEquivalent(Value(), association->Value());
 }
+
+template class PersistablePart<MPersistentAssociation, MPersistentObject>;

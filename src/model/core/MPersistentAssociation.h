@@ -2,11 +2,12 @@
 
 #include "model/core/GCountedPtr.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 
 // A key object paired with a value object; the association owns both. It holds them
 // through counted pointers, so that a stored key or value that a damaged graph also
 // hands to another holder is still deleted exactly once.
-class MPersistentAssociation : public MPersistentObject {
+class MPersistentAssociation : public Persistable<MPersistentAssociation, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 771;
   static constexpr uint32_t kVersion = 1;
@@ -20,21 +21,17 @@ class MPersistentAssociation : public MPersistentObject {
   MPersistentAssociation& operator=(const MPersistentAssociation& other);
   ~MPersistentAssociation() override;
 
-  MPersistentAssociation* CreateSameKind() const override;
-  MPersistentAssociation* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  MPersistentAssociation* CreateSameKind() const override { return new MPersistentAssociation(); }
+  MPersistentAssociation* CreateCopy() const override { return new MPersistentAssociation(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   MPersistentObject* Key() const { return key_.Target(); }
   MPersistentObject* Value() const { return value_.Target(); }
 
  private:
+  friend class PersistablePart<MPersistentAssociation, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -7,6 +7,7 @@
 #include "model/core/FieldPersistence.h"
 #include "model/core/MCountedPtrVectorIterator.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
@@ -25,10 +26,10 @@ constexpr uint32_t kVersionBytes = model::kWordBytes;
 
 MPersistentComposite::MPersistentComposite() : children_(kInitialCapacity) {}
 
-MPersistentComposite::MPersistentComposite(const int32_t& id) : MPersistentObject(id), children_(kInitialCapacity) {}
+MPersistentComposite::MPersistentComposite(const int32_t& id) : Persistable(id), children_(kInitialCapacity) {}
 
 MPersistentComposite::MPersistentComposite(const MPersistentComposite& other)
-    : MPersistentObject(other), children_(other.children_) {}
+    : Persistable(other), children_(other.children_) {}
 
 MPersistentComposite& MPersistentComposite::operator=(const MPersistentComposite& other) {
   if (this == &other || IsEquivalentTo(&other)) return *this;
@@ -39,12 +40,6 @@ MPersistentComposite& MPersistentComposite::operator=(const MPersistentComposite
 }
 
 MPersistentComposite::~MPersistentComposite() = default;
-
-MPersistentComposite* MPersistentComposite::CreateSameKind() const { return new MPersistentComposite(); }
-
-MPersistentComposite* MPersistentComposite::CreateCopy() const { return new MPersistentComposite(*this); }
-
-uint16_t MPersistentComposite::ClassId() const { return kClassId; }
 
 uint32_t MPersistentComposite::StoredSize() const {
   OLSaveTableScope table;
@@ -60,30 +55,6 @@ void MPersistentComposite::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void MPersistentComposite::RestoreOwnPart(Medium& medium) {
   if (model::ReadVersion(medium, kVersion)) model::RestoreChildren(medium, this, children_);
-}
-
-void MPersistentComposite::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void MPersistentComposite::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void MPersistentComposite::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void MPersistentComposite::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool MPersistentComposite::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
 }
 
 bool MPersistentComposite::IsEquivalentTo(const MPersistentObject* other) const {
@@ -232,3 +203,5 @@ MPersistentObject* MPersistentComposite::FirstThat(ChildTest test, void* userDat
   }
   return nullptr;
 }
+
+template class PersistablePart<MPersistentComposite, MPersistentObject>;

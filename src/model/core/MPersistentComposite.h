@@ -4,12 +4,13 @@
 
 #include "model/core/MCountedPtrVector.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 
 // The general ordered container of model objects. It holds its children through counted
 // pointers, answers the child operations over them (depth-first pre-order, first match
 // wins, never testing itself) and is saved and restored with its children.
 // A shallow copy shares the children; a deep copy does not.
-class MPersistentComposite : public MPersistentObject {
+class MPersistentComposite : public Persistable<MPersistentComposite, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 752;
   static constexpr uint32_t kVersion = 1;
@@ -27,15 +28,10 @@ class MPersistentComposite : public MPersistentObject {
   MPersistentComposite& operator=(const MPersistentComposite& other);
   ~MPersistentComposite() override;
 
-  MPersistentComposite* CreateSameKind() const override;
-  MPersistentComposite* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  MPersistentComposite* CreateSameKind() const override { return new MPersistentComposite(); }
+  MPersistentComposite* CreateCopy() const override { return new MPersistentComposite(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // Appends the object. An object that is already a child, or the composite itself, is
@@ -82,6 +78,7 @@ class MPersistentComposite : public MPersistentObject {
   bool HoldsChild(const MPersistentObject* object) const;
 
  private:
+  friend class PersistablePart<MPersistentComposite, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -33,8 +33,8 @@ class MPersistentObject : public OLCollectable {
   MPersistentObject& operator=(const MPersistentObject& other);
   ~MPersistentObject() override;
 
-  MPersistentObject* CreateSameKind() const override;
-  MPersistentObject* CreateCopy() const override;
+  [[nodiscard]] MPersistentObject* CreateSameKind() const override;
+  [[nodiscard]] MPersistentObject* CreateCopy() const override;
   uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
   // Orders by address.
@@ -54,9 +54,9 @@ class MPersistentObject : public OLCollectable {
   virtual void AddFirst(MPersistentObject* object);
   // The removed object belongs to the caller: the object itself when the composite held
   // its last reference, else a copy.
-  virtual MPersistentObject* Remove(const MPersistentObject* object);
-  virtual MPersistentObject* RemoveById(const int32_t& id);
-  virtual MPersistentObject* RemoveByClassId(const uint16_t& classId);
+  [[nodiscard]] virtual MPersistentObject* Remove(const MPersistentObject* object);
+  [[nodiscard]] virtual MPersistentObject* RemoveById(const int32_t& id);
+  [[nodiscard]] virtual MPersistentObject* RemoveByClassId(const uint16_t& classId);
   // The composite stores a deep copy of the replacement; the caller keeps its own.
   virtual bool ReplaceById(const int32_t& id, const MPersistentObject* replacement);
   virtual bool ReplaceByClassId(const uint16_t& classId, const MPersistentObject* replacement);
@@ -83,10 +83,10 @@ class MPersistentObject : public OLCollectable {
   // the caller and are null when nothing matched.
   virtual MPersistentObject* CollectByClassId(const uint16_t& classId, MPersistentObject* target);
   virtual MPersistentObject* CollectById(const int32_t& id, MPersistentObject* target);
-  virtual MPersistentObject* NewCollectionById(const int32_t& id);
-  virtual MPersistentObject* NewCollectionByClassId(const uint16_t& classId);
+  [[nodiscard]] virtual MPersistentObject* NewCollectionById(const int32_t& id);
+  [[nodiscard]] virtual MPersistentObject* NewCollectionByClassId(const uint16_t& classId);
   virtual MPersistentObject* CollectDerivedFrom(const uint16_t& classId, MPersistentObject* target);
-  virtual MPersistentObject* NewCollectionDerivedFrom(const uint16_t& classId);
+  [[nodiscard]] virtual MPersistentObject* NewCollectionDerivedFrom(const uint16_t& classId);
 
   // Counted finds look at the object itself only.
   virtual MCountedRef& FindCountedById(MCountedRef& out, const int32_t& id);
@@ -98,9 +98,9 @@ class MPersistentObject : public OLCollectable {
   virtual int32_t Count() const;
   virtual int32_t NodeCount() const;
   // A heap iterator over the children, standing before the first; the caller deletes it.
-  virtual MCountedPtrIterator* NewIterator();
+  [[nodiscard]] virtual MCountedPtrIterator* NewIterator();
   virtual uint16_t KindId() const;
-  virtual MPersistentObject* DeepCopy() const;
+  [[nodiscard]] virtual MPersistentObject* DeepCopy() const;
 
   void AssignNewSerialNumber();
   void SetSerialNumber(const int32_t& serialNumber) { serialNumber_ = serialNumber; }

@@ -17,8 +17,8 @@ inline constexpr uint32_t kWordBytes = 4;
 void PutVersion(OLOutStream& stream, uint32_t version);
 void WriteVersion(OLBinaryFile& file, uint32_t version);
 // True when a version word could be read and equals `expected`.
-bool ReadVersion(OLInStream& stream, uint32_t expected);
-bool ReadVersion(OLBinaryFile& file, uint32_t expected);
+[[nodiscard]] bool ReadVersion(OLInStream& stream, uint32_t expected);
+[[nodiscard]] bool ReadVersion(OLBinaryFile& file, uint32_t expected);
 
 // Makes the surrounding restore fail: the stream's fail bit, or the restore table of a
 // binary file (which has no state of its own).
@@ -29,14 +29,14 @@ void FailRestore(OLBinaryFile& file);
 // Fails the restore (and answers false) when the data is damaged, when the object is no
 // model object, or when it is an object whose own restore is still running (a cycle).
 // A child read successfully is reported to the restore as adopted by its holder.
-bool RestoreChild(OLInStream& stream, MPersistentObject*& child);
-bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child);
+[[nodiscard]] bool RestoreChild(OLInStream& stream, MPersistentObject*& child);
+[[nodiscard]] bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child);
 
 // As RestoreChild, for a child written whole because its holder owns it alone: a back
 // reference to an object read before fails the restore and leaves that object to its
 // owner (or to the failed restore, which deletes it).
-bool RestoreNewChild(OLInStream& stream, MPersistentObject*& child);
-bool RestoreNewChild(OLBinaryFile& file, MPersistentObject*& child);
+[[nodiscard]] bool RestoreNewChild(OLInStream& stream, MPersistentObject*& child);
+[[nodiscard]] bool RestoreNewChild(OLBinaryFile& file, MPersistentObject*& child);
 
 // Marks an object as being restored for the lifetime of the scope, so that a stored
 // back reference to it from one of its own descendants is refused.

@@ -1,6 +1,7 @@
 #include "model/graphics/GBrush.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/PeripheralSetters.h"
@@ -11,13 +12,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GBrush>, GBr
 
 }  // namespace
 
-GBrush::GBrush(GPaint* paint, const int32_t& id) : GGraphicAttribute(id), paint_(paint) {}
-
-GBrush* GBrush::CreateSameKind() const { return new GBrush(); }
-
-GBrush* GBrush::CreateCopy() const { return new GBrush(*this); }
-
-uint16_t GBrush::ClassId() const { return kClassId; }
+GBrush::GBrush(GPaint* paint, const int32_t& id) : Persistable(id), paint_(paint) {}
 
 uint32_t GBrush::StoredSize() const {
   OLSaveTableScope table;
@@ -32,31 +27,8 @@ void GBrush::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GBrush::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::RestoreHeldChild<GPaint>(medium, paint_, true);
-}
-
-void GBrush::SaveToStream(OLOutStream& stream) const {
-  GGraphicAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GBrush::SaveToFile(OLBinaryFile& file) const {
-  GGraphicAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GBrush::RestoreFromStream(OLInStream& stream) {
-  GGraphicAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GBrush::RestoreFromFile(OLBinaryFile& file) {
-  GGraphicAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GBrush::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GGraphicAttribute::IsDerivedFrom(classId);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::RestoreHeldChild<GPaint>(medium, paint_, true);
 }
 
 bool GBrush::IsEquivalentTo(const MPersistentObject* other) const {
@@ -74,3 +46,5 @@ uint16_t GBrush::ApplyTo(GPeripheral* peripheral) { return pipeline::ApplyToPeri
 void GBrush::SetPaint(GPaint* paint) { paint_.Reset(paint); }
 
 GPaint* GBrush::Paint() const { return static_cast<GPaint*>(paint_.Target()); }
+
+template class PersistablePart<GBrush, GGraphicAttribute>;

@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "model/core/GCountedPtr.h"
+#include "model/core/Persistable.h"
 #include "model/graphics/GGraphicAttribute.h"
 #include "model/graphics/GPaint.h"
 
 // The brush that graphic commands fill areas with: the paint, shared with other pens and
 // brushes through a counted pointer.
-class GBrush : public GGraphicAttribute {
+class GBrush : public Persistable<GBrush, GGraphicAttribute> {
  public:
   static constexpr uint16_t kClassId = 251;
   static constexpr uint32_t kVersion = 1;
@@ -20,15 +21,7 @@ class GBrush : public GGraphicAttribute {
   GBrush(const GBrush& other) = default;
   GBrush& operator=(const GBrush&) = delete;
 
-  GBrush* CreateSameKind() const override;
-  GBrush* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class and attribute id; both without paint or with equivalent paints.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // Every brush is of the brush's kind, so any brush replaces another in a bundle.
@@ -41,6 +34,7 @@ class GBrush : public GGraphicAttribute {
   virtual GPaint* Paint() const;
 
  private:
+  friend class PersistablePart<GBrush, GGraphicAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -1,6 +1,7 @@
 #include "model/graphics/GClip.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 
 namespace {
 
@@ -30,30 +31,6 @@ void GClip::RestoreOwnPart(Medium& medium) {
   region_ = region;
 }
 
-void GClip::SaveToStream(OLOutStream& stream) const {
-  GGraphicAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GClip::SaveToFile(OLBinaryFile& file) const {
-  GGraphicAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GClip::RestoreFromStream(OLInStream& stream) {
-  GGraphicAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GClip::RestoreFromFile(OLBinaryFile& file) {
-  GGraphicAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GClip::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GGraphicAttribute::IsDerivedFrom(classId);
-}
-
 bool GClip::IsEquivalentTo(const MPersistentObject* other) const {
   auto* clip = dynamic_cast<const GClip*>(other);
   return clip != nullptr && GGraphicAttribute::IsEquivalentTo(other) && clip->fillRule_ == fillRule_ &&
@@ -61,3 +38,5 @@ bool GClip::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GClip::KindId() const { return kClassId; }
+
+template class PersistablePart<GClip, GGraphicAttribute>;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/core/PersistablePart.h"
 #include "model/graphics/GGraphicAttribute.h"
 #include "model/values/GRect.h"
 
@@ -12,21 +13,16 @@ enum ClipRegion : int32_t { kInterior = 0, kExterior = 1, kUnspecifiedRegion = 2
 
 // The abstract clip of a graphic state: where a graphic command may mark. Every clip is
 // of the clip's kind, so in a graphic bundle any clip replaces any other.
-class GClip : public GGraphicAttribute {
+class GClip : public PersistablePart<GClip, GGraphicAttribute> {
  public:
   static constexpr uint16_t kClassId = 756;
   static constexpr uint32_t kVersion = 1;
 
   GClip() = default;
-  GClip(int32_t region, int32_t fillRule, const int32_t& id) : GGraphicAttribute(id), fillRule_(fillRule), region_(region) {}
+  GClip(int32_t region, int32_t fillRule, const int32_t& id) : PersistablePart(id), fillRule_(fillRule), region_(region) {}
   GClip(const GClip& other) = default;
 
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same attribute id, fill rule and region.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t KindId() const override;
@@ -40,6 +36,7 @@ class GClip : public GGraphicAttribute {
   void SetRegion(int32_t region) { region_ = region; }
 
  private:
+  friend class PersistablePart<GClip, GGraphicAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

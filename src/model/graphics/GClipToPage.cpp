@@ -1,6 +1,8 @@
 #include "model/graphics/GClipToPage.h"
 
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/PeripheralSetters.h"
 
@@ -11,35 +13,18 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GClipToPage>
 
 }  // namespace
 
-GClipToPage* GClipToPage::CreateSameKind() const { return new GClipToPage(); }
-
-GClipToPage* GClipToPage::CreateCopy() const { return new GClipToPage(*this); }
-
-uint16_t GClipToPage::ClassId() const { return kClassId; }
-
 uint32_t GClipToPage::StoredSize() const { return GClip::StoredSize() + model::kWordBytes; }
 
-void GClipToPage::SaveToStream(OLOutStream& stream) const {
-  GClip::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+// Only the version word is its own.
+template <class Medium>
+void GClipToPage::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void GClipToPage::SaveToFile(OLBinaryFile& file) const {
-  GClip::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
+template <class Medium>
+void GClipToPage::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);  // a stranger version leaves nothing of its own to read
 }
-
-void GClipToPage::RestoreFromStream(OLInStream& stream) {
-  GClip::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
-}
-
-void GClipToPage::RestoreFromFile(OLBinaryFile& file) {
-  GClip::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
-}
-
-bool GClipToPage::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GClip::IsDerivedFrom(classId); }
 
 bool GClipToPage::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
@@ -51,3 +36,5 @@ uint16_t GClipToPage::ApplyTo(GPeripheral* peripheral) {
 }
 
 int32_t GClipToPage::Bounds(GRect&) const { return 0; }
+
+template class PersistablePart<GClipToPage, GClip>;

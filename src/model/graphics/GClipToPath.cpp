@@ -1,6 +1,7 @@
 #include "model/graphics/GClipToPath.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/GPathGraphic.h"
@@ -14,17 +15,11 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GClipToPath>
 }  // namespace
 
 GClipToPath::GClipToPath(GPathGraphic* path, int32_t region, int32_t fillRule, const int32_t& id)
-    : GClip(region, fillRule, id), path_(path) {}
+    : Persistable(region, fillRule, id), path_(path) {}
 
-GClipToPath::GClipToPath(const GClipToPath& other) : GClip(other) {
+GClipToPath::GClipToPath(const GClipToPath& other) : Persistable(other) {
   if (GPathGraphic* path = other.Path()) path_.Reset(path->CreateCopy());
 }
-
-GClipToPath* GClipToPath::CreateSameKind() const { return new GClipToPath(); }
-
-GClipToPath* GClipToPath::CreateCopy() const { return new GClipToPath(*this); }
-
-uint16_t GClipToPath::ClassId() const { return kClassId; }
 
 uint32_t GClipToPath::StoredSize() const {
   OLSaveTableScope table;
@@ -43,30 +38,8 @@ template <class Medium>
 void GClipToPath::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
   model::RestoringScope restoring(this);
-  model::RestoreHeldChild<GPathGraphic>(medium, path_, true);
+  (void)model::RestoreHeldChild<GPathGraphic>(medium, path_, true);  // a failure fails the restore itself
 }
-
-void GClipToPath::SaveToStream(OLOutStream& stream) const {
-  GClip::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GClipToPath::SaveToFile(OLBinaryFile& file) const {
-  GClip::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GClipToPath::RestoreFromStream(OLInStream& stream) {
-  GClip::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GClipToPath::RestoreFromFile(OLBinaryFile& file) {
-  GClip::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GClipToPath::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GClip::IsDerivedFrom(classId); }
 
 bool GClipToPath::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
@@ -88,3 +61,5 @@ int32_t GClipToPath::Bounds(GRect& bounds) const {
 }
 
 GPathGraphic* GClipToPath::Path() const { return static_cast<GPathGraphic*>(path_.Target()); }
+
+template class PersistablePart<GClipToPath, GClip>;

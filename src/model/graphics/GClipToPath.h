@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "model/core/GCountedPtr.h"
+#include "model/core/Persistable.h"
 #include "model/graphics/GClip.h"
 
 class GPathGraphic;
 
 // A clip to the shape of a path graphic, which the clip owns. The path is held through a
 // counted pointer, so that a damaged stored graph naming it twice never frees it twice.
-class GClipToPath : public GClip {
+class GClipToPath : public Persistable<GClipToPath, GClip> {
  public:
   static constexpr uint16_t kClassId = 502;
   static constexpr uint32_t kVersion = 1;
@@ -21,15 +22,10 @@ class GClipToPath : public GClip {
   GClipToPath(const GClipToPath& other);
   GClipToPath& operator=(const GClipToPath&) = delete;
 
-  GClipToPath* CreateSameKind() const override;
-  GClipToPath* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GClipToPath* CreateSameKind() const override { return new GClipToPath(); }
+  GClipToPath* CreateCopy() const override { return new GClipToPath(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class, the clip's test, and both without path or with equivalent paths.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -40,6 +36,7 @@ class GClipToPath : public GClip {
   GPathGraphic* Path() const;
 
  private:
+  friend class PersistablePart<GClipToPath, GClip>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/PeripheralSetters.h"
 
@@ -17,18 +18,12 @@ constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes;
 }  // namespace
 
 GClipToRectangle::GClipToRectangle(const GRect& rect, int32_t region, int32_t fillRule, const int32_t& id)
-    : GClip(region, fillRule, id) {
+    : Persistable(region, fillRule, id) {
   rects_.Append(rect);
 }
 
 GClipToRectangle::GClipToRectangle(const GRectList& rects, int32_t region, int32_t fillRule, const int32_t& id)
-    : GClip(region, fillRule, id), rects_(rects) {}
-
-GClipToRectangle* GClipToRectangle::CreateSameKind() const { return new GClipToRectangle(); }
-
-GClipToRectangle* GClipToRectangle::CreateCopy() const { return new GClipToRectangle(*this); }
-
-uint16_t GClipToRectangle::ClassId() const { return kClassId; }
+    : Persistable(region, fillRule, id), rects_(rects) {}
 
 uint32_t GClipToRectangle::StoredSize() const {
   return GClip::StoredSize() + kOwnPartBytes + model::kRectBytes * rects_.Count();
@@ -54,30 +49,6 @@ void GClipToRectangle::RestoreOwnPart(Medium& medium) {
     rects.Append(rect);
   }
   rects_ = rects;
-}
-
-void GClipToRectangle::SaveToStream(OLOutStream& stream) const {
-  GClip::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GClipToRectangle::SaveToFile(OLBinaryFile& file) const {
-  GClip::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GClipToRectangle::RestoreFromStream(OLInStream& stream) {
-  GClip::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GClipToRectangle::RestoreFromFile(OLBinaryFile& file) {
-  GClip::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GClipToRectangle::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GClip::IsDerivedFrom(classId);
 }
 
 bool GClipToRectangle::IsEquivalentTo(const MPersistentObject* other) const {
@@ -109,3 +80,5 @@ int32_t GClipToRectangle::Bounds(GRect& bounds) const {
 }
 
 GRect GClipToRectangle::RectAt(uint32_t index) const { return index < rects_.Count() ? rects_[index] : GRect{}; }
+
+template class PersistablePart<GClipToRectangle, GClip>;

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
+#include "model/core/Persistable.h"
 #include "model/graphics/GClip.h"
 #include "model/values/GRectList.h"
 
 // A clip to a list of rectangles.
-class GClipToRectangle : public GClip {
+class GClipToRectangle : public Persistable<GClipToRectangle, GClip> {
  public:
   static constexpr uint16_t kClassId = 501;
   static constexpr uint32_t kVersion = 1;
@@ -16,15 +17,10 @@ class GClipToRectangle : public GClip {
   GClipToRectangle(const GRectList& rects, int32_t region, int32_t fillRule, const int32_t& id);
   GClipToRectangle(const GClipToRectangle& other) = default;
 
-  GClipToRectangle* CreateSameKind() const override;
-  GClipToRectangle* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GClipToRectangle* CreateSameKind() const override { return new GClipToRectangle(); }
+  GClipToRectangle* CreateCopy() const override { return new GClipToRectangle(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class, the clip's test and equal rectangles position by position.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -37,6 +33,7 @@ class GClipToRectangle : public GClip {
   uint32_t RectCount() const { return rects_.Count(); }
 
  private:
+  friend class PersistablePart<GClipToRectangle, GClip>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

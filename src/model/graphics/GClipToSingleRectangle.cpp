@@ -1,6 +1,7 @@
 #include "model/graphics/GClipToSingleRectangle.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/PeripheralSetters.h"
 
@@ -10,12 +11,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GClipToSingl
                                        GClipToSingleRectangle::kClassId, "GClipToSingleRectangle");
 
 }  // namespace
-
-GClipToSingleRectangle* GClipToSingleRectangle::CreateSameKind() const { return new GClipToSingleRectangle(); }
-
-GClipToSingleRectangle* GClipToSingleRectangle::CreateCopy() const { return new GClipToSingleRectangle(*this); }
-
-uint16_t GClipToSingleRectangle::ClassId() const { return kClassId; }
 
 uint32_t GClipToSingleRectangle::StoredSize() const {
   return GClip::StoredSize() + model::kWordBytes + model::kRectBytes;
@@ -29,31 +24,8 @@ void GClipToSingleRectangle::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GClipToSingleRectangle::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::ReadRect(medium, rect_);
-}
-
-void GClipToSingleRectangle::SaveToStream(OLOutStream& stream) const {
-  GClip::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GClipToSingleRectangle::SaveToFile(OLBinaryFile& file) const {
-  GClip::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GClipToSingleRectangle::RestoreFromStream(OLInStream& stream) {
-  GClip::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GClipToSingleRectangle::RestoreFromFile(OLBinaryFile& file) {
-  GClip::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GClipToSingleRectangle::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GClip::IsDerivedFrom(classId);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::ReadRect(medium, rect_);
 }
 
 bool GClipToSingleRectangle::IsEquivalentTo(const MPersistentObject* other) const {
@@ -70,3 +42,5 @@ int32_t GClipToSingleRectangle::Bounds(GRect& bounds) const {
   bounds = rect_;
   return 1;
 }
+
+template class PersistablePart<GClipToSingleRectangle, GClip>;

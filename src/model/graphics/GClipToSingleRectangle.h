@@ -2,28 +2,21 @@
 
 #include <cstdint>
 
+#include "model/core/Persistable.h"
 #include "model/graphics/GClip.h"
 
 // A clip to one rectangle.
-class GClipToSingleRectangle : public GClip {
+class GClipToSingleRectangle : public Persistable<GClipToSingleRectangle, GClip> {
  public:
   static constexpr uint16_t kClassId = 504;
   static constexpr uint32_t kVersion = 1;
 
   GClipToSingleRectangle() = default;
   GClipToSingleRectangle(const GRect& rect, int32_t region, int32_t fillRule, const int32_t& id)
-      : GClip(region, fillRule, id), rect_(rect) {}
+      : Persistable(region, fillRule, id), rect_(rect) {}
   GClipToSingleRectangle(const GClipToSingleRectangle& other) = default;
 
-  GClipToSingleRectangle* CreateSameKind() const override;
-  GClipToSingleRectangle* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class, the clip's test and equal rectangles.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -34,6 +27,7 @@ class GClipToSingleRectangle : public GClip {
   void SetRect(const GRect& rect) { rect_ = rect; }
 
  private:
+  friend class PersistablePart<GClipToSingleRectangle, GClip>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

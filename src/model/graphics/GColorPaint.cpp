@@ -1,6 +1,7 @@
 #include "model/graphics/GColorPaint.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/PeripheralSetters.h"
@@ -14,15 +15,9 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GColorPaint>
 
 GColorPaint::GColorPaint(GColor* color) : color_(color) {}
 
-GColorPaint::GColorPaint(const GColorPaint& other) : GPaint(other) {
+GColorPaint::GColorPaint(const GColorPaint& other) : Persistable(other) {
   if (GColor* color = other.Color()) color_.Reset(color->CreateCopy());
 }
-
-GColorPaint* GColorPaint::CreateSameKind() const { return new GColorPaint(); }
-
-GColorPaint* GColorPaint::CreateCopy() const { return new GColorPaint(*this); }
-
-uint16_t GColorPaint::ClassId() const { return kClassId; }
 
 uint32_t GColorPaint::StoredSize() const {
   OLSaveTableScope table;
@@ -37,30 +32,9 @@ void GColorPaint::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GColorPaint::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::RestoreHeldChild<GColor>(medium, color_, true);
+  // The last field: a failed read has no later field to stop.
+  if (model::ReadVersion(medium, kVersion)) (void)model::RestoreHeldChild<GColor>(medium, color_, true);
 }
-
-void GColorPaint::SaveToStream(OLOutStream& stream) const {
-  GPaint::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GColorPaint::SaveToFile(OLBinaryFile& file) const {
-  GPaint::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GColorPaint::RestoreFromStream(OLInStream& stream) {
-  GPaint::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GColorPaint::RestoreFromFile(OLBinaryFile& file) {
-  GPaint::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GColorPaint::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GPaint::IsDerivedFrom(classId); }
 
 bool GColorPaint::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
@@ -81,3 +55,5 @@ uint16_t GColorPaint::ApplyAsBrush(GPeripheral* peripheral) {
 void GColorPaint::SetColor(GColor* color) { color_.Reset(color); }
 
 GColor* GColorPaint::Color() const { return static_cast<GColor*>(color_.Target()); }
+
+template class PersistablePart<GColorPaint, GPaint>;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/PeripheralSetters.h"
 
@@ -50,19 +51,13 @@ bool ReadStoredDashes(Medium& medium, uint32_t count, std::vector<int16_t>& dash
 
 GDashedPen::GDashedPen(int16_t* dashes, uint32_t dashCount, int16_t width, GPaint* paint, int16_t dashOffset,
                        const int32_t& id)
-    : GPen(width, paint, id), dashes_(dashes), dashCount_(dashes == nullptr ? 0 : dashCount), dashOffset_(dashOffset) {}
+    : Persistable(width, paint, id), dashes_(dashes), dashCount_(dashes == nullptr ? 0 : dashCount), dashOffset_(dashOffset) {}
 
 GDashedPen::GDashedPen(const GDashedPen& other)
-    : GPen(other),
+    : Persistable(other),
       dashes_(CopyOf(other.dashes_.get(), other.dashCount_)),
       dashCount_(dashes_ == nullptr ? 0 : other.dashCount_),
       dashOffset_(other.dashOffset_) {}
-
-GDashedPen* GDashedPen::CreateSameKind() const { return new GDashedPen(); }
-
-GDashedPen* GDashedPen::CreateCopy() const { return new GDashedPen(*this); }
-
-uint16_t GDashedPen::ClassId() const { return kClassId; }
 
 uint32_t GDashedPen::StoredSize() const { return GPen::StoredSize() + kOwnPartBytes + kDashBytes * dashCount_; }
 
@@ -92,28 +87,6 @@ void GDashedPen::RestoreOwnPart(Medium& medium) {
   dashOffset_ = offset;
 }
 
-void GDashedPen::SaveToStream(OLOutStream& stream) const {
-  GPen::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GDashedPen::SaveToFile(OLBinaryFile& file) const {
-  GPen::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GDashedPen::RestoreFromStream(OLInStream& stream) {
-  GPen::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GDashedPen::RestoreFromFile(OLBinaryFile& file) {
-  GPen::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GDashedPen::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GPen::IsDerivedFrom(classId); }
-
 bool GDashedPen::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (!GPen::IsEquivalentTo(other)) return false;
@@ -125,3 +98,5 @@ bool GDashedPen::IsEquivalentTo(const MPersistentObject* other) const {
 uint16_t GDashedPen::ApplyTo(GPeripheral* peripheral) {
   return pipeline::ApplyToPeripheral(peripheral, this);
 }
+
+template class PersistablePart<GDashedPen, GPen>;

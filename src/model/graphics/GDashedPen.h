@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/core/Persistable.h"
 #include "model/graphics/GPen.h"
 
 // A pen that strokes a dash pattern: the lengths of dashes and gaps, and the offset into
 // the pattern at which a line starts. The pen owns its dash array.
-class GDashedPen : public GPen {
+class GDashedPen : public Persistable<GDashedPen, GPen> {
  public:
   static constexpr uint16_t kClassId = 203;
   static constexpr uint32_t kVersion = 1;
@@ -20,15 +21,10 @@ class GDashedPen : public GPen {
   // A pattern of its own with the same values.
   GDashedPen(const GDashedPen& other);
 
-  GDashedPen* CreateSameKind() const override;
-  GDashedPen* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GDashedPen* CreateSameKind() const override { return new GDashedPen(); }
+  GDashedPen* CreateCopy() const override { return new GDashedPen(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // The pen's test, equal counts and offsets and equal dash values position by position.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -39,6 +35,7 @@ class GDashedPen : public GPen {
   int16_t DashOffset() const { return dashOffset_; }
 
  private:
+  friend class PersistablePart<GDashedPen, GPen>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

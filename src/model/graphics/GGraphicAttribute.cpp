@@ -1,33 +1,24 @@
 #include "model/graphics/GGraphicAttribute.h"
 
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 
 uint32_t GGraphicAttribute::StoredSize() const { return GAttribute::StoredSize() + model::kWordBytes; }
 
-void GGraphicAttribute::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+// Only the version word is its own.
+template <class Medium>
+void GGraphicAttribute::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void GGraphicAttribute::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-}
-
-void GGraphicAttribute::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
-}
-
-void GGraphicAttribute::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
-}
-
-bool GGraphicAttribute::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
+template <class Medium>
+void GGraphicAttribute::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);  // a stranger version leaves nothing of its own to read
 }
 
 bool GGraphicAttribute::IsEquivalentTo(const MPersistentObject* other) const {
   return other != nullptr && other->Id() == Id();
 }
+
+template class PersistablePart<GGraphicAttribute, GAttribute>;

@@ -1,7 +1,9 @@
 #include "model/graphics/GGraphicBundle.h"
 
 #include "model/attributes/AttributeIds.h"
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -11,40 +13,21 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GGraphicBund
 
 }  // namespace
 
-GGraphicBundle::GGraphicBundle() : GState(attr::kGraphicState) {}
+GGraphicBundle::GGraphicBundle() : Persistable(attr::kGraphicState) {}
 
 GGraphicBundle::GGraphicBundle(const int32_t*) : GGraphicBundle() {}
 
-GGraphicBundle* GGraphicBundle::CreateSameKind() const { return new GGraphicBundle(); }
-
-GGraphicBundle* GGraphicBundle::CreateCopy() const { return new GGraphicBundle(*this); }
-
-uint16_t GGraphicBundle::ClassId() const { return kClassId; }
-
 uint32_t GGraphicBundle::StoredSize() const { return GState::StoredSize() + model::kWordBytes; }
 
-void GGraphicBundle::SaveToStream(OLOutStream& stream) const {
-  GState::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+// Only the version word is its own.
+template <class Medium>
+void GGraphicBundle::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void GGraphicBundle::SaveToFile(OLBinaryFile& file) const {
-  GState::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-}
-
-void GGraphicBundle::RestoreFromStream(OLInStream& stream) {
-  GState::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
-}
-
-void GGraphicBundle::RestoreFromFile(OLBinaryFile& file) {
-  GState::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
-}
-
-bool GGraphicBundle::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GState::IsDerivedFrom(classId);
+template <class Medium>
+void GGraphicBundle::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);  // a stranger version leaves nothing of its own to read
 }
 
 void GGraphicBundle::SetKind(int32_t kindId, GAttribute* attribute) {
@@ -84,3 +67,5 @@ GAttribute* GGraphicBundle::FillMode() { return FindKind(attr::kFillMode); }
 GAttribute* GGraphicBundle::Joint() { return FindKind(attr::kBundleAttribute5); }
 GAttribute* GGraphicBundle::Pen() { return FindKind(attr::kPen); }
 GAttribute* GGraphicBundle::RasterOperation() { return FindKind(attr::kRasterOperation); }
+
+template class PersistablePart<GGraphicBundle, GState>;

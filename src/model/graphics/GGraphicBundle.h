@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "model/attributes/GState.h"
+#include "model/core/Persistable.h"
 
 // One graphic state: at most one attribute of each of seven kinds, each under its fixed
 // attribute id. The id alone decides the kind; set stores the attribute under it (GState's
 // put: one of the same kind id replaces the present one unless they are equivalent), take
 // hands the first one under that id to the caller, get lends it. Further attributes may
 // sit in the bundle as ordinary children.
-class GGraphicBundle : public GState {
+class GGraphicBundle : public Persistable<GGraphicBundle, GState> {
  public:
   static constexpr uint16_t kClassId = 101;
   static constexpr uint32_t kVersion = 1;
@@ -19,15 +20,10 @@ class GGraphicBundle : public GState {
   explicit GGraphicBundle(const int32_t* ignoredId);
   GGraphicBundle(const GGraphicBundle& other) = default;
 
-  GGraphicBundle* CreateSameKind() const override;
-  GGraphicBundle* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GGraphicBundle* CreateSameKind() const override { return new GGraphicBundle(); }
+  GGraphicBundle* CreateCopy() const override { return new GGraphicBundle(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
 
   // The bundle owns the attribute afterwards; an attribute equivalent to the one present
   // is deleted, so the caller must not use its pointer again.
@@ -57,6 +53,11 @@ class GGraphicBundle : public GState {
   virtual GAttribute* RasterOperation();
 
  private:
+  friend class PersistablePart<GGraphicBundle, GState>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   void SetKind(int32_t kindId, GAttribute* attribute);
   GAttribute* TakeKind(int32_t kindId);
   GAttribute* FindKind(int32_t kindId);

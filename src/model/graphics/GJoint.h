@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/core/Persistable.h"
 #include "model/graphics/GGraphicAttribute.h"
 
 // The shape of line corners.
@@ -9,24 +10,16 @@ enum LineJoinStyle : int32_t { kMiterJoin = 0, kRoundJoin = 1, kBevelJoin = 2, k
 
 // The line join of a graphic state. A miter join needs its limit and is a GMiterJoint,
 // so constructing a plain joint with the miter style gives the no-join style.
-class GJoint : public GGraphicAttribute {
+class GJoint : public Persistable<GJoint, GGraphicAttribute> {
  public:
   static constexpr uint16_t kClassId = 351;
   static constexpr uint32_t kVersion = 1;
 
   GJoint() : GJoint(kNoJoin, 0) {}
-  GJoint(int32_t style, const int32_t& id) : GGraphicAttribute(id), style_(style == kMiterJoin ? kNoJoin : style) {}
+  GJoint(int32_t style, const int32_t& id) : Persistable(id), style_(style == kMiterJoin ? kNoJoin : style) {}
   GJoint(const GJoint& other) = default;
 
-  GJoint* CreateSameKind() const override;
-  GJoint* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class, attribute id and style.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // Every joint is of the joint's kind, so a miter joint replaces a joint in a bundle.
@@ -38,6 +31,7 @@ class GJoint : public GGraphicAttribute {
   virtual int32_t Style() const;
 
  private:
+  friend class PersistablePart<GJoint, GGraphicAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

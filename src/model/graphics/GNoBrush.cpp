@@ -1,6 +1,8 @@
 #include "model/graphics/GNoBrush.h"
 
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/PeripheralSetters.h"
 
@@ -10,35 +12,18 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GNoBrush>, G
 
 }  // namespace
 
-GNoBrush* GNoBrush::CreateSameKind() const { return new GNoBrush(); }
-
-GNoBrush* GNoBrush::CreateCopy() const { return new GNoBrush(*this); }
-
-uint16_t GNoBrush::ClassId() const { return kClassId; }
-
 uint32_t GNoBrush::StoredSize() const { return GBrush::StoredSize() + model::kWordBytes; }
 
-void GNoBrush::SaveToStream(OLOutStream& stream) const {
-  GBrush::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+// Only the version word is its own.
+template <class Medium>
+void GNoBrush::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void GNoBrush::SaveToFile(OLBinaryFile& file) const {
-  GBrush::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
+template <class Medium>
+void GNoBrush::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);  // a stranger version leaves nothing of its own to read
 }
-
-void GNoBrush::RestoreFromStream(OLInStream& stream) {
-  GBrush::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
-}
-
-void GNoBrush::RestoreFromFile(OLBinaryFile& file) {
-  GBrush::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
-}
-
-bool GNoBrush::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GBrush::IsDerivedFrom(classId); }
 
 bool GNoBrush::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
@@ -48,3 +33,5 @@ bool GNoBrush::IsEquivalentTo(const MPersistentObject* other) const {
 uint16_t GNoBrush::ApplyTo(GPeripheral* peripheral) {
   return pipeline::ApplyToPeripheral(peripheral, this);
 }
+
+template class PersistablePart<GNoBrush, GBrush>;

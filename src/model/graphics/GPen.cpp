@@ -1,6 +1,7 @@
 #include "model/graphics/GPen.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/PeripheralSetters.h"
@@ -14,13 +15,7 @@ constexpr uint32_t kOwnPartBytes = model::kWordBytes + 2;
 
 }  // namespace
 
-GPen::GPen(int16_t width, GPaint* paint, const int32_t& id) : GGraphicAttribute(id), width_(width), paint_(paint) {}
-
-GPen* GPen::CreateSameKind() const { return new GPen(); }
-
-GPen* GPen::CreateCopy() const { return new GPen(*this); }
-
-uint16_t GPen::ClassId() const { return kClassId; }
+GPen::GPen(int16_t width, GPaint* paint, const int32_t& id) : Persistable(id), width_(width), paint_(paint) {}
 
 uint32_t GPen::StoredSize() const {
   OLSaveTableScope table;
@@ -44,30 +39,6 @@ void GPen::RestoreOwnPart(Medium& medium) {
   paint_.Swap(paint);
 }
 
-void GPen::SaveToStream(OLOutStream& stream) const {
-  GGraphicAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GPen::SaveToFile(OLBinaryFile& file) const {
-  GGraphicAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GPen::RestoreFromStream(OLInStream& stream) {
-  GGraphicAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GPen::RestoreFromFile(OLBinaryFile& file) {
-  GGraphicAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GPen::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GGraphicAttribute::IsDerivedFrom(classId);
-}
-
 bool GPen::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || !GGraphicAttribute::IsEquivalentTo(other)) return false;
@@ -89,3 +60,5 @@ void GPen::SetPaint(GPaint* paint) { paint_.Reset(paint); }
 int16_t GPen::Width() const { return width_; }
 
 GPaint* GPen::Paint() const { return static_cast<GPaint*>(paint_.Target()); }
+
+template class PersistablePart<GPen, GGraphicAttribute>;

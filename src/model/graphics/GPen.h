@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "model/core/GCountedPtr.h"
+#include "model/core/Persistable.h"
 #include "model/graphics/GGraphicAttribute.h"
 #include "model/graphics/GPaint.h"
 
 // The pen that graphic commands stroke with: a line width and the paint it draws with,
 // shared with other pens and brushes through a counted pointer.
-class GPen : public GGraphicAttribute {
+class GPen : public Persistable<GPen, GGraphicAttribute> {
  public:
   static constexpr uint16_t kClassId = 201;
   static constexpr uint32_t kVersion = 1;
@@ -20,15 +21,7 @@ class GPen : public GGraphicAttribute {
   GPen(const GPen& other) = default;
   GPen& operator=(const GPen&) = delete;
 
-  GPen* CreateSameKind() const override;
-  GPen* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class, attribute id and width; both without paint or with equivalent paints.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // Every pen is of the pen's kind, so any pen replaces another in a graphic bundle.
@@ -43,6 +36,7 @@ class GPen : public GGraphicAttribute {
   virtual GPaint* Paint() const;
 
  private:
+  friend class PersistablePart<GPen, GGraphicAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -1,6 +1,7 @@
 #include "model/graphics/GRasterOperation.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/PeripheralSetters.h"
 
@@ -13,12 +14,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GRasterOpera
 constexpr uint32_t kOwnPartBytes = model::kWordBytes + 2 + 4;
 
 }  // namespace
-
-GRasterOperation* GRasterOperation::CreateSameKind() const { return new GRasterOperation(); }
-
-GRasterOperation* GRasterOperation::CreateCopy() const { return new GRasterOperation(*this); }
-
-uint16_t GRasterOperation::ClassId() const { return kClassId; }
 
 uint32_t GRasterOperation::StoredSize() const { return GGraphicAttribute::StoredSize() + kOwnPartBytes; }
 
@@ -40,30 +35,6 @@ void GRasterOperation::RestoreOwnPart(Medium& medium) {
   codeKind_ = codeKind;
 }
 
-void GRasterOperation::SaveToStream(OLOutStream& stream) const {
-  GGraphicAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GRasterOperation::SaveToFile(OLBinaryFile& file) const {
-  GGraphicAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GRasterOperation::RestoreFromStream(OLInStream& stream) {
-  GGraphicAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GRasterOperation::RestoreFromFile(OLBinaryFile& file) {
-  GGraphicAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GRasterOperation::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GGraphicAttribute::IsDerivedFrom(classId);
-}
-
 bool GRasterOperation::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId()) return false;
@@ -74,3 +45,5 @@ bool GRasterOperation::IsEquivalentTo(const MPersistentObject* other) const {
 uint16_t GRasterOperation::ApplyTo(GPeripheral* peripheral) {
   return pipeline::ApplyToPeripheral(peripheral, this);
 }
+
+template class PersistablePart<GRasterOperation, GGraphicAttribute>;

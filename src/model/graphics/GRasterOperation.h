@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "model/core/Persistable.h"
 #include "model/graphics/GGraphicAttribute.h"
 
 // How a graphic command combines source, pattern and destination.
-class GRasterOperation : public GGraphicAttribute {
+class GRasterOperation : public Persistable<GRasterOperation, GGraphicAttribute> {
  public:
   static constexpr uint16_t kClassId = 401;
   static constexpr uint32_t kVersion = 1;
@@ -16,18 +17,10 @@ class GRasterOperation : public GGraphicAttribute {
 
   GRasterOperation() = default;
   GRasterOperation(uint16_t code, int32_t codeKind, const int32_t& id)
-      : GGraphicAttribute(id), code_(code), codeKind_(codeKind) {}
+      : Persistable(id), code_(code), codeKind_(codeKind) {}
   GRasterOperation(const GRasterOperation& other) = default;
 
-  GRasterOperation* CreateSameKind() const override;
-  GRasterOperation* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class, code and kind; the attribute id is not compared.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -37,6 +30,7 @@ class GRasterOperation : public GGraphicAttribute {
   int32_t CodeKind() const { return codeKind_; }
 
  private:
+  friend class PersistablePart<GRasterOperation, GGraphicAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

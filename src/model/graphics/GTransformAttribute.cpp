@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/PeripheralSetters.h"
 
@@ -25,12 +26,6 @@ int64_t ScaledOffset(int16_t offset, float scale) {
 }
 
 }  // namespace
-
-GTransformAttribute* GTransformAttribute::CreateSameKind() const { return new GTransformAttribute(); }
-
-GTransformAttribute* GTransformAttribute::CreateCopy() const { return new GTransformAttribute(*this); }
-
-uint16_t GTransformAttribute::ClassId() const { return kClassId; }
 
 uint32_t GTransformAttribute::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes; }
 
@@ -58,30 +53,6 @@ void GTransformAttribute::RestoreOwnPart(Medium& medium) {
   translation_ = translation;
   scaleX_ = scaleX;
   scaleY_ = scaleY;
-}
-
-void GTransformAttribute::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GTransformAttribute::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GTransformAttribute::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GTransformAttribute::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GTransformAttribute::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
 }
 
 bool GTransformAttribute::IsEquivalentTo(const MPersistentObject* other) const {
@@ -115,3 +86,5 @@ GTransformAttribute* ComposeTransforms(const GTransformAttribute& outer, const G
   return new GTransformAttribute(Wrap16(int64_t{outer.Angle()} + inner.Angle()), offset,
                                  {innerScale.first * outerScale.first, innerScale.second * outerScale.second});
 }
+
+template class PersistablePart<GTransformAttribute, GAttribute>;

@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "model/attributes/GAttribute.h"
+#include "model/core/Persistable.h"
 #include "model/values/GPoint.h"
 
 // Rotation, translation and scale with which page filters place a page's graphics.
-class GTransformAttribute : public GAttribute {
+class GTransformAttribute : public Persistable<GTransformAttribute, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 103;
   static constexpr uint32_t kVersion = 1;
@@ -19,15 +20,7 @@ class GTransformAttribute : public GAttribute {
       : angle_(angle), translation_(translation), scaleX_(scale.first), scaleY_(scale.second) {}
   GTransformAttribute(const GTransformAttribute& other) = default;
 
-  GTransformAttribute* CreateSameKind() const override;
-  GTransformAttribute* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Same class, attribute id, angle, scale factors and translation.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -40,6 +33,7 @@ class GTransformAttribute : public GAttribute {
   void Scale(ScalePair& out) const { out = {scaleX_, scaleY_}; }
 
  private:
+  friend class PersistablePart<GTransformAttribute, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

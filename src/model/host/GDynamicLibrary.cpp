@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
@@ -26,7 +27,7 @@ bool ReadName(OLBinaryFile& file, OLWString& name) { return name.RestoreFromFile
 }  // namespace
 
 GDynamicLibrary::GDynamicLibrary(const GDynamicLibrary& other)
-    : MPersistentObject(other), moduleName_(other.moduleName_) {}
+    : Persistable(other), moduleName_(other.moduleName_) {}
 
 GDynamicLibrary& GDynamicLibrary::operator=(const GDynamicLibrary& other) {
   if (this == &other) return *this;
@@ -38,12 +39,6 @@ GDynamicLibrary& GDynamicLibrary::operator=(const GDynamicLibrary& other) {
 
 GDynamicLibrary::~GDynamicLibrary() { Unload(); }
 
-GDynamicLibrary* GDynamicLibrary::CreateSameKind() const { return new GDynamicLibrary(); }
-
-GDynamicLibrary* GDynamicLibrary::CreateCopy() const { return new GDynamicLibrary(*this); }
-
-uint16_t GDynamicLibrary::ClassId() const { return kClassId; }
-
 uint32_t GDynamicLibrary::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + 2 * moduleName_.Length();
 }
@@ -54,26 +49,6 @@ void GDynamicLibrary::SaveOwnPart(Medium& medium) const {
   model::WriteField(medium, moduleName_);
 }
 
-void GDynamicLibrary::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GDynamicLibrary::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GDynamicLibrary::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GDynamicLibrary::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
 // The module loaded so far is freed, so that the next call loads the restored name.
 template <class Medium>
 void GDynamicLibrary::RestoreOwnPart(Medium& medium) {
@@ -82,10 +57,6 @@ void GDynamicLibrary::RestoreOwnPart(Medium& medium) {
   if (!ReadName(medium, name)) return;
   moduleName_ = name;
   Unload();
-}
-
-bool GDynamicLibrary::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
 }
 
 bool GDynamicLibrary::IsEquivalentTo(const MPersistentObject* other) const {
@@ -126,3 +97,5 @@ uint16_t GDynamicLibrary::CallEntry2(const char* entryName, uintptr_t first, uin
   FARPROC entry = Entry(entryName);
   return entry == nullptr ? 0 : reinterpret_cast<PairEntry>(entry)(first, second);
 }
+
+template class PersistablePart<GDynamicLibrary, MPersistentObject>;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 #include "ol/strings/OLWString.h"
 #include "platform/WinTypes.h"
 #include "platform/modules/Module.h"
@@ -10,7 +11,7 @@
 // A dynamic-link library named in the model, loaded on demand, through which add-on
 // peripheral modules and extension libraries are called. Every load this object makes
 // is freed once: by Unload, by a restore that names another module, or at destruction.
-class GDynamicLibrary : public MPersistentObject {
+class GDynamicLibrary : public Persistable<GDynamicLibrary, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 780;
   static constexpr uint32_t kVersion = 1;
@@ -31,15 +32,10 @@ class GDynamicLibrary : public MPersistentObject {
   GDynamicLibrary& operator=(const GDynamicLibrary& other);
   ~GDynamicLibrary() override;
 
-  GDynamicLibrary* CreateSameKind() const override;
-  GDynamicLibrary* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GDynamicLibrary* CreateSameKind() const override { return new GDynamicLibrary(); }
+  GDynamicLibrary* CreateCopy() const override { return new GDynamicLibrary(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // Loads the module when it is not loaded; the loaded flag.
@@ -57,6 +53,7 @@ class GDynamicLibrary : public MPersistentObject {
  private:
   // Loads the module and looks the entry up; null when either is missing.
   FARPROC Entry(const char* entryName);
+  friend class PersistablePart<GDynamicLibrary, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

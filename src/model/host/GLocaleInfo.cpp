@@ -1,6 +1,7 @@
 #include "model/host/GLocaleInfo.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -43,16 +44,10 @@ const char* GLocaleInfo::TextName(Text text) { return text < kTextCount ? kTexts
 
 GLocaleInfo::GLocaleInfo() : GLocaleInfo(0) {}
 
-GLocaleInfo::GLocaleInfo(const int32_t& id) : MPersistentObject(id) {
+GLocaleInfo::GLocaleInfo(const int32_t& id) : Persistable(id) {
   for (uint32_t i = 0; i < kNumberCount; ++i) fields_.numbers[i] = kNumbers[i].defaultValue;
   for (uint32_t i = 0; i < kTextCount; ++i) fields_.texts[i] = OLCString(kTexts[i].defaultValue);
 }
-
-GLocaleInfo* GLocaleInfo::CreateSameKind() const { return new GLocaleInfo(); }
-
-GLocaleInfo* GLocaleInfo::CreateCopy() const { return new GLocaleInfo(*this); }
-
-uint16_t GLocaleInfo::ClassId() const { return kClassId; }
 
 uint32_t GLocaleInfo::StoredSize() const {
   uint32_t size = MPersistentObject::StoredSize() + kOwnPartBytes;
@@ -84,33 +79,11 @@ void GLocaleInfo::RestoreOwnPart(Medium& medium) {
   fields_ = fields;
 }
 
-void GLocaleInfo::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GLocaleInfo::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GLocaleInfo::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GLocaleInfo::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GLocaleInfo::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
-}
-
 bool GLocaleInfo::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
   auto* info = dynamic_cast<const GLocaleInfo*>(other);
   return info != nullptr && info->fields_ == fields_;
 }
+
+template class PersistablePart<GLocaleInfo, MPersistentObject>;

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 #include "ol/strings/OLCString.h"
 
 // A snapshot of the user's regional settings: the eleven numbers and twelve texts kept
 // under "Control Panel\International", each named after its registry value. The
 // defaults are those of United States English.
-class GLocaleInfo : public MPersistentObject {
+class GLocaleInfo : public Persistable<GLocaleInfo, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 3;
   static constexpr uint32_t kVersion = 1;
@@ -34,15 +35,7 @@ class GLocaleInfo : public MPersistentObject {
   GLocaleInfo(const GLocaleInfo& other) = default;
   GLocaleInfo& operator=(const GLocaleInfo& other) = default;
 
-  GLocaleInfo* CreateSameKind() const override;
-  GLocaleInfo* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   int32_t Get(Number number) const { return fields_.numbers[number]; }
@@ -83,6 +76,7 @@ class GLocaleInfo : public MPersistentObject {
     bool operator==(const Fields&) const = default;
   };
 
+  friend class PersistablePart<GLocaleInfo, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

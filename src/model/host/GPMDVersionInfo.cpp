@@ -1,6 +1,7 @@
 #include "model/host/GPMDVersionInfo.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -20,17 +21,11 @@ uint32_t Word(uint32_t major, uint32_t minor) { return major << 16 | minor; }
 
 GPMDVersionInfo::GPMDVersionInfo(uint32_t versionWord1, uint32_t versionWord2, uint16_t shortValue,
                                  const int32_t& id)
-    : MPersistentObject(id) {
+    : Persistable(id) {
   fields_.versionWord1 = versionWord1;
   fields_.versionWord2 = versionWord2;
   fields_.shortValue = shortValue;
 }
-
-GPMDVersionInfo* GPMDVersionInfo::CreateSameKind() const { return new GPMDVersionInfo(); }
-
-GPMDVersionInfo* GPMDVersionInfo::CreateCopy() const { return new GPMDVersionInfo(*this); }
-
-uint16_t GPMDVersionInfo::ClassId() const { return kClassId; }
 
 uint32_t GPMDVersionInfo::StoredSize() const {
   uint32_t size = MPersistentObject::StoredSize() + kOwnPartBytes;
@@ -70,30 +65,6 @@ void GPMDVersionInfo::RestoreOwnPart(Medium& medium) {
   fields_ = fields;
 }
 
-void GPMDVersionInfo::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GPMDVersionInfo::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GPMDVersionInfo::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GPMDVersionInfo::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GPMDVersionInfo::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
-}
-
 bool GPMDVersionInfo::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -116,3 +87,5 @@ uint16_t GPMDVersionInfo::IncrementMajor(uint32_t& word) {
   if (major != kLargestNumber) word = Word(major + 1u, 0);
   return major;
 }
+
+template class PersistablePart<GPMDVersionInfo, MPersistentObject>;

@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 #include "model/values/GPMDStringList.h"
 
 // Version data a stored printer model may carry: two version words (major number in the
 // high 16 bits, minor in the low), a 16-bit value, two 32-bit values and a list of
 // strings. The module only stores, copies and compares it.
-class GPMDVersionInfo : public MPersistentObject {
+class GPMDVersionInfo : public Persistable<GPMDVersionInfo, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 1051;
   static constexpr uint32_t kVersion = 1;
@@ -18,15 +19,10 @@ class GPMDVersionInfo : public MPersistentObject {
   GPMDVersionInfo(const GPMDVersionInfo& other) = default;
   GPMDVersionInfo& operator=(const GPMDVersionInfo& other) = default;
 
-  GPMDVersionInfo* CreateSameKind() const override;
-  GPMDVersionInfo* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GPMDVersionInfo* CreateSameKind() const override { return new GPMDVersionInfo(); }
+  GPMDVersionInfo* CreateCopy() const override { return new GPMDVersionInfo(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   uint32_t VersionWord1() const { return fields_.versionWord1; }
@@ -61,6 +57,7 @@ class GPMDVersionInfo : public MPersistentObject {
 
   static uint16_t IncrementMinor(uint32_t& word);
   static uint16_t IncrementMajor(uint32_t& word);
+  friend class PersistablePart<GPMDVersionInfo, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -1,6 +1,7 @@
 #include "model/media/GBin.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 
@@ -20,7 +21,7 @@ GBin::GBin(const OLCString& name, int16_t binNumber, const int32_t& id)
 
 GBin::GBin(const OLCString& name, int16_t binNumber, int32_t firstValue, int32_t secondValue, int32_t capacity,
            int32_t level, int32_t thirdValue, int32_t fourthValue, const int32_t& id)
-    : GAttribute(id),
+    : Persistable(id),
       fields_{name, binNumber, firstValue, secondValue, capacity, level},
       thirdValue_(thirdValue),
       fourthValue_(fourthValue) {
@@ -35,7 +36,7 @@ GBin::GBin(uint16_t displayStringId, const OLCString& name, int16_t binNumber, i
 }
 
 GBin::GBin(const GBin& other)
-    : GAttribute(other),
+    : Persistable(other),
       fields_(other.fields_),
       thirdValue_(other.thirdValue_),
       fourthValue_(other.fourthValue_),
@@ -52,12 +53,6 @@ GBin& GBin::operator=(const GBin& other) {
   displayString_ = other.displayString_;
   return *this;
 }
-
-GBin* GBin::CreateSameKind() const { return new GBin(); }
-
-GBin* GBin::CreateCopy() const { return new GBin(*this); }
-
-uint16_t GBin::ClassId() const { return kClassId; }
 
 // The embedded display string is written whole, with its class tag.
 uint32_t GBin::StoredSize() const {
@@ -90,28 +85,6 @@ void GBin::RestoreOwnPart(Medium& medium) {
   fourthValue_ = fourthValue;
 }
 
-void GBin::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GBin::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GBin::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GBin::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GBin::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GAttribute::IsDerivedFrom(classId); }
-
 bool GBin::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -121,3 +94,5 @@ bool GBin::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GBin::ApplyTo(GPeripheral*) { return 1; }
+
+template class PersistablePart<GBin, GAttribute>;

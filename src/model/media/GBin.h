@@ -4,13 +4,14 @@
 
 #include "model/attributes/GAttribute.h"
 #include "model/attributes/GDisplayString.h"
+#include "model/core/Persistable.h"
 #include "model/media/TrayBinFields.h"
 #include "ol/strings/OLCString.h"
 
 // One output bin of the printer model, found by its bin number. The third value is read
 // by the manual-duplex page filter, which tells 1 from every other value; the other
 // values are kept, copied, compared and stored for their own sake.
-class GBin : public GAttribute {
+class GBin : public Persistable<GBin, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 1009;
   static constexpr uint32_t kVersion = 2;
@@ -26,15 +27,10 @@ class GBin : public GAttribute {
   GBin(const GBin& other);
   GBin& operator=(const GBin& other);
 
-  GBin* CreateSameKind() const override;
-  GBin* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GBin* CreateSameKind() const override { return new GBin(); }
+  GBin* CreateCopy() const override { return new GBin(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // An output bin is never handed to a peripheral: calls nothing and answers 1.
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -61,6 +57,7 @@ class GBin : public GAttribute {
   void SetDisplayString(const GDisplayString& displayString) { displayString_ = displayString; }
 
  private:
+  friend class PersistablePart<GBin, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -1,6 +1,7 @@
 #include "model/media/GCustomMediaSize.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -26,24 +27,18 @@ uint32_t DotsFromTenThousandths(uint32_t value, uint16_t resolution) {
 
 GCustomMediaSize::GCustomMediaSize(int16_t mediaCode, const OLCString& name, int32_t unit, uint32_t width,
                                    uint32_t height, const int32_t& id)
-    : GAttribute(id), mediaCode_(mediaCode), name_(name), unit_(unit), size_{width, height} {}
+    : Persistable(id), mediaCode_(mediaCode), name_(name), unit_(unit), size_{width, height} {}
 
 GCustomMediaSize::GCustomMediaSize(int16_t mediaCode, const OLCString& name, uint16_t xResolution,
                                    uint16_t yResolution, int32_t unit, uint32_t widthInDots, uint32_t heightInDots,
                                    const int32_t& id)
-    : GAttribute(id),
+    : Persistable(id),
       mediaCode_(mediaCode),
       name_(name),
       unit_(kHundredthsOfInch),
       size_{HundredthsFromDots(widthInDots, xResolution), HundredthsFromDots(heightInDots, yResolution)} {
   SetUnit(unit);
 }
-
-GCustomMediaSize* GCustomMediaSize::CreateSameKind() const { return new GCustomMediaSize(); }
-
-GCustomMediaSize* GCustomMediaSize::CreateCopy() const { return new GCustomMediaSize(*this); }
-
-uint16_t GCustomMediaSize::ClassId() const { return kClassId; }
 
 uint32_t GCustomMediaSize::StoredSize() const { return GAttribute::StoredSize() + kOwnPartBytes + name_.Length(); }
 
@@ -75,30 +70,6 @@ void GCustomMediaSize::RestoreOwnPart(Medium& medium) {
   size_ = size;
 }
 
-void GCustomMediaSize::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GCustomMediaSize::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GCustomMediaSize::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GCustomMediaSize::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GCustomMediaSize::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
-}
-
 bool GCustomMediaSize::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -126,3 +97,5 @@ MediaSizePair GCustomMediaSize::SizeInDots(uint16_t xResolution, uint16_t yResol
   const MediaSizePair size = SizeIn(kTenThousandthsOfInch);
   return {DotsFromTenThousandths(size.width, xResolution), DotsFromTenThousandths(size.height, yResolution)};
 }
+
+template class PersistablePart<GCustomMediaSize, GAttribute>;

@@ -3,18 +3,19 @@
 #include <cstdint>
 
 #include "model/attributes/GAttribute.h"
+#include "model/core/Persistable.h"
 #include "model/media/MediaUnit.h"
 #include "ol/strings/OLCString.h"
 
 // A user-defined paper size: a paper-size code (custom codes start at 0x4000), a name,
 // and a width and height in one of the four length units.
-class GCustomMediaSize : public GAttribute {
+class GCustomMediaSize : public Persistable<GCustomMediaSize, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 775;
   static constexpr uint32_t kVersion = 1;
 
   GCustomMediaSize() = default;
-  explicit GCustomMediaSize(const int32_t& id) : GAttribute(id) {}
+  explicit GCustomMediaSize(const int32_t& id) : Persistable(id) {}
   GCustomMediaSize(int16_t mediaCode, const OLCString& name, int32_t unit, uint32_t width, uint32_t height,
                    const int32_t& id);
   // A size in dots at a resolution, taken in 1/100 inch (truncating) and converted into
@@ -24,15 +25,10 @@ class GCustomMediaSize : public GAttribute {
   GCustomMediaSize(const GCustomMediaSize& other) = default;
   GCustomMediaSize& operator=(const GCustomMediaSize& other) = default;
 
-  GCustomMediaSize* CreateSameKind() const override;
-  GCustomMediaSize* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GCustomMediaSize* CreateSameKind() const override { return new GCustomMediaSize(); }
+  GCustomMediaSize* CreateCopy() const override { return new GCustomMediaSize(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Equal code and name, and the same size: compared directly in one unit, else in
   // micrometres.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
@@ -61,6 +57,7 @@ class GCustomMediaSize : public GAttribute {
   MediaSizePair SizeInDots(uint16_t xResolution, uint16_t yResolution) const;
 
  private:
+  friend class PersistablePart<GCustomMediaSize, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -1,6 +1,7 @@
 #include "model/media/GFormToTrayAssociation.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 
@@ -31,19 +32,13 @@ GFormToTrayAssociation::GFormToTrayAssociation(uint16_t formId, uint16_t tray, u
       formName_(formName) {}
 
 GFormToTrayAssociation::GFormToTrayAssociation(const GFormToTrayAssociation& other)
-    : GAttribute(other),
+    : Persistable(other),
       tray_(other.tray_->CreateCopy()),
       form_(other.form_->CreateCopy()),
       mediaType_(other.mediaType_->CreateCopy()),
       formName_(other.formName_) {}
 
 GFormToTrayAssociation::~GFormToTrayAssociation() = default;
-
-GFormToTrayAssociation* GFormToTrayAssociation::CreateSameKind() const { return new GFormToTrayAssociation(); }
-
-GFormToTrayAssociation* GFormToTrayAssociation::CreateCopy() const { return new GFormToTrayAssociation(*this); }
-
-uint16_t GFormToTrayAssociation::ClassId() const { return kClassId; }
 
 uint32_t GFormToTrayAssociation::StoredSize() const {
   OLSaveTableScope table;
@@ -78,30 +73,6 @@ void GFormToTrayAssociation::RestoreOwnPart(Medium& medium) {
   formName_ = formName;
 }
 
-void GFormToTrayAssociation::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GFormToTrayAssociation::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GFormToTrayAssociation::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GFormToTrayAssociation::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GFormToTrayAssociation::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
-}
-
 bool GFormToTrayAssociation::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -112,3 +83,5 @@ bool GFormToTrayAssociation::IsEquivalentTo(const MPersistentObject* other) cons
 }
 
 uint16_t GFormToTrayAssociation::ApplyTo(GPeripheral*) { return 1; }
+
+template class PersistablePart<GFormToTrayAssociation, GAttribute>;

@@ -5,6 +5,7 @@
 
 #include "model/attributes/GAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/core/Persistable.h"
 #include "ol/strings/OLWString.h"
 
 // One entry of the form-to-tray database: the tray a paper form is taken from and the
@@ -14,7 +15,7 @@
 // The three numbers are value attributes (id 0), each stored as a whole object. The
 // association keeps them on the heap, owned by it alone, so that a restore can hand it
 // the very objects it read.
-class GFormToTrayAssociation : public GAttribute {
+class GFormToTrayAssociation : public Persistable<GFormToTrayAssociation, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 1013;
   static constexpr uint32_t kVersion = 1;
@@ -26,15 +27,7 @@ class GFormToTrayAssociation : public GAttribute {
   GFormToTrayAssociation& operator=(const GFormToTrayAssociation&) = delete;
   ~GFormToTrayAssociation() override;
 
-  GFormToTrayAssociation* CreateSameKind() const override;
-  GFormToTrayAssociation* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // Calls nothing and answers 1.
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -47,6 +40,7 @@ class GFormToTrayAssociation : public GAttribute {
   const OLWString& FormName() const { return formName_; }
 
  private:
+  friend class PersistablePart<GFormToTrayAssociation, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

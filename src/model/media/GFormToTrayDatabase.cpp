@@ -4,6 +4,7 @@
 
 #include "model/core/ChildWalk.h"
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "model/values/TextConversion.h"
 #include "ol/persistence/OLClassRegistration.h"
 
@@ -28,18 +29,12 @@ bool IsAssociationList(const MCountedPtrVector& children) {
 
 }  // namespace
 
-GFormToTrayDatabase::GFormToTrayDatabase(const int32_t& id) : GAttribute(id) {}
+GFormToTrayDatabase::GFormToTrayDatabase(const int32_t& id) : Persistable(id) {}
 
 GFormToTrayDatabase::GFormToTrayDatabase(const GFormToTrayDatabase& other)
-    : GAttribute(other), associations_(other.associations_) {}
+    : Persistable(other), associations_(other.associations_) {}
 
 GFormToTrayDatabase::~GFormToTrayDatabase() = default;
-
-GFormToTrayDatabase* GFormToTrayDatabase::CreateSameKind() const { return new GFormToTrayDatabase(); }
-
-GFormToTrayDatabase* GFormToTrayDatabase::CreateCopy() const { return new GFormToTrayDatabase(*this); }
-
-uint16_t GFormToTrayDatabase::ClassId() const { return kClassId; }
 
 uint32_t GFormToTrayDatabase::StoredSize() const {
   return GAttribute::StoredSize() + model::kWordBytes + associations_.StoredSize();
@@ -68,30 +63,6 @@ void GFormToTrayDatabase::RestoreOwnPart(Medium& medium) {
   associations_.SetSerialNumber(restored.SerialNumber());
   associations_.SetChanged(restored.Changed());
   associations_.Children().Swap(restored.Children());
-}
-
-void GFormToTrayDatabase::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GFormToTrayDatabase::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GFormToTrayDatabase::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GFormToTrayDatabase::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GFormToTrayDatabase::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
 }
 
 bool GFormToTrayDatabase::IsEquivalentTo(const MPersistentObject* other) const {
@@ -227,3 +198,5 @@ void GFormToTrayDatabase::ListForms(std::vector<uint16_t>& forms) const {
     forms.push_back(association->FormId());
   }
 }
+
+template class PersistablePart<GFormToTrayDatabase, GAttribute>;

@@ -5,6 +5,7 @@
 
 #include "model/attributes/GAttribute.h"
 #include "model/attributes/GAttributeComposite.h"
+#include "model/core/Persistable.h"
 #include "model/media/GFormToTrayAssociation.h"
 #include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
@@ -16,7 +17,7 @@
 //
 // Copies share the association objects, which never change, and keep lists of their
 // own, so adding or removing in one copy leaves the other as it was.
-class GFormToTrayDatabase : public GAttribute {
+class GFormToTrayDatabase : public Persistable<GFormToTrayDatabase, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 1012;
   static constexpr uint32_t kVersion = 1;
@@ -30,15 +31,7 @@ class GFormToTrayDatabase : public GAttribute {
   GFormToTrayDatabase& operator=(const GFormToTrayDatabase&) = delete;
   ~GFormToTrayDatabase() override;
 
-  GFormToTrayDatabase* CreateSameKind() const override;
-  GFormToTrayDatabase* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // Calls nothing and answers 1.
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -88,6 +81,7 @@ class GFormToTrayDatabase : public GAttribute {
   template <class Test>
   GFormToTrayAssociation* FirstAssociation(Test test) const;
   int32_t IndexOfForm(uint16_t formId) const;
+  friend class PersistablePart<GFormToTrayDatabase, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -4,6 +4,7 @@
 
 #include "model/attributes/AttributeIds.h"
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -16,13 +17,7 @@ constexpr uint32_t kOwnPartBytes = 8;
 
 }  // namespace
 
-GMarginPool::GMarginPool() : MPersistentObject(attr::kMediaMargins) {}
-
-GMarginPool* GMarginPool::CreateSameKind() const { return new GMarginPool(); }
-
-GMarginPool* GMarginPool::CreateCopy() const { return new GMarginPool(*this); }
-
-uint16_t GMarginPool::ClassId() const { return kClassId; }
+GMarginPool::GMarginPool() : Persistable(attr::kMediaMargins) {}
 
 uint32_t GMarginPool::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + MarginRecord::kStoredBytes * RecordCount();
@@ -41,6 +36,7 @@ void GMarginPool::SaveOwnPart(Medium& medium) const {
 // follow it; the pool takes them when all arrived.
 template <class Medium>
 void GMarginPool::RestoreOwnPart(Medium& medium) {
+  records_.clear();  // a failed restore leaves no records behind
   uint32_t version = 0;
   uint32_t count = 0;
   if (!model::ReadVersionWord(medium, version) || version != kVersion || !model::ReadField(medium, count)) return;
@@ -53,32 +49,6 @@ void GMarginPool::RestoreOwnPart(Medium& medium) {
     records.push_back(record);
   }
   records_ = std::move(records);
-}
-
-void GMarginPool::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GMarginPool::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GMarginPool::RestoreFromStream(OLInStream& stream) {
-  records_.clear();
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GMarginPool::RestoreFromFile(OLBinaryFile& file) {
-  records_.clear();
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GMarginPool::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
 }
 
 int32_t GMarginPool::Append(const MarginRecord* record) {
@@ -95,3 +65,5 @@ const MarginRecord* GMarginPool::RecordAt(int32_t index) const {
   if (index < 0 || static_cast<uint32_t>(index) >= RecordCount()) return nullptr;
   return &records_[static_cast<size_t>(index)];
 }
+
+template class PersistablePart<GMarginPool, MPersistentObject>;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 
 // The hardware margins of one margin set, in micrometres: for each rotation of 0, 90,
 // 180 and 270 degrees, the left, top, right and bottom margin.
@@ -20,26 +21,17 @@ struct MarginRecord {
 
 // A persistable array of margin records: the printer's hardware margins, found in the
 // configuration under MediaMargins.
-class GMarginPool : public MPersistentObject {
+class GMarginPool : public Persistable<GMarginPool, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 1014;
   static constexpr uint32_t kVersion = 1;
 
   GMarginPool();
-  explicit GMarginPool(const int32_t& id) : MPersistentObject(id) {}
+  explicit GMarginPool(const int32_t& id) : Persistable(id) {}
   GMarginPool(const GMarginPool& other) = default;
   GMarginPool& operator=(const GMarginPool& other) = default;
 
-  GMarginPool* CreateSameKind() const override;
-  GMarginPool* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  // Starts from an empty pool; another version keeps it empty.
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
 
   // Appends a copy of the record; its index, or -1 for a null record or when memory
   // runs out.
@@ -49,8 +41,10 @@ class GMarginPool : public MPersistentObject {
   uint32_t RecordCount() const { return static_cast<uint32_t>(records_.size()); }
 
  private:
+  friend class PersistablePart<GMarginPool, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
+  // Starts from an empty pool; another version keeps it empty.
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 

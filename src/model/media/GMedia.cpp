@@ -1,6 +1,7 @@
 #include "model/media/GMedia.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/PeripheralSetters.h"
 
@@ -18,20 +19,14 @@ int16_t Wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t
 
 }  // namespace
 
-GMedia::GMedia() : GAttribute(attr::kMedia) {}
+GMedia::GMedia() : Persistable(attr::kMedia) {}
 
 GMedia::GMedia(const char* name, const GPoint& size, const GPoint& printableExtent, const GPoint& printableOrigin,
                int32_t rotation, int16_t mediaCode, uint16_t xResolution, uint16_t yResolution, const int32_t& id,
                uint16_t auxCode, const char* auxName, const char* mediaType)
-    : GAttribute(id),
+    : Persistable(id),
       fields_{OLCString(name), size,      printableExtent,     printableOrigin,      rotation, xResolution,
               yResolution,     auxCode,   OLCString(auxName), OLCString(mediaType), mediaCode} {}
-
-GMedia* GMedia::CreateSameKind() const { return new GMedia(); }
-
-GMedia* GMedia::CreateCopy() const { return new GMedia(*this); }
-
-uint16_t GMedia::ClassId() const { return kClassId; }
 
 uint32_t GMedia::StoredSize() const {
   return GAttribute::StoredSize() + kOwnPartBytes + fields_.name.Length() + fields_.auxName.Length() +
@@ -72,28 +67,6 @@ void GMedia::RestoreOwnPart(Medium& medium) {
   }
 }
 
-void GMedia::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GMedia::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GMedia::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GMedia::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GMedia::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GAttribute::IsDerivedFrom(classId); }
-
 bool GMedia::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -128,3 +101,5 @@ int32_t NormalizeDegrees(int32_t degrees) {
   if (degrees < 0) angle += kFullTurn * ((359u - angle) / kFullTurn);
   return static_cast<int32_t>(angle % kFullTurn);
 }
+
+template class PersistablePart<GMedia, GAttribute>;

@@ -4,6 +4,7 @@
 
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttribute.h"
+#include "model/core/Persistable.h"
 #include "model/values/GPoint.h"
 #include "model/values/GRect.h"
 #include "ol/strings/OLCString.h"
@@ -11,7 +12,7 @@
 // One paper size as the printer model knows it: name, size and printable area in dots at
 // the medium's own resolution and rotation, a paper-size code and a paper-type name.
 // Codes below 0x4000 are the printer's standard sizes, codes from 0x4000 custom sizes.
-class GMedia : public GAttribute {
+class GMedia : public Persistable<GMedia, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 1002;
   static constexpr uint32_t kVersion = 1;
@@ -25,15 +26,7 @@ class GMedia : public GAttribute {
   GMedia(const GMedia& other) = default;
   GMedia& operator=(const GMedia& other) = default;
 
-  GMedia* CreateSameKind() const override;
-  GMedia* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // The peripheral's media setter; the changed flag stays as it is.
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -79,6 +72,7 @@ class GMedia : public GAttribute {
     bool operator==(const Fields&) const = default;
   };
 
+  friend class PersistablePart<GMedia, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

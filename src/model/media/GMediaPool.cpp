@@ -3,7 +3,9 @@
 #include <limits>
 #include <new>
 
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "model/media/GMedia.h"
 #include "model/media/GMediaFilterIterator.h"
 #include "ol/disk/OLBinaryFile.h"
@@ -19,39 +21,20 @@ constexpr int16_t kLargestCoordinate = std::numeric_limits<int16_t>::max();
 
 }  // namespace
 
-GMediaPool* GMediaPool::CreateSameKind() const { return new GMediaPool(); }
-
-GMediaPool* GMediaPool::CreateCopy() const { return new GMediaPool(*this); }
-
-uint16_t GMediaPool::ClassId() const { return kClassId; }
-
 uint32_t GMediaPool::StoredSize() const { return GEnumAttribute::StoredSize() + model::kWordBytes; }
 
-void GMediaPool::SaveToStream(OLOutStream& stream) const {
-  GEnumAttribute::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+// Only the version word is its own.
+template <class Medium>
+void GMediaPool::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void GMediaPool::SaveToFile(OLBinaryFile& file) const {
-  GEnumAttribute::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
+template <class Medium>
+void GMediaPool::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);  // a stranger version leaves nothing of its own to read
 }
 
 // The version is read and carries no meaning: the pool has no fields of its own.
-void GMediaPool::RestoreFromStream(OLInStream& stream) {
-  GEnumAttribute::RestoreFromStream(stream);
-  model::ReadVersion(stream, kVersion);
-}
-
-void GMediaPool::RestoreFromFile(OLBinaryFile& file) {
-  GEnumAttribute::RestoreFromFile(file);
-  model::ReadVersion(file, kVersion);
-}
-
-bool GMediaPool::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GEnumAttribute::IsDerivedFrom(classId);
-}
-
 bool GMediaPool::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   return other != nullptr && other->ClassId() == ClassId() && GEnumAttribute::IsEquivalentTo(other);
@@ -75,3 +58,5 @@ GMedia* GMediaPool::FindByCode(int16_t code, int32_t rotation, uint16_t xResolut
 GMedia* GMediaPool::FindByCode(int16_t code, int32_t rotation, uint16_t resolution) {
   return FindByCode(code, rotation, resolution, resolution);
 }
+
+template class PersistablePart<GMediaPool, GEnumAttribute>;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/attributes/GEnumAttribute.h"
+#include "model/core/Persistable.h"
 #include "model/values/GPoint.h"
 
 class GMedia;
@@ -10,24 +11,19 @@ class GMediaFilterIterator;
 
 // The printer's supported paper sizes: an enumeration whose options are media, with
 // look-ups by rotation, resolution and size range and by paper-size code.
-class GMediaPool : public GEnumAttribute {
+class GMediaPool : public Persistable<GMediaPool, GEnumAttribute> {
  public:
   static constexpr uint16_t kClassId = 1006;
   static constexpr uint32_t kVersion = 1;
 
   GMediaPool() = default;
-  explicit GMediaPool(const int32_t& id) : GEnumAttribute(id) {}
+  explicit GMediaPool(const int32_t& id) : Persistable(id) {}
   GMediaPool(const GMediaPool& other) = default;
 
-  GMediaPool* CreateSameKind() const override;
-  GMediaPool* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GMediaPool* CreateSameKind() const override { return new GMediaPool(); }
+  GMediaPool* CreateCopy() const override { return new GMediaPool(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // An iterator, standing before the first medium, over the media of the rotation and
@@ -39,4 +35,11 @@ class GMediaPool : public GEnumAttribute {
   // non-negative size; lent. Null when there is none.
   GMedia* FindByCode(int16_t code, int32_t rotation, uint16_t xResolution, uint16_t yResolution);
   GMedia* FindByCode(int16_t code, int32_t rotation, uint16_t resolution);
+
+ private:
+  friend class PersistablePart<GMediaPool, GEnumAttribute>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 };

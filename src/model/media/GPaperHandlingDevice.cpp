@@ -6,6 +6,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/MNullIterator.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 
@@ -34,7 +35,7 @@ GPaperHandlingDevice::GPaperHandlingDevice() { displayString_.MarkEmbedded(); }
 GPaperHandlingDevice::GPaperHandlingDevice(const OLCString& name, int32_t deviceType, int32_t optional,
                                            int32_t installed, int32_t detectionMethod,
                                            int32_t detectionSelectsConfiguration, const int32_t& id)
-    : GAttribute(id),
+    : Persistable(id),
       name_(name),
       deviceType_(deviceType),
       optional_(optional),
@@ -53,7 +54,7 @@ GPaperHandlingDevice::GPaperHandlingDevice(uint16_t displayStringId, const OLCSt
 }
 
 GPaperHandlingDevice::GPaperHandlingDevice(const GPaperHandlingDevice& other)
-    : GAttribute(other),
+    : Persistable(other),
       name_(other.name_),
       deviceType_(other.deviceType_),
       optional_(other.optional_),
@@ -69,10 +70,6 @@ GPaperHandlingDevice::GPaperHandlingDevice(const GPaperHandlingDevice& other)
 
 GPaperHandlingDevice::~GPaperHandlingDevice() = default;
 
-GPaperHandlingDevice* GPaperHandlingDevice::CreateSameKind() const { return new GPaperHandlingDevice(); }
-
-GPaperHandlingDevice* GPaperHandlingDevice::CreateCopy() const { return new GPaperHandlingDevice(*this); }
-
 MPersistentObject* GPaperHandlingDevice::DeepCopy() const {
   auto* copy = new GPaperHandlingDevice(*this);
   std::unordered_map<const MPersistentObject*, MPersistentObject*> copies;
@@ -87,8 +84,6 @@ MPersistentObject* GPaperHandlingDevice::DeepCopy() const {
   }
   return copy;
 }
-
-uint16_t GPaperHandlingDevice::ClassId() const { return kClassId; }
 
 template <class Visit>
 void GPaperHandlingDevice::ForEachEntry(Visit visit) const {
@@ -179,30 +174,6 @@ void GPaperHandlingDevice::RestoreOwnPart(Medium& medium) {
   entryCount_ = entryCount;
   detectionMethod_ = detectionMethod;
   detectionSelectsConfiguration_ = detectionSelectsConfiguration;
-}
-
-void GPaperHandlingDevice::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GPaperHandlingDevice::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GPaperHandlingDevice::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GPaperHandlingDevice::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GPaperHandlingDevice::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
 }
 
 bool GPaperHandlingDevice::IsEquivalentTo(const MPersistentObject* other) const {
@@ -320,3 +291,5 @@ int32_t GPaperHandlingDevice::SetDetectionMethod(int32_t method) { return std::e
 int32_t GPaperHandlingDevice::SetDetectionSelectsConfiguration(int32_t flag) {
   return std::exchange(detectionSelectsConfiguration_, flag);
 }
+
+template class PersistablePart<GPaperHandlingDevice, GAttribute>;

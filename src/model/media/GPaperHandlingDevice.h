@@ -8,6 +8,7 @@
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GDisplayString.h"
 #include "model/core/GCountedPtr.h"
+#include "model/core/Persistable.h"
 #include "ol/strings/OLCString.h"
 
 // One paper-handling accessory of the printer: an input device bringing trays or an
@@ -19,7 +20,7 @@
 //
 // A plain copy (CreateCopy) shares the configurations with its source; a deep copy owns
 // copies of them, so that an edit made through it never reaches the source.
-class GPaperHandlingDevice : public GAttribute {
+class GPaperHandlingDevice : public Persistable<GPaperHandlingDevice, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 1010;
   static constexpr uint32_t kVersion = 2;
@@ -45,15 +46,10 @@ class GPaperHandlingDevice : public GAttribute {
   GPaperHandlingDevice& operator=(const GPaperHandlingDevice&) = delete;
   ~GPaperHandlingDevice() override;
 
-  GPaperHandlingDevice* CreateSameKind() const override;
-  GPaperHandlingDevice* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GPaperHandlingDevice* CreateSameKind() const override { return new GPaperHandlingDevice(); }
+  GPaperHandlingDevice* CreateCopy() const override { return new GPaperHandlingDevice(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Compares the fields and the number of configurations, not their contents.
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // An iterator over the selected configuration's trays or bins (none when there is no
@@ -116,6 +112,7 @@ class GPaperHandlingDevice : public GAttribute {
   template <class Visit>
   void ForEachEntry(Visit visit) const;
   void SelectFirstPresent();
+  friend class PersistablePart<GPaperHandlingDevice, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -1,6 +1,7 @@
 #include "model/media/GResourceMapping.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -14,13 +15,7 @@ constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes + 2 + 2;
 }  // namespace
 
 GResourceMapping::GResourceMapping(int32_t resourceId, uint16_t osId, int16_t pdlId, const int32_t& id)
-    : MPersistentObject(id), resourceId_(resourceId), osId_(osId), pdlId_(pdlId) {}
-
-GResourceMapping* GResourceMapping::CreateSameKind() const { return new GResourceMapping(); }
-
-GResourceMapping* GResourceMapping::CreateCopy() const { return new GResourceMapping(*this); }
-
-uint16_t GResourceMapping::ClassId() const { return kClassId; }
+    : Persistable(id), resourceId_(resourceId), osId_(osId), pdlId_(pdlId) {}
 
 uint32_t GResourceMapping::StoredSize() const { return MPersistentObject::StoredSize() + kOwnPartBytes; }
 
@@ -46,30 +41,6 @@ void GResourceMapping::RestoreOwnPart(Medium& medium) {
   pdlId_ = pdlId;
 }
 
-void GResourceMapping::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GResourceMapping::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GResourceMapping::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GResourceMapping::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GResourceMapping::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
-}
-
 bool GResourceMapping::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -77,3 +48,5 @@ bool GResourceMapping::IsEquivalentTo(const MPersistentObject* other) const {
   return mapping != nullptr && mapping->resourceId_ == resourceId_ && mapping->osId_ == osId_ &&
          mapping->pdlId_ == pdlId_;
 }
+
+template class PersistablePart<GResourceMapping, MPersistentObject>;

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 
 // The three numbers under which one paper source, output bin or similar item is known:
 // the string resource that names it, the DEVMODE source or bin number applications see,
 // and the number the printer language uses.
-class GResourceMapping : public MPersistentObject {
+class GResourceMapping : public Persistable<GResourceMapping, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 1004;
   static constexpr uint32_t kVersion = 1;
@@ -19,15 +20,7 @@ class GResourceMapping : public MPersistentObject {
   GResourceMapping(const GResourceMapping& other) = default;
   GResourceMapping& operator=(const GResourceMapping& other) = default;
 
-  GResourceMapping* CreateSameKind() const override;
-  GResourceMapping* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   static uint32_t StoreVersion() { return kVersion; }
@@ -37,6 +30,7 @@ class GResourceMapping : public MPersistentObject {
   int16_t PdlId() const { return pdlId_; }
 
  private:
+  friend class PersistablePart<GResourceMapping, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -51,7 +51,7 @@ void GResourceMappingList::RestoreOwnPart(Medium& medium) {
     model::FailRestore(medium);
     return;
   }
-  model::ReadVersion(medium, kVersion);
+  (void)model::ReadVersion(medium, kVersion);  // the list holds nothing more of its own
 }
 
 bool GResourceMappingList::HoldsOnlyMappings() const {

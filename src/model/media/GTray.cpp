@@ -1,6 +1,7 @@
 #include "model/media/GTray.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/PeripheralSetters.h"
@@ -26,7 +27,7 @@ GTray::GTray(const OLCString& name, int16_t trayNumber, const int32_t& id)
 
 GTray::GTray(const OLCString& name, int16_t trayNumber, int32_t firstValue, int32_t secondValue, int32_t capacity,
              int32_t level, GMedia* medium, const int32_t& id)
-    : GAttribute(id), fields_{name, trayNumber, firstValue, secondValue, capacity, level}, medium_(medium) {
+    : Persistable(id), fields_{name, trayNumber, firstValue, secondValue, capacity, level}, medium_(medium) {
   displayString_.MarkEmbedded();
 }
 
@@ -38,7 +39,7 @@ GTray::GTray(uint16_t displayStringId, const OLCString& name, int16_t trayNumber
 }
 
 GTray::GTray(const GTray& other)
-    : GAttribute(other),
+    : Persistable(other),
       fields_(other.fields_),
       medium_(CopyOf(other.medium_.get())),
       displayString_(other.displayString_) {
@@ -55,12 +56,6 @@ GTray& GTray::operator=(const GTray& other) {
 }
 
 GTray::~GTray() = default;
-
-GTray* GTray::CreateSameKind() const { return new GTray(); }
-
-GTray* GTray::CreateCopy() const { return new GTray(*this); }
-
-uint16_t GTray::ClassId() const { return kClassId; }
 
 // The medium and the display string are written whole, with their class tags.
 uint32_t GTray::StoredSize() const {
@@ -96,28 +91,6 @@ void GTray::RestoreOwnPart(Store& medium) {
   medium_ = std::move(restoredMedium);
 }
 
-void GTray::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GTray::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GTray::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GTray::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GTray::IsDerivedFrom(uint16_t classId) const { return classId == kClassId || GAttribute::IsDerivedFrom(classId); }
-
 bool GTray::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -130,3 +103,5 @@ bool GTray::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 uint16_t GTray::ApplyTo(GPeripheral* peripheral) { return pipeline::ApplyToPeripheral(peripheral, this); }
+
+template class PersistablePart<GTray, GAttribute>;

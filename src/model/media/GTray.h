@@ -5,6 +5,7 @@
 
 #include "model/attributes/GAttribute.h"
 #include "model/attributes/GDisplayString.h"
+#include "model/core/Persistable.h"
 #include "model/media/GMedia.h"
 #include "model/media/TrayBinFields.h"
 #include "ol/strings/OLCString.h"
@@ -12,7 +13,7 @@
 // One paper source (input tray) of the printer model, found by its tray number. It may
 // own a medium, which is copied and deleted with it; the first and second values and the
 // medium are kept, copied, compared and stored for their own sake.
-class GTray : public GAttribute {
+class GTray : public Persistable<GTray, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 1001;
   static constexpr uint32_t kVersion = 2;
@@ -31,15 +32,10 @@ class GTray : public GAttribute {
   GTray& operator=(const GTray& other);
   ~GTray() override;
 
-  GTray* CreateSameKind() const override;
-  GTray* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  GTray* CreateSameKind() const override { return new GTray(); }
+  GTray* CreateCopy() const override { return new GTray(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // The status of the peripheral's SetTray with this tray; the changed flag stays.
   uint16_t ApplyTo(GPeripheral* peripheral) override;
@@ -67,6 +63,7 @@ class GTray : public GAttribute {
   void SetDisplayString(const GDisplayString& displayString) { displayString_ = displayString; }
 
  private:
+  friend class PersistablePart<GTray, GAttribute>;
   template <class Store>
   void SaveOwnPart(Store& medium) const;
   template <class Store>

@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
 #include "model/ondisk/OnDiskFileList.h"
 #include "model/values/TextConversion.h"
@@ -25,14 +26,14 @@ MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const int32_t& removeFile
 
 MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const OLWString& fileName, const int32_t& removeFile,
                                                        const int32_t& id)
-    : MPersistentObject(id), removeFile_(removeFile) {
+    : Persistable(id), removeFile_(removeFile) {
   WideToNarrow(fileName, fileName_);
   Open();
 }
 
 // Implementation references are taken and given up under the file list's lock only.
 MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const MPersistentCompositeOnDisk& other)
-    : MPersistentObject(other), fileName_(other.fileName_), state_(other.state_), removeFile_(other.removeFile_) {
+    : Persistable(other), fileName_(other.fileName_), state_(other.state_), removeFile_(other.removeFile_) {
   OnDiskFileList::ScopedLock lock;
   imp_ = other.imp_;
   Open();
@@ -109,17 +110,7 @@ int32_t MPersistentCompositeOnDisk::HasError() {
   return errorCache_;
 }
 
-MPersistentCompositeOnDisk* MPersistentCompositeOnDisk::CreateSameKind() const {
-  return new MPersistentCompositeOnDisk();
-}
-
-MPersistentCompositeOnDisk* MPersistentCompositeOnDisk::CreateCopy() const {
-  return new MPersistentCompositeOnDisk(*this);
-}
-
 MPersistentObject* MPersistentCompositeOnDisk::DeepCopy() const { return CreateCopy(); }
-
-uint16_t MPersistentCompositeOnDisk::ClassId() const { return kClassId; }
 
 uint32_t MPersistentCompositeOnDisk::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + fileName_.Length();
@@ -143,23 +134,8 @@ void MPersistentCompositeOnDisk::RestoreOwnPart(Medium& medium) {
   AttachRestored(name, removeFile);
 }
 
-void MPersistentCompositeOnDisk::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void MPersistentCompositeOnDisk::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
 // A restored composite is attached to the file it names, whatever state was stored;
 // one whose fields did not arrive whole names no file and stays detached.
-void MPersistentCompositeOnDisk::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
 // The file is opened at the first use rather than here: opening reads the file's index,
 // which must not become part of the restore that is running.
 void MPersistentCompositeOnDisk::AttachRestored(const OLCString& name, int32_t removeFile) {
@@ -169,15 +145,6 @@ void MPersistentCompositeOnDisk::AttachRestored(const OLCString& name, int32_t r
   removeFile_ = removeFile;
   // Naming no file, it is detached as a new composite is, and saves the same way again.
   state_ = name.IsEmpty() ? kDetached : kAttached;
-}
-
-void MPersistentCompositeOnDisk::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool MPersistentCompositeOnDisk::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
 }
 
 bool MPersistentCompositeOnDisk::IsEquivalentTo(const MPersistentObject* other) const {
@@ -265,3 +232,5 @@ MPersistentObject* MPersistentCompositeOnDisk::FirstThat(MPersistentComposite::C
   return Forward([&](MPersistentCompositeOnDiskImp& imp) { return imp.FirstThat(test, userData); },
                  static_cast<MPersistentObject*>(nullptr));
 }
+
+template class PersistablePart<MPersistentCompositeOnDisk, MPersistentObject>;

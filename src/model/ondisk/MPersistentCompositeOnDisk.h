@@ -5,6 +5,7 @@
 #include "model/core/MCountedRef.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 #include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 
@@ -20,7 +21,7 @@ class MPersistentCompositeOnDiskImp;
 // Close gives up its hold on the file, which is written and closed when its last user
 // (composite, copy, proxy or iterator) lets go. Every operation runs under the file
 // list's lock, so threads using one file through any of its copies are serialised.
-class MPersistentCompositeOnDisk : public MPersistentObject {
+class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 781;
   static constexpr uint32_t kVersion = 1;
@@ -36,15 +37,10 @@ class MPersistentCompositeOnDisk : public MPersistentObject {
   MPersistentCompositeOnDisk& operator=(const MPersistentCompositeOnDisk& other);
   ~MPersistentCompositeOnDisk() override;
 
-  MPersistentCompositeOnDisk* CreateSameKind() const override;
-  MPersistentCompositeOnDisk* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  MPersistentCompositeOnDisk* CreateSameKind() const override { return new MPersistentCompositeOnDisk(); }
+  MPersistentCompositeOnDisk* CreateCopy() const override { return new MPersistentCompositeOnDisk(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   void StoreObject(const MCountedRef& object) override;
@@ -80,6 +76,7 @@ class MPersistentCompositeOnDisk : public MPersistentObject {
   int32_t RemoveFileFlag() const { return removeFile_; }
 
  private:
+  friend class PersistablePart<MPersistentCompositeOnDisk, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes;
 
 }  // namespace
 
-GCapabilities::GCapabilities(const int32_t& id, uint32_t bitCount) : MPersistentObject(id), bits_(bitCount) {}
+GCapabilities::GCapabilities(const int32_t& id, uint32_t bitCount) : Persistable(id), bits_(bitCount) {}
 
 GCapabilities::GCapabilities(const int32_t& id, uint32_t bitCount, uint16_t number) : GCapabilities(id, bitCount) {
   Set(number);
@@ -29,12 +30,6 @@ GCapabilities::GCapabilities(const int32_t& id, uint32_t bitCount, const uint16_
   if (largest >= BitCount()) bits_.Resize(largest + 1);
   for (uint16_t i = 0; i < count; ++i) bits_.SetBit(numbers[i]);
 }
-
-GCapabilities* GCapabilities::CreateSameKind() const { return new GCapabilities(); }
-
-GCapabilities* GCapabilities::CreateCopy() const { return new GCapabilities(*this); }
-
-uint16_t GCapabilities::ClassId() const { return kClassId; }
 
 uint32_t GCapabilities::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + bits_.ByteCount();
@@ -57,30 +52,6 @@ void GCapabilities::RestoreOwnPart(Medium& medium) {
   std::vector<uint8_t> bytes;
   if (!model::ReadBytes(medium, (uint64_t{bitCount} + 7) / 8, bytes)) return;
   bits_ = OLBitVector(bytes.data(), bitCount);
-}
-
-void GCapabilities::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GCapabilities::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GCapabilities::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GCapabilities::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GCapabilities::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
 }
 
 bool GCapabilities::IsEquivalentTo(const MPersistentObject* other) const {
@@ -121,3 +92,5 @@ bool GCapabilities::AnySet(const uint16_t* numbers, uint16_t count) const {
   if (numbers == nullptr) return false;
   return std::any_of(numbers, numbers + count, [this](uint16_t number) { return IsSet(number); });
 }
+
+template class PersistablePart<GCapabilities, MPersistentObject>;

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 #include "ol/collections/OLBitVector.h"
 
 // A persistent set of capability numbers held as a bit vector: number n is in the set
 // when bit n is set. What each number means belongs to the code that asks.
-class GCapabilities : public MPersistentObject {
+class GCapabilities : public Persistable<GCapabilities, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 1003;
   static constexpr uint32_t kVersion = 1;
@@ -23,15 +24,7 @@ class GCapabilities : public MPersistentObject {
   GCapabilities(const GCapabilities& other) = default;
   GCapabilities& operator=(const GCapabilities& other) = default;
 
-  GCapabilities* CreateSameKind() const override;
-  GCapabilities* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // Grows the vector to number + 1 bits when the number is beyond it, then sets the bit.
@@ -52,6 +45,7 @@ class GCapabilities : public MPersistentObject {
   const OLBitVector& Bits() const { return bits_; }
 
  private:
+  friend class PersistablePart<GCapabilities, MPersistentObject>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -2,6 +2,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
@@ -16,12 +17,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GSelectionSt
 constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes + 2;
 
 }  // namespace
-
-GSelectionString* GSelectionString::CreateSameKind() const { return new GSelectionString(); }
-
-GSelectionString* GSelectionString::CreateCopy() const { return new GSelectionString(*this); }
-
-uint16_t GSelectionString::ClassId() const { return kClassId; }
 
 uint32_t GSelectionString::StoredSize() const {
   return MPersistentObject::StoredSize() + kOwnPartBytes + text_.Length();
@@ -44,33 +39,11 @@ void GSelectionString::RestoreOwnPart(Medium& medium) {
   value_ = value;
 }
 
-void GSelectionString::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GSelectionString::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GSelectionString::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GSelectionString::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GSelectionString::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
-}
-
 bool GSelectionString::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
   auto* selection = dynamic_cast<const GSelectionString*>(other);
   return selection != nullptr && selection->value_ == value_ && selection->text_ == text_;
 }
+
+template class PersistablePart<GSelectionString, MPersistentObject>;

@@ -333,7 +333,7 @@ TEST_F(BitmapFileTest, CopiesAndRestoresAreEquivalentWhoeverOwnedThePixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<GBitmapImp> original = c.make();
-    const std::unique_ptr<GBitmapImp> copy(original->CreateCopy());
+    const std::unique_ptr<GBitmapImp> copy(static_cast<GBitmapImp*>(original->CreateCopy()));
     EXPECT_TRUE(copy->IsEquivalentTo(original.get()));
     EXPECT_TRUE(original->IsEquivalentTo(copy.get()));
     const std::unique_ptr<GBitmapImp> restored(Restore<GBitmapImp>(Save(original.get())));
