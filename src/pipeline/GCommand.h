@@ -59,3 +59,5 @@ class GCommand : public PersistablePart<GCommand, MPersistentObject> {
   GCountedPtr state_;
   int32_t changed_ = 0;
 };
+
+extern template class PersistablePart<GCommand, MPersistentObject>;

@@ -58,3 +58,5 @@ class GGraphicComposite : public Persistable<GGraphicComposite, GGraphic> {
   void RestoreOwnPart(Medium& medium);
   MPersistentComposite children_;
 };
+
+extern template class PersistablePart<GGraphicComposite, GGraphic>;

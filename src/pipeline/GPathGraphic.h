@@ -40,3 +40,5 @@ class GPathGraphic : public Persistable<GPathGraphic, GGraphicComposite> {
   void RestoreOwnPart(Medium& medium);
   int32_t flags_ = 0;
 };
+
+extern template class PersistablePart<GPathGraphic, GGraphicComposite>;

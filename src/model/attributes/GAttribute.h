@@ -39,3 +39,5 @@ class GAttribute : public PersistablePart<GAttribute, MPersistentObject> {
   void RestoreOwnPart(Medium& medium);
   int32_t changed_ = 1;
 };
+
+extern template class PersistablePart<GAttribute, MPersistentObject>;

@@ -91,3 +91,5 @@ class GAttributeComposite : public Persistable<GAttributeComposite, GAttribute> 
 
   MCountedPtrVector children_;
 };
+
+extern template class PersistablePart<GAttributeComposite, GAttribute>;

@@ -78,3 +78,5 @@ class GDeviceFontList : public Persistable<GDeviceFontList, MPersistentObject> {
   std::unique_ptr<MAssociationList> codeNames_;
   std::unique_ptr<MAssociationList> altCodeNames_;
 };
+
+extern template class PersistablePart<GDeviceFontList, MPersistentObject>;

@@ -53,3 +53,5 @@ class GDeviceFontListComposite : public Persistable<GDeviceFontListComposite, MP
 
   EmbeddedComposite lists_;
 };
+
+extern template class PersistablePart<GDeviceFontListComposite, MPersistentObject>;

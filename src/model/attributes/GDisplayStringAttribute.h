@@ -34,3 +34,5 @@ class GDisplayStringAttribute : public Persistable<GDisplayStringAttribute, GAtt
   void RestoreOwnPart(Medium& medium);
   GDisplayString displayString_;
 };
+
+extern template class PersistablePart<GDisplayStringAttribute, GAttribute>;

@@ -62,3 +62,5 @@ class GEnumAttribute : public Persistable<GEnumAttribute, GAttributeComposite> {
   MPersistentObject* selected_ = nullptr;
   uint16_t optionClassId_ = 0;
 };
+
+extern template class PersistablePart<GEnumAttribute, GAttributeComposite>;

@@ -54,3 +54,5 @@ class GRangeAttribute : public Persistable<GRangeAttribute, GAttribute> {
   int16_t step_ = 1;
   int16_t value_ = 0;
 };
+
+extern template class PersistablePart<GRangeAttribute, GAttribute>;

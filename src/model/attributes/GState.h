@@ -44,3 +44,5 @@ class GState : public Persistable<GState, GAttributeComposite> {
   int32_t IndexOfKindAndId(const MPersistentObject* object) const;
   void MergeChild(MPersistentObject* child);
 };
+
+extern template class PersistablePart<GState, GAttributeComposite>;

@@ -36,3 +36,5 @@ class GStringAttribute : public Persistable<GStringAttribute, GAttribute> {
   void RestoreOwnPart(Medium& medium);
   OLCString value_;
 };
+
+extern template class PersistablePart<GStringAttribute, GAttribute>;

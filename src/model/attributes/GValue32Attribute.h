@@ -33,3 +33,5 @@ class GValue32Attribute : public Persistable<GValue32Attribute, GAttribute> {
   void RestoreOwnPart(Medium& medium);
   uint32_t value_ = 0;
 };
+
+extern template class PersistablePart<GValue32Attribute, GAttribute>;

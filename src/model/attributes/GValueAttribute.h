@@ -40,3 +40,5 @@ class GValueAttribute : public Persistable<GValueAttribute, GAttribute> {
   void RestoreOwnPart(Medium& medium);
   int16_t value_ = 0;
 };
+
+extern template class PersistablePart<GValueAttribute, GAttribute>;

@@ -78,3 +78,5 @@ class GBitmap : public Persistable<GBitmap, MPersistentObject> {
 
   GCountedPtr store_;
 };
+
+extern template class PersistablePart<GBitmap, MPersistentObject>;

@@ -122,3 +122,5 @@ class GBitmapImp : public Persistable<GBitmapImp, MPersistentObject> {
   uint8_t* data_ = nullptr;
   GrayConversion gray_ = nullptr;
 };
+
+extern template class PersistablePart<GBitmapImp, MPersistentObject>;

@@ -36,3 +36,5 @@ class GColor : public PersistablePart<GColor, MPersistentObject> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<GColor, MPersistentObject>;

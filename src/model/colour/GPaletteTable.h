@@ -50,3 +50,5 @@ class GPaletteTable : public Persistable<GPaletteTable, MPersistentObject> {
 
   std::vector<GCountedPtr> entries_;
 };
+
+extern template class PersistablePart<GPaletteTable, MPersistentObject>;

@@ -83,3 +83,5 @@ GRGBColor operator+(uint8_t left, const GRGBColor& right);
 GRGBColor operator-(uint8_t left, const GRGBColor& right);
 GRGBColor operator*(uint8_t left, const GRGBColor& right);
 GRGBColor operator/(uint8_t left, const GRGBColor& right);
+
+extern template class PersistablePart<GRGBColor, GColor>;

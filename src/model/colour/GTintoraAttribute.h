@@ -58,3 +58,5 @@ class GTintoraAttribute : public Persistable<GTintoraAttribute, GAttribute> {
   std::array<uint8_t, kObjectTypes> colorMap_{};
   std::array<uint8_t, kObjectTypes> halftone_{};
 };
+
+extern template class PersistablePart<GTintoraAttribute, GAttribute>;

@@ -27,3 +27,5 @@ class GConfiguration : public Persistable<GConfiguration, MPersistentComposite> 
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<GConfiguration, MPersistentComposite>;

@@ -39,3 +39,5 @@ class MAssociationList : public Persistable<MAssociationList, MPersistentComposi
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<MAssociationList, MPersistentComposite>;

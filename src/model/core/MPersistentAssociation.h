@@ -42,3 +42,5 @@ class MPersistentAssociation : public Persistable<MPersistentAssociation, MPersi
   GCountedPtr key_;
   GCountedPtr value_;
 };
+
+extern template class PersistablePart<MPersistentAssociation, MPersistentObject>;

@@ -85,3 +85,5 @@ class MPersistentComposite : public Persistable<MPersistentComposite, MPersisten
   void RestoreOwnPart(Medium& medium);
   MCountedPtrVector children_;
 };
+
+extern template class PersistablePart<MPersistentComposite, MPersistentObject>;

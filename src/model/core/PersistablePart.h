@@ -15,6 +15,10 @@ class OLOutStream;
 //
 // The four storage members are defined in PersistablePartImp.h, which only Derived's own
 // .cpp includes, next to its own part and one explicit instantiation of this class.
+// Derived's header ends with the matching `extern template class` declaration: a derived
+// class's .cpp also includes PersistablePartImp.h and calls its base's part, and without
+// that declaration it would instantiate the base's part itself, needing the base's own-part
+// templates, which exist only in the base's .cpp (and may be inlined away there).
 template <class Derived, class Base>
 class PersistablePart : public Base {
  public:

@@ -42,3 +42,5 @@ class GBrush : public Persistable<GBrush, GGraphicAttribute> {
 
   GCountedPtr paint_;
 };
+
+extern template class PersistablePart<GBrush, GGraphicAttribute>;

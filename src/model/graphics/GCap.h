@@ -35,3 +35,5 @@ class GCap : public Persistable<GCap, GGraphicAttribute> {
 
   int32_t style_;
 };
+
+extern template class PersistablePart<GCap, GGraphicAttribute>;

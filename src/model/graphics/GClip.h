@@ -45,3 +45,5 @@ class GClip : public PersistablePart<GClip, GGraphicAttribute> {
   int32_t fillRule_ = kUnspecifiedFillRule;
   int32_t region_ = kUnspecifiedRegion;
 };
+
+extern template class PersistablePart<GClip, GGraphicAttribute>;

@@ -30,3 +30,5 @@ class GClipToPage : public Persistable<GClipToPage, GClip> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<GClipToPage, GClip>;

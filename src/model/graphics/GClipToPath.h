@@ -44,3 +44,5 @@ class GClipToPath : public Persistable<GClipToPath, GClip> {
 
   GCountedPtr path_;
 };
+
+extern template class PersistablePart<GClipToPath, GClip>;

@@ -41,3 +41,5 @@ class GClipToRectangle : public Persistable<GClipToRectangle, GClip> {
 
   GRectList rects_;
 };
+
+extern template class PersistablePart<GClipToRectangle, GClip>;

@@ -35,3 +35,5 @@ class GClipToSingleRectangle : public Persistable<GClipToSingleRectangle, GClip>
 
   GRect rect_;
 };
+
+extern template class PersistablePart<GClipToSingleRectangle, GClip>;

@@ -43,3 +43,5 @@ class GColorPaint : public Persistable<GColorPaint, GPaint> {
 
   GCountedPtr color_;
 };
+
+extern template class PersistablePart<GColorPaint, GPaint>;

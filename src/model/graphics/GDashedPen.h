@@ -45,3 +45,5 @@ class GDashedPen : public Persistable<GDashedPen, GPen> {
   uint32_t dashCount_ = 0;
   int16_t dashOffset_ = 0;
 };
+
+extern template class PersistablePart<GDashedPen, GPen>;

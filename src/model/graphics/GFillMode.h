@@ -32,3 +32,5 @@ class GFillMode : public Persistable<GFillMode, GGraphicAttribute> {
 
   int32_t rule_ = kUnspecifiedFillRule;
 };
+
+extern template class PersistablePart<GFillMode, GGraphicAttribute>;

@@ -30,3 +30,5 @@ class GGraphicAttribute : public PersistablePart<GGraphicAttribute, GAttribute> 
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<GGraphicAttribute, GAttribute>;

@@ -62,3 +62,5 @@ class GGraphicBundle : public Persistable<GGraphicBundle, GState> {
   GAttribute* TakeKind(int32_t kindId);
   GAttribute* FindKind(int32_t kindId);
 };
+
+extern template class PersistablePart<GGraphicBundle, GState>;

@@ -39,3 +39,5 @@ class GJoint : public Persistable<GJoint, GGraphicAttribute> {
 
   int32_t style_;
 };
+
+extern template class PersistablePart<GJoint, GGraphicAttribute>;

@@ -31,3 +31,5 @@ class GMiterJoint : public Persistable<GMiterJoint, GJoint> {
 
   float miterLimit_;
 };
+
+extern template class PersistablePart<GMiterJoint, GJoint>;

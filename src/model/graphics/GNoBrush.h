@@ -27,3 +27,5 @@ class GNoBrush : public Persistable<GNoBrush, GBrush> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<GNoBrush, GBrush>;

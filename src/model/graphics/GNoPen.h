@@ -29,3 +29,5 @@ class GNoPen : public Persistable<GNoPen, GPen> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<GNoPen, GPen>;

@@ -32,3 +32,5 @@ class GPaint : public PersistablePart<GPaint, MPersistentObject> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<GPaint, MPersistentObject>;

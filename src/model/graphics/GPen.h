@@ -45,3 +45,5 @@ class GPen : public Persistable<GPen, GGraphicAttribute> {
   int16_t width_;
   GCountedPtr paint_;
 };
+
+extern template class PersistablePart<GPen, GGraphicAttribute>;

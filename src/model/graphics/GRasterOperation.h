@@ -39,3 +39,5 @@ class GRasterOperation : public Persistable<GRasterOperation, GGraphicAttribute>
   uint16_t code_ = 0;
   int32_t codeKind_ = kNoRasterOperation;
 };
+
+extern template class PersistablePart<GRasterOperation, GGraphicAttribute>;

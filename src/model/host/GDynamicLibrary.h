@@ -63,3 +63,5 @@ class GDynamicLibrary : public Persistable<GDynamicLibrary, MPersistentObject> {
   int32_t loaded_ = 0;
   HMODULE module_ = nullptr;
 };
+
+extern template class PersistablePart<GDynamicLibrary, MPersistentObject>;

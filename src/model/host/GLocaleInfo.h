@@ -84,3 +84,5 @@ class GLocaleInfo : public Persistable<GLocaleInfo, MPersistentObject> {
 
   Fields fields_;
 };
+
+extern template class PersistablePart<GLocaleInfo, MPersistentObject>;

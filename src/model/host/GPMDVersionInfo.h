@@ -65,3 +65,5 @@ class GPMDVersionInfo : public Persistable<GPMDVersionInfo, MPersistentObject> {
 
   Fields fields_;
 };
+
+extern template class PersistablePart<GPMDVersionInfo, MPersistentObject>;

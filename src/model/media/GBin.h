@@ -68,3 +68,5 @@ class GBin : public Persistable<GBin, GAttribute> {
   int32_t fourthValue_ = 0;
   GDisplayString displayString_;
 };
+
+extern template class PersistablePart<GBin, GAttribute>;

@@ -68,3 +68,5 @@ class GCustomMediaSize : public Persistable<GCustomMediaSize, GAttribute> {
   int32_t unit_ = kHundredthsOfInch;
   MediaSizePair size_;
 };
+
+extern template class PersistablePart<GCustomMediaSize, GAttribute>;

@@ -51,3 +51,5 @@ class GFormToTrayAssociation : public Persistable<GFormToTrayAssociation, GAttri
   std::unique_ptr<GValueAttribute> mediaType_;
   OLWString formName_;
 };
+
+extern template class PersistablePart<GFormToTrayAssociation, GAttribute>;

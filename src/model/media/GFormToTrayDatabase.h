@@ -91,3 +91,5 @@ class GFormToTrayDatabase : public Persistable<GFormToTrayDatabase, GAttribute> 
   const uint16_t defaultTray_ = kDefaultTray;
   GAttributeComposite associations_;
 };
+
+extern template class PersistablePart<GFormToTrayDatabase, GAttribute>;

@@ -50,3 +50,5 @@ class GMarginPool : public Persistable<GMarginPool, MPersistentObject> {
 
   std::vector<MarginRecord> records_;
 };
+
+extern template class PersistablePart<GMarginPool, MPersistentObject>;

@@ -83,3 +83,5 @@ class GMedia : public Persistable<GMedia, GAttribute> {
 
 // Reduces an angle in degrees to 0..359.
 int32_t NormalizeDegrees(int32_t degrees);
+
+extern template class PersistablePart<GMedia, GAttribute>;

@@ -43,3 +43,5 @@ class GMediaPool : public Persistable<GMediaPool, GEnumAttribute> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<GMediaPool, GEnumAttribute>;

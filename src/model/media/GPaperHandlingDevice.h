@@ -131,3 +131,5 @@ class GPaperHandlingDevice : public Persistable<GPaperHandlingDevice, GAttribute
   int32_t detectionSelectsConfiguration_ = 0;
   GDisplayString displayString_;
 };
+
+extern template class PersistablePart<GPaperHandlingDevice, GAttribute>;

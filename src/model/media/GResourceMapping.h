@@ -40,3 +40,5 @@ class GResourceMapping : public Persistable<GResourceMapping, MPersistentObject>
   uint16_t osId_ = 0;
   int16_t pdlId_ = 0;
 };
+
+extern template class PersistablePart<GResourceMapping, MPersistentObject>;

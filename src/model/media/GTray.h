@@ -73,3 +73,5 @@ class GTray : public Persistable<GTray, GAttribute> {
   std::unique_ptr<GMedia> medium_;
   GDisplayString displayString_;
 };
+
+extern template class PersistablePart<GTray, GAttribute>;

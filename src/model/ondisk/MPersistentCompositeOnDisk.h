@@ -94,3 +94,5 @@ class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk
   int32_t removeFile_;
   int32_t errorCache_ = 0;
 };
+
+extern template class PersistablePart<MPersistentCompositeOnDisk, MPersistentObject>;

@@ -53,3 +53,5 @@ class GCapabilities : public Persistable<GCapabilities, MPersistentObject> {
 
   OLBitVector bits_;
 };
+
+extern template class PersistablePart<GCapabilities, MPersistentObject>;

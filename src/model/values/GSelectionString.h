@@ -34,3 +34,5 @@ class GSelectionString : public Persistable<GSelectionString, MPersistentObject>
   int16_t value_ = 0;
   OLCString text_;
 };
+
+extern template class PersistablePart<GSelectionString, MPersistentObject>;
