@@ -32,7 +32,7 @@ class GCommand : public PersistablePart<GCommand, MPersistentObject> {
   virtual void SetState(MPersistentObject* state);
   virtual void SetStateRef(const MCountedRef& state);
   // Detaches the state and hands it over (unheld when the command was its last holder).
-  virtual MPersistentObject* TakeState();
+  [[nodiscard]] virtual MPersistentObject* TakeState();
   virtual MCountedRef GetStateRef() const;
   virtual void MakeOwnedCopy();
   virtual uint16_t Execute(GPeripheral* peripheral) = 0;

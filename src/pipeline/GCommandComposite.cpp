@@ -5,6 +5,7 @@
 #include "model/core/FieldPersistence.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 
@@ -38,17 +39,11 @@ void Refuse(MPersistentObject* object) {
 
 }  // namespace
 
-GCommandComposite::GCommandComposite() : GCommand(0) {}
+GCommandComposite::GCommandComposite() : Persistable(0) {}
 
-GCommandComposite::GCommandComposite(const int32_t& id) : GCommand(id) {}
+GCommandComposite::GCommandComposite(const int32_t& id) : Persistable(id) {}
 
-GCommandComposite::GCommandComposite(MPersistentObject* state, const int32_t& id) : GCommand(state, id) {}
-
-GCommandComposite* GCommandComposite::CreateSameKind() const { return new GCommandComposite(); }
-
-GCommandComposite* GCommandComposite::CreateCopy() const { return new GCommandComposite(*this); }
-
-uint16_t GCommandComposite::ClassId() const { return kClassId; }
+GCommandComposite::GCommandComposite(MPersistentObject* state, const int32_t& id) : Persistable(state, id) {}
 
 uint32_t GCommandComposite::StoredSize() const {
   OLSaveTableScope table;
@@ -69,30 +64,6 @@ void GCommandComposite::RestoreOwnPart(Medium& medium) {
   model::RestoringScope restoring(this);
   if (!model::RestoreObjectInto(medium, &children_)) return;
   RefuseAnythingButCommands(medium, children_);
-}
-
-void GCommandComposite::SaveToStream(OLOutStream& stream) const {
-  GCommand::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GCommandComposite::SaveToFile(OLBinaryFile& file) const {
-  GCommand::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GCommandComposite::RestoreFromStream(OLInStream& stream) {
-  GCommand::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GCommandComposite::RestoreFromFile(OLBinaryFile& file) {
-  GCommand::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GCommandComposite::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GCommand::IsDerivedFrom(classId);
 }
 
 bool GCommandComposite::IsEquivalentTo(const MPersistentObject* other) const {
@@ -193,3 +164,5 @@ void GCommandComposite::MakeOwnedCopy() {
 }
 
 uint16_t GCommandComposite::Execute(GPeripheral*) { return 0; }
+
+template class PersistablePart<GCommandComposite, GCommand>;

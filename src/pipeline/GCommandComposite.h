@@ -1,12 +1,13 @@
 #pragma once
 
 #include "model/core/EmbeddedComposite.h"
+#include "model/core/Persistable.h"
 #include "pipeline/GCommand.h"
 
 // An ordered, in-memory group of commands passed through the chain as one: a page
 // spooled by a filter, a page start followed by add-on data. Peripherals take it apart
 // and pass the children one by one; an edit of the children sets the changed flag.
-class GCommandComposite : public GCommand {
+class GCommandComposite : public Persistable<GCommandComposite, GCommand> {
  public:
   static constexpr uint16_t kClassId = 605;
   static constexpr uint32_t kVersion = 1;
@@ -17,15 +18,7 @@ class GCommandComposite : public GCommand {
   // Shares the state and the child objects.
   GCommandComposite(const GCommandComposite& other) = default;
 
-  GCommandComposite* CreateSameKind() const override;
-  GCommandComposite* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // Appends (or inserts first) a command; any other object is deleted.
@@ -34,24 +27,24 @@ class GCommandComposite : public GCommand {
   MPersistentObject* Remove(const MPersistentObject* object) override;
   MPersistentObject* RemoveById(const int32_t& id) override;
   MPersistentObject* RemoveByClassId(const uint16_t& classId) override;
-  bool ReplaceById(const int32_t& id, const MPersistentObject* replacement) override;
-  bool ReplaceByClassId(const uint16_t& classId, const MPersistentObject* replacement) override;
-  bool Replace(const MPersistentObject* object, const MPersistentObject* replacement) override;
-  bool ReplaceDerivedFrom(const uint16_t& classId, const MPersistentObject* replacement) override;
+  [[nodiscard]] bool ReplaceById(const int32_t& id, const MPersistentObject* replacement) override;
+  [[nodiscard]] bool ReplaceByClassId(const uint16_t& classId, const MPersistentObject* replacement) override;
+  [[nodiscard]] bool Replace(const MPersistentObject* object, const MPersistentObject* replacement) override;
+  [[nodiscard]] bool ReplaceDerivedFrom(const uint16_t& classId, const MPersistentObject* replacement) override;
   MPersistentObject* FindById(const int32_t& id) override;
   MPersistentObject* FindByClassId(const uint16_t& classId) override;
   MPersistentObject* FindEquivalent(const MPersistentObject* object) override;
   MPersistentObject* FindDerivedFrom(const uint16_t& classId) override;
   MPersistentObject* CollectByClassId(const uint16_t& classId, MPersistentObject* target) override;
   MPersistentObject* CollectById(const int32_t& id, MPersistentObject* target) override;
-  MPersistentObject* NewCollectionById(const int32_t& id) override;
-  MPersistentObject* NewCollectionByClassId(const uint16_t& classId) override;
+  [[nodiscard]] MPersistentObject* NewCollectionById(const int32_t& id) override;
+  [[nodiscard]] MPersistentObject* NewCollectionByClassId(const uint16_t& classId) override;
   MPersistentObject* CollectDerivedFrom(const uint16_t& classId, MPersistentObject* target) override;
-  MPersistentObject* NewCollectionDerivedFrom(const uint16_t& classId) override;
+  [[nodiscard]] MPersistentObject* NewCollectionDerivedFrom(const uint16_t& classId) override;
   MPersistentObject* AsComposite() override;
   int32_t Count() const override;
   int32_t NodeCount() const override;
-  MCountedPtrIterator* NewIterator() override;
+  [[nodiscard]] MCountedPtrIterator* NewIterator() override;
   void MakeOwnedCopy() override;
   // 0: a peripheral never executes a composite, it passes the children one by one.
   uint16_t Execute(GPeripheral* peripheral) override;
@@ -59,6 +52,7 @@ class GCommandComposite : public GCommand {
   const MPersistentComposite& Children() const { return children_; }
 
  private:
+  friend class PersistablePart<GCommandComposite, GCommand>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -1,36 +1,22 @@
 #include "pipeline/GGraphic.h"
 
-#include "model/core/ModelPersistence.h"
+#include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 
-GGraphic::GGraphic(MPersistentObject* state, const int32_t& id) : GCommand(state, id) {
+GGraphic::GGraphic(MPersistentObject* state, const int32_t& id) : PersistablePart(state, id) {
   if (state != nullptr) state->SetId(kGraphicStateId);
 }
 
 uint32_t GGraphic::StoredSize() const { return GCommand::StoredSize() + model::kWordBytes; }
 
-void GGraphic::SaveToStream(OLOutStream& stream) const {
-  GCommand::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+template <class Medium>
+void GGraphic::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void GGraphic::SaveToFile(OLBinaryFile& file) const {
-  GCommand::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-}
-
-// The graphic's own version is read and not tested.
-void GGraphic::RestoreFromStream(OLInStream& stream) {
-  GCommand::RestoreFromStream(stream);
-  (void)model::ReadVersion(stream, kVersion);
-}
-
-void GGraphic::RestoreFromFile(OLBinaryFile& file) {
-  GCommand::RestoreFromFile(file);
-  (void)model::ReadVersion(file, kVersion);
-}
-
-bool GGraphic::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GCommand::IsDerivedFrom(classId);
+template <class Medium>
+void GGraphic::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);
 }
 
 void GGraphic::SetState(MPersistentObject* state) {
@@ -42,3 +28,5 @@ void GGraphic::SetState(MPersistentObject* state) {
   state->SetId(kGraphicStateId);
   GCommand::SetState(state);
 }
+
+template class PersistablePart<GGraphic, GCommand>;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "model/core/PersistablePart.h"
 #include "pipeline/GCommand.h"
 
 // The abstract graphic: a command that draws, whose state is a graphic bundle.
-class GGraphic : public GCommand {
+class GGraphic : public PersistablePart<GGraphic, GCommand> {
  public:
   static constexpr uint16_t kClassId = 602;
   static constexpr uint32_t kVersion = 1;
@@ -15,12 +16,15 @@ class GGraphic : public GCommand {
   GGraphic(const GGraphic& other) = default;
 
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   // Accepts a graphic bundle only (marking it 244); anything else is deleted and the
   // graphic keeps its state.
   void SetState(MPersistentObject* state) override;
+
+ private:
+  friend class PersistablePart<GGraphic, GCommand>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  // The graphic's own version is read and not tested.
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
 };

@@ -24,10 +24,10 @@ class GGraphicComposite : public Persistable<GGraphicComposite, GGraphic> {
   MPersistentObject* Remove(const MPersistentObject* object) override;
   MPersistentObject* RemoveById(const int32_t& id) override;
   MPersistentObject* RemoveByClassId(const uint16_t& classId) override;
-  bool ReplaceById(const int32_t& id, const MPersistentObject* replacement) override;
-  bool ReplaceByClassId(const uint16_t& classId, const MPersistentObject* replacement) override;
-  bool Replace(const MPersistentObject* object, const MPersistentObject* replacement) override;
-  bool ReplaceDerivedFrom(const uint16_t& classId, const MPersistentObject* replacement) override;
+  [[nodiscard]] bool ReplaceById(const int32_t& id, const MPersistentObject* replacement) override;
+  [[nodiscard]] bool ReplaceByClassId(const uint16_t& classId, const MPersistentObject* replacement) override;
+  [[nodiscard]] bool Replace(const MPersistentObject* object, const MPersistentObject* replacement) override;
+  [[nodiscard]] bool ReplaceDerivedFrom(const uint16_t& classId, const MPersistentObject* replacement) override;
   void RemoveAll() override;
   MPersistentObject* FindById(const int32_t& id) override;
   MPersistentObject* FindByClassId(const uint16_t& classId) override;
@@ -35,14 +35,14 @@ class GGraphicComposite : public Persistable<GGraphicComposite, GGraphic> {
   MPersistentObject* FindDerivedFrom(const uint16_t& classId) override;
   MPersistentObject* CollectByClassId(const uint16_t& classId, MPersistentObject* target) override;
   MPersistentObject* CollectById(const int32_t& id, MPersistentObject* target) override;
-  MPersistentObject* NewCollectionById(const int32_t& id) override;
-  MPersistentObject* NewCollectionByClassId(const uint16_t& classId) override;
+  [[nodiscard]] MPersistentObject* NewCollectionById(const int32_t& id) override;
+  [[nodiscard]] MPersistentObject* NewCollectionByClassId(const uint16_t& classId) override;
   MPersistentObject* CollectDerivedFrom(const uint16_t& classId, MPersistentObject* target) override;
-  MPersistentObject* NewCollectionDerivedFrom(const uint16_t& classId) override;
+  [[nodiscard]] MPersistentObject* NewCollectionDerivedFrom(const uint16_t& classId) override;
   MPersistentObject* AsComposite() override;
   int32_t Count() const override;
   int32_t NodeCount() const override;
-  MCountedPtrIterator* NewIterator() override;
+  [[nodiscard]] MCountedPtrIterator* NewIterator() override;
   void MakeOwnedCopy() override;
   // The chain distributes the children instead.
   uint16_t Execute(GPeripheral* peripheral) override;

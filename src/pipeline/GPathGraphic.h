@@ -17,12 +17,12 @@ class GPathGraphic : public Persistable<GPathGraphic, GGraphicComposite> {
   GPathGraphic(const GPathGraphic& other) = default;
 
   // Callers copy it by its own type, which the template cannot return.
-  GPathGraphic* CreateSameKind() const override { return new GPathGraphic(); }
-  GPathGraphic* CreateCopy() const override { return new GPathGraphic(*this); }
+  [[nodiscard]] GPathGraphic* CreateSameKind() const override { return new GPathGraphic(); }
+  [[nodiscard]] GPathGraphic* CreateCopy() const override { return new GPathGraphic(*this); }
   uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   MPersistentObject* AsComposite() override;
-  MCountedPtrIterator* NewIterator() override;
+  [[nodiscard]] MCountedPtrIterator* NewIterator() override;
   uint16_t Execute(GPeripheral* peripheral) override;
 
   // The union of the bounds of the point-list graphics and nested paths among the

@@ -9,6 +9,7 @@
 #include "model/core/FieldPersistence.h"
 #include "model/core/GConfiguration.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/PersistablePartImp.h"
 #include "model/values/TextConversion.h"
 #include "ol/persistence/OLFactory.h"
 #include "ol/persistence/OLTableScope.h"
@@ -57,14 +58,14 @@ const OLCollectable* ListKey(const std::vector<GPeripheral*>& list) {
 GPeripheral::GPeripheral() : GPeripheral(0) {}
 
 GPeripheral::GPeripheral(const int32_t& id)
-    : GAttribute(id),
+    : PersistablePart(id),
       currentState_(NewEmptyState()),
       defaultState_(NewEmptyState()),
       attributes_(new GConfiguration(kAttributeSetId)) {}
 
 GPeripheral::GPeripheral(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
                          const int32_t& id, int32_t addOnListId, int32_t addOnType, int32_t addOnMode)
-    : GAttribute(id), name_(name), addOnListId_(addOnListId), addOnType_(addOnType), addOnMode_(addOnMode) {
+    : PersistablePart(id), name_(name), addOnListId_(addOnListId), addOnType_(addOnType), addOnMode_(addOnMode) {
   SetAttributes(attributes != nullptr ? attributes : new GConfiguration(kAttributeSetId));
   SetDefaultState(defaultState != nullptr ? defaultState : new GState());
   SetCurrentState(new GState());
@@ -72,7 +73,7 @@ GPeripheral::GPeripheral(const OLCString& name, MPersistentObject* defaultState,
 }
 
 GPeripheral::GPeripheral(const GPeripheral& other)
-    : GAttribute(other),
+    : PersistablePart(other),
       name_(other.name_),
       parents_(other.parents_),
       addOnListId_(other.addOnListId_),
@@ -207,30 +208,6 @@ void GPeripheral::RestoreOwnPart(Medium& medium) {
   addOnMode_ = addOnMode;
   ClearCachedStates();
   SetIdle();
-}
-
-void GPeripheral::SaveToStream(OLOutStream& stream) const {
-  GAttribute::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GPeripheral::SaveToFile(OLBinaryFile& file) const {
-  GAttribute::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GPeripheral::RestoreFromStream(OLInStream& stream) {
-  GAttribute::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GPeripheral::RestoreFromFile(OLBinaryFile& file) {
-  GAttribute::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GPeripheral::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GAttribute::IsDerivedFrom(classId);
 }
 
 bool GPeripheral::IsEquivalentTo(const MPersistentObject* other) const {
@@ -600,3 +577,5 @@ uint16_t GPeripheral::SetPJLWriter(GPeripheral*) { return 0; }
 uint16_t GPeripheral::SetMedia(GMedia*) { return 0; }
 uint16_t GPeripheral::SetTray(GTray*) { return 0; }
 uint16_t GPeripheral::SetTransform(GTransformAttribute*) { return 0; }
+
+template class PersistablePart<GPeripheral, GAttribute>;

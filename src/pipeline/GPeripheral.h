@@ -5,6 +5,7 @@
 
 #include "model/attributes/GAttribute.h"
 #include "model/core/GCountedPtr.h"
+#include "model/core/PersistablePart.h"
 #include "ol/strings/OLCString.h"
 #include "pipeline/GCommandRef.h"
 
@@ -62,7 +63,7 @@ class GTransformAttribute;
 // error command. Every operation below has the base behaviour a peripheral without
 // devices of its own keeps: drawing and attribute setters do nothing and answer 0, the
 // job operations move the job state.
-class GPeripheral : public GAttribute {
+class GPeripheral : public PersistablePart<GPeripheral, GAttribute> {
  public:
   static constexpr uint16_t kClassId = 760;
   static constexpr int32_t kPeripheralStateId = 243;
@@ -97,11 +98,6 @@ class GPeripheral : public GAttribute {
   ~GPeripheral() override;
 
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // A copy with deep copies of its own of the states and the attribute set.
   MPersistentObject* DeepCopy() const override;
@@ -242,6 +238,7 @@ class GPeripheral : public GAttribute {
   [[nodiscard]] uint16_t OpenJobChannel(GDocumentStart* command);
 
  private:
+  friend class PersistablePart<GPeripheral, GAttribute>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
@@ -249,7 +246,7 @@ class GPeripheral : public GAttribute {
   template <class Medium>
   void SaveParents(Medium& medium) const;
   template <class Medium>
-  bool RestoreParents(Medium& medium, std::vector<GPeripheral*>& parents);
+  [[nodiscard]] bool RestoreParents(Medium& medium, std::vector<GPeripheral*>& parents);
   GCountedPtr* CachedStateSlot(int32_t stateId);
   void DropOwnedChannel();
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/GCommand.h"
@@ -63,7 +64,7 @@ GPeripheralProxy::GPeripheralProxy(const OLWString& moduleName, int32_t addOnTyp
 }
 
 GPeripheralProxy::GPeripheralProxy(const GPeripheralProxy& other)
-    : GPeripheral(other),
+    : Persistable(other),
       addOn_(other.addOn_),
       createEntry_(other.createEntry_),
       destroyEntry_(other.destroyEntry_),
@@ -74,12 +75,6 @@ GPeripheralProxy::GPeripheralProxy(const GPeripheralProxy& other)
 }
 
 GPeripheralProxy::~GPeripheralProxy() { ReleaseAddOn(); }
-
-GPeripheralProxy* GPeripheralProxy::CreateSameKind() const { return new GPeripheralProxy(); }
-
-GPeripheralProxy* GPeripheralProxy::CreateCopy() const { return new GPeripheralProxy(*this); }
-
-uint16_t GPeripheralProxy::ClassId() const { return kClassId; }
 
 void GPeripheralProxy::CreateAddOn() {
   if (!IsBareModuleName(module_.ModuleName()) || module_.Load() == 0) return;
@@ -161,30 +156,6 @@ void GPeripheralProxy::RestoreOwnPart(Medium& medium) {
   if (!HoldsAddOn()) module_.Unload();
 }
 
-void GPeripheralProxy::SaveToStream(OLOutStream& stream) const {
-  GPeripheral::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GPeripheralProxy::SaveToFile(OLBinaryFile& file) const {
-  GPeripheral::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GPeripheralProxy::RestoreFromStream(OLInStream& stream) {
-  GPeripheral::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GPeripheralProxy::RestoreFromFile(OLBinaryFile& file) {
-  GPeripheral::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GPeripheralProxy::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GPeripheral::IsDerivedFrom(classId);
-}
-
 bool GPeripheralProxy::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || !GPeripheral::IsEquivalentTo(other)) return false;
@@ -207,3 +178,5 @@ GCommand* GPeripheralProxy::PutCommand(GCommand* command) {
 }
 
 uint32_t GPeripheralProxy::GetPageFlags() { return 0; }
+
+template class PersistablePart<GPeripheralProxy, GPeripheral>;

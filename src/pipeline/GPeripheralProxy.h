@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/core/GCountedPtr.h"
+#include "model/core/Persistable.h"
 #include "model/host/GDynamicLibrary.h"
 #include "ol/strings/OLWString.h"
 #include "pipeline/GPeripheral.h"
@@ -13,7 +14,7 @@
 // Load mode 1 creates the add-on with the proxy; mode 0 around every command; mode 2
 // never (commands pass unchanged). Only a bare module name is loaded, from the module
 // directory.
-class GPeripheralProxy : public GPeripheral {
+class GPeripheralProxy : public Persistable<GPeripheralProxy, GPeripheral> {
  public:
   static constexpr uint16_t kClassId = 779;
   static constexpr uint32_t kVersion = 1;
@@ -27,15 +28,7 @@ class GPeripheralProxy : public GPeripheral {
   // Destroys the add-on through the module, then unloads it.
   ~GPeripheralProxy() override;
 
-  GPeripheralProxy* CreateSameKind() const override;
-  GPeripheralProxy* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
   uint32_t GetPageFlags() override;
@@ -49,6 +42,7 @@ class GPeripheralProxy : public GPeripheral {
   int32_t AddOnTypeValue() const { return addOnType_; }
 
  private:
+  friend class PersistablePart<GPeripheralProxy, GPeripheral>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

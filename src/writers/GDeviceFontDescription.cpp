@@ -111,6 +111,8 @@ uint32_t GDeviceFontDescription::StoredSize() const {
          4 * static_cast<uint32_t>(symbolSets_.Count());
 }
 
+// Keeps its own forwarders: a stream stores the symbol sets as one array and the file as
+// plain values, which one own part over both media cannot write.
 void GDeviceFontDescription::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
   model::PutVersion(stream, kVersion);

@@ -37,8 +37,8 @@ class GDeviceFontDescription : public MPersistentObject {
   GDeviceFontDescription& operator=(const GDeviceFontDescription& other);
   ~GDeviceFontDescription() override;
 
-  GDeviceFontDescription* CreateSameKind() const override;
-  GDeviceFontDescription* CreateCopy() const override;
+  [[nodiscard]] GDeviceFontDescription* CreateSameKind() const override;
+  [[nodiscard]] GDeviceFontDescription* CreateCopy() const override;
   uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
   void RestoreFromStream(OLInStream& stream) override;

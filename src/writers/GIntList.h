@@ -20,7 +20,7 @@ class GIntList {
   virtual void Append(int32_t value);
   virtual int32_t CountOf(int32_t value) const;
   // Removes the first equal element, the later ones moving up; false when none.
-  virtual bool RemoveFirst(int32_t value);
+  [[nodiscard]] virtual bool RemoveFirst(int32_t value);
   // Removes every equal element; the others keep their order.
   virtual void RemoveAll(int32_t value);
 

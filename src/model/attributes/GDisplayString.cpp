@@ -78,6 +78,8 @@ void GDisplayString::RestoreOwnPart(Medium& medium) {
   if (model::ReadVersion(medium, kVersion)) RestoreFields(medium, stringId_, text_, moduleName_);
 }
 
+// Keeps its own forwarders: it has two bases (the object and the embedded part), and the
+// template extends one.
 void GDisplayString::SaveToStream(OLOutStream& stream) const {
   MPersistentObject::SaveToStream(stream);
   SaveOwnPart(stream);

@@ -45,6 +45,8 @@ void GShortListAttribute::RestoreOwnPart(Medium& medium) {
   items_ = std::move(items);
 }
 
+// Keeps its own forwarders: it has no class id of its own, so it adds no level to
+// IsDerivedFrom, which the template always does.
 void GShortListAttribute::SaveToStream(OLOutStream& stream) const {
   GAttribute::SaveToStream(stream);
   SaveOwnPart(stream);

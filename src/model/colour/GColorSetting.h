@@ -31,6 +31,8 @@ class GColorSetting : public GColorAttribute {
   uint16_t KindId() const override { return Self::kClassId; }
   uint32_t StoredSize() const override { return GGraphicAttribute::StoredSize() + 2 * model::kWordBytes; }
 
+  // Keeps its own forwarders: the class id is Self's, which derives from this shared
+  // part, and the template's own part belongs to the class that names the id.
   void SaveToStream(OLOutStream& stream) const override {
     GGraphicAttribute::SaveToStream(stream);
     model::PutVersion(stream, kVersion);

@@ -48,6 +48,8 @@ uint32_t GCountedPtr::StoredSize() const {
   return OLCollectable::StoredSize() + saved->RecursiveStoredSize();
 }
 
+// Keeps its own forwarders: a counted pointer stores only its target's reference, with no
+// class id or version of its own.
 void GCountedPtr::SaveToStream(OLOutStream& stream) const {
   OLCollectable::SaveToStream(stream);
   OLSaveObject(stream, target_);

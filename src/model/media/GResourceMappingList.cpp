@@ -1,7 +1,8 @@
 #include "model/media/GResourceMappingList.h"
 
 #include "model/core/ChildWalk.h"
-#include "model/core/ModelPersistence.h"
+#include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -13,32 +14,12 @@ GResourceMapping* AsMapping(MPersistentObject* object) { return dynamic_cast<GRe
 
 }  // namespace
 
-GResourceMappingList* GResourceMappingList::CreateSameKind() const { return new GResourceMappingList(); }
-
-GResourceMappingList* GResourceMappingList::CreateCopy() const { return new GResourceMappingList(*this); }
-
-uint16_t GResourceMappingList::ClassId() const { return kClassId; }
-
 uint32_t GResourceMappingList::StoredSize() const { return MPersistentComposite::StoredSize() + model::kWordBytes; }
 
-void GResourceMappingList::SaveToStream(OLOutStream& stream) const {
-  MPersistentComposite::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-}
-
-void GResourceMappingList::SaveToFile(OLBinaryFile& file) const {
-  MPersistentComposite::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-}
-
-void GResourceMappingList::RestoreFromStream(OLInStream& stream) {
-  MPersistentComposite::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GResourceMappingList::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentComposite::RestoreFromFile(file);
-  RestoreOwnPart(file);
+// The list's own part is its version word alone; the mappings are its children.
+template <class Medium>
+void GResourceMappingList::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
 // Every lookup treats each child as a mapping, so stored children of any other kind are
@@ -60,10 +41,6 @@ bool GResourceMappingList::HoldsOnlyMappings() const {
     if (AsMapping(children.At(i)->Target()) == nullptr) return false;
   }
   return true;
-}
-
-bool GResourceMappingList::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentComposite::IsDerivedFrom(classId);
 }
 
 bool GResourceMappingList::IsEquivalentTo(const MPersistentObject* other) const {
@@ -132,3 +109,5 @@ MPersistentObject* GResourceMappingList::RemoveByPdlId(int16_t pdlId) {
 MPersistentObject* GResourceMappingList::RemoveByResourceId(int32_t resourceId) {
   return RemoveFirst([&](const GResourceMapping& mapping) { return mapping.ResourceId() == resourceId; });
 }
+
+template class PersistablePart<GResourceMappingList, MPersistentComposite>;

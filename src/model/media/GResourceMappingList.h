@@ -3,30 +3,26 @@
 #include <cstdint>
 
 #include "model/core/MPersistentComposite.h"
+#include "model/core/Persistable.h"
 #include "model/media/GResourceMapping.h"
 
 // A list of resource mappings with lookups in every direction. Mappings enter it only
 // through the two unique adds and restore: the generic Add is disabled, so that no
 // second mapping for one printer-language number or name slips in.
-class GResourceMappingList : public MPersistentComposite {
+class GResourceMappingList : public Persistable<GResourceMappingList, MPersistentComposite> {
  public:
   static constexpr uint16_t kClassId = 1005;
   static constexpr uint32_t kVersion = 1;
 
   GResourceMappingList() = default;
-  explicit GResourceMappingList(const int32_t& id) : MPersistentComposite(id) {}
+  explicit GResourceMappingList(const int32_t& id) : Persistable(id) {}
   // Shares the mappings.
   GResourceMappingList(const GResourceMappingList& other) = default;
 
-  GResourceMappingList* CreateSameKind() const override;
-  GResourceMappingList* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  [[nodiscard]] GResourceMappingList* CreateSameKind() const override { return new GResourceMappingList(); }
+  [[nodiscard]] GResourceMappingList* CreateCopy() const override { return new GResourceMappingList(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   // Does nothing: the object is neither kept nor deleted.
   void Add(MPersistentObject* object) override;
@@ -52,10 +48,13 @@ class GResourceMappingList : public MPersistentComposite {
   MPersistentObject* RemoveByResourceId(int32_t resourceId);
 
  private:
+  friend class PersistablePart<GResourceMappingList, MPersistentComposite>;
   template <class Test>
   GResourceMapping* FindFirst(Test test);
   template <class Test>
   MPersistentObject* RemoveFirst(Test test);
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
   bool HoldsOnlyMappings() const;

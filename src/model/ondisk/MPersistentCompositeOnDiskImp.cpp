@@ -6,7 +6,9 @@
 
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "model/ondisk/MPersistentCompositeOnDiskIterator.h"
 #include "model/ondisk/OnDiskFileList.h"
 #include "model/records/GRecordProxy.h"
@@ -49,53 +51,28 @@ std::string KeyOf(const GRecord& record) {
 MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp() = default;
 
 MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const OLCString& fileName, const int32_t& id)
-    : MPersistentObject(id), fileName_(fileName) {
+    : Persistable(id), fileName_(fileName) {
   OpenFile();
 }
 
 MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const MPersistentCompositeOnDiskImp& other)
-    : MPersistentObject(other) {}
+    : Persistable(other) {}
 
 // A file still open here (an implementation let go at exit) is closed with no one left
 // to hear how that went.
 MPersistentCompositeOnDiskImp::~MPersistentCompositeOnDiskImp() { static_cast<void>(CloseFile()); }
 
-MPersistentCompositeOnDiskImp* MPersistentCompositeOnDiskImp::CreateSameKind() const {
-  return new MPersistentCompositeOnDiskImp();
-}
-
-MPersistentCompositeOnDiskImp* MPersistentCompositeOnDiskImp::CreateCopy() const {
-  return new MPersistentCompositeOnDiskImp(*this);
-}
-
-uint16_t MPersistentCompositeOnDiskImp::ClassId() const { return kClassId; }
-
 uint32_t MPersistentCompositeOnDiskImp::StoredSize() const { return MPersistentObject::StoredSize() + model::kWordBytes; }
 
-void MPersistentCompositeOnDiskImp::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
+template <class Medium>
+void MPersistentCompositeOnDiskImp::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
 }
 
-void MPersistentCompositeOnDiskImp::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-}
-
-void MPersistentCompositeOnDiskImp::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  uint32_t version = 0;
-  stream.GetLong(version);
-}
-
-void MPersistentCompositeOnDiskImp::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  uint32_t version = 0;
-  file.ReadValue(version);
-}
-
-bool MPersistentCompositeOnDiskImp::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
+// The version word is read and not tested: there is nothing further to read.
+template <class Medium>
+void MPersistentCompositeOnDiskImp::RestoreOwnPart(Medium& medium) {
+  (void)model::ReadVersion(medium, kVersion);
 }
 
 bool MPersistentCompositeOnDiskImp::IsEquivalentTo(const MPersistentObject* other) const {
@@ -598,3 +575,5 @@ void MPersistentCompositeOnDiskImp::ForgetIterator(MPersistentCompositeOnDiskIte
 void MPersistentCompositeOnDiskImp::LinkLeaving(const OLDlistLink* link) {
   for (MPersistentCompositeOnDiskIterator* iterator : iterators_) iterator->StepOffLink(link);
 }
+
+template class PersistablePart<MPersistentCompositeOnDiskImp, MPersistentObject>;

@@ -7,6 +7,7 @@
 
 #include "model/core/MPersistentComposite.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 #include "model/records/GRecordComposite.h"
 #include "ol/strings/OLCString.h"
 
@@ -28,7 +29,7 @@ struct OLDlistLink;
 // allocated with the objects' stored sizes and a save that would write more is refused,
 // so a block never spills into its neighbour. A damaged file fails the operation and
 // sets the error flag; a damaged index leaves the file untouched.
-class MPersistentCompositeOnDiskImp : public MPersistentObject {
+class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnDiskImp, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 782;
   static constexpr uint32_t kVersion = 1;
@@ -50,15 +51,7 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   // Closes the file when CloseFile did not.
   ~MPersistentCompositeOnDiskImp() override;
 
-  MPersistentCompositeOnDiskImp* CreateSameKind() const override;
-  MPersistentCompositeOnDiskImp* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   void StoreObject(const MCountedRef& object) override;
@@ -118,6 +111,12 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   [[nodiscard]] bool CloseFile();
 
  private:
+  friend class PersistablePart<MPersistentCompositeOnDiskImp, MPersistentObject>;
+  // The own part is the version word alone: the records live in the composite's file.
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
   // A block written for a record whose key is not yet entered.
   struct WrittenBlock {
     std::string key;

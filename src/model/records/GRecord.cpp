@@ -73,6 +73,8 @@ void GRecord::RestoreOwnPart(Medium& medium) {
   id_ = static_cast<int32_t>(id);
 }
 
+// Keeps its own forwarders: a record is a collectable, not a model object, and its base
+// has no IsDerivedFrom for the template to extend.
 void GRecord::SaveToStream(OLOutStream& stream) const {
   OLCollectable::SaveToStream(stream);
   SaveOwnPart(stream);

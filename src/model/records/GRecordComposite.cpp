@@ -80,6 +80,7 @@ void GRecordComposite::RestoreOwnPart(Medium& medium) {
   if (model::ReadVersion(medium, kVersion)) RestoreRecords(medium);
 }
 
+// Keeps its own forwarders: records have no IsDerivedFrom for the template to extend.
 void GRecordComposite::SaveToStream(OLOutStream& stream) const {
   GRecord::SaveToStream(stream);
   SaveOwnPart(stream);

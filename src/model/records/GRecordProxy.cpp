@@ -61,6 +61,7 @@ void GRecordProxy::RestoreOwnPart(Medium& medium) {
   if (model::ReadVersion(medium, kVersion)) RestoreHeld(medium);
 }
 
+// Keeps its own forwarders: records have no IsDerivedFrom for the template to extend.
 void GRecordProxy::SaveToStream(OLOutStream& stream) const {
   GRecord::SaveToStream(stream);
   SaveOwnPart(stream);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
@@ -52,11 +54,11 @@ bool ReadStoredBytes(Medium& medium, uint32_t size, std::vector<char>& bytes) {
 }  // namespace
 
 GBinaryData::GBinaryData(uint8_t* data, uint32_t size, int32_t ownsData, const int32_t& id)
-    : MPersistentObject(id) {
+    : Persistable(id) {
   SetData(data, size, ownsData);
 }
 
-GBinaryData::GBinaryData(const GBinaryData& other) : MPersistentObject(other) {
+GBinaryData::GBinaryData(const GBinaryData& other) : Persistable(other) {
   if (other.size_ == 0 || other.data_ == nullptr) return;
   data_ = new uint8_t[other.size_];
   std::memcpy(data_, other.data_, other.size_);
@@ -87,38 +89,14 @@ void GBinaryData::Clear() {
   Detach();
 }
 
-GBinaryData* GBinaryData::CreateSameKind() const { return new GBinaryData(); }
-
-GBinaryData* GBinaryData::CreateCopy() const { return new GBinaryData(*this); }
-
-uint16_t GBinaryData::ClassId() const { return kClassId; }
-
 uint32_t GBinaryData::StoredSize() const { return MPersistentObject::StoredSize() + kOwnPartBytes + size_; }
 
-void GBinaryData::SaveToStream(OLOutStream& stream) const {
-  MPersistentObject::SaveToStream(stream);
-  model::PutVersion(stream, kVersion);
-  stream.Put(size_);
-  stream.Put(ownsData_);
-  for (uint32_t i = 0; i < size_ && stream.IsGood(); ++i) stream.Put(static_cast<char>(data_[i]));
-}
-
-void GBinaryData::SaveToFile(OLBinaryFile& file) const {
-  MPersistentObject::SaveToFile(file);
-  model::WriteVersion(file, kVersion);
-  file.WriteValue(size_);
-  file.WriteValue(ownsData_);
-  if (size_ != 0) file.WriteValues(reinterpret_cast<const char*>(data_), size_);
-}
-
-void GBinaryData::RestoreFromStream(OLInStream& stream) {
-  MPersistentObject::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GBinaryData::RestoreFromFile(OLBinaryFile& file) {
-  MPersistentObject::RestoreFromFile(file);
-  RestoreOwnPart(file);
+template <class Medium>
+void GBinaryData::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, size_);
+  model::WriteField(medium, ownsData_);
+  if (size_ != 0) model::WriteFields(medium, reinterpret_cast<const char*>(data_), size_);
 }
 
 // A stored size is believed only as far as bytes follow it, and the record keeps its
@@ -140,10 +118,6 @@ void GBinaryData::RestoreOwnPart(Medium& medium) {
   SetData(data, size, data != nullptr ? 1 : 0);
 }
 
-bool GBinaryData::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
-}
-
 bool GBinaryData::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || other->Id() != Id()) return false;
@@ -151,3 +125,5 @@ bool GBinaryData::IsEquivalentTo(const MPersistentObject* other) const {
   if (binary == nullptr || binary->size_ != size_) return false;
   return binary->data_ == data_ || std::memcmp(binary->data_, data_, size_) == 0;
 }
+
+template class PersistablePart<GBinaryData, MPersistentObject>;

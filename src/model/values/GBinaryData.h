@@ -3,16 +3,17 @@
 #include <cstdint>
 
 #include "model/core/MPersistentObject.h"
+#include "model/core/Persistable.h"
 
 // A byte buffer in the model. The buffer is either owned (deleted with the record) or
 // borrowed from its owner; a copy or a restored record always owns its own bytes.
-class GBinaryData : public MPersistentObject {
+class GBinaryData : public Persistable<GBinaryData, MPersistentObject> {
  public:
   static constexpr uint16_t kClassId = 4;
   static constexpr uint32_t kVersion = 1;
 
   GBinaryData() = default;
-  explicit GBinaryData(const int32_t& id) : MPersistentObject(id) {}
+  explicit GBinaryData(const int32_t& id) : Persistable(id) {}
   // An owned buffer must come from new[].
   GBinaryData(uint8_t* data, uint32_t size, int32_t ownsData, const int32_t& id);
   // Copies the bytes into a buffer of its own. The copy keeps the id, so that it is
@@ -21,15 +22,10 @@ class GBinaryData : public MPersistentObject {
   GBinaryData& operator=(const GBinaryData&) = delete;
   ~GBinaryData() override;
 
-  GBinaryData* CreateSameKind() const override;
-  GBinaryData* CreateCopy() const override;
-  uint16_t ClassId() const override;
+  // Callers copy it by its own type, which the template cannot return.
+  [[nodiscard]] GBinaryData* CreateSameKind() const override { return new GBinaryData(); }
+  [[nodiscard]] GBinaryData* CreateCopy() const override { return new GBinaryData(*this); }
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   // Deletes an owned buffer, then keeps the given one.
@@ -44,6 +40,9 @@ class GBinaryData : public MPersistentObject {
   int32_t OwnsData() const { return ownsData_; }
 
  private:
+  friend class PersistablePart<GBinaryData, MPersistentObject>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 

@@ -44,6 +44,8 @@ class GPersistableNumber : public MPersistentObject {
     return classId == kClassId || MPersistentObject::IsDerivedFrom(classId);
   }
 
+  // Keeps its own forwarders: a stream stores the number as a "long", which the shared
+  // field writers do not write.
   void SaveToStream(OLOutStream& stream) const override {
     MPersistentObject::SaveToStream(stream);
     model::PutVersion(stream, kVersion);

@@ -1,6 +1,7 @@
 #include "pipeline/commands/GDocumentCommand.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 
 namespace {
 
@@ -9,11 +10,11 @@ constexpr uint32_t kOwnPartBytes = 3 * model::kWordBytes;
 
 }  // namespace
 
-GDocumentCommand::GDocumentCommand(const int32_t& id) : GStateKindCommand(id) {}
+GDocumentCommand::GDocumentCommand(const int32_t& id) : PersistablePart(id) {}
 
 GDocumentCommand::GDocumentCommand(const OLWString& documentName, const OLWString& outputName,
                                    MPersistentObject* state, const int32_t& id)
-    : GStateKindCommand(state, id), documentName_(documentName), outputName_(outputName) {}
+    : PersistablePart(state, id), documentName_(documentName), outputName_(outputName) {}
 
 uint32_t GDocumentCommand::StoredSize() const {
   return GCommand::StoredSize() + kOwnPartBytes + 2 * (documentName_.Length() + outputName_.Length());
@@ -36,33 +37,11 @@ void GDocumentCommand::RestoreOwnPart(Medium& medium) {
   outputName_ = outputName;
 }
 
-void GDocumentCommand::SaveToStream(OLOutStream& stream) const {
-  GCommand::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GDocumentCommand::SaveToFile(OLBinaryFile& file) const {
-  GCommand::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GDocumentCommand::RestoreFromStream(OLInStream& stream) {
-  GCommand::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GDocumentCommand::RestoreFromFile(OLBinaryFile& file) {
-  GCommand::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GDocumentCommand::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GCommand::IsDerivedFrom(classId);
-}
-
 bool GDocumentCommand::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || !GCommand::IsEquivalentTo(other)) return false;
   auto* document = static_cast<const GDocumentCommand*>(other);
   return document->outputName_ == outputName_ && document->documentName_ == documentName_;
 }
+
+template class PersistablePart<GDocumentCommand, GStateKindCommand<246>>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/core/PersistablePart.h"
 #include "ol/strings/OLWString.h"
 #include "pipeline/commands/GStateKindCommand.h"
 
@@ -9,7 +10,7 @@ class GOutputChannel;
 // the job's output channel once a peripheral has opened one. Its state is a GState
 // marked as the job state. The channel is neither owned, stored nor compared; copies
 // share it.
-class GDocumentCommand : public GStateKindCommand<246> {
+class GDocumentCommand : public PersistablePart<GDocumentCommand, GStateKindCommand<246>> {
  public:
   static constexpr uint16_t kClassId = 704;
   static constexpr uint32_t kVersion = 1;
@@ -20,11 +21,6 @@ class GDocumentCommand : public GStateKindCommand<246> {
   GDocumentCommand(const GDocumentCommand& other) = default;
 
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   const OLWString& DocumentName() const { return documentName_; }
@@ -35,6 +31,7 @@ class GDocumentCommand : public GStateKindCommand<246> {
   GOutputChannel* GetChannel() const { return channel_; }
 
  private:
+  friend class PersistablePart<GDocumentCommand, GStateKindCommand<246>>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

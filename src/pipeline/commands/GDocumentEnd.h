@@ -10,8 +10,8 @@ class GDocumentEnd : public GVersionOnlyCommand<GDocumentCommand, 706> {
  public:
   explicit GDocumentEnd(const int32_t& id = 0) : Level(id) {}
 
-  GDocumentEnd* CreateSameKind() const override;
-  GDocumentEnd* CreateCopy() const override;
+  [[nodiscard]] GDocumentEnd* CreateSameKind() const override;
+  [[nodiscard]] GDocumentEnd* CreateCopy() const override;
   uint16_t ClassId() const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 };

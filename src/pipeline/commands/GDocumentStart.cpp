@@ -1,6 +1,7 @@
 #include "pipeline/commands/GDocumentStart.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/GPeripheral.h"
 #include "pipeline/services/JobDriver.h"
@@ -22,17 +23,11 @@ pipeline::JobDriver* FindJobDriver(uint32_t handle) {
 
 }  // namespace
 
-GDocumentStart::GDocumentStart(const int32_t& id) : GDocumentCommand(id) {}
+GDocumentStart::GDocumentStart(const int32_t& id) : Persistable(id) {}
 
 GDocumentStart::GDocumentStart(const OLWString& documentName, const OLCString& jobName, const OLWString& outputName,
                                pipeline::JobDriver* driver, MPersistentObject* state, const int32_t& id)
-    : GDocumentCommand(documentName, outputName, state, id), driver_(driver), jobName_(jobName) {}
-
-GDocumentStart* GDocumentStart::CreateSameKind() const { return new GDocumentStart(); }
-
-GDocumentStart* GDocumentStart::CreateCopy() const { return new GDocumentStart(*this); }
-
-uint16_t GDocumentStart::ClassId() const { return kClassId; }
+    : Persistable(documentName, outputName, state, id), driver_(driver), jobName_(jobName) {}
 
 uint32_t GDocumentStart::StoredSize() const {
   const uint32_t handleBytes = driver_ == nullptr ? 0 : model::kWordBytes;
@@ -61,30 +56,6 @@ void GDocumentStart::RestoreOwnPart(Medium& medium) {
   driver_ = FindJobDriver(handle);
 }
 
-void GDocumentStart::SaveToStream(OLOutStream& stream) const {
-  GDocumentCommand::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GDocumentStart::SaveToFile(OLBinaryFile& file) const {
-  GDocumentCommand::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GDocumentStart::RestoreFromStream(OLInStream& stream) {
-  GDocumentCommand::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GDocumentStart::RestoreFromFile(OLBinaryFile& file) {
-  GDocumentCommand::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GDocumentStart::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GDocumentCommand::IsDerivedFrom(classId);
-}
-
 bool GDocumentStart::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   return GDocumentCommand::IsEquivalentTo(other) && static_cast<const GDocumentStart*>(other)->driver_ == driver_;
@@ -93,3 +64,5 @@ bool GDocumentStart::IsEquivalentTo(const MPersistentObject* other) const {
 uint16_t GDocumentStart::Execute(GPeripheral* peripheral) {
   return peripheral == nullptr ? 0 : peripheral->StartDocument(this);
 }
+
+template class PersistablePart<GDocumentStart, GDocumentCommand>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/core/Persistable.h"
 #include "ol/strings/OLCString.h"
 #include "pipeline/commands/GDocumentCommand.h"
 
@@ -10,7 +11,7 @@ class JobDriver;
 // The start of a job's document. It names the job driver that produces the job (not
 // owned), through which the first peripheral that needs output opens the job's channel,
 // and carries the driver's automatic job name (neither stored nor compared).
-class GDocumentStart : public GDocumentCommand {
+class GDocumentStart : public Persistable<GDocumentStart, GDocumentCommand> {
  public:
   static constexpr uint16_t kClassId = 705;
   static constexpr uint32_t kVersion = 1;
@@ -20,15 +21,7 @@ class GDocumentStart : public GDocumentCommand {
                  pipeline::JobDriver* driver, MPersistentObject* state, const int32_t& id);
   GDocumentStart(const GDocumentStart& other) = default;
 
-  GDocumentStart* CreateSameKind() const override;
-  GDocumentStart* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 
@@ -36,6 +29,7 @@ class GDocumentStart : public GDocumentCommand {
   const OLCString& JobName() const { return jobName_; }
 
  private:
+  friend class PersistablePart<GDocumentStart, GDocumentCommand>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -1,6 +1,7 @@
 #include "pipeline/commands/GDownloadHeaderCommand.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/GPeripheral.h"
 
@@ -11,16 +12,10 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GDownloadHea
 
 }  // namespace
 
-GDownloadHeaderCommand::GDownloadHeaderCommand(const int32_t& id) : GCommand(id) {}
+GDownloadHeaderCommand::GDownloadHeaderCommand(const int32_t& id) : Persistable(id) {}
 
 GDownloadHeaderCommand::GDownloadHeaderCommand(uint32_t headerCode, const int32_t& id)
-    : GCommand(id), headerCode_(headerCode) {}
-
-GDownloadHeaderCommand* GDownloadHeaderCommand::CreateSameKind() const { return new GDownloadHeaderCommand(); }
-
-GDownloadHeaderCommand* GDownloadHeaderCommand::CreateCopy() const { return new GDownloadHeaderCommand(*this); }
-
-uint16_t GDownloadHeaderCommand::ClassId() const { return kClassId; }
+    : Persistable(id), headerCode_(headerCode) {}
 
 uint32_t GDownloadHeaderCommand::StoredSize() const { return GCommand::StoredSize() + 2 * model::kWordBytes; }
 
@@ -37,30 +32,6 @@ void GDownloadHeaderCommand::RestoreOwnPart(Medium& medium) {
   if (model::ReadField(medium, headerCode)) headerCode_ = headerCode;
 }
 
-void GDownloadHeaderCommand::SaveToStream(OLOutStream& stream) const {
-  GCommand::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GDownloadHeaderCommand::SaveToFile(OLBinaryFile& file) const {
-  GCommand::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GDownloadHeaderCommand::RestoreFromStream(OLInStream& stream) {
-  GCommand::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GDownloadHeaderCommand::RestoreFromFile(OLBinaryFile& file) {
-  GCommand::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GDownloadHeaderCommand::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GCommand::IsDerivedFrom(classId);
-}
-
 bool GDownloadHeaderCommand::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || !GCommand::IsEquivalentTo(other)) return false;
@@ -70,3 +41,5 @@ bool GDownloadHeaderCommand::IsEquivalentTo(const MPersistentObject* other) cons
 uint16_t GDownloadHeaderCommand::Execute(GPeripheral* peripheral) {
   return peripheral == nullptr ? 0 : peripheral->DownloadHeader(this);
 }
+
+template class PersistablePart<GDownloadHeaderCommand, GCommand>;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "model/core/Persistable.h"
 #include "pipeline/GCommand.h"
 
 // Asks the writer to send one of its download headers, named by a code.
-class GDownloadHeaderCommand : public GCommand {
+class GDownloadHeaderCommand : public Persistable<GDownloadHeaderCommand, GCommand> {
  public:
   static constexpr uint16_t kClassId = 610;
   static constexpr uint32_t kVersion = 1;
@@ -12,21 +13,14 @@ class GDownloadHeaderCommand : public GCommand {
   GDownloadHeaderCommand(uint32_t headerCode, const int32_t& id);
   GDownloadHeaderCommand(const GDownloadHeaderCommand& other) = default;
 
-  GDownloadHeaderCommand* CreateSameKind() const override;
-  GDownloadHeaderCommand* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 
   uint32_t Data() const { return headerCode_; }
 
  private:
+  friend class PersistablePart<GDownloadHeaderCommand, GCommand>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

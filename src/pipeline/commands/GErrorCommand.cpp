@@ -1,6 +1,7 @@
 #include "pipeline/commands/GErrorCommand.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/GPeripheral.h"
@@ -16,16 +17,10 @@ constexpr uint32_t kFailedCommandHeld = 1;
 
 }  // namespace
 
-GErrorCommand::GErrorCommand(const int32_t& id) : GCommand(id) {}
+GErrorCommand::GErrorCommand(const int32_t& id) : Persistable(id) {}
 
 GErrorCommand::GErrorCommand(uint16_t errorCode, GCommand* failedCommand, const int32_t& id)
-    : GCommand(id), errorCode_(errorCode), failed_(failedCommand) {}
-
-GErrorCommand* GErrorCommand::CreateSameKind() const { return new GErrorCommand(); }
-
-GErrorCommand* GErrorCommand::CreateCopy() const { return new GErrorCommand(*this); }
-
-uint16_t GErrorCommand::ClassId() const { return kClassId; }
+    : Persistable(id), errorCode_(errorCode), failed_(failedCommand) {}
 
 uint32_t GErrorCommand::StoredSize() const {
   OLSaveTableScope table;
@@ -61,30 +56,6 @@ void GErrorCommand::RestoreOwnPart(Medium& medium) {
   failed_.Swap(failed);
 }
 
-void GErrorCommand::SaveToStream(OLOutStream& stream) const {
-  GCommand::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GErrorCommand::SaveToFile(OLBinaryFile& file) const {
-  GCommand::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GErrorCommand::RestoreFromStream(OLInStream& stream) {
-  GCommand::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GErrorCommand::RestoreFromFile(OLBinaryFile& file) {
-  GCommand::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GErrorCommand::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GCommand::IsDerivedFrom(classId);
-}
-
 bool GErrorCommand::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || !GCommand::IsEquivalentTo(other)) return false;
@@ -95,3 +66,5 @@ bool GErrorCommand::IsEquivalentTo(const MPersistentObject* other) const {
 uint16_t GErrorCommand::Execute(GPeripheral* peripheral) {
   return peripheral == nullptr ? 0 : peripheral->HandleError(this);
 }
+
+template class PersistablePart<GErrorCommand, GCommand>;

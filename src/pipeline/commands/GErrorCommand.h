@@ -1,11 +1,12 @@
 #pragma once
 
 #include "model/core/GCountedPtr.h"
+#include "model/core/Persistable.h"
 #include "pipeline/GCommand.h"
 
 // Carries a failure to the end of the chain: the non-zero status and the command that
 // failed, which it keeps alive. Peripherals pass it on without executing it again.
-class GErrorCommand : public GCommand {
+class GErrorCommand : public Persistable<GErrorCommand, GCommand> {
  public:
   static constexpr uint16_t kClassId = 714;
   static constexpr uint32_t kVersion = 1;
@@ -14,15 +15,7 @@ class GErrorCommand : public GCommand {
   GErrorCommand(uint16_t errorCode, GCommand* failedCommand, const int32_t& id);
   GErrorCommand(const GErrorCommand& other) = default;
 
-  GErrorCommand* CreateSameKind() const override;
-  GErrorCommand* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 
@@ -30,6 +23,7 @@ class GErrorCommand : public GCommand {
   GCommand* FailedCommand() const { return static_cast<GCommand*>(failed_.Target()); }
 
  private:
+  friend class PersistablePart<GErrorCommand, GCommand>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

@@ -10,8 +10,8 @@ class GJobAbort : public GVersionOnlyCommand<GCommand, 713> {
  public:
   explicit GJobAbort(const int32_t& id = 0) : Level(id) {}
 
-  GJobAbort* CreateSameKind() const override;
-  GJobAbort* CreateCopy() const override;
+  [[nodiscard]] GJobAbort* CreateSameKind() const override;
+  [[nodiscard]] GJobAbort* CreateCopy() const override;
   uint16_t ClassId() const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 };

@@ -12,8 +12,8 @@ class GNoCommand : public GVersionOnlyCommand<GCommand, 715> {
  public:
   explicit GNoCommand(const int32_t& id = 0) : Level(id) {}
 
-  GNoCommand* CreateSameKind() const override;
-  GNoCommand* CreateCopy() const override;
+  [[nodiscard]] GNoCommand* CreateSameKind() const override;
+  [[nodiscard]] GNoCommand* CreateCopy() const override;
   uint16_t ClassId() const override;
   // The state given is deleted (unless someone still holds it).
   void SetState(MPersistentObject* state) override;

@@ -12,8 +12,8 @@ class GNullCommand : public GVersionOnlyCommand<GCommand, 712> {
   explicit GNullCommand(const int32_t& id = 0) : Level(id) {}
   GNullCommand(MPersistentObject* state, const int32_t& id) : Level(state, id) {}
 
-  GNullCommand* CreateSameKind() const override;
-  GNullCommand* CreateCopy() const override;
+  [[nodiscard]] GNullCommand* CreateSameKind() const override;
+  [[nodiscard]] GNullCommand* CreateCopy() const override;
   uint16_t ClassId() const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 };

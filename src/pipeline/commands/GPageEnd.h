@@ -11,8 +11,8 @@ class GPageEnd : public GVersionOnlyCommand<GPageCommand, 710> {
   explicit GPageEnd(const int32_t& id = 0) : Level(id) {}
   GPageEnd(MPersistentObject* state, const int32_t& id) : Level(state, id) {}
 
-  GPageEnd* CreateSameKind() const override;
-  GPageEnd* CreateCopy() const override;
+  [[nodiscard]] GPageEnd* CreateSameKind() const override;
+  [[nodiscard]] GPageEnd* CreateCopy() const override;
   uint16_t ClassId() const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 };

@@ -11,8 +11,8 @@ class GPageStart : public GVersionOnlyCommand<GPageCommand, 709> {
   explicit GPageStart(const int32_t& id = 0) : Level(id) {}
   GPageStart(MPersistentObject* state, const int32_t& id) : Level(state, id) {}
 
-  GPageStart* CreateSameKind() const override;
-  GPageStart* CreateCopy() const override;
+  [[nodiscard]] GPageStart* CreateSameKind() const override;
+  [[nodiscard]] GPageStart* CreateCopy() const override;
   uint16_t ClassId() const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 };

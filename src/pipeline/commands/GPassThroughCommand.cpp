@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/GPeripheral.h"
 
@@ -25,7 +26,7 @@ uint8_t* NewCopy(const uint8_t* bytes, size_t length) {
 }  // namespace
 
 GPassThroughCommand::GPassThroughCommand(const uint8_t* data, size_t length, uint16_t targetWriter, const int32_t& id)
-    : GCommand(id), targetWriter_(targetWriter) {
+    : Persistable(id), targetWriter_(targetWriter) {
   if (length > kMaximumLength) {
     refused_ = true;
     return;
@@ -36,7 +37,7 @@ GPassThroughCommand::GPassThroughCommand(const uint8_t* data, size_t length, uin
 }
 
 GPassThroughCommand::GPassThroughCommand(const GPassThroughCommand& other)
-    : GCommand(other),
+    : Persistable(other),
       data_(other.data_),
       length_(other.length_),
       targetWriter_(other.targetWriter_),
@@ -49,12 +50,6 @@ void GPassThroughCommand::FreeOwnedData() {
   data_ = nullptr;
   owned_ = 0;
 }
-
-GPassThroughCommand* GPassThroughCommand::CreateSameKind() const { return new GPassThroughCommand(); }
-
-GPassThroughCommand* GPassThroughCommand::CreateCopy() const { return new GPassThroughCommand(*this); }
-
-uint16_t GPassThroughCommand::ClassId() const { return kClassId; }
 
 uint32_t GPassThroughCommand::StoredSize() const { return GCommand::StoredSize() + kOwnPartBytes + length_; }
 
@@ -86,30 +81,6 @@ void GPassThroughCommand::RestoreOwnPart(Medium& medium) {
   refused_ = false;
 }
 
-void GPassThroughCommand::SaveToStream(OLOutStream& stream) const {
-  GCommand::SaveToStream(stream);
-  SaveOwnPart(stream);
-}
-
-void GPassThroughCommand::SaveToFile(OLBinaryFile& file) const {
-  GCommand::SaveToFile(file);
-  SaveOwnPart(file);
-}
-
-void GPassThroughCommand::RestoreFromStream(OLInStream& stream) {
-  GCommand::RestoreFromStream(stream);
-  RestoreOwnPart(stream);
-}
-
-void GPassThroughCommand::RestoreFromFile(OLBinaryFile& file) {
-  GCommand::RestoreFromFile(file);
-  RestoreOwnPart(file);
-}
-
-bool GPassThroughCommand::IsDerivedFrom(uint16_t classId) const {
-  return classId == kClassId || GCommand::IsDerivedFrom(classId);
-}
-
 bool GPassThroughCommand::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   if (other == nullptr || other->ClassId() != ClassId() || !GCommand::IsEquivalentTo(other)) return false;
@@ -134,3 +105,5 @@ uint16_t GPassThroughCommand::Execute(GPeripheral* peripheral) {
   if (refused_) return kDataTooLong;
   return peripheral == nullptr ? 0 : peripheral->PassThrough(this);
 }
+
+template class PersistablePart<GPassThroughCommand, GCommand>;

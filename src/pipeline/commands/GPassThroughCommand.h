@@ -3,13 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/core/Persistable.h"
 #include "pipeline/GCommand.h"
 
 // Raw bytes for one page-description writer (named by its class id; 0 matches none),
 // passed through the chain untouched. The command borrows its builder's bytes until
 // MakeOwnedCopy gives it a buffer of its own. The stored length is 16 bits: data longer
 // than that is refused, never cut, and executing the refused command fails.
-class GPassThroughCommand : public GCommand {
+class GPassThroughCommand : public Persistable<GPassThroughCommand, GCommand> {
  public:
   static constexpr uint16_t kClassId = 608;
   static constexpr uint32_t kVersion = 1;
@@ -26,15 +27,7 @@ class GPassThroughCommand : public GCommand {
   GPassThroughCommand& operator=(const GPassThroughCommand&) = delete;
   ~GPassThroughCommand() override;
 
-  GPassThroughCommand* CreateSameKind() const override;
-  GPassThroughCommand* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
-  void RestoreFromStream(OLInStream& stream) override;
-  void RestoreFromFile(OLBinaryFile& file) override;
-  void SaveToStream(OLOutStream& stream) const override;
-  void SaveToFile(OLBinaryFile& file) const override;
-  bool IsDerivedFrom(uint16_t classId) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   void MakeOwnedCopy() override;
   uint16_t Execute(GPeripheral* peripheral) override;
@@ -51,6 +44,7 @@ class GPassThroughCommand : public GCommand {
   bool WasRefused() const { return refused_; }
 
  private:
+  friend class PersistablePart<GPassThroughCommand, GCommand>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>

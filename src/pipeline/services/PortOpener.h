@@ -14,7 +14,7 @@ class PortOpener {
  public:
   virtual ~PortOpener() = default;
   // A new channel for the job's port or output name (the caller owns it), or null.
-  virtual GOutputChannel* OpenPort(JobDriver* driver, const OLWString& outputName, int32_t capability) = 0;
+  [[nodiscard]] virtual GOutputChannel* OpenPort(JobDriver* driver, const OLWString& outputName, int32_t capability) = 0;
 };
 
 }  // namespace pipeline
