@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/resources/Resources.h"
 #include "platform/text/NameCase.h"
 
 namespace plat {
@@ -21,10 +22,21 @@ void DialogTemplateSource::Add(HINSTANCE module, LPCWSTR name, Bytes bytes) {
 std::optional<DialogTemplateSource::Bytes> DialogTemplateSource::Find(HINSTANCE module,
                                                                       LPCWSTR name) const {
   if (name == nullptr) return {};
-  if (finder_) return finder_(module, name);
   auto it = templates_.find({reinterpret_cast<uintptr_t>(module), KeyOf(name)});
-  if (it == templates_.end()) return {};
-  return it->second;
+  if (it != templates_.end()) return it->second;
+  return FromModuleResources(module, name);
+}
+
+// A copy of the resource's bytes, bounded by the resource's own size, so a template
+// that claims more than it holds fails to parse instead of reading past it.
+std::optional<DialogTemplateSource::Bytes> DialogTemplateSource::FromModuleResources(
+    HINSTANCE module, LPCWSTR name) {
+  HRSRC resource = FindResourceW(module, name, RT_DIALOG);
+  if (resource == nullptr) return {};
+  HGLOBAL loaded = LoadResource(module, resource);
+  const auto* data = static_cast<const uint8_t*>(LockResource(loaded));
+  if (data == nullptr) return {};
+  return Bytes(data, data + SizeofResource(module, resource));
 }
 
 }  // namespace plat

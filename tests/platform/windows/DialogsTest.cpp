@@ -150,19 +150,6 @@ TEST_F(DialogsTest, MissingOrDamagedTemplatesFailWithoutADialog) {
   EXPECT_EQ(plat::Current<plat::WindowManager>().WindowCount(), 0u);
 }
 
-TEST_F(DialogsTest, TemplateSourceFinderReplacesTheAddedTemplates) {
-  std::vector<std::u16string> asked;
-  plat::Current<plat::DialogTemplateSource>().SetFinder(
-      [&](HINSTANCE, LPCWSTR name) -> std::optional<std::vector<uint8_t>> {
-        asked.push_back(plat::DialogTemplateSource::KeyOf(name));
-        return PromptTemplate();
-      });
-  HWND dialog = CreateDialogParamW(kModule, u"Anything", nullptr, &RecordingProc, 0);
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(asked, std::vector<std::u16string>{u"ANYTHING"});
-  DestroyWindow(dialog);
-}
-
 std::vector<std::string>& Order() {
   static std::vector<std::string> order;
   return order;
