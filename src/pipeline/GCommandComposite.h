@@ -62,3 +62,5 @@ class GCommandComposite : public Persistable<GCommandComposite, GCommand> {
 
   EmbeddedComposite children_;
 };
+
+extern template class PersistablePart<GCommandComposite, GCommand>;

@@ -28,3 +28,5 @@ class GGraphic : public PersistablePart<GGraphic, GCommand> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 };
+
+extern template class PersistablePart<GGraphic, GCommand>;

@@ -269,3 +269,5 @@ class GPeripheral : public PersistablePart<GPeripheral, GAttribute> {
   // Set while the parents are told of a change, so that a cycle of parents ends.
   bool notifying_ = false;
 };
+
+extern template class PersistablePart<GPeripheral, GAttribute>;

@@ -63,3 +63,5 @@ class GPeripheralProxy : public Persistable<GPeripheralProxy, GPeripheral> {
   int32_t loadMode_ = kNeverLoad;
   GDynamicLibrary module_;
 };
+
+extern template class PersistablePart<GPeripheralProxy, GPeripheral>;

@@ -59,3 +59,5 @@ class GResourceMappingList : public Persistable<GResourceMappingList, MPersisten
   void RestoreOwnPart(Medium& medium);
   bool HoldsOnlyMappings() const;
 };
+
+extern template class PersistablePart<GResourceMappingList, MPersistentComposite>;

@@ -157,3 +157,5 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // Whether the file holds an index under its key: the one it was opened with.
   bool indexStored_ = false;
 };
+
+extern template class PersistablePart<MPersistentCompositeOnDiskImp, MPersistentObject>;

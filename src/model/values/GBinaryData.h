@@ -50,3 +50,5 @@ class GBinaryData : public Persistable<GBinaryData, MPersistentObject> {
   uint32_t size_ = 0;
   int32_t ownsData_ = 0;
 };
+
+extern template class PersistablePart<GBinaryData, MPersistentObject>;

@@ -41,3 +41,5 @@ class GDocumentCommand : public PersistablePart<GDocumentCommand, GStateKindComm
   OLWString outputName_;
   GOutputChannel* channel_ = nullptr;
 };
+
+extern template class PersistablePart<GDocumentCommand, GStateKindCommand<246>>;

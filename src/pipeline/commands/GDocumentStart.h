@@ -38,3 +38,5 @@ class GDocumentStart : public Persistable<GDocumentStart, GDocumentCommand> {
   pipeline::JobDriver* driver_ = nullptr;
   OLCString jobName_;
 };
+
+extern template class PersistablePart<GDocumentStart, GDocumentCommand>;

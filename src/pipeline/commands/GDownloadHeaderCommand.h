@@ -28,3 +28,5 @@ class GDownloadHeaderCommand : public Persistable<GDownloadHeaderCommand, GComma
 
   uint32_t headerCode_ = 0;
 };
+
+extern template class PersistablePart<GDownloadHeaderCommand, GCommand>;

@@ -32,3 +32,5 @@ class GErrorCommand : public Persistable<GErrorCommand, GCommand> {
   uint16_t errorCode_ = 0;
   GCountedPtr failed_;
 };
+
+extern template class PersistablePart<GErrorCommand, GCommand>;

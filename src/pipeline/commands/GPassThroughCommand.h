@@ -57,3 +57,5 @@ class GPassThroughCommand : public Persistable<GPassThroughCommand, GCommand> {
   int32_t owned_ = 0;
   bool refused_ = false;
 };
+
+extern template class PersistablePart<GPassThroughCommand, GCommand>;
