@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+class GByteInStream;
+class GByteOutStream;
+
+// Reads or writes bits most significant first: within each byte from bit 7 down, and each
+// value from its highest bit down. The writer keeps the partial last byte until Close.
+class GBitStream {
+ public:
+  explicit GBitStream(GByteInStream& input);
+  explicit GBitStream(GByteOutStream& output);
+  GBitStream(const GBitStream&) = delete;
+  GBitStream& operator=(const GBitStream&) = delete;
+  ~GBitStream();
+
+  [[nodiscard]] bool PutBit(bool bit);
+  [[nodiscard]] bool PutBits(uint32_t value, int width);
+  [[nodiscard]] bool GetBit(bool& bit);
+  [[nodiscard]] bool GetBits(uint32_t& value, int width);
+  // Puts the pending partial byte (unused low bits 0) and detaches the output; true when
+  // nothing failed. A reader closes with true.
+  [[nodiscard]] bool Close();
+
+ private:
+  static constexpr uint8_t kFirstBitMask = 0x80;
+
+  GByteInStream* input_ = nullptr;
+  GByteOutStream* output_ = nullptr;
+  uint8_t mask_ = kFirstBitMask;
+  uint8_t byte_ = 0;
+  bool good_ = true;
+};
