@@ -83,9 +83,7 @@ void GDevModeConverter::WriteDriverName() {
 
 void GDevModeConverter::Bind(GDevModeDriver& driver) {
   driver_ = &driver;
-  if (GetDriverName() != std::string(reinterpret_cast<const char*>(NarrowDriverName(driver.GetDriverName()).data()))) {
-    WriteDriverName();
-  }
+  WriteDriverName();
 }
 
 std::string GDevModeConverter::GetDriverName() const {
@@ -118,7 +116,9 @@ int GDevModeConverter::MergeIn(const DEVMODEW* devMode) {
   if (IsOwnPrivatePart(*devMode)) {
     const std::span<const uint8_t> privatePart = Layout::PrivatePart(*devMode);
     const std::span<uint8_t> own = PrivateBytes();
-    std::copy_n(privatePart.begin() + Layout::kReservedAt, 6, own.begin() + Layout::kReservedAt);
+    // The reserved value and the time offset lie next to each other.
+    std::copy_n(privatePart.begin() + Layout::kReservedAt, Layout::kFormatMarkAt - Layout::kReservedAt,
+                own.begin() + Layout::kReservedAt);
     unpacked = UnpackSettings(privatePart, 0);
     if (!unpacked) unpacked = UnpackOlderForm(privatePart);
   }
