@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "DevModeTestSupport.h"
@@ -51,6 +52,40 @@ class GNTDevModeHandlerTest : public plat::test::WorldTest {
 
   FakeDevModeDriver driver;
 };
+
+TEST_F(GNTDevModeHandlerTest, ANewHandlersDevModeByteForByte) {
+  GNTDevModeHandler handler(driver);
+  std::vector<uint8_t> expected(1172, 0);
+  const std::string name = "Z410 Series PCL 6";
+  std::copy(name.begin(), name.end(), expected.begin() + 224);
+  for (const auto& [at, value] : std::initializer_list<std::pair<size_t, uint16_t>>{
+           {220, 1172}, {222, 46}, {262, 4}, {264, 50}, {266, 0}, {268, 902}}) {
+    Layout::PutU16(expected, at, value);
+  }
+  const std::vector<uint8_t> bytes = CopiedOut(handler);
+  EXPECT_TRUE(std::equal(bytes.begin() + 220, bytes.end(), expected.begin() + 220))
+      << "the private part: sizes, driver name, reserved 0, time offset 0, marks, capacity, nothing packed";
+  EXPECT_EQ(U16At(bytes, 64), 0x0401);
+  EXPECT_EQ(U16At(bytes, 66), 0x0018);
+  EXPECT_EQ(U16At(bytes, 68), 220);
+  EXPECT_EQ(U16At(bytes, 70), 952);
+  EXPECT_EQ(handler.UnpackSettings(std::span<const uint8_t>(bytes).subspan(220), 0), nullptr);
+
+  ASSERT_EQ(handler.Refresh(nullptr), 1);
+  const std::vector<uint8_t> packed = CopiedOut(handler);
+  const uint16_t length = U16At(packed, 266);
+  EXPECT_GT(length, 0);
+  EXPECT_TRUE(std::equal(packed.begin() + 220, packed.begin() + 266, expected.begin() + 220));
+  EXPECT_TRUE(std::all_of(packed.begin() + 270 + length, packed.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(GNTDevModeHandlerTest, ALongDriverNameKeepsItsLastByteZero) {
+  driver.driverName = u"A driver name of more than thirty-two characters";
+  GNTDevModeHandler handler(driver);
+  const std::vector<uint8_t> bytes = CopiedOut(handler);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[224]), 31), "A driver name of more than thir");
+  EXPECT_EQ(bytes[255], 0);
+}
 
 TEST_F(GNTDevModeHandlerTest, LoadsThePrintersDevModeOfTheCurrentLayout) {
   GNTDevModeHandler source(driver);
