@@ -1,0 +1,3 @@
+#include "settings/devmode/GDevModeDriver.h"
+
+GDevModeDriver::~GDevModeDriver() = default;
