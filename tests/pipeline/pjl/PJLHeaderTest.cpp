@@ -12,6 +12,7 @@
 #include "model/media/GMedia.h"
 #include "pipeline/pjl/PJLJobFixture.h"
 #include "pipeline/pjl/PJLText.h"
+#include "pipeline/services/Services.h"
 #include "platform/system/Clock.h"
 #include "platform/system/World.h"
 #include "pipeline/GCommandRef.h"
@@ -396,6 +397,21 @@ TEST_F(PJLHeaderTest, AnOwnedChannelIsClosedAtTheEndAndAbortedWhenTheEndFails) {
   GCommandRef result(pjl->PutCommand(end.Get()));
   ASSERT_EQ(result->ClassId(), GErrorCommand::kClassId);
   EXPECT_EQ(services.opener.events, (std::vector<std::string>{"Flush", "Abort", "Close", "Deleted"}));
+}
+
+TEST_F(PJLHeaderTest, TheHeaderIsOneWriteFlushedUnlessFlushingIsSkipped) {
+  for (bool skips : {false, true}) {
+    Services::SetSkipsFlush(skips);
+    services.opener.events.clear();
+    GCommandRef start(new GDocumentStart(u"Doc", "J1", u"out", &driver, nullptr, 0));
+    GCommandRef(pjl->PutCommand(start.Get()));
+    EXPECT_EQ(services.opener.events, skips ? std::vector<std::string>{} : std::vector<std::string>{"Flush"});
+    EXPECT_EQ(pjl->FlushesAfterHeader(), !skips);
+    EXPECT_EQ(Read(services.opener.last->bytes).sequence.front(), "UEL");
+    GCommandRef end(new GDocumentEnd());
+    GCommandRef(pjl->PutCommand(end.Get()));
+  }
+  Services::SetSkipsFlush(false);
 }
 
 TEST(PJLText, SafetyChecksumAndUtf8) {
