@@ -3,17 +3,16 @@
 #include <memory>
 #include <vector>
 
+#include "model/attributes/GAttribute.h"
 #include "model/attributes/GState.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/GConfiguration.h"
-#include "model/attributes/GAttribute.h"
 #include "model/core/ModelPersistence.h"
 #include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/GCommand.h"
 #include "pipeline/GCommandRef.h"
-#include "pipeline/GPeripheralProxy.h"
 #include "pipeline/commands/GErrorCommand.h"
 
 namespace {
@@ -114,8 +113,15 @@ void GPeripheralComposite::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GPeripheralComposite::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  MPersistentComposite configured;
-  if (!model::RestoreObjectInto(medium, &configured)) return;
+  active_.RemoveAll();
+  if (!model::RestoreObjectInto(medium, &configured_)) return;
+  for (int32_t i = 0; i < configured_.Count(); ++i) {
+    if (dynamic_cast<GPeripheral*>(configured_.Children().At(i)->Target()) == nullptr) {
+      configured_.MPersistentComposite::RemoveAll();
+      model::FailRestore(medium);
+      return;
+    }
+  }
   GCountedPtr current;
   GCountedPtr defaults;
   GCountedPtr attributes;
@@ -124,14 +130,6 @@ void GPeripheralComposite::RestoreOwnPart(Medium& medium) {
       !model::RestoreHeldChild<MPersistentObject>(medium, attributes, true)) {
     return;
   }
-  for (int32_t i = 0; i < configured.Count(); ++i) {
-    if (dynamic_cast<GPeripheral*>(configured.Children().At(i)->Target()) == nullptr) {
-      model::FailRestore(medium);
-      return;
-    }
-  }
-  configured_ = configured;
-  active_.RemoveAll();
   ownCurrentState_.Swap(current);
   ownDefaultState_.Swap(defaults);
   ownAttributes_.Swap(attributes);

@@ -228,7 +228,7 @@ void PJLJobHeader::WriteExtensionLines() {
 
 void PJLJobHeader::WriteLanguageLines(std::string_view language) {
   WriteExtensionLines();
-  if (!language.empty()) out_.Command("ENTER LANGUAGE=" + std::string(language));
+  if (!language.empty() && IsPJLSafe(language)) out_.Command("ENTER LANGUAGE=" + std::string(language));
 }
 
 void PJLJobHeader::WriteJobEnd(const std::string& jobName) {

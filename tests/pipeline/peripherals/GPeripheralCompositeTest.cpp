@@ -165,12 +165,14 @@ TEST(GPeripheralComposite, NonPeripheralsAreDeletedOnAddAndRefusedOnRemove) {
   EXPECT_EQ(composite.Remove(&stranger), nullptr);
 }
 
-// Two children whose attribute sets are equal: the composite's set keeps only one, and
-// must not delete the other, which its child still holds.
+// Two children whose attribute sets are equal states: the composite's set keeps only one,
+// and must not delete the other, which its child still holds.
 TEST(GPeripheralComposite, EqualChildAttributeSetsStayAliveWithTheirChildren) {
   GPeripheralComposite composite;
   auto* first = new RecordingPeripheral(1);
   auto* second = new RecordingPeripheral(2);
+  first->SetAttributes(new GState(GPeripheral::kAttributeSetId));
+  second->SetAttributes(new GState(GPeripheral::kAttributeSetId));
   composite.Add(first);
   composite.Add(second);
   ASSERT_TRUE(first->GetAttributes()->IsEquivalentTo(second->GetAttributes()));
@@ -209,6 +211,17 @@ TEST_F(GPeripheralCompositeFileTest, ChildrenComeBackInOrderListingTheirComposit
     EXPECT_EQ(child->Parents(), std::vector<GPeripheral*>{restored.get()});
   }
   EXPECT_EQ(restored->ActiveChildren().Count(), 0);
+}
+
+TEST_F(GPeripheralCompositeFileTest, ARestoredCompositeSavesToTheSameBytes) {
+  for (int children : {0, 2}) {
+    GPeripheralComposite composite(70);
+    for (int i = 0; i < children; ++i) composite.Add(new RecordingPeripheral(i + 1));
+    const std::vector<uint8_t> bytes = Save(&composite);
+    std::unique_ptr<GPeripheralComposite> restored(Restore<GPeripheralComposite>(bytes));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(Save(restored.get()), bytes) << children << " children";
+  }
 }
 
 }  // namespace

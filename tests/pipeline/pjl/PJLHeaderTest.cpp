@@ -312,6 +312,12 @@ TEST_F(PJLHeaderTest, CommentsMessagesAndAccountingAreQuotedSafely) {
   EXPECT_TRUE(HoldsLine(header, "OPMSG DISPLAY = \"Hello\""));
 }
 
+TEST_F(PJLHeaderTest, ALongModelNameIsWrittenWhole) {
+  const std::string model(150, 'M');
+  SetText(attr::kModelName, model.c_str());
+  EXPECT_TRUE(HoldsLine(Header(), "COMMENT \"" + model + "\""));
+}
+
 TEST_F(PJLHeaderTest, UnsafeStorageNamesNeverLeaveTheirQuotes) {
   Set(attr::kJobRetentionModeChoice, 1);
   SetText(attr::kJobStorageJobName, "typed");
