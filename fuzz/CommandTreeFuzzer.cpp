@@ -27,6 +27,11 @@
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/commands/GPassThroughCommand.h"
+#include "pipeline/graphics/GGraphicComposite.h"
+#include "pipeline/graphics/GPathGraphic.h"
+#include "pipeline/graphics/GPolyBezierGraphic.h"
+#include "pipeline/graphics/GPolygonGraphic.h"
+#include "pipeline/graphics/GRectangleGraphic.h"
 
 namespace {
 
@@ -74,6 +79,16 @@ void WriteSeeds() {
   fuzz::WriteSeed(Saved(&end));
   GErrorCommand error(9, new GPassThroughCommand(data, 2, 788, 0), 0);
   fuzz::WriteSeed(Saved(&error));
+  const GPoint points[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const GPointListGraphic::PointArray array{true, points, 4};
+  GGraphicComposite graphics;
+  graphics.Add(new GRectangleGraphic(GRect{1, 2, 3, 4}, nullptr, 0));
+  graphics.Add(new GPolygonGraphic(array, nullptr, 0));
+  auto* path = new GPathGraphic(nullptr, 0);
+  path->SetFlag();
+  path->Add(new GPolyBezierGraphic(array, nullptr, 0));
+  graphics.Add(path);
+  fuzz::WriteSeed(Saved(&graphics));
 }
 
 }  // namespace

@@ -475,6 +475,14 @@ uint16_t GPeripheral::OpenJobChannel(GDocumentStart* command) {
   return OwnsChannel() ? channel_->StartDocument(command->DocumentName()) : 0;
 }
 
+uint16_t GPeripheral::EndOwnedChannel(bool abort) {
+  if (!OwnsChannel() || channel_ == nullptr) return 0;
+  const uint16_t status = abort ? channel_->Abort() : channel_->Close();
+  DropOwnedChannel();
+  channel_ = nullptr;
+  return status;
+}
+
 void GPeripheral::SetInDocument() { jobState_ = kInDocument; }
 void GPeripheral::SetIdle() { jobState_ = kIdle; }
 void GPeripheral::SetInPage() { jobState_ = kInPage; }

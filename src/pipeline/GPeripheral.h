@@ -236,6 +236,10 @@ class GPeripheral : public PersistablePart<GPeripheral, GAttribute> {
   // or a new one from the port opener, which this peripheral then owns and hands on with
   // the command. kChannelNotOpened when none opens; else the channel's document start.
   [[nodiscard]] uint16_t OpenJobChannel(GDocumentStart* command);
+  // Ends the job on the channel this peripheral owns (closing it, or aborting it) and
+  // deletes it; the channel's status, 0 when none is owned. A channel only used is left
+  // to its owner.
+  [[nodiscard]] uint16_t EndOwnedChannel(bool abort);
 
  private:
   friend class PersistablePart<GPeripheral, GAttribute>;

@@ -1,6 +1,6 @@
 #include "pipeline/PeripheralSetters.h"
 
-#include "pipeline/GPageDescriptionDevice.h"
+#include "pipeline/peripherals/GPageDescriptionDevice.h"
 #include "pipeline/GPeripheral.h"
 
 namespace pipeline {

@@ -23,8 +23,28 @@ const OLClassRegistration status(&OLClassRegistration::Create<StatusCommand>, kS
 
 }  // namespace
 
+MemoryOutputChannel::~MemoryOutputChannel() { Log("Deleted"); }
+
+uint16_t MemoryOutputChannel::Flush() {
+  Log("Flush");
+  return GOutputChannel::Flush();
+}
+
+uint16_t MemoryOutputChannel::Close() {
+  Log("Close");
+  return GOutputChannel::Close();
+}
+
+uint16_t MemoryOutputChannel::Abort() {
+  Log("Abort");
+  return GOutputChannel::Abort();
+}
+
 uint16_t MemoryOutputChannel::Write(const void* data, uint32_t count, uint32_t& written) {
+  written = 0;
+  if (writeStatus != 0) return writeStatus;
   bytes.append(static_cast<const char*>(data), count);
+  if (alsoTo != nullptr) alsoTo->append(static_cast<const char*>(data), count);
   AddBytesWritten(count);
   written = count;
   return 0;
@@ -47,7 +67,9 @@ GOutputChannel* MemoryPortOpener::OpenPort(JobDriver*, const OLWString& outputNa
   requested.emplace_back(outputName.Data(), outputName.Length());
   if (!opens) return nullptr;
   if (!filePath.empty()) return new FileOutputChannel(filePath);
-  last = new MemoryOutputChannel(channelsOpen);
+  last = new MemoryOutputChannel(channelsOpen, &events);
+  last->writeStatus = writeStatus;
+  last->alsoTo = &written;
   return last;
 }
 
@@ -105,5 +127,9 @@ uint16_t RecordingPeripheral::SetTransform(GTransformAttribute* attribute) {
 uint16_t RecordingPeripheral::SetPen(GPen* attribute) {
   return RecordSetter("SetPen", attribute);
 }
+uint16_t RecordingPeripheral::DrawPath(GPathGraphic*) { return Record("DrawPath"); }
+uint16_t RecordingPeripheral::DrawPolyBezier(GPolyBezierGraphic*) { return Record("DrawPolyBezier"); }
+uint16_t RecordingPeripheral::DrawPolygon(GPolygonGraphic*) { return Record("DrawPolygon"); }
+uint16_t RecordingPeripheral::DrawRectangle(GRectangleGraphic*) { return Record("DrawRectangle"); }
 
 }  // namespace pipeline::test

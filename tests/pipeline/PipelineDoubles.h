@@ -22,10 +22,18 @@ namespace pipeline::test {
 inline constexpr uint16_t kRecordingPeripheralClassId = 0x7E80;
 inline constexpr uint16_t kStatusCommandClassId = 0x7E82;
 
+// A job driver with the configuration, locale paper and port a test gives it.
 class FakeJobDriver : public JobDriver {
  public:
   explicit FakeJobDriver(uint32_t handle) : handle_(handle) {}
   uint32_t Handle() const override { return handle_; }
+  MPersistentObject* GetConfiguration() const override { return configuration; }
+  int16_t GetDefaultMediaForLocale() const override { return localeMedia; }
+  OLWString PortName() const override { return OLWString(port.c_str()); }
+
+  MPersistentObject* configuration = nullptr;
+  int16_t localeMedia = kA4MediaCode;
+  std::u16string port = u"LPT1:";
 
  private:
   uint32_t handle_;
@@ -40,16 +48,31 @@ class FakeJobDriverDirectory : public JobDriverDirectory {
   }
 };
 
-// A channel that keeps what is written in memory; `open` says what IsOpen answers.
+// A channel that keeps what is written in memory; `open` says what IsOpen answers. A
+// non-zero `writeStatus` makes every write fail with it. With an event list, the
+// channel records its flushes, closes, aborts and its deletion there ("Flush", "Close",
+// "Abort", "Deleted"), so that a test sees what happened to a channel it no longer holds.
 class MemoryOutputChannel : public GOutputChannel {
  public:
-  explicit MemoryOutputChannel(bool open = true) : GOutputChannel(OLCString("memory")), open_(open) {}
+  explicit MemoryOutputChannel(bool open = true, std::vector<std::string>* events = nullptr)
+      : GOutputChannel(OLCString("memory")), open_(open), events_(events) {}
+  ~MemoryOutputChannel() override;
   uint16_t Write(const void* bytes, uint32_t count, uint32_t& written) override;
+  uint16_t Flush() override;
+  uint16_t Close() override;
+  uint16_t Abort() override;
   bool IsOpen() override { return open_; }
   std::string bytes;
+  uint16_t writeStatus = 0;
+  // Where the written bytes also go, so that they outlive the channel.
+  std::string* alsoTo = nullptr;
 
  private:
+  void Log(const char* event) {
+    if (events_ != nullptr) events_->emplace_back(event);
+  }
   bool open_;
+  std::vector<std::string>* events_;
 };
 
 // A channel that writes to a file of the simulated machine; not open when the file
@@ -74,6 +97,12 @@ class MemoryPortOpener : public PortOpener {
   bool channelsOpen = true;
   std::string filePath;
   std::vector<std::u16string> requested;
+  // What happened to the memory channels opened (see MemoryOutputChannel).
+  std::vector<std::string> events;
+  // The status every write of the channels opened answers.
+  uint16_t writeStatus = 0;
+  // Every byte written to the memory channels opened, in order.
+  std::string written;
   MemoryOutputChannel* last = nullptr;
   GOutputChannel* OpenPort(JobDriver* driver, const OLWString& outputName, int32_t capability) override;
 };
@@ -90,7 +119,7 @@ class InstalledServices {
 };
 
 // A concrete peripheral that records, in order, the device operations and attribute
-// setters called on it ("StartPage", "SetValueAttribute:<id>", ...). A setter clears the
+// setters called on it ("StartPage", "SetValueAttribute:<id>", "DrawRectangle", ...). A setter clears the
 // attribute's changed flag, as a device that has sent it does. `failWith` makes the
 // job operation of that name answer a status.
 class RecordingPeripheral : public GPeripheral {
@@ -122,6 +151,10 @@ class RecordingPeripheral : public GPeripheral {
   uint16_t SetValueAttribute(GValueAttribute* attribute) override;
   uint16_t SetTransform(GTransformAttribute* attribute) override;
   uint16_t SetPen(GPen* attribute) override;
+  uint16_t DrawPath(GPathGraphic* path) override;
+  uint16_t DrawPolyBezier(GPolyBezierGraphic* graphic) override;
+  uint16_t DrawPolygon(GPolygonGraphic* graphic) override;
+  uint16_t DrawRectangle(GRectangleGraphic* graphic) override;
 
   // Opens the job's channel as the job-framing peripherals do.
   uint16_t OpenChannelFor(GDocumentStart* command) { return OpenJobChannel(command); }

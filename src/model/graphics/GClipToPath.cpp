@@ -4,7 +4,7 @@
 #include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
-#include "pipeline/GPathGraphic.h"
+#include "pipeline/graphics/GPathGraphic.h"
 #include "pipeline/PeripheralSetters.h"
 
 namespace {
@@ -56,7 +56,7 @@ uint16_t GClipToPath::ApplyTo(GPeripheral* peripheral) {
 int32_t GClipToPath::Bounds(GRect& bounds) const {
   const GPathGraphic* path = Path();
   if (path == nullptr) return 0;
-  path->Bounds(bounds);
+  path->BoundingBox(bounds);
   return 1;
 }
 

@@ -2,15 +2,30 @@
 
 #include <cstdint>
 
+#include "ol/strings/OLWString.h"
+
+class MPersistentObject;
+
 namespace pipeline {
 
 // What the pipeline needs of the print-time job driver that produces a job: the handle
 // under which the driver server knows it (a document start saves it and finds the
-// driver again by it on restore).
+// driver again by it on restore), and what the PJL job header reads of the printer.
 class JobDriver {
  public:
+  // The media code of Letter, which the locales of the Americas use.
+  static constexpr int16_t kLetterMediaCode = 1;
+  // The media code of A4, which every other locale uses.
+  static constexpr int16_t kA4MediaCode = 23;
+
   virtual ~JobDriver() = default;
   virtual uint32_t Handle() const = 0;
+  // The printer's configuration attribute set, or null when the driver has none.
+  virtual MPersistentObject* GetConfiguration() const { return nullptr; }
+  // The media code of the user's locale (Letter or A4).
+  virtual int16_t GetDefaultMediaForLocale() const { return kA4MediaCode; }
+  // The name of the port the job prints to.
+  virtual OLWString PortName() const { return OLWString(); }
 };
 
 }  // namespace pipeline

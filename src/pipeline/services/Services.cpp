@@ -7,6 +7,7 @@ namespace {
 
 std::atomic<JobDriverDirectory*> directory{nullptr};
 std::atomic<PortOpener*> opener{nullptr};
+std::atomic<bool> skipsFlush{false};
 
 }  // namespace
 
@@ -14,5 +15,7 @@ void Services::InstallJobDriverDirectory(JobDriverDirectory* installed) { direct
 void Services::InstallPortOpener(PortOpener* installed) { opener.store(installed); }
 JobDriverDirectory* Services::InstalledJobDriverDirectory() { return directory.load(); }
 PortOpener* Services::InstalledPortOpener() { return opener.load(); }
+void Services::SetSkipsFlush(bool skips) { skipsFlush.store(skips); }
+bool Services::SkipsFlush() { return skipsFlush.load(); }
 
 }  // namespace pipeline

@@ -14,6 +14,10 @@ class Services {
   static void InstallPortOpener(PortOpener* opener);
   static JobDriverDirectory* InstalledJobDriverDirectory();
   static PortOpener* InstalledPortOpener();
+  // Whether the job-framing peripherals must not flush the channel after the job header
+  // (nor as a progress signal); no by default, as on the operating systems served.
+  static void SetSkipsFlush(bool skips);
+  static bool SkipsFlush();
 };
 
 }  // namespace pipeline

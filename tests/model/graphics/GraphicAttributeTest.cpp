@@ -32,8 +32,8 @@
 #include "ol/streams/OLMemoryStreamBuf.h"
 #include "ol/streams/OLTextInStream.h"
 #include "ol/streams/OLTextOutStream.h"
-#include "pipeline/GPageDescriptionDevice.h"
-#include "pipeline/GPathGraphic.h"
+#include "pipeline/peripherals/GPageDescriptionDevice.h"
+#include "pipeline/graphics/GPathGraphic.h"
 
 namespace model::test {
 namespace {
@@ -64,6 +64,9 @@ class RecordingDevice : public GPageDescriptionDevice {
   uint16_t SetTransform(GTransformAttribute*) override { return Record("SetTransform"); }
   uint16_t SetPenColor(GColorPaint*) override { return Record("SetPenColor"); }
   uint16_t SetBrushColor(GColorPaint*) override { return Record("SetBrushColor"); }
+  uint16_t SetPenPaint(GPaint*) override { return Record("SetPenPaint"); }
+  uint16_t SetBrushPaint(GPaint*) override { return Record("SetBrushPaint"); }
+  uint16_t RemoveFont(const OLCString&) override { return Record("RemoveFont"); }
 };
 
 TEST(GraphicAttributeTest, EachAttributeAppliesItselfThroughItsOneSetterAndPassesTheStatus) {

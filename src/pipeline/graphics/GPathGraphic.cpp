@@ -1,4 +1,4 @@
-#include "pipeline/GPathGraphic.h"
+#include "pipeline/graphics/GPathGraphic.h"
 
 #include <algorithm>
 
@@ -11,6 +11,7 @@
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
 #include "pipeline/GPeripheral.h"
+#include "pipeline/graphics/GPointListGraphic.h"
 
 namespace {
 
@@ -57,14 +58,20 @@ uint16_t GPathGraphic::Execute(GPeripheral* peripheral) {
   return peripheral == nullptr ? 0 : peripheral->DrawPath(this);
 }
 
-bool GPathGraphic::Bounds(GRect& bounds) const {
+// A child contributes when it is a point-list graphic (its bounds) or a nested path
+// (its own bounding box); other children are skipped.
+bool GPathGraphic::BoundingBox(GRect& bounds) const {
   bounds = GRect();
   bool found = false;
   const MCountedPtrVector& children = Children().Children();
   for (int32_t i = 0; i < children.Count(); ++i) {
-    auto* path = dynamic_cast<const GPathGraphic*>(children.At(i)->Target());
+    MPersistentObject* child = children.At(i)->Target();
     GRect inner;
-    if (path == nullptr || !path->Bounds(inner)) continue;
+    if (auto* points = dynamic_cast<GPointListGraphic*>(child)) {
+      inner = points->BoundingBox();
+    } else if (auto* path = dynamic_cast<const GPathGraphic*>(child); path == nullptr || !path->BoundingBox(inner)) {
+      continue;
+    }
     if (found) {
       Widen(bounds, inner);
     } else {

@@ -1,4 +1,4 @@
-#include "pipeline/GGraphic.h"
+#include "pipeline/graphics/GGraphic.h"
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"

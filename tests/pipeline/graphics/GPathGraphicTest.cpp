@@ -1,4 +1,4 @@
-#include "pipeline/GPathGraphic.h"
+#include "pipeline/graphics/GPathGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST(GPathGraphic, NonGraphicsAreRefusedAndAnEmptyPathHasNoBounds) {
   path.Add(new MPersistentComposite(2));
   EXPECT_EQ(path.Count(), 0);
   GRect bounds{1, 1, 1, 1};
-  EXPECT_FALSE(path.Bounds(bounds));
+  EXPECT_FALSE(path.BoundingBox(bounds));
   EXPECT_EQ(bounds, GRect());
   EXPECT_EQ(path.AsComposite(), nullptr);
   std::unique_ptr<MCountedPtrIterator> iterator(path.NewIterator());

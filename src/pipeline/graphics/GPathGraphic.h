@@ -2,7 +2,7 @@
 
 #include "model/core/Persistable.h"
 #include "model/values/GRect.h"
-#include "pipeline/GGraphicComposite.h"
+#include "pipeline/graphics/GGraphicComposite.h"
 
 // A group of graphics that the writers draw as one path. Generic traversals do not enter
 // it: it is no composite to them and its iterator yields nothing.
@@ -10,7 +10,6 @@ class GPathGraphic : public Persistable<GPathGraphic, GGraphicComposite> {
  public:
   static constexpr uint16_t kClassId = 603;
   static constexpr uint32_t kVersion = 1;
-  static constexpr uint16_t kPointListClassId = 651;
 
   GPathGraphic() = default;
   GPathGraphic(MPersistentObject* state, const int32_t& id);
@@ -27,7 +26,7 @@ class GPathGraphic : public Persistable<GPathGraphic, GGraphicComposite> {
 
   // The union of the bounds of the point-list graphics and nested paths among the
   // children; false, with (0, 0, 0, 0), when there is none.
-  bool Bounds(GRect& bounds) const;
+  bool BoundingBox(GRect& bounds) const;
 
   void SetFlag() { flags_ = 1; }
   int32_t GetFlags() const { return flags_; }

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/attributes/GDeviceFontListComposite.h"
+#include "model/core/PersistablePart.h"
+#include "ol/strings/OLCString.h"
+#include "pipeline/peripherals/GPeripheralComposite.h"
+#include "pipeline/peripherals/GPrinterMemoryBudget.h"
+
+class GColorPaint;
+class GDeviceFontDescription;
+class GFont;
+class GPaint;
+
+namespace pipeline {
+class JobDriver;
+}
+
+// The common base of the page-description writers, the printer's device PDLDevice. It
+// keeps what all of them share: whether a document is open, the scan-line and path state
+// of the drawing, the job driver of the job, the device font lists, the font counters
+// and the printer memory budget the writers charge downloaded resources against. Its
+// document start opens (or adopts) the job's output channel and sizes the budget from
+// the configured driver work space.
+class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GPeripheralComposite> {
+ public:
+  static constexpr uint16_t kClassId = 765;
+  static constexpr uint32_t kVersion = 1;
+  // Bytes per step of the driver work-space setting.
+  static constexpr uint32_t kWorkSpaceStepBytes = 10485;
+
+  GPageDescriptionDevice();
+  explicit GPageDescriptionDevice(const int32_t& id);
+  GPageDescriptionDevice(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
+                         const int32_t& id, int32_t addOnListId, int32_t addOnType, int32_t addOnMode);
+  // Copies the document, scan-line, path and progress flags; the copy starts with fresh
+  // font lists, counters and budget and no job driver.
+  GPageDescriptionDevice(const GPageDescriptionDevice& other);
+  GPageDescriptionDevice& operator=(const GPageDescriptionDevice&) = delete;
+
+  uint32_t StoredSize() const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+  // Marks the document open, takes the job driver, opens or adopts the channel and sizes
+  // the memory budget. The job state is left to the writer.
+  uint16_t StartDocument(GDocumentStart* command) override;
+  // Leaves the job state to the writer, which calls it from its own page start.
+  uint16_t StartPage(GPageStart* command) override;
+
+  virtual uint32_t ReleasePrinterMemory(uint32_t bytes) { return budget_.Release(bytes); }
+  virtual uint32_t ReservePrinterMemory(uint32_t bytes) { return budget_.Reserve(bytes); }
+  virtual uint16_t RemoveFont(const OLCString& fontName) = 0;
+  virtual uint16_t SetPenPaint(GPaint* paint) = 0;
+  virtual uint16_t SetPenColor(GColorPaint* paint) = 0;
+  virtual uint16_t SetBrushPaint(GPaint* paint) = 0;
+  virtual uint16_t SetBrushColor(GColorPaint* paint) = 0;
+  // How the device treats the font (flags); the base treats every font as 1.
+  virtual uint32_t QueryFontSupport(GFont* font);
+  // The base maps every code to 0 and answers 1.
+  virtual uint32_t FindDeviceFont(GFont* font, int32_t textKind, int32_t mappingKind, uint16_t* mappedCode,
+                                  int32_t first, int32_t second, GDeviceFontDescription** description);
+  // Entry (n - 1) mod 16 of the device's raster-operation table.
+  virtual uint16_t RasterOpForIndex(uint16_t n) const;
+  // 1 when the device takes the data as pass-through data; the base takes none.
+  virtual int32_t AcceptsPassThrough(const OLCString& data) const;
+
+  bool IsDocumentOpen() const { return documentOpen_ != 0; }
+  bool IsInScanLines() const { return scanLines_ != 0; }
+  bool IsInPath() const { return pathDepth_ > 0; }
+  int16_t PathDepth() const { return pathDepth_; }
+  bool PathIsClip() const { return pathIsClip_ != 0; }
+  void SetPathIsClip(bool clip) { pathIsClip_ = clip ? 1 : 0; }
+  bool ReportsProgress() const { return progress_ != 0; }
+  // The device font lists of the attribute set, or the device's own empty one.
+  GDeviceFontListComposite* GetDeviceFontList();
+  pipeline::JobDriver* GetJobDriver() const { return jobDriver_; }
+  GPrinterMemoryBudget& Budget() { return budget_; }
+  const GPrinterMemoryBudget& Budget() const { return budget_; }
+
+ protected:
+  void SetDocumentOpen(bool open) { documentOpen_ = open ? 1 : 0; }
+  void SetInScanLines(bool inScanLines) { scanLines_ = inScanLines ? 1 : 0; }
+  void EnterPath() { ++pathDepth_; }
+  void LeavePath() {
+    if (pathDepth_ > 0) --pathDepth_;
+  }
+  // The writers number the fonts they download and stamp each use of one.
+  int32_t NextFontName() { return fontNameCounter_++; }
+  int32_t NextUseStamp() { return useStampCounter_++; }
+  void MarkDeviceFontsUsed() { deviceFontsUsed_ = 1; }
+
+ private:
+  friend class PersistablePart<GPageDescriptionDevice, GPeripheralComposite>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+  void SizeBudget();
+
+  int32_t documentOpen_ = 0;
+  int32_t scanLines_ = 0;
+  GDeviceFontListComposite ownFontLists_;
+  int32_t deviceFontsUsed_ = 0;
+  int32_t fontNameCounter_ = 0;
+  int32_t useStampCounter_ = 0;
+  int16_t pathDepth_ = 0;
+  int32_t pathIsClip_ = 0;
+  pipeline::JobDriver* jobDriver_ = nullptr;
+  GDeviceFontListComposite* fontLists_ = nullptr;
+  GPrinterMemoryBudget budget_;
+  int32_t progress_ = 1;
+};
+
+extern template class PersistablePart<GPageDescriptionDevice, GPeripheralComposite>;

@@ -1,0 +1,112 @@
+#include "pipeline/pjl/PJLText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kPrefix = "@PJL ";
+constexpr std::string_view kSet = "SET ";
+constexpr char kQuote = '"';
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+void PJLText::Command(std::string_view body) {
+  text_ += kPrefix;
+  text_ += body;
+  text_ += kLineEnd;
+}
+
+void PJLText::Set(std::string_view variable, std::string_view value) {
+  if (value.empty()) return;
+  text_ += kPrefix;
+  text_ += kSet;
+  text_ += variable;
+  text_ += '=';
+  text_ += value;
+  text_ += kLineEnd;
+}
+
+void PJLText::SetLine(std::string_view body) {
+  if (body.empty()) return;
+  text_ += kPrefix;
+  text_ += kSet;
+  text_ += body;
+  text_ += kLineEnd;
+}
+
+std::string PJLText::Quoted(std::string_view value) {
+  std::string quoted(1, kQuote);
+  quoted += value;
+  quoted += kQuote;
+  return quoted;
+}
+
+bool IsPJLSafe(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == kQuote) return false;
+  }
+  return true;
+}
+
+std::string PJLSafeOr(std::string_view text, std::string_view replacement) {
+  return std::string(IsPJLSafe(text) ? text : replacement);
+}
+
+uint16_t UsageChecksum(std::string_view text) {
+  uint16_t crc = 0;
+  for (char c : text) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+  }
+  return crc == 0 ? 0xFFFF : crc;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text, size_t maxUnits) {
+  std::string out;
+  const size_t end = std::min(text.size(), maxUnits);
+  for (size_t i = 0; i < end; ++i) {
+    const char16_t unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      if (i + 1 >= end) break;
+      AppendUtf8(out, 0x10000 + ((uint32_t{unit} - 0xD800) << 10) + (uint32_t{text[i + 1]} - 0xDC00));
+      ++i;
+    } else {
+      AppendUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacement : unit);
+    }
+  }
+  return out;
+}
+
+std::string HexCodes(std::string_view text) {
+  std::string out;
+  char buffer[4];
+  for (char c : text) {
+    std::snprintf(buffer, sizeof buffer, "%x", static_cast<unsigned>(c) & 0x7F);
+    out += buffer;
+  }
+  return out;
+}

@@ -1,0 +1,169 @@
+#include "pipeline/graphics/GPointListGraphic.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "pipeline/PipelineDoubles.h"
+#include "pipeline/PipelineFiles.h"
+#include "pipeline/GCommandRef.h"
+#include "pipeline/graphics/GGraphicComposite.h"
+#include "pipeline/graphics/GPathGraphic.h"
+#include "pipeline/graphics/GPolyBezierGraphic.h"
+#include "pipeline/graphics/GPolygonGraphic.h"
+#include "pipeline/graphics/GRectangleGraphic.h"
+
+namespace pipeline::test {
+namespace {
+
+using Points = std::vector<GPoint>;
+
+GPointListGraphic::PointArray Borrowed(const Points& points) {
+  return {false, points.data(), static_cast<uint32_t>(points.size())};
+}
+
+GPointListGraphic::PointArray Owned(const Points& points) {
+  return {true, points.data(), static_cast<uint32_t>(points.size())};
+}
+
+Points PointsOf(const GPointListGraphic& graphic) {
+  Points points;
+  for (uint32_t i = 0; i < graphic.PointCount(); ++i) points.push_back(graphic.PointAt(i));
+  return points;
+}
+
+TEST(GPolygonGraphic, IsClosedByPuttingItsLastPointInFront) {
+  struct Case {
+    Points given;
+    Points stored;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {10, 0}, {10, 10}}, {{10, 10}, {0, 0}, {10, 0}, {10, 10}}},
+      {{{0, 0}, {10, 0}, {0, 0}}, {{0, 0}, {10, 0}, {0, 0}}},
+      {{{3, 4}}, {{3, 4}}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    GPolygonGraphic polygon(Borrowed(c.given), nullptr, 0);
+    EXPECT_EQ(PointsOf(polygon), c.stored) << c.given.size() << " points";
+    EXPECT_TRUE(polygon.OwnsPoints() || c.stored == c.given);
+  }
+}
+
+TEST(GPolyBezierGraphic, KeepsTheFirstPointAsItsStartAndTheRestAsSegments) {
+  const Points given = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}};
+  for (const auto& array : {Borrowed(given), Owned(given)}) {
+    GPolyBezierGraphic bezier(array, nullptr, 0);
+    EXPECT_EQ(*bezier.FirstExtraPoint(), GPoint(1, 1));
+    EXPECT_EQ(PointsOf(bezier), Points(given.begin() + 1, given.end()));
+    EXPECT_EQ(bezier.BezierSegmentCount(), 2u);
+  }
+  GPolyBezierGraphic empty(Borrowed({}), nullptr, 0);
+  EXPECT_EQ(empty.PointCount(), 0u);
+}
+
+TEST(GPointListGraphic, BoundsComeFromTheRectangleOrThePointsWithTheStartPoint) {
+  GRectangleGraphic rectangle(GRect{1, 2, 30, 40}, nullptr, 0);
+  EXPECT_EQ(rectangle.BoundingBox(), (GRect{1, 2, 30, 40}));
+  EXPECT_EQ(rectangle.PointCount(), 0u);
+
+  GPolygonGraphic line(Owned({{5, 5}, {7, 9}, {5, 5}}), nullptr, 0);
+  EXPECT_EQ(line.BoundingBox(), (GRect{0, 0, 7, 9}));
+  GPolyBezierGraphic single(Owned({{8, 8}, {9, 9}}), nullptr, 0);
+  EXPECT_EQ(single.BoundingBox(), GRect()) << "one point leaves the stored bounds";
+  EXPECT_TRUE(single.BoundsValid());
+}
+
+TEST(GPointListGraphic, BorrowedPointsAreCopiedByMakeOwnedCopy) {
+  Points callers = {{0, 0}, {10, 0}, {0, 0}};
+  GCommandRef polygon(new GPolygonGraphic(Borrowed(callers), nullptr, 0));
+  auto* graphic = static_cast<GPolygonGraphic*>(polygon.Get());
+  EXPECT_FALSE(graphic->OwnsPoints());
+  callers[1] = {20, 0};
+  EXPECT_EQ(graphic->PointAt(1), GPoint(20, 0));
+  graphic->MakeOwnedCopy();
+  callers[1] = {30, 0};
+  EXPECT_TRUE(graphic->OwnsPoints());
+  EXPECT_EQ(graphic->PointAt(1), GPoint(20, 0));
+  std::unique_ptr<GPolygonGraphic> copy(graphic->CreateCopy());
+  EXPECT_TRUE(copy->IsEquivalentTo(graphic));
+}
+
+TEST(GPointListGraphic, EquivalenceComparesKindPairsAndPoints) {
+  const Points square = {{0, 0}, {4, 0}, {4, 4}, {0, 0}};
+  GPolygonGraphic a(Borrowed(square), nullptr, 0);
+  GPolygonGraphic b(Owned(square), nullptr, 0);
+  EXPECT_TRUE(a.IsEquivalentTo(&b));
+  b.SetSecondExtraPoint({1, 1});
+  EXPECT_FALSE(a.IsEquivalentTo(&b));
+  GPolyBezierGraphic bezier(Borrowed(square), nullptr, 0);
+  EXPECT_FALSE(a.IsEquivalentTo(&bezier));
+}
+
+TEST(GPathGraphic, BoundingBoxJoinsPointListsAndNestedPaths) {
+  GPathGraphic outer(nullptr, 1);
+  outer.Add(new GRectangleGraphic(GRect{10, 10, 20, 20}, nullptr, 0));
+  auto* inner = new GPathGraphic(nullptr, 2);
+  inner->Add(new GRectangleGraphic(GRect{-5, 15, 12, 40}, nullptr, 0));
+  outer.Add(inner);
+  outer.Add(new GGraphicComposite());
+  GRect bounds;
+  ASSERT_TRUE(outer.BoundingBox(bounds));
+  EXPECT_EQ(bounds, (GRect{-5, 10, 20, 40}));
+}
+
+TEST(GGraphicComposite, PassesItsGraphicsOneByOneWhileAPathIsDrawnWhole) {
+  RecordingPeripheral device;
+  GCommandRef group(new GGraphicComposite());
+  GCommandRef path(new GPathGraphic(nullptr, 0));
+  for (GCommand* holder : {group.Get(), path.Get()}) {
+    for (int16_t i = 0; i < 3; ++i) holder->Add(new GRectangleGraphic(GRect{i, i, 10, 10}, nullptr, 0));
+  }
+  GCommandRef(device.PutCommand(group.Get()));
+  EXPECT_EQ(device.calls, (std::vector<std::string>{"DrawRectangle", "DrawRectangle", "DrawRectangle"}));
+  device.calls.clear();
+  GCommandRef(device.PutCommand(path.Get()));
+  EXPECT_EQ(device.calls, std::vector<std::string>{"DrawPath"});
+  GCommandRef bezier(new GPolyBezierGraphic(Owned({{0, 0}, {1, 1}, {2, 2}, {3, 3}}), nullptr, 0));
+  GCommandRef(device.PutCommand(bezier.Get()));
+  EXPECT_EQ(device.calls.back(), "DrawPolyBezier");
+}
+
+class GPointListGraphicFileTest : public PipelineFileTest {};
+
+TEST_F(GPointListGraphicFileTest, PolygonIsStoredByteExact) {
+  std::unique_ptr<GPolygonGraphic> polygon(new GPolygonGraphic(Borrowed({{1, -2}, {3, 4}}), nullptr, 7));
+  polygon->SetKind(5);
+  polygon->SetFirstExtraPoint({9, 8});
+  const std::vector<uint8_t> bytes = Save(polygon.get());
+  EXPECT_EQ(bytes.size(), polygon->RecursiveStoredSize());
+  std::vector<uint8_t> tail;
+  AppendWord(tail, 1);  // point-list version
+  AppendWord(tail, 5);  // kind
+  AppendWord(tail, 3);  // count: closed with the last point in front
+  for (int16_t value : {3, 4, 1, -2, 3, 4}) AppendShort(tail, static_cast<uint16_t>(value));
+  AppendWord(tail, 0);  // bounds not valid
+  for (int16_t value : {0, 0, 0, 0, 9, 8, 0, 0, 0, 0}) AppendShort(tail, static_cast<uint16_t>(value));
+  AppendWord(tail, 1);  // polygon version
+  ASSERT_GE(bytes.size(), tail.size());
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<long>(tail.size()), bytes.end()), tail);
+  std::unique_ptr<GPolygonGraphic> restored(Restore<GPolygonGraphic>(bytes));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_TRUE(restored->IsEquivalentTo(polygon.get()));
+  EXPECT_TRUE(restored->OwnsPoints());
+}
+
+TEST_F(GPointListGraphicFileTest, CountBeyondTheStoredPointsFailsTheRestore) {
+  std::unique_ptr<GPolygonGraphic> polygon(new GPolygonGraphic(Owned({{1, 2}, {3, 4}, {1, 2}}), nullptr, 0));
+  std::vector<uint8_t> bytes = Save(polygon.get());
+  // The count stands after the point-list version and the kind, 36 + 12 + 4 bytes from
+  // the end; claim a million points.
+  const size_t countAt = bytes.size() - (36 + 12 + 4) + 8;
+  ASSERT_EQ(bytes[countAt], 3);
+  bytes[countAt + 2] = 0x0F;
+  EXPECT_EQ(Restore<GPolygonGraphic>(bytes), nullptr);
+}
+
+}  // namespace
+}  // namespace pipeline::test
