@@ -13,6 +13,8 @@ class GByteInStream {
 
   [[nodiscard]] size_t Size() const { return bytes_.size(); }
   [[nodiscard]] size_t Tell() const { return position_; }
+  // The bytes from the position to the end, unread.
+  [[nodiscard]] std::span<const uint8_t> Rest() const { return std::span<const uint8_t>(bytes_).subspan(position_); }
   // Moves to an offset; past the end, the position stays and the result is false.
   [[nodiscard]] bool Seek(size_t offset);
   // Copies up to n bytes; the result is the number copied.
