@@ -252,4 +252,146 @@ TEST(GSettingsCodecRecords, LeavesComeBackAsTheyWereWritten) {
   }
 }
 
+TEST(GSettingsCodecRecords, ListsComeBackAsTheyWereWritten) {
+  const std::unique_ptr<GDeviceFontListComposite> fonts = FontLists();
+  const std::unique_ptr<MAssociationList> choices = Choices();
+  const std::unique_ptr<GResourceMappingList> mappings = Mappings();
+  for (int mode : {GSettingsCodec::kForm16, GSettingsCodec::kForm32}) {
+    SCOPED_TRACE(mode);
+    for (const MPersistentObject* list : std::initializer_list<const MPersistentObject*>{fonts.get(), choices.get(), mappings.get()}) {
+      std::unique_ptr<MPersistentObject> read = Decoded(Encoded(*list, mode), Defaults, mode);
+      ASSERT_NE(read, nullptr) << list->ClassId();
+      EXPECT_EQ(read->ClassId(), list->ClassId());
+      EXPECT_EQ(read->Id(), list->Id());
+      EXPECT_TRUE(read->IsEquivalentTo(list)) << list->ClassId();
+    }
+  }
+  auto read = Decoded(Encoded(*choices, GSettingsCodec::kForm16), Defaults, GSettingsCodec::kForm16);
+  auto* readChoices = dynamic_cast<MAssociationList*>(read.get());
+  ASSERT_NE(readChoices, nullptr);
+  GValueAttribute selectionKey(7, 0);
+  auto* selection = dynamic_cast<GSelectionString*>(readChoices->ValueOf(&selectionKey));
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->Value(), 7) << "a selection string takes the key as its value";
+  EXPECT_STREQ(selection->Text().Data(), "S");
+}
+
+TEST(GSettingsCodecRecords, RepeatedKeysAndMappingsKeepOneEntry) {
+  const Bytes choices = Marked({0x0F, 0x01, 0x00, 0x84, 0x03, 0x17, 0x00,  // list 900
+                                0x11, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x01, 0x00, 0x01, 0x00,  // 5 -> 1
+                                0x11, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x01, 0x00, 0x02, 0x00,  // 5 -> 2
+                                0x00});
+  auto read = Decoded(choices, Defaults, GSettingsCodec::kForm16);
+  auto* list = dynamic_cast<MAssociationList*>(read.get());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Count(), 1);
+  GValueAttribute key(5, 0);
+  EXPECT_EQ(dynamic_cast<GValueAttribute*>(list->ValueOf(&key))->Value(), 2) << "the later association replaces";
+
+  const Bytes mappings = Marked({0x10, 0x01, 0x00, 0x54, 0x00, 0x1F, 0x00,  // list 84
+                                 0x12, 0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x04, 0x00, 0x45, 0x23, 0x01, 0x00,
+                                 0x12, 0x01, 0x00, 0x00, 0x00, 0x08, 0x00, 0x04, 0x00, 0x46, 0x23, 0x01, 0x00,  // PDL 4 again
+                                 0x00});
+  read = Decoded(mappings, Defaults, GSettingsCodec::kForm16);
+  auto* mappingList = dynamic_cast<GResourceMappingList*>(read.get());
+  ASSERT_NE(mappingList, nullptr);
+  EXPECT_EQ(mappingList->Count(), 1);
+  EXPECT_EQ(mappingList->FindByPdlId(4)->OsId(), 7) << "the first mapping of a PDL id stays";
+}
+
+// A damaged leaf ends its container: the leaves read before it stay, it and the rest come
+// from the defaults.
+TEST(GSettingsCodecRecords, ADamagedLeafIsReplacedByItsDefault) {
+  const Bytes copies{0x03, 0x23, 0x01, 0x2A, 0x00};  // copies 42
+  struct Case {
+    const char* name;
+    Bytes leaf;
+    int32_t id;
+  };
+  const Case cases[] = {
+      {"colour control of version 2", {0x04, 0x02, 0x00, 0x27, 0x01, 1, 2, 3, 4, 5, 6}, kColour},
+      {"display string whose counts disagree", {0x06, 0x01, 0x00, 0xAE, 0x01, 0x02, 0, 0, 0, 0x03, 0, 0, 0, 'H', 'i', 0x2C, 0x2B, 0, 0, 0, 0, 0, 0, 0, 0}, kLabel},
+      {"display string longer than the data", {0x06, 0x01, 0x00, 0xAE, 0x01, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 'H', 'i'}, kLabel},
+      {"form-to-tray entry of an unknown type", {0x08, 0x01, 0x00, 0xFE, 0x01, 0x89, 0x2E, 0, 0, 0x0B, 0x01, 0x00, 0, 0, 3, 0, 0x5D, 0x2B, 9, 0, 0}, kFormToTray},
+      {"form-to-tray entry of version 0", {0x08, 0x01, 0x00, 0xFE, 0x01, 0x89, 0x2E, 0, 0, 0x0A, 0x00, 0x00, 0, 0, 3, 0, 0x5D, 0x2B, 9, 0, 0}, kFormToTray},
+      {"custom size of version 3", {0x0B, 0x03, 0x00, 0x15, 0x01, 0x01, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 100, 0, 0, 0, 150, 0, 0, 0}, kCustomSize},
+      {"font list inside settings", {0x0C, 0x01, 0x00, 0x9E, 0x01, 0x04, 0x00, 0x00}, 414},
+  };
+  std::unique_ptr<GAttributeComposite> defaults = Defaults();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes children = copies;
+    children.insert(children.end(), c.leaf.begin(), c.leaf.end());
+    children.insert(children.end(), {0x6F, 0x23, 0x01});  // copies 1 after the damage: skipped
+    Bytes record{0x01, 0x01, 0x00, 0x68, 0x01};
+    const auto length = static_cast<uint16_t>(children.size() + 4);
+    record.insert(record.end(), {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)});
+    record.insert(record.end(), children.begin(), children.end());
+    record.push_back(0x00);
+    std::unique_ptr<MPersistentObject> tree = Decoded(Marked(record), Defaults, GSettingsCodec::kForm16);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(ValueOf(*tree, kCopies), 42) << "read before the damage";
+    EXPECT_EQ(tree->Count(), defaults->Count()) << "everything else from the defaults";
+    MPersistentObject* fallback = defaults->FindById(c.id);
+    if (fallback != nullptr) {
+      ASSERT_NE(tree->FindById(c.id), nullptr);
+      EXPECT_TRUE(tree->FindById(c.id)->IsEquivalentTo(fallback));
+    }
+  }
+}
+
+TEST(GSettingsCodecRecords, DamagedListsDecodeToNothing) {
+  const std::unique_ptr<GDeviceFontListComposite> fonts = FontLists();
+  const std::unique_ptr<MAssociationList> choices = Choices();
+  const std::unique_ptr<GResourceMappingList> mappings = Mappings();
+  const Bytes fontBytes = Encoded(*fonts, GSettingsCodec::kForm16);
+  const Bytes choiceBytes = Encoded(*choices, GSettingsCodec::kForm16);
+  const Bytes mappingBytes = Encoded(*mappings, GSettingsCodec::kForm16);
+  const auto with = [](Bytes bytes, size_t at, uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"font-list composite of version 2", with(fontBytes, 21, 2)},
+      {"font list of version 2", with(fontBytes, 28, 2)},
+      {"font-list record of another type", with(fontBytes, 27, 0x0D)},
+      {"font list whose graph is damaged", with(fontBytes, 30, 0x00)},
+      {"association of an unknown value kind", with(choiceBytes, 34, 3)},
+      {"association string longer than the data", with(choiceBytes, 36, 0x7F)},
+      {"association of version 2", with(choiceBytes, 28, 2)},
+      {"mapping of version 2", with(mappingBytes, 28, 2)},
+      {"mapping-list entry of another type", with(mappingBytes, 27, 0x11)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Decoded(c.bytes, Defaults, GSettingsCodec::kForm16), nullptr);
+  }
+  for (const Bytes& bytes : {fontBytes, choiceBytes, mappingBytes}) {
+    for (size_t size = 20; size < bytes.size(); ++size) {
+      SCOPED_TRACE(size);
+      EXPECT_EQ(Decoded(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)), Defaults,
+                        GSettingsCodec::kForm16),
+                nullptr);
+    }
+  }
+}
+
+TEST(GSettingsCodecRecords, EveryCutOfASettingsStreamDecodesToNothing) {
+  std::unique_ptr<GAttributeComposite> settings(Composite(
+      kDocumentSettings, {Colour(), new GDisplayStringAttribute(kLabel, 11052, "Hi", "res.dll"), FormToTray(),
+                          new GCustomMediaSize(0x4001, "Card", 1, 100, 150, kCustomSize), EnhancedColour(),
+                          EnhancedColour2()}));
+  const Bytes bytes = Encoded(*settings, GSettingsCodec::kForm32);
+  for (size_t size = 20; size < bytes.size(); ++size) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(Decoded(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)), Defaults,
+                      GSettingsCodec::kForm32),
+              nullptr);
+  }
+}
+
 }  // namespace
