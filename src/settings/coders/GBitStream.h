@@ -25,10 +25,16 @@ class GBitStream {
 
  private:
   static constexpr uint8_t kFirstBitMask = 0x80;
+  // The widest value read in one go: the bits still due and one more byte fit 32 bits.
+  static constexpr int kWidestRead = 24;
 
   GByteInStream* input_ = nullptr;
   GByteOutStream* output_ = nullptr;
+  // Writing: the partial byte and the mask of its next bit.
   uint8_t mask_ = kFirstBitMask;
   uint8_t byte_ = 0;
+  // Reading: bytes taken from the input whose low pendingBits_ bits are still unread.
+  uint32_t pending_ = 0;
+  int pendingBits_ = 0;
   bool good_ = true;
 };
