@@ -109,4 +109,20 @@ TEST(GSettingsCodecTemplate, PrototypesAcceptRecordsButAreNeverAdded) {
   EXPECT_EQ(tree->FindById(kWatermarkPool)->Count(), 0);
 }
 
+// Defaults whose watermark pool and custom-size list are plain values: the prototypes have
+// nowhere to go and are dropped, not leaked, and the settings still read.
+TEST(GSettingsCodecTemplate, APrototypeWithoutAContainerIsDropped) {
+  const auto defaults = [] {
+    return std::unique_ptr<GAttributeComposite>(
+        Composite(kDocumentSettings, {new GValueAttribute(0, kWatermarkPool), new GValueAttribute(0, kCustomSizes),
+                                      new GValueAttribute(1, 291)}));
+  };
+  std::unique_ptr<GAttributeComposite> settings(Composite(kDocumentSettings, {new GValueAttribute(4, 291)}));
+  std::unique_ptr<MPersistentObject> tree = Decoded(Encoded(*settings, GSettingsCodec::kForm16), defaults, GSettingsCodec::kForm16);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(ValueOf(*tree, 291), 4);
+  EXPECT_EQ(tree->FindById(kWatermarkRecord), nullptr);
+  EXPECT_EQ(tree->Count(), 3);
+}
+
 }  // namespace
