@@ -59,6 +59,16 @@ const T* As(const MPersistentObject& object) {
   return dynamic_cast<const T*>(&object);
 }
 
+// How an association's value is written: the three simple kinds by their class, any other
+// object whole.
+uint16_t ValueKindOf(const MPersistentObject& value) {
+  const uint16_t kind = value.KindId();
+  if (kind == GStringAttribute::kClassId && As<GStringAttribute>(value) != nullptr) return kTextValue;
+  if (kind == GValueAttribute::kClassId && As<GValueAttribute>(value) != nullptr) return kNumberValue;
+  if (kind == GSelectionString::kClassId && As<GSelectionString>(value) != nullptr) return kSelectionValue;
+  return kObjectValue;
+}
+
 // Writes the object as a T; false when it is none.
 template <class T, class Write>
 bool WriteAs(const MPersistentObject& object, Write write) {
@@ -213,27 +223,28 @@ bool GSettingsWriter::Association(const MPersistentAssociation& association) {
   const auto* key = association.Key() != nullptr ? As<GValueAttribute>(*association.Key()) : nullptr;
   const MPersistentObject* value = association.Value();
   if (key == nullptr || key->KindId() != GValueAttribute::kClassId || value == nullptr) return false;
-  const uint16_t valueKind = value->KindId();
+  const uint16_t valueKind = ValueKindOf(*value);
   std::vector<uint8_t> graph;
-  if (valueKind != GStringAttribute::kClassId && valueKind != GValueAttribute::kClassId &&
-      valueKind != GSelectionString::kClassId) {
+  if (valueKind == kObjectValue) {
     graph = GStoredGraph::Save(*value);
     if (graph.empty()) return false;
   }
   Head(kAssociation, kVersion, association.Id());
   U16(static_cast<uint16_t>(key->Value()));
-  if (const auto* text = As<GStringAttribute>(*value); text && valueKind == GStringAttribute::kClassId) {
-    U16(kTextValue);
-    StoredString(text->Value());
-  } else if (const auto* number = As<GValueAttribute>(*value); number && valueKind == GValueAttribute::kClassId) {
-    U16(kNumberValue);
-    U16(static_cast<uint16_t>(number->Value()));
-  } else if (const auto* selection = As<GSelectionString>(*value); selection && valueKind == GSelectionString::kClassId) {
-    U16(kSelectionValue);
-    StoredString(selection->Text());
-  } else {
-    U16(kObjectValue);
-    Bytes(graph);
+  U16(valueKind);
+  switch (valueKind) {
+    case kTextValue:
+      StoredString(static_cast<const GStringAttribute&>(*value).Value());
+      break;
+    case kNumberValue:
+      U16(static_cast<uint16_t>(static_cast<const GValueAttribute&>(*value).Value()));
+      break;
+    case kSelectionValue:
+      StoredString(static_cast<const GSelectionString&>(*value).Text());
+      break;
+    default:
+      Bytes(graph);
+      break;
   }
   return true;
 }
