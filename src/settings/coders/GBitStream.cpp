@@ -35,7 +35,7 @@ bool GBitStream::GetBit(bool& bit) {
   return got;
 }
 
-bool GBitStream::GetBits(uint32_t& value, int width) {
+bool GBitStream::GetBitsFromInput(uint32_t& value, int width) {
   value = 0;
   if (width > kWidestRead) {
     uint32_t low = 0;
@@ -47,7 +47,9 @@ bool GBitStream::GetBits(uint32_t& value, int width) {
   while (pendingBits_ < width) {
     const int next = input_->GetByte();
     if (next < 0) {
+      // Nothing more is read once the data has ended, not even bits still pending.
       good_ = false;
+      pendingBits_ = 0;
       return false;
     }
     pending_ = (pending_ << 8) | static_cast<uint32_t>(next);

@@ -20,7 +20,7 @@ class GByteInStream {
   // Copies up to n bytes; the result is the number copied.
   [[nodiscard]] size_t Read(uint8_t* out, size_t n);
   // The next byte, or -1 at the end of the data.
-  [[nodiscard]] int GetByte();
+  [[nodiscard]] int GetByte() { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -37,6 +37,7 @@ TEST(GBitStream, AValuePastTheEndOfTheDataFails) {
   GBitStream bits(in);
   uint32_t value = 0;
   EXPECT_FALSE(bits.GetBits(value, 9));
+  EXPECT_FALSE(bits.GetBits(value, 1)) << "the bits of a failed read are not handed out afterwards";
 }
 
 }  // namespace
