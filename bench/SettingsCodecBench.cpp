@@ -12,9 +12,15 @@
 #include <vector>
 
 #include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GDisplayStringAttribute.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/colour/GTintoraAttribute.h"
+#include "model/colour/GTintoraEnhancedAttribute.h"
+#include "model/colour/GTintoraEnhancedAttributeVer2.h"
+#include "model/media/GCustomMediaSize.h"
+#include "model/media/GFormToTrayDatabase.h"
 #include "settings/codec/GSettingsCodec.h"
 #include "settings/coders/GByteInStream.h"
 #include "settings/coders/GByteOutStream.h"
@@ -26,7 +32,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A settings tree shaped like the document settings: a few hundred values in nested
-// groups, with ranges and strings.
+// groups, with ranges and strings, and the colour controls, labels, form-to-tray table and
+// custom sizes they hold.
 std::unique_ptr<GAttributeComposite> DocumentSettings() {
   auto settings = std::make_unique<GAttributeComposite>(360);
   int32_t id = 1000;
@@ -37,6 +44,16 @@ std::unique_ptr<GAttributeComposite> DocumentSettings() {
     composite->Add(new GStringAttribute("Plain", id++));
     settings->Add(composite);
   }
+  settings->Add(new GTintoraAttribute(id++, {1, 2, 1, 2, 3, 1}));
+  settings->Add(new GTintoraEnhancedAttribute(id++, {1, 2, 1, 2, 3, 1, 0, 1}));
+  settings->Add(new GTintoraEnhancedAttributeVer2(id++, {1, 2, 1, 2, 3, 1, 0, 1, 1, 0}));
+  settings->Add(new GDisplayStringAttribute(id++, 11052, "Label", ""));
+  auto* formToTray = new GFormToTrayDatabase(id++);
+  for (uint16_t form = 1; form <= 4; ++form) formToTray->Assign(form, static_cast<uint16_t>(form + 1), 11101);
+  settings->Add(formToTray);
+  auto* sizes = new GAttributeComposite(id++);
+  for (int16_t code = 0x4001; code <= 0x4003; ++code) sizes->Add(new GCustomMediaSize(code, "Card", 1, 100, 150, id++));
+  settings->Add(sizes);
   return settings;
 }
 
@@ -51,6 +68,11 @@ void BM_SettingsRoundTrip(benchmark::State& state) {
   const std::unique_ptr<GAttributeComposite> settings = DocumentSettings();
   GSettingsCodec codec;
   const auto defaults = [] { return DocumentSettings(); };
+  {
+    GByteInStream check(Encoded(*settings));
+    const std::unique_ptr<MPersistentObject> decoded = codec.Decode(check, defaults, GSettingsCodec::kForm16);
+    if (!decoded || !decoded->IsEquivalentTo(settings.get())) state.SkipWithError("the settings do not come back");
+  }
   for (auto _ : state) {
     GByteOutStream encoded;
     (void)codec.Encode(*settings, encoded, GSettingsCodec::kForm16);

@@ -15,7 +15,9 @@ class MPersistentObject;
 // dropped. Form 0 writes versions and ids as 16 bits, form 1 as 32 bits.
 class GSettingsCodec {
  public:
-  // Makes the driver's default document settings, from which the template is built.
+  // Makes the driver's default document settings, from which the template is built. Until
+  // the driver's configuration is within reach, the quick-set list (375) against which
+  // stored quick-set pools are read is also taken from what this gives.
   using DocumentSettingsFactory = std::function<std::unique_ptr<GAttributeComposite>()>;
 
   static constexpr int kForm16 = 0;

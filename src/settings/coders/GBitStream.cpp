@@ -29,28 +29,34 @@ bool GBitStream::PutBits(uint32_t value, int width) {
 }
 
 bool GBitStream::GetBit(bool& bit) {
-  if (input_ == nullptr || !good_) return false;
-  if (mask_ == kFirstBitMask) {
-    const int next = input_->GetByte();
-    if (next < 0) {
-      good_ = false;
-      return false;
-    }
-    byte_ = static_cast<uint8_t>(next);
-  }
-  bit = (byte_ & mask_) != 0;
-  mask_ >>= 1;
-  if (mask_ == 0) mask_ = kFirstBitMask;
-  return true;
+  uint32_t value = 0;
+  const bool got = GetBits(value, 1);
+  bit = value != 0;
+  return got;
 }
 
-bool GBitStream::GetBits(uint32_t& value, int width) {
+bool GBitStream::GetBitsFromInput(uint32_t& value, int width) {
   value = 0;
-  for (int i = 0; i < width; ++i) {
-    bool bit = false;
-    if (!GetBit(bit)) return false;
-    value = (value << 1) | (bit ? 1U : 0U);
+  if (width > kWidestRead) {
+    uint32_t low = 0;
+    if (!GetBits(value, width - kWidestRead) || !GetBits(low, kWidestRead)) return false;
+    value = (value << kWidestRead) | low;
+    return true;
   }
+  if (input_ == nullptr || !good_) return false;
+  while (pendingBits_ < width) {
+    const int next = input_->GetByte();
+    if (next < 0) {
+      // Nothing more is read once the data has ended, not even bits still pending.
+      good_ = false;
+      pendingBits_ = 0;
+      return false;
+    }
+    pending_ = (pending_ << 8) | static_cast<uint32_t>(next);
+    pendingBits_ += 8;
+  }
+  pendingBits_ -= width;
+  value = (pending_ >> pendingBits_) & ((1U << width) - 1U);
   return true;
 }
 

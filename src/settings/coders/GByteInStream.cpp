@@ -17,5 +17,3 @@ size_t GByteInStream::Read(uint8_t* out, size_t n) {
   position_ += count;
   return count;
 }
-
-int GByteInStream::GetByte() { return position_ < bytes_.size() ? bytes_[position_++] : -1; }

@@ -13,12 +13,14 @@ class GByteInStream {
 
   [[nodiscard]] size_t Size() const { return bytes_.size(); }
   [[nodiscard]] size_t Tell() const { return position_; }
+  // The bytes from the position to the end, unread.
+  [[nodiscard]] std::span<const uint8_t> Rest() const { return std::span<const uint8_t>(bytes_).subspan(position_); }
   // Moves to an offset; past the end, the position stays and the result is false.
   [[nodiscard]] bool Seek(size_t offset);
   // Copies up to n bytes; the result is the number copied.
   [[nodiscard]] size_t Read(uint8_t* out, size_t n);
   // The next byte, or -1 at the end of the data.
-  [[nodiscard]] int GetByte();
+  [[nodiscard]] int GetByte() { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -20,8 +20,12 @@ bool GByteOutStream::Write(std::span<const uint8_t> bytes) {
     return false;
   }
   const size_t end = position_ + bytes.size();
-  if (end > bytes_.size()) bytes_.resize(end);
-  std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(position_));
+  if (position_ == bytes_.size()) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  } else {
+    if (end > bytes_.size()) bytes_.resize(end);
+    std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(position_));
+  }
   position_ = end;
   return true;
 }

@@ -30,10 +30,14 @@ bool GLzwCoder::AllocateBanks() {
 bool GLzwCoder::ResetDictionary() {
   if (!banks_[0]) return false;
   for (int32_t i = 0; i < kEntryCount; ++i) At(i).code = -1;
+  RestartCodes();
+  return true;
+}
+
+void GLzwCoder::RestartCodes() {
   nextCode_ = kFirstStringCode;
   width_ = kFirstWidth;
   maxCode_ = (1 << kFirstWidth) - 1;
-  return true;
 }
 
 int32_t GLzwCoder::FindSlot(int32_t prefix, uint8_t byte) {
@@ -108,11 +112,13 @@ bool GLzwCoder::WriteString(int32_t code, int32_t previous, uint8_t& firstByte, 
   return output.Write(std::span<const uint8_t>(stack_.get() + top, static_cast<size_t>(kEntryCount - top)));
 }
 
+// The decoder reads only entries it defined since the last restart, so the banks are
+// allocated once and never cleared.
 bool GLzwCoder::Decode(GByteInStream& input, GByteOutStream& output) {
-  if (!AllocateBanks()) return false;
+  if (!banks_[0] && !AllocateBanks()) return false;
   GBitStream bits(input);
   for (;;) {
-    if (!ResetDictionary()) return false;
+    RestartCodes();
     uint32_t read = 0;
     if (!bits.GetBits(read, width_)) return false;
     if (static_cast<int32_t>(read) == kEndCode) return true;

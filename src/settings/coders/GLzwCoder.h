@@ -49,6 +49,8 @@ class GLzwCoder {
   };
   using Bank = std::array<Entry, kBankSize>;
 
+  // Restarts the codes at 259 and 9 bits, leaving the entries as they are.
+  void RestartCodes();
   Entry& At(int32_t index) { return (*banks_[static_cast<size_t>(index / kBankSize)])[static_cast<size_t>(index % kBankSize)]; }
   [[nodiscard]] int32_t FindSlot(int32_t prefix, uint8_t byte);
   [[nodiscard]] bool EmitCode(GBitStream& bits, int32_t code);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CodecTestSupport.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/attributes/GStringAttribute.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace codec_test;
 
 constexpr int32_t kDocumentSettings = 360;
 constexpr int32_t kCopies = 291;
@@ -27,12 +28,6 @@ constexpr int32_t kJobName = 376;
 constexpr int32_t kMediaTypeList = 701;
 constexpr int32_t kTemplateOnly = 63;
 constexpr int32_t kPhysicalSettings = 365;
-
-GAttributeComposite* Composite(int32_t id, std::vector<MPersistentObject*> children) {
-  auto* composite = new GAttributeComposite(id);
-  for (MPersistentObject* child : children) composite->Add(child);
-  return composite;
-}
 
 std::unique_ptr<GAttributeComposite> Defaults() {
   return std::unique_ptr<GAttributeComposite>(Composite(
@@ -44,27 +39,11 @@ std::unique_ptr<GAttributeComposite> Defaults() {
 }
 
 Bytes Encode(const MPersistentObject& tree, int mode, bool expectComplete = true) {
-  GSettingsCodec codec;
-  GByteOutStream out;
-  EXPECT_EQ(codec.Encode(tree, out, mode), expectComplete);
-  return out.Bytes();
+  return Encoded(tree, mode, expectComplete);
 }
 
 std::unique_ptr<MPersistentObject> Decode(const Bytes& bytes, int mode = GSettingsCodec::kForm16) {
-  GSettingsCodec codec;
-  GByteInStream in(bytes);
-  return codec.Decode(in, Defaults, mode);
-}
-
-Bytes Marked(const Bytes& record) {
-  Bytes bytes(20, 115);
-  bytes.insert(bytes.end(), record.begin(), record.end());
-  return bytes;
-}
-
-int16_t ValueOf(MPersistentObject& tree, int32_t id) {
-  auto* value = dynamic_cast<GValueAttribute*>(tree.FindById(id));
-  return value != nullptr ? value->Value() : int16_t{-9999};
+  return Decoded(bytes, Defaults, mode);
 }
 
 TEST(GSettingsCodec, RecordsAreLaidOutByteForByte) {
