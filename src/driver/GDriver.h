@@ -139,6 +139,13 @@ class GDriver {
   int32_t IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings);
   int32_t IsDuplexableMedia(const OLCString& mediaTypeName);
 
+  // 1 when the settings still agree with the physical-settings snapshot ("PhySetting")
+  // stored when the configuration was last updated (also when there is no snapshot).
+  int32_t IsPhysicalSettingUnchanged(MPersistentObject* settings);
+  // Rebuilds each quick-set entry of the old pool on the configuration's QuicksetList
+  // template and adds it to the new pool. Answers 1.
+  int32_t ConvertQuicksetList(MPersistentObject& oldPool, MPersistentObject& newPool);
+
   static MPersistentObject* CopyLinkedSettings(MPersistentObject* from, MPersistentObject* to);
 
  protected:

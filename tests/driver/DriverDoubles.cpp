@@ -47,6 +47,11 @@ MPersistentObject* FakeServices::LoadNamedObject(GDriver&, const OLWString& name
   return found == namedObjects.end() ? nullptr : found->second();
 }
 
+OLWString FakeServices::GetPrinterString(GDriver&, const OLWString& name, const OLWString& fallback) {
+  auto found = printerStrings.find(std::u16string(name.Data(), name.Length()));
+  return found == printerStrings.end() ? fallback : OLWString(found->second.c_str());
+}
+
 GLocaleInfo* FakeServices::GetLocaleInfo() {
   ++localeRequests;
   if (!hasLocale) return nullptr;

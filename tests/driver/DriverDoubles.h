@@ -45,15 +45,18 @@ class TestPeripheralComposite : public GPeripheral {
   std::vector<std::unique_ptr<MPersistentObject>> children_;
 };
 
-// Named objects made on request by the test's makers; the locale's country, or none.
+// Named objects made on request by the test's makers, printer-data strings, and the
+// locale's country (or none).
 class FakeServices : public DriverServices {
  public:
   std::map<std::u16string, std::function<MPersistentObject*()>> namedObjects;
+  std::map<std::u16string, std::u16string> printerStrings;
   int32_t country = 1;
   bool hasLocale = true;
   int localeRequests = 0;
 
   MPersistentObject* LoadNamedObject(GDriver& driver, const OLWString& name, int32_t textFlag) override;
+  OLWString GetPrinterString(GDriver& driver, const OLWString& name, const OLWString& fallback) override;
   GLocaleInfo* GetLocaleInfo() override;
 };
 
