@@ -53,6 +53,10 @@ Registry::Registry() {
   for (auto& root : roots_) root = NewRoot();
 }
 
+bool Registry::TakeIdentitySeeding() { return !identitySeeded_.exchange(true); }
+
+bool Registry::HasIdentity() const { return identitySeeded_.load(); }
+
 Registry::~Registry() {
   // Handles may outlive the registry within their world; they then find deleted keys.
   for (auto& root : roots_) root->MarkDeleted();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,6 +70,12 @@ class Registry {
   std::optional<std::u16string> GetString(HKEY root, std::u16string_view path,
                                           std::u16string_view name) const;
 
+  // The machine's identity values (MachineIdentity) are written when the Windows calls first
+  // reach HKEY_LOCAL_MACHINE: true for the one caller that is to write them.
+  bool TakeIdentitySeeding();
+  // True once they were written; a changed OS profile then rewrites them.
+  bool HasIdentity() const;
+
   // Subkey names in enumeration order; empty when the key is missing.
   std::vector<std::u16string> SubkeyNames(HKEY root, std::u16string_view path) const;
   // Values in enumeration order; empty when the key is missing.
@@ -80,6 +87,7 @@ class Registry {
 
   mutable std::recursive_mutex mutex_;
   Roots roots_;
+  std::atomic<bool> identitySeeded_{false};
 };
 
 }  // namespace plat

@@ -4,9 +4,11 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/registry/MachineIdentity.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryKeyObject.h"
 #include "platform/registry/RegistryNames.h"
+#include "platform/system/OsProfile.h"
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
 
@@ -32,7 +34,11 @@ std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text)
 
 // Called with the registry locked. Predefined keys are always open with every right.
 LONG Resolve(HKEY handle, OpenKey& open) {
-  if (std::shared_ptr<RegistryKey> root = plat::Current<plat::Registry>().Root(handle)) {
+  plat::Registry& registry = plat::Current<plat::Registry>();
+  if (std::shared_ptr<RegistryKey> root = registry.Root(handle)) {
+    if (root == registry.Root(HKEY_LOCAL_MACHINE) && registry.TakeIdentitySeeding()) {
+      plat::MachineIdentity::Write(registry, plat::Current<plat::OsProfile>());
+    }
     open = {std::move(root), KEY_ALL_ACCESS};
     return ERROR_SUCCESS;
   }

@@ -1,6 +1,15 @@
 #include "platform/system/OsProfile.h"
 
+#include "platform/registry/MachineIdentity.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/World.h"
+
 namespace plat {
+
+void OsProfile::RewriteIdentity() const {
+  Registry& registry = Current<Registry>();
+  if (registry.HasIdentity()) MachineIdentity::Write(registry, *this);
+}
 
 OsProfile::VersionInfo OsProfile::Version() const {
   std::lock_guard lock(mutex_);
@@ -8,8 +17,11 @@ OsProfile::VersionInfo OsProfile::Version() const {
 }
 
 void OsProfile::SetVersion(const VersionInfo& version) {
-  std::lock_guard lock(mutex_);
-  version_ = version;
+  {
+    std::lock_guard lock(mutex_);
+    version_ = version;
+  }
+  RewriteIdentity();
 }
 
 LANGID OsProfile::SystemLangId() const {
@@ -60,8 +72,11 @@ std::u16string OsProfile::ComputerName() const {
 }
 
 void OsProfile::SetComputerName(std::u16string name) {
-  std::lock_guard lock(mutex_);
-  computerName_ = std::move(name);
+  {
+    std::lock_guard lock(mutex_);
+    computerName_ = std::move(name);
+  }
+  RewriteIdentity();
 }
 
 std::u16string OsProfile::Domain() const {
@@ -70,8 +85,11 @@ std::u16string OsProfile::Domain() const {
 }
 
 void OsProfile::SetDomain(std::u16string name) {
-  std::lock_guard lock(mutex_);
-  domain_ = std::move(name);
+  {
+    std::lock_guard lock(mutex_);
+    domain_ = std::move(name);
+  }
+  RewriteIdentity();
 }
 
 }  // namespace plat

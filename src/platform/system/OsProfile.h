@@ -50,6 +50,9 @@ class OsProfile {
   void SetDomain(std::u16string name);
 
  private:
+  // Keeps the registry's copy of the identity current.
+  void RewriteIdentity() const;
+
   mutable std::mutex mutex_;
   VersionInfo version_;
   LANGID systemLangId_ = 0x0409;

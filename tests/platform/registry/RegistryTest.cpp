@@ -108,8 +108,9 @@ TEST_F(RegistryTest, KeyAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[0].name, u"Gr\u00F6\u00DFe");
   EXPECT_EQ(values[1].name, u"Gro\u00DFe");
+  // "Microsoft" holds the machine's identity, written when the calls first reached the hive.
   EXPECT_EQ(registry().SubkeyNames(HKEY_LOCAL_MACHINE, u"SOFTWARE"),
-            std::vector<std::u16string>{u"Caf\u00E9"});
+            (std::vector<std::u16string>{u"Caf\u00E9", u"Microsoft"}));
 }
 
 TEST_F(RegistryTest, NullAndEmptyValueNamesAreTheDefaultValue) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SpoolerFixture.h"
+#include "support/SpoolerFixture.h"
 
 namespace {
 

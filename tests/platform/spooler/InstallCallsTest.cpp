@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SpoolerFixture.h"
+#include "support/SpoolerFixture.h"
 #include "platform/files/FileFaults.h"
 #include "platform/files/Files.h"
 #include "platform/registry/Registry.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SpoolerFixture.h"
+#include "support/SpoolerFixture.h"
 #include "platform/files/FileFaults.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Files.h"

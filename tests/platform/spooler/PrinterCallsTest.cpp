@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SpoolerFixture.h"
+#include "support/SpoolerFixture.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryApi.h"
 #include "platform/system/World.h"

@@ -1,4 +1,4 @@
-#include "SpoolerFixture.h"
+#include "support/SpoolerFixture.h"
 
 #include "platform/files/Files.h"
 #include "platform/system/Handles.h"
