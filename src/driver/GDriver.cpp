@@ -1,6 +1,7 @@
 #include "driver/GDriver.h"
 
 #include "driver/AttributeAccess.h"
+#include "driver/FactoryServices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -68,7 +69,7 @@ bool EqualIgnoringCase(const OLWString& a, const OLWString& b) {
 }  // namespace
 
 GDriver::GDriver(DriverServices* services, std::unique_ptr<ExtensionRegistrar> extensions)
-    : services_(services), extensions_(std::move(extensions)) {}
+    : services_(services != nullptr ? services : &FactoryServices::Shared()), extensions_(std::move(extensions)) {}
 
 GDriver::~GDriver() = default;
 
@@ -160,7 +161,6 @@ void GDriver::ApplyPhysicalSettings(MPersistentObject* physical) {
 }
 
 void GDriver::LayStoredMaps() {
-  if (services_ == nullptr) return;
   auto load = [&](const char16_t* name) {
     return std::unique_ptr<MPersistentObject>(services_->LoadNamedObject(*this, OLWString(name), 0));
   };

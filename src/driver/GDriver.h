@@ -54,7 +54,8 @@ class GDriver {
   static constexpr int16_t kLargestDuplexSize = 17388;
   static constexpr int16_t kSmallestDuplexSize = 17389;
 
-  // `services` is not owned; `extensions` may be null (no extension can be registered).
+  // `services` is not owned; null takes the operating-system services factory's
+  // (FactoryServices). `extensions` may be null: then no extension can be registered.
   GDriver(DriverServices* services, std::unique_ptr<ExtensionRegistrar> extensions);
   virtual ~GDriver();
   GDriver(const GDriver&) = delete;

@@ -316,7 +316,7 @@ int32_t GDriver::MediaCodeToPaperId(int16_t mediaCode, uint16_t& paperNumber) {
 
 int16_t GDriver::GetDefaultMediaForLocale() {
   if (localeMedia_ != 0) return localeMedia_;
-  std::unique_ptr<GLocaleInfo> locale(services_ == nullptr ? nullptr : services_->GetLocaleInfo());
+  std::unique_ptr<GLocaleInfo> locale(services_->GetLocaleInfo());
   localeMedia_ = locale == nullptr || IsLetterCountry(locale->Get(GLocaleInfo::kICountry)) ? kLetterCode : kA4Code;
   return localeMedia_;
 }

@@ -68,7 +68,7 @@ std::unique_ptr<MPersistentObject> TemplateEntry(const MPersistentObject& quicks
 }  // namespace
 
 int32_t GDriver::IsPhysicalSettingUnchanged(MPersistentObject* settings) {
-  if (services_ == nullptr || settings == nullptr) return 1;
+  if (settings == nullptr) return 1;
   std::unique_ptr<MPersistentObject> snapshot(services_->LoadNamedObject(*this, OLWString(u"PhySetting"), 0));
   if (!snapshot) return 1;
   const OLWString updateType =
