@@ -7,7 +7,7 @@
 #include "Diagnostics.h"
 
 // A description to its driver data file: read, validated, built with the module's classes,
-// saved, and read back to make sure the file holds the model built. Needs a simulated
+// saved, and read back to make sure the file shows the model built (the same tree dump). Needs a simulated
 // machine (plat::World) for the module's binary file.
 class ModelCompiler {
  public:

@@ -34,6 +34,7 @@ void WalkParts(MPersistentObject& object, int depth, const ModelWalk::Visitor& v
   if (auto* peripheral = dynamic_cast<GPeripheral*>(&object)) {
     Walk(peripheral->GetAttributes(), depth, "attributes", visitor);
     Walk(peripheral->GetDefaultState(), depth, "default state", visitor);
+    Walk(peripheral->GetCurrentState(), depth, "current state", visitor);
   }
   std::unique_ptr<MCountedPtrIterator> children(object.NewIterator());
   while (children->Advance()) Walk(children->Current(), depth, "", visitor);
