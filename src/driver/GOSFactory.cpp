@@ -118,6 +118,10 @@ char16_t GOSFactory::GetPathSeparator() const { return u'\\'; }
 
 OLWString GOSFactory::GetUniqueNameTemplate() const { return OLWString(u"&&&&&&&&.&&&"); }
 
+std::unique_ptr<GPrinterDataAccess> GOSFactory::CreatePrinterDataAccess(GDriver* driver) {
+  return std::make_unique<GPrinterDataAccess>(driver, *this);
+}
+
 void* GOSFactory::Allocate(size_t size) { return ::operator new(size, std::nothrow); }
 
 void GOSFactory::Free(void* block) { ::operator delete(block); }

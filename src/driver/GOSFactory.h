@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "driver/GPrinterDataAccess.h"
 #include "driver/GTimeRecord.h"
 #include "ol/strings/OLWString.h"
 #include "platform/WinTypes.h"
@@ -122,6 +123,8 @@ class GOSFactory {
   virtual void Free(void* block);
 
   // --- Printer data of the driver's printer ---
+  // The printer data of the driver's printer through this factory.
+  [[nodiscard]] virtual std::unique_ptr<GPrinterDataAccess> CreatePrinterDataAccess(GDriver* driver);
   virtual bool SetPrinterDword(GDriver* driver, const OLWString& name, uint32_t value) = 0;
   // Stores the text without its terminating null.
   virtual bool SetPrinterString(GDriver* driver, const OLWString& name, const OLWString& value) = 0;

@@ -110,8 +110,11 @@ DWORD GKeepAlive::KeepAliveThread(LPVOID block) {
     }
     Hold hold(self->semaphore_);
     if (!hold.Held()) self->EndWorker(hold);
-    const int32_t activity = self->activity_--;
-    if (activity == 0 && !self->documentOpen_) self->EndWorker(hold);
+    // The counter stops at 0: left to fall below it while a document is open, it would
+    // read as activity after the document closed and keep the module loaded for ever.
+    const int32_t activity = self->activity_;
+    self->activity_ = activity > 0 ? activity - 1 : 0;
+    if (activity <= 0 && !self->documentOpen_) self->EndWorker(hold);
   }
 }
 

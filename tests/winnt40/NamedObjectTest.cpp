@@ -168,5 +168,35 @@ TEST_F(NamedObjectTest, AFailedSaveKeepsTheObjectStoredBefore) {
   EXPECT_TRUE(loaded->IsEquivalentTo(&before));
 }
 
+TEST_F(NamedObjectTest, ThePrinterDataAccessForwardsToTheFactoryAndNamesNumbersByTheirDecimalText) {
+  std::unique_ptr<GPrinterDataAccess> access = factory.CreatePrinterDataAccess(kDriver);
+  std::unique_ptr<GAttributeComposite> settings = Settings(5);
+  ASSERT_TRUE(access->SaveObjectById(366, *settings));
+  std::unique_ptr<MPersistentObject> byName = factory.LoadNamedObject(kDriver, OLWString(u"366"), 0);
+  ASSERT_NE(byName, nullptr);
+  EXPECT_TRUE(byName->IsEquivalentTo(settings.get()));
+  std::unique_ptr<MPersistentObject> byId = access->LoadObjectById(366, 0);
+  ASSERT_NE(byId, nullptr);
+  EXPECT_TRUE(byId->IsEquivalentTo(settings.get()));
+  EXPECT_EQ(access->LoadObjectById(-366, 0), nullptr);
+  ASSERT_TRUE(access->SaveObjectById(-7, *settings));
+  EXPECT_EQ(Blob(u"-7"), GraphBytes(*settings, 1));
+
+  ASSERT_TRUE(access->SetDword(OLWString(u"D"), 9));
+  EXPECT_EQ(access->GetDword(OLWString(u"D"), 0), 9u);
+  ASSERT_TRUE(access->SetString(OLWString(u"S"), OLWString(u"text")));
+  OLWString text;
+  access->GetString(text, OLWString(u"S"), OLWString());
+  EXPECT_EQ(text.CompareWithWString(u"text"), 0);
+  const BYTE data[3] = {1, 2, 3};
+  ASSERT_TRUE(access->SaveBlob(OLWString(u"B"), data, 3));
+  BYTE buffer[248] = {};
+  uint32_t size = 0;
+  ASSERT_TRUE(access->LoadBlob(OLWString(u"B"), buffer, sizeof buffer, size));
+  EXPECT_EQ(size, 3u);
+  ASSERT_TRUE(access->SaveObject(OLWString(u"O"), *settings));
+  EXPECT_NE(access->LoadObject(OLWString(u"O"), 0), nullptr);
+}
+
 }  // namespace
 }  // namespace winnt40test

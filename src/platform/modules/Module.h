@@ -44,6 +44,7 @@ class Module {
   // Reference counting of LoadLibrary and FreeLibrary; answers the new count.
   uint32_t AddReference() { return ++references_; }
   uint32_t Release() { return --references_; }
+  uint32_t References() const { return references_; }
 
  private:
   WindowsPath path_;

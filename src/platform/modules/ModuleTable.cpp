@@ -124,6 +124,12 @@ HMODULE ModuleTable::LoadFile(std::u16string_view name, Kinds reusable) {
   return Insert(std::make_shared<Module>(location->windowsPath, sharedObject, std::move(*resources)));
 }
 
+uint32_t ModuleTable::References(HMODULE module) const {
+  std::lock_guard lock(mutex_);
+  auto it = modules_.find(HandleValue(module));
+  return it == modules_.end() ? 0 : it->second->References();
+}
+
 bool ModuleTable::Free(HMODULE module) {
   std::shared_ptr<Module> unloaded;
   {

@@ -41,6 +41,8 @@ class ModuleTable {
   bool Free(HMODULE module);
 
   std::shared_ptr<Module> Find(HMODULE module) const;
+  // The module's reference count; 0 when it is not loaded.
+  uint32_t References(HMODULE module) const;
   // A module loaded to run, by bare name (compared with each module's file name) or by
   // path; modules loaded as data are not found.
   HMODULE FindLoaded(std::u16string_view name) const;

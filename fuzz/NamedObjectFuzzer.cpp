@@ -1,0 +1,179 @@
+// Loads a named object from printer-data values made from the input, in every format the
+// factory reads. Input: byte 0 holds the switches (bit 0: the text flag, bit 1: the compact
+// settings format, bit 2: the name "ZIRBinPool"), bytes 1-4 the stored chunk count
+// (little-endian), then the chunks, each a length byte and that many bytes; a length of
+// 255 leaves the chunk out and 254 stores one byte of type REG_SZ in its place.
+// A load never changes the printer data, and loading the same values twice gives
+// equivalent objects.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MPersistentObject.h"
+#include "model/host/GLocaleInfo.h"
+#include "platform/files/Files.h"
+#include "platform/registry/Registry.h"
+#include "platform/spooler/Winspool.h"
+#include "platform/system/Handles.h"
+#include "winnt40/GNTOSFactory.h"
+
+namespace {
+
+using fuzz::Bytes;
+
+constexpr const char16_t* kPrinter = u"Z410 Fuzz";
+constexpr const char16_t* kDataKey =
+    u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Z410 Fuzz\\PrinterDriverData";
+constexpr uint8_t kTextFlag = 1;
+constexpr uint8_t kCompact = 2;
+constexpr uint8_t kBinPoolName = 4;
+constexpr uint8_t kMissingChunk = 255;
+constexpr uint8_t kForeignChunk = 254;
+
+GAttributeComposite* Composite(int32_t id, std::vector<MPersistentObject*> children) {
+  auto* composite = new GAttributeComposite(id);
+  for (MPersistentObject* child : children) composite->Add(child);
+  return composite;
+}
+
+std::unique_ptr<GAttributeComposite> Defaults() {
+  return std::unique_ptr<GAttributeComposite>(
+      Composite(360, {new GValueAttribute(1, 291), new GValueAttribute(1, 265), new GValueAttribute(0, 900)}));
+}
+
+// The module's layer for one printer, reached by name.
+class FuzzFactory : public GNTOSFactory {
+ public:
+  explicit FuzzFactory(bool compact)
+      : configuration_(Composite(
+            attr::kPrinter,
+            {Composite(attr::kDefaultSettings,
+                       {Composite(attr::kDriverData,
+                                  {new GValueAttribute(compact ? 1 : 0, attr::kCompactSettingsFormat)})})})) {}
+  OLWString GetDriverPrinterName(GDriver*) override { return OLWString(kPrinter); }
+  MPersistentObject* GetDriverConfiguration(GDriver*) override { return configuration_.get(); }
+  GSettingsCodec::DocumentSettingsFactory GetDocumentSettingsFactory(GDriver*) override { return &Defaults; }
+
+ private:
+  std::unique_ptr<GAttributeComposite> configuration_;
+};
+
+void InstallPrinter() {
+  for (const char16_t* file : {u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410UI.DLL",
+                               u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410.DAT"}) {
+    HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) fuzz::Report("cannot place the driver's files");
+    CloseHandle(handle);
+  }
+  DRIVER_INFO_3W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
+  driver.pDriverPath = const_cast<LPWSTR>(u"Z410UI.DLL");
+  driver.pDataFile = const_cast<LPWSTR>(u"Z410.DAT");
+  driver.pConfigFile = const_cast<LPWSTR>(u"Z410UI.DLL");
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) fuzz::Report("cannot add the driver");
+  PRINTER_INFO_2W printer{};
+  printer.pPrinterName = const_cast<LPWSTR>(kPrinter);
+  printer.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  printer.pDriverName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
+  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer));
+  if (handle == nullptr) fuzz::Report("cannot add the printer");
+  ClosePrinter(handle);
+}
+
+const char16_t* NameOf(uint8_t switches) { return (switches & kBinPoolName) != 0 ? u"ZIRBinPool" : u"Obj"; }
+
+std::u16string ChunkName(const char16_t* name, size_t index) {
+  const std::string digits = std::to_string(index);
+  return std::u16string(name) + u":" + std::u16string(digits.begin(), digits.end());
+}
+
+// The printer data as the input describes it, in place of what was there.
+void Store(const uint8_t* data, size_t size) {
+  plat::Registry& registry = plat::Current<plat::Registry>();
+  registry.DeleteKey(HKEY_LOCAL_MACHINE, kDataKey);
+  registry.CreateKey(HKEY_LOCAL_MACHINE, kDataKey);
+  if (size < 5) return;
+  const char16_t* name = NameOf(data[0]);
+  registry.SetDword(HKEY_LOCAL_MACHINE, kDataKey, name,
+                    static_cast<DWORD>(data[1] | (data[2] << 8) | (data[3] << 16) | (static_cast<DWORD>(data[4]) << 24)));
+  size_t at = 5;
+  for (size_t index = 0; at < size; ++index) {
+    const uint8_t length = data[at++];
+    const std::u16string chunk = ChunkName(name, index);
+    if (length == kMissingChunk) continue;
+    if (length == kForeignChunk) {
+      registry.SetString(HKEY_LOCAL_MACHINE, kDataKey, chunk, u"x");
+      continue;
+    }
+    const size_t taken = std::min<size_t>(length, size - at);
+    registry.SetValue(HKEY_LOCAL_MACHINE, kDataKey, chunk, REG_BINARY, std::span<const BYTE>(data + at, taken));
+    at += taken;
+  }
+}
+
+// The input that describes the blob now stored under the name.
+Bytes Describe(uint8_t switches) {
+  plat::Registry& registry = plat::Current<plat::Registry>();
+  const char16_t* name = NameOf(switches);
+  const DWORD count = registry.GetDword(HKEY_LOCAL_MACHINE, kDataKey, name).value_or(0);
+  Bytes input{switches, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
+              static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
+  for (DWORD i = 0; i < count; ++i) {
+    const std::optional<plat::RegistryValue> chunk = registry.GetValue(HKEY_LOCAL_MACHINE, kDataKey, ChunkName(name, i));
+    const Bytes bytes = chunk ? chunk->data : Bytes{};
+    input.push_back(static_cast<uint8_t>(bytes.size()));
+    input.insert(input.end(), bytes.begin(), bytes.end());
+  }
+  return input;
+}
+
+void WriteSeeds() {
+  GLocaleInfo info;
+  info.SetSCountry("Seed");
+  info.SetSLongDate(std::string(600, 'd').c_str());
+  std::unique_ptr<MPersistentObject> settings(Composite(360, {new GValueAttribute(4, 291), new GValueAttribute(2, 265)}));
+  for (uint8_t switches : {uint8_t{0}, kCompact, uint8_t(kCompact | kBinPoolName)}) {
+    FuzzFactory factory((switches & kCompact) != 0);
+    if (!factory.SaveNamedObject(nullptr, OLWString(NameOf(switches)), *settings)) fuzz::Report("a seed was not saved");
+    fuzz::WriteSeed(Describe(switches));
+  }
+  FuzzFactory factory(false);
+  if (!factory.SaveNamedObject(nullptr, OLWString(u"Obj"), info)) fuzz::Report("a seed was not saved");
+  fuzz::WriteSeed(Describe(0));
+}
+
+int Initialize() {
+  fuzz::SetUpWorld();
+  InstallPrinter();
+  if (fuzz::SeedDirectory() == nullptr) return 0;
+  WriteSeeds();
+  std::exit(0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return Initialize(); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const uint8_t switches = size > 0 ? data[0] : 0;
+  Store(data, size);
+  const std::vector<plat::RegistryValue> before = plat::Current<plat::Registry>().Values(HKEY_LOCAL_MACHINE, kDataKey);
+  FuzzFactory factory((switches & kCompact) != 0);
+  const OLWString name(NameOf(switches));
+  const int textFlag = (switches & kTextFlag) != 0 ? 1 : 0;
+  std::unique_ptr<MPersistentObject> first = factory.LoadNamedObject(nullptr, name, textFlag);
+  std::unique_ptr<MPersistentObject> second = factory.LoadNamedObject(nullptr, name, textFlag);
+  if (plat::Current<plat::Registry>().Values(HKEY_LOCAL_MACHINE, kDataKey) != before) {
+    fuzz::Report("loading a named object changed the printer data");
+  }
+  if ((first == nullptr) != (second == nullptr)) fuzz::Report("two loads of the same values disagree");
+  if (first != nullptr && !first->IsEquivalentTo(second.get())) fuzz::Report("two loads gave different objects");
+  return 0;
+}

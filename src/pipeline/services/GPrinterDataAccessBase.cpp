@@ -1,0 +1,5 @@
+#include "pipeline/services/GPrinterDataAccessBase.h"
+
+#include "model/core/MPersistentObject.h"
+
+GPrinterDataAccessBase::~GPrinterDataAccessBase() = default;
