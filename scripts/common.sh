@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # the resource compiler (windres) of binutils-mingw-w64 compiles resources/*.rc.
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libjpeg62-turbo-dev libgtest-dev
           libgmock-dev libbenchmark-dev libsqlite3-dev libboost-serialization-dev ccache
-          clang libclang-rt-dev binutils-mingw-w64-x86-64)
+          clang libclang-rt-dev binutils-mingw-w64-x86-64 nlohmann-json3-dev libcli11-dev)
 
 install_missing() {
   local missing=()

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "driver/DriverServices.h"
+#include "driver/ExtensionRegistrar.h"
+#include "model/media/GResourceMappingList.h"
+#include "ol/strings/OLCString.h"
+#include "ol/strings/OLWString.h"
+
+class GAttribute;
+class GCustomMediaSize;
+class GMedia;
+class GMediaPool;
+class GPeripheral;
+class GPrinterKey;
+class GResourceMapping;
+class GTray;
+class MPersistentObject;
+
+// The per-printer driver base that every driver object shares as its one virtual base:
+// the printer's names, the printer model restored from the driver data file, the three
+// mapping lists, the cached default settings and the services on paper and sources that
+// DEVMODE handling, device capabilities and the property pages ask for. Every other
+// subsystem reaches the printer's configuration through it.
+//
+// The model as restored is kept apart from the working model the driver reads and
+// changes: loading the tray and bin maps applies one printer's settings to the working
+// model, and rebinding the object to another printer starts that printer from the
+// restored model again, so that no printer sees another's installed options.
+class GDriver {
+ public:
+  // An enumeration callback answers 1 to go on, anything else to stop; setting the hit
+  // flag to 1 makes the enumeration answer 1. The index counts the items visited before.
+  using MediaCallback = int32_t (*)(GMedia* media, GResourceMapping* mapping, int32_t index, void* context,
+                                    int32_t* hit);
+  using SourceCallback = int32_t (*)(GTray* tray, GResourceMapping* mapping, int32_t index, void* context,
+                                     int32_t* hit);
+  using MediaTypeCallback = int32_t (*)(GResourceMapping* mapping, int32_t index, void* context, int32_t* hit,
+                                        const OLWString* mediaTypeName);
+
+  // Status of UpdateFromDevice when no device answers for the port.
+  static constexpr uint16_t kNoDeviceSession = 603;
+  // Status of RegisterExtension when the configuration does not allow extensions.
+  static constexpr uint16_t kExtensionsNotAllowed = 5;
+  // Driver media codes: standard sizes lie below kFirstCustomCode; custom sizes take codes
+  // up to kLastCustomCode; four limit entries of the media pool follow.
+  static constexpr int16_t kFirstFormCode = 0x4000;
+  static constexpr int16_t kFirstCustomCode = 16385;
+  static constexpr int16_t kLastCustomCode = 17383;
+  static constexpr int16_t kLargestCustomSize = 17384;
+  static constexpr int16_t kSmallestCustomSize = 17385;
+  static constexpr int16_t kLargestDuplexSize = 17388;
+  static constexpr int16_t kSmallestDuplexSize = 17389;
+
+  // `services` is not owned; null takes the operating-system services factory's
+  // (FactoryServices). `extensions` may be null: then no extension can be registered.
+  GDriver(DriverServices* services, std::unique_ptr<ExtensionRegistrar> extensions);
+  virtual ~GDriver();
+  GDriver(const GDriver&) = delete;
+  GDriver& operator=(const GDriver&) = delete;
+
+  // Operations only a derived driver defines.
+  virtual void UpdateApplicationFlags() = 0;
+  virtual GDriver* AsJobDriver() = 0;
+  virtual GDriver* AsUIDriver() = 0;
+  [[nodiscard]] virtual MPersistentObject* CreateDocumentSettings() = 0;
+  // The default document settings, built on first use (see SetDefaultSettings).
+  virtual MPersistentObject* GetDefaultSettings() = 0;
+  virtual void PrepareForReuse() = 0;
+
+  // 603: the base has no device to ask (no provider answers for the port).
+  [[nodiscard]] virtual uint16_t UpdateFromDevice(int32_t flag);
+  // Applies the physical settings and the stored tray and bin maps to the working model.
+  virtual int32_t LoadTrayBinMaps(MPersistentObject* settings);
+  // Rebound: the symmetric media pool is dropped, the colour answer recomputed, and the
+  // working model starts from the restored one again.
+  virtual void BindToPrinter(const GPrinterKey* key);
+  virtual int32_t ReleaseMemory() { return 0; }
+  virtual int32_t IsColorDevice();
+  virtual int32_t IsRemotePrinter() { return 0; }
+  virtual int32_t MatchMediaSize(int32_t rotation, uint16_t resolution, int32_t sizeLimit, uint16_t paperNumber);
+  virtual int32_t HasPaperSource(uint16_t sourceNumber);
+  virtual int32_t SupportsResolution(int16_t x, int16_t y);
+  virtual int32_t PaperIdToMediaCode(uint16_t paperNumber, int16_t& mediaCode);
+  virtual int32_t MediaCodeToPaperId(int16_t mediaCode, uint16_t& paperNumber);
+  virtual int16_t GetDefaultMediaForLocale();
+  // Gives the custom size the lowest free custom code, drops an earlier size of the same
+  // name from the list and appends the new one (the list takes it). 0, with nothing
+  // changed, when every custom code is taken.
+  virtual int32_t DefineCustomMedia(GCustomMediaSize* size, MPersistentObject* list);
+  virtual int32_t DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* list);
+  virtual int32_t EnumMediaForms() { return 0; }
+  virtual int32_t FindMediaCode(MPersistentObject* settings, int16_t mediaCode, int16_t orientation,
+                                int16_t xResolution, int16_t yResolution);
+  virtual OLWString GetResourceModulePath();
+  virtual int32_t FindNamedEntry(const OLWString& name, GAttribute* target);
+  virtual int16_t TranslateMediaCode(int16_t mediaCode) { return mediaCode; }
+  [[nodiscard]] virtual uint16_t RegisterExtension(const OLCString& name, int32_t flag);
+  virtual int32_t EnumBuiltinForms() { return 0; }
+  virtual int32_t IsBuiltinForm() { return 0; }
+  virtual int32_t MapMediaToForm() { return 0; }
+
+  // Names and model.
+  const OLWString& GetPrinterName() const { return printerName_; }
+  const OLWString& GetDriverName() const { return driverName_; }
+  const OLWString& GetPortName() const { return portName_; }
+  GPeripheral* GetModel() const { return model_.get(); }
+  GResourceMappingList* GetPaperMappings() const { return paperMappings_.get(); }
+  GResourceMappingList* GetSourceMappings() const { return sourceMappings_.get(); }
+  GResourceMappingList* GetOptionMappings() const { return optionMappings_.get(); }
+  uint32_t GetApplicationFlags() const { return applicationFlags_; }
+  ExtensionRegistrar* GetExtensionManager() const { return extensions_.get(); }
+  // Each setter deletes what it replaces. The model given is kept as restored; the
+  // driver works on a copy of it.
+  void SetModel(GPeripheral* model);
+  void SetPaperMappings(GResourceMappingList* mappings) { paperMappings_.reset(mappings); }
+  void SetSourceMappings(GResourceMappingList* mappings) { sourceMappings_.reset(mappings); }
+  void SetOptionMappings(GResourceMappingList* mappings) { optionMappings_.reset(mappings); }
+  int32_t SetNoticeFlag(int32_t value) { return noticeFlag_ = value; }
+
+  // Model access; each answers null when a step finds nothing.
+  MPersistentObject* GetPrinter() const;
+  MPersistentObject* GetConfiguration() const;
+  GPeripheral* GetPageDescriptionDevice() const;
+  GMediaPool* GetConfiguredMediaPool() const;
+  MPersistentObject* GetBinPool() const;
+  uint16_t GetFarEastCodePage() const;
+
+  // Media and paper sources.
+  GMediaPool* GetMediaPool();
+  int32_t EnumMedia(MediaCallback callback, void* context, int32_t rotation, uint16_t resolution, int32_t mapFlag,
+                    int32_t sizeLimit, int32_t& count);
+  int32_t EnumSources(SourceCallback callback, void* context, int32_t mapFlag, int32_t& count);
+  int32_t EnumMediaTypes(MediaTypeCallback callback, void* context, int32_t mappingFlag, int32_t& count);
+  MPersistentObject* BuildOptionMappings(GResourceMappingList& list);
+  int32_t IsMappedMediaType(uint16_t mediaType);
+  int32_t FindMediaForSettings(MPersistentObject* settings, int16_t mediaCode);
+  int32_t IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings);
+  int32_t IsDuplexableMedia(const OLCString& mediaTypeName);
+
+  // 1 when the settings still agree with the physical-settings snapshot ("PhySetting")
+  // stored when the configuration was last updated (also when there is no snapshot).
+  int32_t IsPhysicalSettingUnchanged(MPersistentObject* settings);
+  // Rebuilds each quick-set entry of the old pool on the configuration's QuicksetList
+  // template and adds it to the new pool. Answers 1.
+  int32_t ConvertQuicksetList(MPersistentObject& oldPool, MPersistentObject& newPool);
+
+  static MPersistentObject* CopyLinkedSettings(MPersistentObject* from, MPersistentObject* to);
+
+ protected:
+  void SetNames(const OLWString& printer, const OLWString& driver, const OLWString& port);
+  void SetApplicationFlags(uint32_t flags) { applicationFlags_ = flags; }
+  // The derived driver's GetDefaultSettings keeps what it builds here (owned).
+  void SetDefaultSettings(MPersistentObject* settings);
+  MPersistentObject* DefaultSettings() const { return defaultSettings_.get(); }
+  DriverServices* Services() const { return services_; }
+
+ private:
+  struct SizeRange;
+  SizeRange LimitRange(GMediaPool& pool, int32_t rotation, uint16_t resolution, int32_t sizeLimit) const;
+  GMediaPool* SymmetricPool(GMediaPool& pool);
+  int32_t VisitSource(GTray& tray, SourceCallback callback, void* context, int32_t mapFlag, int32_t& count,
+                      int32_t& hit, bool& stop);
+  // The physical settings may be null: then nothing is copied and every optional
+  // paper-handling device ends uninstalled.
+  void ApplyPhysicalSettings(MPersistentObject* physical);
+  void LayStoredMaps();
+  void InstallPaperHandlingDevices(MPersistentObject* physical);
+
+  DriverServices* services_;
+  OLWString printerName_;
+  OLWString driverName_;
+  OLWString portName_;
+  uint32_t applicationFlags_ = 0;
+  std::unique_ptr<GPeripheral> restoredModel_;
+  std::unique_ptr<GPeripheral> model_;
+  int32_t rebound_ = 1;
+  int32_t colorDevice_ = 0;
+  std::unique_ptr<GResourceMappingList> paperMappings_;
+  std::unique_ptr<GResourceMappingList> sourceMappings_;
+  std::unique_ptr<GResourceMappingList> optionMappings_;
+  std::unique_ptr<MPersistentObject> defaultSettings_;
+  std::unique_ptr<GMediaPool> symmetricPool_;
+  int16_t localeMedia_ = 0;
+  std::unique_ptr<ExtensionRegistrar> extensions_;
+  int32_t noticeFlag_ = 0;
+};

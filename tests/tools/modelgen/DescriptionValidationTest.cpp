@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Diagnostics.h"
+#include "ModelCompiler.h"
+#include "ModelgenTestSupport.h"
+
+namespace modelgen::test {
+namespace {
+
+using DescriptionValidationTest = ModelgenTest;
+
+// A media pool with Letter (code 1) for the cases that need one.
+const std::string kPool =
+    R"({"class": "GMediaPool", "id": "MediaPool", "children": [
+         {"class": "GMedia", "id": "Media", "name": "Letter", "code": 1, "size": [5100, 6600],
+          "origin": [100, 100], "extent": [4900, 6400]}]})";
+
+std::string RootWith(const std::string& children) {
+  return R"({"root": {"class": "MPersistentComposite", "children": [)" + children + "]}}";
+}
+
+struct Case {
+  const char* what;
+  std::string description;
+  const char* path;     // the JSON pointer reported
+  const char* message;  // a part of the message
+};
+
+// Each bad description is refused with the file, the JSON path and what is wrong, and
+// nothing is written.
+TEST_F(DescriptionValidationTest, BadDescriptionsAreReportedWithFilePathAndReason) {
+  const Case cases[] = {
+      {"not JSON", "{\"root\": ", "/", "not valid JSON"},
+      {"no root", R"({"description": "x"})", "/", "no \"root\""},
+      {"unknown top member", R"({"root": {"class": "MPersistentComposite"}, "rooot": 1})", "/rooot",
+       "unknown member"},
+      {"unknown attribute name", RootWith(R"({"class": "GValueAttribute", "id": "DuplexUnitInstaled", "value": 1})"),
+       "/root/children/0/id", "unknown attribute name \"DuplexUnitInstaled\""},
+      {"unknown class", RootWith(R"({"class": "GNoSuchClass"})"), "/root/children/0/class", "unknown class"},
+      {"class without a builder", RootWith(R"({"class": "GFillMode"})"), "/root/children/0/class",
+       "cannot be described"},
+      {"misspelt member", RootWith(R"({"class": "GValueAttribute", "id": "Copies", "vlaue": 1})"),
+       "/root/children/0/vlaue", "unknown member"},
+      {"value out of range", RootWith(R"({"class": "GValueAttribute", "id": "Copies", "value": 40000})"),
+       "/root/children/0/value", "out of range -32768..32767"},
+      {"value of the wrong type", RootWith(R"({"class": "GValueAttribute", "id": "Copies", "value": "1"})"),
+       "/root/children/0/value", "expected an integer"},
+      {"range value outside its range",
+       RootWith(R"({"class": "GRangeAttribute", "id": "Copies", "min": 1, "max": 99, "value": 100})"),
+       "/root/children/0/value", "out of range 1..99"},
+      {"tray naming a missing medium",
+       RootWith(kPool + R"(, {"class": "GTray", "id": "Tray", "name": "Tray 1", "number": 1, "medium": 26})"),
+       "/root/children/1/medium", "medium code 26"},
+      {"duplicate id among siblings",
+       RootWith(R"({"class": "GValueAttribute", "id": "Copies", "value": 1},
+                   {"class": "GValueAttribute", "id": "Copies", "value": 2})"),
+       "/root/children", "duplicate id Copies"},
+      {"duplicate pdl id in a mapping list",
+       RootWith(R"({"class": "GResourceMappingList", "id": "DriverSideData", "children": [
+                     {"class": "GResourceMapping", "os": 1, "pdl": 1},
+                     {"class": "GResourceMapping", "os": 2, "pdl": 1}]})"),
+       "/root/children/0/children/1", "duplicate pdl id 1"},
+      {"printable area outside the medium",
+       RootWith(R"({"class": "GMedia", "id": "Media", "name": "A4", "code": 26, "size": [100, 100],
+                    "origin": [10, 10], "extent": [95, 50]})"),
+       "/root/children/0/extent", "outside the medium"},
+      {"unknown part", RootWith(R"({"part": "Nowhere"})"), "/root/children/0/part", "unknown part"},
+      {"part containing itself",
+       R"({"parts": {"Loop": {"class": "GAttributeComposite", "children": [{"part": "Loop"}]}},
+           "root": {"part": "Loop"}})",
+       "/parts/Loop/children/0/part", "contains itself"},
+      {"missing include", R"({"include": ["missing.json"], "root": {"class": "MPersistentComposite"}})",
+       "/include/0", "cannot read the file"},
+      {"mixed enumeration",
+       RootWith(R"({"class": "GEnumAttribute", "id": "Orientation", "children": [
+                     {"class": "GValueAttribute", "value": 1}, {"class": "GStringAttribute", "value": "x"}]})"),
+       "/root/children/0/children/1", "all of one class"},
+      {"non-attribute in an attribute composite",
+       RootWith(R"({"class": "GAttributeComposite", "id": "CapabilityGroup", "children": [
+                     {"class": "GCapabilities", "id": "LayoutCapabilities", "bits": 8}]})"),
+       "/root/children/0/children/0", "holds only attributes"},
+      {"device selecting a missing configuration",
+       RootWith(R"({"class": "GPaperHandlingDevice", "name": "Tray 3", "selected": 2, "configurations": [
+                     {"number": 1, "items": []}]})"),
+       "/root/children/0/selected", "no configuration 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = Write("model.json", c.description);
+    Diagnostics diagnostics;
+    EXPECT_TRUE(ModelCompiler::Compile(file, diagnostics).empty());
+    ASSERT_FALSE(diagnostics.Empty());
+    const std::string expected = file.string() + ": " + c.path + ": ";
+    const std::string text = diagnostics.Text();
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+  }
+}
+
+// A problem inside a shared part is reported in the file that holds the part.
+TEST_F(DescriptionValidationTest, ProblemsInSharedPartsNameTheSharedFile) {
+  const auto shared = Write("shared.json", R"({"parts": {"Bad": {"class": "GValueAttribute", "id": "Copies"}}})");
+  const auto file = Write("model.json", R"({"include": ["shared.json"], "root": {"part": "Bad"}})");
+  Diagnostics diagnostics;
+  EXPECT_TRUE(ModelCompiler::Compile(file, diagnostics).empty());
+  EXPECT_EQ(diagnostics.Text(), shared.string() + ": /parts/Bad: missing member \"value\"\n");
+}
+
+// Every problem of a description is reported in one run, not only the first.
+TEST_F(DescriptionValidationTest, AllProblemsAreReportedAtOnce) {
+  const auto file = Write("model.json", RootWith(R"({"class": "GValueAttribute", "id": "Nope", "value": 1},
+                                                   {"class": "GValueAttribute", "id": "Copies", "value": 99999})"));
+  Diagnostics diagnostics;
+  EXPECT_TRUE(ModelCompiler::Compile(file, diagnostics).empty());
+  EXPECT_EQ(diagnostics.Entries().size(), 2u) << diagnostics.Text();
+}
+
+}  // namespace
+}  // namespace modelgen::test

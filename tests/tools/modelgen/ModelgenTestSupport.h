@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/WorldTest.h"
+
+namespace modelgen::test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline std::filesystem::path GoldenDir() { return std::filesystem::path(Z410_TEST_SOURCE_DIR) / "tools/modelgen/golden"; }
+
+inline Bytes ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh simulated machine and a host folder of its own for the descriptions a test writes.
+class ModelgenTest : public plat::test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("modelgen-" + std::string(info->test_suite_name()) + "-" + info->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    WorldTest::TearDown();
+  }
+
+  std::filesystem::path Write(const std::string& name, const std::string& text) const {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace modelgen::test

@@ -1,0 +1,151 @@
+#include "ModelBuilder.h"
+
+#include <algorithm>
+
+#include "ClassBuilders.h"
+#include "model/attributes/AttributeIdCatalogue.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/core/MPersistentObject.h"
+#include "model/media/GMedia.h"
+#include "model/media/GMediaPool.h"
+
+namespace {
+
+// Deeper nesting than any model needs; it bounds the walk over a damaged description.
+constexpr int kMaxDepth = 64;
+
+bool IsItemKind(int32_t id) { return id == attr::kTray || id == attr::kBin || id == attr::kMedia; }
+
+std::string IdText(int32_t id) {
+  const auto name = AttributeIdCatalogue::NameOf(id);
+  return name ? std::string(*name) : std::to_string(id);
+}
+
+}  // namespace
+
+ModelBuilder::ModelBuilder(const DescriptionSet& description, Diagnostics& diagnostics)
+    : description_(description), diagnostics_(diagnostics) {}
+
+ModelBuilder::~ModelBuilder() = default;
+
+std::unique_ptr<MPersistentObject> ModelBuilder::Build() {
+  const DescriptionSet::Node& root = description_.Root();
+  if (root.value == nullptr) return nullptr;
+  CollectMedia(*root.value, root.location, 0);
+  std::unique_ptr<MPersistentObject> object = BuildNode(*root.value, root.location);
+  if (!diagnostics_.Empty()) return nullptr;
+  return object;
+}
+
+std::unique_ptr<MPersistentObject> ModelBuilder::BuildNode(const nlohmann::json& node, const Location& at) {
+  if (depth_ > kMaxDepth) {
+    diagnostics_.Report(at, "the description nests too deeply");
+    return nullptr;
+  }
+  if (!node.is_object()) {
+    diagnostics_.Report(at, "expected a node (a JSON object), found " + node.dump());
+    return nullptr;
+  }
+  if (node.contains("part")) return BuildPart(node, at);
+  NodeReader reader(node, at, diagnostics_);
+  const std::string className = reader.Text("class", "", true);
+  if (className.empty()) return nullptr;
+  const ClassBuilders::Builder builder = ClassBuilders::Find(className);
+  if (builder == nullptr) {
+    diagnostics_.Report(at.Below("class"), ClassBuilders::WhyNotBuildable(className));
+    return nullptr;
+  }
+  ++depth_;
+  std::unique_ptr<MPersistentObject> object = builder(className, reader, *this);
+  --depth_;
+  reader.Finish();
+  return object;
+}
+
+std::unique_ptr<MPersistentObject> ModelBuilder::BuildPart(const nlohmann::json& node, const Location& at) {
+  NodeReader reader(node, at, diagnostics_);
+  const std::string name = reader.Text("part", "", true);
+  reader.Finish();
+  if (name.empty()) return nullptr;
+  const DescriptionSet::Node part = description_.Part(name);
+  if (part.value == nullptr) {
+    diagnostics_.Report(at.Below("part"), "unknown part \"" + name + "\"");
+    return nullptr;
+  }
+  if (std::find(activeParts_.begin(), activeParts_.end(), name) != activeParts_.end()) {
+    diagnostics_.Report(at.Below("part"), "part \"" + name + "\" contains itself");
+    return nullptr;
+  }
+  activeParts_.push_back(name);
+  std::unique_ptr<MPersistentObject> object = BuildNode(*part.value, part.location);
+  activeParts_.pop_back();
+  return object;
+}
+
+std::vector<std::unique_ptr<MPersistentObject>> ModelBuilder::BuildList(NodeReader& reader, const char* key,
+                                                                    bool distinctIds) {
+  std::vector<std::unique_ptr<MPersistentObject>> objects;
+  const nlohmann::json* list = reader.Member(key);
+  if (list == nullptr) return objects;
+  const Location at = reader.Where().Below(key);
+  if (!list->is_array()) {
+    diagnostics_.Report(at, "expected a list of nodes");
+    return objects;
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    std::unique_ptr<MPersistentObject> object = BuildNode((*list)[i], at.Below(i));
+    if (object) objects.push_back(std::move(object));
+  }
+  if (distinctIds) CheckSiblingIds(objects, at);
+  return objects;
+}
+
+void ModelBuilder::CheckSiblingIds(const std::vector<std::unique_ptr<MPersistentObject>>& objects,
+                                   const Location& list) {
+  std::map<int32_t, size_t> first;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const int32_t id = objects[i]->Id();
+    if (id == 0 || IsItemKind(id)) continue;
+    auto [existing, added] = first.emplace(id, i);
+    if (!added) {
+      diagnostics_.Report(list, "duplicate id " + IdText(id) + " among the items (item " +
+                                    std::to_string(existing->second) + " has it already)");
+    }
+  }
+}
+
+const GMedia* ModelBuilder::FindMedium(int16_t code) const {
+  auto found = media_.find(code);
+  return found == media_.end() ? nullptr : found->second.get();
+}
+
+void ModelBuilder::CollectMedia(const nlohmann::json& value, const Location& at, int depth) {
+  if (depth > kMaxDepth) return;
+  if (value.is_array()) {
+    for (size_t i = 0; i < value.size(); ++i) CollectMedia(value[i], at.Below(i), depth + 1);
+    return;
+  }
+  if (!value.is_object()) return;
+  if (auto part = value.find("part"); part != value.end() && part->is_string()) {
+    const DescriptionSet::Node node = description_.Part(part->get<std::string>());
+    if (node.value != nullptr) CollectMedia(*node.value, node.location, depth + 1);
+    return;
+  }
+  auto className = value.find("class");
+  auto id = value.find("id");
+  if (className != value.end() && *className == "GMediaPool" && id != value.end() && *id == "MediaPool") {
+    Diagnostics scratch;  // the pool's own problems are reported when it is built
+    ModelBuilder poolBuilder(description_, scratch);
+    std::unique_ptr<MPersistentObject> pool = poolBuilder.BuildNode(value, at);
+    if (auto* media = dynamic_cast<GMediaPool*>(pool.get())) {
+      for (int32_t i = 0; i < media->Children().Count(); ++i) {
+        auto* medium = dynamic_cast<GMedia*>(media->Children().At(i)->Target());
+        if (medium != nullptr && !media_.contains(medium->MediaCode())) {
+          media_.emplace(medium->MediaCode(), std::make_unique<GMedia>(*medium));
+        }
+      }
+    }
+    return;
+  }
+  for (const auto& [name, member] : value.items()) CollectMedia(member, at.Below(name), depth + 1);
+}

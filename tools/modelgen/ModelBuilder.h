@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "DescriptionSet.h"
+#include "Diagnostics.h"
+#include "NodeReader.h"
+
+class GMedia;
+class MPersistentObject;
+
+// Builds the stored object of a description with the module's own classes. A node is a
+// JSON object {"class": <registered class name>, "id": <catalogue name>, ...members of
+// its class} or a part reference {"part": <name>}. Every problem is reported with its
+// file and JSON path; a description with any problem builds nothing.
+class ModelBuilder {
+ public:
+  ModelBuilder(const DescriptionSet& description, Diagnostics& diagnostics);
+  ~ModelBuilder();
+  ModelBuilder(const ModelBuilder&) = delete;
+  ModelBuilder& operator=(const ModelBuilder&) = delete;
+
+  // The root object, or null when the description has problems.
+  [[nodiscard]] std::unique_ptr<MPersistentObject> Build();
+
+  // For the class builders: one node (null after a problem), and the nodes of a list
+  // member in order. Siblings may share an id only when it names a kind of item (trays,
+  // bins, media) or is 0, since a second sibling of one id would never be found; the
+  // options of an enumeration may all share one (they are told apart by value).
+  [[nodiscard]] std::unique_ptr<MPersistentObject> BuildNode(const nlohmann::json& node, const Location& at);
+  [[nodiscard]] std::vector<std::unique_ptr<MPersistentObject>> BuildList(NodeReader& reader, const char* key,
+                                                                     bool distinctIds = true);
+  // The medium of the model's media pool with this code, or null.
+  const GMedia* FindMedium(int16_t code) const;
+  Diagnostics& Problems() { return diagnostics_; }
+
+ private:
+  // Walks the description for the media pools (id MediaPool) so that trays can name
+  // their media wherever the pool stands.
+  void CollectMedia(const nlohmann::json& value, const Location& at, int depth);
+  std::unique_ptr<MPersistentObject> BuildPart(const nlohmann::json& node, const Location& at);
+  void CheckSiblingIds(const std::vector<std::unique_ptr<MPersistentObject>>& objects, const Location& list);
+
+  const DescriptionSet& description_;
+  Diagnostics& diagnostics_;
+  // The parts being built, innermost last: a part met again inside itself is a cycle.
+  std::vector<std::string> activeParts_;
+  int depth_ = 0;
+  std::map<int16_t, std::unique_ptr<GMedia>> media_;
+};

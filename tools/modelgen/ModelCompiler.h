@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "Diagnostics.h"
+
+// A description to its driver data file: read, validated, built with the module's classes,
+// saved, and read back to make sure the file shows the model built (the same tree dump). Needs a simulated
+// machine (plat::World) for the module's binary file.
+class ModelCompiler {
+ public:
+  // The data file's bytes; empty, with the problems in the diagnostics, when the
+  // description has any.
+  [[nodiscard]] static std::vector<uint8_t> Compile(const std::filesystem::path& description,
+                                                    Diagnostics& diagnostics);
+};
