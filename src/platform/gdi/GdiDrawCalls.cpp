@@ -38,8 +38,12 @@ RECT Normalised(RECT r) {
   return r;
 }
 
+// Pens wider than this draw this wide: every pixel of a line is a square of the pen's
+// width, so a huge width would cost its square per pixel.
+constexpr LONG kMaxPenWidth = 64;
+
 int PenWidth(const DeviceContext& dc) {
-  return std::max<LONG>(1, dc.DeviceLengthX(dc.State().pen.object->Width()));
+  return std::clamp<LONG>(dc.DeviceLengthX(dc.State().pen.object->Width()), 1, kMaxPenWidth);
 }
 
 std::vector<POINT> DevicePoints(const DeviceContext& dc, std::span<const POINT> points) {
@@ -218,8 +222,10 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
   if (!dc) return FALSE;
   if (rect == nullptr) return BadParameter();
   if (auto painter = gdi::BeginDrawing(*dc, "DrawFocusRect " + gdi::RectText(*rect))) {
-    const RECT r = Normalised(dc->ToDevice(*rect));
     GdiBitmap& surface = *dc->Surface();
+    RECT r = Normalised(dc->ToDevice(*rect));
+    r = RECT{std::max<LONG>(r.left, -1), std::max<LONG>(r.top, -1), std::min<LONG>(r.right, surface.Width() + 1),
+             std::min<LONG>(r.bottom, surface.Height() + 1)};
     // Every other pixel of the border is inverted, so drawing it twice removes it.
     auto invert = [&](LONG x, LONG y) {
       if ((x + y) % 2 == 0 && painter->Visible(x, y)) surface.Set(x, y, surface.Get(x, y) ^ kWhitePixel);

@@ -8,6 +8,9 @@ namespace plat {
 // (0 and 1 draw one device pixel wide) and colour.
 class GdiPen : public GdiObject {
  public:
+  // The length of every style's on-off pattern divides this.
+  static constexpr int kPatternPeriod = 24;
+
   explicit GdiPen(const LOGPEN& pen) : pen_(pen) {}
 
   DWORD Type() const override { return OBJ_PEN; }

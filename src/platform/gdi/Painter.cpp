@@ -141,17 +141,65 @@ void Painter::Dot(int x, int y, int width, Pixel value) {
   }
 }
 
+namespace {
+
+// The part [t0, t1] of the segment from a to b (t from 0 to 1) inside the box
+// [low, high] on both axes; false when none of it is.
+bool ClipSegment(POINT a, POINT b, double lowX, double highX, double lowY, double highY, double& t0, double& t1) {
+  t0 = 0.0;
+  t1 = 1.0;
+  const double dx = static_cast<double>(b.x) - a.x;
+  const double dy = static_cast<double>(b.y) - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - lowX, highX - a.x, a.y - lowY, highY - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+  }
+  return t0 <= t1;
+}
+
+POINT At(POINT a, POINT b, double t) {
+  return POINT{static_cast<LONG>(std::lround(a.x + t * (static_cast<double>(b.x) - a.x))),
+               static_cast<LONG>(std::lround(a.y + t * (static_cast<double>(b.y) - a.y)))};
+}
+
+}  // namespace
+
 void Painter::Line(POINT from, POINT to, const GdiPen& pen, int width, int& step) {
   if (pen.IsNull()) return;
+  const long long length = std::max(std::llabs(static_cast<long long>(to.x) - from.x),
+                                    std::llabs(static_cast<long long>(to.y) - from.y));
+  // Only the part of the line near the bitmap is stepped through, so that a far
+  // away end point costs nothing; the style pattern keeps its phase.
+  const double margin = width + 2.0;
+  double t0 = 0.0;
+  double t1 = 1.0;
+  if (!ClipSegment(from, to, -margin, bitmap_.Width() + margin, -margin, bitmap_.Height() + margin, t0, t1)) {
+    step += static_cast<int>(length % GdiPen::kPatternPeriod);
+    return;
+  }
+  const bool endsInside = t1 >= 1.0;
+  const POINT start = At(from, to, t0);
+  const POINT end = endsInside ? to : At(from, to, t1);
+  step += static_cast<int>(std::llround(t0 * static_cast<double>(length)) % GdiPen::kPatternPeriod);
   const Pixel value = PixelOf(pen.Color());
-  int x = from.x;
-  int y = from.y;
-  const int dx = std::abs(to.x - from.x);
-  const int dy = -std::abs(to.y - from.y);
-  const int sx = from.x < to.x ? 1 : -1;
-  const int sy = from.y < to.y ? 1 : -1;
+  int x = start.x;
+  int y = start.y;
+  const int dx = std::abs(end.x - start.x);
+  const int dy = -std::abs(end.y - start.y);
+  const int sx = start.x < end.x ? 1 : -1;
+  const int sy = start.y < end.y ? 1 : -1;
   int error = dx + dy;
-  while (x != to.x || y != to.y) {
+  while (x != end.x || y != end.y) {
     if (pen.DrawsAt(step)) Dot(x, y, width, value);
     ++step;
     const int twice = 2 * error;
@@ -164,6 +212,7 @@ void Painter::Line(POINT from, POINT to, const GdiPen& pen, int width, int& step
       y += sy;
     }
   }
+  if (!endsInside && pen.DrawsAt(step)) Dot(x, y, width, value);
 }
 
 }  // namespace plat

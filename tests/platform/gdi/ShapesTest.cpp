@@ -164,3 +164,22 @@ TEST_F(ShapesTest, StaleAndForeignHandlesFailCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShapesTest, FarAwayCoordinatesDrawOnlyTheVisiblePartAtOnce) {
+  // Each of these would step through a billion pixels if drawn whole.
+  MoveToEx(dc_, -1000000000, 2, nullptr);
+  EXPECT_TRUE(LineTo(dc_, 1000000000, 2));
+  EXPECT_EQ(Art({0, 2, 8, 3}), "########");
+  HPEN huge = CreatePen(PS_SOLID, 2000000000, RGB(255, 0, 0));
+  SelectObject(dc_, huge);
+  EXPECT_TRUE(Rectangle(dc_, -1000000000, -1000000000, 1000000000, 1000000000));
+  const RECT far{-2000000000, -2000000000, 2000000000, 2000000000};
+  EXPECT_TRUE(DrawFocusRect(dc_, &far));
+  EXPECT_TRUE(Ellipse(dc_, -1000000000, 0, 1000000000, 8));
+  SelectObject(dc_, GetStockObject(BLACK_PEN));
+  DeleteObject(huge);
+}
+
+}  // namespace
