@@ -3,9 +3,12 @@
 
 #include "platform/WinTypes.h"
 #include "platform/files/Files.h"
+#include "platform/gdi/Gdi32.h"
+#include "platform/gdi/WindowDc.h"
 #include "platform/modules/Modules.h"
 #include "platform/modules/ResourceStrings.h"
 #include "platform/registry/RegistryApi.h"
+#include "platform/resources/ResourceBitmaps.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/VersionInfo.h"
 #include "platform/spooler/Winspool.h"
