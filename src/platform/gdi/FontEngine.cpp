@@ -3,7 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <cstdio>
+#include <string>
 
 #include "platform/gdi/FaceMap.h"
 #include "platform/gdi/GdiFont.h"
@@ -38,9 +38,9 @@ FT_Face OpenFace(FT_Library library, const std::string& path, const std::string&
 
 FontEngine::FontEngine() : library_(std::make_unique<Library>()) {}
 
-FontEngine::~FontEngine() {
-  cache_.clear();
-}
+// The faces (cache_) are destroyed before the library that made them: members go in
+// reverse order of declaration.
+FontEngine::~FontEngine() = default;
 
 void FontEngine::SetDirectory(std::string directory) {
   directory_ = std::move(directory);
@@ -63,6 +63,7 @@ std::shared_ptr<SizedFont> FontEngine::Open(const LOGFONTW& logical, int emHeigh
     return nullptr;
   }
   auto sized = std::make_shared<SizedFont>(face, emHeight, emWidth);
+  if (cache_.size() >= kCachedFonts) cache_.clear();
   cache_.emplace(key, sized);
   return sized;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +19,8 @@ class SizedFont;
 class FontEngine {
  public:
   static constexpr const char* kDefaultDirectory = "/usr/share/fonts";
+  // Sized faces kept open for reuse; beyond this many the cache starts again.
+  static constexpr size_t kCachedFonts = 32;
 
   FontEngine();
   ~FontEngine();

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
+#include <utility>
 
 #include "platform/gdi/GdiTypes.h"
 
