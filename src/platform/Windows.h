@@ -28,5 +28,6 @@
 #include "platform/windows/CommonPropertySheet.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/PropertySheetPages.h"
+#include "platform/windows/Rectangles.h"
 #include "platform/windows/User32.h"
 #include "platform/windows/WindowTypes.h"
