@@ -50,8 +50,7 @@ void SendDrawItem(HWND handle, const Window& window, const ButtonControl& button
   if (Current<WindowManager>().Focus() == handle) state |= ODS_FOCUS;
   DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(window.id), 0, ODA_DRAWENTIRE, state, handle,
                       nullptr, RECT{0, 0, window.Width(), window.Height()}, 0};
-  Current<WindowManager>().Send(window.parent, WM_DRAWITEM, static_cast<WPARAM>(window.id),
-                                reinterpret_cast<LPARAM>(&item));
+  SendOwnerDraw(window.parent, item);
 }
 
 }  // namespace

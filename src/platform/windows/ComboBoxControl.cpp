@@ -90,8 +90,7 @@ void PaintSelectionField(HWND handle, const Window& window, const ItemList& item
                       nullptr,
                       RECT{0, 0, window.Width(), std::min(window.Height(), kItemHeight + 6)},
                       selected < 0 ? 0 : items.At(selected).data};
-  Current<WindowManager>().Send(window.parent, WM_DRAWITEM, static_cast<WPARAM>(window.id),
-                                reinterpret_cast<LPARAM>(&item));
+  SendOwnerDraw(window.parent, item);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gdi/WindowDc.h"
+
 namespace plat {
 
 void SendCommandToParent(HWND control, WORD code) {
@@ -10,6 +12,13 @@ void SendCommandToParent(HWND control, WORD code) {
   if (!window || window->parent == nullptr) return;
   windows.Send(window->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(window->id), code),
                reinterpret_cast<LPARAM>(control));
+}
+
+void SendOwnerDraw(HWND owner, DRAWITEMSTRUCT& item) {
+  item.hDC = GetDC(item.hwndItem);
+  Current<WindowManager>().Send(owner, WM_DRAWITEM, static_cast<WPARAM>(item.CtlID),
+                                reinterpret_cast<LPARAM>(&item));
+  ReleaseDC(item.hwndItem, item.hDC);
 }
 
 void Invalidate(HWND handle) {

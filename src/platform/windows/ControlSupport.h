@@ -33,6 +33,9 @@ class ControlRef {
 
 // WM_COMMAND to the control's parent with the control's id and the code.
 void SendCommandToParent(HWND control, WORD code);
+// WM_DRAWITEM to the owner of an owner-drawn item, with a display context of the
+// item's window in the record for the owner to draw with.
+void SendOwnerDraw(HWND owner, DRAWITEMSTRUCT& item);
 // Marks the window for painting at the next pump.
 void Invalidate(HWND window);
 // Copies text into a caller's buffer of `size` characters, cut and NUL-terminated;

@@ -98,8 +98,7 @@ void PaintItems(HWND handle, const Window& window, const ItemList& items) {
                         ODA_DRAWENTIRE, state,                        handle,
                         nullptr,        RECT{0, top, window.Width(), top + ListBoxControl::kItemHeight},
                         items.At(i).data};
-    Current<WindowManager>().Send(window.parent, WM_DRAWITEM, static_cast<WPARAM>(window.id),
-                                  reinterpret_cast<LPARAM>(&item));
+    SendOwnerDraw(window.parent, item);
   }
 }
 

@@ -20,8 +20,7 @@ LRESULT StaticControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
                         nullptr,
                         RECT{0, 0, window->Width(), window->Height()},
                         0};
-    Current<WindowManager>().Send(window->parent, WM_DRAWITEM, static_cast<WPARAM>(window->id),
-                                  reinterpret_cast<LPARAM>(&item));
+    SendOwnerDraw(window->parent, item);
   }
   return 0;
 }

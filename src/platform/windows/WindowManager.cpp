@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/WindowSurfaces.h"
 #include "platform/system/Clock.h"
 #include "platform/system/LastError.h"
 #include "platform/text/NameCase.h"
@@ -202,6 +203,7 @@ void WindowManager::Unlink(HWND handle) {
   std::erase_if(timers_, [handle](const Timer& t) { return t.window == handle; });
   std::erase_if(posted_, [handle](const MSG& m) { return m.hwnd == handle; });
   windows_.erase(reinterpret_cast<uintptr_t>(handle));
+  Current<WindowSurfaces>().Forget(handle);
 }
 
 LRESULT WindowManager::Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
