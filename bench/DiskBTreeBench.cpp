@@ -81,7 +81,7 @@ void RunDiskBTree(const std::vector<Key>& keys, const std::string& path, PhaseCa
     std::string found;
     for (const Key& key : keys) benchmark::DoNotOptimize(tree.LookUpKey({key.data(), 16}, found, value));
     phaseEnds(calls.lookUp);
-    for (const Key& key : keys) tree.RemoveKey({key.data(), 16}, found, value);
+    for (const Key& key : keys) benchmark::DoNotOptimize(tree.RemoveKey({key.data(), 16}, found, value));
     phaseEnds(calls.remove);
     if (tree.HadError()) std::fprintf(stderr, "disk B-tree: %s\n", manager.ErrorText().c_str());
   }

@@ -54,11 +54,11 @@ void ExpectServes(const plat::SpoolerContents& contents) {
       fuzz::Report("a loaded printer does not open");
     }
     DWORD needed = 0;
-    GetPrinterW(handle, 2, nullptr, 0, &needed);
+    static_cast<void>(GetPrinterW(handle, 2, nullptr, 0, &needed));  // a size query: it only fills `needed`
     std::vector<BYTE> info(needed);
     if (!GetPrinterW(handle, 2, info.data(), needed, &needed)) fuzz::Report("a loaded printer does not describe itself");
     DWORD returned = 0;
-    EnumFormsW(handle, 1, nullptr, 0, &needed, &returned);
+    static_cast<void>(EnumFormsW(handle, 1, nullptr, 0, &needed, &returned));  // a size query: it only fills `needed`
     std::vector<BYTE> forms(needed);
     if (!EnumFormsW(handle, 1, forms.data(), needed, &needed, &returned) ||
         returned != 41 + contents.forms.size()) {
@@ -88,8 +88,9 @@ void AddDriver() {
   for (const char16_t* name : {u"C:\\Setup\\Z410UI.DLL", u"C:\\Setup\\Z410.DAT", u"C:\\Setup\\Z410.HLP"}) {
     HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
-    WriteFile(file, "bytes", 5, &written, nullptr);
+    const bool wrote = WriteFile(file, "bytes", 5, &written, nullptr);
     CloseHandle(file);
+    if (!wrote) fuzz::Report("a seed driver file could not be written");
   }
   DRIVER_INFO_3W driver{};
   driver.cVersion = 3;
@@ -99,7 +100,7 @@ void AddDriver() {
   driver.pConfigFile = const_cast<LPWSTR>(u"C:\\Setup\\Z410UI.DLL");
   driver.pHelpFile = const_cast<LPWSTR>(u"C:\\Setup\\Z410.HLP");
   driver.pDependentFiles = const_cast<LPWSTR>(u"C:\\Setup\\Z410.DAT\0");
-  AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver));
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) fuzz::Report("the seed driver was not added");
 }
 
 void AddPrinters() {
@@ -116,16 +117,20 @@ void AddPrinters() {
   info.pDevMode = &devMode;
   HANDLE local = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   PRINTER_INFO_7W publish{nullptr, DSPRINT_PUBLISH};
-  SetPrinterW(local, 7, reinterpret_cast<LPBYTE>(&publish), 0);
   const DWORD value = 7;
-  SetPrinterDataW(local, const_cast<LPWSTR>(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&value)), 4);
   FORM_INFO_1W form{FORM_USER, const_cast<LPWSTR>(u"Card"), {1000, 2000}, {0, 0, 1000, 2000}};
-  AddFormW(local, 1, reinterpret_cast<LPBYTE>(&form));
+  const bool made = SetPrinterW(local, 7, reinterpret_cast<LPBYTE>(&publish), 0) &&
+                    SetPrinterDataW(local, const_cast<LPWSTR>(u"Value"), REG_DWORD,
+                                    reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&value)), 4) == ERROR_SUCCESS &&
+                    AddFormW(local, 1, reinterpret_cast<LPBYTE>(&form));
+  if (!made) fuzz::Report("the seed printer was not set up");
   ClosePrinter(local);
   info.pPrinterName = const_cast<LPWSTR>(u"Remote");
   info.pDevMode = nullptr;
   ClosePrinter(AddPrinterW(const_cast<LPWSTR>(u"\\\\SERVER"), 2, reinterpret_cast<LPBYTE>(&info)));
-  plat::Current<plat::Spooler>().SetUserRights(u"\\\\SERVER\\Remote", PRINTER_ACCESS_USE);
+  if (!plat::Current<plat::Spooler>().SetUserRights(u"\\\\SERVER\\Remote", PRINTER_ACCESS_USE)) {
+    fuzz::Report("the seed remote printer has no rights");
+  }
 }
 
 void WriteStateSeed(const fs::path& directory) {

@@ -18,12 +18,13 @@ using fuzz::Bytes;
 // keys, a write-protected key and names beyond ASCII.
 void Fill(plat::Registry& registry) {
   const BYTE binary[] = {0, 0xFF, 0x7F};
-  registry.SetValue(HKEY_LOCAL_MACHINE, u"Software\\Caf\u00E9", u"Bin", REG_BINARY, binary);
-  registry.SetValue(HKEY_LOCAL_MACHINE, u"Software\\Caf\u00E9", u"", REG_NONE, {});
-  registry.SetDword(HKEY_CURRENT_USER, u"Printers\\DevModes2", u"Z410 \u00DC", 0xDEADBEEF);
-  registry.SetString(HKEY_CLASSES_ROOT, u".z410", u"", u"Z410.Document");
-  registry.CreateKey(HKEY_USERS, u".DEFAULT\\Empty\\Keys");
-  registry.SetWriteProtected(HKEY_LOCAL_MACHINE, u"Software", true);
+  const bool filled = registry.SetValue(HKEY_LOCAL_MACHINE, u"Software\\Caf\u00E9", u"Bin", REG_BINARY, binary) &&
+                      registry.SetValue(HKEY_LOCAL_MACHINE, u"Software\\Caf\u00E9", u"", REG_NONE, {}) &&
+                      registry.SetDword(HKEY_CURRENT_USER, u"Printers\\DevModes2", u"Z410 \u00DC", 0xDEADBEEF) &&
+                      registry.SetString(HKEY_CLASSES_ROOT, u".z410", u"", u"Z410.Document") &&
+                      registry.CreateKey(HKEY_USERS, u".DEFAULT\\Empty\\Keys") &&
+                      registry.SetWriteProtected(HKEY_LOCAL_MACHINE, u"Software", true);
+  if (!filled) fuzz::Report("the seed registry could not be filled");
 }
 
 void WriteSeeds() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PipelineDoubles.h"
@@ -144,6 +145,58 @@ std::vector<uint8_t> CommandPartWithoutState(uint16_t classId, uint32_t id, uint
   AppendShort(bytes, 0xFFFF);
   AppendWord(bytes, 0);
   return bytes;
+}
+
+std::vector<uint8_t> FromHex(std::string_view hex) {
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 3) {
+    bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The commands that store nothing but version words, each level its own word: the plain
+// ones over a command part with no state, the page and document ones over the state kind
+// their level makes (the serial numbers of the command and its state are filled in).
+TEST_F(GCommandFileTest, VersionOnlyCommandsAreStoredByteForByte) {
+  for (auto* command : std::initializer_list<GCommand*>{new GJobAbort(7), new GNoCommand(8), new GNullCommand(10)}) {
+    std::unique_ptr<GCommand> owned(command);
+    SCOPED_TRACE(command->ClassId());
+    std::vector<uint8_t> expected = CommandPartWithoutState(command->ClassId(), command->Id(), command->SerialNumber());
+    AppendWord(expected, 1);
+    EXPECT_EQ(Save(command), expected);
+  }
+  struct Case {
+    GCommand* command;
+    std::string_view hex;
+  };
+  const Case cases[] = {
+      {new GDocumentEnd(4),
+       "88 88 00 00 c2 02 01 00 00 00 04 00 00 00 ss ss ss ss 01 00 00 00 f6 02 01 00 00 00 f6 00 00 00 tt tt tt tt "
+       "01 00 00 00 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 "},
+      {new GPageStart(nullptr, 5),
+       "88 88 00 00 c5 02 01 00 00 00 05 00 00 00 ss ss ss ss 01 00 00 00 f6 02 01 00 00 00 00 01 00 00 tt tt tt tt "
+       "01 00 00 00 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 "},
+      {new GPageEnd(nullptr, 6),
+       "88 88 00 00 c6 02 01 00 00 00 06 00 00 00 ss ss ss ss 01 00 00 00 f6 02 01 00 00 00 00 01 00 00 tt tt tt tt "
+       "01 00 00 00 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 "},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<GCommand> owned(c.command);
+    SCOPED_TRACE(c.command->ClassId());
+    std::string hex(c.hex);
+    for (char& digit : hex) {
+      if (digit == 's' || digit == 't') digit = '0';
+    }
+    std::vector<uint8_t> expected = FromHex(hex);
+    PutWord(expected, 14, c.command->SerialNumber());
+    PutWord(expected, 32, c.command->GetState()->SerialNumber());
+    EXPECT_EQ(Save(c.command), expected);
+  }
 }
 
 TEST_F(GCommandFileTest, PassThroughAndErrorCommandsAreStoredByteForByte) {

@@ -53,7 +53,7 @@ HANDLE AddPrinter(const std::u16string& name) {
 
 std::vector<BYTE> PrinterInfo(HANDLE printer) {
   DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  static_cast<void>(GetPrinterW(printer, 2, nullptr, 0, &needed));  // a size query: it only fills `needed`
   std::vector<BYTE> bytes(needed);
   if (!GetPrinterW(printer, 2, bytes.data(), needed, &needed)) bytes.clear();
   return bytes;

@@ -21,17 +21,24 @@ void ShowRegistryRoundTrip(const std::string& registryFile) {
 
   HKEY key = nullptr;
   DWORD disposition = 0;
-  RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDemoKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                  &disposition);
+  if (LONG error =
+          RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDemoKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition);
+      error != ERROR_SUCCESS) {
+    std::printf("registry: HKLM\\%s not opened (error %ld)\n", plat::ToUtf8(kDemoKey).c_str(),
+                static_cast<long>(error));
+    return;
+  }
   DWORD runs = 0;
   DWORD size = sizeof runs;
   DWORD type = 0;
-  RegQueryValueExW(key, u"Runs", nullptr, &type, reinterpret_cast<BYTE*>(&runs), &size);
+  // A first run finds no count yet.
+  if (RegQueryValueExW(key, u"Runs", nullptr, &type, reinterpret_cast<BYTE*>(&runs), &size) != ERROR_SUCCESS) runs = 0;
   ++runs;
-  RegSetValueExW(key, u"Runs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&runs), sizeof runs);
+  const bool stored =
+      RegSetValueExW(key, u"Runs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&runs), sizeof runs) == ERROR_SUCCESS;
   RegCloseKey(key);
 
-  bool saved = plat::RegistryFile::Save(registry, registryFile);
+  bool saved = stored && plat::RegistryFile::Save(registry, registryFile);
   std::printf("registry: %s HKLM\\%s, Runs = %u (%s %s)\n",
               disposition == REG_CREATED_NEW_KEY ? "created" : "opened",
               plat::ToUtf8(kDemoKey).c_str(), runs, loaded ? "loaded from and" : "new,",
@@ -40,7 +47,10 @@ void ShowRegistryRoundTrip(const std::string& registryFile) {
 
 void ShowModuleLoad() {
   auto& files = plat::Current<plat::FileSystem>();
-  files.Mount(files.ModuleDirectory(), PLATDEMO_MODULE_DIR);
+  if (!files.Mount(files.ModuleDirectory(), PLATDEMO_MODULE_DIR)) {
+    std::printf("module: the module directory could not be mounted\n");
+    return;
+  }
   HMODULE module = LoadLibraryW(u"kzfake");
   if (!module) {
     std::printf("module: kzfake not loaded (error %u)\n", GetLastError());
@@ -56,7 +66,10 @@ void ShowModuleLoad() {
 
 void ShowCodePage() {
   std::u16string text;
-  plat::MultiByteToUtf16(932, "\x83\x65\x83\x58\x83\x67", text);
+  if (!plat::MultiByteToUtf16(932, "\x83\x65\x83\x58\x83\x67", text)) {
+    std::printf("code page 932: not converted\n");
+    return;
+  }
   std::printf("code page 932: bytes 83 65 83 58 83 67 -> %zu UTF-16 units: %s\n", text.size(),
               plat::ToUtf8(text).c_str());
 }
@@ -71,8 +84,12 @@ void ShowThread() {
   HANDLE thread = CreateThread(nullptr, 0, CountToTen, &counter, 0, nullptr);
   WaitForSingleObject(thread, INFINITE);
   DWORD code = 0;
-  GetExitCodeThread(thread, &code);
+  const bool ended = GetExitCodeThread(thread, &code);
   CloseHandle(thread);
+  if (!ended) {
+    std::printf("thread: no exit code (error %u)\n", GetLastError());
+    return;
+  }
   std::printf("thread: counted to %d, exit code %u\n", counter, code);
 }
 

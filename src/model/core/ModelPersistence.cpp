@@ -51,7 +51,9 @@ bool RestoreChildFrom(Medium& medium, MPersistentObject*& child, bool mustBeNew)
     model::FailRestore(medium);
     return false;
   }
-  if (restored != nullptr) OLRestoreAdopt(restored);
+  // A child shared by several holders (read again through a back reference) is adopted
+  // once; the later holders' adoption answers false and changes nothing.
+  if (restored != nullptr) static_cast<void>(OLRestoreAdopt(restored));
   child = restored;
   return true;
 }

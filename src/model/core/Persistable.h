@@ -1,24 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <type_traits>
-#include <utility>
-
+#include "model/core/ConcretePersistable.h"
 #include "model/core/PersistablePart.h"
 
-// A concrete persistable class: PersistablePart's storage plus the factory and identity
-// members, all from Derived's kClassId, default constructor and copy constructor.
-//
-// CreateSameKind and CreateCopy keep the return type the base declares: Derived is not yet
-// complete where this class is instantiated, so it cannot be the covariant return type.
+// A concrete persistable class: PersistablePart's storage of Derived's own part plus the
+// factory and identity members.
 template <class Derived, class Base>
-class Persistable : public PersistablePart<Derived, Base> {
-  using Created = std::remove_pointer_t<decltype(std::declval<const Base&>().CreateSameKind())>;
-
+class Persistable : public ConcretePersistable<Derived, PersistablePart<Derived, Base>> {
  public:
-  using PersistablePart<Derived, Base>::PersistablePart;
-
-  [[nodiscard]] Created* CreateSameKind() const override { return new Derived(); }
-  [[nodiscard]] Created* CreateCopy() const override { return new Derived(static_cast<const Derived&>(*this)); }
-  uint16_t ClassId() const override { return Derived::kClassId; }
+  using ConcretePersistable<Derived, PersistablePart<Derived, Base>>::ConcretePersistable;
 };

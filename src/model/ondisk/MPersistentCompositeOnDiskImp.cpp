@@ -284,7 +284,9 @@ int32_t MPersistentCompositeOnDiskImp::WriteBounded(const OLCollectable& object)
     fits = !file.HadError() && length >= 0 && length <= int64_t{size} && (atEnd || CopyScratch(end, offset, length));
   }
   if (fits) return offset;
-  manager_->FreeBlock(offset);
+  // A block that cannot be freed stays allocated: space lost, nothing damaged, and the
+  // manager keeps the error.
+  static_cast<void>(manager_->FreeBlock(offset));
   return -1;
 }
 
@@ -302,14 +304,16 @@ bool MPersistentCompositeOnDiskImp::InsertKeys(const std::vector<WrittenBlock>& 
     if (tree_->InsertKey(blocks[i].key, blocks[i].offset) == 1) continue;
     std::string found;
     int32_t offset = -1;
-    for (size_t j = 0; j < i; ++j) tree_->RemoveKey(blocks[j].key, found, offset);
+    // The keys were entered just now; one that cannot be taken out again marks the tree failed.
+    for (size_t j = 0; j < i; ++j) static_cast<void>(tree_->RemoveKey(blocks[j].key, found, offset));
     return false;
   }
   return true;
 }
 
 void MPersistentCompositeOnDiskImp::FreeBlocks(const std::vector<WrittenBlock>& blocks) {
-  for (const WrittenBlock& block : blocks) manager_->FreeBlock(block.offset);
+  // A block that cannot be freed stays allocated and the manager keeps the error.
+  for (const WrittenBlock& block : blocks) static_cast<void>(manager_->FreeBlock(block.offset));
 }
 
 void MPersistentCompositeOnDiskImp::RemoveKeys(GRecord& record, std::vector<WrittenBlock>& removed) {
@@ -354,7 +358,8 @@ MPersistentObject* MPersistentCompositeOnDiskImp::RestoreRecord(GRecord& record,
     return nullptr;
   }
   std::unique_ptr<MPersistentObject> object(ReadBlock(offset, record.StoredClassId()));
-  if (take) manager_->FreeBlock(offset);
+  // A block that cannot be freed stays allocated and the manager keeps the error.
+  if (take) static_cast<void>(manager_->FreeBlock(offset));
   GRecordComposite* composite = record.AsRecordComposite();
   if (composite != nullptr) {
     for (OLDlistLink* link = composite->Records().First(); !composite->IsEnd(link); link = link->next) {

@@ -117,7 +117,9 @@ void GRecordComposite::RestoreRecords(Medium& medium) {
       model::FailRestore(medium);
       break;
     }
-    OLRestoreAdopt(object);
+    // A record shared by several holders (read again through a back reference) is adopted
+    // once; the later holders' adoption answers false and changes nothing.
+    static_cast<void>(OLRestoreAdopt(object));
     AddRecord(GRecordRef(static_cast<GRecord*>(object)));
   }
   restoring.pop_back();

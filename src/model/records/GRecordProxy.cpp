@@ -91,7 +91,9 @@ void GRecordProxy::RestoreHeld(Medium& medium) {
     return;
   }
   if (object == nullptr) return;
-  OLRestoreAdopt(object);
+  // A composite shared by several holders (read again through a back reference) is adopted
+  // once; the later holders' adoption answers false and changes nothing.
+  static_cast<void>(OLRestoreAdopt(object));
   held_.Reset(static_cast<MPersistentObject*>(object));
 }
 

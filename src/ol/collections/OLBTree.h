@@ -26,8 +26,8 @@ class OLBTree : public OLCollectableContainer {
   // Deletes the nodes, never the items.
   ~OLBTree() override;
 
-  OLCollectable* CreateSameKind() const override;
-  OLCollectable* CreateCopy() const override;
+  [[nodiscard]] OLCollectable* CreateSameKind() const override;
+  [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
   // The other is a B-tree with as many items, and contains every item of this one.
   bool IsEqualTo(const OLCollectable* other) const override;
@@ -54,7 +54,7 @@ class OLBTree : public OLCollectableContainer {
   // Takes the held item equal to the probe out of the tree and returns it, or null.
   OLCollectable* RemoveItem(const OLCollectable* probe);
   // Takes one restored item; false when the data is damaged and the restore must fail.
-  virtual bool TakeRestored(OLCollectable* item);
+  [[nodiscard]] virtual bool TakeRestored(OLCollectable* item);
 
  private:
   struct Node {

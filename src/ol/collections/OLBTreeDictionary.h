@@ -28,8 +28,8 @@ class OLBTreeDictionary : public OLBTree {
   // Deletes the associations, not the keys and values.
   ~OLBTreeDictionary() override;
 
-  OLCollectable* CreateSameKind() const override;
-  OLCollectable* CreateCopy() const override;
+  [[nodiscard]] OLCollectable* CreateSameKind() const override;
+  [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
   // The other is a dictionary with as many pairs, holding every key of this one with an
   // equal value (or both values null).
@@ -62,14 +62,14 @@ class OLBTreeDictionary : public OLBTree {
   // In key order.
   void ForEachPair(PairFunction function, void* userData) const;
   // New dictionaries (the caller's) with the passing pairs; keys and values shared.
-  OLBTreeDictionary* SelectByKey(KeyTest test, const void* userData) const;
-  OLBTreeDictionary* SelectByPair(PairTest test, const void* userData) const;
+  [[nodiscard]] OLBTreeDictionary* SelectByKey(KeyTest test, const void* userData) const;
+  [[nodiscard]] OLBTreeDictionary* SelectByPair(PairTest test, const void* userData) const;
   // The collection selection made for a dictionary: new associations for the passing
   // ones, so that no association gets two owners.
-  OLBTreeDictionary* Select(TestFunction test, const void* userData) const;
+  [[nodiscard]] OLBTreeDictionary* Select(TestFunction test, const void* userData) const;
 
  protected:
-  bool TakeRestored(OLCollectable* item) override;
+  [[nodiscard]] bool TakeRestored(OLCollectable* item) override;
 
  private:
   OLCollectableAssociation* AssociationOf(const OLCollectable* key) const;

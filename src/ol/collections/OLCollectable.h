@@ -21,8 +21,8 @@ class OLCollectable {
   OLCollectable(const OLCollectable&) = default;
   OLCollectable& operator=(const OLCollectable&) = default;
 
-  virtual OLCollectable* CreateSameKind() const;
-  virtual OLCollectable* CreateCopy() const;
+  [[nodiscard]] virtual OLCollectable* CreateSameKind() const;
+  [[nodiscard]] virtual OLCollectable* CreateCopy() const;
   virtual uint16_t ClassId() const;
   virtual ~OLCollectable();
   // Bytes that the object's own contents take in a binary file.

@@ -65,7 +65,8 @@ template <class Medium>
 void OLCollectableAssociation::RestorePair(Medium& medium) {
   key_ = nullptr;
   value_ = nullptr;
-  if (OLTryRestoreObject(medium, key_, &IsNotAssociation)) OLTryRestoreObject(medium, value_);
+  // A failed restore fails the medium and leaves the value null.
+  if (OLTryRestoreObject(medium, key_, &IsNotAssociation)) static_cast<void>(OLTryRestoreObject(medium, value_));
 }
 
 OLCollectable* OLCollectableAssociation::SetValue(OLCollectable* value) {

@@ -14,7 +14,7 @@ class OLCollectableAssociation : public OLCollectable {
   OLCollectableAssociation() = default;
   OLCollectableAssociation(OLCollectable* key, OLCollectable* value) : key_(key), value_(value) {}
 
-  OLCollectable* CreateCopy() const override;
+  [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
   // The key and the value, each with its framing.
   uint32_t StoredSize() const override;

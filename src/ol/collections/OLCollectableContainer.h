@@ -52,9 +52,9 @@ class OLCollectableContainer : public OLCollectable {
   void DeepCopyInto(OLCollectableContainer& target) const;
   void RemoveAllOf(const OLCollectableContainer& other);
   // A new collection of this class (owned by the caller) with the items passing the test.
-  OLCollectableContainer* Select(TestFunction test, const void* userData) const;
+  [[nodiscard]] OLCollectableContainer* Select(TestFunction test, const void* userData) const;
   // A new set (owned by the caller) holding the items, equal items once.
-  OLSet* AsSet() const;
+  [[nodiscard]] OLSet* AsSet() const;
 
  protected:
   OLCollectableContainer() = default;

@@ -19,7 +19,7 @@ class OLCollectableIDAssociation : public OLCollectableAssociation {
   // A probe standing for the number; never dereferenced.
   static const OLCollectable* Probe(uint32_t id);
 
-  OLCollectable* CreateCopy() const override;
+  [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
   uint32_t StoredSize() const override;
   // -1, 0 or 1 as the id is less than, equal to or greater than the probe's number:

@@ -25,8 +25,8 @@ class OLHashTable : public OLCollectableContainer {
   OLHashTable& operator=(const OLHashTable& other);
   ~OLHashTable() override;
 
-  OLCollectable* CreateSameKind() const override;
-  OLCollectable* CreateCopy() const override;
+  [[nodiscard]] OLCollectable* CreateSameKind() const override;
+  [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
   // Same class, same number of items, and every distinct item of this table occurs at
   // least as often in the other.

@@ -12,8 +12,8 @@ class OLIdentitySet : public OLSet {
 
   explicit OLIdentitySet(uint32_t buckets = kDefaultBuckets) : OLSet(buckets) {}
 
-  OLCollectable* CreateSameKind() const override;
-  OLCollectable* CreateCopy() const override;
+  [[nodiscard]] OLCollectable* CreateSameKind() const override;
+  [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
 
   OLCollectable* Find(const OLCollectable* item) const override;

@@ -12,8 +12,8 @@ class OLSet : public OLHashTable {
 
   explicit OLSet(uint32_t buckets = kDefaultBuckets) : OLHashTable(buckets) {}
 
-  OLCollectable* CreateSameKind() const override;
-  OLCollectable* CreateCopy() const override;
+  [[nodiscard]] OLCollectable* CreateSameKind() const override;
+  [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
 
   // Deletes every item, then clears.

@@ -9,7 +9,7 @@ OLBinaryFile::OLBinaryFile(const char* name, const char* mode)
     : name_(name ? name : ""), mode_(mode ? mode : "rb+") {
   if (!Open(mode_.c_str()) && mode == nullptr) {
     mode_ = "wb+";
-    Open(mode_.c_str());
+    static_cast<void>(Open(mode_.c_str()));  // a file that will not open stays inert, as IsOpen() tells
   }
 }
 

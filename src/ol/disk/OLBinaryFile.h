@@ -56,7 +56,7 @@ class OLBinaryFile {
   // Reads bytes up to and including a NUL. At most size - 1 bytes are stored, always
   // followed by a NUL; a longer text is cut but still read to its end. False when the
   // text was cut or the file ended before the NUL.
-  bool ReadNulTerminated(char* buffer, uint32_t size);
+  [[nodiscard]] bool ReadNulTerminated(char* buffer, uint32_t size);
 
   template <OLBinaryScalar T>
   bool WriteValue(T value) {
@@ -71,13 +71,13 @@ class OLBinaryFile {
   int64_t Position();
   bool SetPosition(int64_t offset);
   bool SetPositionToEnd();
-  bool FlushBuffers();
+  [[nodiscard]] bool FlushBuffers();
   bool AtEndOfFile() const;
   bool HadError() const;
   void ResetErrorFlags();
   bool HasZeroSize();
   // Closes, removes and creates the file again, empty and open for update.
-  bool RecreateEmpty();
+  [[nodiscard]] bool RecreateEmpty();
 
  private:
   static constexpr uint32_t kChunkBytes = 1024;
@@ -96,7 +96,7 @@ class OLBinaryFile {
 
   size_t ReadBytes(unsigned char* buffer, size_t size);
   size_t WriteBytes(const unsigned char* buffer, size_t size);
-  bool Open(const char* mode);
+  [[nodiscard]] bool Open(const char* mode);
 
   std::string name_;
   std::string mode_;

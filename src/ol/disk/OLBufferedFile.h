@@ -68,11 +68,11 @@ class OLBufferedFile {
   bool NeedsPendingBytes(int64_t offset, size_t length) const;
   size_t PendingBytes() const;
   int64_t PendingEnd() const;
-  bool AddToPending(int64_t offset, std::span<const uint8_t> bytes);
+  [[nodiscard]] bool AddToPending(int64_t offset, std::span<const uint8_t> bytes);
   void BridgeGaps(int64_t offset, int64_t end);
   void Bridge(Run& run, int64_t from, int64_t to);
-  bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
-  bool Fill(Window& window, int64_t offset, size_t length);
+  [[nodiscard]] bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
+  [[nodiscard]] bool Fill(Window& window, int64_t offset, size_t length);
   void Forget();
 
   int descriptor_ = -1;

@@ -109,17 +109,20 @@ void OLDiskBTree::SetUpOldForm() {
     if (block < 0 || !manager_.WriteInt32At(block, kNoNode)) return;
   }
   int32_t root = kNoNode;
-  if (manager_.ReadInt32At(manager_.RootOffset(), root)) AcceptRootOffset(root);
+  // A root offset refused marks the tree failed, which IsUsable() tells.
+  if (manager_.ReadInt32At(manager_.RootOffset(), root)) static_cast<void>(AcceptRootOffset(root));
 }
 
 void OLDiskBTree::SetUpNewForm(bool create, int32_t headerOffset) {
   if (headerOffset == kNoNode && (create || manager_.RootOffset() == OLFileSpaceManager::kNoBlock)) {
     headerOffset_ = manager_.AllocateBlock(kHeaderSize);
-    if (headerOffset_ >= 0) WriteHeader();
+    // A header that fails to be written or read leaves the tree or its file failed, which
+    // IsUsable() tells.
+    if (headerOffset_ >= 0) static_cast<void>(WriteHeader());
     return;
   }
   headerOffset_ = headerOffset == kNoNode ? manager_.RootOffset() : headerOffset;
-  ReadHeader();
+  static_cast<void>(ReadHeader());
 }
 
 // A block too short for a header, or a header of another version, is a file of the

@@ -50,16 +50,16 @@ class OLDiskBTree {
 
   // String keys are cut at their first NUL; both kinds are cut or NUL-padded to the
   // key length. foundKey receives the stored key (string keys up to their first NUL).
-  int LookUpKey(std::string_view key, std::string& foundKey, int32_t& value);
+  [[nodiscard]] int LookUpKey(std::string_view key, std::string& foundKey, int32_t& value);
   // 1 when inserted; 0 when the key is present (nothing changes) or on failure.
-  int InsertKey(std::string_view key, int32_t value);
-  int RemoveKey(std::string_view key, std::string& foundKey, int32_t& value);
-  int ReplaceValue(std::string_view key, int32_t value, int32_t& oldValue);
-  bool DeleteAllNodes();
+  [[nodiscard]] int InsertKey(std::string_view key, int32_t value);
+  [[nodiscard]] int RemoveKey(std::string_view key, std::string& foundKey, int32_t& value);
+  [[nodiscard]] int ReplaceValue(std::string_view key, int32_t value, int32_t& oldValue);
+  [[nodiscard]] bool DeleteAllNodes();
   int32_t KeyCount();
   int32_t LevelCount();
   // In-order walk; false when the walk met a damaged node.
-  bool ForEach(KeyVisitor visitor, void* data);
+  [[nodiscard]] bool ForEach(KeyVisitor visitor, void* data);
   KeyComparer SetKeyComparer(KeyComparer comparer);
   uint32_t SetCacheSize(uint32_t capacity);
 
@@ -92,17 +92,17 @@ class OLDiskBTree {
   template <class Operation>
   auto AsChange(Operation operation);
   void Restore(const State& state);
-  int Insert(std::string_view key, int32_t value);
-  int Remove(std::string_view key, std::string& foundKey, int32_t& value);
-  int Replace(std::string_view key, int32_t value, int32_t& oldValue);
-  bool DeleteAll();
+  [[nodiscard]] int Insert(std::string_view key, int32_t value);
+  [[nodiscard]] int Remove(std::string_view key, std::string& foundKey, int32_t& value);
+  [[nodiscard]] int Replace(std::string_view key, int32_t value, int32_t& oldValue);
+  [[nodiscard]] bool DeleteAll();
 
   void SetUpOldForm();
   void SetUpNewForm(bool create, int32_t headerOffset);
-  bool ReadHeader();
-  bool WriteHeader();
-  bool AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill);
-  bool AcceptRootOffset(int32_t root);
+  [[nodiscard]] bool ReadHeader();
+  [[nodiscard]] bool WriteHeader();
+  [[nodiscard]] bool AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill);
+  [[nodiscard]] bool AcceptRootOffset(int32_t root);
 
   Key NormalizeKey(std::string_view key) const;
   std::string StoredKey(const char* key) const;
@@ -111,21 +111,21 @@ class OLDiskBTree {
 
   Outcome InsertInto(int32_t offset, const Key& key, int32_t value, Entry& up, int depth);
   Outcome PlaceEntry(int32_t offset, Node& node, int32_t index, const Entry& entry, Entry& up);
-  bool MakeRoot(const Entry& entry);
+  [[nodiscard]] bool MakeRoot(const Entry& entry);
   Outcome RemoveFrom(int32_t offset, const Key& key, Entry& removed, bool& underflow, int depth);
-  bool SwapWithSuccessor(Node& node, int32_t offset, int32_t index, int depth);
-  bool Repair(Node& parent, int32_t offset, int32_t index);
-  bool Borrow(Node& parent, int32_t offset, int32_t index, Node& child, Node& sibling, bool fromLeft);
-  bool Merge(Node& parent, int32_t parentOffset, int32_t separator);
-  bool ShrinkRoot();
-  bool Walk(int32_t offset, int depth, int32_t& budget, KeyVisitor visitor, void* data);
-  bool FreeSubtree(int32_t offset, int depth, int32_t& budget);
+  [[nodiscard]] bool SwapWithSuccessor(Node& node, int32_t offset, int32_t index, int depth);
+  [[nodiscard]] bool Repair(Node& parent, int32_t offset, int32_t index);
+  [[nodiscard]] bool Borrow(Node& parent, int32_t offset, int32_t index, Node& child, Node& sibling, bool fromLeft);
+  [[nodiscard]] bool Merge(Node& parent, int32_t parentOffset, int32_t separator);
+  [[nodiscard]] bool ShrinkRoot();
+  [[nodiscard]] bool Walk(int32_t offset, int depth, int32_t& budget, KeyVisitor visitor, void* data);
+  [[nodiscard]] bool FreeSubtree(int32_t offset, int depth, int32_t& budget);
 
   Node NewNode() const;
-  bool ReadNode(int32_t offset, Node& node);
-  bool WriteNode(int32_t offset, const Node& node);
-  bool FreeNode(int32_t offset);
-  bool CheckNode(int32_t offset, const Node& node);
+  [[nodiscard]] bool ReadNode(int32_t offset, Node& node);
+  [[nodiscard]] bool WriteNode(int32_t offset, const Node& node);
+  [[nodiscard]] bool FreeNode(int32_t offset);
+  [[nodiscard]] bool CheckNode(int32_t offset, const Node& node);
   bool IsNodeOffset(int32_t offset) const;
   int32_t NodeLimit() const;
   bool Fail(const std::string& what);

@@ -23,7 +23,8 @@ OLDiskNodeCache::OLDiskNodeCache(OLFileSpaceManager& manager, uint32_t capacity,
       nodeSize_(nodeSize) {}
 
 OLDiskNodeCache::~OLDiskNodeCache() {
-  if (manager_.IsUsable()) manager_.Flush();
+  // A destructor cannot report: a failed flush stays in the manager's error.
+  if (manager_.IsUsable()) static_cast<void>(manager_.Flush());
 }
 
 bool OLDiskNodeCache::Read(int32_t offset, uint8_t* buffer) {

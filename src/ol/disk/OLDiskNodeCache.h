@@ -19,10 +19,10 @@ class OLDiskNodeCache {
 
   // Copies the node at offset into buffer (node-size bytes). A node read from the file
   // must sit in a block whose length word fits the node size. False on failure.
-  bool Read(int32_t offset, uint8_t* buffer);
+  [[nodiscard]] bool Read(int32_t offset, uint8_t* buffer);
   // Stores the node and writes it to the file. `before`, when not null, holds what the
   // file holds at offset (a held node is known without it). False on failure.
-  bool Write(int32_t offset, const uint8_t* buffer, const uint8_t* before = nullptr);
+  [[nodiscard]] bool Write(int32_t offset, const uint8_t* buffer, const uint8_t* before = nullptr);
   // Drops the node at offset: its block was freed and may come to hold anything.
   void Forget(int32_t offset);
   uint32_t Capacity() const { return capacity_; }
@@ -32,7 +32,7 @@ class OLDiskNodeCache {
   int32_t Lookup(int32_t offset, bool& found);
   int32_t ClaimSlot();
   uint8_t* SlotBuffer(int32_t slot);
-  bool ReadFromFile(int32_t offset, uint8_t* buffer);
+  [[nodiscard]] bool ReadFromFile(int32_t offset, uint8_t* buffer);
 
   OLFileSpaceManager& manager_;
   uint32_t capacity_;

@@ -159,7 +159,8 @@ int32_t OLFileSpaceManager::TakeAtEnd(int32_t size) {
 bool OLFileSpaceManager::ReleaseAtEnd(int32_t offset, int32_t size) {
   if (int64_t{offset} + size < end_) return false;
   end_ = offset;
-  WriteHeaderField(kEndField, end_);
+  // A failed write leaves the manager in doubt, which the caller checks.
+  static_cast<void>(WriteHeaderField(kEndField, end_));
   return true;
 }
 

@@ -43,14 +43,14 @@ class OLFileSpaceManager {
 
   // A block for n caller bytes; the answer points past the block's length word. The
   // first block ever allocated becomes the root block. -1 on failure.
-  int32_t AllocateBlock(int32_t n);
+  [[nodiscard]] int32_t AllocateBlock(int32_t n);
   // Gives a block back. -1 and the root block are ignored. False on failure.
-  bool FreeBlock(int32_t offset);
+  [[nodiscard]] bool FreeBlock(int32_t offset);
   // Takes size bytes at the end of data and answers their offset (-1 on failure). The
   // new bytes are written as zeros, so the file always holds its whole data.
-  int32_t ExtendEnd(int32_t size);
+  [[nodiscard]] int32_t ExtendEnd(int32_t size);
   // When [offset, offset + size) reaches the end of data, the end moves back to offset.
-  bool ReleaseAtEnd(int32_t offset, int32_t size);
+  [[nodiscard]] bool ReleaseAtEnd(int32_t offset, int32_t size);
   static constexpr int32_t FirstListOffset() { return kHeaderSize; }
 
   int32_t RootOffset() const { return root_; }
@@ -93,33 +93,33 @@ class OLFileSpaceManager {
   OLBinaryFile& File() { return *file_; }
   // True unless the file was opened for reading only.
   bool IsWritable() const;
-  bool Flush();
+  [[nodiscard]] bool Flush();
 
   // Reads and writes inside the data (offsets 0 to the end of data); anything outside
   // is refused as damage. A caller that knows what the file holds where it writes may
   // give those bytes as `before` (as many as it writes): the change keeps them for its
   // undo without reading them back.
-  bool ReadAt(int32_t offset, std::span<uint8_t> bytes);
-  bool WriteAt(int32_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before = {});
-  bool ReadInt32At(int32_t offset, int32_t& value);
-  bool WriteInt32At(int32_t offset, int32_t value);
+  [[nodiscard]] bool ReadAt(int32_t offset, std::span<uint8_t> bytes);
+  [[nodiscard]] bool WriteAt(int32_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before = {});
+  [[nodiscard]] bool ReadInt32At(int32_t offset, int32_t& value);
+  [[nodiscard]] bool WriteInt32At(int32_t offset, int32_t value);
 
  private:
   void CreateNewFile();
-  bool FreeWholeBlock(int32_t offset);
-  int32_t TakeAtEnd(int32_t size);
+  [[nodiscard]] bool FreeWholeBlock(int32_t offset);
+  [[nodiscard]] int32_t TakeAtEnd(int32_t size);
   void ReadExistingFile();
-  bool ReadHeader();
-  bool WriteHeaderField(int index, int32_t value);
+  [[nodiscard]] bool ReadHeader();
+  [[nodiscard]] bool WriteHeaderField(int index, int32_t value);
   bool InsideData(int64_t offset, int64_t length);
-  bool Seek(int64_t offset);
-  bool RawRead(int64_t offset, std::span<uint8_t> bytes);
-  bool RawWrite(int64_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before = {});
-  bool WriteZeros(int64_t offset, int64_t length);
+  [[nodiscard]] bool Seek(int64_t offset);
+  [[nodiscard]] bool RawRead(int64_t offset, std::span<uint8_t> bytes);
+  [[nodiscard]] bool RawWrite(int64_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before = {});
+  [[nodiscard]] bool WriteZeros(int64_t offset, int64_t length);
   void RecordError(ErrorKind kind, const std::string& text);
-  bool KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before);
+  [[nodiscard]] bool KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before);
   void Undo();
-  bool PutBackKeptBytes();
+  [[nodiscard]] bool PutBackKeptBytes();
   void ReadStructureAgain();
   template <class Operation>
   auto AsChange(Operation operation);

@@ -30,15 +30,15 @@ class OLFreeList {
   int32_t CurrentOffset() const { return current_.offset; }
 
   // Makes an empty block at the first-list offset pointing at itself and writes it.
-  bool CreateFirstBlock();
+  [[nodiscard]] bool CreateFirstBlock();
   // Reads and checks the block at offset and makes it the current block.
-  bool Load(int32_t offset);
+  [[nodiscard]] bool Load(int32_t offset);
 
   // First fit of n caller bytes round the ring, else space at the end of data. Writes
   // the block's length word and answers the offset past it, -1 on failure.
   int32_t Allocate(int32_t n);
   // Takes back the block [offset, offset + length); false on failure.
-  bool Free(int32_t offset, int32_t length);
+  [[nodiscard]] bool Free(int32_t offset, int32_t length);
 
  protected:
   OLFreeList(OLFileSpaceManager& manager, Form form);
@@ -57,13 +57,13 @@ class OLFreeList {
 
   int FirstFit(int32_t size) const;
   int32_t Take(size_t index, int32_t& size);
-  bool SettleAfterTake();
-  bool UnlinkEmptyBlock();
+  [[nodiscard]] bool SettleAfterTake();
+  [[nodiscard]] bool UnlinkEmptyBlock();
   Offer OfferExtent(int32_t offset, int32_t length);
-  bool AddBlockFor(int32_t offset, int32_t length);
-  bool Store(const Block& block);
-  bool Decode(int32_t offset, const std::vector<uint8_t>& bytes, Block& block);
-  bool CheckExtents(const Block& block);
+  [[nodiscard]] bool AddBlockFor(int32_t offset, int32_t length);
+  [[nodiscard]] bool Store(const Block& block);
+  [[nodiscard]] bool Decode(int32_t offset, const std::vector<uint8_t>& bytes, Block& block);
+  [[nodiscard]] bool CheckExtents(const Block& block);
   int32_t RingLimit() const;
   bool Damaged(const char* what, int32_t offset);
 

@@ -20,7 +20,7 @@ class OLMessageText {
   const char* Text() const { return text_; }
 
  private:
-  static char* Format(const char* format, ...);
+  [[nodiscard]] static char* Format(const char* format, ...);
 
   char* text_;
 };

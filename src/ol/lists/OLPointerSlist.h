@@ -25,7 +25,7 @@ class OLPointerSlist : public OLIntrusiveSlist {
   static void* ItemOf(const OLSlistLink* link) { return static_cast<const Link*>(link)->item; }
   static void*& SlotOf(OLSlistLink* link) { return static_cast<Link*>(link)->item; }
   // A new link holding the item.
-  static Link* NewLink(void* item);
+  [[nodiscard]] static Link* NewLink(void* item);
 
   void* Append(void* item);
   void* Prepend(void* item);

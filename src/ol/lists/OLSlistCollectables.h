@@ -16,8 +16,8 @@ class OLSlistCollectables : public OLSequenceContainer {
   OLSlistCollectables& operator=(const OLSlistCollectables& other) = default;
   ~OLSlistCollectables() override;
 
-  OLCollectable* CreateSameKind() const override;
-  OLCollectable* CreateCopy() const override;
+  [[nodiscard]] OLCollectable* CreateSameKind() const override;
+  [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
   // Same class, same length, items pairwise equal.
   bool IsEqualTo(const OLCollectable* other) const override;

@@ -10,8 +10,8 @@ class OLSlistCollectablesStack : public OLSlistCollectables {
  public:
   static constexpr uint16_t kClassId = 0x8036;
 
-  OLCollectable* CreateSameKind() const override;
-  OLCollectable* CreateCopy() const override;
+  [[nodiscard]] OLCollectable* CreateSameKind() const override;
+  [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
   // Keeps the saved order: the top comes back on top.
   void RestoreFromStream(OLInStream& stream) override;

@@ -11,7 +11,7 @@ class OLSmallBlockPool {
 
   // A block of at least n bytes (n rounded up to even). Sizes outside 1..10, and 0 among
   // them, get a new heap block of that rounded size.
-  static void* Allocate(uint32_t n);
+  [[nodiscard]] static void* Allocate(uint32_t n);
   // Caches the block when its size class has room, else returns it to the heap.
   static void Free(void* block, uint32_t n);
   // Returns every cached block to the heap.

@@ -14,7 +14,7 @@ class OLAddressIndex {
 
   // The number stored for the address; when there is none, stores `number` for it and
   // answers true.
-  bool FindOrAdd(const void* address, int32_t number, int32_t& stored);
+  [[nodiscard]] bool FindOrAdd(const void* address, int32_t number, int32_t& stored);
   // Stores the number for the address, replacing the one it had.
   void Set(const void* address, int32_t number);
   // False when the address has no number.

@@ -16,7 +16,7 @@ class OLClassRegistration {
 
   // The create function of a default-constructible class.
   template <class T>
-  static OLCollectable* Create() {
+  [[nodiscard]] static OLCollectable* Create() {
     return new T();
   }
 

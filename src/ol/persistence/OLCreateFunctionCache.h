@@ -13,7 +13,7 @@
 class OLCreateFunctionCache {
  public:
   // A new object of the class, or null when the class is not registered.
-  OLCollectable* Create(uint16_t classId);
+  [[nodiscard]] OLCollectable* Create(uint16_t classId);
 
  private:
   OLCreateFunction CreateFunctionFor(uint16_t classId);

@@ -26,8 +26,8 @@ class OLFactory : public OLSet {
   OLCreateFunction CreateFunctionFor(uint16_t classId) const;
   OLCreateFunction CreateFunctionForStringId(const OLStringID& stringId) const;
   // A new object of the class, or null when it is not registered.
-  OLCollectable* Create(uint16_t classId) const;
-  OLCollectable* CreateByStringId(const OLStringID& stringId) const;
+  [[nodiscard]] OLCollectable* Create(uint16_t classId) const;
+  [[nodiscard]] OLCollectable* CreateByStringId(const OLStringID& stringId) const;
   // "NoID" when the class id is not registered.
   OLStringID StringIdFor(uint16_t classId) const;
   // OLNoClassId when the string id is not registered.
@@ -41,11 +41,11 @@ OLFactory* OLFactoryInstance();
 void OLFactoryRegister(OLCreateFunction create, uint16_t classId, const OLStringID& stringId);
 // Registers under the string id "No_RWStringID".
 void OLFactoryRegisterNoStringId(OLCreateFunction create, uint16_t classId);
-OLCollectable* OLFactoryCreate(uint16_t classId);
+[[nodiscard]] OLCollectable* OLFactoryCreate(uint16_t classId);
 // The create function registered for the class id, or null. It stays callable after the
 // class is unregistered.
 OLCreateFunction OLFactoryCreateFunctionOf(uint16_t classId);
-OLCollectable* OLFactoryCreateByStringId(const OLStringID& stringId);
+[[nodiscard]] OLCollectable* OLFactoryCreateByStringId(const OLStringID& stringId);
 // Removing the last entry deletes the factory and empties the small-block pool.
 void OLFactoryUnregister(uint16_t classId);
 void OLFactoryUnregisterStringId(const OLStringID& stringId);

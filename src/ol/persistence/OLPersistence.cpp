@@ -269,13 +269,14 @@ bool OLTryRestoreObject(OLBinaryFile& file, OLCollectable*& object, OLRestoreAcc
   return Restore(medium, object, Request{object, false}, accept);
 }
 
+// A failed restore fails the medium, whose state the caller reads.
 OLInStream& OLRestoreObject(OLInStream& stream, OLCollectable*& object) {
-  OLTryRestoreObject(stream, object);
+  static_cast<void>(OLTryRestoreObject(stream, object));
   return stream;
 }
 
 OLBinaryFile& OLRestoreObjectFromFile(OLBinaryFile& file, OLCollectable*& object) {
-  OLTryRestoreObject(file, object);
+  static_cast<void>(OLTryRestoreObject(file, object));
   return file;
 }
 

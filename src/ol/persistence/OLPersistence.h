@@ -42,20 +42,22 @@ OLBinaryFile& OLRestoreObjectFromFile(OLBinaryFile& file, OLCollectable*& object
 
 // Fills an existing object from a new-object frame of its own class, or accepts a back
 // reference to that very object. Null on failure.
-OLCollectable* OLRestoreObjectInto(OLInStream& stream, OLCollectable* object);
-OLCollectable* OLRestoreObjectIntoFromFile(OLBinaryFile& file, OLCollectable* object);
+[[nodiscard]] OLCollectable* OLRestoreObjectInto(OLInStream& stream, OLCollectable* object);
+[[nodiscard]] OLCollectable* OLRestoreObjectIntoFromFile(OLBinaryFile& file, OLCollectable* object);
 
 // Decides whether a restored object may be handed back where the caller expects it.
 using OLRestoreAcceptFunction = bool (*)(const OLCollectable* object);
 
 // As OLRestoreObject; false when the restore failed or the data had ended. An object
 // that `accept` refuses fails the restore.
-bool OLTryRestoreObject(OLInStream& stream, OLCollectable*& object, OLRestoreAcceptFunction accept = nullptr);
-bool OLTryRestoreObject(OLBinaryFile& file, OLCollectable*& object, OLRestoreAcceptFunction accept = nullptr);
+[[nodiscard]] bool OLTryRestoreObject(OLInStream& stream, OLCollectable*& object,
+                                      OLRestoreAcceptFunction accept = nullptr);
+[[nodiscard]] bool OLTryRestoreObject(OLBinaryFile& file, OLCollectable*& object,
+                                      OLRestoreAcceptFunction accept = nullptr);
 
 // Tells the current restore that a restored parent now owns the object. False when
 // another parent of this restore already took it: an object has one owner at most.
-bool OLRestoreAdopt(const OLCollectable* object);
+[[nodiscard]] bool OLRestoreAdopt(const OLCollectable* object);
 
 // Fails the current restore from inside an object's contents, for data that reads well
 // but cannot be taken (an item a collection must refuse): every object the restore
@@ -80,7 +82,7 @@ OLBinaryFile& operator>>(OLBinaryFile& file, OLCollectable*& object);
 // Typed readers: a new object graph whose root is a T, or null (also when the stored
 // root is of another class, which fails the restore).
 template <class T>
-T* ReadPtrFromStream(OLInStream& stream) {
+[[nodiscard]] T* ReadPtrFromStream(OLInStream& stream) {
   OLCollectable* object = nullptr;
   auto isT = [](const OLCollectable* candidate) { return dynamic_cast<const T*>(candidate) != nullptr; };
   if (!OLTryRestoreObject(stream, object, isT)) return nullptr;
@@ -88,7 +90,7 @@ T* ReadPtrFromStream(OLInStream& stream) {
 }
 
 template <class T>
-T* ReadPtrFromFile(OLBinaryFile& file) {
+[[nodiscard]] T* ReadPtrFromFile(OLBinaryFile& file) {
   OLCollectable* object = nullptr;
   auto isT = [](const OLCollectable* candidate) { return dynamic_cast<const T*>(candidate) != nullptr; };
   if (!OLTryRestoreObject(file, object, isT)) return nullptr;

@@ -32,13 +32,13 @@ class OLRestoreTable {
   uint32_t Count() const { return static_cast<uint32_t>(slots_.size()); }
   // The object of a slot (null for the nil object); false when the index names no
   // slot or a string-id slot.
-  bool ObjectAt(int32_t index, OLCollectable*& object) const;
+  [[nodiscard]] bool ObjectAt(int32_t index, OLCollectable*& object) const;
   // The class id of a string-id slot; false for any other index.
-  bool ClassIdAt(int32_t index, uint16_t& classId) const;
+  [[nodiscard]] bool ClassIdAt(int32_t index, uint16_t& classId) const;
 
   // A created object that a restored parent now owns: a failed restore leaves it to
   // its owner instead of deleting it itself. False when it was adopted before.
-  bool Adopt(const OLCollectable* object);
+  [[nodiscard]] bool Adopt(const OLCollectable* object);
 
   // The slot of the object whose frame was read completely last.
   void CompleteFrame(uint32_t slot) { lastFrame_ = slot; }
@@ -62,7 +62,7 @@ class OLRestoreTable {
   // Nesting depth of the frames being read, bounded so that hostile data cannot
   // exhaust the stack.
   static constexpr uint32_t kMaximumDepth = 1024;
-  bool EnterFrame();
+  [[nodiscard]] bool EnterFrame();
   void LeaveFrame() { --depth_; }
 
  private:

@@ -5,7 +5,7 @@
 
 OLSaveTable::OLSaveTable() {
   int32_t index = 0;
-  AddObject(OLNilObject(), index);
+  static_cast<void>(AddObject(OLNilObject(), index));  // the nil object always fits an empty table
 }
 
 bool OLSaveTable::AddObject(const OLCollectable* object, int32_t& index) {

@@ -21,9 +21,9 @@ class OLSaveTable {
   OLSaveTable& operator=(const OLSaveTable&) = delete;
 
   // Sets the object's index; true when the object was not in the table before.
-  bool AddObject(const OLCollectable* object, int32_t& index);
+  [[nodiscard]] bool AddObject(const OLCollectable* object, int32_t& index);
   // The same for a string id.
-  bool AddStringId(const OLCString& stringId, int32_t& index);
+  [[nodiscard]] bool AddStringId(const OLCString& stringId, int32_t& index);
   int32_t Count() const { return count_; }
 
  private:

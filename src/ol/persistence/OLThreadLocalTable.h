@@ -41,7 +41,7 @@ class OLThreadLocalTable {
     if (index_ == TLS_OUT_OF_INDEXES) {
       fallback_ = table;
     } else {
-      TlsSetValue(index_, table);
+      static_cast<void>(TlsSetValue(index_, table));  // fails only for a slot not allocated, and this one is
     }
   }
 

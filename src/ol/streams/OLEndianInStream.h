@@ -40,7 +40,7 @@ class OLEndianInStream : public OLBinaryInStream {
 
  private:
   void ReadHeader();
-  bool ReadHeaderBytes();
+  [[nodiscard]] bool ReadHeaderBytes();
 
   // Reads one integer stored `width` bytes wide into T.
   template <class T>

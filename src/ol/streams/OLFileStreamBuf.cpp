@@ -31,7 +31,7 @@ OLFileStreamBuf::OLFileStreamBuf(const char* windowsPath, Mode mode) : mode_(mod
   file_ = plat::fopen(windowsPath, FopenMode(mode));
 }
 
-OLFileStreamBuf::~OLFileStreamBuf() { Close(); }
+OLFileStreamBuf::~OLFileStreamBuf() { static_cast<void>(Close()); }  // a destructor cannot report
 
 int OLFileStreamBuf::Close() {
   if (file_ == nullptr) return 0;

@@ -25,7 +25,7 @@ class OLFileStreamBuf : public OLStreamBuf {
   bool IsOpen() const { return file_ != nullptr; }
   // Writes out the buffered output and closes the file (a new file then takes its
   // name); -1 when any of it fails.
-  int Close();
+  [[nodiscard]] int Close();
 
   size_t Read(void* out, size_t n) override;
   size_t Refill() override;
@@ -33,15 +33,15 @@ class OLFileStreamBuf : public OLStreamBuf {
   int Peek() override;
   int Next() override;
   size_t Write(const void* in, size_t n) override;
-  int Sync() override;
-  int PutByte(unsigned char value) override;
+  [[nodiscard]] int Sync() override;
+  [[nodiscard]] int PutByte(unsigned char value) override;
   int64_t EndPosition() override;
 
  private:
   static constexpr size_t kBufferSize = 4096;
 
   bool CanWrite() const { return file_ != nullptr && mode_ != Mode::kRead; }
-  bool TakeTargetName(bool written);
+  [[nodiscard]] bool TakeTargetName(bool written);
 
   // For kWrite: the name the file takes when it is complete, and where it is written.
   std::string target_;

@@ -25,8 +25,8 @@ class OLMemoryStreamBuf : public OLStreamBuf {
   int Peek() override;
   int Next() override;
   size_t Write(const void* in, size_t n) override;
-  int Sync() override;
-  int PutByte(unsigned char value) override;
+  [[nodiscard]] int Sync() override;
+  [[nodiscard]] int PutByte(unsigned char value) override;
   int64_t EndPosition() override;
 
  private:

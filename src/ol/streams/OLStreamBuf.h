@@ -29,9 +29,9 @@ class OLStreamBuf {
   // Takes up to n bytes; fewer when the buffer must be synchronised first.
   virtual size_t Write(const void* in, size_t n) = 0;
   // Pushes the buffered output to the sink; -1 on failure, else 0.
-  virtual int Sync() = 0;
+  [[nodiscard]] virtual int Sync() = 0;
   // Puts one byte; answers it as 0..255, or -1 when it was not taken.
-  virtual int PutByte(unsigned char value) = 0;
+  [[nodiscard]] virtual int PutByte(unsigned char value) = 0;
   // The offset of the end of the output written so far, or -1 when it cannot be told.
   virtual int64_t EndPosition() = 0;
 

@@ -325,7 +325,7 @@ class BasicString {
 
   // A rep of exactly `capacity` characters with its NUL at [length], the characters
   // before it left to the caller; capacity and length 0 give the shared empty rep.
-  static Char* NewRep(uint32_t capacity, uint32_t length) {
+  [[nodiscard]] static Char* NewRep(uint32_t capacity, uint32_t length) {
     if (capacity == 0 && length == 0) {
       Rep& empty = Traits::EmptyRep();
       empty.refs.IncrementRefs();

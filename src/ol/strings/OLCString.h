@@ -105,7 +105,7 @@ class OLCString : public ol::BasicString<OLCString, char, OLCStringSlice> {
   // A 4-byte length, then the characters without a NUL. False when a write fails.
   bool SaveToFile(OLBinaryFile& file) const;
   // False, with the string unchanged, when the length or the characters cannot be read.
-  bool RestoreFromFile(OLBinaryFile& file);
+  [[nodiscard]] bool RestoreFromFile(OLBinaryFile& file);
 
  private:
   int CompareFoldedWithString(const OLCString& other) const;

@@ -21,7 +21,7 @@ struct OLStringRep {
 
   // A rep of exactly `capacity` characters plus the NUL, one holder, the NUL at
   // text[length]; the characters before it are the caller's to fill.
-  static OLStringRep* Allocate(uint32_t capacity, uint32_t length) {
+  [[nodiscard]] static OLStringRep* Allocate(uint32_t capacity, uint32_t length) {
     void* block = ::operator new(sizeof(OLStringRep) + (size_t{capacity} + 1) * sizeof(Char));
     auto* rep = new (block) OLStringRep;
     rep->capacity = capacity;

@@ -92,7 +92,7 @@ class OLWString : public ol::BasicString<OLWString, char16_t, OLWStringSlice> {
   // A 4-byte length, then the 16-bit characters. False when a write fails.
   bool SaveToFile(OLBinaryFile& file) const;
   // False, with the string unchanged, when the length or the characters cannot be read.
-  bool RestoreFromFile(OLBinaryFile& file);
+  [[nodiscard]] bool RestoreFromFile(OLBinaryFile& file);
 
   // Readers of old-style byte streams carrying two bytes per character, low byte first.
   // A short read sets the stream's fail state and ends the text.

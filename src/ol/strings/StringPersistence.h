@@ -55,7 +55,7 @@ bool SaveToFile(const String& string, OLBinaryFile& file) {
 
 // Reads what SaveToFile wrote; on failure the string keeps its old text.
 template <class String>
-bool RestoreFromFile(String& string, OLBinaryFile& file) {
+[[nodiscard]] bool RestoreFromFile(String& string, OLBinaryFile& file) {
   using Char = std::remove_cv_t<std::remove_pointer_t<decltype(string.Data())>>;
   uint32_t length = 0;
   if (!file.ReadValue(length)) return false;

@@ -9,10 +9,4 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GDocumentEnd
 
 }  // namespace
 
-GDocumentEnd* GDocumentEnd::CreateSameKind() const { return new GDocumentEnd(); }
-
-GDocumentEnd* GDocumentEnd::CreateCopy() const { return new GDocumentEnd(*this); }
-
-uint16_t GDocumentEnd::ClassId() const { return kClassId; }
-
 uint16_t GDocumentEnd::Execute(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->EndDocument(this); }

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "model/core/ConcretePersistable.h"
 #include "pipeline/commands/GDocumentCommand.h"
 #include "pipeline/commands/GVersionOnlyCommand.h"
 
 // The end of a job's document.
-class GDocumentEnd : public GVersionOnlyCommand<GDocumentCommand, 706> {
-  using Level = GVersionOnlyCommand<GDocumentCommand, 706>;
-
+class GDocumentEnd : public ConcretePersistable<GDocumentEnd, GVersionOnlyCommand<GDocumentCommand, 706>> {
  public:
-  explicit GDocumentEnd(const int32_t& id = 0) : Level(id) {}
+  explicit GDocumentEnd(const int32_t& id = 0) : ConcretePersistable(id) {}
 
-  [[nodiscard]] GDocumentEnd* CreateSameKind() const override;
-  [[nodiscard]] GDocumentEnd* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 };

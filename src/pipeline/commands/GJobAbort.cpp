@@ -9,10 +9,4 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GJobAbort>, 
 
 }  // namespace
 
-GJobAbort* GJobAbort::CreateSameKind() const { return new GJobAbort(); }
-
-GJobAbort* GJobAbort::CreateCopy() const { return new GJobAbort(*this); }
-
-uint16_t GJobAbort::ClassId() const { return kClassId; }
-
 uint16_t GJobAbort::Execute(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->AbortJob(this); }

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "model/core/ConcretePersistable.h"
 #include "pipeline/GCommand.h"
 #include "pipeline/commands/GVersionOnlyCommand.h"
 
 // Abandons the job: every peripheral returns to idle.
-class GJobAbort : public GVersionOnlyCommand<GCommand, 713> {
-  using Level = GVersionOnlyCommand<GCommand, 713>;
-
+class GJobAbort : public ConcretePersistable<GJobAbort, GVersionOnlyCommand<GCommand, 713>> {
  public:
-  explicit GJobAbort(const int32_t& id = 0) : Level(id) {}
+  explicit GJobAbort(const int32_t& id = 0) : ConcretePersistable(id) {}
 
-  [[nodiscard]] GJobAbort* CreateSameKind() const override;
-  [[nodiscard]] GJobAbort* CreateCopy() const override;
-  uint16_t ClassId() const override;
   uint16_t Execute(GPeripheral* peripheral) override;
 };

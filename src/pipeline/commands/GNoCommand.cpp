@@ -8,12 +8,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GNoCommand>,
 
 }  // namespace
 
-GNoCommand* GNoCommand::CreateSameKind() const { return new GNoCommand(); }
-
-GNoCommand* GNoCommand::CreateCopy() const { return new GNoCommand(*this); }
-
-uint16_t GNoCommand::ClassId() const { return kClassId; }
-
 void GNoCommand::SetState(MPersistentObject* state) {
   if (state != nullptr && state->RefCount() < 0) delete state;
 }

@@ -1,20 +1,16 @@
 #pragma once
 
+#include "model/core/ConcretePersistable.h"
 #include "pipeline/GCommand.h"
 #include "pipeline/commands/GVersionOnlyCommand.h"
 
 // The answer of a peripheral that says nothing further is to be done with a command: it
 // travels on, is never merged or executed, stops a composite's pass, and never holds a
 // state.
-class GNoCommand : public GVersionOnlyCommand<GCommand, 715> {
-  using Level = GVersionOnlyCommand<GCommand, 715>;
-
+class GNoCommand : public ConcretePersistable<GNoCommand, GVersionOnlyCommand<GCommand, 715>> {
  public:
-  explicit GNoCommand(const int32_t& id = 0) : Level(id) {}
+  explicit GNoCommand(const int32_t& id = 0) : ConcretePersistable(id) {}
 
-  [[nodiscard]] GNoCommand* CreateSameKind() const override;
-  [[nodiscard]] GNoCommand* CreateCopy() const override;
-  uint16_t ClassId() const override;
   // The state given is deleted (unless someone still holds it).
   void SetState(MPersistentObject* state) override;
   void SetStateRef(const MCountedRef& state) override;

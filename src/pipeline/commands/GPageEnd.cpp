@@ -9,10 +9,4 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GPageEnd>, G
 
 }  // namespace
 
-GPageEnd* GPageEnd::CreateSameKind() const { return new GPageEnd(); }
-
-GPageEnd* GPageEnd::CreateCopy() const { return new GPageEnd(*this); }
-
-uint16_t GPageEnd::ClassId() const { return kClassId; }
-
 uint16_t GPageEnd::Execute(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->EndPage(this); }

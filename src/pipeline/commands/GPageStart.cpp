@@ -9,10 +9,4 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GPageStart>,
 
 }  // namespace
 
-GPageStart* GPageStart::CreateSameKind() const { return new GPageStart(); }
-
-GPageStart* GPageStart::CreateCopy() const { return new GPageStart(*this); }
-
-uint16_t GPageStart::ClassId() const { return kClassId; }
-
 uint16_t GPageStart::Execute(GPeripheral* peripheral) { return peripheral == nullptr ? 0 : peripheral->StartPage(this); }

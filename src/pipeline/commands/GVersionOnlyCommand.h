@@ -8,7 +8,8 @@
 #include "model/core/PersistablePartImp.h"
 
 // One level of a command class that stores nothing of its own but its version word (1).
-// A stored version that differs is not an error: there is nothing further to read.
+// A stored version that differs is not an error: there is nothing further to read. A
+// concrete command of such a level puts ConcretePersistable over it.
 // Being a class template, its storage members are instantiated wherever a level is used.
 template <class Base, uint16_t LevelClassId>
 class GVersionOnlyCommand : public PersistablePart<GVersionOnlyCommand<Base, LevelClassId>, Base> {

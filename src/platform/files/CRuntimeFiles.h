@@ -15,7 +15,7 @@ int remove(const char* windowsPath);
 // Opens a file as fopen does, for the positioned reads and writes of HostFileIo.h
 // (which honour injected faults): a host descriptor to close with CloseOnHost, or -1
 // with errno set.
-int OpenDescriptor(const char* windowsPath, const char* mode);
+[[nodiscard]] int OpenDescriptor(const char* windowsPath, const char* mode);
 
 FILE* _wfopen(const WCHAR* windowsPath, const WCHAR* mode);
 int _wremove(const WCHAR* windowsPath);

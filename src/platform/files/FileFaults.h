@@ -28,7 +28,7 @@ class FileFaults {
   // True while a fault set by Fail is still to come.
   bool Pending(Kind kind) const;
   // True, using up one fault, when the current call of that kind is to fail.
-  bool Take(Kind kind);
+  [[nodiscard]] bool Take(Kind kind);
 
   // The disk holds `bytes` more bytes: a write that makes files grow past them stores
   // what fits and fails with disk full (ERROR_DISK_FULL, ENOSPC), and so does every later

@@ -17,16 +17,16 @@ class FileObject : public KernelObject {
   FileObject& operator=(const FileObject&) = delete;
 
   // Reads up to `count` bytes at the file pointer; 0 bytes read at the end of the file.
-  bool Read(void* buffer, DWORD count, DWORD& done);
+  [[nodiscard]] bool Read(void* buffer, DWORD count, DWORD& done);
   // Writes at the file pointer. A short write (an injected fault) answers true with
   // `done` below `count`; a full disk ERROR_DISK_FULL, a failed write ERROR_WRITE_FAULT.
-  bool Write(const void* buffer, DWORD count, DWORD& done);
+  [[nodiscard]] bool Write(const void* buffer, DWORD count, DWORD& done);
   // Releases the descriptor; false (last error set) when the close failed. The
   // destructor closes a file not closed before.
-  bool Close();
+  [[nodiscard]] bool Close();
   std::optional<uint64_t> Size() const;
   // Moves the file pointer (FILE_BEGIN, FILE_CURRENT, FILE_END) and answers where it is.
-  std::optional<uint64_t> Seek(int64_t distance, DWORD method);
+  [[nodiscard]] std::optional<uint64_t> Seek(int64_t distance, DWORD method);
 
  private:
   static constexpr int kClosed = -1;

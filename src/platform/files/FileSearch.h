@@ -19,7 +19,7 @@ class FileSearch : public KernelObject {
                                            std::u16string_view pattern);
 
   // Hands out the next entry; false when none is left.
-  bool Next(WIN32_FIND_DATAW& entry);
+  [[nodiscard]] bool Next(WIN32_FIND_DATAW& entry);
 
  private:
   std::deque<WIN32_FIND_DATAW> entries_;

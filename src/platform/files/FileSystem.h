@@ -44,7 +44,7 @@ class FileSystem {
   // Maps the Windows directory `windowsPrefix` (a full path) onto `hostDirectory`; a later
   // mount of the same prefix replaces the earlier one. False when the prefix is not a full
   // path or the host directory does not exist.
-  bool Mount(std::u16string_view windowsPrefix, const std::filesystem::path& hostDirectory);
+  [[nodiscard]] bool Mount(std::u16string_view windowsPrefix, const std::filesystem::path& hostDirectory);
 
   // The full form of a path relative to the current directory; null when malformed.
   std::optional<WindowsPath> FullPath(std::u16string_view path) const;
@@ -52,15 +52,15 @@ class FileSystem {
 
   // The current directory: must exist as a directory to be set.
   std::u16string CurrentDirectory() const;
-  bool SetCurrentDirectory(std::u16string_view path);
+  [[nodiscard]] bool SetCurrentDirectory(std::u16string_view path);
 
   // The directory that holds the driver's modules; bare module names are found there.
   std::u16string ModuleDirectory() const;
-  bool SetModuleDirectory(std::u16string_view path);
+  [[nodiscard]] bool SetModuleDirectory(std::u16string_view path);
 
   // The path of the program the driver runs in (the process's main module).
   std::u16string HostExecutablePath() const;
-  bool SetHostExecutablePath(std::u16string_view path);
+  [[nodiscard]] bool SetHostExecutablePath(std::u16string_view path);
 
   // The next candidate number for a temporary file name (1 to 0xFFFF, then again).
   uint16_t NextTempFileNumber();
@@ -83,7 +83,7 @@ class FileSystem {
   // not yet looked at.
   HostBase Base(const WindowsPath& path) const;
   // Makes a missing root directory; true when the base is a directory.
-  static bool PrepareBase(const HostBase& base);
+  [[nodiscard]] static bool PrepareBase(const HostBase& base);
   std::filesystem::path RootDirectory(const WindowsPath& path) const;
   std::optional<WindowsPath> ParseSettable(std::u16string_view path) const;
 

@@ -329,7 +329,8 @@ BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData) {
 
 BOOL FindClose(HANDLE findFile) {
   if (!LookupHandle<plat::FileSearch>(findFile)) return FALSE;
-  plat::World::Current().Handles().Remove(plat::HandleValue(findFile));
+  // Another thread may have closed it since the look-up.
+  if (!plat::World::Current().Handles().Remove(plat::HandleValue(findFile))) return Fail(ERROR_INVALID_HANDLE, FALSE);
   return TRUE;
 }
 

@@ -50,18 +50,14 @@ using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 // Opens or creates a file; INVALID_HANDLE_VALUE on failure. Sharing modes are accepted
 // and not enforced. A directory cannot be opened (ERROR_ACCESS_DENIED). CREATE_ALWAYS
 // and OPEN_ALWAYS set ERROR_ALREADY_EXISTS when the file was there.
-HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                   LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
-                   DWORD flagsAndAttributes, HANDLE templateFile);
-HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                   LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
-                   DWORD flagsAndAttributes, HANDLE templateFile);
+[[nodiscard]] HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                                 DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+[[nodiscard]] HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                                 DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 
 // Synchronous only: `overlapped` must be null. `bytesRead`/`bytesWritten` may be null.
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
-              LPVOID overlapped);
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
-               LPVOID overlapped);
+[[nodiscard]] BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPVOID overlapped);
+[[nodiscard]] BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPVOID overlapped);
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 // With `distanceHigh` the distance is 64-bit and the new position's high half is
 // returned there; on success the last error is NO_ERROR.
@@ -69,14 +65,14 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 
 // Copies a file. The copy is written beside the target and renamed over it, so a failed
 // copy leaves an existing target as it was.
-BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
-BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
+[[nodiscard]] BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
+[[nodiscard]] BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
 // Renames a file. With MOVEFILE_REPLACE_EXISTING an existing target file is replaced in
 // one step, so it holds either its old bytes or the moved file's; without it an existing
 // target fails with ERROR_ALREADY_EXISTS. Directories are not moved.
 inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
-BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
-BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+[[nodiscard]] BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
+[[nodiscard]] BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 BOOL DeleteFileW(LPCWSTR fileName);
 BOOL DeleteFileA(LPCSTR fileName);
 DWORD GetFileAttributesW(LPCWSTR fileName);
@@ -87,7 +83,7 @@ BOOL RemoveDirectoryW(LPCWSTR pathName);
 // Lists a directory's entries whose names match the last name of `fileName` (wildcards
 // '*' and '?', case-insensitive), sorted by name; directories other than a root list
 // "." and ".." too. ERROR_FILE_NOT_FOUND when nothing matches.
-HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData);
+[[nodiscard]] HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData);
 // FALSE with ERROR_NO_MORE_FILES after the last entry.
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData);
 BOOL FindClose(HANDLE findFile);

@@ -14,21 +14,21 @@ namespace plat {
 
 // Writes `count` bytes at the descriptor's position; `done` tells how many were stored.
 // A short write answers 0 with `done` below `count`.
-int WriteToHost(int descriptor, const void* bytes, size_t count, size_t& done);
+[[nodiscard]] int WriteToHost(int descriptor, const void* bytes, size_t count, size_t& done);
 // The same at `offset` (at the end for a file opened to append).
-int WriteToHostAt(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done);
+[[nodiscard]] int WriteToHostAt(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done);
 // Reads up to `count` bytes at `offset`; `done` is below `count` only at the end of the
 // file or on failure.
-int ReadFromHostAt(int descriptor, void* bytes, size_t count, int64_t offset, size_t& done);
+[[nodiscard]] int ReadFromHostAt(int descriptor, void* bytes, size_t count, int64_t offset, size_t& done);
 // The size of the file open on the descriptor.
-int HostFileSize(int descriptor, int64_t& size);
+[[nodiscard]] int HostFileSize(int descriptor, int64_t& size);
 // Closes the descriptor, which is released whatever the answer.
-int CloseOnHost(int descriptor);
+[[nodiscard]] int CloseOnHost(int descriptor);
 // Renames a file, replacing the target; a failure changes nothing.
-int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path& to);
+[[nodiscard]] int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path& to);
 // Writes the bytes into a new file beside the target, flushed to the disk, and renames
 // it over the target: the target holds either its old bytes or all the new ones.
-int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+[[nodiscard]] int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);
 
 // How many host file calls (reads, writes, positionings, size queries, closes) the
 // files of this layer have made in this process: the benchmarks count system calls per

@@ -15,9 +15,9 @@ namespace plat {
 // their position right, but a SEEK_CUR move made while written bytes are still buffered
 // starts from where the stream stood before them: switch from writing to reading by
 // seeking to ftell's answer, not by fseek(stream, 0, SEEK_CUR).
-std::FILE* OpenHostStream(const std::filesystem::path& path, const char* mode);
+[[nodiscard]] std::FILE* OpenHostStream(const std::filesystem::path& path, const char* mode);
 // Opens a host file with an fopen mode for the positioned calls of HostFileIo.h: its
 // descriptor, or -1 with errno set.
-int OpenHostDescriptor(const std::filesystem::path& path, const char* mode);
+[[nodiscard]] int OpenHostDescriptor(const std::filesystem::path& path, const char* mode);
 
 }  // namespace plat

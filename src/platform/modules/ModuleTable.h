@@ -32,13 +32,13 @@ class ModuleTable {
   // such file, ERROR_BAD_EXE_FORMAT when it is not a loadable module.
   // ERROR_BAD_EXE_FORMAT too when the file's resources are damaged: nothing of such a
   // module runs.
-  HMODULE Load(std::u16string_view name);
+  [[nodiscard]] HMODULE Load(std::u16string_view name);
   // LoadLibraryEx as a data file: a module already loaded to run gains a reference;
   // otherwise the file is only read for its resources, and no code of it runs. Errors
   // as for Load.
-  HMODULE LoadAsDataFile(std::u16string_view name);
+  [[nodiscard]] HMODULE LoadAsDataFile(std::u16string_view name);
   // FreeLibrary: drops a reference; the last one unloads the module.
-  bool Free(HMODULE module);
+  [[nodiscard]] bool Free(HMODULE module);
 
   std::shared_ptr<Module> Find(HMODULE module) const;
   // The module's reference count; 0 when it is not loaded.
@@ -57,11 +57,11 @@ class ModuleTable {
   // Modules loaded to run only, or those and modules loaded as data.
   enum class Kinds { kRunnable, kAny };
   // Loads the file to run, or as data when a module of any kind may be reused.
-  HMODULE LoadFile(std::u16string_view name, Kinds reusable);
+  [[nodiscard]] HMODULE LoadFile(std::u16string_view name, Kinds reusable);
   HMODULE FindByPath(const WindowsPath& path, Kinds kinds) const;
-  HMODULE Insert(std::shared_ptr<Module> module);
+  [[nodiscard]] HMODULE Insert(std::shared_ptr<Module> module);
   // A loaded module of the path gains a reference; null when there is none of those kinds.
-  HMODULE Reuse(const WindowsPath& path, Kinds kinds);
+  [[nodiscard]] HMODULE Reuse(const WindowsPath& path, Kinds kinds);
 
   mutable std::recursive_mutex mutex_;
   std::map<uintptr_t, std::shared_ptr<Module>> modules_;

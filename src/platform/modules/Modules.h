@@ -8,8 +8,8 @@
 // A bare name is looked for in the module directory only; a name without extension gets
 // ".DLL". Loading a loaded module again answers the same handle and counts a reference.
 // Null with ERROR_MOD_NOT_FOUND when the module does not exist.
-HMODULE LoadLibraryW(LPCWSTR fileName);
-HMODULE LoadLibraryA(LPCSTR fileName);
+[[nodiscard]] HMODULE LoadLibraryW(LPCWSTR fileName);
+[[nodiscard]] HMODULE LoadLibraryA(LPCSTR fileName);
 
 inline constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
 
@@ -18,7 +18,7 @@ inline constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
 // calls and FreeLibrary; GetProcAddress finds nothing in it and GetModuleHandleW does
 // not find it. A module already loaded to run answers its own handle. `file` must be
 // null and no other flag is known (ERROR_INVALID_PARAMETER).
-HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags);
+[[nodiscard]] HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags);
 // Drops a reference; the last one unloads the module. FALSE with ERROR_INVALID_HANDLE
 // for a handle that is not (or no longer) loaded.
 BOOL FreeLibrary(HMODULE module);

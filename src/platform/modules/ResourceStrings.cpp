@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bytes/ByteReader.h"
 #include "platform/modules/ModuleTable.h"
 #include "platform/modules/ResourceTable.h"
-#include "platform/resources/ByteReader.h"
 #include "platform/resources/ResourceFile.h"
 #include "platform/system/LastError.h"
 #include "platform/system/OsProfile.h"

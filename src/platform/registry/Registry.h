@@ -47,19 +47,18 @@ class Registry {
   // Puts new trees in place of all four; keys of the old trees count as deleted.
   void ReplaceRoots(Roots roots);
 
-  bool CreateKey(HKEY root, std::u16string_view path);
+  [[nodiscard]] bool CreateKey(HKEY root, std::u16string_view path);
   bool KeyExists(HKEY root, std::u16string_view path) const;
   // Deletes a key together with everything below it; a predefined key cannot be deleted.
-  bool DeleteKey(HKEY root, std::u16string_view path);
-  bool SetWriteProtected(HKEY root, std::u16string_view path, bool writeProtected);
+  [[nodiscard]] bool DeleteKey(HKEY root, std::u16string_view path);
+  [[nodiscard]] bool SetWriteProtected(HKEY root, std::u16string_view path, bool writeProtected);
 
-  bool SetValue(HKEY root, std::u16string_view path, std::u16string_view name, DWORD type,
-                std::span<const BYTE> data);
-  bool SetDword(HKEY root, std::u16string_view path, std::u16string_view name, DWORD value);
+  [[nodiscard]] bool SetValue(HKEY root, std::u16string_view path, std::u16string_view name, DWORD type,
+                              std::span<const BYTE> data);
+  [[nodiscard]] bool SetDword(HKEY root, std::u16string_view path, std::u16string_view name, DWORD value);
   // REG_SZ with its terminating null, as the system's own tools store text.
-  bool SetString(HKEY root, std::u16string_view path, std::u16string_view name,
-                 std::u16string_view text);
-  bool DeleteValue(HKEY root, std::u16string_view path, std::u16string_view name);
+  [[nodiscard]] bool SetString(HKEY root, std::u16string_view path, std::u16string_view name, std::u16string_view text);
+  [[nodiscard]] bool DeleteValue(HKEY root, std::u16string_view path, std::u16string_view name);
 
   std::optional<RegistryValue> GetValue(HKEY root, std::u16string_view path,
                                         std::u16string_view name) const;

@@ -176,8 +176,7 @@ LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   if (key->SubkeyCount() > 0 || key->IsWriteProtected() || parent->IsWriteProtected()) {
     return ERROR_ACCESS_DENIED;
   }
-  parent->RemoveSubkey(name);
-  return ERROR_SUCCESS;
+  return parent->RemoveSubkey(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
 LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
@@ -221,6 +220,6 @@ LONG RegCloseKey(HKEY hKey) {
   plat::HandleTable& handles = plat::World::Current().Handles();
   uintptr_t value = plat::HandleValue(hKey);
   if (!handles.Lookup<plat::RegistryKeyObject>(value)) return ERROR_INVALID_HANDLE;
-  handles.Remove(value);
-  return ERROR_SUCCESS;
+  // Another thread may have closed it since the look-up.
+  return handles.Remove(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

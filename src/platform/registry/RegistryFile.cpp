@@ -1,8 +1,11 @@
 #include "platform/registry/RegistryFile.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
+#include "platform/bytes/StateReader.h"
+#include "platform/bytes/StateWriter.h"
 #include "platform/files/HostFileIo.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/text/NameCase.h"
@@ -16,154 +19,75 @@ constexpr uint32_t kMagic = 0x47455250;
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kWriteProtectedFlag = 1;
 
-class Writer {
- public:
-  void Bytes(std::span<const uint8_t> bytes) {
-    out_.insert(out_.end(), bytes.begin(), bytes.end());
+// A name is bounded only by the bytes left; the registry's own checks judge it.
+constexpr size_t kAnyNameLength = SIZE_MAX;
+
+void EncodeKey(StateWriter& out, const RegistryKey& key) {
+  out.WriteText(key.Name());
+  out.WriteU32(key.IsWriteProtected() ? kWriteProtectedFlag : 0);
+  out.WriteU32(static_cast<uint32_t>(key.ValueCount()));
+  for (size_t i = 0; i < key.ValueCount(); ++i) {
+    const RegistryValue& value = key.ValueAt(i);
+    out.WriteText(value.name);
+    out.WriteU32(value.type);
+    out.WriteBlock(value.data);
   }
+  out.WriteU32(static_cast<uint32_t>(key.SubkeyCount()));
+  for (size_t i = 0; i < key.SubkeyCount(); ++i) EncodeKey(out, *key.SubkeyAt(i));
+}
 
-  void U32(uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-      out_.push_back(static_cast<uint8_t>(value >> shift));
-    }
+bool DecodeKeyBody(StateReader& in, RegistryKey& key);
+
+bool DecodeValues(StateReader& in, RegistryKey& key) {
+  const uint32_t count = in.ReadU32();
+  for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+    const std::u16string name = in.ReadText(kAnyNameLength);
+    const uint32_t type = in.ReadU32();
+    const std::span<const uint8_t> data = in.ReadBlock();
+    if (in.Failed()) return false;
+    if (!IsValidRegistryValueName(name) || key.Value(name)) return in.Fail();
+    key.SetValue(name, type, std::vector<BYTE>(data.begin(), data.end()));
   }
+  return !in.Failed();
+}
 
-  void Name(const std::u16string& name) {
-    U32(static_cast<uint32_t>(name.size()));
-    for (char16_t unit : name) {
-      out_.push_back(static_cast<uint8_t>(unit & 0xFF));
-      out_.push_back(static_cast<uint8_t>(unit >> 8));
-    }
+bool DecodeSubkeys(StateReader& in, RegistryKey& key) {
+  const uint32_t count = in.ReadU32();
+  std::u16string previous;
+  for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+    const std::u16string name = in.ReadText(kAnyNameLength);
+    if (in.Failed()) return false;
+    std::u16string folded = FoldCase(name);
+    // Ascending order keeps every insertion at the end of the key's sorted list.
+    if (folded <= previous) return in.Fail();
+    std::shared_ptr<RegistryKey> subkey = key.AddSubkey(name);
+    if (!subkey || !DecodeKeyBody(in, *subkey)) return in.Fail();
+    previous = std::move(folded);
   }
+  return !in.Failed();
+}
 
-  void Key(const RegistryKey& key) {
-    Name(key.Name());
-    U32(key.IsWriteProtected() ? kWriteProtectedFlag : 0);
-    U32(static_cast<uint32_t>(key.ValueCount()));
-    for (size_t i = 0; i < key.ValueCount(); ++i) {
-      const RegistryValue& value = key.ValueAt(i);
-      Name(value.name);
-      U32(value.type);
-      U32(static_cast<uint32_t>(value.data.size()));
-      Bytes(value.data);
-    }
-    U32(static_cast<uint32_t>(key.SubkeyCount()));
-    for (size_t i = 0; i < key.SubkeyCount(); ++i) Key(*key.SubkeyAt(i));
-  }
+// The body of a key after its name: flags, values and subkeys.
+bool DecodeKeyBody(StateReader& in, RegistryKey& key) {
+  const uint32_t flags = in.ReadU32();
+  if (in.Failed() || (flags & ~kWriteProtectedFlag) != 0) return in.Fail();
+  key.SetWriteProtected(flags & kWriteProtectedFlag);
+  return DecodeValues(in, key) && DecodeSubkeys(in, key);
+}
 
-  std::vector<uint8_t> Take() { return std::move(out_); }
-
- private:
-  std::vector<uint8_t> out_;
-};
-
-// Reads the file layout; every read checks the bytes left first, and the first failure
-// makes every later read fail too.
-class Reader {
- public:
-  explicit Reader(std::span<const uint8_t> bytes) : rest_(bytes) {}
-
-  bool ok() const { return ok_; }
-  bool AtEnd() const { return rest_.empty(); }
-
-  bool Fail() {
-    ok_ = false;
-    return false;
-  }
-
-  bool Bytes(size_t count, std::span<const uint8_t>& bytes) {
-    if (!ok_ || rest_.size() < count) return Fail();
-    bytes = rest_.first(count);
-    rest_ = rest_.subspan(count);
-    return true;
-  }
-
-  bool U32(uint32_t& value) {
-    std::span<const uint8_t> bytes;
-    if (!Bytes(4, bytes)) return false;
-    value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-    return true;
-  }
-
-  bool Name(std::u16string& name) {
-    uint32_t length = 0;
-    std::span<const uint8_t> bytes;
-    if (!U32(length) || length > rest_.size() / 2 || !Bytes(size_t{length} * 2, bytes)) {
-      return Fail();
-    }
-    name.resize(length);
-    for (size_t i = 0; i < length; ++i) {
-      name[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    }
-    return true;
-  }
-
-  // The body of a key after its name: flags, values and subkeys.
-  bool KeyBody(RegistryKey& key) {
-    uint32_t flags = 0;
-    if (!U32(flags) || (flags & ~kWriteProtectedFlag) != 0) return Fail();
-    key.SetWriteProtected(flags & kWriteProtectedFlag);
-    return Values(key) && Subkeys(key);
-  }
-
- private:
-  bool Values(RegistryKey& key) {
-    uint32_t count = 0;
-    if (!U32(count)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-      std::u16string name;
-      uint32_t type = 0;
-      uint32_t size = 0;
-      std::span<const uint8_t> data;
-      if (!Name(name) || !U32(type) || !U32(size) || !Bytes(size, data)) return false;
-      if (!IsValidRegistryValueName(name) || key.Value(name)) return Fail();
-      key.SetValue(name, type, std::vector<BYTE>(data.begin(), data.end()));
-    }
-    return true;
-  }
-
-  bool Subkeys(RegistryKey& key) {
-    uint32_t count = 0;
-    if (!U32(count)) return false;
-    std::u16string previous;
-    for (uint32_t i = 0; i < count; ++i) {
-      std::u16string name;
-      if (!Name(name)) return false;
-      std::u16string folded = FoldCase(name);
-      // Ascending order keeps every insertion at the end of the key's sorted list.
-      if (folded <= previous) return Fail();
-      std::shared_ptr<RegistryKey> subkey = key.AddSubkey(name);
-      if (!subkey || !KeyBody(*subkey)) return Fail();
-      previous = std::move(folded);
-    }
-    return true;
-  }
-
-  std::span<const uint8_t> rest_;
-  bool ok_ = true;
-};
-
-bool DecodeRoots(Reader& reader, Registry::Roots& roots) {
-  uint32_t magic = 0;
-  uint32_t version = 0;
-  uint32_t treeCount = 0;
-  if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion ||
-      !reader.U32(treeCount) || treeCount > Registry::kRootCount) {
-    return false;
-  }
+bool DecodeRoots(StateReader& in, Registry::Roots& roots) {
+  if (in.ReadU32() != kMagic || in.ReadU32() != kVersion) return false;
+  const uint32_t treeCount = in.ReadU32();
+  if (in.Failed() || treeCount > Registry::kRootCount) return false;
   for (uint32_t i = 0; i < treeCount; ++i) {
-    uint32_t number = 0;
-    std::u16string name;
-    if (!reader.U32(number) || number - Registry::RootNumber(0) >= Registry::kRootCount) {
-      return false;
-    }
+    const uint32_t number = in.ReadU32();
+    if (in.Failed() || number - Registry::RootNumber(0) >= Registry::kRootCount) return false;
     std::shared_ptr<RegistryKey>& root = roots[number - Registry::RootNumber(0)];
-    if (root || !reader.Name(name) || !name.empty()) return false;
+    if (root || !in.ReadText(kAnyNameLength).empty() || in.Failed()) return false;
     root = std::make_shared<RegistryKey>(u"", 0);
-    if (!reader.KeyBody(*root)) return false;
+    if (!DecodeKeyBody(in, *root)) return false;
   }
-  return reader.ok() && reader.AtEnd();
+  return in.AtEnd();
 }
 
 }  // namespace
@@ -171,21 +95,21 @@ bool DecodeRoots(Reader& reader, Registry::Roots& roots) {
 std::vector<uint8_t> RegistryFile::Encode(const Registry& registry) {
   auto lock = registry.Lock();
   Registry::Roots roots = registry.AllRoots();
-  Writer writer;
-  writer.U32(kMagic);
-  writer.U32(kVersion);
-  writer.U32(Registry::kRootCount);
+  StateWriter out;
+  out.WriteU32(kMagic);
+  out.WriteU32(kVersion);
+  out.WriteU32(Registry::kRootCount);
   for (size_t index = 0; index < roots.size(); ++index) {
-    writer.U32(Registry::RootNumber(index));
-    writer.Key(*roots[index]);
+    out.WriteU32(Registry::RootNumber(index));
+    EncodeKey(out, *roots[index]);
   }
-  return writer.Take();
+  return out.Take();
 }
 
 bool RegistryFile::Decode(std::span<const uint8_t> bytes, Registry& registry) {
-  Reader reader(bytes);
+  StateReader in(bytes);
   Registry::Roots roots;
-  if (!DecodeRoots(reader, roots)) return false;
+  if (!DecodeRoots(in, roots)) return false;
   registry.ReplaceRoots(std::move(roots));
   return true;
 }

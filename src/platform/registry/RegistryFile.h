@@ -31,13 +31,13 @@ class RegistryFile {
   static std::vector<uint8_t> Encode(const Registry& registry);
   // Replaces every tree of the registry by the decoded ones; false, with the registry
   // unchanged, when the bytes are not a complete and well-formed registry file.
-  static bool Decode(std::span<const uint8_t> bytes, Registry& registry);
+  [[nodiscard]] static bool Decode(std::span<const uint8_t> bytes, Registry& registry);
 
   // Writes a new file beside the target, flushed to the disk, and renames it into place,
   // so a save that fails at any point leaves the previous file as it was.
-  static bool Save(const Registry& registry, const std::string& hostPath);
+  [[nodiscard]] static bool Save(const Registry& registry, const std::string& hostPath);
   // False, with the registry unchanged, when the file cannot be read or is damaged.
-  static bool Load(Registry& registry, const std::string& hostPath);
+  [[nodiscard]] static bool Load(Registry& registry, const std::string& hostPath);
 };
 
 }  // namespace plat

@@ -46,21 +46,21 @@ class RegistryKey : public std::enable_shared_from_this<RegistryKey> {
 
   // Path walks below this key (path syntax of SplitRegistryPath). Find answers
   // ERROR_SUCCESS or ERROR_FILE_NOT_FOUND and the path errors.
-  LONG Find(std::u16string_view path, std::shared_ptr<RegistryKey>& found);
+  [[nodiscard]] LONG Find(std::u16string_view path, std::shared_ptr<RegistryKey>& found);
   // Finds the key that holds the last key of a path, and that last name; an empty path
   // answers ERROR_INVALID_PARAMETER. The name views the path.
-  LONG FindParent(std::u16string_view path, std::shared_ptr<RegistryKey>& parent,
-                  std::u16string_view& name);
+  [[nodiscard]] LONG FindParent(std::u16string_view path, std::shared_ptr<RegistryKey>& parent,
+                                std::u16string_view& name);
   // Creates the missing keys of a path. With respectProtection, a write-protected key
   // refuses a new subkey (ERROR_ACCESS_DENIED). Nothing is created unless all of it can be.
-  LONG Create(std::u16string_view path, bool respectProtection, std::shared_ptr<RegistryKey>& key,
-              bool& created);
+  [[nodiscard]] LONG Create(std::u16string_view path, bool respectProtection, std::shared_ptr<RegistryKey>& key,
+                            bool& created);
 
   std::shared_ptr<RegistryKey> Subkey(std::u16string_view name) const;
   // Adds a new subkey; null when the name is taken, invalid, or too deep.
   std::shared_ptr<RegistryKey> AddSubkey(std::u16string_view name);
   // Detaches a subkey and marks it and everything below it deleted; false when absent.
-  bool RemoveSubkey(std::u16string_view name);
+  [[nodiscard]] bool RemoveSubkey(std::u16string_view name);
   size_t SubkeyCount() const { return subkeys_.size(); }
   const std::shared_ptr<RegistryKey>& SubkeyAt(size_t index) const { return subkeys_[index].key; }
 
@@ -68,7 +68,7 @@ class RegistryKey : public std::enable_shared_from_this<RegistryKey> {
   // Replaces the type and data of an existing value (keeping its spelling and place) or
   // appends a new one.
   void SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data);
-  bool DeleteValue(std::u16string_view name);
+  [[nodiscard]] bool DeleteValue(std::u16string_view name);
   size_t ValueCount() const { return values_.size(); }
   const RegistryValue& ValueAt(size_t index) const { return values_[index]; }
 

@@ -20,7 +20,7 @@ inline constexpr uint32_t kMaxRegistryKeyDepth = 512;
 // allowed. Answers ERROR_SUCCESS, ERROR_BAD_PATHNAME for an empty name inside the path
 // (leading or doubled backslash) and ERROR_INVALID_PARAMETER for a name that is not a
 // valid key name (IsValidRegistryKeyName).
-LONG SplitRegistryPath(std::u16string_view path, std::vector<std::u16string_view>& names);
+[[nodiscard]] LONG SplitRegistryPath(std::u16string_view path, std::vector<std::u16string_view>& names);
 
 // A key name as found in a stored tree: not empty, not too long, without a backslash or a
 // null character.

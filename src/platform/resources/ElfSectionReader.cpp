@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/resources/ByteReader.h"
+#include "platform/bytes/ByteReader.h"
 
 namespace plat {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/resources/ByteReader.h"
+#include "platform/bytes/ByteReader.h"
 
 namespace plat {
 

@@ -49,7 +49,7 @@ class ResourceFile {
 
  private:
   explicit ResourceFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  bool ReadRecords(std::string& fault);
+  [[nodiscard]] bool ReadRecords(std::string& fault);
 
   std::vector<uint8_t> bytes_;
   std::vector<ResourceEntry> entries_;

@@ -17,7 +17,7 @@ class ResourceId {
 
   // A call's argument: a pointer value below 0x10000 is a number, a text "#<decimal>"
   // below 0x10000 is that number, any other text a name. Null for a null argument.
-  static std::optional<ResourceId> FromArgument(LPCWSTR argument);
+  [[nodiscard]] static std::optional<ResourceId> FromArgument(LPCWSTR argument);
 
   bool IsNumber() const { return std::holds_alternative<WORD>(value_); }
   WORD Number() const { return std::get<WORD>(value_); }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/bytes/ByteReader.h"
 #include "platform/text/NameCase.h"
-#include "platform/resources/ByteReader.h"
 
 namespace plat {
 

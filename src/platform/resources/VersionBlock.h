@@ -28,7 +28,7 @@ class VersionBlock {
   // The value of the node the path names: keys separated by backslashes and compared
   // without regard to case; the root for "\" or an empty path. None when a node is
   // missing or a length on the way is damaged.
-  static std::optional<Value> Query(std::span<const uint8_t> block, std::u16string_view path);
+  [[nodiscard]] static std::optional<Value> Query(std::span<const uint8_t> block, std::u16string_view path);
 };
 
 }  // namespace plat

@@ -5,16 +5,16 @@
 #include <optional>
 #include <span>
 
+#include "platform/bytes/ByteReader.h"
 #include "platform/files/FileSystem.h"
-#include "platform/system/LastError.h"
 #include "platform/modules/ModuleTable.h"
-#include "platform/system/OsProfile.h"
-#include "platform/system/World.h"
-#include "platform/resources/ByteReader.h"
 #include "platform/resources/ModuleResourceSection.h"
 #include "platform/resources/ResourceFile.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/VersionBlock.h"
+#include "platform/system/LastError.h"
+#include "platform/system/OsProfile.h"
+#include "platform/system/World.h"
 
 namespace {
 

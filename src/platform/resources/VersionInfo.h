@@ -40,10 +40,10 @@ DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle);
 // Copies the version block into `data`. FALSE with ERROR_INSUFFICIENT_BUFFER when
 // `length` is below the block's size (a cut block would claim bytes it lacks), and
 // with the errors above.
-BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD handle, DWORD length, LPVOID data);
+[[nodiscard]] BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD handle, DWORD length, LPVOID data);
 // The value of a node of a block that GetFileVersionInfoW filled: "\" gives the
 // VS_FIXEDFILEINFO, "\VarFileInfo\Translation" the array of {language, code page}
 // pairs, "\StringFileInfo\<language><code page>\<key>" a text. `value` points into the
 // block; `length` is in characters for a text (its NUL included) and in bytes otherwise.
 // FALSE when the node is missing or the block is damaged.
-BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* value, PUINT length);
+[[nodiscard]] BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* value, PUINT length);

@@ -10,15 +10,15 @@
 #include "platform/spooler/SpoolerErrors.h"
 #include "platform/spooler/SpoolerRecords.h"
 
-BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-                LPDWORD pcReturned);
+[[nodiscard]] BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+                              LPDWORD pcReturned);
 // An unknown name fails with ERROR_INVALID_FORM_NAME.
-BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
-              LPDWORD pcbNeeded);
+[[nodiscard]] BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                            LPDWORD pcbNeeded);
 // A name already in use fails with ERROR_FILE_EXISTS; a size that is not positive or an
 // imageable area outside the form with ERROR_INVALID_FORM_SIZE; Flags must be FORM_USER
 // or FORM_PRINTER.
-BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
+[[nodiscard]] BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
 // Changes the flags, size and imageable area of a user or printer form; its name stays.
-BOOL SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm);
+[[nodiscard]] BOOL SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm);
 BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName);

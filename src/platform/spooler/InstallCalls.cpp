@@ -209,7 +209,10 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
     SpoolerFailure(refused);
     return nullptr;
   }
-  plat::Current<plat::Registry>().CreateKey(HKEY_LOCAL_MACHINE, Spooler::PrinterDataPath(printer.name));
+  // A data key the registry refuses (a write-protected branch) leaves the printer installed
+  // without one: the printer-data calls report that refusal themselves.
+  static_cast<void>(
+      plat::Current<plat::Registry>().CreateKey(HKEY_LOCAL_MACHINE, Spooler::PrinterDataPath(printer.name)));
   const uintptr_t value = plat::World::Current().Handles().Insert(
       std::make_shared<plat::PrinterHandle>(printer.name, PRINTER_ALL_ACCESS));
   session.Machine().Contents().printers.push_back(std::move(printer));
@@ -221,7 +224,8 @@ BOOL DeletePrinter(HANDLE hPrinter) {
   SpoolerSession session;
   if (DWORD error = session.Open(hPrinter, DELETE)) return SpoolerFailure(error);
   const std::u16string name = session.Printer().name;
-  plat::Current<plat::Registry>().DeleteKey(HKEY_LOCAL_MACHINE, Spooler::PrinterKeyPath(name));
+  // A printer whose key is gone already is deleted all the same.
+  static_cast<void>(plat::Current<plat::Registry>().DeleteKey(HKEY_LOCAL_MACHINE, Spooler::PrinterKeyPath(name)));
   std::erase_if(session.Machine().Contents().printers,
                 [&](const SpoolerPrinter& printer) { return plat::EqualsNoCase(printer.name, name); });
   return TRUE;

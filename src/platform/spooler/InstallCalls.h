@@ -13,10 +13,10 @@
 // driver directory; a bare file name is taken from the driver directory itself, as an
 // installer leaves it there. A driver of the same name is replaced (an upgrade). When a
 // copy fails the call fails with the copy's error and the driver list is unchanged.
-BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo);
+[[nodiscard]] BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo);
 // The folder that receives a driver's files before AddPrinterDriverW (level 1: its path).
-BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
-                                LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded);
+[[nodiscard]] BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory,
+                                              DWORD cbBuf, LPDWORD pcbNeeded);
 // Removes a driver that no printer uses (else ERROR_PRINTER_DRIVER_IN_USE); its files stay.
 BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName);
 
@@ -26,7 +26,7 @@ BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName)
 // ERROR_UNKNOWN_PORT); a name in use fails with ERROR_PRINTER_ALREADY_EXISTS. The printer
 // starts with an empty "PrinterDriverData" key and no default device mode unless one is
 // given. Answers a handle with PRINTER_ALL_ACCESS, or null.
-HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
+[[nodiscard]] HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
 // Removes the printer and its registry key, printer data included; needs DELETE access.
 // The handle stays open until ClosePrinter, and every other call on it fails.
 BOOL DeletePrinter(HANDLE hPrinter);

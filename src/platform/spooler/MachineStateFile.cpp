@@ -1,9 +1,9 @@
 #include "platform/spooler/MachineStateFile.h"
 
+#include "platform/bytes/StateReader.h"
+#include "platform/bytes/StateWriter.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFile.h"
-#include "platform/spooler/StateReader.h"
-#include "platform/spooler/StateWriter.h"
 #include "platform/spooler/SpoolerFile.h"
 
 namespace plat {
@@ -20,18 +20,17 @@ constexpr size_t kMaxPathLength = 32767;
 constexpr size_t kMinEntryBytes = 12;
 
 bool DecodeEntries(StateReader& in, std::vector<SandboxEntry>& files) {
-  uint32_t count = 0;
-  if (!in.Count(count, kMinEntryBytes)) return false;
-  files.resize(count);
+  files.resize(in.ReadCount(kMinEntryBytes));
   for (SandboxEntry& entry : files) {
-    uint32_t kind = 0;
-    std::span<const uint8_t> content;
-    if (!in.U32(kind) || !in.Text(entry.path, kMaxPathLength) || !in.Block(content)) return false;
+    const uint32_t kind = in.ReadU32();
+    entry.path = in.ReadText(kMaxPathLength);
+    const std::span<const uint8_t> content = in.ReadBlock();
+    if (in.Failed()) return false;
     if (kind != kDirectoryKind && kind != kFileKind) return in.Fail();
     entry.isDirectory = kind == kDirectoryKind;
     entry.bytes.assign(content.begin(), content.end());
   }
-  return true;
+  return !in.Failed();
 }
 
 bool IsValidRegistry(std::span<const uint8_t> bytes) {
@@ -42,20 +41,19 @@ bool IsValidRegistry(std::span<const uint8_t> bytes) {
 // Checks the header and the checksum; the body on success.
 std::optional<std::span<const uint8_t>> CheckedBody(std::span<const uint8_t> bytes, std::string& why) {
   StateReader in(bytes);
-  uint32_t magic = 0;
-  uint32_t version = 0;
-  uint32_t length = 0;
-  uint32_t checksum = 0;
-  std::span<const uint8_t> body;
-  if (!in.U32(magic) || magic != kMagic) {
+  if (in.ReadU32() != kMagic) {
     why = "it is not a machine state file";
     return std::nullopt;
   }
-  if (!in.U32(version) || version != kVersion) {
+  const uint32_t version = in.ReadU32();
+  if (version != kVersion) {
     why = "its version (" + std::to_string(version) + ") is not one this program reads";
     return std::nullopt;
   }
-  if (!in.U32(length) || !in.U32(checksum) || !in.Raw(length, body) || !in.AtEnd()) {
+  const uint32_t length = in.ReadU32();
+  const uint32_t checksum = in.ReadU32();
+  const std::span<const uint8_t> body = in.ReadBytes(length);
+  if (!in.AtEnd()) {
     why = "it is cut short or has bytes after its end";
     return std::nullopt;
   }
@@ -79,20 +77,20 @@ uint32_t MachineStateFile::Checksum(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> MachineStateFile::Encode(const MachineImage& image) {
   StateWriter body;
-  body.Block(image.registry);
-  body.Block(SpoolerFile::Encode(image.spooler));
-  body.U32(static_cast<uint32_t>(image.files.size()));
+  body.WriteBlock(image.registry);
+  body.WriteBlock(SpoolerFile::Encode(image.spooler));
+  body.WriteU32(static_cast<uint32_t>(image.files.size()));
   for (const SandboxEntry& entry : image.files) {
-    body.U32(entry.isDirectory ? kDirectoryKind : kFileKind);
-    body.Text(entry.path);
-    body.Block(entry.bytes);
+    body.WriteU32(entry.isDirectory ? kDirectoryKind : kFileKind);
+    body.WriteText(entry.path);
+    body.WriteBlock(entry.bytes);
   }
   StateWriter file;
-  file.U32(kMagic);
-  file.U32(kVersion);
-  file.U32(static_cast<uint32_t>(body.Bytes().size()));
-  file.U32(Checksum(body.Bytes()));
-  file.Raw(body.Bytes());
+  file.WriteU32(kMagic);
+  file.WriteU32(kVersion);
+  file.WriteU32(static_cast<uint32_t>(body.Bytes().size()));
+  file.WriteU32(Checksum(body.Bytes()));
+  file.WriteBytes(body.Bytes());
   return file.Take();
 }
 
@@ -100,16 +98,16 @@ std::optional<MachineImage> MachineStateFile::Decode(std::span<const uint8_t> by
   std::optional<std::span<const uint8_t>> body = CheckedBody(bytes, why);
   if (!body) return std::nullopt;
   StateReader in(*body);
-  std::span<const uint8_t> registry;
-  std::span<const uint8_t> spooler;
   MachineImage image;
-  if (!in.Block(registry) || !IsValidRegistry(registry)) {
+  const std::span<const uint8_t> registry = in.ReadBlock();
+  if (in.Failed() || !IsValidRegistry(registry)) {
     why = "its registry is damaged";
     return std::nullopt;
   }
   image.registry.assign(registry.begin(), registry.end());
+  const std::span<const uint8_t> spooler = in.ReadBlock();
   std::optional<SpoolerContents> contents;
-  if (!in.Block(spooler) || !(contents = SpoolerFile::Decode(spooler))) {
+  if (in.Failed() || !(contents = SpoolerFile::Decode(spooler))) {
     why = "its spooler (drivers, printers or forms) is damaged";
     return std::nullopt;
   }

@@ -26,7 +26,7 @@ namespace plat {
 class MachineStateFile {
  public:
   static std::vector<uint8_t> Encode(const MachineImage& image);
-  static std::optional<MachineImage> Decode(std::span<const uint8_t> bytes, std::string& why);
+  [[nodiscard]] static std::optional<MachineImage> Decode(std::span<const uint8_t> bytes, std::string& why);
 
   // The CRC-32 of the bytes.
   static uint32_t Checksum(std::span<const uint8_t> bytes);

@@ -168,7 +168,8 @@ BOOL ClosePrinter(HANDLE hPrinter) {
   if (!handles.Lookup<plat::PrinterHandle>(plat::HandleValue(hPrinter))) {
     return SpoolerFailure(ERROR_INVALID_HANDLE);
   }
-  handles.Remove(plat::HandleValue(hPrinter));
+  // Another thread may have closed it since the look-up.
+  if (!handles.Remove(plat::HandleValue(hPrinter))) return SpoolerFailure(ERROR_INVALID_HANDLE);
   return TRUE;
 }
 

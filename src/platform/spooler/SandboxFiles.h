@@ -23,7 +23,8 @@ class SandboxFiles {
  public:
   // Every directory and regular file below the root, sorted by path so that a directory
   // comes before what it holds; false with the reason when one cannot be read.
-  static bool Collect(const std::filesystem::path& root, std::vector<SandboxEntry>& entries, std::string& why);
+  [[nodiscard]] static bool Collect(const std::filesystem::path& root, std::vector<SandboxEntry>& entries,
+                                    std::string& why);
 
   // True when the list can be put back safely: every path is relative and made of plain
   // names (none empty, ".", ".." or holding a separator, a colon or a control character),
@@ -33,8 +34,8 @@ class SandboxFiles {
 
   // Makes the root hold exactly the entries. They are first written beside the root and
   // then take the place of its old contents, so a failed write leaves the root as it was.
-  static bool Replace(const std::filesystem::path& root, const std::vector<SandboxEntry>& entries,
-                      std::string& why);
+  [[nodiscard]] static bool Replace(const std::filesystem::path& root, const std::vector<SandboxEntry>& entries,
+                                    std::string& why);
 };
 
 }  // namespace plat

@@ -34,7 +34,7 @@ class SpoolBuffer {
   // buffer answers false with ERROR_INSUFFICIENT_BUFFER and is left untouched. Otherwise
   // the planned texts and bytes are written and true answered; the caller then puts its
   // records with PutRecord.
-  bool Deliver(BYTE* buffer, DWORD size, DWORD* needed) const;
+  [[nodiscard]] bool Deliver(BYTE* buffer, DWORD size, DWORD* needed) const;
 
   // The address of a planned piece inside the delivered buffer (null for kNone).
   template <class T>

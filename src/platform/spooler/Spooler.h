@@ -43,7 +43,7 @@ class Spooler {
   // they come from the printer's security descriptor, which this machine does not keep).
   // A user with PRINTER_ACCESS_USE alone opens the printer to print but never to change
   // it. False when there is no such printer.
-  bool SetUserRights(std::u16string_view printerName, ACCESS_MASK rights);
+  [[nodiscard]] bool SetUserRights(std::u16string_view printerName, ACCESS_MASK rights);
 
   // The registry key (under HKEY_LOCAL_MACHINE) of a printer, and its printer data.
   // Backslashes of a network printer's name become commas in the key name.

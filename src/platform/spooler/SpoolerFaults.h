@@ -40,7 +40,7 @@ class SpoolerFaults {
   // clears the call's plan.
   void Fail(SpoolerCall call, DWORD error, uint32_t count = 1, uint32_t skip = 0);
   // The error the current call is to fail with, using up one fault; nullopt to go on.
-  std::optional<DWORD> Take(SpoolerCall call);
+  [[nodiscard]] std::optional<DWORD> Take(SpoolerCall call);
 
  private:
   struct Plan {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/text/NameCase.h"
+#include "platform/bytes/StateReader.h"
+#include "platform/bytes/StateWriter.h"
 #include "platform/spooler/BuiltinForms.h"
-#include "platform/spooler/StateReader.h"
-#include "platform/spooler/StateWriter.h"
 #include "platform/spooler/DevModeBytes.h"
 #include "platform/spooler/Spooler.h"
 #include "platform/spooler/SpoolerSession.h"
+#include "platform/text/NameCase.h"
 
 namespace plat {
 
@@ -25,17 +25,17 @@ constexpr size_t kMinPrinterBytes = 20 * 4;
 constexpr size_t kMinFormBytes = 8 * 4;
 
 void EncodeDriver(StateWriter& out, const SpoolerDriver& driver) {
-  out.Text(driver.name);
-  out.Text(driver.environment);
-  out.U32(driver.version);
-  out.Text(driver.driverPath);
-  out.Text(driver.dataFile);
-  out.Text(driver.configFile);
-  out.Text(driver.helpFile);
-  out.U32(static_cast<uint32_t>(driver.dependentFiles.size()));
-  for (const std::u16string& file : driver.dependentFiles) out.Text(file);
-  out.Text(driver.monitorName);
-  out.Text(driver.defaultDataType);
+  out.WriteText(driver.name);
+  out.WriteText(driver.environment);
+  out.WriteU32(driver.version);
+  out.WriteText(driver.driverPath);
+  out.WriteText(driver.dataFile);
+  out.WriteText(driver.configFile);
+  out.WriteText(driver.helpFile);
+  out.WriteU32(static_cast<uint32_t>(driver.dependentFiles.size()));
+  for (const std::u16string& file : driver.dependentFiles) out.WriteText(file);
+  out.WriteText(driver.monitorName);
+  out.WriteText(driver.defaultDataType);
 }
 
 void EncodePrinter(StateWriter& out, const SpoolerPrinter& printer) {
@@ -43,22 +43,22 @@ void EncodePrinter(StateWriter& out, const SpoolerPrinter& printer) {
        {&printer.name, &printer.serverName, &printer.shareName, &printer.portName, &printer.driverName,
         &printer.comment, &printer.location, &printer.sepFile, &printer.printProcessor, &printer.datatype,
         &printer.parameters}) {
-    out.Text(*text);
+    out.WriteText(*text);
   }
   for (DWORD number : {printer.attributes, printer.priority, printer.defaultPriority, printer.startTime,
                        printer.untilTime, printer.userRights, printer.publication}) {
-    out.U32(number);
+    out.WriteU32(number);
   }
-  out.Text(printer.objectGuid);
-  out.Block(printer.devMode.empty() ? std::vector<uint8_t>{} : DevModeBytes::ToLittleEndian(printer.devMode));
+  out.WriteText(printer.objectGuid);
+  out.WriteBlock(printer.devMode.empty() ? std::vector<uint8_t>{} : DevModeBytes::ToLittleEndian(printer.devMode));
 }
 
 void EncodeForm(StateWriter& out, const SpoolerForm& form) {
-  out.U32(form.flags);
-  out.Text(form.name);
+  out.WriteU32(form.flags);
+  out.WriteText(form.name);
   for (LONG number : {form.size.cx, form.size.cy, form.imageableArea.left, form.imageableArea.top,
                       form.imageableArea.right, form.imageableArea.bottom}) {
-    out.I32(number);
+    out.WriteI32(number);
   }
 }
 
@@ -74,19 +74,17 @@ bool IsValidDriver(const SpoolerDriver& driver, const std::vector<SpoolerDriver>
 }
 
 bool DecodeDriver(StateReader& in, SpoolerDriver& driver) {
-  uint32_t dependentCount = 0;
-  in.Text(driver.name, Spooler::kMaxNameLength);
-  in.Text(driver.environment, Spooler::kMaxNameLength);
-  in.U32(driver.version);
+  driver.name = in.ReadText(Spooler::kMaxNameLength);
+  driver.environment = in.ReadText(Spooler::kMaxNameLength);
+  driver.version = in.ReadU32();
   for (std::u16string* path : {&driver.driverPath, &driver.dataFile, &driver.configFile, &driver.helpFile}) {
-    in.Text(*path, kMaxTextLength);
+    *path = in.ReadText(kMaxTextLength);
   }
-  if (!in.Count(dependentCount, 4)) return false;
-  driver.dependentFiles.resize(dependentCount);
-  for (std::u16string& file : driver.dependentFiles) in.Text(file, kMaxTextLength);
-  in.Text(driver.monitorName, kMaxTextLength);
-  in.Text(driver.defaultDataType, kMaxTextLength);
-  return in.ok();
+  driver.dependentFiles.resize(in.ReadCount(4));
+  for (std::u16string& file : driver.dependentFiles) file = in.ReadText(kMaxTextLength);
+  driver.monitorName = in.ReadText(kMaxTextLength);
+  driver.defaultDataType = in.ReadText(kMaxTextLength);
+  return !in.Failed();
 }
 
 bool IsValidPrinterName(const SpoolerPrinter& printer) {
@@ -105,20 +103,18 @@ bool IsValidPrinter(const SpoolerPrinter& printer, const SpoolerContents& before
 
 bool DecodePrinter(StateReader& in, SpoolerPrinter& printer) {
   for (std::u16string* text :
-       {&printer.name, &printer.serverName, &printer.shareName, &printer.portName, &printer.driverName}) {
-    in.Text(*text, kMaxTextLength);
-  }
-  for (std::u16string* text : {&printer.comment, &printer.location, &printer.sepFile, &printer.printProcessor,
-                               &printer.datatype, &printer.parameters}) {
-    in.Text(*text, kMaxTextLength);
+       {&printer.name, &printer.serverName, &printer.shareName, &printer.portName, &printer.driverName,
+        &printer.comment, &printer.location, &printer.sepFile, &printer.printProcessor, &printer.datatype,
+        &printer.parameters}) {
+    *text = in.ReadText(kMaxTextLength);
   }
   for (DWORD* number : {&printer.attributes, &printer.priority, &printer.defaultPriority, &printer.startTime,
                         &printer.untilTime, &printer.userRights, &printer.publication}) {
-    in.U32(*number);
+    *number = in.ReadU32();
   }
-  in.Text(printer.objectGuid, kMaxTextLength);
-  std::span<const uint8_t> devMode;
-  if (!in.Block(devMode)) return false;
+  printer.objectGuid = in.ReadText(kMaxTextLength);
+  const std::span<const uint8_t> devMode = in.ReadBlock();
+  if (in.Failed()) return false;
   if (devMode.empty()) return true;
   auto record = DevModeBytes::FromLittleEndian(devMode);
   if (!record) return in.Fail();
@@ -133,20 +129,20 @@ bool IsValidForm(const SpoolerForm& form, const std::vector<SpoolerForm>& before
 }
 
 bool DecodeForm(StateReader& in, SpoolerForm& form) {
-  in.U32(form.flags);
-  in.Text(form.name, Spooler::kMaxNameLength);
+  form.flags = in.ReadU32();
+  form.name = in.ReadText(Spooler::kMaxNameLength);
   for (LONG* number : {&form.size.cx, &form.size.cy, &form.imageableArea.left, &form.imageableArea.top,
                        &form.imageableArea.right, &form.imageableArea.bottom}) {
-    in.I32(*number);
+    *number = in.ReadI32();
   }
-  return in.ok();
+  return !in.Failed();
 }
 
 // Reads a list, each entry checked against the entries before it.
 template <class Entry, class DecodeEntry, class IsValid>
 bool DecodeList(StateReader& in, size_t minEntryBytes, std::vector<Entry>& list, DecodeEntry decode, IsValid valid) {
-  uint32_t count = 0;
-  if (!in.Count(count, minEntryBytes)) return false;
+  const uint32_t count = in.ReadCount(minEntryBytes);
+  if (in.Failed()) return false;
   for (uint32_t i = 0; i < count; ++i) {
     Entry entry;
     if (!decode(in, entry) || !valid(entry)) return in.Fail();
@@ -159,22 +155,20 @@ bool DecodeList(StateReader& in, size_t minEntryBytes, std::vector<Entry>& list,
 
 std::vector<uint8_t> SpoolerFile::Encode(const SpoolerContents& contents) {
   StateWriter out;
-  out.U32(kMagic);
-  out.U32(kVersion);
-  out.U32(static_cast<uint32_t>(contents.drivers.size()));
+  out.WriteU32(kMagic);
+  out.WriteU32(kVersion);
+  out.WriteU32(static_cast<uint32_t>(contents.drivers.size()));
   for (const SpoolerDriver& driver : contents.drivers) EncodeDriver(out, driver);
-  out.U32(static_cast<uint32_t>(contents.printers.size()));
+  out.WriteU32(static_cast<uint32_t>(contents.printers.size()));
   for (const SpoolerPrinter& printer : contents.printers) EncodePrinter(out, printer);
-  out.U32(static_cast<uint32_t>(contents.forms.size()));
+  out.WriteU32(static_cast<uint32_t>(contents.forms.size()));
   for (const SpoolerForm& form : contents.forms) EncodeForm(out, form);
   return out.Take();
 }
 
 std::optional<SpoolerContents> SpoolerFile::Decode(std::span<const uint8_t> bytes) {
   StateReader in(bytes);
-  uint32_t magic = 0;
-  uint32_t version = 0;
-  if (!in.U32(magic) || magic != kMagic || !in.U32(version) || version != kVersion) return std::nullopt;
+  if (in.ReadU32() != kMagic || in.ReadU32() != kVersion) return std::nullopt;
   SpoolerContents contents;
   const bool complete =
       DecodeList(in, kMinDriverBytes, contents.drivers, DecodeDriver,

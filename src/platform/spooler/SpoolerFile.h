@@ -31,7 +31,7 @@ namespace plat {
 class SpoolerFile {
  public:
   static std::vector<uint8_t> Encode(const SpoolerContents& contents);
-  static std::optional<SpoolerContents> Decode(std::span<const uint8_t> bytes);
+  [[nodiscard]] static std::optional<SpoolerContents> Decode(std::span<const uint8_t> bytes);
 };
 
 }  // namespace plat

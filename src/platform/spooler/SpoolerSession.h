@@ -25,7 +25,7 @@ class SpoolerSession {
   // Finds the printer of an open printer handle and checks that the handle holds
   // `required`: ERROR_SUCCESS, ERROR_INVALID_HANDLE (not an open printer handle, or its
   // printer was deleted) or ERROR_ACCESS_DENIED.
-  DWORD Open(HANDLE handle, ACCESS_MASK required = 0);
+  [[nodiscard]] DWORD Open(HANDLE handle, ACCESS_MASK required = 0);
   // The printer found by Open.
   SpoolerPrinter& Printer() { return *printer_; }
 

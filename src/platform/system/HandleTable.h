@@ -22,7 +22,7 @@ class HandleTable {
   }
 
   // Removes a handle; false when it was not open.
-  bool Remove(uintptr_t handle);
+  [[nodiscard]] bool Remove(uintptr_t handle);
 
   size_t Count() const;
 

@@ -38,8 +38,8 @@ using LPOSVERSIONINFOEXW = OSVERSIONINFOEXW*;
 // Fills the record whose dwOSVersionInfoSize is 276, or 284 for the extended record
 // (passed as OSVERSIONINFOW* as usual, or directly). Any other size: FALSE with
 // ERROR_INSUFFICIENT_BUFFER.
-BOOL GetVersionExW(LPOSVERSIONINFOW info);
-BOOL GetVersionExW(LPOSVERSIONINFOEXW info);
+[[nodiscard]] BOOL GetVersionExW(LPOSVERSIONINFOW info);
+[[nodiscard]] BOOL GetVersionExW(LPOSVERSIONINFOEXW info);
 
 // Major version in the low byte, minor in the next, build in the high word; bit 31 set
 // (and the build cut to 15 bits) for a platform other than Windows NT.
@@ -51,13 +51,13 @@ inline constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
 // `size` holds the buffer's characters (bytes for the A form) and receives the name's
 // length with its NUL. A buffer too small: FALSE, ERROR_INSUFFICIENT_BUFFER and the
 // size needed.
-BOOL GetUserNameW(LPWSTR buffer, LPDWORD size);
-BOOL GetUserNameA(LPSTR buffer, LPDWORD size);
+[[nodiscard]] BOOL GetUserNameW(LPWSTR buffer, LPDWORD size);
+[[nodiscard]] BOOL GetUserNameA(LPSTR buffer, LPDWORD size);
 
 // As the user name, except that on success `size` receives the length without the NUL,
 // and a buffer too small fails with ERROR_BUFFER_OVERFLOW (size needed with the NUL).
-BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
-BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
+[[nodiscard]] BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
+[[nodiscard]] BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
 
 // number × numerator / denominator with a 64-bit intermediate product, rounded half away
 // from zero; -1 when the denominator is 0 or the result does not fit 32 bits.

@@ -40,7 +40,7 @@ class CRuntimeLocale {
   static constexpr size_t kCategories = 5;
 
   std::string NameOf(LocaleCategory category) const;
-  bool SetComposite(std::string_view composite);
+  [[nodiscard]] bool SetComposite(std::string_view composite);
 
   mutable std::mutex mutex_;
   std::array<UINT, kCategories> codePages_{};

@@ -253,8 +253,9 @@ int strcoll(const char* a, const char* b) {
   if (codePage == 0) return std::strcmp(a, b);
   std::u16string wideA;
   std::u16string wideB;
-  DecodeText(codePage, a, wideA, u'\uFFFD');
-  DecodeText(codePage, b, wideB, u'\uFFFD');
+  // With a replacement only an unknown code page fails, and the locale's is known.
+  static_cast<void>(DecodeText(codePage, a, wideA, u'\uFFFD'));
+  static_cast<void>(DecodeText(codePage, b, wideB, u'\uFFFD'));
   if (int decoded = CompareDecoded(wideA, wideB)) return decoded;
   return Sign(std::strcmp(a, b));
 }
@@ -264,7 +265,8 @@ size_t strxfrm(char* dst, const char* src, size_t n) {
   UINT codePage = CollateCodePage();
   if (codePage == 0) return StoreKey(std::string_view(src), dst, n);
   std::u16string wide;
-  DecodeText(codePage, src, wide, u'\uFFFD');
+  // With a replacement only an unknown code page fails, and the locale's is known.
+  static_cast<void>(DecodeText(codePage, src, wide, u'\uFFFD'));
   std::string key = DecodedKey<std::string>(wide, kNarrowSeparator);
   key.push_back(kNarrowSeparator);
   key += src;

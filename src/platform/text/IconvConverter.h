@@ -28,7 +28,7 @@ class IconvConverter {
   // The descriptor starts from its initial shift state, whatever an earlier conversion
   // that stopped at a fault left in it.
   template <class OnInvalid>
-  bool Run(std::string_view in, std::string& out, OnInvalid onInvalid) {
+  [[nodiscard]] bool Run(std::string_view in, std::string& out, OnInvalid onInvalid) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();

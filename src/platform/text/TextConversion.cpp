@@ -174,13 +174,15 @@ size_t FirstCharBytes(UINT codePage, std::string_view text) {
 
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
-  EncodeText(kCodePageUtf8, text, out, "\xEF\xBF\xBD", nullptr);
+  // With a replacement only an unknown code page fails, and UTF-8 is always known.
+  static_cast<void>(EncodeText(kCodePageUtf8, text, out, "\xEF\xBF\xBD", nullptr));
   return out;
 }
 
 std::u16string FromUtf8(std::string_view text) {
   std::u16string out;
-  DecodeText(kCodePageUtf8, text, out, u'\uFFFD');
+  // With a replacement only an unknown code page fails, and UTF-8 is always known.
+  static_cast<void>(DecodeText(kCodePageUtf8, text, out, u'\uFFFD'));
   return out;
 }
 
@@ -195,13 +197,15 @@ bool Utf16ToMultiByte(UINT codePage, std::u16string_view in, std::string& out,
 
 std::u16string AnsiToUtf16(std::string_view text) {
   std::u16string out;
-  DecodeText(AnsiCodePage(), text, out, u'?');
+  // With a replacement only an unknown code page fails, and the ANSI page is always known.
+  static_cast<void>(DecodeText(AnsiCodePage(), text, out, u'?'));
   return out;
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
   std::string out;
-  EncodeText(AnsiCodePage(), text, out, "?", nullptr);
+  // With a replacement only an unknown code page fails, and the ANSI page is always known.
+  static_cast<void>(EncodeText(AnsiCodePage(), text, out, "?", nullptr));
   return out;
 }
 

@@ -25,20 +25,20 @@ std::u16string FromUtf8(std::string_view text);
 
 // Strict conversions: false when the code page is unknown or the input is not valid
 // text of the source encoding; `out` then holds the part converted before the fault.
-bool MultiByteToUtf16(UINT codePage, std::string_view in, std::u16string& out);
+[[nodiscard]] bool MultiByteToUtf16(UINT codePage, std::string_view in, std::u16string& out);
 // Characters the code page lacks become '?' and set *usedDefault when given.
-bool Utf16ToMultiByte(UINT codePage, std::u16string_view in, std::string& out,
-                      bool* usedDefault = nullptr);
+[[nodiscard]] bool Utf16ToMultiByte(UINT codePage, std::u16string_view in, std::string& out,
+                                    bool* usedDefault = nullptr);
 
 // Decoding with a choice: without a replacement, undecodable input fails the conversion
 // (`out` holds the part before the fault); with one, each undecodable byte becomes it.
-bool DecodeText(UINT codePage, std::string_view in, std::u16string& out,
-                std::optional<char16_t> replacement);
+[[nodiscard]] bool DecodeText(UINT codePage, std::string_view in, std::u16string& out,
+                              std::optional<char16_t> replacement);
 // Encoding with a choice: without default bytes, a character the page lacks (or a lone
 // surrogate) fails the conversion; with them, each such character becomes those bytes
 // and *usedDefault is set when given.
-bool EncodeText(UINT codePage, std::u16string_view in, std::string& out,
-                std::optional<std::string_view> defaultBytes, bool* usedDefault);
+[[nodiscard]] bool EncodeText(UINT codePage, std::u16string_view in, std::string& out,
+                              std::optional<std::string_view> defaultBytes, bool* usedDefault);
 
 // Bytes taken by the first character of `text`; 0 when `text` does not begin with a
 // complete, valid character of the code page.

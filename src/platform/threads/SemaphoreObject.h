@@ -18,7 +18,7 @@ class SemaphoreObject : public KernelObject {
 
   // Adds `count` (> 0) and answers the count before in *previousCount. False, changing
   // nothing, when the count would exceed the maximum.
-  bool Release(LONG count, LONG* previousCount);
+  [[nodiscard]] bool Release(LONG count, LONG* previousCount);
 
  private:
   const LONG maximum_;

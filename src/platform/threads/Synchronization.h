@@ -20,8 +20,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
 // A semaphore with `initialCount` (0 ... maximumCount) and `maximumCount` (> 0).
 // A named one that exists already is opened instead, with ERROR_ALREADY_EXISTS;
 // otherwise the last error is ERROR_SUCCESS. Security attributes are ignored.
-HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES attributes, LONG initialCount,
-                        LONG maximumCount, LPCWSTR name);
+[[nodiscard]] HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount,
+                                      LPCWSTR name);
 
 // Adds `releaseCount` (> 0) to the count, answering the count before in
 // *previousCount when given. FALSE with ERROR_TOO_MANY_POSTS, changing nothing,
@@ -38,5 +38,5 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
 // The owning thread may enter again; it leaves as often as it entered.
 void EnterCriticalSection(LPCRITICAL_SECTION section);
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
+[[nodiscard]] BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
 void LeaveCriticalSection(LPCRITICAL_SECTION section);

@@ -21,7 +21,7 @@ class ThreadFaults {
   void Fail(Kind kind, uint32_t count);
 
   // True, using up one fault, when the current call of that kind is to fail.
-  bool Take(Kind kind);
+  [[nodiscard]] bool Take(Kind kind);
 
  private:
   static constexpr size_t kKindCount = 3;

@@ -127,7 +127,8 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess,
   }
   plat::HandleTable& handles = plat::World::Current().Handles();
   *target = plat::ToHandle<HANDLE>(handles.Insert(std::move(object)));
-  if ((options & DUPLICATE_CLOSE_SOURCE) != 0) handles.Remove(plat::HandleValue(source));
+  // A source that another thread closed meanwhile is closed all the same.
+  if ((options & DUPLICATE_CLOSE_SOURCE) != 0) static_cast<void>(handles.Remove(plat::HandleValue(source)));
   return TRUE;
 }
 

@@ -23,9 +23,8 @@ inline constexpr DWORD DUPLICATE_SAME_ACCESS = 0x2;
 // Starts `start(parameter)` on a new thread. Answers a handle that becomes signalled
 // when the thread ends, and the thread's id in *threadId when given; null with the
 // last error when no thread was started.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize,
-                    LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD creationFlags,
-                    LPDWORD threadId);
+[[nodiscard]] HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                                  LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
 
 // Ends the calling thread with `exitCode`. The thread's stack is unwound by an
 // exception that CreateThread's start-up code catches: destructors run, and a
@@ -35,7 +34,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize,
 [[noreturn]] void ExitThread(DWORD exitCode);
 
 // FALSE with ERROR_INVALID_HANDLE when `thread` is not a thread handle.
-BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+[[nodiscard]] BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 
 // Pseudo handles: constants standing for the calling thread and the process. They
 // need no closing; DuplicateHandle turns them into real handles.
@@ -47,8 +46,8 @@ DWORD GetCurrentThreadId();
 // handles must be GetCurrentProcess()). The current-thread pseudo handle gives a real,
 // waitable handle to the calling thread, whoever started it. Access rights and
 // inheritance are not modelled.
-BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess,
-                     LPHANDLE target, DWORD desiredAccess, BOOL inheritHandle, DWORD options);
+[[nodiscard]] BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target,
+                                   DWORD desiredAccess, BOOL inheritHandle, DWORD options);
 
 void Sleep(DWORD milliseconds);
 

@@ -24,12 +24,12 @@ class TlsSlotTable {
   static TlsSlotTable& Instance();
 
   // The lowest free index, or false when none is left.
-  bool Allocate(DWORD* index);
-  bool Free(DWORD index);
+  [[nodiscard]] bool Allocate(DWORD* index);
+  [[nodiscard]] bool Free(DWORD index);
 
   // False when the index is not allocated.
   bool Get(DWORD index, LPVOID* value) const;
-  bool Set(DWORD index, LPVOID value);
+  [[nodiscard]] bool Set(DWORD index, LPVOID value);
 
  private:
   TlsSlotTable() = default;

@@ -82,7 +82,9 @@ LRESULT ButtonControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
       window.style = (window.style & 0xFFFF0000u) | static_cast<WORD>(wParam);
       if (lParam != 0) Invalidate(handle);
       return 0;
-    case BM_CLICK: UserClick(handle); return 0;
+    case BM_CLICK:
+      static_cast<void>(UserClick(handle));  // a disabled, hidden or group box ignores the click
+      return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       if ((window.style & BS_NOTIFY) != 0) {

@@ -15,7 +15,7 @@ class ButtonControl : public ControlState {
   // The user's click: a disabled or hidden button does nothing. An automatic check box
   // toggles (three-state: unchecked, checked, indeterminate); an automatic radio button
   // checks itself and unchecks the other automatic radio buttons of its group.
-  static bool UserClick(HWND window);
+  [[nodiscard]] static bool UserClick(HWND window);
 
   std::u16string DumpState() const override;
 

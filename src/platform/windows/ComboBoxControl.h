@@ -19,10 +19,10 @@ class ComboBoxControl : public ControlState {
   // The user drops the list and picks item `index`: CBN_DROPDOWN, CBN_SELENDOK,
   // CBN_CLOSEUP, then CBN_SELCHANGE; the edit field shows the item's text only after
   // CBN_SELCHANGE, as on Windows.
-  static bool UserSelect(HWND window, int index);
+  [[nodiscard]] static bool UserSelect(HWND window, int index);
   // The user types over the edit field of a drop-down: CBN_EDITUPDATE and
   // CBN_EDITCHANGE for every character kept. False for a drop-down list.
-  static bool UserType(HWND window, const std::u16string& text);
+  [[nodiscard]] static bool UserType(HWND window, const std::u16string& text);
 
   std::u16string DumpState() const override;
   std::vector<std::u16string> DumpItems() const override { return items.DumpLines(); }

@@ -46,5 +46,5 @@ inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 // style separated by blanks). FALSE when the user cancels (CommDlgExtendedError 0), for
 // a buffer too small (FNERR_BUFFERTOOSMALL; its first word then holds the size needed,
 // in characters) and for a bad structure size (CDERR_STRUCTSIZE).
-BOOL GetOpenFileNameW(LPOPENFILENAMEW dialog);
+[[nodiscard]] BOOL GetOpenFileNameW(LPOPENFILENAMEW dialog);
 DWORD CommDlgExtendedError();

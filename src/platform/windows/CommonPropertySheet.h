@@ -65,4 +65,4 @@ inline constexpr LONG ERR_CPSUI_GETLASTERROR = -1;
 // could be shown; `result` receives the Result the sheet function left in its
 // PROPSHEETUI_INFO. A page's CPSFUNC_SET_RESULT calls the sheet function at once with
 // SET_RESULT and a SETRESULT_INFO.
-LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI sheetFunction, LPARAM lParam, LPDWORD result);
+[[nodiscard]] LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI sheetFunction, LPARAM lParam, LPDWORD result);

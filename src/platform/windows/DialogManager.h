@@ -26,8 +26,8 @@ class DialogManager {
   // Creates the dialog and its controls and sends WM_INITDIALOG; shows it when the
   // template has WS_VISIBLE (or `forceVisible`). Null when a control's class is unknown
   // or the dialog was destroyed during WM_INITDIALOG.
-  static HWND Create(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc,
-                     LPARAM initParam, const Origin& origin, bool modal);
+  [[nodiscard]] static HWND Create(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc,
+                                   LPARAM initParam, const Origin& origin, bool modal);
 
   // Runs the dialog modally: the owner is disabled, the dialog shown and painted, its
   // script run (or Escape pressed); ends with the EndDialog result (IDCANCEL when the
@@ -43,9 +43,9 @@ class DialogManager {
 
   // The bytes of a named template, parsed; empty (with the error set) when missing or
   // damaged.
-  static std::optional<DialogTemplate> Load(HINSTANCE instance, LPCWSTR name);
+  [[nodiscard]] static std::optional<DialogTemplate> Load(HINSTANCE instance, LPCWSTR name);
   // A template handed in by pointer: read as far as the template itself extends.
-  static std::optional<DialogTemplate> FromMemory(const void* dialogTemplate);
+  [[nodiscard]] static std::optional<DialogTemplate> FromMemory(const void* dialogTemplate);
 };
 
 }  // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/windows/DialogTemplate.h"
 
+#include "platform/bytes/ByteReader.h"
+
 namespace plat {
 
 namespace {
@@ -12,136 +14,81 @@ constexpr size_t kExtendedHeaderSize = 26;
 constexpr size_t kClassicItemMinimum = 24;
 constexpr size_t kExtendedItemMinimum = 32;
 
-// Reads little-endian fields in order; any read past the end marks the reader failed
-// and yields zeros, so callers check once at the end.
-class Reader {
- public:
-  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+// A string ends at a NUL; one without is read as empty and fails the reader.
+std::u16string ReadString(ByteReader& in) { return in.ReadTerminatedUtf16().value_or(u""); }
 
-  bool Ok() const { return ok_; }
-  size_t Offset() const { return offset_; }
-  size_t Remaining() const { return ok_ ? bytes_.size() - offset_ : 0; }
+int16_t ReadShort(ByteReader& in) { return static_cast<int16_t>(in.ReadU16()); }
 
-  uint8_t Byte() {
-    if (!Has(1)) return 0;
-    return bytes_[offset_++];
+// Nothing (one zero word), an ordinal (0xFFFF and the number) or a name up to a NUL.
+DialogTemplate::NameOrOrdinal ReadNameOrOrdinal(ByteReader& in) {
+  DialogTemplate::NameOrOrdinal result;
+  const char16_t first = static_cast<char16_t>(in.ReadU16());
+  if (in.Failed() || first == 0) return result;
+  if (first == 0xFFFF) {
+    result.ordinal = in.ReadU16();
+  } else {
+    result.name = first + ReadString(in);
   }
-  WORD Word() {
-    if (!Has(2)) return 0;
-    const WORD value = static_cast<WORD>(bytes_[offset_] | (bytes_[offset_ + 1] << 8));
-    offset_ += 2;
-    return value;
-  }
-  DWORD Dword() {
-    const DWORD low = Word();
-    return low | (static_cast<DWORD>(Word()) << 16);
-  }
-  int16_t Short() { return static_cast<int16_t>(Word()); }
+  return result;
+}
 
-  std::u16string String() {
-    std::u16string text;
-    for (;;) {
-      if (!Has(2)) return {};
-      const WORD c = Word();
-      if (c == 0) return text;
-      text.push_back(static_cast<char16_t>(c));
-    }
-  }
-
-  DialogTemplate::NameOrOrdinal NameOrOrdinal() {
-    DialogTemplate::NameOrOrdinal result;
-    if (!Has(2)) return result;
-    const WORD first = static_cast<WORD>(bytes_[offset_] | (bytes_[offset_ + 1] << 8));
-    if (first == 0) {
-      offset_ += 2;
-    } else if (first == 0xFFFF) {
-      offset_ += 2;
-      result.ordinal = Word();
-    } else {
-      result.name = String();
-    }
-    return result;
-  }
-
-  std::vector<uint8_t> Bytes(size_t count) {
-    if (!Has(count)) return {};
-    std::vector<uint8_t> data(bytes_.begin() + static_cast<std::ptrdiff_t>(offset_),
-                              bytes_.begin() + static_cast<std::ptrdiff_t>(offset_ + count));
-    offset_ += count;
-    return data;
-  }
-
-  void AlignToDword() {
-    const size_t aligned = (offset_ + 3) & ~size_t{3};
-    // The last item may end without padding.
-    offset_ = aligned <= bytes_.size() ? aligned : bytes_.size();
-  }
-
- private:
-  bool Has(size_t count) {
-    if (ok_ && bytes_.size() - offset_ >= count) return true;
-    ok_ = false;
-    return false;
-  }
-
-  std::span<const uint8_t> bytes_;
-  size_t offset_ = 0;
-  bool ok_ = true;
-};
+std::vector<uint8_t> ReadData(ByteReader& in, size_t count) {
+  const std::span<const uint8_t> data = in.ReadBytes(count);
+  return std::vector<uint8_t>(data.begin(), data.end());
+}
 
 bool IsExtended(std::span<const uint8_t> bytes) {
   return bytes.size() >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF &&
          bytes[3] == 0xFF;
 }
 
-void ReadHeader(Reader& in, DialogTemplate& dialog, WORD& count) {
+void ReadHeader(ByteReader& in, DialogTemplate& dialog, WORD& count) {
   if (dialog.extended) {
-    in.Word();  // version
-    in.Word();  // signature
-    dialog.helpId = in.Dword();
-    dialog.exStyle = in.Dword();
-    dialog.style = in.Dword();
+    in.Skip(4);  // version and signature
+    dialog.helpId = in.ReadU32();
+    dialog.exStyle = in.ReadU32();
+    dialog.style = in.ReadU32();
   } else {
-    dialog.style = in.Dword();
-    dialog.exStyle = in.Dword();
+    dialog.style = in.ReadU32();
+    dialog.exStyle = in.ReadU32();
   }
-  count = in.Word();
-  dialog.x = in.Short();
-  dialog.y = in.Short();
-  dialog.cx = in.Short();
-  dialog.cy = in.Short();
-  dialog.menu = in.NameOrOrdinal();
-  dialog.windowClass = in.NameOrOrdinal();
-  dialog.title = in.String();
+  count = in.ReadU16();
+  dialog.x = ReadShort(in);
+  dialog.y = ReadShort(in);
+  dialog.cx = ReadShort(in);
+  dialog.cy = ReadShort(in);
+  dialog.menu = ReadNameOrOrdinal(in);
+  dialog.windowClass = ReadNameOrOrdinal(in);
+  dialog.title = ReadString(in);
   dialog.hasFont = (dialog.style & DS_SETFONT) != 0;
   if (!dialog.hasFont) return;
-  dialog.pointSize = in.Word();
+  dialog.pointSize = in.ReadU16();
   if (dialog.extended) {
-    dialog.weight = in.Word();
-    dialog.italic = in.Byte();
-    dialog.charset = in.Byte();
+    dialog.weight = in.ReadU16();
+    dialog.italic = in.ReadU8();
+    dialog.charset = in.ReadU8();
   }
-  dialog.typeface = in.String();
+  dialog.typeface = ReadString(in);
 }
 
-DialogTemplate::Item ReadItem(Reader& in, bool extended) {
+DialogTemplate::Item ReadItem(ByteReader& in, bool extended) {
   DialogTemplate::Item item;
   if (extended) {
-    item.helpId = in.Dword();
-    item.exStyle = in.Dword();
-    item.style = in.Dword();
+    item.helpId = in.ReadU32();
+    item.exStyle = in.ReadU32();
+    item.style = in.ReadU32();
   } else {
-    item.style = in.Dword();
-    item.exStyle = in.Dword();
+    item.style = in.ReadU32();
+    item.exStyle = in.ReadU32();
   }
-  item.x = in.Short();
-  item.y = in.Short();
-  item.cx = in.Short();
-  item.cy = in.Short();
-  item.id = extended ? in.Dword() : in.Word();
-  item.windowClass = in.NameOrOrdinal();
-  item.title = in.NameOrOrdinal();
-  item.creationData = in.Bytes(in.Word());
+  item.x = ReadShort(in);
+  item.y = ReadShort(in);
+  item.cx = ReadShort(in);
+  item.cy = ReadShort(in);
+  item.id = extended ? in.ReadU32() : in.ReadU16();
+  item.windowClass = ReadNameOrOrdinal(in);
+  item.title = ReadNameOrOrdinal(in);
+  item.creationData = ReadData(in, in.ReadU16());
   return item;
 }
 
@@ -151,19 +98,19 @@ std::optional<DialogTemplate> DialogTemplate::Parse(std::span<const uint8_t> byt
   DialogTemplate dialog;
   dialog.extended = IsExtended(bytes);
   if (bytes.size() < (dialog.extended ? kExtendedHeaderSize : kClassicHeaderSize)) return {};
-  Reader in(bytes);
+  ByteReader in(bytes);
   WORD count = 0;
   ReadHeader(in, dialog, count);
-  if (!in.Ok()) return {};
+  if (in.Failed()) return {};
   const size_t minimum = dialog.extended ? kExtendedItemMinimum : kClassicItemMinimum;
   // Every item takes at least `minimum` bytes with its padding (the last may lack the
   // padding), so no count the bytes cannot hold is ever reserved.
   if (count != 0 && (in.Remaining() + minimum) / minimum < count) return {};
   dialog.items.reserve(count);
   for (WORD i = 0; i < count; ++i) {
-    in.AlignToDword();
+    in.AlignTo(4);
     dialog.items.push_back(ReadItem(in, dialog.extended));
-    if (!in.Ok()) return {};
+    if (in.Failed()) return {};
   }
   return dialog;
 }

@@ -65,7 +65,7 @@ struct DialogTemplate {
   // Reads a template from exactly these bytes; empty when they are cut short, a text
   // has no terminator inside them, or the item count promises more items than the
   // bytes can hold. Nothing outside the span is read.
-  static std::optional<DialogTemplate> Parse(std::span<const uint8_t> bytes);
+  [[nodiscard]] static std::optional<DialogTemplate> Parse(std::span<const uint8_t> bytes);
 
   // The class name of a predefined control ordinal (0x80 Button ... 0x85 ComboBox);
   // empty for any other ordinal.

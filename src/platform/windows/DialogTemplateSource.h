@@ -24,13 +24,13 @@ class DialogTemplateSource {
   void Add(HINSTANCE module, LPCWSTR name, Bytes bytes);
   // The template's bytes, or nothing when neither the added templates nor the module's
   // resources hold one of that name. A null module is the host executable.
-  std::optional<Bytes> Find(HINSTANCE module, LPCWSTR name) const;
+  [[nodiscard]] std::optional<Bytes> Find(HINSTANCE module, LPCWSTR name) const;
 
   // The key under which a resource name is kept: "#<number>" or the upper-cased name.
   static std::u16string KeyOf(LPCWSTR name);
 
  private:
-  static std::optional<Bytes> FromModuleResources(HINSTANCE module, LPCWSTR name);
+  [[nodiscard]] static std::optional<Bytes> FromModuleResources(HINSTANCE module, LPCWSTR name);
 
   std::map<std::pair<uintptr_t, std::u16string>, Bytes> templates_;
 };

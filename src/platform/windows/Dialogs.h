@@ -21,11 +21,11 @@ struct DLGTEMPLATE {
 static_assert(sizeof(DLGTEMPLATE) == 18);
 using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 
-HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc,
-                        LPARAM initParam);
+[[nodiscard]] HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc,
+                                      LPARAM initParam);
 // The template may be either layout; it is read up to its own end.
-HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
-                                DLGPROC proc, LPARAM initParam);
+[[nodiscard]] HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
+                                              DLGPROC proc, LPARAM initParam);
 // -1 when the template is missing or damaged, or a control cannot be made.
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM initParam);

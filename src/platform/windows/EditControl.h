@@ -20,7 +20,7 @@ class EditControl : public ControlState {
   // characters past the limit send EN_MAXTEXT and are dropped, non-digits of an
   // ES_NUMBER edit are refused. Empty text deletes the old text. False when the edit
   // is disabled, hidden or read-only.
-  static bool UserType(HWND window, const std::u16string& text);
+  [[nodiscard]] static bool UserType(HWND window, const std::u16string& text);
 
   std::u16string DumpState() const override;
 

@@ -119,7 +119,8 @@ void KeyDown(HWND handle, const Window& window, const ListBoxControl& list, UINT
     if (key == VK_DOWN) target = current + 1;
     if (key == VK_UP) target = current - 1;
   }
-  if (list.items.IsValid(target)) ListBoxControl::UserSelect(handle, target, false);
+  // A key on a disabled or hidden list selects nothing.
+  if (list.items.IsValid(target)) static_cast<void>(ListBoxControl::UserSelect(handle, target, false));
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class ListBoxControl : public ControlState {
   // The user clicks item `index`: a single-selection list selects it; a multiple-
   // selection list toggles it; an extended list selects it alone, or toggles it when
   // `add` (the control key held). False for a disabled or hidden list or a bad index.
-  static bool UserSelect(HWND window, int index, bool add);
-  static bool UserDoubleClick(HWND window, int index);
+  [[nodiscard]] static bool UserSelect(HWND window, int index, bool add);
+  [[nodiscard]] static bool UserDoubleClick(HWND window, int index);
 
   std::vector<std::u16string> DumpItems() const override { return items.DumpLines(); }
 

@@ -82,7 +82,7 @@ bool PropertySheet::SelectPage(int index) {
   const int previous = current_;
   ShowWindow(leaving.Window(), SW_HIDE);
   if (Activate(index)) return true;
-  Activate(previous);
+  static_cast<void>(Activate(previous));  // its window exists, so it cannot fail
   return false;
 }
 
@@ -103,7 +103,7 @@ bool PropertySheet::ApplyAll(bool closing) {
     if (answer == PSNRET_INVALID) {
       if (i != current_) {
         ShowWindow(Page(current_), SW_HIDE);
-        Activate(i);
+        static_cast<void>(Activate(i));  // its window exists, so it cannot fail
       }
       return false;
     }
@@ -135,7 +135,8 @@ void PropertySheet::Close(bool accepted) {
   accepted_ = accepted;
   for (auto& page : pages_) page->DestroyWindow();
   for (auto& page : pages_) page->Release();
-  for (HPROPSHEETPAGE handle : handles_) plat::Current<PropertySheetHost>().RemovePage(handle);
+  // A page its caller destroyed already is gone from the host.
+  for (HPROPSHEETPAGE handle : handles_) static_cast<void>(plat::Current<PropertySheetHost>().RemovePage(handle));
   if (IsWindow(frame_)) plat::Current<WindowManager>().Destroy(frame_);
   frame_ = nullptr;
   current_ = -1;

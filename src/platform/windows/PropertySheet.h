@@ -26,11 +26,11 @@ class PropertySheet {
 
   // The frame's text; takes effect when the sheet opens.
   void SetCaption(std::u16string caption) { caption_ = std::move(caption); }
-  bool Add(HPROPSHEETPAGE page);
-  bool SetStartPage(HPROPSHEETPAGE page);
+  [[nodiscard]] bool Add(HPROPSHEETPAGE page);
+  [[nodiscard]] bool SetStartPage(HPROPSHEETPAGE page);
 
   // Creates the frame and shows the start page; false when no page can be shown.
-  bool Open();
+  [[nodiscard]] bool Open();
 
   int PageCount() const { return static_cast<int>(pages_.size()); }
   std::u16string PageTitle(int index) const;
@@ -52,8 +52,8 @@ class PropertySheet {
   void Close(bool accepted);
 
  private:
-  bool Activate(int index);
-  bool ApplyAll(bool closing);
+  [[nodiscard]] bool Activate(int index);
+  [[nodiscard]] bool ApplyAll(bool closing);
 
   HWND owner_;
   std::u16string caption_;

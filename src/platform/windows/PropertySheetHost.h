@@ -29,7 +29,7 @@ class PropertySheetHost {
 
   HPROPSHEETPAGE AddPage(const PROPSHEETPAGEW& page);
   std::shared_ptr<PropertySheetPage> FindPage(HPROPSHEETPAGE page) const;
-  bool RemovePage(HPROPSHEETPAGE page);
+  [[nodiscard]] bool RemovePage(HPROPSHEETPAGE page);
 
   // The next sheet shown runs the first queued script; a sheet without one is
   // cancelled as soon as it is open.
@@ -42,7 +42,7 @@ class PropertySheetHost {
 
   // Shows the sheet: opens it, runs the script or cancels, and closes it whatever the
   // script left; answers whether it was accepted with OK.
-  bool Run(PropertySheet& sheet);
+  [[nodiscard]] bool Run(PropertySheet& sheet);
 
  private:
   std::map<uintptr_t, std::shared_ptr<PropertySheetPage>> pages_;

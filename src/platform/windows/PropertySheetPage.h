@@ -20,7 +20,7 @@ class PropertySheetPage {
 
   // Asks the callback (PSPCB_CREATE) and creates the page's dialog as a child of the
   // sheet, hidden; false when the callback refuses or the template cannot be made.
-  bool Create(HWND sheet);
+  [[nodiscard]] bool Create(HWND sheet);
   // Sends a sheet notification to the page and answers its DWL_MSGRESULT.
   LRESULT Notify(UINT code, LPARAM lParam = 0);
   void DestroyWindow();

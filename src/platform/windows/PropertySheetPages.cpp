@@ -15,12 +15,12 @@ HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW page) {
 BOOL DestroyPropertySheetPage(HPROPSHEETPAGE handle) {
   auto& host = plat::Current<plat::PropertySheetHost>();
   auto page = host.FindPage(handle);
-  if (!page) {
+  // Removing it first lets only one of two threads destroying the same page go on.
+  if (!page || !host.RemovePage(handle)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   page->DestroyWindow();
   page->Release();
-  host.RemovePage(handle);
   return TRUE;
 }

@@ -14,7 +14,7 @@ class ScrollBarControl : public ControlState {
 
   // The user scrolls with `code` (SB_LINEUP ... SB_BOTTOM); `thumb` is the position
   // carried by SB_THUMBTRACK and SB_THUMBPOSITION.
-  static bool UserScroll(HWND window, WORD code, int thumb);
+  [[nodiscard]] static bool UserScroll(HWND window, WORD code, int thumb);
 
   std::u16string DumpState() const override;
 

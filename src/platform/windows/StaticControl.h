@@ -10,7 +10,7 @@ namespace plat {
 class StaticControl : public ControlState {
  public:
   static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static bool UserClick(HWND window);
+  [[nodiscard]] static bool UserClick(HWND window);
 };
 
 }  // namespace plat

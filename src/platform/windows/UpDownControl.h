@@ -18,7 +18,7 @@ class UpDownControl : public ControlState {
   // answer cancels the click), moves the position (clamped, or wrapped with UDS_WRAP),
   // writes the buddy's text and sends WM_VSCROLL (WM_HSCROLL with UDS_HORZ) with
   // SB_THUMBPOSITION; SB_ENDSCROLL follows the last click.
-  static bool UserSpin(HWND window, int steps);
+  [[nodiscard]] static bool UserSpin(HWND window, int steps);
 
   std::u16string DumpState() const override;
 

@@ -64,7 +64,7 @@ class WindowManager {
 
   // Creates the window and sends WM_NCCREATE and WM_CREATE; null when the class is
   // unknown, the parent is stale or WM_CREATE refused.
-  HWND Create(const CreateArgs& args);
+  [[nodiscard]] HWND Create(const CreateArgs& args);
   // Sends WM_DESTROY (the window, then its descendants) and WM_NCDESTROY (descendants
   // first), drops the window's timers and frees it; owned windows go first.
   bool Destroy(HWND window);

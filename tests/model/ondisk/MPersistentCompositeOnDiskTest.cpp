@@ -85,9 +85,11 @@ class OnDiskCompositeTest : public plat::test::SandboxFileTest {
     std::vector<std::string> keys;
     OLFileSpaceManager manager(path_.c_str(), "rb");
     OLDiskBTree tree(manager, 10, false, 16, false);
-    tree.ForEach([](const char* key, int32_t, void* data) {
-      static_cast<std::vector<std::string>*>(data)->push_back(std::string(key, strnlen(key, 16)));
-    }, &keys);
+    EXPECT_TRUE(tree.ForEach(
+        [](const char* key, int32_t, void* data) {
+          static_cast<std::vector<std::string>*>(data)->push_back(std::string(key, strnlen(key, 16)));
+        },
+        &keys));
     return keys;
   }
 
@@ -96,9 +98,9 @@ class OnDiskCompositeTest : public plat::test::SandboxFileTest {
     std::vector<int32_t> offsets;
     OLFileSpaceManager manager(path_.c_str(), "rb");
     OLDiskBTree tree(manager, 10, false, 16, false);
-    tree.ForEach([](const char*, int32_t offset, void* data) {
-      static_cast<std::vector<int32_t>*>(data)->push_back(offset);
-    }, &offsets);
+    EXPECT_TRUE(tree.ForEach(
+        [](const char*, int32_t offset, void* data) { static_cast<std::vector<int32_t>*>(data)->push_back(offset); },
+        &offsets));
     EXPECT_EQ(offsets.size(), keyCount);
     std::sort(offsets.begin(), offsets.end());
     for (size_t i = 0; i + 1 < offsets.size(); ++i) {
@@ -432,9 +434,9 @@ class DamagedIndexTest : public OnDiskCompositeTest {
     OLDiskBTree tree(manager, 10, false, 16, false);
     std::string found;
     int32_t offset = -1;
-    tree.LookUpKey("IndexOfRecords", found, offset);
+    EXPECT_EQ(tree.LookUpKey("IndexOfRecords", found, offset), 1);
     int32_t length = 0;
-    manager.ReadInt32At(offset - 4, length);
+    EXPECT_TRUE(manager.ReadInt32At(offset - 4, length));
     return {offset, offset - 4 + length};
   }
   void RewriteIndexKey(bool remove, int32_t value) {
@@ -442,10 +444,11 @@ class DamagedIndexTest : public OnDiskCompositeTest {
     OLDiskBTree tree(manager, 10, false, 16, false);
     std::string found;
     int32_t old = -1;
-    if (remove)
-      tree.RemoveKey("IndexOfRecords", found, old);
-    else
-      tree.ReplaceValue("IndexOfRecords", value, old);
+    if (remove) {
+      EXPECT_EQ(tree.RemoveKey("IndexOfRecords", found, old), 1);
+    } else {
+      EXPECT_EQ(tree.ReplaceValue("IndexOfRecords", value, old), 1);
+    }
   }
 };
 
@@ -514,7 +517,7 @@ TEST_F(DamagedIndexTest, DamagedRecordBlockFailsItsLoadOnly) {
     OLFileSpaceManager manager(path_.c_str(), "rb");
     OLDiskBTree tree(manager, 10, false, 16, false);
     std::string found;
-    tree.LookUpKey(GRecord(*first.Get()).Key().Data(), found, blockOffset);
+    EXPECT_EQ(tree.LookUpKey(GRecord(*first.Get()).Key().Data(), found, blockOffset), 1);
   }
   ASSERT_GT(blockOffset, 0);
   Bytes bytes = FileBytes();

@@ -67,7 +67,8 @@ TEST_F(DiskFileImageTest, BTreeOperationsLeaveThePinnedImage) {
     int32_t value = 0;
     for (int i = 200; i > 0; --i) ASSERT_EQ(second.InsertKey(TextKey(i), i), 1);
     for (int i = 1; i <= 200; i += 2) ASSERT_EQ(second.RemoveKey(TextKey(i), found, value), 1);
-    for (int i = 2; i < 700; i += 7) first.RemoveKey(keys[i], found, value);
+    // The pinned image below checks every removal.
+    for (int i = 2; i < 700; i += 7) static_cast<void>(first.RemoveKey(keys[i], found, value));
     ASSERT_TRUE(second.DeleteAllNodes());
     for (int i = 0; i < 20; ++i) ASSERT_EQ(second.InsertKey(TextKey(i), i), 1);
     ASSERT_FALSE(first.HadError() || second.HadError());

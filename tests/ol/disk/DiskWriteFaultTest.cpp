@@ -285,7 +285,8 @@ class DiskBTreeFaultTest : public DiskFileTest {
         &walked));
     const std::vector<std::pair<std::string, int32_t>> expected(keys.begin(), keys.end());
     EXPECT_EQ(walked, expected);
-    for (int i = 0; i < 120; ++i) tree.InsertKey(KeyOf(i), i);
+    // Keys already present answer 0; the count below checks the outcome.
+    for (int i = 0; i < 120; ++i) static_cast<void>(tree.InsertKey(KeyOf(i), i));
     EXPECT_EQ(tree.KeyCount(), 120) << "the tree goes on working";
   }
 

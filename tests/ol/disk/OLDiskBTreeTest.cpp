@@ -48,7 +48,7 @@ class DiskBTreeTest : public DiskFileTest {
     manager_.reset();
   }
   RawNode ReadRaw(int32_t offset) {
-    manager_->Flush();
+    EXPECT_TRUE(manager_->Flush());
     const auto bytes = Bytes();
     RawNode node{Int32At(static_cast<size_t>(offset)), {}, {}};
     for (int k = 0; k <= 2 * kOrder; ++k) node.children.push_back(Int32At(static_cast<size_t>(offset) + 4 + 4 * k));
@@ -114,11 +114,11 @@ TEST_F(DiskBTreeTest, TwentyFirstKeySplitsTheRootAroundTheEleventhKey) {
 
 TEST_F(DiskBTreeTest, InsertingAPresentKeyAnswersZeroAndLeavesTheFileAlone) {
   Open();
-  for (int i = 0; i < 30; ++i) tree_->InsertKey(KeyOf(i), i);
-  manager_->Flush();
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
+  EXPECT_TRUE(manager_->Flush());
   const auto before = Bytes();
   EXPECT_EQ(tree_->InsertKey(KeyOf(7), 99), 0);
-  manager_->Flush();
+  EXPECT_TRUE(manager_->Flush());
   EXPECT_EQ(Bytes(), before);
   EXPECT_EQ(tree_->KeyCount(), 30);
 }
@@ -159,7 +159,7 @@ TEST_F(DiskBTreeTest, BinaryKeysCompareEveryByteStringKeysStopAtNul) {
 
 TEST_F(DiskBTreeTest, LeafBorrowsFromARicherSiblingAndMergesWithAMinimalOne) {
   Open();
-  for (int i = 0; i < 22; ++i) tree_->InsertKey(KeyOf(i), i);
+  for (int i = 0; i < 22; ++i) EXPECT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
   std::string found;
   int32_t value = 0;
   // Left leaf 0..9, root 10, right leaf 11..21: removing from the left borrows.
@@ -184,7 +184,7 @@ TEST_F(DiskBTreeTest, LeafBorrowsFromARicherSiblingAndMergesWithAMinimalOne) {
 
 TEST_F(DiskBTreeTest, RemovingTheLastKeyEmptiesTheTree) {
   Open();
-  tree_->InsertKey("only", 1);
+  EXPECT_TRUE(tree_->InsertKey("only", 1));
   std::string found;
   int32_t value = 0;
   ASSERT_EQ(tree_->RemoveKey("only", found, value), 1);
@@ -270,7 +270,7 @@ TEST_F(DiskBTreeTest, RandomWorkAgreesWithAStandardMapAndKeepsTheShape) {
 
 TEST_F(DiskBTreeTest, ReopenedFileKeepsKeysAndCountIncludingUpdateMode) {
   Open();
-  for (int i = 0; i < 150; ++i) tree_->InsertKey(KeyOf(i), i);
+  for (int i = 0; i < 150; ++i) EXPECT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
   Close();
   Open();  // an existing file opens "rb+"
   ASSERT_STREQ(manager_->File().AccessMode(), "rb+");
@@ -289,7 +289,7 @@ TEST_F(DiskBTreeTest, ReopenedFileKeepsKeysAndCountIncludingUpdateMode) {
 
 TEST_F(DiskBTreeTest, ReadOnlyFileIsNotWrittenOnClose) {
   Open();
-  tree_->InsertKey("a", 1);
+  EXPECT_TRUE(tree_->InsertKey("a", 1));
   Close();
   const auto before = Bytes();
   Open("rb");
@@ -303,7 +303,7 @@ TEST_F(DiskBTreeTest, OldFormKeepsOnlyTheRootOffsetAndCountsItsKeys) {
   manager_ = std::make_unique<OLFileSpaceManager>(Path());
   tree_ = std::make_unique<OLDiskBTree>(*manager_, 10, false, kKeyLength, false, -1, true);
   EXPECT_TRUE(tree_->IsOldForm());
-  for (int i = 0; i < 25; ++i) tree_->InsertKey(KeyOf(i), i);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
   Close();
   EXPECT_EQ(Int32At(280), 8);  // a 4-byte root block
   manager_ = std::make_unique<OLFileSpaceManager>(Path());
@@ -318,7 +318,7 @@ TEST_F(DiskBTreeTest, OldFormKeepsOnlyTheRootOffsetAndCountsItsKeys) {
 
 TEST_F(DiskBTreeTest, HeaderOfAnotherVersionIsReadInTheOldForm) {
   Open();
-  for (int i = 0; i < 5; ++i) tree_->InsertKey(KeyOf(i), i);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
   Close();
   PutInt32At(kHeader + 8, 511);
   Open();
@@ -328,7 +328,7 @@ TEST_F(DiskBTreeTest, HeaderOfAnotherVersionIsReadInTheOldForm) {
 
 TEST_F(DiskBTreeTest, DeleteAllNodesFreesEveryNodeBlock) {
   Open();
-  for (int i = 0; i < 300; ++i) tree_->InsertKey(KeyOf(i), i);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
   const int32_t end = manager_->EndOfData();
   ASSERT_TRUE(tree_->DeleteAllNodes());
   EXPECT_EQ(tree_->KeyCount(), 0);
@@ -343,13 +343,13 @@ TEST_F(DiskBTreeTest, InstalledComparerAndCacheSizeAreReplaceable) {
   Open();
   auto caseless = [](const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); };
   EXPECT_NE(tree_->SetKeyComparer(caseless), nullptr);
-  tree_->InsertKey("Alpha", 1);
+  EXPECT_TRUE(tree_->InsertKey("Alpha", 1));
   std::string found;
   int32_t value = 0;
   EXPECT_EQ(tree_->LookUpKey("ALPHA", found, value), 1);
   EXPECT_EQ(found, "Alpha");
   EXPECT_EQ(tree_->SetCacheSize(1), 10u);
-  for (int i = 0; i < 100; ++i) tree_->InsertKey(KeyOf(i), i);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
   EXPECT_EQ(tree_->SetCacheSize(3), 1u);
   EXPECT_EQ(tree_->LookUpKey(KeyOf(42), found, value), 1);
   EXPECT_EQ(value, 42);
@@ -368,7 +368,7 @@ class DamagedTreeTest : public DiskBTreeTest, public ::testing::WithParamInterfa
 
 TEST_P(DamagedTreeTest, FailsCleanly) {
   Open();
-  for (int i = 0; i < 60; ++i) tree_->InsertKey(KeyOf(i), i);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
   const int32_t rootOffset = tree_->RootOffset();
   const RawNode root = ReadRaw(rootOffset);
   Close();
@@ -378,12 +378,13 @@ TEST_P(DamagedTreeTest, FailsCleanly) {
   std::string found;
   int32_t value = 0;
   int32_t old = 0;
-  tree_->LookUpKey(KeyOf(59), found, value);
-  tree_->LookUpKey(KeyOf(0), found, value);
-  tree_->ForEach([](const char*, int32_t, void*) {}, nullptr);
+  // Some damage leaves a path intact: what these answer varies, HadError below does not.
+  static_cast<void>(tree_->LookUpKey(KeyOf(59), found, value));
+  static_cast<void>(tree_->LookUpKey(KeyOf(0), found, value));
+  static_cast<void>(tree_->ForEach([](const char*, int32_t, void*) {}, nullptr));
   tree_->KeyCount();
   tree_->LevelCount();
-  tree_->ReplaceValue(KeyOf(30), 1, old);
+  static_cast<void>(tree_->ReplaceValue(KeyOf(30), 1, old));
   EXPECT_TRUE(tree_->HadError());
   EXPECT_EQ(tree_->InsertKey("new", 1), 0);
   EXPECT_EQ(tree_->RemoveKey(KeyOf(1), found, value), 0);

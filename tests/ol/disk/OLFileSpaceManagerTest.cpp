@@ -47,7 +47,7 @@ TEST_F(FileSpaceManagerTest, FirstAllocationBecomesRootAndTakesSpaceAtTheEnd) {
 
 TEST_F(FileSpaceManagerTest, RequestsRoundUpWithTheLengthWord) {
   OLFileSpaceManager manager(Path());
-  manager.AllocateBlock(0);
+  EXPECT_TRUE(manager.AllocateBlock(0));
   for (int32_t n : {1, 4, 5, 8, 9}) {
     const int32_t offset = manager.AllocateBlock(n);
     ASSERT_GT(offset, 0);
@@ -60,22 +60,22 @@ TEST_F(FileSpaceManagerTest, RequestsRoundUpWithTheLengthWord) {
 TEST_F(FileSpaceManagerTest, FreeingTheRootBlockDoesNothing) {
   OLFileSpaceManager manager(Path());
   const int32_t root = manager.AllocateBlock(40);
-  manager.AllocateBlock(40);
-  manager.Flush();
+  EXPECT_TRUE(manager.AllocateBlock(40));
+  EXPECT_TRUE(manager.Flush());
   const auto before = Bytes();
   EXPECT_TRUE(manager.FreeBlock(root));
   EXPECT_TRUE(manager.FreeBlock(-1));
-  manager.Flush();
+  EXPECT_TRUE(manager.Flush());
   EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(FileSpaceManagerTest, FreeingTheLastBlockMovesTheEndBack) {
   OLFileSpaceManager manager(Path());
-  manager.AllocateBlock(40);
+  EXPECT_TRUE(manager.AllocateBlock(40));
   const int32_t last = manager.AllocateBlock(40);
   EXPECT_EQ(manager.EndOfData(), 368);
   EXPECT_TRUE(manager.FreeBlock(last));
-  manager.Flush();
+  EXPECT_TRUE(manager.Flush());
   EXPECT_EQ(manager.EndOfData(), 324);
   EXPECT_EQ(Int32At(4), 324);
   EXPECT_EQ(Int32At(kCountAt), 0);
@@ -83,24 +83,24 @@ TEST_F(FileSpaceManagerTest, FreeingTheLastBlockMovesTheEndBack) {
 
 TEST_F(FileSpaceManagerTest, NeighbouringFreesMergeOnBothSidesAndTheExtentIsReusedWhole) {
   OLFileSpaceManager manager(Path());
-  manager.AllocateBlock(40);
+  EXPECT_TRUE(manager.AllocateBlock(40));
   const int32_t b = manager.AllocateBlock(40);
   const int32_t c = manager.AllocateBlock(40);
   const int32_t d = manager.AllocateBlock(40);
-  manager.AllocateBlock(40);  // keeps d away from the end of data
+  EXPECT_TRUE(manager.AllocateBlock(40));  // keeps d away from the end of data
   ASSERT_TRUE(manager.FreeBlock(b));
   ASSERT_TRUE(manager.FreeBlock(d));
-  manager.Flush();
+  EXPECT_TRUE(manager.Flush());
   EXPECT_EQ(Int32At(kCountAt), 2);
   ASSERT_TRUE(manager.FreeBlock(c));  // touches b's end and d's start
-  manager.Flush();
+  EXPECT_TRUE(manager.Flush());
   EXPECT_EQ(Int32At(kCountAt), 1);
   EXPECT_EQ(Int32At(ExtentOffsetAt(kFirstList, 0)), b - 4);
   EXPECT_EQ(Int32At(ExtentSizeAt(kFirstList, 0)), 3 * 44);
 
   const int32_t end = manager.EndOfData();
   EXPECT_EQ(manager.AllocateBlock(3 * 44 - 4), b);
-  manager.Flush();
+  EXPECT_TRUE(manager.Flush());
   EXPECT_EQ(Int32At(kCountAt), 0);
   EXPECT_EQ(manager.EndOfData(), end);
 }
@@ -116,9 +116,9 @@ TEST_F(FileSpaceManagerTest, ExtentUpToSevenBytesLargerIsTakenWholeFromEightItIs
     plat::remove(Path());
     {
       OLFileSpaceManager manager(Path());
-      manager.AllocateBlock(4);    // root, 280..288
-      manager.AllocateBlock(100);  // 288..396
-      manager.AllocateBlock(4);    // guard, 396..404
+      EXPECT_TRUE(manager.AllocateBlock(4));    // root, 280..288
+      EXPECT_TRUE(manager.AllocateBlock(100));  // 288..396
+      EXPECT_TRUE(manager.AllocateBlock(4));    // guard, 396..404
     }
     PutInt32At(ExtentOffsetAt(kFirstList, 0), 288);
     PutInt32At(ExtentSizeAt(kFirstList, 0), c.extentSize);
@@ -126,7 +126,7 @@ TEST_F(FileSpaceManagerTest, ExtentUpToSevenBytesLargerIsTakenWholeFromEightItIs
     OLFileSpaceManager manager(Path());
     ASSERT_TRUE(manager.IsUsable()) << manager.ErrorText();
     EXPECT_EQ(manager.AllocateBlock(40), 292);
-    manager.Flush();
+    EXPECT_TRUE(manager.Flush());
     EXPECT_EQ(Int32At(288), c.lengthWord);
     EXPECT_EQ(Int32At(kCountAt), c.extentsLeft);
     if (c.extentsLeft == 1) {
@@ -141,9 +141,9 @@ TEST_F(FileSpaceManagerTest, ExtentUpToSevenBytesLargerIsTakenWholeFromEightItIs
 class FreeListRingTest : public DiskFileTest {
  protected:
   void MakeHoles(OLFileSpaceManager& manager, int holes) {
-    manager.AllocateBlock(4);
+    EXPECT_TRUE(manager.AllocateBlock(4));
     for (int i = 0; i < 2 * holes; ++i) blocks_.push_back(manager.AllocateBlock(4));
-    manager.AllocateBlock(4);  // guard
+    EXPECT_TRUE(manager.AllocateBlock(4));  // guard
     for (int i = 0; i < 2 * holes; i += 2) ASSERT_TRUE(manager.FreeBlock(blocks_[static_cast<size_t>(i)]));
   }
   std::vector<int32_t> blocks_;
@@ -155,7 +155,7 @@ TEST_F(FreeListRingTest, ThirtyThirdSeparateExtentAddsASecondBlockToTheRing) {
   {
     OLFileSpaceManager manager(Path());
     MakeHoles(manager, 33);
-    manager.Flush();
+    EXPECT_TRUE(manager.Flush());
     // 32 holes sit in the first block; the 33rd made a new block at the end of data.
     endBeforeGrowth = 280 + 8 + 66 * 8 + 8;
     EXPECT_EQ(manager.EndOfData(), endBeforeGrowth + 268);
@@ -172,7 +172,7 @@ TEST_F(FreeListRingTest, ThirtyThirdSeparateExtentAddsASecondBlockToTheRing) {
   OLFileSpaceManager manager(Path());
   ASSERT_TRUE(manager.IsUsable()) << manager.ErrorText();
   for (int i = 0; i < 33; ++i) ASSERT_GT(manager.AllocateBlock(4), 0) << i;
-  manager.Flush();
+  EXPECT_TRUE(manager.Flush());
   EXPECT_EQ(manager.EndOfData(), endBeforeGrowth);
   EXPECT_EQ(Int32At(kCountAt), 0);
   EXPECT_EQ(Int32At(kNextAt), 12);
@@ -190,12 +190,12 @@ TEST_F(FileSpaceManagerTest, SmallFormFileReadsAndGrowsItsRingWithSmallBlocks) {
   OLFileSpaceManager manager(Path());
   ASSERT_TRUE(manager.IsUsable()) << manager.ErrorText();
   EXPECT_EQ(manager.FirstDataOffset(), 104);
-  manager.AllocateBlock(4);
+  EXPECT_TRUE(manager.AllocateBlock(4));
   std::vector<int32_t> blocks;
   for (int i = 0; i < 22; ++i) blocks.push_back(manager.AllocateBlock(4));
-  manager.AllocateBlock(4);
+  EXPECT_TRUE(manager.AllocateBlock(4));
   for (int i = 0; i < 22; i += 2) ASSERT_TRUE(manager.FreeBlock(blocks[static_cast<size_t>(i)]));
-  manager.Flush();
+  EXPECT_TRUE(manager.Flush());
   EXPECT_EQ(Int32At(12 + 84), 10);
   const int32_t added = Int32At(12 + 88);
   EXPECT_NE(added, 12);
@@ -207,10 +207,10 @@ TEST_F(FileSpaceManagerTest, ReopenedFileKeepsRootEndAndFreeExtents) {
   int32_t freed = 0;
   {
     OLFileSpaceManager manager(Path());
-    manager.AllocateBlock(40);
+    EXPECT_TRUE(manager.AllocateBlock(40));
     freed = manager.AllocateBlock(100);
-    manager.AllocateBlock(40);
-    manager.FreeBlock(freed);
+    EXPECT_TRUE(manager.AllocateBlock(40));
+    EXPECT_TRUE(manager.FreeBlock(freed));
   }
   OLFileSpaceManager manager(Path());
   ASSERT_TRUE(manager.IsUsable());
@@ -250,10 +250,10 @@ void PutListBlock(DiskFileTest& test, size_t at, int32_t count, int32_t next) {
 TEST_P(DamagedFileTest, FailsCleanly) {
   {
     OLFileSpaceManager manager(Path());
-    manager.AllocateBlock(40);                  // root 284
+    EXPECT_TRUE(manager.AllocateBlock(40));        // root 284
     const int32_t a = manager.AllocateBlock(264);  // 324..592
     const int32_t b = manager.AllocateBlock(264);  // 592..860
-    manager.AllocateBlock(40);                  // 860..904
+    EXPECT_TRUE(manager.AllocateBlock(40));        // 860..904
     ASSERT_EQ(a, 328);
     ASSERT_EQ(b, 596);
   }
@@ -265,7 +265,7 @@ TEST_P(DamagedFileTest, FailsCleanly) {
   EXPECT_FALSE(manager.IsUsable());
   EXPECT_EQ(manager.ErrorText().rfind(GetParam().text, 0), 0u) << manager.ErrorText();
   EXPECT_EQ(manager.AllocateBlock(4), -1);
-  manager.Flush();
+  EXPECT_TRUE(manager.Flush());
   if (GetParam().keepsBytes) {
     EXPECT_EQ(Bytes(), before);
   }

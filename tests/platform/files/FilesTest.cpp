@@ -41,7 +41,7 @@ class FilesTest : public plat::test::WorldTest {
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
     std::string text(GetFileSize(file, nullptr), '\0');
     DWORD read = 0;
-    ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+    EXPECT_TRUE(ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr));
     CloseHandle(file);
     return text.substr(0, read);
   }

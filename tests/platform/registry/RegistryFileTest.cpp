@@ -69,20 +69,19 @@ class RegistryFileTest : public plat::test::WorldTest {
     const std::vector<BYTE> binary = {0, 0, 0xFF, 0, 0x7F, 0};
     const std::vector<BYTE> multi = {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0};
     const std::vector<BYTE> expand = {'%', 0, 'T', 0, '%', 0, 0, 0};
-    r.SetValue(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C\\Caf\u00E9", u"Bin\u00E4r", REG_BINARY,
-               binary);
-    r.SetValue(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C\\Caf\u00E9", u"", REG_NONE, {});
-    r.SetValue(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C\\Caf\u00E9", u"Multi", REG_MULTI_SZ,
-               multi);
-    r.SetValue(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C\\Caf\u00E9", u"\U0001F5A8 Expand",
-               REG_EXPAND_SZ, expand);
-    r.SetValue(HKEY_LOCAL_MACHINE, u"Software", u"Odd", 0x12345678u, binary);
-    r.SetDword(HKEY_CURRENT_USER, u"Printers\\DevModes2", u"Drucker \u00DC", 0xDEADBEEF);
-    r.SetString(HKEY_CURRENT_USER, u"Control Panel\\International", u"sDecimal", u",");
-    r.CreateKey(HKEY_CURRENT_USER, u"Empty\\Keys\\Only");
-    r.SetString(HKEY_CLASSES_ROOT, u".z410", u"", u"Z410.Document");
-    r.SetDword(HKEY_USERS, u".DEFAULT", u"V", 1);
-    r.SetWriteProtected(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C", true);
+    EXPECT_TRUE(
+        r.SetValue(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C\\Caf\u00E9", u"Bin\u00E4r", REG_BINARY, binary));
+    EXPECT_TRUE(r.SetValue(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C\\Caf\u00E9", u"", REG_NONE, {}));
+    EXPECT_TRUE(r.SetValue(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C\\Caf\u00E9", u"Multi", REG_MULTI_SZ, multi));
+    EXPECT_TRUE(r.SetValue(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C\\Caf\u00E9", u"\U0001F5A8 Expand",
+                           REG_EXPAND_SZ, expand));
+    EXPECT_TRUE(r.SetValue(HKEY_LOCAL_MACHINE, u"Software", u"Odd", 0x12345678u, binary));
+    EXPECT_TRUE(r.SetDword(HKEY_CURRENT_USER, u"Printers\\DevModes2", u"Drucker \u00DC", 0xDEADBEEF));
+    EXPECT_TRUE(r.SetString(HKEY_CURRENT_USER, u"Control Panel\\International", u"sDecimal", u","));
+    EXPECT_TRUE(r.CreateKey(HKEY_CURRENT_USER, u"Empty\\Keys\\Only"));
+    EXPECT_TRUE(r.SetString(HKEY_CLASSES_ROOT, u".z410", u"", u"Z410.Document"));
+    EXPECT_TRUE(r.SetDword(HKEY_USERS, u".DEFAULT", u"V", 1));
+    EXPECT_TRUE(r.SetWriteProtected(HKEY_LOCAL_MACHINE, u"Software\\\u65E5\u672C", true));
   }
 
   std::string path_ = ::testing::TempDir() + "registry-file-test-" +
@@ -90,8 +89,8 @@ class RegistryFileTest : public plat::test::WorldTest {
 };
 
 TEST_F(RegistryFileTest, EncodingIsByteExact) {
-  registry().SetDword(HKEY_CURRENT_USER, u"A", u"v", 1);
-  registry().SetWriteProtected(HKEY_CURRENT_USER, u"a", true);
+  EXPECT_TRUE(registry().SetDword(HKEY_CURRENT_USER, u"A", u"v", 1));
+  EXPECT_TRUE(registry().SetWriteProtected(HKEY_CURRENT_USER, u"a", true));
   const std::vector<uint8_t> expected = {
       'P', 'R', 'E', 'G',  1,   0, 0, 0, 4, 0, 0, 0,  // magic, version, trees
       0,   0,   0,   0x80, 0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // HKCR: empty
@@ -138,9 +137,9 @@ TEST_F(RegistryFileTest, SaveAndLoadKeepEveryTypeNameOrderAndFlag) {
 }
 
 TEST_F(RegistryFileTest, LoadReplacesTheTreesAndOldHandlesSeeDeletedKeys) {
-  registry().SetDword(HKEY_LOCAL_MACHINE, u"Saved", u"V", 1);
+  EXPECT_TRUE(registry().SetDword(HKEY_LOCAL_MACHINE, u"Saved", u"V", 1));
   ASSERT_TRUE(RegistryFile::Save(registry(), path_));
-  registry().SetDword(HKEY_LOCAL_MACHINE, u"Later", u"V", 2);
+  EXPECT_TRUE(registry().SetDword(HKEY_LOCAL_MACHINE, u"Later", u"V", 2));
   HKEY later = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Later", 0, KEY_READ, &later), ERROR_SUCCESS);
 
@@ -153,7 +152,7 @@ TEST_F(RegistryFileTest, LoadReplacesTheTreesAndOldHandlesSeeDeletedKeys) {
 }
 
 TEST_F(RegistryFileTest, TreesMissingFromTheFileLoadEmpty) {
-  registry().SetDword(HKEY_USERS, u"Old", u"V", 1);
+  EXPECT_TRUE(registry().SetDword(HKEY_USERS, u"Old", u"V", 1));
   FileBytes file;
   file.Header(1).U32(0x80000002u).Key(u"", 1).Key(u"Only");
   ASSERT_TRUE(RegistryFile::Decode(file.bytes, registry()));
@@ -165,7 +164,7 @@ TEST_F(RegistryFileTest, EveryTruncationOfAValidFileFailsAndChangesNothing) {
   FillRichRegistry();
   const std::vector<uint8_t> full = RegistryFile::Encode(registry());
   plat::World::Reset();
-  registry().SetDword(HKEY_LOCAL_MACHINE, u"Keep", u"V", 1);
+  EXPECT_TRUE(registry().SetDword(HKEY_LOCAL_MACHINE, u"Keep", u"V", 1));
   const std::vector<uint8_t> before = RegistryFile::Encode(registry());
 
   for (size_t length = 0; length < full.size(); ++length) {
@@ -237,7 +236,7 @@ TEST_F(RegistryFileTest, DamagedFilesFailCleanly) {
        [](FileBytes& f) { f.Header(1).U32(0x80000001u).Key(u"").bytes.push_back(0); }},
   };
 
-  registry().SetDword(HKEY_CURRENT_USER, u"Keep", u"V", 1);
+  EXPECT_TRUE(registry().SetDword(HKEY_CURRENT_USER, u"Keep", u"V", 1));
   HKEY kept = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Keep", 0, KEY_READ, &kept), ERROR_SUCCESS);
   const std::vector<uint8_t> before = RegistryFile::Encode(registry());
@@ -276,7 +275,7 @@ TEST_F(RegistryFileTest, DepthLimitIsTheSameForTheFunctionsAndTheFile) {
 }
 
 TEST_F(RegistryFileTest, MissingFileOrUnwritablePlaceFailsAndChangesNothing) {
-  registry().SetDword(HKEY_LOCAL_MACHINE, u"Keep", u"V", 1);
+  EXPECT_TRUE(registry().SetDword(HKEY_LOCAL_MACHINE, u"Keep", u"V", 1));
   const std::vector<uint8_t> before = RegistryFile::Encode(registry());
   EXPECT_FALSE(RegistryFile::Load(registry(), path_ + ".missing"));
   EXPECT_FALSE(RegistryFile::Save(registry(), ::testing::TempDir() + "no-such-dir/registry.reg"));
@@ -297,7 +296,7 @@ TEST_F(RegistryFileTest, ASaveThatFailsAtAnyStepLeavesThePreviousFileWholeAndNot
       count += entry.path().filename().string().starts_with(target.filename().string()) ? 1 : 0;
     return count;
   };
-  registry().SetDword(HKEY_LOCAL_MACHINE, u"Old", u"V", 1);
+  EXPECT_TRUE(registry().SetDword(HKEY_LOCAL_MACHINE, u"Old", u"V", 1));
   ASSERT_TRUE(RegistryFile::Save(registry(), path_));
   const std::vector<uint8_t> saved = bytesOf(path_);
   FillRichRegistry();

@@ -196,7 +196,7 @@ TEST_F(RegistryTest, WriteProtectedKeyCannotBeOpenedOrChangedForWriting) {
   RegCloseKey(key);
 
   // Protecting a root refuses writes through the predefined handle itself.
-  registry().SetWriteProtected(HKEY_USERS, u"", true);
+  EXPECT_TRUE(registry().SetWriteProtected(HKEY_USERS, u"", true));
   EXPECT_EQ(SetDword(HKEY_USERS, u"V", 1), ERROR_ACCESS_DENIED);
   // The C++ interface is the administrator's and still writes.
   EXPECT_TRUE(registry().SetDword(HKEY_LOCAL_MACHINE, u"Locked", u"V", 2));
@@ -327,10 +327,10 @@ TEST_F(RegistryTest, DeletedKeysAnswerKeyDeletedThroughTheirOpenHandles) {
 
 TEST_F(RegistryTest, WriteProtectionAlsoGuardsDeletingKeys) {
   ASSERT_TRUE(registry().CreateKey(HKEY_LOCAL_MACHINE, u"Parent\\Child"));
-  registry().SetWriteProtected(HKEY_LOCAL_MACHINE, u"Parent\\Child", true);
+  EXPECT_TRUE(registry().SetWriteProtected(HKEY_LOCAL_MACHINE, u"Parent\\Child", true));
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Parent\\Child"), ERROR_ACCESS_DENIED);
-  registry().SetWriteProtected(HKEY_LOCAL_MACHINE, u"Parent\\Child", false);
-  registry().SetWriteProtected(HKEY_LOCAL_MACHINE, u"Parent", true);
+  EXPECT_TRUE(registry().SetWriteProtected(HKEY_LOCAL_MACHINE, u"Parent\\Child", false));
+  EXPECT_TRUE(registry().SetWriteProtected(HKEY_LOCAL_MACHINE, u"Parent", true));
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Parent\\Child"), ERROR_ACCESS_DENIED);
   EXPECT_TRUE(registry().KeyExists(HKEY_LOCAL_MACHINE, u"Parent\\Child"));
 }
@@ -379,10 +379,10 @@ TEST_F(RegistryTest, PredefinedKeyReadBackAsSignedNumberNamesTheSameTree) {
 
 TEST_F(RegistryTest, TypedReadersOfTheCppInterfaceCheckTypeAndSize) {
   const BYTE shortDword[2] = {1, 0};
-  registry().SetValue(HKEY_LOCAL_MACHINE, u"T", u"Short", REG_DWORD, shortDword);
-  registry().SetString(HKEY_LOCAL_MACHINE, u"T", u"Text", u"x");
+  EXPECT_TRUE(registry().SetValue(HKEY_LOCAL_MACHINE, u"T", u"Short", REG_DWORD, shortDword));
+  EXPECT_TRUE(registry().SetString(HKEY_LOCAL_MACHINE, u"T", u"Text", u"x"));
   const BYTE expand[] = {'%', 0, 'A', 0, 0, 0, 'z', 0};
-  registry().SetValue(HKEY_LOCAL_MACHINE, u"T", u"Expand", REG_EXPAND_SZ, expand);
+  EXPECT_TRUE(registry().SetValue(HKEY_LOCAL_MACHINE, u"T", u"Expand", REG_EXPAND_SZ, expand));
 
   EXPECT_FALSE(registry().GetDword(HKEY_LOCAL_MACHINE, u"T", u"Short").has_value());
   EXPECT_FALSE(registry().GetDword(HKEY_LOCAL_MACHINE, u"T", u"Text").has_value());
@@ -394,7 +394,7 @@ TEST_F(RegistryTest, TypedReadersOfTheCppInterfaceCheckTypeAndSize) {
 }
 
 TEST_F(RegistryTest, WorldResetStartsWithAnEmptyRegistry) {
-  registry().SetDword(HKEY_LOCAL_MACHINE, u"K", u"V", 1);
+  EXPECT_TRUE(registry().SetDword(HKEY_LOCAL_MACHINE, u"K", u"V", 1));
   HKEY key = Open(HKEY_LOCAL_MACHINE, u"K", KEY_READ);
   plat::World::Reset();
   EXPECT_FALSE(registry().KeyExists(HKEY_LOCAL_MACHINE, u"K"));

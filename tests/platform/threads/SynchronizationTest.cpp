@@ -51,7 +51,7 @@ TEST_F(SynchronizationTest, SemaphoreWithMaximumOneExcludesTheOtherThread) {
   for (HANDLE thread : threads) {
     EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     DWORD code = 1;
-    GetExitCodeThread(thread, &code);
+    EXPECT_TRUE(GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, 0u);
     CloseHandle(thread);
   }
@@ -147,8 +147,8 @@ TEST_F(SynchronizationTest, WaitAndReleaseRefuseHandlesOfTheWrongKind) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 
   HANDLE self = nullptr;
-  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
-                  DUPLICATE_SAME_ACCESS);
+  EXPECT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS));
   for (HANDLE notASemaphore : {plain, self, GetCurrentThread(), HANDLE{nullptr}}) {
     SetLastError(ERROR_SUCCESS);
     EXPECT_FALSE(ReleaseSemaphore(notASemaphore, 1, nullptr));

@@ -88,7 +88,7 @@ TEST(ThreadLocalStorageTest, ReusedIndexReadsNullInEveryThread) {
   DWORD index = TlsAlloc();
   ASSERT_NE(index, TLS_OUT_OF_INDEXES);
   HelperThread helper;
-  TlsSetValue(index, &mainValue);
+  EXPECT_TRUE(TlsSetValue(index, &mainValue));
   helper.Run([index] { return TlsSetValue(index, &helperValue); });
   ASSERT_TRUE(TlsFree(index));
 

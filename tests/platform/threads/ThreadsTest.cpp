@@ -117,8 +117,8 @@ TEST_F(ThreadsTest, DuplicatedCurrentThreadHandleOfStdThreadIsSignalledWhenItEnd
   std::promise<void> mayEnd;
   std::thread worker([&] {
     HANDLE self = nullptr;
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
+    EXPECT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
     duplicated.set_value(self);
     mayEnd.get_future().wait();
   });
@@ -229,7 +229,7 @@ struct AfterUnwindProbe {
   SetsFlagOnDestruction guard{&probe->destructorRan};
   plat::ExitCurrentThread(3, [probe] {
     probe->ranAfterDestructors = probe->destructorRan;
-    GetExitCodeThread(GetCurrentThread(), &probe->exitCodeDuringAction);
+    EXPECT_TRUE(GetExitCodeThread(GetCurrentThread(), &probe->exitCodeDuringAction));
   });
 }
 

@@ -209,7 +209,8 @@ TEST_F(WindowManagerTest, WindowExtraBytesHoldPointersAndRefuseIndexesPastTheirE
 
 TEST_F(WindowManagerTest, DialogItemNumbers) {
   HWND parent = Make(u"parent");
-  CreateWindowExW(0, u"Edit", u"", WS_CHILD, 0, 0, 10, 10, parent, reinterpret_cast<HMENU>(9), nullptr, nullptr);
+  EXPECT_TRUE(
+      CreateWindowExW(0, u"Edit", u"", WS_CHILD, 0, 0, 10, 10, parent, reinterpret_cast<HMENU>(9), nullptr, nullptr));
   struct Case {
     const char16_t* text;
     BOOL isSigned;

@@ -1,12 +1,14 @@
-#include "platform/resources/ByteReader.h"
+#include "platform/bytes/ByteReader.h"
 
 namespace plat {
 
+bool ByteReader::Fail() {
+  failed_ = true;
+  return false;
+}
+
 bool ByteReader::Take(size_t count) {
-  if (failed_ || count > bytes_.size() - offset_) {
-    failed_ = true;
-    return false;
-  }
+  if (failed_ || count > bytes_.size() - offset_) return Fail();
   offset_ += count;
   return true;
 }
@@ -21,18 +23,28 @@ uint16_t ByteReader::ReadU16() {
 uint32_t ByteReader::ReadU32() {
   const uint32_t low = ReadU16();
   const uint32_t high = ReadU16();
-  return low | high << 16;
+  return failed_ ? 0 : low | high << 16;
 }
 
 uint64_t ByteReader::ReadU64() {
   const uint64_t low = ReadU32();
   const uint64_t high = ReadU32();
-  return low | high << 32;
+  return failed_ ? 0 : low | high << 32;
 }
 
 std::span<const uint8_t> ByteReader::ReadBytes(size_t count) {
   if (!Take(count)) return {};
   return bytes_.subspan(offset_ - count, count);
+}
+
+std::u16string ByteReader::ReadUtf16(size_t count) {
+  if (count > Remaining() / 2) {
+    Fail();
+    return {};
+  }
+  std::u16string text(count, u'\0');
+  for (char16_t& unit : text) unit = static_cast<char16_t>(ReadU16());
+  return text;
 }
 
 std::optional<std::u16string> ByteReader::ReadTerminatedUtf16() {
@@ -48,7 +60,7 @@ std::optional<std::u16string> ByteReader::ReadTerminatedUtf16() {
 
 void ByteReader::Seek(size_t offset) {
   if (failed_ || offset > bytes_.size()) {
-    failed_ = true;
+    Fail();
     return;
   }
   offset_ = offset;
