@@ -6,7 +6,7 @@
 
 #include "platform/gdi/Gdi32.h"
 #include "platform/gdi/GdiControl.h"
-#include "platform/spooler/SpoolerFixture.h"
+#include "support/SpoolerFixture.h"
 #include "platform/system/LastError.h"
 
 namespace {
