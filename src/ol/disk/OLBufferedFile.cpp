@@ -1,6 +1,7 @@
 #include "ol/disk/OLBufferedFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -20,45 +21,46 @@ bool OLBufferedFile::Open(const char* windowsName, const char* mode) {
   canWrite_ = mode[0] != 'r' || update;
   appends_ = mode[0] == 'a';
   if (plat::HostFileSize(descriptor_, hostSize_) != 0) hostSize_ = 0;
+  if (canRead_) map_.Attach(descriptor_);
   return true;
-}
-
-bool OLBufferedFile::Window::Holds(int64_t offset, size_t length) const {
-  return offset >= start && offset + static_cast<int64_t>(length) <= start + static_cast<int64_t>(bytes.size());
-}
-
-void OLBufferedFile::Window::Patch(int64_t offset, std::span<const uint8_t> written) {
-  const int64_t from = std::max(offset, start);
-  const int64_t to = std::min(offset + static_cast<int64_t>(written.size()), start + static_cast<int64_t>(bytes.size()));
-  if (from >= to) return;
-  std::memcpy(bytes.data() + (from - start), written.data() + (from - offset), static_cast<size_t>(to - from));
 }
 
 bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
   got = 0;
   if (!IsOpen() || offset < 0) return false;
   if (bytes.empty()) return true;
-  Window* window = head_.Holds(offset, bytes.size()) ? &head_ : window_.Holds(offset, bytes.size()) ? &window_ : nullptr;
-  if (window == nullptr && NeedsPendingBytes(offset, bytes.size()) && !Flush()) return false;
-  if (window == nullptr && bytes.size() < kReadWindowBytes) {
-    window = static_cast<uint64_t>(offset) + bytes.size() <= kHeadBytes ? &head_ : &window_;
-    if (!Fill(*window, window == &head_ ? 0 : offset, window == &head_ ? kHeadBytes : kReadWindowBytes)) return false;
+  if (ReadMappedAndPending(offset, bytes)) {
+    got = bytes.size();
+    return true;
   }
-  if (window == nullptr) return plat::ReadFromHostAt(descriptor_, bytes.data(), bytes.size(), offset, got) == 0;
-  const int64_t available = window->start + static_cast<int64_t>(window->bytes.size()) - offset;
-  got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
-  std::memcpy(bytes.data(), window->bytes.data() + (offset - window->start), got);
+  if (NeedsPendingBytes(offset, bytes.size()) && !Flush()) return false;
+  return plat::ReadFromHostAt(descriptor_, bytes.data(), bytes.size(), offset, got) == 0;
+}
+
+// Serves the whole read without the host: what the mapping shows of the file, and past
+// the file's known end the bytes of one pending run; pending bytes lie over the rest.
+bool OLBufferedFile::ReadMappedAndPending(int64_t offset, std::span<uint8_t> bytes) {
+  const size_t mapped = map_.CopyOut(offset, bytes);
+  if (mapped < bytes.size() && !OneRunHolds(offset + static_cast<int64_t>(mapped), bytes.size() - mapped))
+    return false;
+  LayPendingOver(offset, bytes);
   return true;
 }
 
-bool OLBufferedFile::Fill(Window& window, int64_t offset, size_t length) {
-  window.start = offset;
-  window.bytes.resize(length);
-  size_t got = 0;
-  const bool read = plat::ReadFromHostAt(descriptor_, window.bytes.data(), length, offset, got) == 0;
-  window.bytes.resize(read ? got : 0);
-  for (const Run& run : pending_) window.Patch(run.start, run.bytes);
-  return read;
+bool OLBufferedFile::OneRunHolds(int64_t offset, size_t length) const {
+  const int64_t end = offset + static_cast<int64_t>(length);
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [offset, end](const Run& run) { return run.start <= offset && end <= run.End(); });
+}
+
+void OLBufferedFile::LayPendingOver(int64_t offset, std::span<uint8_t> bytes) const {
+  const int64_t end = offset + static_cast<int64_t>(bytes.size());
+  for (const Run& run : pending_) {
+    const int64_t from = std::max(offset, run.start);
+    const int64_t to = std::min(end, run.End());
+    if (from < to)
+      std::memcpy(bytes.data() + (from - offset), run.bytes.data() + (from - run.start), static_cast<size_t>(to - from));
+  }
 }
 
 bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int64_t& written) {
@@ -67,8 +69,6 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
   if (appends_) written = offset = Size();
   if (offset < 0) return false;
   if (bytes.empty()) return true;
-  head_.Patch(offset, bytes);
-  window_.Patch(offset, bytes);
   if (!AddToPending(offset, bytes)) return false;
   return PendingBytes() < kPendingLimit || Flush();
 }
@@ -108,13 +108,13 @@ void OLBufferedFile::BridgeGaps(int64_t offset, int64_t end) {
 }
 
 // The run takes the gap's bytes as the file holds them; a gap that another run reaches
-// into, or that no window holds, stays.
+// into, or that the mapping does not show whole, stays.
 void OLBufferedFile::Bridge(Run& run, int64_t from, int64_t to) {
   const auto length = static_cast<size_t>(to - from);
   if (Overlaps(from, length)) return;
-  const Window* window = head_.Holds(from, length) ? &head_ : window_.Holds(from, length) ? &window_ : nullptr;
-  if (window == nullptr) return;
-  run.Absorb(from, std::span<const uint8_t>(window->bytes).subspan(static_cast<size_t>(from - window->start), length));
+  std::array<uint8_t, kBridgeBytes> gap;
+  const std::span<uint8_t> held(gap.data(), length);
+  if (map_.CopyOut(from, held) == length) run.Absorb(from, held);
 }
 
 void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> written) {
@@ -155,17 +155,13 @@ int64_t OLBufferedFile::PendingEnd() const {
 bool OLBufferedFile::WriteOut(int64_t offset, std::span<const uint8_t> bytes) {
   size_t done = 0;
   const int error = plat::WriteToHostAt(descriptor_, bytes.data(), bytes.size(), offset, done);
-  if (done != 0) hostSize_ = std::max(hostSize_, offset + static_cast<int64_t>(done));
+  if (done != 0) {
+    hostSize_ = std::max(hostSize_, offset + static_cast<int64_t>(done));
+    map_.Grew(hostSize_);
+  }
   if (error == 0 && done == bytes.size()) return true;
-  // The windows were patched with bytes the file may not hold.
-  Forget();
   errno = error != 0 ? error : ENOSPC;
   return false;
-}
-
-void OLBufferedFile::Forget() {
-  head_.bytes.clear();
-  window_.bytes.clear();
 }
 
 // The runs go in the order of their offsets; after a failure the rest are dropped.
@@ -186,8 +182,8 @@ int64_t OLBufferedFile::Size() {
 bool OLBufferedFile::Close() {
   if (!IsOpen()) return false;
   const bool flushed = Flush();
+  map_.Detach();
   const int error = plat::CloseOnHost(descriptor_);
   descriptor_ = -1;
-  Forget();
   return flushed && error == 0;
 }

@@ -1,19 +1,21 @@
 #pragma once
 // A file of the simulated machine read and written at offsets, with no positioning
-// calls. Reads are served from two windows: the file's first bytes, where the headers
-// of its structures live, and one that follows the reads. Writes gather in a few runs
-// of pending bytes, a write that touches a run joining it (also across a small gap
-// whose bytes a window holds, so that neighbouring headers go out together), and each
-// run goes to the
-// file in one positioned write when the runs grow many or large, when a read needs
-// their bytes, and at Flush and Close. Writes keep the windows up to date, so reads
-// always see what was written. Every host call honours the injected file faults
-// (plat::FileFaults).
+// calls. Reads copy the bytes out of a read-only mapping of the file, so a read of
+// bytes the file holds costs no host call; reads it cannot serve (past the file's known
+// end, or when the host refuses the mapping) go to the host. Writes gather in a few
+// runs of pending bytes, a write that touches a run joining it (also across a small gap
+// of bytes the file holds, so that neighbouring headers go out together), and each run
+// goes to the file in one positioned write when the runs grow many or large, when a
+// read from the host needs their bytes, and at Flush and Close. Reads always see what
+// was written: pending bytes lie over what the mapping shows. Every host write honours
+// the injected file faults (plat::FileFaults).
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "platform/files/HostFileMap.h"
 
 class OLBufferedFile {
  public:
@@ -44,8 +46,6 @@ class OLBufferedFile {
   [[nodiscard]] bool Close();
 
  private:
-  static constexpr size_t kReadWindowBytes = 4096;
-  static constexpr size_t kHeadBytes = 4096;
   static constexpr size_t kPendingLimit = 64 * 1024;
   static constexpr size_t kMostRuns = 8;
   static constexpr int64_t kBridgeBytes = 1024;
@@ -57,13 +57,9 @@ class OLBufferedFile {
     int64_t End() const { return start + static_cast<int64_t>(bytes.size()); }
     void Absorb(int64_t offset, std::span<const uint8_t> written);
   };
-  struct Window {
-    int64_t start = 0;
-    std::vector<uint8_t> bytes;
-    bool Holds(int64_t offset, size_t length) const;
-    void Patch(int64_t offset, std::span<const uint8_t> written);
-  };
-
+  bool ReadMappedAndPending(int64_t offset, std::span<uint8_t> bytes);
+  bool OneRunHolds(int64_t offset, size_t length) const;
+  void LayPendingOver(int64_t offset, std::span<uint8_t> bytes) const;
   bool Overlaps(int64_t offset, size_t length) const;
   bool NeedsPendingBytes(int64_t offset, size_t length) const;
   size_t PendingBytes() const;
@@ -72,8 +68,6 @@ class OLBufferedFile {
   void BridgeGaps(int64_t offset, int64_t end);
   void Bridge(Run& run, int64_t from, int64_t to);
   bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
-  bool Fill(Window& window, int64_t offset, size_t length);
-  void Forget();
 
   int descriptor_ = -1;
   bool canRead_ = false;
@@ -81,9 +75,6 @@ class OLBufferedFile {
   bool appends_ = false;
   // The file's size on the host as last seen or made by this file's writes.
   int64_t hostSize_ = 0;
-  // The file's first bytes, where the headers of its structures live, and a window that
-  // follows the reads.
-  Window head_;
-  Window window_;
+  plat::HostFileMap map_;
   std::vector<Run> pending_;
 };

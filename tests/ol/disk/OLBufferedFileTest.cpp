@@ -67,8 +67,9 @@ TEST_F(BufferedFileTest, ReadsAndTheFlushedFileAgreeWithEveryWrite) {
   EXPECT_EQ(Bytes(), model);
 }
 
-// A read the windows hold costs no host call; writes that gather into one run cost one
-// write when flushed, and a node's neighbouring header joins it across a small gap.
+// A read of bytes the file holds costs no host call once the file is mapped; writes that
+// gather into one run cost one write when flushed, and a node's neighbouring header
+// joins it across a small gap.
 TEST_F(BufferedFileTest, HeldReadsAndGatheredWritesSpareHostCalls) {
   WriteFile(Image(8192, 7));
   OLBufferedFile file;
@@ -107,6 +108,26 @@ TEST_F(BufferedFileTest, FailedFlushDropsPendingBytesAndReadsShowTheFile) {
   EXPECT_EQ(ReadBack(file, 100, 10), Image(10, 9));
   EXPECT_TRUE(file.Close());
   EXPECT_EQ(Bytes(), Image(1000, 9));
+}
+
+// Another handle shortening the file under it: reads of the lost bytes meet the end
+// (no fault), reads of the rest show the file's new bytes under the pending ones, and
+// the pending bytes still reach the file.
+TEST_F(BufferedFileTest, AFileShortenedByAnotherHandleReadsItsNewEnd) {
+  WriteFile(Image(8192, 9));
+  OLBufferedFile file;
+  ASSERT_TRUE(file.Open(Path(), "rb+"));
+  EXPECT_EQ(ReadBack(file, 5000, 16), Image(16, 9));
+  Write(file, 100, Image(10, 1));
+  WriteFile(Image(200, 3));
+  EXPECT_EQ(ReadBack(file, 5000, 16), Image());
+  Image expected(30, 3);
+  std::fill(expected.begin() + 10, expected.begin() + 20, 1);
+  EXPECT_EQ(ReadBack(file, 90, 30), expected);
+  ASSERT_TRUE(file.Close());
+  Image image(200, 3);
+  std::fill(image.begin() + 100, image.begin() + 110, 1);
+  EXPECT_EQ(Bytes(), image);
 }
 
 }  // namespace
