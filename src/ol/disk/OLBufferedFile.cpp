@@ -1,7 +1,6 @@
 #include "ol/disk/OLBufferedFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -21,7 +20,9 @@ bool OLBufferedFile::Open(const char* windowsName, const char* mode) {
   canWrite_ = mode[0] != 'r' || update;
   appends_ = mode[0] == 'a';
   if (plat::HostFileSize(descriptor_, hostSize_) != 0) hostSize_ = 0;
-  if (canRead_) map_.Attach(descriptor_);
+  // A file opened to append writes at its end whatever the offset: only its reads go
+  // through the mapping.
+  if (canRead_) map_.Attach(descriptor_, canWrite_ && !appends_);
   return true;
 }
 
@@ -33,14 +34,48 @@ bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& go
     got = bytes.size();
     return true;
   }
+  if (window_.Holds(offset, bytes.size())) return ReadThroughWindow(offset, bytes, got);
   if (NeedsPendingBytes(offset, bytes.size()) && !Flush()) return false;
+  if (bytes.size() <= kLargestMappedBytes) hotPages_.CountUse(offset, bytes.size());
+  if (bytes.size() < kWindowBytes) return ReadThroughWindow(offset, bytes, got);
   return plat::ReadFromHostAt(descriptor_, bytes.data(), bytes.size(), offset, got) == 0;
+}
+
+// Fills the window at offset unless it holds the bytes.
+bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
+  if (!window_.Holds(offset, bytes.size())) {
+    window_.start = offset;
+    window_.truncations = plat::TruncatingOpenCount();
+    window_.bytes.resize(kWindowBytes);
+    size_t filled = 0;
+    const bool read = plat::ReadFromHostAt(descriptor_, window_.bytes.data(), kWindowBytes, offset, filled) == 0;
+    window_.bytes.resize(read ? filled : 0);
+    if (!read) return false;
+    for (const Run& run : pending_) window_.Patch(run.start, run.bytes);
+  }
+  const int64_t available = window_.start + static_cast<int64_t>(window_.bytes.size()) - offset;
+  got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
+  std::memcpy(bytes.data(), window_.bytes.data() + (offset - window_.start), got);
+  return true;
+}
+
+bool OLBufferedFile::Window::Holds(int64_t offset, size_t length) const {
+  return truncations == plat::TruncatingOpenCount() && offset >= start &&
+         offset + static_cast<int64_t>(length) <= start + static_cast<int64_t>(bytes.size());
+}
+
+void OLBufferedFile::Window::Patch(int64_t offset, std::span<const uint8_t> written) {
+  const int64_t from = std::max(offset, start);
+  const int64_t to = std::min(offset + static_cast<int64_t>(written.size()), start + static_cast<int64_t>(bytes.size()));
+  if (from >= to) return;
+  std::memcpy(bytes.data() + (from - start), written.data() + (from - offset), static_cast<size_t>(to - from));
 }
 
 // Serves the whole read without the host: what the mapping shows of the file, and past
 // the file's known end the bytes of one pending run; pending bytes lie over the rest.
 bool OLBufferedFile::ReadMappedAndPending(int64_t offset, std::span<uint8_t> bytes) {
-  const size_t mapped = map_.CopyOut(offset, bytes);
+  const bool mappable = bytes.size() <= kLargestMappedBytes && hotPages_.AreHot(offset, bytes.size());
+  const size_t mapped = mappable ? map_.CopyOut(offset, bytes) : 0;
   if (mapped < bytes.size() && !OneRunHolds(offset + static_cast<int64_t>(mapped), bytes.size() - mapped))
     return false;
   LayPendingOver(offset, bytes);
@@ -69,6 +104,7 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
   if (appends_) written = offset = Size();
   if (offset < 0) return false;
   if (bytes.empty()) return true;
+  window_.Patch(offset, bytes);
   if (!AddToPending(offset, bytes)) return false;
   return PendingBytes() < kPendingLimit || Flush();
 }
@@ -77,7 +113,6 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
 // starts a run, or when large goes to the file at once.
 bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes) {
   const int64_t end = offset + static_cast<int64_t>(bytes.size());
-  BridgeGaps(offset, end);
   auto touches = [offset, end](const Run& run) { return offset <= run.End() && end >= run.start; };
   const auto first = std::find_if(pending_.begin(), pending_.end(), touches);
   if (first == pending_.end()) {
@@ -98,25 +133,6 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
   return true;
 }
 
-void OLBufferedFile::BridgeGaps(int64_t offset, int64_t end) {
-  for (Run& run : pending_) {
-    if (run.End() < offset && offset - run.End() <= kBridgeBytes)
-      Bridge(run, run.End(), offset);
-    else if (end < run.start && run.start - end <= kBridgeBytes)
-      Bridge(run, end, run.start);
-  }
-}
-
-// The run takes the gap's bytes as the file holds them; a gap that another run reaches
-// into, or that the mapping does not show whole, stays.
-void OLBufferedFile::Bridge(Run& run, int64_t from, int64_t to) {
-  const auto length = static_cast<size_t>(to - from);
-  if (Overlaps(from, length)) return;
-  std::array<uint8_t, kBridgeBytes> gap;
-  const std::span<uint8_t> held(gap.data(), length);
-  if (map_.CopyOut(from, held) == length) run.Absorb(from, held);
-}
-
 void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> written) {
   const int64_t end = offset + static_cast<int64_t>(written.size());
   if (offset < start) {
@@ -127,7 +143,7 @@ void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> writte
   std::memcpy(bytes.data() + (offset - start), written.data(), written.size());
 }
 
-// A read the windows do not hold goes to the host, which must first have the pending
+// A read the mapping cannot serve goes to the host, which must first have the pending
 // bytes it reaches, and those that would make the file reach as far.
 bool OLBufferedFile::NeedsPendingBytes(int64_t offset, size_t length) const {
   const int64_t end = offset + static_cast<int64_t>(length);
@@ -154,12 +170,19 @@ int64_t OLBufferedFile::PendingEnd() const {
 
 bool OLBufferedFile::WriteOut(int64_t offset, std::span<const uint8_t> bytes) {
   size_t done = 0;
-  const int error = plat::WriteToHostAt(descriptor_, bytes.data(), bytes.size(), offset, done);
+  const bool mappable = bytes.size() <= kLargestMappedBytes && hotPages_.AreHot(offset, bytes.size());
+  int error = mappable ? map_.Store(offset, bytes, done) : plat::HostFileMap::kNotHeld;
+  if (error == plat::HostFileMap::kNotHeld) {
+    if (bytes.size() <= kLargestMappedBytes) hotPages_.CountUse(offset, bytes.size());
+    error = plat::WriteToHostAt(descriptor_, bytes.data(), bytes.size(), offset, done);
+  }
   if (done != 0) {
     hostSize_ = std::max(hostSize_, offset + static_cast<int64_t>(done));
     map_.Grew(hostSize_);
   }
   if (error == 0 && done == bytes.size()) return true;
+  // The window was patched with bytes the file may not hold.
+  window_.bytes.clear();
   errno = error != 0 ? error : ENOSPC;
   return false;
 }
@@ -183,6 +206,7 @@ bool OLBufferedFile::Close() {
   if (!IsOpen()) return false;
   const bool flushed = Flush();
   map_.Detach();
+  window_.bytes.clear();
   const int error = plat::CloseOnHost(descriptor_);
   descriptor_ = -1;
   return flushed && error == 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -25,8 +26,8 @@ std::shared_mutex& ShrinkLock() {
   return lock;
 }
 
-// Truncating opens made in this process; guarded by ShrinkLock.
-uint64_t shrinks = 0;
+// Truncating opens made in this process; changed only under ShrinkLock.
+std::atomic<uint64_t> shrinks{0};
 
 size_t MappedLengthFor(int64_t end) {
   const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -44,16 +45,20 @@ int OpenOnHost(const std::filesystem::path& path, int flags) {
   return descriptor;
 }
 
+uint64_t TruncatingOpenCount() { return shrinks.load(); }
+
 HostFileMap::~HostFileMap() { Detach(); }
 
-void HostFileMap::Attach(int descriptor) {
+void HostFileMap::Attach(int descriptor, bool writable) {
   Detach();
   descriptor_ = descriptor;
+  writable_ = writable;
 }
 
 void HostFileMap::Detach() {
   Unmap();
   descriptor_ = -1;
+  writable_ = false;
   refused_ = false;
   size_ = 0;
   sizeAsked_ = false;
@@ -71,6 +76,23 @@ size_t HostFileMap::CopyOut(int64_t offset, std::span<uint8_t> bytes) {
   return available;
 }
 
+int HostFileMap::Store(int64_t offset, std::span<const uint8_t> bytes, size_t& done) {
+  done = 0;
+  if (!writable_ || descriptor_ < 0 || refused_ || offset < 0 || bytes.empty()) return kNotHeld;
+  std::shared_lock noShrinking(ShrinkLock());
+  AskSizeWhenShrunk();
+  if (!Holds(offset, bytes.size()) || !MapAtLeast(offset + static_cast<int64_t>(bytes.size()))) return kNotHeld;
+  size_t storing = 0;
+  if (const int error = TakeWriteFaults(bytes.size(), storing); error != 0) return error;
+  std::memcpy(static_cast<uint8_t*>(base_) + offset, bytes.data(), storing);
+  done = storing;
+  return 0;
+}
+
+bool HostFileMap::Holds(int64_t offset, size_t length) const {
+  return offset >= 0 && offset + static_cast<int64_t>(length) <= size_;
+}
+
 // Called with ShrinkLock held: no truncation can come between the question and the copy.
 void HostFileMap::AskSizeWhenShrunk() {
   if (sizeAsked_ && shrinksSeen_ == shrinks) return;
@@ -84,7 +106,8 @@ bool HostFileMap::MapAtLeast(int64_t end) {
   Unmap();
   const size_t length = MappedLengthFor(end);
   CountHostFileCall();
-  void* base = mmap(nullptr, length, PROT_READ, MAP_SHARED, descriptor_, 0);
+  const int access = writable_ ? PROT_READ | PROT_WRITE : PROT_READ;
+  void* base = mmap(nullptr, length, access, MAP_SHARED, descriptor_, 0);
   if (base == MAP_FAILED) {
     refused_ = true;
     return false;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "platform/files/CRuntimeFiles.h"
+#include "platform/files/FileFaults.h"
 #include "platform/files/HostFileIo.h"
+#include "platform/system/World.h"
 #include "support/SandboxFileTest.h"
 
 namespace {
@@ -22,10 +25,10 @@ class HostFileMapTest : public plat::test::SandboxFileTest {
     if (descriptor_ >= 0) static_cast<void>(plat::CloseOnHost(descriptor_));
     SandboxFileTest::TearDown();
   }
-  void OpenAndAttach() {
+  void OpenAndAttach(bool writable = true) {
     descriptor_ = plat::OpenDescriptor(path_.c_str(), "rb+");
     ASSERT_GE(descriptor_, 0);
-    map_.Attach(descriptor_);
+    map_.Attach(descriptor_, writable);
   }
   Bytes Copy(int64_t offset, size_t length) {
     Bytes bytes(length);
@@ -89,6 +92,49 @@ TEST_F(HostFileMapTest, AFileShortenedByATruncatingOpenIsAskedAgain) {
   WriteFileBytes(Bytes(100, 7));
   EXPECT_EQ(Copy(60000, 16), Bytes());
   EXPECT_EQ(Copy(0, 200), Bytes(100, 7));
+}
+
+// Stores over bytes the file holds reach the file at once, with no host call, and take
+// the injected faults as a write call does; stores the mapping cannot take (past the
+// known end, after the file shrank, into a mapping made for reading) take nothing,
+// faults included.
+TEST_F(HostFileMapTest, StoresReachTheFileAndTakeTheInjectedFaults) {
+  using Kind = plat::FileFaults::Kind;
+  auto& faults = plat::Current<plat::FileFaults>();
+  WriteFileBytes(Bytes(1000, 1));
+  OpenAndAttach();
+  size_t done = 0;
+  ASSERT_EQ(map_.Store(10, Bytes(10, 2), done), 0);
+  const uint64_t calls = plat::HostFileCallCount();
+  ASSERT_EQ(map_.Store(20, Bytes(10, 3), done), 0);
+  EXPECT_EQ(done, 10U);
+  EXPECT_EQ(plat::HostFileCallCount(), calls);
+
+  faults.Fail(Kind::Write, 1);
+  EXPECT_EQ(map_.Store(30, Bytes(10, 4), done), EIO);
+  EXPECT_EQ(done, 0U);
+  faults.Fail(Kind::ShortWrite, 1);
+  EXPECT_EQ(map_.Store(40, Bytes(10, 5), done), 0);
+  EXPECT_EQ(done, 5U);
+
+  faults.Fail(Kind::Write, 1);
+  EXPECT_EQ(map_.Store(995, Bytes(10, 6), done), plat::HostFileMap::kNotHeld);
+  EXPECT_TRUE(faults.Pending(Kind::Write)) << "a store not taken takes no fault";
+  faults.Fail(Kind::Write, 0);
+
+  Bytes expected(1000, 1);
+  std::fill(expected.begin() + 10, expected.begin() + 20, 2);
+  std::fill(expected.begin() + 20, expected.begin() + 30, 3);
+  std::fill(expected.begin() + 40, expected.begin() + 45, 5);
+  EXPECT_EQ(FileBytes(), expected);
+
+  WriteFileBytes(Bytes(20, 8));
+  EXPECT_EQ(map_.Store(500, Bytes(10, 9), done), plat::HostFileMap::kNotHeld);
+  EXPECT_EQ(FileBytes(), Bytes(20, 8));
+
+  map_.Attach(descriptor_, false);
+  EXPECT_EQ(map_.Store(0, Bytes(10, 9), done), plat::HostFileMap::kNotHeld);
+  EXPECT_EQ(FileBytes(), Bytes(20, 8));
 }
 
 // A thread copying while another shortens and refills the file over and over: no copy
