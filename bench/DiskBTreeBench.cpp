@@ -9,7 +9,11 @@
 // hands every change to the OS before the call returns, so it is compared with SQLite
 // committing every statement (the same durability) and, beside that, with SQLite
 // batching each phase into one transaction. Neither side syncs or journals to disk;
-// the B-tree keeps its undo bytes in memory, SQLite keeps none.
+// the B-tree keeps its undo bytes in memory, SQLite keeps none. The B-tree's file reads
+// and writes its pages in repeated use through a shared mapping: the bytes stay in the
+// OS's page cache, which SQLite's reads and writes also go through, and a store into the
+// mapping is the OS's when it is made, as SQLite's write calls are; the process holds
+// no more memory for it.
 
 #include <benchmark/benchmark.h>
 

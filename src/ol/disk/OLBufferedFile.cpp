@@ -20,11 +20,48 @@ bool OLBufferedFile::Open(const char* windowsName, const char* mode) {
   canWrite_ = mode[0] != 'r' || update;
   appends_ = mode[0] == 'a';
   if (plat::HostFileSize(descriptor_, hostSize_) != 0) hostSize_ = 0;
+  // A file opened to append writes at its end whatever the offset: only its reads go
+  // through the mapping.
+  if (canRead_) map_.Attach(descriptor_, canWrite_ && !appends_);
+  return true;
+}
+
+bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
+  got = 0;
+  if (!IsOpen() || offset < 0) return false;
+  if (bytes.empty()) return true;
+  if (ReadMappedAndPending(offset, bytes)) {
+    got = bytes.size();
+    return true;
+  }
+  if (window_.Holds(offset, bytes.size())) return ReadThroughWindow(offset, bytes, got);
+  if (NeedsPendingBytes(offset, bytes.size()) && !Flush()) return false;
+  if (bytes.size() <= kLargestMappedBytes) hotPages_.CountUse(offset, bytes.size());
+  if (bytes.size() < kWindowBytes) return ReadThroughWindow(offset, bytes, got);
+  return plat::ReadFromHostAt(descriptor_, bytes.data(), bytes.size(), offset, got) == 0;
+}
+
+// Fills the window at offset unless it holds the bytes.
+bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
+  if (!window_.Holds(offset, bytes.size())) {
+    window_.start = offset;
+    window_.truncations = plat::TruncatingOpenCount();
+    window_.bytes.resize(kWindowBytes);
+    size_t filled = 0;
+    const bool read = plat::ReadFromHostAt(descriptor_, window_.bytes.data(), kWindowBytes, offset, filled) == 0;
+    window_.bytes.resize(read ? filled : 0);
+    if (!read) return false;
+    for (const Run& run : pending_) window_.Patch(run.start, run.bytes);
+  }
+  const int64_t available = window_.start + static_cast<int64_t>(window_.bytes.size()) - offset;
+  got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
+  std::memcpy(bytes.data(), window_.bytes.data() + (offset - window_.start), got);
   return true;
 }
 
 bool OLBufferedFile::Window::Holds(int64_t offset, size_t length) const {
-  return offset >= start && offset + static_cast<int64_t>(length) <= start + static_cast<int64_t>(bytes.size());
+  return truncations == plat::TruncatingOpenCount() && offset >= start &&
+         offset + static_cast<int64_t>(length) <= start + static_cast<int64_t>(bytes.size());
 }
 
 void OLBufferedFile::Window::Patch(int64_t offset, std::span<const uint8_t> written) {
@@ -34,31 +71,31 @@ void OLBufferedFile::Window::Patch(int64_t offset, std::span<const uint8_t> writ
   std::memcpy(bytes.data() + (from - start), written.data() + (from - offset), static_cast<size_t>(to - from));
 }
 
-bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
-  got = 0;
-  if (!IsOpen() || offset < 0) return false;
-  if (bytes.empty()) return true;
-  Window* window = head_.Holds(offset, bytes.size()) ? &head_ : window_.Holds(offset, bytes.size()) ? &window_ : nullptr;
-  if (window == nullptr && NeedsPendingBytes(offset, bytes.size()) && !Flush()) return false;
-  if (window == nullptr && bytes.size() < kReadWindowBytes) {
-    window = static_cast<uint64_t>(offset) + bytes.size() <= kHeadBytes ? &head_ : &window_;
-    if (!Fill(*window, window == &head_ ? 0 : offset, window == &head_ ? kHeadBytes : kReadWindowBytes)) return false;
-  }
-  if (window == nullptr) return plat::ReadFromHostAt(descriptor_, bytes.data(), bytes.size(), offset, got) == 0;
-  const int64_t available = window->start + static_cast<int64_t>(window->bytes.size()) - offset;
-  got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
-  std::memcpy(bytes.data(), window->bytes.data() + (offset - window->start), got);
+// Serves the whole read without the host: what the mapping shows of the file, and past
+// the file's known end the bytes of one pending run; pending bytes lie over the rest.
+bool OLBufferedFile::ReadMappedAndPending(int64_t offset, std::span<uint8_t> bytes) {
+  const bool mappable = bytes.size() <= kLargestMappedBytes && hotPages_.AreHot(offset, bytes.size());
+  const size_t mapped = mappable ? map_.CopyOut(offset, bytes) : 0;
+  if (mapped < bytes.size() && !OneRunHolds(offset + static_cast<int64_t>(mapped), bytes.size() - mapped))
+    return false;
+  LayPendingOver(offset, bytes);
   return true;
 }
 
-bool OLBufferedFile::Fill(Window& window, int64_t offset, size_t length) {
-  window.start = offset;
-  window.bytes.resize(length);
-  size_t got = 0;
-  const bool read = plat::ReadFromHostAt(descriptor_, window.bytes.data(), length, offset, got) == 0;
-  window.bytes.resize(read ? got : 0);
-  for (const Run& run : pending_) window.Patch(run.start, run.bytes);
-  return read;
+bool OLBufferedFile::OneRunHolds(int64_t offset, size_t length) const {
+  const int64_t end = offset + static_cast<int64_t>(length);
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [offset, end](const Run& run) { return run.start <= offset && end <= run.End(); });
+}
+
+void OLBufferedFile::LayPendingOver(int64_t offset, std::span<uint8_t> bytes) const {
+  const int64_t end = offset + static_cast<int64_t>(bytes.size());
+  for (const Run& run : pending_) {
+    const int64_t from = std::max(offset, run.start);
+    const int64_t to = std::min(end, run.End());
+    if (from < to)
+      std::memcpy(bytes.data() + (from - offset), run.bytes.data() + (from - run.start), static_cast<size_t>(to - from));
+  }
 }
 
 bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int64_t& written) {
@@ -67,7 +104,6 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
   if (appends_) written = offset = Size();
   if (offset < 0) return false;
   if (bytes.empty()) return true;
-  head_.Patch(offset, bytes);
   window_.Patch(offset, bytes);
   if (!AddToPending(offset, bytes)) return false;
   return PendingBytes() < kPendingLimit || Flush();
@@ -77,7 +113,6 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
 // starts a run, or when large goes to the file at once.
 bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes) {
   const int64_t end = offset + static_cast<int64_t>(bytes.size());
-  BridgeGaps(offset, end);
   auto touches = [offset, end](const Run& run) { return offset <= run.End() && end >= run.start; };
   const auto first = std::find_if(pending_.begin(), pending_.end(), touches);
   if (first == pending_.end()) {
@@ -98,25 +133,6 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
   return true;
 }
 
-void OLBufferedFile::BridgeGaps(int64_t offset, int64_t end) {
-  for (Run& run : pending_) {
-    if (run.End() < offset && offset - run.End() <= kBridgeBytes)
-      Bridge(run, run.End(), offset);
-    else if (end < run.start && run.start - end <= kBridgeBytes)
-      Bridge(run, end, run.start);
-  }
-}
-
-// The run takes the gap's bytes as the file holds them; a gap that another run reaches
-// into, or that no window holds, stays.
-void OLBufferedFile::Bridge(Run& run, int64_t from, int64_t to) {
-  const auto length = static_cast<size_t>(to - from);
-  if (Overlaps(from, length)) return;
-  const Window* window = head_.Holds(from, length) ? &head_ : window_.Holds(from, length) ? &window_ : nullptr;
-  if (window == nullptr) return;
-  run.Absorb(from, std::span<const uint8_t>(window->bytes).subspan(static_cast<size_t>(from - window->start), length));
-}
-
 void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> written) {
   const int64_t end = offset + static_cast<int64_t>(written.size());
   if (offset < start) {
@@ -127,7 +143,7 @@ void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> writte
   std::memcpy(bytes.data() + (offset - start), written.data(), written.size());
 }
 
-// A read the windows do not hold goes to the host, which must first have the pending
+// A read the mapping cannot serve goes to the host, which must first have the pending
 // bytes it reaches, and those that would make the file reach as far.
 bool OLBufferedFile::NeedsPendingBytes(int64_t offset, size_t length) const {
   const int64_t end = offset + static_cast<int64_t>(length);
@@ -154,18 +170,21 @@ int64_t OLBufferedFile::PendingEnd() const {
 
 bool OLBufferedFile::WriteOut(int64_t offset, std::span<const uint8_t> bytes) {
   size_t done = 0;
-  const int error = plat::WriteToHostAt(descriptor_, bytes.data(), bytes.size(), offset, done);
-  if (done != 0) hostSize_ = std::max(hostSize_, offset + static_cast<int64_t>(done));
+  const bool mappable = bytes.size() <= kLargestMappedBytes && hotPages_.AreHot(offset, bytes.size());
+  int error = mappable ? map_.Store(offset, bytes, done) : plat::HostFileMap::kNotHeld;
+  if (error == plat::HostFileMap::kNotHeld) {
+    if (bytes.size() <= kLargestMappedBytes) hotPages_.CountUse(offset, bytes.size());
+    error = plat::WriteToHostAt(descriptor_, bytes.data(), bytes.size(), offset, done);
+  }
+  if (done != 0) {
+    hostSize_ = std::max(hostSize_, offset + static_cast<int64_t>(done));
+    map_.Grew(hostSize_);
+  }
   if (error == 0 && done == bytes.size()) return true;
-  // The windows were patched with bytes the file may not hold.
-  Forget();
+  // The window was patched with bytes the file may not hold.
+  window_.bytes.clear();
   errno = error != 0 ? error : ENOSPC;
   return false;
-}
-
-void OLBufferedFile::Forget() {
-  head_.bytes.clear();
-  window_.bytes.clear();
 }
 
 // The runs go in the order of their offsets; after a failure the rest are dropped.
@@ -186,8 +205,9 @@ int64_t OLBufferedFile::Size() {
 bool OLBufferedFile::Close() {
   if (!IsOpen()) return false;
   const bool flushed = Flush();
+  map_.Detach();
+  window_.bytes.clear();
   const int error = plat::CloseOnHost(descriptor_);
   descriptor_ = -1;
-  Forget();
   return flushed && error == 0;
 }

@@ -1,19 +1,26 @@
 #pragma once
 // A file of the simulated machine read and written at offsets, with no positioning
-// calls. Reads are served from two windows: the file's first bytes, where the headers
-// of its structures live, and one that follows the reads. Writes gather in a few runs
-// of pending bytes, a write that touches a run joining it (also across a small gap
-// whose bytes a window holds, so that neighbouring headers go out together), and each
-// run goes to the
-// file in one positioned write when the runs grow many or large, when a read needs
-// their bytes, and at Flush and Close. Writes keep the windows up to date, so reads
-// always see what was written. Every host call honours the injected file faults
+// calls. Reads of up to 4 KB from pages in repeated use (OLHotPages) copy the bytes out
+// of a shared mapping of the file (plat::HostFileMap), so such a read of bytes the file
+// holds costs no host call. Other small reads are served from a 4 KB window that
+// follows them, filled by one host read; larger ones (and those past the file's known
+// end) go to the host. Writes gather
+// in a few runs of pending bytes, a write that touches a run joining it, and each run
+// goes to the file when the runs grow many or large, when a read from the host needs
+// their bytes, and at Flush and Close: stored through the mapping when the file holds
+// all its bytes already, in pages in repeated use, and the run is no larger than 4 KB,
+// else in one positioned write. Either way the OS has the bytes
+// when the run has gone. Reads always see what was written: pending bytes lie over
+// what the mapping shows. Every write honours the injected file faults
 // (plat::FileFaults).
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "ol/disk/OLHotPages.h"
+#include "platform/files/HostFileMap.h"
 
 class OLBufferedFile {
  public:
@@ -44,11 +51,12 @@ class OLBufferedFile {
   [[nodiscard]] bool Close();
 
  private:
-  static constexpr size_t kReadWindowBytes = 4096;
-  static constexpr size_t kHeadBytes = 4096;
   static constexpr size_t kPendingLimit = 64 * 1024;
   static constexpr size_t kMostRuns = 8;
-  static constexpr int64_t kBridgeBytes = 1024;
+  // Larger reads and writes go to the host: one call then costs less than the page
+  // faults of copying through the mapping.
+  static constexpr size_t kLargestMappedBytes = 4096;
+  static constexpr size_t kWindowBytes = 4096;
 
   // Bytes not yet written, which start at `start`; runs never touch each other.
   struct Run {
@@ -57,23 +65,26 @@ class OLBufferedFile {
     int64_t End() const { return start + static_cast<int64_t>(bytes.size()); }
     void Absorb(int64_t offset, std::span<const uint8_t> written);
   };
+  // File bytes as read at `start` (pending bytes laid over them), while no open has
+  // truncated a file since (`truncations`).
   struct Window {
     int64_t start = 0;
     std::vector<uint8_t> bytes;
+    uint64_t truncations = 0;
     bool Holds(int64_t offset, size_t length) const;
     void Patch(int64_t offset, std::span<const uint8_t> written);
   };
 
+  bool ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got);
+  bool ReadMappedAndPending(int64_t offset, std::span<uint8_t> bytes);
+  bool OneRunHolds(int64_t offset, size_t length) const;
+  void LayPendingOver(int64_t offset, std::span<uint8_t> bytes) const;
   bool Overlaps(int64_t offset, size_t length) const;
   bool NeedsPendingBytes(int64_t offset, size_t length) const;
   size_t PendingBytes() const;
   int64_t PendingEnd() const;
   [[nodiscard]] bool AddToPending(int64_t offset, std::span<const uint8_t> bytes);
-  void BridgeGaps(int64_t offset, int64_t end);
-  void Bridge(Run& run, int64_t from, int64_t to);
   [[nodiscard]] bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
-  [[nodiscard]] bool Fill(Window& window, int64_t offset, size_t length);
-  void Forget();
 
   int descriptor_ = -1;
   bool canRead_ = false;
@@ -81,9 +92,8 @@ class OLBufferedFile {
   bool appends_ = false;
   // The file's size on the host as last seen or made by this file's writes.
   int64_t hostSize_ = 0;
-  // The file's first bytes, where the headers of its structures live, and a window that
-  // follows the reads.
-  Window head_;
+  plat::HostFileMap map_;
+  OLHotPages hotPages_;
   Window window_;
   std::vector<Run> pending_;
 };

@@ -15,6 +15,7 @@
 #include "platform/files/FileSearch.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/HostFileIo.h"
+#include "platform/files/HostFileMap.h"
 #include "platform/system/Handles.h"
 #include "platform/system/HostErrors.h"
 #include "platform/system/LastError.h"
@@ -149,8 +150,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTR
     return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
   }
   bool truncates = disposition->openFlags & O_TRUNC;
-  int flags = disposition->openFlags | AccessFlags(canRead, canWrite, truncates) | O_CLOEXEC;
-  int descriptor = open(location->hostPath.c_str(), flags, 0666);
+  int flags = disposition->openFlags | AccessFlags(canRead, canWrite, truncates);
+  int descriptor = plat::OpenOnHost(location->hostPath, flags);
   if (descriptor < 0) return Fail(plat::WindowsErrorFromErrno(errno), INVALID_HANDLE_VALUE);
   HANDLE handle = InsertHandle(std::make_shared<plat::FileObject>(descriptor, canRead, canWrite));
   SetLastError(disposition->reportsExisting && location->exists ? ERROR_ALREADY_EXISTS

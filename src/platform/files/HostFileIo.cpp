@@ -66,15 +66,22 @@ int WriteAll(int descriptor, const void* bytes, size_t count, int64_t offset, si
 int WriteThroughFaults(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done) {
   done = 0;
   if (count == 0) return 0;
-  auto& faults = Current<FileFaults>();
-  if (faults.Take(Kind::Write)) return EIO;
-  const size_t wanted = faults.Take(Kind::ShortWrite) ? count / 2 : count;
-  const size_t fitting = FittingBytes(descriptor, offset, wanted, faults);
+  size_t wanted = 0;
+  if (const int error = TakeWriteFaults(count, wanted); error != 0) return error;
+  const size_t fitting = FittingBytes(descriptor, offset, wanted, Current<FileFaults>());
   if (int error = WriteAll(descriptor, bytes, fitting, offset, done); error != 0) return error;
   return fitting < wanted ? ENOSPC : 0;
 }
 
 }  // namespace
+
+int TakeWriteFaults(size_t count, size_t& storing) {
+  auto& faults = Current<FileFaults>();
+  storing = 0;
+  if (faults.Take(Kind::Write)) return EIO;
+  storing = faults.Take(Kind::ShortWrite) ? count / 2 : count;
+  return 0;
+}
 
 int WriteToHost(int descriptor, const void* bytes, size_t count, size_t& done) {
   return WriteThroughFaults(descriptor, bytes, count, kAtPosition, done);

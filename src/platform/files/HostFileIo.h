@@ -17,6 +17,10 @@ namespace plat {
 [[nodiscard]] int WriteToHost(int descriptor, const void* bytes, size_t count, size_t& done);
 // The same at `offset` (at the end for a file opened to append).
 [[nodiscard]] int WriteToHostAt(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done);
+// Takes the faults injected for a write of `count` bytes that does not make its file
+// grow: EIO when the write is to fail, else 0 with `storing` telling how many of the
+// bytes it stores (half of them for a short write). The writes above take them so.
+[[nodiscard]] int TakeWriteFaults(size_t count, size_t& storing);
 // Reads up to `count` bytes at `offset`; `done` is below `count` only at the end of the
 // file or on failure.
 [[nodiscard]] int ReadFromHostAt(int descriptor, void* bytes, size_t count, int64_t offset, size_t& done);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/files/HostFileIo.h"
+#include "platform/files/HostFileMap.h"
 
 namespace plat {
 
@@ -73,7 +74,7 @@ int OpenHostDescriptor(const std::filesystem::path& path, const char* mode) {
     errno = EINVAL;
     return -1;
   }
-  return open(path.c_str(), *flags | O_CLOEXEC, 0666);
+  return OpenOnHost(path, *flags);
 }
 
 std::FILE* OpenHostStream(const std::filesystem::path& path, const char* mode) {

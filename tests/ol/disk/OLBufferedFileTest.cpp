@@ -67,30 +67,52 @@ TEST_F(BufferedFileTest, ReadsAndTheFlushedFileAgreeWithEveryWrite) {
   EXPECT_EQ(Bytes(), model);
 }
 
-// A read the windows hold costs no host call; writes that gather into one run cost one
-// write when flushed, and a node's neighbouring header joins it across a small gap.
-TEST_F(BufferedFileTest, HeldReadsAndGatheredWritesSpareHostCalls) {
+// A page in repeated use goes through the mapping: once host calls have met it often,
+// reading it and writing over it cost no host call. A cold page costs one read that
+// fills the window, which then serves the reads near it; writes past the end that
+// gather into one run cost one write when flushed.
+TEST_F(BufferedFileTest, HotPagesAndGatheredWritesSpareHostCalls) {
   WriteFile(Image(8192, 7));
   OLBufferedFile file;
   ASSERT_TRUE(file.Open(Path(), "rb+"));
-  ReadBack(file, 0, 16);
-  ReadBack(file, 5000, 16);
-  const uint64_t before = plat::HostFileCallCount();
+  for (int use = 0; use < 16; ++use) {
+    Write(file, 4, Image(4, 4));
+    ASSERT_TRUE(file.Flush());
+  }
+  uint64_t before = plat::HostFileCallCount();
   EXPECT_EQ(ReadBack(file, 300, 40), Image(40, 7));
-  EXPECT_EQ(ReadBack(file, 5100, 400), Image(400, 7));
-  Write(file, 5000, Image(100, 1));
-  Write(file, 5100, Image(100, 2));
-  Write(file, 5050, Image(100, 3));
-  Write(file, 4, Image(4, 4));
   Write(file, 40, Image(40, 5));
+  ASSERT_TRUE(file.Flush());
+  EXPECT_EQ(ReadBack(file, 40, 40), Image(40, 5));
+  EXPECT_LE(plat::HostFileCallCount(), before + 2) << "the first copy maps the file and asks its size";
+  before = plat::HostFileCallCount();
+  EXPECT_EQ(ReadBack(file, 0, 8), (Image{7, 7, 7, 7, 4, 4, 4, 4}));
+  EXPECT_EQ(plat::HostFileCallCount(), before);
+
+  EXPECT_EQ(ReadBack(file, 4096, 400), Image(400, 7));
+  EXPECT_EQ(ReadBack(file, 4600, 400), Image(400, 7));
+  EXPECT_EQ(plat::HostFileCallCount(), before + 1);
+  before = plat::HostFileCallCount();
+  Write(file, 8150, Image(100, 1));
+  Write(file, 8250, Image(100, 2));
+  Write(file, 8200, Image(100, 3));
+  EXPECT_EQ(ReadBack(file, 8150, 200), [] {
+    Image expected(200, 1);
+    std::fill(expected.begin() + 50, expected.begin() + 150, 3);
+    std::fill(expected.begin() + 150, expected.end(), 2);
+    return expected;
+  }());
   EXPECT_EQ(plat::HostFileCallCount(), before);
   ASSERT_TRUE(file.Flush());
-  EXPECT_EQ(plat::HostFileCallCount(), before + 2);
+  EXPECT_EQ(plat::HostFileCallCount(), before + 1);
   const Image bytes = Bytes();
-  EXPECT_EQ(Image(bytes.begin() + 5000, bytes.begin() + 5050), Image(50, 1));
-  EXPECT_EQ(Image(bytes.begin() + 5050, bytes.begin() + 5150), Image(100, 3));
-  EXPECT_EQ(Image(bytes.begin() + 5150, bytes.begin() + 5200), Image(50, 2));
+  ASSERT_EQ(bytes.size(), 8350U);
+  EXPECT_EQ(Image(bytes.begin() + 4, bytes.begin() + 8), Image(4, 4));
   EXPECT_EQ(Image(bytes.begin() + 8, bytes.begin() + 40), Image(32, 7));
+  EXPECT_EQ(Image(bytes.begin() + 40, bytes.begin() + 80), Image(40, 5));
+  EXPECT_EQ(Image(bytes.begin() + 8150, bytes.begin() + 8200), Image(50, 1));
+  EXPECT_EQ(Image(bytes.begin() + 8200, bytes.begin() + 8300), Image(100, 3));
+  EXPECT_EQ(Image(bytes.begin() + 8300, bytes.begin() + 8350), Image(50, 2));
 }
 
 // A failed flush loses the pending bytes, says so, and leaves reads showing what the
@@ -107,6 +129,26 @@ TEST_F(BufferedFileTest, FailedFlushDropsPendingBytesAndReadsShowTheFile) {
   EXPECT_EQ(ReadBack(file, 100, 10), Image(10, 9));
   EXPECT_TRUE(file.Close());
   EXPECT_EQ(Bytes(), Image(1000, 9));
+}
+
+// Another handle shortening the file under it: reads of the lost bytes meet the end
+// (no fault), reads of the rest show the file's new bytes under the pending ones, and
+// the pending bytes still reach the file.
+TEST_F(BufferedFileTest, AFileShortenedByAnotherHandleReadsItsNewEnd) {
+  WriteFile(Image(8192, 9));
+  OLBufferedFile file;
+  ASSERT_TRUE(file.Open(Path(), "rb+"));
+  EXPECT_EQ(ReadBack(file, 5000, 16), Image(16, 9));
+  Write(file, 100, Image(10, 1));
+  WriteFile(Image(200, 3));
+  EXPECT_EQ(ReadBack(file, 5000, 16), Image());
+  Image expected(30, 3);
+  std::fill(expected.begin() + 10, expected.begin() + 20, 1);
+  EXPECT_EQ(ReadBack(file, 90, 30), expected);
+  ASSERT_TRUE(file.Close());
+  Image image(200, 3);
+  std::fill(image.begin() + 100, image.begin() + 110, 1);
+  EXPECT_EQ(Bytes(), image);
 }
 
 }  // namespace
