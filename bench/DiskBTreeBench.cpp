@@ -80,7 +80,8 @@ void RunDiskBTree(const std::vector<Key>& keys, const std::string& path, PhaseCa
       phase += now - mark;
       mark = now;
     };
-    for (size_t i = 0; i < keys.size(); ++i) tree.InsertKey({keys[i].data(), 16}, static_cast<int32_t>(i));
+    for (size_t i = 0; i < keys.size(); ++i)
+      benchmark::DoNotOptimize(tree.InsertKey({keys[i].data(), 16}, static_cast<int32_t>(i)));
     phaseEnds(calls.insert);
     std::string found;
     for (const Key& key : keys) benchmark::DoNotOptimize(tree.LookUpKey({key.data(), 16}, found, value));

@@ -27,17 +27,21 @@ std::u16string_view ProductType(BYTE type) {
 
 void WriteProductOptions(Registry& registry, const OsProfile::VersionInfo& version) {
   if (version.platformId != VER_PLATFORM_WIN32_NT) {
-    registry.DeleteValue(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductType");
-    registry.DeleteValue(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductSuite");
+    // A value that is not there is already what the profile asks for.
+    static_cast<void>(registry.DeleteValue(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductType"));
+    static_cast<void>(registry.DeleteValue(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductSuite"));
     return;
   }
-  registry.SetString(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductType", ProductType(version.productType));
+  // The seeded keys are the registry's own and always writable: a set cannot be refused.
+  static_cast<void>(registry.SetString(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductType",
+                                       ProductType(version.productType)));
   if (version.major >= kFirstSuiteMajor) {
     // An empty list of suites: the list's own terminator.
     const std::array<BYTE, 2> emptyList{};
-    registry.SetValue(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductSuite", REG_MULTI_SZ, emptyList);
+    static_cast<void>(registry.SetValue(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductSuite",
+                                        REG_MULTI_SZ, emptyList));
   } else {
-    registry.DeleteValue(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductSuite");
+    static_cast<void>(registry.DeleteValue(HKEY_LOCAL_MACHINE, kProductOptions, u"ProductSuite"));
   }
 }
 
@@ -45,8 +49,10 @@ void WriteProductOptions(Registry& registry, const OsProfile::VersionInfo& versi
 
 void MachineIdentity::Write(Registry& registry, const OsProfile& profile) {
   WriteProductOptions(registry, profile.Version());
-  registry.SetString(HKEY_LOCAL_MACHINE, kComputerName, u"ComputerName", profile.ComputerName());
-  registry.SetString(HKEY_LOCAL_MACHINE, kWinlogon, u"DefaultDomainName", profile.Domain());
+  // As above: the registry's own keys take every value written to them.
+  static_cast<void>(registry.SetString(HKEY_LOCAL_MACHINE, kComputerName, u"ComputerName",
+                                       profile.ComputerName()));
+  static_cast<void>(registry.SetString(HKEY_LOCAL_MACHINE, kWinlogon, u"DefaultDomainName", profile.Domain()));
 }
 
 }  // namespace plat
