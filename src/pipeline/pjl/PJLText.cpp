@@ -3,33 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/text/TextConversion.h"
+
 namespace {
 
 constexpr std::string_view kPrefix = "@PJL ";
 constexpr std::string_view kSet = "SET ";
 constexpr char kQuote = '"';
-constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -86,19 +69,10 @@ uint16_t UsageChecksum(std::string_view text) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view text, size_t maxUnits) {
-  std::string out;
-  const size_t end = std::min(text.size(), maxUnits);
-  for (size_t i = 0; i < end; ++i) {
-    const char16_t unit = text[i];
-    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      if (i + 1 >= end) break;
-      AppendUtf8(out, 0x10000 + ((uint32_t{unit} - 0xD800) << 10) + (uint32_t{text[i + 1]} - 0xDC00));
-      ++i;
-    } else {
-      AppendUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacement : unit);
-    }
-  }
-  return out;
+  size_t end = std::min(text.size(), maxUnits);
+  // A pair whose low half falls past the cut is left out whole.
+  if (end > 0 && end < text.size() && IsHighSurrogate(text[end - 1]) && IsLowSurrogate(text[end])) --end;
+  return plat::ToUtf8(text.substr(0, end));
 }
 
 std::string HexCodes(std::string_view text) {
