@@ -51,12 +51,18 @@ HANDLE AddPrinter(const std::u16string& name) {
   return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
 }
 
+// The printer's level-2 record. Another thread may change the printer between the size
+// query and the fill, so a record that outgrew its buffer is asked for again, as the
+// forms are.
 std::vector<BYTE> PrinterInfo(HANDLE printer) {
   DWORD needed = 0;
   static_cast<void>(GetPrinterW(printer, 2, nullptr, 0, &needed));  // a size query: it only fills `needed`
-  std::vector<BYTE> bytes(needed);
-  if (!GetPrinterW(printer, 2, bytes.data(), needed, &needed)) bytes.clear();
-  return bytes;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::vector<BYTE> bytes(needed);
+    if (GetPrinterW(printer, 2, bytes.data(), needed, &needed)) return bytes;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+  }
+  return {};
 }
 
 void OwnPrinterRound(StressRun& run, HANDLE printer, int round) {
