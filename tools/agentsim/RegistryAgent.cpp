@@ -89,6 +89,11 @@ void RegistryAgent::SetBehaviour(Behaviour behaviour) {
   behaviour_ = behaviour;
 }
 
+void RegistryAgent::RefuseFrom(size_t requestNumber) {
+  std::lock_guard lock(mutex_);
+  refuseFrom_ = requestNumber;
+}
+
 void RegistryAgent::SetGarbageSeed(uint32_t seed) {
   std::lock_guard lock(mutex_);
   random_.seed(seed);
@@ -239,7 +244,7 @@ LRESULT RegistryAgent::Handle(LPARAM code) {
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(code);
-    behaviour = behaviour_;
+    behaviour = refuseFrom_ != 0 && requests_.size() >= refuseFrom_ ? Behaviour::kRefuses : behaviour_;
   }
   const bool answers = code == kAnswerCode;
   switch (behaviour) {

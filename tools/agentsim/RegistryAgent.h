@@ -43,6 +43,9 @@ class RegistryAgent {
   void Serve(const std::u16string& printerName, InstalledOptions options);
   void SetBehaviour(Behaviour behaviour);
   void SetGarbageSeed(uint32_t seed);
+  // Refuses every request from the given one on (counting from 1), as an agent that stops
+  // between two rounds; 0 refuses none.
+  void RefuseFrom(size_t requestNumber);
 
   // Starts the thread and its window; false when the window could not be made (a window
   // of the class exists already). Starting a running agent does nothing.
@@ -88,6 +91,7 @@ class RegistryAgent {
   std::vector<LPARAM> requests_;
   std::map<std::u16string, InstalledOptions> printers_;
   Behaviour behaviour_ = Behaviour::kAnswers;
+  size_t refuseFrom_ = 0;
   std::minstd_rand random_;
 
   std::mutex sendMutex_;  // one sender at a time, as one thread handles them

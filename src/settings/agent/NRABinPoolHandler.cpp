@@ -191,7 +191,8 @@ void DetectDevices(MPersistentObject& binPool, const std::vector<ReportedDevice>
 // name reported at its number; bins of the devices' configuration 2 numbered 4 to 19 are
 // also listed as bin devices.
 void NameBins(GNRASession& session, MPersistentObject& binPool, const std::map<int32_t, OLWString>& names) {
-  MPersistentObject* listed = session.Configuration()->FindById(attr::kOutputBinDevices);
+  MPersistentObject* root = session.Configuration() != nullptr ? session.Configuration() : &binPool;
+  MPersistentObject* listed = root->FindById(attr::kOutputBinDevices);
   if (listed != nullptr) listed->RemoveAll();
   int32_t running = 0;
   ForEachChild(binPool, [&](MPersistentObject& item) {

@@ -37,8 +37,8 @@ uint16_t RunChildren(GNRASession& session, MPersistentObject& attribute, Pass pa
 bool EqualNoCase(const OLCString& a, const OLCString& b) { return a.CompareWithString(b, true) == 0; }
 
 // The model is one of the known model names: a string attribute, or a composite of them.
-bool IsKnownModel(GNRASession& session, const OLCString& model) {
-  MPersistentObject* known = session.DeviceConfiguration()->FindById(attr::kKnownModelNames);
+bool IsKnownModel(MPersistentObject& device, const OLCString& model) {
+  MPersistentObject* known = device.FindById(attr::kKnownModelNames);
   if (known == nullptr) return false;
   if (auto* name = dynamic_cast<GStringAttribute*>(known)) return EqualNoCase(name->Value(), model);
   std::unique_ptr<MCountedPtrIterator> names(known->NewIterator());
@@ -50,20 +50,20 @@ bool IsKnownModel(GNRASession& session, const OLCString& model) {
 }
 
 // Checks the reported model and records it; the result when the model stops the pass.
-std::optional<uint16_t> TakeModel(GNRASession& session) {
+std::optional<uint16_t> TakeModel(GNRASession& session, MPersistentObject& device) {
   const std::optional<OLWString> reported = session.PrinterData().ReadText(kModelNameValue);
   if (!reported || IsNoAnswer(*reported)) return GNRASession::kValueFailed;
   OLCString model;
   static_cast<void>(WideToNarrow(*reported, model));  // always 1
-  if (session.ChecksModel() && !IsKnownModel(session, model)) return GNRASession::kUnknownModel;
-  if (auto* detected = dynamic_cast<GStringAttribute*>(session.DeviceConfiguration()->FindById(attr::kDetectedModelName))) {
+  if (session.ChecksModel() && !IsKnownModel(device, model)) return GNRASession::kUnknownModel;
+  if (auto* detected = dynamic_cast<GStringAttribute*>(device.FindById(attr::kDetectedModelName))) {
     detected->SetValue(model);
   }
   return std::nullopt;
 }
 
-void RecordState(GNRASession& session, uint16_t result) {
-  MPersistentObject* where = session.Configuration() != nullptr ? session.Configuration() : session.DeviceConfiguration();
+void RecordState(GNRASession& session, MPersistentObject& device, uint16_t result) {
+  MPersistentObject* where = session.Configuration() != nullptr ? session.Configuration() : &device;
   if (auto* state = dynamic_cast<GValueAttribute*>(where->FindById(attr::kAutoConfigState))) {
     state->SetValue(result == GNRASession::kDone ? kConfigured : kConfiguredWithProblems);
   }
@@ -77,9 +77,9 @@ uint16_t DeviceConfigurationHandler(GNRASession& session, MPersistentObject& att
     static_cast<void>(session.PrinterData().WriteText(kModelNameValue, NRAPrinterData::kNoAnswerText));
     return RunChildren(session, attribute, pass);
   }
-  const std::optional<uint16_t> refused = TakeModel(session);
+  const std::optional<uint16_t> refused = TakeModel(session, attribute);
   const uint16_t result = refused ? *refused : RunChildren(session, attribute, pass);
-  RecordState(session, result);
+  RecordState(session, attribute, result);
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include "model/core/MCountedPtrIterator.h"
 #include "platform/registry/RegistryApi.h"
 #include "settings/agent/AgentTestSupport.h"
+#include "platform/windows/User32.h"
 #include "settings/providers/GProviderRegistry.h"
 
 namespace nra::test {
@@ -155,6 +156,19 @@ TEST_F(AgentTest, MediaNamesPastTheMasksBitsAreNotValid) {
             (std::vector<std::string>{"M30", "M31", "M32"}));
 }
 
+TEST_F(AgentTest, OnlyTheLowestIndicesOfAHugeRangeAreAsked) {
+  ASSERT_TRUE(agent_.Start());
+  SetRange(DeviceOf(*configuration_), attr::kDiskIndexRange, -32768, 32767);
+  agentsim::InstalledOptions options = FullOptions();
+  options.diskMedia = {{-32768, 3}, {-32705, 3}, {-32704, 3}};
+  agent_.Serve(kPrinter, options);
+  EXPECT_EQ(Update(), GNRASession::kDone);
+  NRAPrinterData data(kPrinter);
+  EXPECT_EQ(data.ReadDword(u"hrDiskStorageMedia-32705"), 3u);
+  EXPECT_EQ(data.ReadDword(u"hrDiskStorageMedia-32704"), std::nullopt);
+  EXPECT_EQ(ValueOf(DeviceOf(*configuration_), attr::kHardDiskInstalled), 2);
+}
+
 TEST_F(AgentTest, MemoryBeyondSixteenBitsIsCappedNotWrapped) {
   ASSERT_TRUE(agent_.Start());
   agentsim::InstalledOptions options = FullOptions();
@@ -258,6 +272,30 @@ TEST_F(AgentTest, ARequestToAVanishedAgentFails) {
   ASSERT_TRUE(provider_.Connect());
   agent_.Stop();
   EXPECT_FALSE(provider_.SendRequest(GNRAProvider::kPrepareCode));
+}
+
+}  // namespace
+}  // namespace nra::test
+
+namespace nra::test {
+namespace {
+
+// The agent answers only printers whose request flag is set, and only requests of kind 3.
+TEST_F(AgentTest, TheAgentAnswersOnlyPrintersThatAskAndRequestsOfItsKind) {
+  AddPrinter(u"Quiet Printer");
+  agent_.Serve(u"Quiet Printer", FullOptions());
+  ASSERT_TRUE(agent_.Start());
+  {
+    NamedDriver quiet(u"Quiet Printer");
+    GNRASession session(&provider_, "RUZUR 1.0", &quiet, u"LPT1:");
+    EXPECT_EQ(session.PrinterData().WriteDword(u"hrMemorySize", 6400), true);
+  }
+  EXPECT_EQ(Update(), GNRASession::kDone);
+  NRAPrinterData quiet(u"Quiet Printer");
+  EXPECT_EQ(quiet.ReadDword(u"hrMemorySize"), 6400u);
+  ASSERT_TRUE(provider_.Connect());
+  const HWND window = FindWindowW(GNRAProvider::kAgentWindowClass, nullptr);
+  EXPECT_EQ(SendMessageW(window, RegisterWindowMessageW(GNRAProvider::kAgentMessage), 4, 1), 1);
 }
 
 }  // namespace

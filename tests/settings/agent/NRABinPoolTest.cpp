@@ -12,7 +12,6 @@
 #include "model/media/GTray.h"
 #include "settings/agent/AgentTestSupport.h"
 #include "settings/agent/GNRASession.h"
-#include "settings/agent/NRAHandlers.h"
 
 namespace nra::test {
 namespace {
@@ -195,21 +194,22 @@ TEST_F(OptionsTest, TheOptionCountIsCapped) {
   EXPECT_EQ(ValueOf(DeviceOf(*configuration_), 9001), 0);  // option 70 was not asked
 }
 
+// The agent stops answering between the two rounds: the options' round fails the update,
+// and what the first round brought is kept.
 TEST_F(OptionsTest, AFailedSecondRoundIsARequestFailure) {
   ASSERT_TRUE(agent_.Start());
   AddEntry("M1", new GValueAttribute(5, 9001));
   agentsim::InstalledOptions options = FullOptions();
   options.devices[1] = {"Feeder", {}, {"M1"}};
   agent_.Serve(kPrinter, options);
-  // The agent goes away between the rounds: the first round's answers are kept.
-  GNRASession session(&provider_, "RUZUR 1.0", driver_.get(), u"NE01:");
+  agent_.RefuseFrom(3);
+  EXPECT_EQ(Update(), GNRASession::kRequestFailed);
+  EXPECT_EQ(agent_.Requests(), (std::vector<LPARAM>{6, 1, 6}));
   MPersistentObject& device = DeviceOf(*configuration_);
-  EXPECT_EQ(nra::RunHandler(session, device, Pass::kQuestions), GNRASession::kDone);
-  ASSERT_TRUE(session.Request());
-  agent_.Stop();
-  EXPECT_EQ(nra::RunHandler(session, *device.FindById(attr::kPHDOptionList), Pass::kAnswers),
-            GNRASession::kRequestFailed);
   EXPECT_EQ(ValueOf(device, 9001), 5);
+  EXPECT_EQ(ValueOf(device, attr::kInstalledMemory), 64);
+  EXPECT_EQ(ValueOf(*configuration_, attr::kAutoConfigState), 1);
+  EXPECT_EQ(StoredDword(u"KzrdbUpdateRequest"), 0u);
 }
 
 }  // namespace
