@@ -57,7 +57,9 @@ void DMCTest::SetUp() {
 }
 
 void DMCTest::TearDown() {
-  if (fixture != nullptr) EXPECT_TRUE(FreeLibrary(fixture));
+  if (fixture != nullptr) {
+    EXPECT_TRUE(FreeLibrary(fixture));
+  }
   auto* factory = static_cast<TestFactory*>(GOSFactory::Instance());
   if (factory != nullptr && factory->printer != nullptr) ClosePrinter(factory->printer);
   GOSFactory::Install(nullptr);
