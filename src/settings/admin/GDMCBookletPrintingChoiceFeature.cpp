@@ -1,0 +1,17 @@
+#include "settings/admin/GDMCBookletPrintingChoiceFeature.h"
+
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GValueAttribute.h"
+#include "settings/admin/DMCFeatureSpecs.h"
+#include "settings/devmode/GSettingsLookup.h"
+
+GDMCBookletPrintingChoiceFeature::GDMCBookletPrintingChoiceFeature(GDMCLibrary& library)
+    : GDMCTableFeature(library, dmc::kBookletPrintingChoice) {}
+
+int32_t GDMCBookletPrintingChoiceFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes,
+                                                      GValueAttribute& attribute, int32_t result, GDMCWideBuffer&) {
+  if (attribute.Value() == 0) return result;
+  (void)GSettingsLookup::SetValue(tree->FindById(attr::kPrintingSettings), attr::kNUpChoice, 1);
+  (void)GSettingsLookup::SetValue(changes, attr::kNUpChoice, 1);
+  return result;
+}

@@ -1,0 +1,28 @@
+#include "settings/admin/GDMCNUpChoiceFeature.h"
+
+#include "model/attributes/AttributeIds.h"
+#include "model/core/MPersistentObject.h"
+#include "settings/admin/GDMCSpecFeature.h"
+#include "settings/devmode/GSettingsLookup.h"
+
+GDMCNUpChoiceFeature::GDMCNUpChoiceFeature(GDMCLibrary& library) : GDMCTableFeature(library, dmc::kNUpChoice) {}
+
+bool GDMCNUpChoiceFeature::ImportApplies(MPersistentObject* tree) {
+  MPersistentObject* printing = tree == nullptr ? nullptr : tree->FindById(attr::kPrintingSettings);
+  return GSettingsLookup::ValueOr(printing, attr::kBookletPrintingChoice, 0) == 0;
+}
+
+int32_t GDMCNUpChoiceFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes, GValueAttribute&,
+                                          int32_t result, GDMCWideBuffer&) {
+  (void)GDMCNUpPageOrderChoiceFeature(Library()).Import(tree, changes);
+  (void)GDMCNUpBordersChoiceFeature(Library()).Import(tree, changes);
+  return result;
+}
+
+int32_t GDMCNUpChoiceFeature::AfterExport(MPersistentObject* tree, int16_t value, int32_t result) {
+  if (value != 1) {
+    (void)GDMCNUpPageOrderChoiceFeature(Library()).Export(tree);
+    (void)GDMCNUpBordersChoiceFeature(Library()).Export(tree);
+  }
+  return result;
+}

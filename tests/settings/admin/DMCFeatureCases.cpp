@@ -1,0 +1,47 @@
+#include "DMCFeatureCases.h"
+
+#include <sstream>
+
+#include "model/attributes/GValueAttribute.h"
+#include "settings/devmode/GSettingsLookup.h"
+
+namespace dmctest {
+
+std::string ExportsIn(const std::string& calls) {
+  std::istringstream lines(calls);
+  std::string line;
+  std::string exports;
+  const std::string prefix = "DMCSetExport(";
+  while (std::getline(lines, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    std::string arguments = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+    arguments[arguments.find(',')] = '=';
+    exports += arguments + "\n";
+  }
+  return exports;
+}
+
+int32_t DMCFeatureTest::Import(const MakeHandler& make, const std::string& config) {
+  Serve(config);
+  GDMCLibrary library;
+  return make(library)->Import(tree.get(), &changes);
+}
+
+int32_t DMCFeatureTest::Export(const MakeHandler& make, std::string& exported, const std::string& config,
+                               MPersistentObject* from) {
+  Serve(config);
+  int32_t result = 0;
+  {
+    GDMCLibrary library;
+    result = make(library)->Export(from != nullptr ? from : tree.get());
+  }
+  exported = ExportsIn(Calls());
+  return result;
+}
+
+int16_t DMCFeatureTest::Recorded(int32_t id) const {
+  const GValueAttribute* value = GSettingsLookup::Value(const_cast<GAttributeComposite*>(&changes), id);
+  return value == nullptr ? int16_t{-32768} : value->Value();
+}
+
+}  // namespace dmctest
