@@ -1,0 +1,34 @@
+#include "PrinterCommands.h"
+
+#include "PrinterConnection.h"
+#include "PrinterModel.h"
+#include "platform/spooler/Spooler.h"
+#include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
+
+Report::Value PrinterCommands::List() {
+  Report::Value printers = Report::Value::array();
+  plat::Spooler& spooler = plat::Current<plat::Spooler>();
+  auto lock = spooler.Lock();
+  for (const plat::SpoolerPrinter& printer : spooler.Contents().printers) {
+    printers.push_back({{"name", plat::ToUtf8(printer.name)},
+                        {"driver", plat::ToUtf8(printer.driverName)},
+                        {"port", plat::ToUtf8(printer.portName)}});
+  }
+  return {{"printers", std::move(printers)}};
+}
+
+Report::Value PrinterCommands::Info(const std::string& name) {
+  const PrinterConnection connection(plat::FromUtf8(name));
+  const PrinterConnection::Printer printer = connection.Describe();
+  const PrinterConnection::Driver driver = connection.DescribeDriver();
+  const PrinterModel model(driver.dataFile);
+  return {{"printer", plat::ToUtf8(printer.name)},
+          {"port", plat::ToUtf8(printer.port)},
+          {"driver", plat::ToUtf8(driver.name)},
+          {"driver version", driver.version},
+          {"driver module", plat::ToUtf8(driver.configFile)},
+          {"data file", plat::ToUtf8(driver.dataFile)},
+          {"model", model.Name()},
+          {"installed options", model.InstalledOptions()}};
+}
