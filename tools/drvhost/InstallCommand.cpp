@@ -37,6 +37,12 @@ void Place(const std::u16string& source, const std::u16string& driverDirectory) 
   }
 }
 
+// The spooler took its own copies into the version's folder; those left where the
+// installer put them are removed, as the spooler moves them on Windows.
+void RemoveStaged(const std::vector<std::u16string>& files, const std::u16string& driverDirectory) {
+  for (const std::u16string& file : files) DeleteFileW((driverDirectory + u"\\" + file).c_str());
+}
+
 std::u16string MultiString(const std::vector<std::u16string>& names) {
   std::u16string list;
   for (const std::u16string& name : names) list += name + u'\0';
@@ -131,6 +137,7 @@ Report::Value InstallCommand::Run(const SetupMedium& medium, const Options& opti
   const std::u16string driver = plat::FromUtf8(DriverName(options.model));
   const std::u16string printer = options.printer.empty() ? driver : plat::FromUtf8(options.printer);
   AddDriver(driver, FileName(dataFile), helpers);
+  RemoveStaged(placed, directory);
   AddPrinter(printer, driver);
 
   return {{"model", options.model},
