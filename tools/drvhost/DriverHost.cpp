@@ -10,11 +10,34 @@
 #include "HostMachine.h"
 #include "PrinterCommands.h"
 #include "SetupMedium.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
+
+namespace {
+
+// Nobody sits at the simulated machine: every message box takes its default button, and
+// the report lists what was shown.
+void AnswerMessageBoxesByDefault() {
+  plat::Current<plat::MessageBoxLog>().SetResponder(
+      [](const plat::MessageBoxRecord& box) { return plat::MessageBoxLog::DefaultButton(box.type); });
+}
+
+void ReportMessageBoxes(Report& report) {
+  Report::Value boxes = Report::Value::array();
+  for (const plat::MessageBoxRecord& box : plat::Current<plat::MessageBoxLog>().Shown()) {
+    boxes.push_back({{"caption", plat::ToUtf8(box.caption)}, {"text", plat::ToUtf8(box.text)}, {"answer", box.answer}});
+  }
+  if (!boxes.empty()) report.Add("message boxes", {{"shown", std::move(boxes)}});
+}
+
+}  // namespace
 
 DriverHost::DriverHost(Settings settings) : settings_(std::move(settings)) {}
 
 int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   Report report;
+  AnswerMessageBoxesByDefault();
   try {
     RunCommand(report);
   } catch (const HostFailure& failure) {
@@ -23,6 +46,7 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
     report.Fail(HostFailure("running the command", settings_.command.empty() ? "the full run" : settings_.command,
                             unexpected.what()));
   }
+  ReportMessageBoxes(report);
   if (settings_.json) {
     report.PrintJson(out);
   } else {
