@@ -21,6 +21,6 @@ using DevQueryPrintEx = BOOL (*)(PDEVQUERYPRINT_INFO info);
 using DrvPropertySheets = LONG (*)(PPROPSHEETUI_INFO info, LPARAM parameter);
 using DrvDocumentEvent = INT (*)(HANDLE printer, HDC dc, INT event, ULONG inSize, LPVOID in, ULONG outSize,
                                  LPVOID out);
-using KZDrvRegisterExtension = DWORD (*)(LPSTR printerName, LPVOID unused, LPSTR extensionName, DWORD flag);
+using KZDrvRegisterExtension = WORD (*)(LPCSTR printerName, LPVOID unused, LPCSTR extensionName, DWORD flag);
 
 }  // namespace entry

@@ -10,6 +10,7 @@ class PrinterCommands {
  public:
   // Every printer with its driver and port.
   static Report::Value List();
-  // One printer: its driver and the driver's files, port, model and installed options.
+  // One printer: its driver and the driver's files, port, model (its data file's name) and
+  // installed options.
   static Report::Value Info(const std::string& printer);
 };

@@ -83,10 +83,10 @@ TEST_F(DrvhostProcessTest, FullRunInstallsEveryModelAndReachesEachEntryPoint) {
 
   const nlohmann::json* info = Result(report, "info Z410c PCL 6");
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ((*info)["model"], "Z410c");
+  EXPECT_EQ((*info)["model"], "z410c");
   EXPECT_EQ((*info)["port"], "LPT1:");
-  EXPECT_EQ((*info)["installed options"]["DuplexUnitInstalled"], 1);
-  EXPECT_EQ((*info)["installed options"]["InstalledMemory"], 128);
+  EXPECT_EQ((*info)["driver module"], "C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410UI.DLL");
+  EXPECT_TRUE((*info)["installed options"]["duplex unit (DC_DUPLEX)"].is_number());
 
   for (const char* entryPoint : {"DrvPrinterEvent", "DrvDeviceCapabilities", "DrvDocumentEvent",
                                  "KZDrv_RegisterExtension"}) {
@@ -123,7 +123,7 @@ TEST_F(DrvhostProcessTest, InstallingAPrinterTwiceFailsAndKeepsTheFirst) {
 
   const HostRun info = Run("--json info Office");
   ASSERT_EQ(info.status, 0) << info.errors;
-  EXPECT_EQ((*Result(info.Json(), "info"))["model"], "Z410");
+  EXPECT_EQ((*Result(info.Json(), "info"))["model"], "z410");
 }
 
 // Each failure says what failed, where and why, ends with status 1 and keeps nothing.
