@@ -110,9 +110,62 @@ TEST_F(DrvhostProcessTest, TextReportNamesEachStepOfTheFullRun) {
   EXPECT_EQ(run.errors, "");
 }
 
-TEST_F(DrvhostProcessTest, InstallingAPrinterTwiceFailsAndKeepsTheFirst) {
-  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
-  ASSERT_EQ(Run("install --model z410 --name Office").status, 0);
+// One machine with the printer "Office" of model z410, installed once for the tests
+// that work on an installed printer; each test takes a copy.
+class DrvhostInstalledTest : public DrvhostProcessTest {
+ protected:
+  static void SetUpTestSuite() {
+    installed_ = fs::temp_directory_path() / ("drvhost-test-" + std::to_string(::getpid()) + "-installed");
+    fs::remove_all(installed_);
+    if (!ModuleBuilt()) return;
+    const std::string command = Quoted(DRVHOST_PROGRAM) + " --state " + Quoted(installed_.string()) +
+                                " install --model z410 --name Office >/dev/null";
+    installedOk_ = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() { fs::remove_all(installed_); }
+
+  void SetUp() override {
+    DrvhostProcessTest::SetUp();
+    if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+    ASSERT_TRUE(installedOk_) << "drvhost install failed";
+    fs::copy(installed_, state_, fs::copy_options::recursive);
+  }
+
+  static inline fs::path installed_;
+  static inline bool installedOk_ = false;
+};
+
+TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {
+  const struct {
+    std::string arguments;
+    int64_t answer;
+    std::string lastError;
+  } cases[] = {
+      // Level 2 is refused by the module before it looks for the printer.
+      {"call DrvUpgradePrinter Office 2", 0, "ERROR_INVALID_PARAMETER (87)"},
+      {"call DrvUpgradePrinter Office 0x2", 0, "ERROR_INVALID_PARAMETER (87)"},
+      // Neither sheet information nor a header.
+      {"call DrvDocumentPropertySheets Office null", -1, ""},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Run("--json " + c.arguments);
+    ASSERT_EQ(run.status, 0) << c.arguments << run.out << run.errors;
+    const nlohmann::json* call = Result(run.Json(), "call");
+    ASSERT_NE(call, nullptr) << run.out;
+    EXPECT_EQ((*call)["answer"], c.answer) << c.arguments;
+    if (!c.lastError.empty()) EXPECT_EQ((*call)["last error"], c.lastError) << c.arguments;
+  }
+}
+
+TEST_F(DrvhostInstalledTest, MalformedNumbersAreRefusedBeforeAnyCall) {
+  for (const char* number : {"12x", "4294967296"}) {
+    const HostRun run = Run(std::string("call DrvDeviceCapabilities Office '") + number + "'");
+    EXPECT_EQ(run.status, 1) << number;
+    EXPECT_NE(run.errors.find("not a 32-bit number"), std::string::npos) << number << ": " << run.errors;
+  }
+}
+
+TEST_F(DrvhostInstalledTest, InstallingAPrinterTwiceFailsAndKeepsTheFirst) {
   const std::string kept = ReadAll(state_ / "machine.state");
 
   const HostRun second = Run("install --model z410c --name Office");
