@@ -113,6 +113,21 @@ TEST_F(GNTDriverTest, TheSameDevModeTwiceChangesNothingTheSecondTime) {
   EXPECT_EQ(driver_->GetChangeFlags(), 0u);
 }
 
+// Settings that cannot be packed into the DEVMODE make the caller's DEVMODE fail to merge:
+// the failure is answered, not passed off as success.
+TEST_F(GNTDriverTest, ADevModeThatCannotBeMergedIsAnsweredAsAFailure) {
+  std::vector<BYTE> publicOnly = DevModeWithCopies(2);
+  auto* devMode = reinterpret_cast<DEVMODEW*>(publicOnly.data());
+  devMode->dmDriverExtra = 0;
+  std::unique_ptr<GNTUIDriver> crowded = MakeDriver(OpenKept(kPrinter, PRINTER_ALL_ACCESS));
+  MPersistentObject* defaults = crowded->GetConfiguration()->FindById(attr::kDefaultSettings);
+  for (int i = 0; i < 400; ++i) {
+    defaults->Add(new GStringAttribute(("setting text that will not fit " + std::to_string(i)).c_str(), 0));
+  }
+  EXPECT_EQ(crowded->SetDevMode(devMode), 0);
+  EXPECT_EQ(driver_->SetDevMode(devMode), 1);
+}
+
 TEST_F(GNTDriverTest, APrintersOwnDevModeIsTakenWithItsPhysicalSettingsAndNothingIsStoredAgain) {
   std::vector<BYTE> devMode = DevModeWithCopies(4);
   AddPrinter(kHall, reinterpret_cast<DEVMODEW*>(devMode.data()));
