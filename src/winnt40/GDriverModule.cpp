@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "driver/GApplicationFlags.h"
 #include "driver/GDriverServer.h"
 #include "driver/MemoryReserve.h"
 #include "platform/modules/Modules.h"
@@ -22,7 +23,6 @@ constexpr const char* kSiblingModule = "KZBAFD32.DLL";
 struct ModuleState {
   std::atomic<HINSTANCE> module{nullptr};
   std::unique_ptr<GDocumentEventTable> documentEvents;
-  std::atomic<uint32_t> applicationFlags{0};
   std::unique_ptr<GKeepAlive> keepAlive;
   bool agentProviderRegistered = false;
   bool madeFactory = false;
@@ -90,7 +90,7 @@ bool GDriverModule::Attach(HINSTANCE module) {
   ChooseRuntimeLocale();
   if (!state.keepAlive) state.keepAlive = std::make_unique<GKeepAlive>();
   static_cast<void>(state.keepAlive->Start(module));  // the module works without its worker
-  state.applicationFlags.store(ReadApplicationFlags(module));
+  GApplicationFlags::Set(ReadApplicationFlags(module));
   return true;
 }
 
@@ -124,7 +124,5 @@ void GDriverModule::Detach() {
 HINSTANCE GDriverModule::Module() { return State().module.load(); }
 
 GDocumentEventTable* GDriverModule::DocumentEvents() { return State().documentEvents.get(); }
-
-uint32_t GDriverModule::ApplicationFlags() { return State().applicationFlags.load(); }
 
 GKeepAlive* GDriverModule::KeepAlive() { return State().keepAlive.get(); }

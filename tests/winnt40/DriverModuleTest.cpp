@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ModuleFixture.h"
+#include "driver/GApplicationFlags.h"
 #include "driver/GDriverServer.h"
 #include "driver/MemoryReserve.h"
 #include "platform/modules/ModuleTable.h"
@@ -73,7 +74,7 @@ TEST_F(DriverModuleTest, StartUpBuildsEachPartInItsOrderAndReadsTheApplicationFl
   EXPECT_TRUE(seen.tableMade);
   EXPECT_TRUE(seen.localeChosen);
   EXPECT_TRUE(seen.workerHoldsTheModule);
-  EXPECT_EQ(GDriverModule::ApplicationFlags(), 0x00A50001u);
+  EXPECT_EQ(GApplicationFlags::Get(), 0x00A50001u);
   EXPECT_EQ(GDriverModule::Module(), module_);
   EXPECT_NE(std::get_new_handler(), before);
   EXPECT_EQ(plat::Current<plat::ModuleTable>().References(GetModuleHandleW(u"KZBAFD32.DLL")), 1u)
@@ -89,7 +90,7 @@ TEST_F(DriverModuleTest, StartUpBuildsEachPartInItsOrderAndReadsTheApplicationFl
 
 TEST_F(DriverModuleTest, WithoutTheSiblingModuleStartUpSucceedsWithNoApplicationFlags) {
   Attach();
-  EXPECT_EQ(GDriverModule::ApplicationFlags(), 0u);
+  EXPECT_EQ(GApplicationFlags::Get(), 0u);
   EXPECT_TRUE(GDriverModule::KeepAlive()->IsRunning());
 }
 
