@@ -11,6 +11,8 @@
 #include "platform/modules/Modules.h"
 #include "platform/text/CRuntimeText.h"
 #include "platform/text/Locale.h"
+#include "settings/agent/GNRAProvider.h"
+#include "settings/providers/GProviderRegistry.h"
 #include "winnt40/GDocumentEventTable.h"
 #include "winnt40/GKeepAlive.h"
 #include "winnt40/GNTOSFactory.h"
@@ -24,7 +26,7 @@ struct ModuleState {
   std::atomic<HINSTANCE> module{nullptr};
   std::unique_ptr<GDocumentEventTable> documentEvents;
   std::unique_ptr<GKeepAlive> keepAlive;
-  bool agentProviderRegistered = false;
+  std::unique_ptr<GNRAProvider> agentProvider;
   bool madeFactory = false;
 };
 
@@ -36,11 +38,17 @@ ModuleState& State() {
 // The factory this module installs when no other is installed.
 std::unique_ptr<GOSFactory> MakeModuleFactory() { return std::make_unique<GNTOSFactory>(); }
 
-// The network registry agent provider and the provider registry it is registered in
-// come with the device auto-configuration; until they are in the module, these two
-// steps of start-up and shutdown keep their place and only record that they ran.
-void RegisterAgentProvider(ModuleState& state) { state.agentProviderRegistered = true; }
-void UnregisterAgentProvider(ModuleState& state) { state.agentProviderRegistered = false; }
+// The registration's answer is not needed: a name registered twice keeps the first.
+void RegisterAgentProvider(ModuleState& state) {
+  state.agentProvider = std::make_unique<GNRAProvider>();
+  static_cast<void>(GProviderRegistry::Instance().Register(state.agentProvider.get(),
+                                                           OLCString(GDriverModule::kAgentProviderName)));
+}
+
+void UnregisterAgentProvider(ModuleState& state) {
+  static_cast<void>(GProviderRegistry::Instance().Unregister(OLCString(GDriverModule::kAgentProviderName)));
+  state.agentProvider.reset();
+}
 
 // Far-East systems take the ANSI code page for every category; the others for the
 // character type only, keeping "C" number and time formats.
@@ -110,7 +118,7 @@ void GDriverModule::Detach() {
     server->Shutdown();
     GDriverServer::Destroy();
   }
-  if (state.agentProviderRegistered) UnregisterAgentProvider(state);
+  if (state.agentProvider) UnregisterAgentProvider(state);
   state.module.store(nullptr);
   RemoveMemoryReserve();
   // The factory goes with the module that made it, as if at unload: a module whose image
