@@ -37,11 +37,6 @@ void MakeLock(std::atomic<GLock*>& lock) {
   }
 }
 
-// The key a driver object would be made for: its own printer, driver and port names.
-GPrinterKey OwnKey(const GDriver& driver) {
-  return GPrinterKey(nullptr, driver.GetPrinterName(), driver.GetDriverName(), driver.GetPortName(), 0);
-}
-
 }  // namespace
 
 GDriverServer* GDriverServer::Create() {
@@ -109,7 +104,9 @@ GDriver* GDriverServer::Acquire(Kind kind, std::unique_ptr<GPrinterKey> key, Han
 std::unique_ptr<GDriver> GDriverServer::TakeCached(Table& table, const GPrinterKey& key) {
   GLockScope scope(*table.lock.load(), __FILE__, __LINE__);
   // A key the spooler could not complete names no driver: it matches nothing cached.
-  if (!table.cached || key.DriverName().IsEmpty() || !OwnKey(*table.cached).IsSameDevice(key)) return nullptr;
+  if (!table.cached || key.DriverName().IsEmpty()) return nullptr;
+  const std::unique_ptr<GPrinterKey> own = table.cached->CreateKey();
+  if (!own || !own->IsSameDevice(key)) return nullptr;
   std::unique_ptr<GDriver> reused = std::move(table.cached);
   reused->BindToPrinter(&key);
   return reused;
@@ -202,6 +199,17 @@ bool GDriverServer::FindDriverHandle(Handle& handle, const GDriver* driver) { re
 
 bool GDriverServer::FindJobDriverHandle(Handle& handle, const GDriver* driver) {
   return FindHandle(job_, handle, driver);
+}
+
+bool GDriverServer::FindDriverHandleOfObject(Handle& handle, const void* object) {
+  GLockScope scope(*ui_.lock.load(), __FILE__, __LINE__);
+  for (const auto& [registered, driver] : ui_.entries) {
+    if (dynamic_cast<const void*>(driver.get()) == object) {
+      handle = registered;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool GDriverServer::FindHandle(Table& table, Handle& handle, const GDriver* driver) {

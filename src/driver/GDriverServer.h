@@ -45,6 +45,10 @@ class GDriverServer : public GDriverServerLink {
   void ReleaseDriver(Handle handle);
   // The handle under which a driver object is registered.
   [[nodiscard]] bool FindDriverHandle(Handle& handle, const GDriver* driver);
+  // The same for a UI driver object given by its complete object's address, as a caller
+  // keeps it: an address that names no registered object is found missing without being
+  // followed.
+  [[nodiscard]] bool FindDriverHandleOfObject(Handle& handle, const void* object);
 
   // The twins for job drivers.
   [[nodiscard]] GDriver* AcquireJobDriver(std::unique_ptr<GPrinterKey> key, Handle& handle);

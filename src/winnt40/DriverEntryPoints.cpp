@@ -15,6 +15,7 @@
 #include "winnt40/GDocumentEventTable.h"
 #include "winnt40/GDriverModule.h"
 #include "winnt40/GKeepAlive.h"
+#include "winnt40/GNTUIDriver.h"
 
 namespace {
 
@@ -66,11 +67,53 @@ Result OnDriver(HANDLE printer, const OLWString& name, Result failure, Operation
   return operation(*driver.get());
 }
 
-// The UI driver object's operations are not in the module yet: every entry point that
-// needs one reaches the object and answers its failure value.
-template <class Result>
-auto Pending(Result failure) {
-  return [failure](GDriver&) { return failure; };
+// The road to one of the UI driver object's operations; a driver object of another kind
+// answers the failure value.
+template <class Result, class Operation>
+Result OnUIDriver(HANDLE printer, const OLWString& name, Result failure, Operation operation) {
+  return OnDriver(printer, name, failure, [&](GDriver& driver) {
+    auto* uiDriver = dynamic_cast<GNTUIDriver*>(&driver);
+    return uiDriver == nullptr ? failure : operation(*uiDriver);
+  });
+}
+
+using SheetOperation = LONG (GNTUIDriver::*)(PROPSHEETUI_INFO*, LPARAM);
+
+// The object of a sheet's first call (INIT): acquired, told its handle and kept in the
+// sheet's user data. Null when none can be had.
+GNTUIDriver* AcquireForSheet(GDriverServer& server, PROPSHEETUI_INFO& sheet, HANDLE printer) {
+  GDriverServer::Handle handle = 0;
+  GDriver* acquired = server.AcquireDriver(KeyFor(printer, OLWString()), handle);
+  if (acquired == nullptr) return nullptr;
+  auto* uiDriver = dynamic_cast<GNTUIDriver*>(acquired);
+  if (uiDriver == nullptr) {
+    server.ReleaseDriver(handle);
+    return nullptr;
+  }
+  uiDriver->SetServerHandle(handle);
+  sheet.UserData = reinterpret_cast<ULONG_PTR>(uiDriver);
+  return uiDriver;
+}
+
+// The object a later call of the sheet finds in its user data, once the server confirms
+// it still holds it: user data the sheet did not get from INIT is never followed.
+GNTUIDriver* FindForSheet(GDriverServer& server, const PROPSHEETUI_INFO& sheet) {
+  GDriverServer::Handle handle = 0;
+  if (!server.FindDriverHandleOfObject(handle, reinterpret_cast<const void*>(sheet.UserData))) return nullptr;
+  return dynamic_cast<GNTUIDriver*>(server.FindDriver(handle));
+}
+
+// A property sheet keeps the printer's object from its INIT call to its DESTROY call.
+LONG OnSheet(PROPSHEETUI_INFO& sheet, LPARAM parameter, HANDLE printer, SheetOperation operation) {
+  MarkActivity();
+  GDriverServer* server = GDriverServer::Instance();
+  if (server == nullptr) return 0;
+  GNTUIDriver* uiDriver = sheet.Reason == PROPSHEETUI_REASON_INIT ? AcquireForSheet(*server, sheet, printer)
+                                                                   : FindForSheet(*server, sheet);
+  if (uiDriver == nullptr) return 0;
+  const LONG result = (uiDriver->*operation)(&sheet, parameter);
+  if (sheet.Reason == PROPSHEETUI_REASON_DESTROY) server->ReleaseDriver(uiDriver->GetServerHandle());
+  return result;
 }
 
 bool InvalidParameter() {
@@ -80,28 +123,41 @@ bool InvalidParameter() {
 
 }  // namespace
 
-DWORD DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD, LPVOID, PDEVMODEW) {
-  return OnDriver(printer, TextOf(deviceName), DWORD{0}, Pending(DWORD{0}));
+DWORD DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability, LPVOID output, PDEVMODEW devMode) {
+  return OnUIDriver(printer, TextOf(deviceName), DWORD{0}, [&](GNTUIDriver& driver) {
+    return driver.DeviceCapabilities(printer, deviceName, capability, output, devMode);
+  });
 }
 
-LONG DrvDocumentProperties(HWND, HANDLE printer, LPWSTR deviceName, PDEVMODEW, PDEVMODEW, DWORD) {
-  return OnDriver(printer, TextOf(deviceName), LONG{0}, Pending(LONG{0}));
+LONG DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW output, PDEVMODEW input,
+                           DWORD mode) {
+  return OnUIDriver(printer, TextOf(deviceName), LONG{0}, [&](GNTUIDriver& driver) {
+    return driver.DocumentProperties(window, printer, deviceName, output, input, mode);
+  });
 }
 
-LONG DrvAdvancedDocumentProperties(HWND, HANDLE printer, LPWSTR deviceName, PDEVMODEW, PDEVMODEW) {
-  return OnDriver(printer, TextOf(deviceName), LONG{0}, Pending(LONG{0}));
+LONG DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW output,
+                                   PDEVMODEW input) {
+  return OnUIDriver(printer, TextOf(deviceName), LONG{0}, [&](GNTUIDriver& driver) {
+    return driver.AdvancedDocumentProperties(window, printer, deviceName, output, input);
+  });
 }
 
-BOOL PrinterProperties(HWND, HANDLE printer) { return OnDriver(printer, OLWString(), BOOL{0}, Pending(BOOL{0})); }
+BOOL PrinterProperties(HWND window, HANDLE printer) {
+  return OnUIDriver(printer, OLWString(), BOOL{0},
+                    [&](GNTUIDriver& driver) { return driver.PrinterProperties(window, printer); });
+}
 
-BOOL DrvConvertDevMode(LPWSTR printerName, PDEVMODEW, PDEVMODEW, LONG* sizeNeeded, DWORD) {
+BOOL DrvConvertDevMode(LPWSTR printerName, PDEVMODEW input, PDEVMODEW output, LONG* sizeNeeded, DWORD mode) {
   if (printerName == nullptr || sizeNeeded == nullptr) return InvalidParameter();
-  return OnDriver(nullptr, OLWString(printerName), BOOL{0}, Pending(BOOL{0}));
+  return OnUIDriver(nullptr, OLWString(printerName), BOOL{0}, [&](GNTUIDriver& driver) {
+    return driver.ConvertDevMode(printerName, input, output, sizeNeeded, mode);
+  });
 }
 
 BOOL DevQueryPrintEx(PDEVQUERYPRINT_INFO query) {
   if (query == nullptr || query->cbSize < plat::kDevQueryPrintInfoSize) return InvalidParameter();
-  return OnDriver(query->hPrinter, OLWString(), BOOL{0}, Pending(BOOL{0}));
+  return OnUIDriver(query->hPrinter, OLWString(), BOOL{0}, [&](GNTUIDriver& driver) { return driver.QueryPrint(query); });
 }
 
 BOOL DrvUpgradePrinter(DWORD level, LPBYTE upgradeInfo) {
@@ -109,12 +165,15 @@ BOOL DrvUpgradePrinter(DWORD level, LPBYTE upgradeInfo) {
   if (level != 1 || info == nullptr || info->pPrinterName == nullptr || info->pOldDriverDirectory == nullptr) {
     return InvalidParameter();
   }
-  return OnDriver(nullptr, OLWString(info->pPrinterName), BOOL{0}, Pending(BOOL{0}));
+  return OnUIDriver(nullptr, OLWString(info->pPrinterName), BOOL{0},
+                    [&](GNTUIDriver& driver) { return driver.UpgradePrinter(level, upgradeInfo); });
 }
 
-BOOL DrvPrinterEvent(LPWSTR printerName, INT, DWORD, LPARAM) {
+BOOL DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM parameter) {
   if (printerName == nullptr) return InvalidParameter();
-  return OnDriver(nullptr, OLWString(printerName), BOOL{0}, Pending(BOOL{0}));
+  return OnUIDriver(nullptr, OLWString(printerName), BOOL{0}, [&](GNTUIDriver& driver) {
+    return driver.PrinterEvent(printerName, event, flags, parameter);
+  });
 }
 
 LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO sheet, LPARAM parameter) {
@@ -125,20 +184,26 @@ LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO sheet, LPARAM parameter) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return kNoSheetHeader;
   }
-  return OnDriver(header->hPrinter, OLWString(), LONG{0}, Pending(LONG{0}));
+  if (sheet == nullptr) {
+    // The call that only asks for settings: the ordinary road.
+    return OnUIDriver(header->hPrinter, OLWString(), LONG{0},
+                      [&](GNTUIDriver& driver) { return driver.DocumentPropertySheets(nullptr, parameter); });
+  }
+  return OnSheet(*sheet, parameter, header->hPrinter, &GNTUIDriver::DocumentPropertySheets);
 }
 
-LONG DrvDevicePropertySheets(PPROPSHEETUI_INFO sheet, LPARAM) {
+LONG DrvDevicePropertySheets(PPROPSHEETUI_INFO sheet, LPARAM parameter) {
   if (sheet == nullptr || sheet->lParamInit == 0) return kNoSheetHeader;
   const auto* header = reinterpret_cast<const DEVICEPROPERTYHEADER*>(sheet->lParamInit);
   if (header->cbSize < plat::kDevicePropertyHeaderSize) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return kNoSheetHeader;
   }
-  return OnDriver(header->hPrinter, OLWString(), LONG{0}, Pending(LONG{0}));
+  return OnSheet(*sheet, parameter, header->hPrinter, &GNTUIDriver::DevicePropertySheets);
 }
 
-INT DrvDocumentEvent(HANDLE printer, HDC, INT event, ULONG, LPVOID, ULONG, LPVOID) {
+INT DrvDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inputSize, LPVOID input, ULONG outputSize,
+                     LPVOID output) {
   MarkActivity();
   GDriverServer* server = GDriverServer::Instance();
   GDocumentEventTable* table = GDriverModule::DocumentEvents();
@@ -159,7 +224,10 @@ INT DrvDocumentEvent(HANDLE printer, HDC, INT event, ULONG, LPVOID, ULONG, LPVOI
     driver = server->FindDriver(handle);
     if (driver == nullptr) return DOCUMENTEVENT_FAILURE;
   }
-  const INT result = Pending(INT{DOCUMENTEVENT_FAILURE})(*driver);
+  auto* uiDriver = dynamic_cast<GNTUIDriver*>(driver);
+  const INT result = uiDriver == nullptr
+                         ? DOCUMENTEVENT_FAILURE
+                         : uiDriver->DocumentEvent(printer, dc, event, inputSize, input, outputSize, output);
   if (code == DOCUMENTEVENT_DELETEDC || (code == DOCUMENTEVENT_CREATEDCPRE && result == 0)) {
     const size_t left = table->Remove(printer);
     server->ReleaseDriver(handle);

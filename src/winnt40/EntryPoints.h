@@ -1,7 +1,7 @@
 #pragma once
 // The module's exported entry points, with their Windows names: the entry routine, the
 // printer-driver user-interface entry points, the extension-UI entry points and the
-// extension-settings entry points. Each reaches the printer's UI driver object through
+// registration of extensions. Each reaches the printer's UI driver object through
 // the driver server and gives it back before returning.
 
 #include <cstdint>
@@ -43,14 +43,10 @@ LONG_PTR UI_DESTROY(void* uiData);
 LONG_PTR UI_CONFIGTOSETTINGS(void* uiData);
 LONG_PTR UI_SETTINGSTOCONFIG(void* uiData);
 
-// Extension-settings entry points; 16-bit status codes, 0 for success.
+// Registers (flag 0) or removes an add-on extension for a printer named in the ANSI code
+// page; the driver's 16-bit status, 1 when the printer's driver object cannot be made.
+// (The extensions' own callbacks, KZDrv_QueryInterface and the value and settings
+// getters, belong to the extension code.)
 WORD KZDrv_RegisterExtension(LPCSTR printerName, LPVOID unused, LPCSTR extensionName, DWORD flag);
-WORD KZDrv_QueryInterface(WORD interfaceId, LPVOID table);
-WORD KZDrv_UIGetValue(WORD valueId, WORD* value, LPVOID context);
-WORD KZDrv_UIGetExtSettings(LPSTR buffer, WORD length, LPCSTR extension, LPVOID context);
-WORD KZDrv_UISetExtSettings(LPCSTR text, WORD length, LPCSTR extension, LPVOID context);
-WORD KZDrv_GetExtSettings(LPSTR buffer, WORD length, LPCSTR extension, LPVOID manager);
-WORD KZDrv_SetExtSettings(LPCSTR text, WORD length, LPCSTR extension, LPVOID manager);
-WORD KZDrv_GetValue(WORD valueId, WORD* value, LPVOID manager);
 
 }  // extern "C"

@@ -5,11 +5,14 @@
 #include <memory>
 #include <new>
 
+#include "driver/GApplicationFlags.h"
 #include "driver/GDriverServer.h"
 #include "driver/MemoryReserve.h"
 #include "platform/modules/Modules.h"
 #include "platform/text/CRuntimeText.h"
 #include "platform/text/Locale.h"
+#include "settings/agent/GNRAProvider.h"
+#include "settings/providers/GProviderRegistry.h"
 #include "winnt40/GDocumentEventTable.h"
 #include "winnt40/GKeepAlive.h"
 #include "winnt40/GNTOSFactory.h"
@@ -22,9 +25,8 @@ constexpr const char* kSiblingModule = "KZBAFD32.DLL";
 struct ModuleState {
   std::atomic<HINSTANCE> module{nullptr};
   std::unique_ptr<GDocumentEventTable> documentEvents;
-  std::atomic<uint32_t> applicationFlags{0};
   std::unique_ptr<GKeepAlive> keepAlive;
-  bool agentProviderRegistered = false;
+  std::unique_ptr<GNRAProvider> agentProvider;
   bool madeFactory = false;
 };
 
@@ -36,11 +38,17 @@ ModuleState& State() {
 // The factory this module installs when no other is installed.
 std::unique_ptr<GOSFactory> MakeModuleFactory() { return std::make_unique<GNTOSFactory>(); }
 
-// The network registry agent provider and the provider registry it is registered in
-// come with the device auto-configuration; until they are in the module, these two
-// steps of start-up and shutdown keep their place and only record that they ran.
-void RegisterAgentProvider(ModuleState& state) { state.agentProviderRegistered = true; }
-void UnregisterAgentProvider(ModuleState& state) { state.agentProviderRegistered = false; }
+// The registration's answer is not needed: a name registered twice keeps the first.
+void RegisterAgentProvider(ModuleState& state) {
+  state.agentProvider = std::make_unique<GNRAProvider>();
+  static_cast<void>(GProviderRegistry::Instance().Register(state.agentProvider.get(),
+                                                           OLCString(GDriverModule::kAgentProviderName)));
+}
+
+void UnregisterAgentProvider(ModuleState& state) {
+  static_cast<void>(GProviderRegistry::Instance().Unregister(OLCString(GDriverModule::kAgentProviderName)));
+  state.agentProvider.reset();
+}
 
 // Far-East systems take the ANSI code page for every category; the others for the
 // character type only, keeping "C" number and time formats.
@@ -90,7 +98,7 @@ bool GDriverModule::Attach(HINSTANCE module) {
   ChooseRuntimeLocale();
   if (!state.keepAlive) state.keepAlive = std::make_unique<GKeepAlive>();
   static_cast<void>(state.keepAlive->Start(module));  // the module works without its worker
-  state.applicationFlags.store(ReadApplicationFlags(module));
+  GApplicationFlags::Set(ReadApplicationFlags(module));
   return true;
 }
 
@@ -110,7 +118,7 @@ void GDriverModule::Detach() {
     server->Shutdown();
     GDriverServer::Destroy();
   }
-  if (state.agentProviderRegistered) UnregisterAgentProvider(state);
+  if (state.agentProvider) UnregisterAgentProvider(state);
   state.module.store(nullptr);
   RemoveMemoryReserve();
   // The factory goes with the module that made it, as if at unload: a module whose image
@@ -124,7 +132,5 @@ void GDriverModule::Detach() {
 HINSTANCE GDriverModule::Module() { return State().module.load(); }
 
 GDocumentEventTable* GDriverModule::DocumentEvents() { return State().documentEvents.get(); }
-
-uint32_t GDriverModule::ApplicationFlags() { return State().applicationFlags.load(); }
 
 GKeepAlive* GDriverModule::KeepAlive() { return State().keepAlive.get(); }

@@ -11,7 +11,7 @@ class GKeepAlive;
 // loaded and takes down when it is unloaded: the module handle, the operating-system
 // services factory, the memory reserve, the driver server, the document-event table,
 // the network registry agent provider, the C run-time locale, the keep-alive worker and
-// the application flags of the sibling module.
+// the application flags of the sibling module (kept in GApplicationFlags).
 class GDriverModule {
  public:
   static constexpr size_t kMemoryReserveSize = 1024;
@@ -27,8 +27,6 @@ class GDriverModule {
   // Null outside Attach..Detach.
   static HINSTANCE Module();
   static GDocumentEventTable* DocumentEvents();
-  // What the sibling module's "GetAppFlags" answered at the last start-up; 0 without it.
-  static uint32_t ApplicationFlags();
   // The keep-alive block; it outlives Detach, since its worker may still run then.
   static GKeepAlive* KeepAlive();
 };

@@ -49,6 +49,9 @@ class ServedDriver : public TestDriver {
   }
   void PrepareForReuse() override { ++counts_.prepared; }
   int32_t ReleaseMemory() override { return counts_.memoryAnswer; }
+  std::unique_ptr<GPrinterKey> CreateKey() override {
+    return std::make_unique<GPrinterKey>(nullptr, GetPrinterName(), GetDriverName(), GetPortName(), 0);
+  }
 
  private:
   void BindNames(const GPrinterKey& key) { SetNames(key.PrinterName(), key.DriverName(), key.PortName()); }

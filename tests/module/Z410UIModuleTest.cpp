@@ -37,13 +37,6 @@ constexpr const char* kEntryPoints[] = {
     "UI_CONFIGTOSETTINGS",
     "UI_SETTINGSTOCONFIG",
     "KZDrv_RegisterExtension",
-    "KZDrv_QueryInterface",
-    "KZDrv_UIGetValue",
-    "KZDrv_UIGetExtSettings",
-    "KZDrv_UISetExtSettings",
-    "KZDrv_GetExtSettings",
-    "KZDrv_SetExtSettings",
-    "KZDrv_GetValue",
 };
 
 bool Eventually(bool (*condition)()) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ModuleFixture.h"
+#include "driver/GApplicationFlags.h"
 #include "driver/GDriverServer.h"
 #include "driver/MemoryReserve.h"
 #include "platform/modules/ModuleTable.h"
@@ -12,6 +13,7 @@
 #include "platform/system/OsProfile.h"
 #include "platform/system/World.h"
 #include "platform/text/CRuntimeLocale.h"
+#include "settings/providers/GProviderRegistry.h"
 #include "winnt40/EntryPoints.h"
 #include "winnt40/GDocumentEventTable.h"
 #include "winnt40/GKeepAlive.h"
@@ -31,6 +33,7 @@ struct StartupSeen {
   bool reserveHeld = false;
   bool serverMade = false;
   bool tableMade = false;
+  bool agentProviderRegistered = false;
   bool localeChosen = false;
   bool workerHoldsTheModule = false;
 };
@@ -43,6 +46,7 @@ DWORD GetAppFlags() {
   seen.reserveHeld = HasMemoryReserve();
   seen.serverMade = GDriverServer::Instance() != nullptr;
   seen.tableMade = GDriverModule::DocumentEvents() != nullptr;
+  seen.agentProviderRegistered = GProviderRegistry::Instance().Find(OLCString("RUZUR 1.0")) != nullptr;
   seen.localeChosen = CodePage(LocaleCategory::CType) != 0;
   seen.workerHoldsTheModule = plat::Current<plat::ModuleTable>().References(expectedModule) == 2;
   return 0x00A50001;
@@ -71,9 +75,10 @@ TEST_F(DriverModuleTest, StartUpBuildsEachPartInItsOrderAndReadsTheApplicationFl
   EXPECT_TRUE(seen.reserveHeld);
   EXPECT_TRUE(seen.serverMade);
   EXPECT_TRUE(seen.tableMade);
+  EXPECT_TRUE(seen.agentProviderRegistered);
   EXPECT_TRUE(seen.localeChosen);
   EXPECT_TRUE(seen.workerHoldsTheModule);
-  EXPECT_EQ(GDriverModule::ApplicationFlags(), 0x00A50001u);
+  EXPECT_EQ(GApplicationFlags::Get(), 0x00A50001u);
   EXPECT_EQ(GDriverModule::Module(), module_);
   EXPECT_NE(std::get_new_handler(), before);
   EXPECT_EQ(plat::Current<plat::ModuleTable>().References(GetModuleHandleW(u"KZBAFD32.DLL")), 1u)
@@ -83,13 +88,14 @@ TEST_F(DriverModuleTest, StartUpBuildsEachPartInItsOrderAndReadsTheApplicationFl
   EXPECT_EQ(GDriverModule::Module(), nullptr);
   EXPECT_EQ(GDriverModule::DocumentEvents(), nullptr);
   EXPECT_EQ(GDriverServer::Instance(), nullptr);
+  EXPECT_EQ(GProviderRegistry::Instance().Find(OLCString("RUZUR 1.0")), nullptr);
   EXPECT_FALSE(HasMemoryReserve());
   EXPECT_EQ(std::get_new_handler(), before);
 }
 
 TEST_F(DriverModuleTest, WithoutTheSiblingModuleStartUpSucceedsWithNoApplicationFlags) {
   Attach();
-  EXPECT_EQ(GDriverModule::ApplicationFlags(), 0u);
+  EXPECT_EQ(GApplicationFlags::Get(), 0u);
   EXPECT_TRUE(GDriverModule::KeepAlive()->IsRunning());
 }
 

@@ -194,13 +194,10 @@ TEST_F(EntryPointsTest, ASecondDeviceContextOnOneHandleGivesTheFirstObjectBack) 
   EXPECT_EQ(Counts().deleted, Counts().made) << "no object stays registered";
 }
 
-TEST_F(EntryPointsTest, TheExtensionEntryPointsNotOfferedYetAnswerTheirFailureValues) {
+TEST_F(EntryPointsTest, TheExtensionUIEntryPointsOfferNoPagesYet) {
   EXPECT_EQ(UI_INTERFACEVERSION(), 2);
   EXPECT_EQ(UI_INITIALIZE(nullptr, 0), 0);
-  EXPECT_EQ(KZDrv_QueryInterface(50, nullptr), 5);
-  WORD value = 0;
-  EXPECT_EQ(KZDrv_GetValue(10, &value, nullptr), 1);
-  EXPECT_EQ(KZDrv_SetExtSettings("x", 1, "ext", nullptr), 5);
+  EXPECT_EQ(UI_DESTROY(nullptr), 0);
 }
 
 }  // namespace

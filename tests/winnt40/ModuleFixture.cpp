@@ -38,6 +38,10 @@ void CountedDriver::BindToPrinter(const GPrinterKey* key) {
   GDriver::BindToPrinter(key);
 }
 
+std::unique_ptr<GPrinterKey> CountedDriver::CreateKey() {
+  return std::make_unique<GPrinterKey>(nullptr, GetPrinterName(), GetDriverName(), GetPortName(), 0);
+}
+
 GDriver* CountedDriverFactory::CreateDriver(const GPrinterKey& key) {
   // Like the module's own layer, which finds the data file through the printer's driver.
   if (key.DriverName().IsEmpty()) return nullptr;

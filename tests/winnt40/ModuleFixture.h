@@ -43,6 +43,7 @@ class CountedDriver : public GDriver {
   MPersistentObject* GetDefaultSettings() override { return nullptr; }
   void PrepareForReuse() override { ++counts_.released; }
   void BindToPrinter(const GPrinterKey* key) override;
+  std::unique_ptr<GPrinterKey> CreateKey() override;
 
  private:
   DriverCounts& counts_;

@@ -345,6 +345,7 @@
   X(977, CustomSizeSource) \
   X(978, TrayChoices978) \
   X(979, TrayChoices979) \
+  X(980, AutoConfigItem980) \
   X(981, StaplerAccessoryInstalled) \
   X(982, StaplerKind) \
   X(983, KZAutoDuplexScaling) \
@@ -418,6 +419,7 @@
   X(1204, OHPInterleave) \
   X(1206, PHDOptionModel) \
   X(1207, PHDOptionValue) \
+  X(1208, PHDOptionList) \
   X(1209, ColorTabItem1209) \
   X(1211, MediaTypeFirst) \
   X(1212, AlternativeLetterheadMode) \
