@@ -150,10 +150,13 @@ TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {
   for (const auto& c : cases) {
     const HostRun run = Run("--json " + c.arguments);
     ASSERT_EQ(run.status, 0) << c.arguments << run.out << run.errors;
-    const nlohmann::json* call = Result(run.Json(), "call");
+    const nlohmann::json report = run.Json();
+    const nlohmann::json* call = Result(report, "call");
     ASSERT_NE(call, nullptr) << run.out;
     EXPECT_EQ((*call)["answer"], c.answer) << c.arguments;
-    if (!c.lastError.empty()) EXPECT_EQ((*call)["last error"], c.lastError) << c.arguments;
+    if (!c.lastError.empty()) {
+      EXPECT_EQ((*call)["last error"], c.lastError) << c.arguments;
+    }
   }
 }
 
