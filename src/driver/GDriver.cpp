@@ -2,6 +2,7 @@
 
 #include "driver/AttributeAccess.h"
 #include "driver/FactoryServices.h"
+#include "driver/GPrinterKey.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -35,6 +36,10 @@ constexpr SettingsLink kSettingsLinks[] = {
 };
 
 GPeripheral* AsPeripheral(MPersistentObject* object) { return dynamic_cast<GPeripheral*>(object); }
+
+GResourceMappingList* CopyOf(const GResourceMappingList* mappings) {
+  return mappings == nullptr ? nullptr : dynamic_cast<GResourceMappingList*>(mappings->DeepCopy());
+}
 
 MPersistentObject* AttributesOf(MPersistentObject* object) {
   GPeripheral* peripheral = AsPeripheral(object);
@@ -89,10 +94,18 @@ void GDriver::SetModel(GPeripheral* model) {
 
 uint16_t GDriver::UpdateFromDevice(int32_t) { return kNoDeviceSession; }
 
+std::unique_ptr<GPrinterKey> GDriver::CreateKey() { return nullptr; }
+
+void GDriver::SetSourceMappings(GResourceMappingList* mappings) {
+  restoredSourceMappings_.reset(mappings);
+  sourceMappings_.reset(CopyOf(mappings));
+}
+
 void GDriver::BindToPrinter(const GPrinterKey*) {
   rebound_ = 1;
   symmetricPool_.reset();
   if (restoredModel_) model_.reset(AsPeripheral(restoredModel_->DeepCopy()));
+  sourceMappings_.reset(CopyOf(restoredSourceMappings_.get()));
 }
 
 int32_t GDriver::IsColorDevice() {
@@ -170,8 +183,8 @@ void GDriver::LayStoredMaps() {
   }
   if (auto trayMap = load(u"DODORTrayMap")) {
     if (auto* mappings = dynamic_cast<GResourceMappingList*>(trayMap.get())) {
-      (void)trayMap.release();  // held as the source mappings now
-      SetSourceMappings(mappings);
+      (void)trayMap.release();  // this printer's source mappings now
+      sourceMappings_.reset(mappings);
     }
   }
   const struct {

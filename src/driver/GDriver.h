@@ -75,7 +75,7 @@ class GDriver {
   // Applies the physical settings and the stored tray and bin maps to the working model.
   virtual int32_t LoadTrayBinMaps(MPersistentObject* settings);
   // Rebound: the symmetric media pool is dropped, the colour answer recomputed, and the
-  // working model starts from the restored one again.
+  // working model and paper-source mappings start from the restored ones again.
   virtual void BindToPrinter(const GPrinterKey* key);
   virtual int32_t ReleaseMemory() { return 0; }
   virtual int32_t IsColorDevice();
@@ -101,6 +101,10 @@ class GDriver {
   virtual int32_t EnumBuiltinForms() { return 0; }
   virtual int32_t IsBuiltinForm() { return 0; }
   virtual int32_t MapMediaToForm() { return 0; }
+  // A new key naming the printer the driver serves (the caller's); the base knows none.
+  [[nodiscard]] virtual std::unique_ptr<GPrinterKey> CreateKey();
+  // The settings tree of the driver's current DEVMODE (lent), or null; the base has none.
+  virtual MPersistentObject* GetDevModeSettings() { return nullptr; }
 
   // Names and model.
   const OLWString& GetPrinterName() const { return printerName_; }
@@ -112,11 +116,12 @@ class GDriver {
   GResourceMappingList* GetOptionMappings() const { return optionMappings_.get(); }
   uint32_t GetApplicationFlags() const { return applicationFlags_; }
   ExtensionRegistrar* GetExtensionManager() const { return extensions_.get(); }
-  // Each setter deletes what it replaces. The model given is kept as restored; the
-  // driver works on a copy of it.
+  // Each setter deletes what it replaces. The model and the paper-source mappings given
+  // are kept as restored; the driver works on copies of them, which a printer's stored
+  // maps change.
   void SetModel(GPeripheral* model);
   void SetPaperMappings(GResourceMappingList* mappings) { paperMappings_.reset(mappings); }
-  void SetSourceMappings(GResourceMappingList* mappings) { sourceMappings_.reset(mappings); }
+  void SetSourceMappings(GResourceMappingList* mappings);
   void SetOptionMappings(GResourceMappingList* mappings) { optionMappings_.reset(mappings); }
   int32_t SetNoticeFlag(int32_t value) { return noticeFlag_ = value; }
 
@@ -179,6 +184,7 @@ class GDriver {
   int32_t rebound_ = 1;
   int32_t colorDevice_ = 0;
   std::unique_ptr<GResourceMappingList> paperMappings_;
+  std::unique_ptr<GResourceMappingList> restoredSourceMappings_;
   std::unique_ptr<GResourceMappingList> sourceMappings_;
   std::unique_ptr<GResourceMappingList> optionMappings_;
   std::unique_ptr<MPersistentObject> defaultSettings_;

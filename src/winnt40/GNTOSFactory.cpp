@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "driver/GHelperModule.h"
+#include "driver/GPrinterKey.h"
 #include "driver/GRegistryText.h"
+#include "model/attributes/GAttributeComposite.h"
 #include "model/core/MPersistentObject.h"
 #include "model/host/GLocaleInfo.h"
 #include "model/streams/GInputStreamAdaptor.h"
@@ -24,6 +26,7 @@
 #include "platform/system/LastError.h"
 #include "platform/system/Time.h"
 #include "winnt40/GChunkedBlob.h"
+#include "winnt40/GNTUIDriver.h"
 #include "winnt40/GPrinterDataStore.h"
 #include "winnt40/GRegistryKeyStore.h"
 #include "winnt40/GRegistryPathName.h"
@@ -169,7 +172,9 @@ GNTOSFactory::GNTOSFactory() = default;
 
 GNTOSFactory::~GNTOSFactory() = default;
 
-GDriver* GNTOSFactory::CreateDriver(const GPrinterKey&) { return nullptr; }
+GDriver* GNTOSFactory::CreateDriver(const GPrinterKey& key) {
+  return new GNTUIDriver(key.PrinterHandle(), key.PrinterName(), key.DriverName(), key.PortName(), 1);
+}
 
 GDriver* GNTOSFactory::CreateJobDriver(const GPrinterKey&) { return nullptr; }
 
@@ -236,7 +241,30 @@ std::unique_ptr<GOutputStreamAdaptor> GNTOSFactory::OpenOutputFile(const OLWStri
   return std::make_unique<GOutputStreamAdaptor>(path, kind);
 }
 
-void GNTOSFactory::GetDataFileName(OLWString& path, GDriver*) { path = OLWString(); }
+void GNTOSFactory::GetDataFileName(OLWString& path, GDriver* driver) {
+  path = OLWString();
+  const auto* uiDriver = dynamic_cast<const GNTUIDriver*>(driver);
+  if (uiDriver == nullptr) return;
+  OLWString printerName;
+  HANDLE handle = nullptr;
+  int32_t reserved = 0;
+  uiDriver->GetPrinterIdentity(printerName, handle, reserved);
+  HANDLE opened = nullptr;
+  if (handle == nullptr) {
+    if (!OpenPrinterW(Text(printerName), &opened, nullptr)) return;
+    handle = opened;
+  }
+  DWORD needed = 0;
+  (void)GetPrinterDriverW(handle, nullptr, 2, nullptr, 0, &needed);
+  if (needed >= sizeof(DRIVER_INFO_2W)) {
+    std::vector<BYTE> record(needed);
+    if (GetPrinterDriverW(handle, nullptr, 2, record.data(), needed, &needed)) {
+      const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(record.data());
+      if (info->pDataFile != nullptr) path = OLWString(info->pDataFile);
+    }
+  }
+  if (opened != nullptr) ClosePrinter(opened);
+}
 
 void GNTOSFactory::GetSpoolDirectory(OLWString& path, GDriver* driver) {
   GetPrinterString(path, driver, OLWString(u"TempDirectoryLocation"), OLWString());
@@ -463,10 +491,24 @@ bool GNTOSFactory::CreateRegistryPath(const OLWString& name, HKEY& key, OLWStrin
 
 bool GNTOSFactory::IsRegistryPath(const OLWString& name) const { return GRegistryPathName::IsRegistryPath(name); }
 
-HANDLE GNTOSFactory::GetPrinterHandle(GDriver*) { return nullptr; }
+HANDLE GNTOSFactory::GetPrinterHandle(GDriver* driver) {
+  auto* ntDriver = dynamic_cast<GNTDriver*>(driver);
+  return ntDriver == nullptr ? nullptr : ntDriver->GetPrinterHandle();
+}
 
-OLWString GNTOSFactory::GetDriverPrinterName(GDriver*) { return OLWString(); }
+OLWString GNTOSFactory::GetDriverPrinterName(GDriver* driver) {
+  return driver == nullptr ? OLWString() : driver->GetPrinterName();
+}
 
-MPersistentObject* GNTOSFactory::GetDriverConfiguration(GDriver*) { return nullptr; }
+MPersistentObject* GNTOSFactory::GetDriverConfiguration(GDriver* driver) {
+  return driver == nullptr ? nullptr : driver->GetConfiguration();
+}
 
-GSettingsCodec::DocumentSettingsFactory GNTOSFactory::GetDocumentSettingsFactory(GDriver*) { return {}; }
+GSettingsCodec::DocumentSettingsFactory GNTOSFactory::GetDocumentSettingsFactory(GDriver* driver) {
+  if (driver == nullptr) return {};
+  return [driver]() -> std::unique_ptr<GAttributeComposite> {
+    std::unique_ptr<MPersistentObject> settings(driver->CreateDocumentSettings());
+    if (dynamic_cast<GAttributeComposite*>(settings.get()) == nullptr) return nullptr;
+    return std::unique_ptr<GAttributeComposite>(static_cast<GAttributeComposite*>(settings.release()));
+  };
+}

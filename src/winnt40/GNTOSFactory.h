@@ -11,11 +11,11 @@
 
 class GValueStore;
 
-// The Windows NT operating-system services: the general layer. It answers null for
-// driver creation, the data file name and the mini-installer, and knows no driver class:
-// what it needs of a driver object (its printer's name and handle, its configuration and
-// its default document settings) it asks through the four driver questions below, which
-// the module's own layer answers. Here they answer nothing.
+// The Windows NT operating-system services. It makes the module's UI driver objects and
+// reads the printer driver's data file name from the spooler. What the printer-data and
+// named-object operations need of a driver object (its printer's name and handle, its
+// configuration and its default document settings) they ask through the four driver
+// questions below, which the driver objects answer; tests answer them for a stand-in.
 class GNTOSFactory : public GOSFactory {
  public:
   // Offsets read from outside are clamped to this many minutes either way.
@@ -24,6 +24,7 @@ class GNTOSFactory : public GOSFactory {
   GNTOSFactory();
   ~GNTOSFactory() override;
 
+  // A new UI driver object for the key's printer.
   GDriver* CreateDriver(const GPrinterKey& key) override;
   GDriver* CreateJobDriver(const GPrinterKey& key) override;
   std::unique_ptr<GOutputChannel> CreateJobOutput() override;
@@ -39,6 +40,9 @@ class GNTOSFactory : public GOSFactory {
   std::unique_ptr<GOutputStreamAdaptor> OpenOutputBuffer(void* buffer, uint32_t length, int kind) override;
   std::unique_ptr<GOutputStreamAdaptor> OpenOutputFile(const OLWString& path, int kind) override;
 
+  // The data file the spooler names for the UI driver object's printer (opened by name
+  // when the object has no handle); empty when the driver is not a UI driver object or the
+  // spooler cannot say.
   void GetDataFileName(OLWString& path, GDriver* driver) override;
   // The printer-data string "TempDirectoryLocation", else the environment's TMP or TEMP,
   // else "\SystemRoot\System32\Spool\Printers".
@@ -82,7 +86,7 @@ class GNTOSFactory : public GOSFactory {
   [[nodiscard]] bool CreateRegistryPath(const OLWString& name, HKEY& key, OLWString& valueName);
   bool IsRegistryPath(const OLWString& name) const;
 
-  // --- What the factory asks of a driver object ---
+  // --- What the factory asks of a driver object (null answers nothing) ---
   // The printer handle the driver currently works with, or null.
   virtual HANDLE GetPrinterHandle(GDriver* driver);
   // The name of the driver's printer.

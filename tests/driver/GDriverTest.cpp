@@ -145,6 +145,20 @@ TEST_F(GDriverTest, StoredMapsTakeThePlaceOfTheModelsOwn) {
   EXPECT_EQ(driver_->HasPaperSource(258), 0);
 }
 
+TEST_F(GDriverTest, RebindingDropsThePaperSourceMapStoredForThePrinterBefore) {
+  services_.namedObjects[u"DODORTrayMap"] = [] {
+    auto* list = new GResourceMappingList(attr::kOSTrayMap);
+    (void)list->AddUniquePdlId(new GResourceMapping(0, 300, 4, 0));  // tray 2 under another number
+    return list;
+  };
+  Apply(Physical({}));
+  ASSERT_EQ(driver_->HasPaperSource(300), 1);
+  ASSERT_EQ(driver_->HasPaperSource(258), 0);
+  driver_->BindToPrinter(nullptr);
+  EXPECT_EQ(driver_->HasPaperSource(300), 0);
+  EXPECT_EQ(driver_->HasPaperSource(258), 1);
+}
+
 TEST_F(GDriverTest, AStoredTrayMapOfAnotherClassIsIgnored) {
   services_.namedObjects[u"DODORTrayMap"] = [] { return new GValueAttribute(1, attr::kOSTrayMap); };
   Apply(Physical({}));

@@ -37,7 +37,9 @@ class OLStreamBuf {
 
   // Takes n bytes straight from the block the buffer has exposed for reading, without a
   // virtual call; false, with nothing taken, when fewer are exposed (Read then serves).
+  // Taking no bytes always succeeds, also from a buffer that exposes none.
   bool TakeExposed(void* out, size_t n) {
+    if (n == 0) return true;
     if (static_cast<size_t>(exposedEnd_ - exposedNext_) < n) return false;
     std::memcpy(out, exposedNext_, n);
     exposedNext_ += n;

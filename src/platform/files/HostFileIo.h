@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 namespace plat {
 
@@ -30,6 +31,9 @@ namespace plat {
 [[nodiscard]] int CloseOnHost(int descriptor);
 // Renames a file, replacing the target; a failure changes nothing.
 [[nodiscard]] int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path& to);
+// Reads a whole host file in one go (no faults are injected into reads); false when it
+// cannot be opened or read.
+[[nodiscard]] bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
 // Writes the bytes into a new file beside the target, flushed to the disk, and renames
 // it over the target: the target holds either its old bytes or all the new ones.
 [[nodiscard]] int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);

@@ -46,6 +46,25 @@ FARPROC Module::Export(const char* name) const {
   return reinterpret_cast<FARPROC>(symbol);
 }
 
+namespace {
+
+using EntryRoutine = BOOL (*)(HINSTANCE module, DWORD reason, LPVOID reserved);
+
+}  // namespace
+
+bool Module::Attach(HMODULE self) {
+  auto entry = sharedObject_ ? reinterpret_cast<EntryRoutine>(Export("DllMain")) : nullptr;
+  if (!entry) return true;
+  attached_ = true;
+  return entry(self, DLL_PROCESS_ATTACH, nullptr) != FALSE;
+}
+
+void Module::Detach(HMODULE self) {
+  if (!attached_) return;
+  attached_ = false;
+  reinterpret_cast<EntryRoutine>(Export("DllMain"))(self, DLL_PROCESS_DETACH, nullptr);
+}
+
 FARPROC Module::Export(WORD ordinal) const {
   auto it = byOrdinal_.find(ordinal);
   return it == byOrdinal_.end() ? nullptr : it->second;

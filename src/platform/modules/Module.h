@@ -12,6 +12,12 @@
 // (a generic function pointer type, which converts to any other without a warning).
 using FARPROC = void (*)();
 
+// Reasons of a module's entry routine.
+inline constexpr DWORD DLL_PROCESS_DETACH = 0;
+inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
+inline constexpr DWORD DLL_THREAD_ATTACH = 2;
+inline constexpr DWORD DLL_THREAD_DETACH = 3;
+
 namespace plat {
 
 using NamedExports = std::map<std::string, FARPROC>;
@@ -41,6 +47,13 @@ class Module {
   FARPROC Export(const char* name) const;
   FARPROC Export(WORD ordinal) const;
 
+  // The module's entry routine "DllMain", called as the loader calls it: with the
+  // module's handle and reason 1 once it is loaded, reason 0 before it is unloaded.
+  // Attach answers what the entry routine answers (true for a module without one, or
+  // one that is not a shared object); Detach calls it only after an attach.
+  [[nodiscard]] bool Attach(HMODULE self);
+  void Detach(HMODULE self);
+
   // Reference counting of LoadLibrary and FreeLibrary; answers the new count.
   uint32_t AddReference() { return ++references_; }
   uint32_t Release() { return --references_; }
@@ -53,6 +66,7 @@ class Module {
   OrdinalExports byOrdinal_;
   std::shared_ptr<const ResourceFile> resources_;
   bool isDataFile_ = false;
+  bool attached_ = false;
   uint32_t references_ = 1;
 };
 

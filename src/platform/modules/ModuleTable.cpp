@@ -121,7 +121,14 @@ HMODULE ModuleTable::LoadFile(std::u16string_view name, Kinds reusable) {
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
   }
-  return Insert(std::make_shared<Module>(location->windowsPath, sharedObject, std::move(*resources)));
+  auto loaded = std::make_shared<Module>(location->windowsPath, sharedObject, std::move(*resources));
+  HMODULE handle = Insert(loaded);
+  // As the loader does, under its lock: the entry routine may load modules itself.
+  if (loaded->Attach(handle)) return handle;
+  modules_.erase(HandleValue(handle));
+  loaded->Detach(handle);
+  SetLastError(ERROR_DLL_INIT_FAILED);
+  return nullptr;
 }
 
 uint32_t ModuleTable::References(HMODULE module) const {
@@ -141,7 +148,9 @@ bool ModuleTable::Free(HMODULE module) {
       modules_.erase(it);
     }
   }
-  // The shared object is closed here, outside the lock: its finalisers may call back.
+  // The entry routine runs and the shared object is closed here, outside the lock: both
+  // may call back.
+  if (unloaded) unloaded->Detach(module);
   return true;
 }
 

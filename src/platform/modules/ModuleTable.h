@@ -31,7 +31,10 @@ class ModuleTable {
   // the file is opened as a shared object. Null with ERROR_MOD_NOT_FOUND when there is no
   // such file, ERROR_BAD_EXE_FORMAT when it is not a loadable module.
   // ERROR_BAD_EXE_FORMAT too when the file's resources are damaged: nothing of such a
-  // module runs.
+  // module runs. A newly opened shared object's "DllMain" is called with reason 1; when
+  // it answers FALSE it is called with reason 0, the module is unloaded and the answer
+  // is null with ERROR_DLL_INIT_FAILED. FreeLibrary of the last reference calls it with
+  // reason 0 before the module goes.
   [[nodiscard]] HMODULE Load(std::u16string_view name);
   // LoadLibraryEx as a data file: a module already loaded to run gains a reference;
   // otherwise the file is only read for its resources, and no code of it runs. Errors

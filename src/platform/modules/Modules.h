@@ -7,7 +7,9 @@
 
 // A bare name is looked for in the module directory only; a name without extension gets
 // ".DLL". Loading a loaded module again answers the same handle and counts a reference.
-// Null with ERROR_MOD_NOT_FOUND when the module does not exist.
+// Null with ERROR_MOD_NOT_FOUND when the module does not exist. A module's "DllMain" is
+// called at load (reason 1) and at unload (reason 0); a load whose DllMain answers FALSE
+// fails with ERROR_DLL_INIT_FAILED.
 [[nodiscard]] HMODULE LoadLibraryW(LPCWSTR fileName);
 [[nodiscard]] HMODULE LoadLibraryA(LPCSTR fileName);
 

@@ -1,8 +1,6 @@
 #include "platform/spooler/KeptMachine.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -23,13 +21,6 @@ namespace {
 MachineStateResult Refused(const fs::path& file, const std::string& why) {
   return {false, "the machine kept in " + file.string() + " is refused: " + why +
                      "; the state was left as it is and nothing of it was loaded"};
-}
-
-bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 MachineImage CurrentImage(std::string& why, bool& complete) {
@@ -68,7 +59,7 @@ MachineStateResult KeepMachineIn(const fs::path& directory) {
     return {true, "a new machine will be kept in " + directory.string()};
   }
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file, bytes)) return Refused(file, "it cannot be read");
+  if (!ReadWholeHostFile(file, bytes)) return Refused(file, "it cannot be read");
   std::string why;
   std::optional<MachineImage> image = MachineStateFile::Decode(bytes, why);
   if (!image) return Refused(file, why);

@@ -1,5 +1,7 @@
 #include "platform/spooler/MachineStateFile.h"
 
+#include <array>
+
 #include "platform/bytes/StateReader.h"
 #include "platform/bytes/StateWriter.h"
 #include "platform/registry/Registry.h"
@@ -18,6 +20,19 @@ constexpr uint32_t kFileKind = 1;
 constexpr size_t kMaxPathLength = 32767;
 // kind, path length and content length.
 constexpr size_t kMinEntryBytes = 12;
+
+// The CRC-32 of each byte value, so that the checksum takes one step per byte: a kept
+// machine holds the driver's modules, many megabytes.
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t value = 0; value < 256; ++value) {
+    uint32_t crc = value;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    table[value] = crc;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
 bool DecodeEntries(StateReader& in, std::vector<SandboxEntry>& files) {
   files.resize(in.ReadCount(kMinEntryBytes));
@@ -68,10 +83,7 @@ std::optional<std::span<const uint8_t>> CheckedBody(std::span<const uint8_t> byt
 
 uint32_t MachineStateFile::Checksum(std::span<const uint8_t> bytes) {
   uint32_t crc = 0xFFFFFFFFu;
-  for (uint8_t byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
+  for (uint8_t byte : bytes) crc = kCrcTable[(crc ^ byte) & 0xFFu] ^ (crc >> 8);
   return ~crc;
 }
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 
+#include "platform/files/HostFileIo.h"
 #include "platform/text/TextConversion.h"
 
 namespace fs = std::filesystem;
@@ -35,13 +35,6 @@ bool IsPlainPath(std::u16string_view path) {
 std::u16string ParentOf(std::u16string_view path) {
   const size_t slash = path.rfind(u'/');
   return std::u16string(slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash));
-}
-
-bool ReadHostFile(const fs::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 bool WriteHostFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -87,7 +80,7 @@ bool SandboxFiles::Collect(const fs::path& root, std::vector<SandboxEntry>& entr
     const fs::file_status status = it->symlink_status(error);
     if (error || !(fs::is_directory(status) || fs::is_regular_file(status))) continue;
     SandboxEntry entry{FromUtf8(it->path().lexically_relative(root).generic_string()), fs::is_directory(status), {}};
-    if (!entry.isDirectory && !ReadHostFile(it->path(), entry.bytes)) {
+    if (!entry.isDirectory && !ReadWholeHostFile(it->path(), entry.bytes)) {
       why = "cannot read " + it->path().string();
       return false;
     }

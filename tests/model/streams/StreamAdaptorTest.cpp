@@ -10,6 +10,7 @@
 #include "ol/persistence/OLPersistence.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
+#include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 #include "support/SandboxFileTest.h"
 
@@ -70,6 +71,31 @@ TEST(StreamAdaptor, CompositeRoundTripsThroughEveryKind) {
     std::unique_ptr<MPersistentComposite> restored(ReadPtrFromStream<MPersistentComposite>(in.Stream()));
     ASSERT_NE(restored, nullptr);
     EXPECT_TRUE(restored->IsEquivalentTo(composite.get()));
+  }
+}
+
+// Empty text reads no bytes at all: the adaptor's buffer, which exposes none, must not be
+// asked to copy from nowhere.
+TEST(StreamAdaptor, EmptyTextReadsBackThroughEveryKind) {
+  for (int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    std::array<uint8_t, 64> buffer{};
+    int64_t length = 0;
+    {
+      GOutputStreamAdaptor out(buffer.data(), buffer.size(), kind);
+      OLCString("").SaveToStream(out.Stream());
+      out.Stream().Put(uint32_t{77});
+      out.Stream().Flush();
+      length = out.Tell();
+    }
+    GInputStreamAdaptor in(buffer.data(), static_cast<uint32_t>(length), kind);
+    OLCString text("kept");
+    text.RestoreFromStream(in.Stream());
+    uint32_t after = 0;
+    in.Stream().Get(after);
+    EXPECT_TRUE(in.Stream().IsGood());
+    EXPECT_EQ(text.Length(), 0u);
+    EXPECT_EQ(after, 77u);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -194,6 +195,35 @@ TEST_F(ModulesTest, ModuleFileNameOfTheHostAndTruncation) {
 
   EXPECT_EQ(GetProcAddress(GetModuleHandleW(nullptr), "Anything"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+}
+
+// The loader calls a module's entry routine with reason 1 once it is opened and with
+// reason 0 when its last reference goes; further loads only count references.
+TEST_F(ModulesTest, TheEntryRoutineRunsAtLoadAndAtTheLastFree) {
+  unsetenv("KZMAIN_CALLS");
+  unsetenv("KZMAIN_REFUSE");
+  HMODULE module = LoadLibraryW(u"KZMAIN.DLL");
+  ASSERT_NE(module, nullptr);
+  EXPECT_STREQ(getenv("KZMAIN_CALLS"), "1");
+  HMODULE again = LoadLibraryA("kzmain");
+  EXPECT_EQ(again, module);
+  EXPECT_TRUE(FreeLibrary(again));
+  EXPECT_STREQ(getenv("KZMAIN_CALLS"), "1");
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_STREQ(getenv("KZMAIN_CALLS"), "10");
+  unsetenv("KZMAIN_CALLS");
+}
+
+TEST_F(ModulesTest, AModuleWhoseEntryRoutineRefusesToAttachIsUnloadedAndTheLoadFails) {
+  unsetenv("KZMAIN_CALLS");
+  setenv("KZMAIN_REFUSE", "1", 1);
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryW(u"KZMAIN.DLL"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_DLL_INIT_FAILED);
+  EXPECT_STREQ(getenv("KZMAIN_CALLS"), "10") << "detached after the refusal";
+  EXPECT_EQ(GetModuleHandleW(u"KZMAIN.DLL"), nullptr);
+  unsetenv("KZMAIN_REFUSE");
+  unsetenv("KZMAIN_CALLS");
 }
 
 }  // namespace

@@ -136,6 +136,14 @@ TEST_F(KeptMachineTest, NewStateDirectoryKeepsTheMachineAsItIs) {
   ExpectPopulated();
 }
 
+// The seal is the standard CRC-32: states kept by earlier runs stay readable.
+TEST(MachineStateChecksum, IsTheStandardCrc32) {
+  const std::string check = "123456789";
+  EXPECT_EQ(plat::MachineStateFile::Checksum({reinterpret_cast<const uint8_t*>(check.data()), check.size()}),
+            0xCBF43926u);
+  EXPECT_EQ(plat::MachineStateFile::Checksum({}), 0u);
+}
+
 TEST_F(KeptMachineTest, EveryDamagedOrMissingByteIsRefused) {
   const std::vector<uint8_t> state = SavedState();
   std::string why;

@@ -1,0 +1,52 @@
+#pragma once
+// The module's exported entry points, with their Windows names: the entry routine, the
+// printer-driver user-interface entry points, the extension-UI entry points and the
+// registration of extensions. Each reaches the printer's UI driver object through
+// the driver server and gives it back before returning.
+
+#include <cstdint>
+
+#include "platform/WinTypes.h"
+#include "platform/windows/WindowTypes.h"
+#include "platform/spooler/DriverUiRecords.h"
+#include "platform/windows/CommonPropertySheet.h"
+
+extern "C" {
+
+// Reason 1 runs start-up, reason 0 shutdown; thread notifications do nothing. FALSE when
+// start-up cannot make the factory, the driver server or the document-event table.
+BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+
+// Printer-driver entry points. Failure values: -1 for the property sheets with no
+// header and for DrvDocumentEvent, 0 for the others.
+DWORD DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability, LPVOID output, PDEVMODEW devMode);
+LONG DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW output, PDEVMODEW input,
+                           DWORD mode);
+LONG DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW output,
+                                   PDEVMODEW input);
+BOOL PrinterProperties(HWND window, HANDLE printer);
+BOOL DrvConvertDevMode(LPWSTR printerName, PDEVMODEW input, PDEVMODEW output, LONG* sizeNeeded, DWORD mode);
+BOOL DevQueryPrintEx(PDEVQUERYPRINT_INFO query);
+// Only level 1 with a record naming the printer and the old driver directory; else FALSE
+// with ERROR_INVALID_PARAMETER.
+BOOL DrvUpgradePrinter(DWORD level, LPBYTE upgradeInfo);
+BOOL DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM parameter);
+LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO sheet, LPARAM parameter);
+LONG DrvDevicePropertySheets(PPROPSHEETUI_INFO sheet, LPARAM parameter);
+INT DrvDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inputSize, LPVOID input, ULONG outputSize,
+                     LPVOID output);
+
+// Extension-UI entry points.
+LONG_PTR UI_INTERFACEVERSION();
+LONG_PTR UI_INITIALIZE(void* uiData, DWORD pages);
+LONG_PTR UI_DESTROY(void* uiData);
+LONG_PTR UI_CONFIGTOSETTINGS(void* uiData);
+LONG_PTR UI_SETTINGSTOCONFIG(void* uiData);
+
+// Registers (flag 0) or removes an add-on extension for a printer named in the ANSI code
+// page; the driver's 16-bit status, 1 when the printer's driver object cannot be made.
+// (The extensions' own callbacks, KZDrv_QueryInterface and the value and settings
+// getters, belong to the extension code.)
+WORD KZDrv_RegisterExtension(LPCSTR printerName, LPVOID unused, LPCSTR extensionName, DWORD flag);
+
+}  // extern "C"

@@ -1,0 +1,333 @@
+#include "winnt40/GNTDriver.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "driver/AttributeAccess.h"
+#include "driver/GApplicationFlags.h"
+#include "driver/GOSFactory.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GRangeAttribute.h"
+#include "model/attributes/GState.h"
+#include "model/attributes/GStringAttribute.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "model/core/MPersistentAssociation.h"
+#include "model/values/TextConversion.h"
+#include "pipeline/GPeripheral.h"
+#include "platform/registry/RegistryApi.h"
+#include "platform/spooler/PrinterCalls.h"
+#include "platform/spooler/SpoolerRecords.h"
+#include "platform/text/Locale.h"
+#include "settings/devmode/GNTDevModeHandler.h"
+#include "winnt40/GNTDevModeDriver.h"
+
+namespace {
+
+constexpr const char16_t* kDevModeSwitchKey = u"SOFTWARE\\Corvanne\\KZ FA Drivers";
+constexpr const char16_t* kDevModeSwitchValue = u"EnableDevmodeAppflag";
+constexpr const char16_t* kUserDevModeCache = u"Printers\\DevModes2";
+constexpr const char16_t* kNoValue = u"<none>";
+constexpr uint32_t kNoDword = 0xFFFFFFFF;
+constexpr uint32_t kFarEastCodePages[] = {932, 936, 949, 950, 1361};
+
+// The named objects the settings keep in the printer's data, detached from the tree the
+// DEVMODE carries, in the order they are stored.
+constexpr int32_t kStoredParts[] = {attr::kExtensionRoot, attr::kDriverData, attr::kPhysicalSettings};
+
+OLWString DecimalText(int32_t id) { return OLWString(std::to_string(id).c_str(), OLWString::ascii); }
+
+// The REG_DWORD of the name under the key, when there is one of that type.
+std::optional<DWORD> ReadRegistryDword(HKEY root, const char16_t* keyPath, const char16_t* valueName) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+  DWORD type = 0;
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  const LONG read = RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  (void)RegCloseKey(key);
+  if (read != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(value)) return std::nullopt;
+  return value;
+}
+
+// The user's switch decides before the machine's; with neither, public-only DEVMODEs stay on.
+bool IsDevModeAppFlagEnabled() {
+  for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    if (const std::optional<DWORD> value = ReadRegistryDword(hive, kDevModeSwitchKey, kDevModeSwitchValue)) {
+      return *value != 0;
+    }
+  }
+  return true;
+}
+
+bool IsFarEastCodePage(UINT codePage) {
+  for (uint32_t farEast : kFarEastCodePages) {
+    if (codePage == farEast) return true;
+  }
+  return false;
+}
+
+// The preset name a driver name carries: the text before the blank that precedes the
+// marker ("Z410 Series PCL 6" gives "Z410" for "series", "Z410 Series" for "pcl").
+OLWString PresetNameIn(const OLWString& driverName, const char16_t* marker) {
+  const std::u16string upper = [&] {
+    const OLWString text = OLWString::ToUpper(driverName);
+    return std::u16string(text.Data(), text.Length());
+  }();
+  const OLWString upperMarker = OLWString::ToUpper(OLWString(marker));
+  const size_t at = upper.find(std::u16string(upperMarker.Data(), upperMarker.Length()));
+  if (at == std::u16string::npos || at == 0) return OLWString();
+  return OLWString(driverName.Data(), static_cast<uint32_t>(at - 1));
+}
+
+void OverrideFromPrinterData(GOSFactory& factory, GDriver& driver, MPersistentObject& target, const OLWString& name) {
+  if (auto* value = dynamic_cast<GValueAttribute*>(&target)) {
+    const uint32_t stored = factory.GetPrinterDword(&driver, name, kNoDword);
+    if (stored != kNoDword) (void)value->SetValue(static_cast<int16_t>(stored));
+  } else if (auto* text = dynamic_cast<GStringAttribute*>(&target)) {
+    OLWString stored;
+    factory.GetPrinterString(stored, &driver, name, OLWString(kNoValue));
+    OLCString narrow;
+    if (stored.CompareWithWString(kNoValue) != 0 && WideToNarrow(stored, narrow) != 0) text->SetValue(narrow);
+  } else if (auto* range = dynamic_cast<GRangeAttribute*>(&target)) {
+    const uint32_t stored = factory.GetPrinterDword(&driver, name, kNoDword);
+    const auto value = static_cast<int32_t>(stored);
+    if (stored != kNoDword && value >= range->Min() && value <= range->Max()) {
+      range->SetValue(static_cast<int16_t>(value));
+    }
+  }
+}
+
+}  // namespace
+
+GNTDriver::GNTDriver() : GDriver(nullptr, nullptr), devModeDriver_(std::make_unique<GNTDevModeDriver>(*this)) {}
+
+// The handler refers to the adapter: it goes first.
+GNTDriver::~GNTDriver() { handler_.reset(); }
+
+int32_t GNTDriver::SetDevMode(const DEVMODEW* devMode) {
+  if (handler_) {
+    if (devMode != nullptr) {
+      if (handler_->IsSameDevMode(*devMode)) return 1;
+    } else if (printerDefault_ == 1) {
+      handler_.reset();
+      handler_ = std::make_unique<GNTDevModeHandler>(*devModeDriver_, GetPrinterHandle());
+      changeFlags_ |= kPapersChanged;
+      return 1;
+    }
+  }
+  printerDefault_ = devMode == nullptr ? 1 : 0;
+  changeFlags_ = kAllChanged;
+  ReplaceHandler();
+  const bool tookPrinterDevMode = handler_->IsLoaded();
+  if (tookPrinterDevMode) {
+    TakePrinterDevMode();
+  } else {
+    StoreFreshSettings();
+  }
+  int32_t result = 1;
+  if (devMode != nullptr) result = handler_->MergeIn(devMode);
+  if (GOSFactory* factory = GOSFactory::Instance()) factory->SetTimeOffset(handler_->GetTimeOffset());
+  if (tookPrinterDevMode && devMode != nullptr) emf_ = handler_->IsEmfDatatype() ? 1 : 0;
+  return result;
+}
+
+void GNTDriver::ForgetPrinter() {
+  handler_.reset();
+  SetDefaultSettings(nullptr);
+  changeFlags_ = kAllChanged;
+  printerDefault_ = 0;
+  emf_ = 0;
+}
+
+void GNTDriver::ReplaceHandler() {
+  handler_.reset();
+  handler_ = std::make_unique<GNTDevModeHandler>(*devModeDriver_, GetPrinterHandle());
+}
+
+void GNTDriver::TakePrinterDevMode() {
+  if (std::unique_ptr<MPersistentObject> physical = LoadSettingsObject(attr::kPhysicalSettings)) {
+    (void)LoadTrayBinMaps(physical.get());
+  }
+}
+
+void GNTDriver::StoreFreshSettings() {
+  std::unique_ptr<MPersistentObject> settings(CreateDocumentSettings());
+  if (settings) (void)ApplySettings(settings.get(), 1);
+}
+
+int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
+  if (settings == nullptr) return 0;
+  if (!handler_) (void)SetDevMode(nullptr);
+  if (MPersistentObject* sizes = settings->FindById(attr::kCustomMediaSizes)) sizes->RemoveAll();
+  (void)LoadTrayBinMaps(settings);
+  std::unique_ptr<MPersistentObject> uiState(settings->RemoveById(attr::kUIState));
+  std::vector<std::unique_ptr<MPersistentObject>> parts;
+  for (int32_t id : kStoredParts) {
+    std::unique_ptr<MPersistentObject> part(settings->RemoveById(id));
+    parts.push_back(part ? std::move(part) : std::make_unique<GState>(id));
+  }
+  bool stored = true;
+  if (save == 1) {
+    for (const auto& part : parts) stored = SaveSettingsObject(*part) && stored;
+  }
+  settings->ClearSerialNumbers();
+  const auto* composite = dynamic_cast<const GAttributeComposite*>(settings);
+  const bool packed = composite != nullptr && handler_->Refresh(composite) != 0;
+  if (uiState) settings->Add(uiState.release());
+  for (auto& part : parts) settings->Add(part.release());
+  return stored && packed ? 1 : 0;
+}
+
+std::unique_ptr<MPersistentObject> GNTDriver::LoadSettingsObject(int32_t id) {
+  GOSFactory* factory = GOSFactory::Instance();
+  if (factory == nullptr) return nullptr;
+  std::unique_ptr<MPersistentObject> object = factory->LoadNamedObject(this, DecimalText(id), 0);
+  if (!object || !object->IsDerivedFrom(GAttributeComposite::kClassId)) return nullptr;
+  return object;
+}
+
+bool GNTDriver::SaveSettingsObject(const MPersistentObject& composite) {
+  GOSFactory* factory = GOSFactory::Instance();
+  return factory != nullptr && factory->SaveNamedObject(this, DecimalText(composite.Id()), composite);
+}
+
+void GNTDriver::ApplyPrinterDataOverrides(MPersistentObject* settings) {
+  MPersistentObject* physical = settings == nullptr ? nullptr : settings->FindById(attr::kPhysicalSettings);
+  MPersistentObject* configuration = GetConfiguration();
+  GOSFactory* factory = GOSFactory::Instance();
+  if (physical == nullptr || configuration == nullptr || factory == nullptr) return;
+  if (MPersistentObject* map = configuration->FindById(attr::kPrinterDataSettingsMap)) {
+    std::unique_ptr<MCountedPtrIterator> entries(map->NewIterator());
+    while (entries->Advance()) {
+      const auto* entry = dynamic_cast<const MPersistentAssociation*>(entries->Current());
+      const auto* key = entry == nullptr ? nullptr : dynamic_cast<const GValueAttribute*>(entry->Key());
+      const auto* name = entry == nullptr ? nullptr : dynamic_cast<const GStringAttribute*>(entry->Value());
+      MPersistentObject* target = key == nullptr ? nullptr : physical->FindById(key->Value());
+      OLWString valueName;
+      if (target == nullptr || name == nullptr || NarrowToWide(name->Value(), valueName) == 0) continue;
+      OverrideFromPrinterData(*factory, *this, *target, valueName);
+    }
+  }
+  (void)driver::SetValueOf(configuration, attr::kFarEastCodePage, IsFarEastCodePage(GetOEMCP()) ? 1 : 0);
+}
+
+void GNTDriver::UpdateApplicationFlags() {
+  uint32_t flags = GApplicationFlags::Get();
+  if ((flags & kPublicOnlyFlags) != 0 && !IsDevModeAppFlagEnabled()) flags &= ~kPublicOnlyFlags;
+  SetApplicationFlags(flags);
+}
+
+MPersistentObject* GNTDriver::CreateDocumentSettings() {
+  MPersistentObject* configuration = GetConfiguration();
+  MPersistentObject* defaults = configuration == nullptr ? nullptr : configuration->FindById(attr::kDefaultSettings);
+  if (defaults == nullptr) return nullptr;
+  std::unique_ptr<MPersistentObject> result(defaults->DeepCopy());
+  result->SetId(attr::kDocumentSettings);
+  const auto* printer = dynamic_cast<const GPeripheral*>(GetPrinter());
+  if (MPersistentObject* state = printer == nullptr ? nullptr : printer->GetDefaultState()) {
+    if (MPersistentObject* job = state->FindById(attr::kJobState)) {
+      std::unique_ptr<MPersistentObject> printing(job->DeepCopy());
+      std::unique_ptr<MPersistentObject>(printing->RemoveById(attr::kPageMedia)).reset();
+      printing->Add(new GValueAttribute(GetDefaultMediaForLocale(), attr::kPaperSize));
+      printing->SetId(attr::kPrintingSettings);
+      result->Add(printing.release());
+    }
+    if (MPersistentObject* page = state->FindById(attr::kPageState)) {
+      std::unique_ptr<MPersistentObject> pageSettings(page->DeepCopy());
+      pageSettings->SetId(attr::kPageSettings);
+      result->Add(pageSettings.release());
+    }
+  }
+  ApplyPreset(*result);
+  ApplyPrinterDataOverrides(result.get());
+  return result.release();
+}
+
+void GNTDriver::ApplyPreset(MPersistentObject& settings) {
+  auto* target = dynamic_cast<GAttribute*>(&settings);
+  if (target == nullptr) return;
+  const OLWString base = Services()->GetPrinterString(*this, OLWString(u"Base"), OLWString(kNoValue));
+  if (base.CompareWithWString(kNoValue) != 0) {
+    (void)FindNamedEntry(base, target);
+    return;
+  }
+  const bool byFamily = driver::ValueOf(GetConfiguration(), attr::kPersonalityFlags) == 1;
+  const OLWString preset = PresetNameIn(GetDriverName(), byFamily ? u"series" : u"pcl");
+  if (!preset.IsEmpty()) (void)FindNamedEntry(preset, target);
+}
+
+MPersistentObject* GNTDriver::GetDefaultSettings() {
+  if (DefaultSettings() == nullptr || (changeFlags_ & kDefaultsChanged) != 0) SetDefaultSettings(BuildDefaultSettings());
+  return DefaultSettings();
+}
+
+MPersistentObject* GNTDriver::BuildDefaultSettings() {
+  std::unique_ptr<MPersistentObject> physical = LoadSettingsObject(attr::kPhysicalSettings);
+  if (physical) (void)LoadTrayBinMaps(physical.get());
+  std::unique_ptr<MPersistentObject> result;
+  if (MPersistentObject* current = GetDevModeSettings()) {
+    std::unique_ptr<MPersistentObject> driverData = LoadSettingsObject(attr::kDriverData);
+    std::unique_ptr<MPersistentObject> extensionRoot = LoadSettingsObject(attr::kExtensionRoot);
+    if (physical && driverData && extensionRoot) {
+      result.reset(current->DeepCopy());
+      result->Add(physical.release());
+      result->Add(driverData.release());
+      result->Add(extensionRoot.release());
+    }
+  }
+  if (!result) result.reset(CreateDocumentSettings());
+  ClearChangeFlags(kDefaultsChanged);
+  return result.release();
+}
+
+MPersistentObject* GNTDriver::GetDevModeSettings() { return handler_ ? handler_->GetSettings() : nullptr; }
+
+uint32_t GNTDriver::GetDevModeSize(int32_t flag) {
+  if ((GetApplicationFlags() & kPublicOnlyFlags) == 0) return kFullDevModeSize;
+  if (flag == 1) TrimUserDevModeCache();
+  return kPublicDevModeSize;
+}
+
+void GNTDriver::TrimUserDevModeCache() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kUserDevModeCache, 0, KEY_READ | KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  std::vector<BYTE> bytes(kFullDevModeSize);
+  DWORD type = 0;
+  DWORD size = kFullDevModeSize;
+  const OLWString& name = GetPrinterName();
+  if (RegQueryValueExW(key, name.Data(), nullptr, &type, bytes.data(), &size) == ERROR_SUCCESS && type == REG_BINARY &&
+      size > kPublicDevModeSize) {
+    auto put16 = [&](size_t at, uint16_t value) {
+      bytes[at] = static_cast<BYTE>(value);
+      bytes[at + 1] = static_cast<BYTE>(value >> 8);
+    };
+    put16(offsetof(DEVMODEW, dmSize), static_cast<uint16_t>(kPublicDevModeSize));
+    put16(offsetof(DEVMODEW, dmDriverExtra), 0);
+    (void)RegSetValueExW(key, name.Data(), 0, REG_BINARY, bytes.data(), kPublicDevModeSize);
+  }
+  (void)RegCloseKey(key);
+}
+
+OLWString GNTDriver::GetResourceModulePath() { return InModuleDirectory(GDriver::GetResourceModulePath()); }
+
+OLWString GNTDriver::InModuleDirectory(const OLWString& fileName) {
+  GOSFactory* factory = GOSFactory::Instance();
+  OLWString directory;
+  if (factory != nullptr) factory->GetModuleDirectory(directory);
+  if (directory.IsEmpty() || fileName.IsEmpty()) return fileName;
+  const char16_t separator[] = {factory->GetPathSeparator(), 0};
+  return directory + OLWString(separator) + fileName;
+}
+
+int32_t GNTDriver::IsRemotePrinter() {
+  HANDLE printer = GetPrinterHandle();
+  DWORD needed = 0;
+  (void)GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return 0;
+  std::vector<BYTE> record(needed);
+  if (!GetPrinterW(printer, 2, record.data(), needed, &needed)) return 0;
+  return reinterpret_cast<const PRINTER_INFO_2W*>(record.data())->pServerName != nullptr ? 1 : 0;
+}

@@ -1,0 +1,237 @@
+#include "winnt40/GNTUIDriver.h"
+
+#include <vector>
+
+#include "driver/AttributeAccess.h"
+#include "driver/GFontSetFiles.h"
+#include "driver/GOSFactory.h"
+#include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/values/TextConversion.h"
+#include "platform/files/Files.h"
+#include "platform/modules/Modules.h"
+#include "platform/spooler/PrinterCalls.h"
+#include "platform/spooler/SpoolerRecords.h"
+
+namespace {
+
+constexpr DWORD kPathCharacters = 260;
+constexpr const char16_t* kWriteTestName = u"RegWriteTestStr";
+
+// The path of the process's main module; empty when it cannot be read.
+OLWString HostExecutablePath() {
+  WCHAR path[kPathCharacters] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, path, kPathCharacters);
+  return OLWString(path, length < kPathCharacters ? length : 0);
+}
+
+// The position just after the text's last path separator; 0 when it has none.
+uint32_t AfterLastSeparator(const OLWString& text) {
+  const GOSFactory* factory = GOSFactory::Instance();
+  const char16_t separator = factory != nullptr ? factory->GetPathSeparator() : u'\\';
+  uint32_t at = text.Length();
+  while (at > 0 && text.CharAt(at - 1) != separator) --at;
+  return at;
+}
+
+}  // namespace
+
+GNTUIDriver::GNTUIDriver(HANDLE printer, const OLWString& printerName, const OLWString& driverName,
+                         const OLWString& portName, int32_t)
+    : GDriver(nullptr, nullptr), printer_(printer) {
+  SetNames(printerName, driverName, portName);
+  UpdateApplicationFlags();
+}
+
+GNTUIDriver::~GNTUIDriver() { CloseAdminHandleIfOpen(); }
+
+OLWString GNTUIDriver::GetLocation() {
+  HANDLE printer = GetPrinterHandle();
+  DWORD needed = 0;
+  (void)GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return OLWString();
+  std::vector<BYTE> record(needed);
+  if (!GetPrinterW(printer, 2, record.data(), needed, &needed)) return OLWString();
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(record.data());
+  return info->pLocation == nullptr ? OLWString() : OLWString(info->pLocation);
+}
+
+OLWString GNTUIDriver::GetJobName() { return jobName_; }
+
+// The capability answers: filled by the device-capabilities work.
+DWORD GNTUIDriver::DeviceCapabilities(HANDLE, LPWSTR, WORD, void*, DEVMODEW*) { return 0; }
+
+// Filled by the document-properties work.
+LONG GNTUIDriver::DocumentProperties(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD) { return 0; }
+
+// Filled by the property-sheet work.
+LONG GNTUIDriver::DocumentPropertySheets(PROPSHEETUI_INFO*, LPARAM) { return 0; }
+
+// Filled by the document-properties work.
+LONG GNTUIDriver::AdvancedDocumentProperties(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*) { return 0; }
+
+// Filled by the DEVMODE-conversion work.
+BOOL GNTUIDriver::ConvertDevMode(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD) { return 0; }
+
+// Filled by the property-sheet work.
+LONG GNTUIDriver::DevicePropertySheets(PROPSHEETUI_INFO*, LPARAM) { return 0; }
+
+// Filled by the property-sheet work.
+BOOL GNTUIDriver::PrinterProperties(HWND, HANDLE) { return 0; }
+
+// Filled by the job-check work.
+BOOL GNTUIDriver::QueryPrint(DEVQUERYPRINT_INFO*) { return 0; }
+
+// Filled by the driver-upgrade work.
+BOOL GNTUIDriver::UpgradePrinter(DWORD, BYTE*) { return 0; }
+
+// Filled by the printer-event work.
+BOOL GNTUIDriver::PrinterEvent(LPWSTR, INT, DWORD, LPARAM) { return 0; }
+
+// Filled by the document-event work.
+INT GNTUIDriver::DocumentEvent(HANDLE, HDC, INT, ULONG, void*, ULONG, void*) { return -1; }
+
+void GNTUIDriver::GetPrinterIdentity(OLWString& printerName, HANDLE& printer, int32_t& reserved) const {
+  printerName = GetPrinterName();
+  printer = printer_;
+  reserved = 0;
+}
+
+OLWString GNTUIDriver::GetHelpFilePath() {
+  OLWString name;
+  const OLCString* file = driver::StringOf(GetConfiguration(), attr::kHelpFileName);
+  if (file == nullptr || NarrowToWide(*file, name) == 0) return OLWString();
+  return InModuleDirectory(name);
+}
+
+int32_t GNTUIDriver::OpenPrinterForAdmin() {
+  if (adminHandle_ != nullptr) (void)ClosePrinterForAdmin();
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, kAdminAccess};
+  HANDLE opened = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(GetPrinterName().Data()), &opened, &defaults)) return 0;
+  adminHandle_ = opened;
+  return 1;
+}
+
+int32_t GNTUIDriver::ClosePrinterForAdmin() {
+  if (adminHandle_ != nullptr) (void)ClosePrinter(adminHandle_);
+  adminHandle_ = nullptr;
+  adminMode_ = 0;
+  return 1;
+}
+
+void GNTUIDriver::SetAdminMode(int32_t on) {
+  if (on != 1) {
+    adminMode_ = 0;
+  } else if (adminHandle_ != nullptr) {
+    adminMode_ = 1;
+  }
+}
+
+int32_t GNTUIDriver::CanWriteRegistry() {
+  GOSFactory* factory = GOSFactory::Instance();
+  if (factory == nullptr) return 0;
+  const OLWString name(kWriteTestName);
+  if (factory->SetPrinterString(this, name, name)) return 1;
+  if (adminHandle_ != nullptr || OpenPrinterForAdmin() == 0) return 0;
+  SetAdminMode(1);
+  if (factory->SetPrinterString(this, name, name)) return 1;
+  (void)ClosePrinterForAdmin();
+  return 0;
+}
+
+void GNTUIDriver::InstallFontFiles() {
+  MPersistentObject* configuration = GetConfiguration();
+  const OLCString* added = driver::StringOf(configuration, attr::kAddedFontsText);
+  OLWString file;
+  if (added == nullptr || added->Length() == 0 || NarrowToWide(*added, file) == 0) return;
+  if (driver::ValueOf(configuration, attr::kFontDIMMInstalled).value_or(0) != 0) {
+    (void)GFontSetFiles::SetMassStorageFonts(*this, 1);
+  }
+  (void)GFontSetFiles::SetFontSetFile(*this, GFontSetFiles::kFirstDimmSet, file);
+}
+
+template <class Use>
+void GNTUIDriver::WithPrinterOpenedByName(Use use) {
+  HANDLE opened = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(GetPrinterName().Data()), &opened, nullptr)) return;
+  HANDLE own = printer_;
+  printer_ = opened;
+  use();
+  printer_ = own;
+  (void)ClosePrinter(opened);
+}
+
+int32_t GNTUIDriver::CopyServerFiles(const OLWString& printerPath) {
+  WithPrinterOpenedByName([&] {
+    const uint32_t serverEnd = AfterLastSeparator(printerPath);
+    if (serverEnd <= 1) return;  // no separator, or nothing before it
+    const OLWString server(printerPath.Data(), serverEnd - 1);
+    const OLWString source = server + u"\\print$\\w32x86\\3\\";
+    const OLWString fallback = server + u"\\print$\\w32x86\\2\\";
+    for (int set = 0; set < GFontSetFiles::kSetCount; ++set) {
+      const OLWString local = GFontSetFiles::GetFontSetFile(*this, set);
+      if (local.IsEmpty()) continue;
+      const uint32_t nameStart = AfterLastSeparator(local);
+      const OLWString name(local.Data() + nameStart, local.Length() - nameStart);
+      if (!CopyFileW((source + name).Data(), local.Data(), FALSE)) {
+        (void)CopyFileW((fallback + name).Data(), local.Data(), FALSE);
+      }
+    }
+  });
+  return 1;
+}
+
+void GNTUIDriver::DeleteLocalFiles() {
+  WithPrinterOpenedByName([&] {
+    for (int set = 0; set < GFontSetFiles::kSetCount; ++set) {
+      const OLWString local = GFontSetFiles::GetFontSetFile(*this, set);
+      if (!local.IsEmpty()) (void)DeleteFileW(local.Data());
+    }
+  });
+}
+
+std::unique_ptr<GPrinterKey> GNTUIDriver::CreateKey() {
+  return std::make_unique<GPrinterKey>(printer_, GetPrinterName(), GetDriverName(), GetPortName(), 0);
+}
+
+void GNTUIDriver::BindToPrinter(const GPrinterKey* key) {
+  GDriver::BindToPrinter(key);
+  if (key == nullptr) return;
+  printer_ = key->PrinterHandle();
+  if (key->PrinterName() != GetPrinterName()) {
+    // Nothing kept for one printer may reach the next: its DEVMODE, its settings, and an
+    // administrator handle opened on it.
+    CloseAdminHandleIfOpen();
+    ForgetPrinter();
+  }
+  SetNames(key->PrinterName(), key->DriverName(), key->PortName());
+  UpdateApplicationFlags();
+}
+
+HANDLE GNTUIDriver::GetPrinterHandle() { return adminMode_ == 1 ? adminHandle_ : printer_; }
+
+uint16_t GNTUIDriver::UpdateFromDevice(int32_t flag) { return GDriver::UpdateFromDevice(flag); }
+
+uint16_t GNTUIDriver::RegisterExtension(const OLCString& name, int32_t flag) {
+  if (IsRemotePrinter() == 0) (void)CanWriteRegistry();
+  (void)SetDevMode(nullptr);
+  MPersistentObject* defaults = GetDefaultSettings();
+  const uint16_t status = GDriver::RegisterExtension(name, flag);
+  if (name.Length() != 0 && status == 0) (void)ApplySettings(defaults, 1);
+  CloseAdminHandleIfOpen();
+  return status;
+}
+
+void GNTUIDriver::UpdateApplicationFlags() {
+  const OLWString host = HostExecutablePath();
+  if (host == hostPath_) return;
+  hostPath_ = host;
+  GNTDriver::UpdateApplicationFlags();
+}
+
+void GNTUIDriver::CloseAdminHandleIfOpen() {
+  if (adminHandle_ == nullptr) return;
+  SetAdminMode(0);
+  (void)ClosePrinterForAdmin();
+}

@@ -1,0 +1,232 @@
+// drvhost run as a process on state directories of its own, as scripts/run-main and a
+// user run it: exit status, report and the machine kept between runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HostRun {
+  int status = -1;
+  std::string out;
+  std::string errors;
+  nlohmann::json Json() const { return nlohmann::json::parse(out); }
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class DrvhostProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    work_ = fs::temp_directory_path() / ("drvhost-test-" + std::to_string(::getpid()) + "-" + test->name());
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    state_ = work_ / "state";
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  HostRun Run(const std::string& arguments) const {
+    const fs::path out = work_ / "out.txt";
+    const fs::path errors = work_ / "errors.txt";
+    const std::string command = Quoted(DRVHOST_PROGRAM) + " --state " + Quoted(state_.string()) + " " + arguments +
+                                " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+  }
+
+  static bool ModuleBuilt() { return fs::exists(fs::path(DRVHOST_MODULE_DIR) / "Z410UI.DLL"); }
+
+  fs::path work_;
+  fs::path state_;
+};
+
+const nlohmann::json* Result(const nlohmann::json& report, const std::string& command) {
+  for (const nlohmann::json& entry : report["results"]) {
+    if (entry["command"] == command) return &entry["result"];
+  }
+  return nullptr;
+}
+
+TEST_F(DrvhostProcessTest, FullRunInstallsEveryModelAndReachesEachEntryPoint) {
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  const HostRun run = Run("--json");
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json report = run.Json();
+  EXPECT_TRUE(report["ok"].get<bool>());
+
+  const nlohmann::json* install = Result(report, "install z410c");
+  ASSERT_NE(install, nullptr) << run.out;
+  EXPECT_EQ((*install)["printer"], "Z410c PCL 6");
+  EXPECT_EQ((*install)["initialisation"]["call"], "DrvPrinterEvent(PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI)");
+
+  const nlohmann::json* printers = Result(report, "printers");
+  ASSERT_NE(printers, nullptr);
+  EXPECT_EQ((*printers)["printers"].size(), 2u);
+
+  const nlohmann::json* info = Result(report, "info Z410c PCL 6");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ((*info)["model"], "z410c");
+  EXPECT_EQ((*info)["port"], "LPT1:");
+  EXPECT_EQ((*info)["driver module"], "C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410UI.DLL");
+  EXPECT_TRUE((*info)["installed options"]["duplex unit (DC_DUPLEX)"].is_number());
+
+  for (const char* entryPoint : {"DrvPrinterEvent", "DrvDeviceCapabilities", "DrvDocumentEvent",
+                                 "KZDrv_RegisterExtension"}) {
+    EXPECT_NE(Result(report, std::string("call ") + entryPoint), nullptr) << entryPoint;
+  }
+
+  // The machine was kept: a later run finds the printers without installing again.
+  const HostRun again = Run("--json printers");
+  ASSERT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ((*Result(again.Json(), "printers"))["printers"], (*printers)["printers"]);
+}
+
+TEST_F(DrvhostProcessTest, TextReportNamesEachStepOfTheFullRun) {
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  const HostRun run = Run("");
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  for (const char* line : {"install z410c\n", "  printer: Z410c PCL 6\n", "printers\n", "info Z410c PCL 6\n",
+                           "call DrvUpgradePrinter\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
+  }
+  EXPECT_EQ(run.errors, "");
+}
+
+// One machine with the printer "Office" of model z410, installed once for the tests
+// that work on an installed printer; each test takes a copy.
+class DrvhostInstalledTest : public DrvhostProcessTest {
+ protected:
+  static void SetUpTestSuite() {
+    installed_ = fs::temp_directory_path() / ("drvhost-test-" + std::to_string(::getpid()) + "-installed");
+    fs::remove_all(installed_);
+    if (!ModuleBuilt()) return;
+    const std::string command = Quoted(DRVHOST_PROGRAM) + " --state " + Quoted(installed_.string()) +
+                                " install --model z410 --name Office >/dev/null";
+    installedOk_ = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() { fs::remove_all(installed_); }
+
+  void SetUp() override {
+    DrvhostProcessTest::SetUp();
+    if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+    ASSERT_TRUE(installedOk_) << "drvhost install failed";
+    fs::copy(installed_, state_, fs::copy_options::recursive);
+  }
+
+  static inline fs::path installed_;
+  static inline bool installedOk_ = false;
+};
+
+TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {
+  const struct {
+    std::string arguments;
+    int64_t answer;
+    std::string lastError;
+  } cases[] = {
+      // Level 2 is refused by the module before it looks for the printer.
+      {"call DrvUpgradePrinter Office 2", 0, "ERROR_INVALID_PARAMETER (87)"},
+      {"call DrvUpgradePrinter Office 0x2", 0, "ERROR_INVALID_PARAMETER (87)"},
+      // Neither sheet information nor a header.
+      {"call DrvDocumentPropertySheets Office null", -1, ""},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Run("--json " + c.arguments);
+    ASSERT_EQ(run.status, 0) << c.arguments << run.out << run.errors;
+    const nlohmann::json report = run.Json();
+    const nlohmann::json* call = Result(report, "call");
+    ASSERT_NE(call, nullptr) << run.out;
+    EXPECT_EQ((*call)["answer"], c.answer) << c.arguments;
+    if (!c.lastError.empty()) {
+      EXPECT_EQ((*call)["last error"], c.lastError) << c.arguments;
+    }
+  }
+}
+
+TEST_F(DrvhostInstalledTest, MalformedNumbersAreRefusedBeforeAnyCall) {
+  for (const char* number : {"12x", "4294967296"}) {
+    const HostRun run = Run(std::string("call DrvDeviceCapabilities Office '") + number + "'");
+    EXPECT_EQ(run.status, 1) << number;
+    EXPECT_NE(run.errors.find("not a 32-bit number"), std::string::npos) << number << ": " << run.errors;
+  }
+}
+
+TEST_F(DrvhostInstalledTest, InstallingAPrinterTwiceFailsAndKeepsTheFirst) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+
+  const HostRun second = Run("install --model z410c --name Office");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.errors.find("FAILED: adding the printer\n"), std::string::npos) << second.errors;
+  EXPECT_NE(second.errors.find("ERROR_PRINTER_ALREADY_EXISTS"), std::string::npos) << second.errors;
+  EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+
+  const HostRun info = Run("--json info Office");
+  ASSERT_EQ(info.status, 0) << info.errors;
+  EXPECT_EQ((*Result(info.Json(), "info"))["model"], "z410");
+}
+
+// Each failure says what failed, where and why, ends with status 1 and keeps nothing.
+TEST_F(DrvhostProcessTest, FailuresSayWhatWhereAndWhy) {
+  struct Case {
+    std::string arguments;
+    std::string what;
+    std::string where;
+    std::string why;
+  };
+  const fs::path missing = work_ / "no-such-dir";
+  const Case cases[] = {
+      {"info Nowhere", "opening the printer", "Nowhere", "ERROR_INVALID_PRINTER_NAME"},
+      {"call DrvPrinterEvent Nowhere", "opening the printer", "Nowhere", "ERROR_INVALID_PRINTER_NAME"},
+      {"call DrvNoSuchThing Nowhere", "calling an entry point", "DrvNoSuchThing", "DrvPrinterEvent, "},
+      {"install --model z999", "choosing the model", "z999", "no driver data file z999.gpd"},
+      {"--models " + Quoted(missing.string()) + " install", "mounting the installation medium", missing.string(),
+       "does not exist"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments;
+    for (const std::string& part : {"drvhost: FAILED: " + c.what + "\n", "  where: " + c.where + "\n", c.why}) {
+      EXPECT_NE(run.errors.find(part), std::string::npos) << c.arguments << ": " << part << " in\n" << run.errors;
+    }
+    EXPECT_FALSE(fs::exists(state_ / "machine.state")) << c.arguments;
+  }
+}
+
+TEST_F(DrvhostProcessTest, DamagedStateIsRefusedAndLeftAsItWas) {
+  fs::create_directories(state_);
+  const std::string damaged = "not a kept machine";
+  std::ofstream(state_ / "machine.state", std::ios::binary) << damaged;
+
+  const HostRun run = Run("--json printers");
+  EXPECT_EQ(run.status, 1);
+  const nlohmann::json report = run.Json();
+  EXPECT_FALSE(report["ok"].get<bool>());
+  EXPECT_EQ(report["failure"]["what"], "loading the kept machine");
+  EXPECT_EQ(ReadAll(state_ / "machine.state"), damaged);
+}
+
+TEST_F(DrvhostProcessTest, AnEmptyMachineHasNoPrinters) {
+  const HostRun run = Run("printers");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.out.find("printers\n  printers: (none)\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(state_ / "machine.state"));
+}
+
+}  // namespace

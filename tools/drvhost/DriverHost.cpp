@@ -1,0 +1,74 @@
+#include "DriverHost.h"
+
+#include <exception>
+#include <ostream>
+#include <utility>
+
+#include "EntryPointCalls.h"
+#include "FullRun.h"
+#include "HostFailure.h"
+#include "HostMachine.h"
+#include "PrinterCommands.h"
+#include "SetupMedium.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
+
+namespace {
+
+// Nobody sits at the simulated machine: every message box takes its default button, and
+// the report lists what was shown.
+void AnswerMessageBoxesByDefault() {
+  plat::Current<plat::MessageBoxLog>().SetResponder(
+      [](const plat::MessageBoxRecord& box) { return plat::MessageBoxLog::DefaultButton(box.type); });
+}
+
+void ReportMessageBoxes(Report& report) {
+  Report::Value boxes = Report::Value::array();
+  for (const plat::MessageBoxRecord& box : plat::Current<plat::MessageBoxLog>().Shown()) {
+    boxes.push_back({{"caption", plat::ToUtf8(box.caption)}, {"text", plat::ToUtf8(box.text)}, {"answer", box.answer}});
+  }
+  if (!boxes.empty()) report.Add("message boxes", {{"shown", std::move(boxes)}});
+}
+
+}  // namespace
+
+DriverHost::DriverHost(Settings settings) : settings_(std::move(settings)) {}
+
+int DriverHost::Run(std::ostream& out, std::ostream& errors) {
+  Report report;
+  AnswerMessageBoxesByDefault();
+  try {
+    RunCommand(report);
+  } catch (const HostFailure& failure) {
+    report.Fail(failure);
+  } catch (const std::exception& unexpected) {
+    report.Fail(HostFailure("running the command", settings_.command.empty() ? "the full run" : settings_.command,
+                            unexpected.what()));
+  }
+  ReportMessageBoxes(report);
+  if (settings_.json) {
+    report.PrintJson(out);
+  } else {
+    report.PrintText(out, errors);
+  }
+  return report.Failed() ? 1 : 0;
+}
+
+void DriverHost::RunCommand(Report& report) {
+  const HostMachine machine(settings_.stateDirectory, settings_.command.empty());
+  report.Add("machine", {{"state", machine.Origin()}});
+  if (settings_.command.empty()) {
+    FullRun::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory), report);
+  } else if (settings_.command == "install") {
+    report.Add("install", InstallCommand::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory),
+                                              settings_.install));
+  } else if (settings_.command == "printers") {
+    report.Add("printers", PrinterCommands::List());
+  } else if (settings_.command == "info") {
+    report.Add("info", PrinterCommands::Info(settings_.printer));
+  } else {
+    report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
+  }
+  machine.Keep();
+}

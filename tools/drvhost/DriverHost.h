@@ -1,0 +1,37 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "InstallCommand.h"
+#include "Report.h"
+
+// One run of the host: loads the kept machine (a fresh one when no command is named),
+// runs the command, keeps the machine and prints the report. Every failure ends the run
+// with its message and status 1.
+class DriverHost {
+ public:
+  struct Settings {
+    std::string stateDirectory;
+    std::string moduleDirectory;
+    std::string modelDirectory;
+    bool json = false;
+    // Empty: the full run.
+    std::string command;
+    InstallCommand::Options install;
+    std::string printer;
+    std::string entryPoint;
+    std::vector<std::string> arguments;
+  };
+
+  explicit DriverHost(Settings settings);
+
+  // The exit status: 0 when every step succeeded, 1 after a failure.
+  int Run(std::ostream& out, std::ostream& errors);
+
+ private:
+  void RunCommand(Report& report);
+
+  Settings settings_;
+};

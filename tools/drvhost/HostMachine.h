@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// The simulated machine the host plays on, kept in a state directory between runs: the
+// machine kept there is loaded when the host starts and saved when a command has done
+// its work. A fresh machine forgets what was kept (the state file only; nothing else in
+// the directory is touched).
+class HostMachine {
+ public:
+  HostMachine(const std::filesystem::path& stateDirectory, bool fresh);
+
+  // Saves the machine into its state directory; a failed save is a HostFailure and
+  // leaves the state kept before whole.
+  void Keep() const;
+
+  // How the machine came to be: new, or loaded from the state directory.
+  const std::string& Origin() const { return origin_; }
+
+ private:
+  std::filesystem::path directory_;
+  std::string origin_;
+};

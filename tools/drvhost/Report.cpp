@@ -1,0 +1,78 @@
+#include "Report.h"
+
+#include <ostream>
+#include <utility>
+
+namespace {
+
+std::string Scalar(const Report::Value& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_null()) return "(none)";
+  return value.dump();
+}
+
+bool IsScalar(const Report::Value& value) { return !value.is_object() && !value.is_array(); }
+
+void PrintValue(std::ostream& out, const Report::Value& value, int indent);
+
+void PrintNamed(std::ostream& out, const std::string& name, const Report::Value& value, int indent) {
+  out << std::string(indent, ' ') << name << ':';
+  if (IsScalar(value)) {
+    out << ' ' << Scalar(value) << '\n';
+    return;
+  }
+  if (value.empty()) {
+    out << " (none)\n";
+    return;
+  }
+  out << '\n';
+  PrintValue(out, value, indent + 2);
+}
+
+void PrintValue(std::ostream& out, const Report::Value& value, int indent) {
+  if (value.is_object()) {
+    for (const auto& [name, member] : value.items()) PrintNamed(out, name, member, indent);
+    return;
+  }
+  for (const Report::Value& item : value) {
+    if (IsScalar(item)) {
+      out << std::string(indent, ' ') << "- " << Scalar(item) << '\n';
+    } else {
+      out << std::string(indent, ' ') << "-\n";
+      PrintValue(out, item, indent + 2);
+    }
+  }
+}
+
+}  // namespace
+
+void Report::Add(const std::string& command, Value result) {
+  Value entry = Value::object();
+  entry["command"] = command;
+  entry["result"] = std::move(result);
+  results_.push_back(std::move(entry));
+}
+
+void Report::Fail(const HostFailure& failure) { failure_ = failure; }
+
+void Report::PrintText(std::ostream& out, std::ostream& errors) const {
+  for (const Value& entry : results_) {
+    out << entry["command"].get<std::string>() << '\n';
+    PrintValue(out, entry["result"], 2);
+  }
+  if (failure_) {
+    errors << "drvhost: FAILED: " << failure_->What() << '\n'
+        << "  where: " << failure_->Where() << '\n'
+        << "  why:   " << failure_->Why() << '\n';
+  }
+}
+
+void Report::PrintJson(std::ostream& out) const {
+  Value document = Value::object();
+  document["ok"] = !failure_.has_value();
+  document["results"] = results_;
+  if (failure_) {
+    document["failure"] = {{"what", failure_->What()}, {"where", failure_->Where()}, {"why", failure_->Why()}};
+  }
+  out << document.dump(2) << '\n';
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "HostFailure.h"
+
+// What a run of the host found: one result per command, in the order they ran, and the
+// failure that ended the run, if any. Printed as short readable text or as JSON.
+class Report {
+ public:
+  using Value = nlohmann::ordered_json;
+
+  // Adds the result of one command; the value is an object of named findings.
+  void Add(const std::string& command, Value result);
+  void Fail(const HostFailure& failure);
+
+  bool Failed() const { return failure_.has_value(); }
+
+  // The results on `out`, the failure on `errors`.
+  void PrintText(std::ostream& out, std::ostream& errors) const;
+  void PrintJson(std::ostream& out) const;
+
+ private:
+  Value results_ = Value::array();
+  std::optional<HostFailure> failure_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The installation medium: the build's module directory and its directory of driver data
+// files, mounted as Windows directories of the simulated machine for the run, as an
+// installer finds the driver's files on its disk.
+class SetupMedium {
+ public:
+  // The driver's user-interface module and the helper modules it loads beside it.
+  static constexpr const char16_t* kDriverModule = u"Z410UI.DLL";
+  static const std::vector<std::u16string>& HelperModules();
+
+  // Mounts both directories; a missing one is a HostFailure.
+  SetupMedium(const std::filesystem::path& moduleDirectory, const std::filesystem::path& modelDirectory);
+
+  // The models whose data files are on the medium, by name ("z410c"), sorted.
+  std::vector<std::string> Models() const;
+  // The Windows path of a model's data file; an unknown model is a HostFailure naming those there are.
+  std::u16string ModelFile(const std::string& model) const;
+  // The Windows path of a module on the medium.
+  std::u16string ModuleFile(std::u16string_view module) const;
+  // Whether a file of the medium exists.
+  static bool Holds(const std::u16string& windowsPath);
+
+ private:
+  std::filesystem::path modelDirectory_;
+};

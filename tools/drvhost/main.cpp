@@ -1,0 +1,44 @@
+// drvhost: plays the spooler and an application on a simulated machine kept in a state
+// directory, and drives the printer driver's module through its exports.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "DriverHost.h"
+#include "EntryPointCalls.h"
+
+int main(int argc, char** argv) {
+  DriverHost::Settings settings;
+  settings.stateDirectory = DRVHOST_DEFAULT_STATE;
+  settings.moduleDirectory = DRVHOST_MODULE_DIR;
+  settings.modelDirectory = DRVHOST_MODEL_DIR;
+
+  CLI::App app{"drvhost: installs the Z410 driver on a simulated machine and calls its module's entry points.\n"
+               "Without a command: a fresh machine, every model installed, then every command."};
+  app.add_option("--state", settings.stateDirectory, "directory that keeps the simulated machine between runs");
+  app.add_option("--modules", settings.moduleDirectory, "directory of the built modules (the installation medium)");
+  app.add_option("--models", settings.modelDirectory, "directory of the built driver data files");
+  app.add_flag("--json", settings.json, "print the results as JSON");
+
+  auto* install = app.add_subcommand("install", "install the driver and add a printer");
+  install->add_option("--model", settings.install.model, "model to install (a data file's name)");
+  install->add_option("--name", settings.install.printer, "printer name (default: the driver's name)");
+  app.add_subcommand("printers", "list the printers");
+  auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");
+  info->add_option("PRINTER", settings.printer, "printer name")->required();
+  auto* call = app.add_subcommand("call", "call an entry point of a printer's driver module");
+  call->add_option("ENTRYPOINT", settings.entryPoint, "export name")->required();
+  call->add_option("ARGUMENTS", settings.arguments, "the printer, then the entry point's arguments");
+  std::string entryPointHelp = "entry points:";
+  for (const EntryPointCalls::Usage& usage : EntryPointCalls::Usages()) {
+    entryPointHelp += "\n  " + usage.entryPoint + " " + usage.arguments;
+  }
+  call->footer(entryPointHelp);
+  app.require_subcommand(0, 1);
+
+  CLI11_PARSE(app, argc, argv);
+  settings.command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
+  return DriverHost(settings).Run(std::cout, std::cerr);
+}
