@@ -144,13 +144,14 @@ bool ModuleTable::Free(HMODULE module) {
     auto it = modules_.find(HandleValue(module));
     if (it == modules_.end()) return false;
     if (it->second->Release() == 0) {
+      // As the loader does, under its lock and while the module is still listed: a
+      // thread that looks the module up meanwhile waits until its shutdown is done.
+      it->second->Detach(module);
       unloaded = std::move(it->second);
       modules_.erase(it);
     }
   }
-  // The entry routine runs and the shared object is closed here, outside the lock: both
-  // may call back.
-  if (unloaded) unloaded->Detach(module);
+  // The shared object is closed here, outside the lock: its finalisers may call back.
   return true;
 }
 
