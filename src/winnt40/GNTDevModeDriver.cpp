@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"

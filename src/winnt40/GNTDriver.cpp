@@ -112,8 +112,7 @@ int32_t GNTDriver::SetDevMode(const DEVMODEW* devMode) {
     if (devMode != nullptr) {
       if (handler_->IsSameDevMode(*devMode)) return 1;
     } else if (printerDefault_ == 1) {
-      handler_.reset();
-      handler_ = std::make_unique<GNTDevModeHandler>(*devModeDriver_, GetPrinterHandle());
+      ReplaceHandler();
       changeFlags_ |= kPapersChanged;
       return 1;
     }
@@ -159,8 +158,7 @@ void GNTDriver::StoreFreshSettings() {
 }
 
 int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
-  if (settings == nullptr) return 0;
-  if (!handler_) (void)SetDevMode(nullptr);
+  if (settings == nullptr || !handler_) return 0;
   if (MPersistentObject* sizes = settings->FindById(attr::kCustomMediaSizes)) sizes->RemoveAll();
   (void)LoadTrayBinMaps(settings);
   std::unique_ptr<MPersistentObject> uiState(settings->RemoveById(attr::kUIState));
@@ -322,12 +320,17 @@ OLWString GNTDriver::InModuleDirectory(const OLWString& fileName) {
   return directory + OLWString(separator) + fileName;
 }
 
-int32_t GNTDriver::IsRemotePrinter() {
+std::vector<BYTE> GNTDriver::GetPrinterRecord() {
   HANDLE printer = GetPrinterHandle();
   DWORD needed = 0;
   (void)GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return 0;
+  if (needed < sizeof(PRINTER_INFO_2W)) return {};
   std::vector<BYTE> record(needed);
-  if (!GetPrinterW(printer, 2, record.data(), needed, &needed)) return 0;
-  return reinterpret_cast<const PRINTER_INFO_2W*>(record.data())->pServerName != nullptr ? 1 : 0;
+  if (!GetPrinterW(printer, 2, record.data(), needed, &needed)) return {};
+  return record;
+}
+
+int32_t GNTDriver::IsRemotePrinter() {
+  const std::vector<BYTE> record = GetPrinterRecord();
+  return !record.empty() && reinterpret_cast<const PRINTER_INFO_2W*>(record.data())->pServerName != nullptr ? 1 : 0;
 }

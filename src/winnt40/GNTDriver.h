@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "driver/GDriver.h"
 #include "ol/strings/OLWString.h"
@@ -41,7 +42,7 @@ class GNTDriver : public virtual GDriver {
   // Hands the settings tree to the handler, which packs it; with `save` 1 the extension
   // root, driver data and physical settings are stored as named objects first. The tree is
   // given back whole, its custom sizes list emptied. 1 when every store and the packing
-  // succeeded.
+  // succeeded; 0, with nothing done, before the handler exists (SetDevMode makes it).
   virtual int32_t ApplySettings(MPersistentObject* settings, int32_t save);
   // The named object of the attribute id, when it is an attribute composite; else null.
   [[nodiscard]] virtual std::unique_ptr<MPersistentObject> LoadSettingsObject(int32_t id);
@@ -88,6 +89,9 @@ class GNTDriver : public virtual GDriver {
   // The file name with this module's directory in front; the bare name when the module's
   // path has no directory.
   static OLWString InModuleDirectory(const OLWString& fileName);
+  // The printer's PRINTER_INFO_2 record as the spooler gives it (with the strings it points
+  // to); empty when the spooler cannot give it.
+  std::vector<BYTE> GetPrinterRecord();
   // Drops everything kept for the printer served before: the handler with its DEVMODE
   // and settings, and the cached default settings. The next DEVMODE starts afresh.
   void ForgetPrinter();

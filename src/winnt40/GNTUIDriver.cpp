@@ -46,12 +46,8 @@ GNTUIDriver::GNTUIDriver(HANDLE printer, const OLWString& printerName, const OLW
 GNTUIDriver::~GNTUIDriver() { CloseAdminHandleIfOpen(); }
 
 OLWString GNTUIDriver::GetLocation() {
-  HANDLE printer = GetPrinterHandle();
-  DWORD needed = 0;
-  (void)GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return OLWString();
-  std::vector<BYTE> record(needed);
-  if (!GetPrinterW(printer, 2, record.data(), needed, &needed)) return OLWString();
+  const std::vector<BYTE> record = GetPrinterRecord();
+  if (record.empty()) return OLWString();
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(record.data());
   return info->pLocation == nullptr ? OLWString() : OLWString(info->pLocation);
 }
@@ -211,6 +207,7 @@ void GNTUIDriver::BindToPrinter(const GPrinterKey* key) {
 
 HANDLE GNTUIDriver::GetPrinterHandle() { return adminMode_ == 1 ? adminHandle_ : printer_; }
 
+// The extensions' own update of the settings joins once the property-sheet page host exists.
 uint16_t GNTUIDriver::UpdateFromDevice(int32_t flag) { return GDriver::UpdateFromDevice(flag); }
 
 uint16_t GNTUIDriver::RegisterExtension(const OLCString& name, int32_t flag) {
@@ -218,6 +215,8 @@ uint16_t GNTUIDriver::RegisterExtension(const OLCString& name, int32_t flag) {
   (void)SetDevMode(nullptr);
   MPersistentObject* defaults = GetDefaultSettings();
   const uint16_t status = GDriver::RegisterExtension(name, flag);
+  // The printer's stored DEVMODE follows the applied settings once the document-properties
+  // work brings it up to date.
   if (name.Length() != 0 && status == 0) (void)ApplySettings(defaults, 1);
   CloseAdminHandleIfOpen();
   return status;

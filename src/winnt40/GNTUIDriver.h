@@ -26,7 +26,8 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   // The access asked for when the printer is opened for administration.
   static constexpr ACCESS_MASK kAdminAccess = 0xF000C;
 
-  // `flag` 1 (the factory's) says the object is made for the driver server.
+  // The factory passes `flag` 1, saying that this object builds the shared driver base;
+  // as the most-derived class it always does, so the flag changes nothing.
   GNTUIDriver(HANDLE printer, const OLWString& printerName, const OLWString& driverName, const OLWString& portName,
               int32_t flag);
   ~GNTUIDriver() override;
@@ -60,7 +61,8 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   uint32_t GetServerHandle() const { return serverHandle_; }
 
   // --- Identity and files of the printer ---
-  // The printer's name and the handle the object was made with; `reserved` gets 0.
+  // The printer's name and the printer handle the object serves with (never the
+  // administrator handle); `reserved` gets 0.
   void GetPrinterIdentity(OLWString& printerName, HANDLE& printer, int32_t& reserved) const;
   // The help file the configuration names, in this module's directory.
   OLWString GetHelpFilePath();

@@ -156,6 +156,9 @@ TEST_F(GNTDriverTest, APrintersOwnDevModeIsTakenWithItsPhysicalSettingsAndNothin
 }
 
 TEST_F(GNTDriverTest, AppliedSettingsComeBackWholeWithTheirCustomSizesEmptied) {
+  std::unique_ptr<MPersistentObject> early(driver_->CreateDocumentSettings());
+  EXPECT_EQ(driver_->ApplySettings(early.get(), 1), 0);  // no DEVMODE to pack into yet
+  EXPECT_FALSE(HasPrinterData(kPrinter, u"365"));
   ASSERT_EQ(driver_->SetDevMode(nullptr), 1);
   std::unique_ptr<MPersistentObject> settings(driver_->CreateDocumentSettings());
   settings->Add(new GState(attr::kUIState));
