@@ -36,8 +36,8 @@ class TestSheet : public GUISheetLink {
   MPersistentObject* DeviceAttributes() override { return device_.get(); }
   uint32_t AccessFlags() const override { return accessFlags; }
   MPersistentObject* CreateDocumentSettings() override;
-  GResourceMappingList* PaperMappings() override { return nullptr; }
-  GResourceMappingList* SourceMappings() override { return nullptr; }
+  GResourceMappingList* PaperMappings() override { return paperMappings; }
+  GResourceMappingList* SourceMappings() override { return sourceMappings; }
   int32_t FindMediaForSettings(MPersistentObject*, int16_t) override { return 0; }
   int32_t LoadTrayBinMaps(MPersistentObject*) override { return 1; }
   HINSTANCE ResourceModule() override { return nullptr; }
@@ -46,7 +46,11 @@ class TestSheet : public GUISheetLink {
   // The settings' value of this id (-1 when absent).
   int16_t Value(int32_t id) const;
 
+  GAttributeComposite& Device() { return *device_; }
+
   uint32_t accessFlags = 0;
+  GResourceMappingList* paperMappings = nullptr;
+  GResourceMappingList* sourceMappings = nullptr;
   std::vector<UINT> hookMessages;
 
  private:
