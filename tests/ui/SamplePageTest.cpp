@@ -250,6 +250,40 @@ TEST_F(SamplePageTest, WrapperCachesItsStatesAndNeverEnablesWithoutPermission) {
   EXPECT_EQ(GRangeFeature(context_.get(), kCopiesId, kCopiesRangeId).Maximum(), 99);
 }
 
+// Records the owner window and change depth the rules see when something changed.
+class OwnerRecordingRule : public GConstraintRule {
+ public:
+  using GConstraintRule::GConstraintRule;
+  void Apply(const GChangeList& changes, int) override {
+    if (changes.empty()) return;
+    owner = Context()->OwnerWindow();
+    depth = Context()->ChangeDepth();
+  }
+  HWND owner = nullptr;
+  int depth = -5;
+};
+
+TEST_F(SamplePageTest, SubDialogRunOutsideAnyChangeStillOwnsEachOfItsMessages) {
+  auto rule = std::make_unique<OwnerRecordingRule>(context_.get());
+  OwnerRecordingRule& recorder = *rule;
+  context_->AddRule(std::move(rule));
+  GModalDialog details(IDD_UITEST_DETAILS, context_.get(), 0, 0);
+  const GControlHelpEntry map[] = {{IDC_UITEST_STAPLE, 0}, {0, 0}};
+  details.AddWrapper(std::make_unique<CheckBoxWrapper>(std::make_unique<GValueFeature>(context_.get(), kStapleId), map));
+  HWND shown = nullptr;
+  plat::Current<plat::DialogScripts>().QueueById(IDD_UITEST_DETAILS, [&](HWND dialog) {
+    shown = dialog;
+    EXPECT_TRUE(verbs::Click(dialog, IDC_UITEST_STAPLE));
+    EXPECT_TRUE(verbs::Click(dialog, IDOK));
+  });
+  ASSERT_EQ(context_->ChangeDepth(), 0);
+  EXPECT_EQ(details.DoModal(nullptr, 1), IDOK);
+  EXPECT_EQ(recorder.owner, shown);
+  EXPECT_EQ(recorder.depth, 1);
+  EXPECT_EQ(context_->ChangeDepth(), 0);
+  EXPECT_EQ(sheet_.Value(kStapleId), 1);
+}
+
 class TimedNoticeTest : public SamplePageTest {
  protected:
   INT_PTR Run(uint16_t seconds) {
