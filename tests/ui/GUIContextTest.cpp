@@ -10,6 +10,9 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GEnumAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/media/GMedia.h"
+#include "model/media/GMediaPool.h"
+#include "ui/context/GSheetActions.h"
 #include "support/WorldTest.h"
 #include "ui/context/GUIContext.h"
 
@@ -266,6 +269,61 @@ TEST_F(GUIContextTest, ResetToDefaultsKeepsTheUIState) {
   EXPECT_EQ(sheet_.Value(kCopiesId), 1);
   EXPECT_EQ(State(kStateA), 2);
   EXPECT_EQ(context_.IsDirty(), 1);
+}
+
+GMedia* NewMedia(const char* name, int16_t code) {
+  return new GMedia(name, GPoint(5100, 6600), GPoint(4900, 6400), GPoint(100, 100), 0, code, 600, 600, 0, 0, nullptr,
+                    nullptr);
+}
+
+// Custom papers made into media on request, for one code only.
+class OneCustomSize : public GCustomSizeLookup {
+ public:
+  bool NameOf(int16_t, OLCString&) override { return false; }
+  int16_t CodeOf(const OLCString&) override { return 0; }
+  MPersistentObject* MediaFor(int16_t code, int16_t, int16_t) override {
+    return code == 16385 ? NewMedia("Poster", code) : nullptr;
+  }
+};
+
+TEST_F(GUIContextTest, MediaComeFromThePoolOrFromTheUsersCustomSizes) {
+  auto* pool = new GMediaPool(attr::kMediaPool);
+  pool->Add(NewMedia("Letter", 1));
+  pool->Add(NewMedia("Legal", 5));
+  sheet_.Device().Add(pool);
+  sheet_.Settings()->Add(new GEnumAttribute(attr::kCustomMediaSizes));
+  OneCustomSize customSizes;
+  context_.SetCustomSizeLookup(&customSizes);
+  const GAttributeView device = context_.DeviceView();
+
+  ASSERT_NE(device.GetMedia(5, 0, 600), nullptr);
+  EXPECT_EQ(device.GetMedia(5, 0, 600)->Name(), "Legal");
+  GMedia* poster = device.GetMedia(16385, 0, 600);
+  ASSERT_NE(poster, nullptr);
+  EXPECT_EQ(poster->Name(), "Poster");
+  EXPECT_EQ(context_.FindUIStateAttribute(GUIContext::kCustomMediaId), poster);  // kept by the UI state
+  EXPECT_EQ(device.GetMedia(16386, 0, 600)->Name(), "Letter");  // no such custom paper: paper 1
+  EXPECT_EQ(device.GetMedia(5, 0, 300), nullptr);
+  EXPECT_EQ(context_.DefaultSettingsView().GetMedia(5, 0, 600), nullptr);  // no pool there
+}
+
+TEST_F(GUIContextTest, DeviceResolutionIsTheFirstSquareResolution) {
+  EXPECT_EQ(context_.GetDeviceResolution(), 0x7fff);
+  EXPECT_EQ(context_.GetAutoConfigState(), 0);
+  auto* list = new GAttributeComposite(attr::kResolutionList);
+  auto* first = new GAttributeComposite(0);
+  first->Add(new GValueAttribute(600, attr::kResolutionX));
+  first->Add(new GValueAttribute(600, attr::kResolutionY));
+  list->Add(first);
+  sheet_.Device().Add(list);
+  auto* configuration = new GAttributeComposite(attr::kDeviceConfiguration);
+  configuration->Add(new GValueAttribute(3, attr::kAutoConfigState));
+  sheet_.Device().Add(configuration);
+  EXPECT_EQ(context_.GetDeviceResolution(), 600);
+  EXPECT_EQ(context_.GetAutoConfigState(), 3);
+  const GValueAttribute taller(1200, attr::kResolutionY);
+  (void)first->ReplaceById(attr::kResolutionY, &taller);
+  EXPECT_EQ(context_.GetDeviceResolution(), 0x7fff);
 }
 
 }  // namespace
