@@ -22,10 +22,6 @@ constexpr uint32_t kAccessBit2 = 4;
 constexpr uint32_t kAccessBit3 = 8;
 constexpr int16_t kNoCommonResolution = 0x7fff;
 
-struct Owned {
-  void operator()(MPersistentObject* object) const { delete object; }
-};
-
 GAttributeComposite* AddUIStateComposite(MPersistentObject* settings) {
   auto* state = new GAttributeComposite(attr::kUIState);
   settings->Add(state);
@@ -140,7 +136,7 @@ void GUIContext::OnPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lP
 }
 
 void GUIContext::ResetToDefaults() {
-  std::unique_ptr<MPersistentObject, Owned> fresh(sheet_.CreateDocumentSettings());
+  std::unique_ptr<MPersistentObject> fresh(sheet_.CreateDocumentSettings());
   if (fresh == nullptr) return;
   for (int32_t id : {attr::kExtensionSettingsRoot, attr::kDriverData}) {
     std::unique_ptr<MPersistentObject> replacement(fresh->RemoveById(id));
