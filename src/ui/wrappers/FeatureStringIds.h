@@ -1,0 +1,20 @@
+#pragma once
+// The string ids of the resource module that name feature values in drop-down lists;
+// 0xFFFF for a value that has no string.
+
+#include <cstdint>
+
+class GUIContext;
+
+namespace ui {
+
+inline constexpr uint16_t kNoStringId = 0xFFFF;
+
+uint16_t ResolutionStringId(int16_t code);
+uint16_t BookletChoiceStringId(int16_t code);
+uint16_t PageOrderStringId(int16_t code);
+uint16_t OptionalDestinationStringId(int16_t code);
+// The resource id of the paper-source mapping with this printer-language id.
+uint16_t SourceResourceId(int16_t pdlId, const GUIContext& context);
+
+}  // namespace ui

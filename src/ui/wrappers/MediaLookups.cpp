@@ -1,0 +1,76 @@
+#include "ui/wrappers/MediaLookups.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "model/attributes/AttributeIds.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "model/media/GFormToTrayDatabase.h"
+#include "model/media/GResourceMapping.h"
+#include "model/media/GResourceMappingList.h"
+#include "model/values/TextConversion.h"
+#include "ui/context/GSheetActions.h"
+#include "ui/context/GUIContext.h"
+#include "ui/context/UIMessages.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int16_t kLastStandardCode = 0x3FFF;
+
+struct NamedSize {
+  int16_t paperNumber;
+  const char* name;
+};
+
+// The names are matched exactly, trailing blanks included.
+constexpr NamedSize kNamedSizes[] = {
+    {41, "Double Post Card"}, {42, "Executive (JIS)"}, {43, "16K"},
+    {44, "8K"},               {51, "A6"},              {56, "B5 (ISO)"},
+    {58, "8.5x13"},           {62, "Super B"},         {65, "A3+"},
+    {66, "A3 Nobi"},          {68, "12x18 (Custom)"},  {69, "Japanese Postcard "},
+    {70, "Double Japan Postcard Rotated "}, {71, "Double Postcard (JIS)"}};
+
+constexpr int16_t kPaperSet[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 50, 52, 59, 60, 73};
+
+}  // namespace
+
+void MatchCustomPaperToStandard(int16_t& paperId, GUIContext& context) {
+  OLCString name;
+  GCustomSizeLookup* customSizes = context.CustomSizes();
+  GResourceMappingList* papers = context.PaperMappings();
+  if (paperId <= kLastStandardCode || customSizes == nullptr || papers == nullptr ||
+      !customSizes->NameOf(paperId, name)) {
+    return;
+  }
+  std::unique_ptr<MCountedPtrIterator> mappings(papers->NewIterator());
+  while (mappings != nullptr && mappings->Advance()) {
+    const auto* mapping = dynamic_cast<const GResourceMapping*>(mappings->Current());
+    if (mapping == nullptr || mapping->OsId() != 0) continue;
+    OLCString text;
+    (void)WideToNarrow(LoadUIString(context.ResourceModule(), static_cast<uint16_t>(mapping->ResourceId())), text);
+    if (text == name) paperId = mapping->PdlId();
+  }
+}
+
+void CustomPaperIdForNamedSize(int16_t& paperId, GUIContext& context) {
+  const auto* size = std::find_if(std::begin(kNamedSizes), std::end(kNamedSizes),
+                                  [&](const NamedSize& row) { return row.paperNumber == paperId; });
+  GCustomSizeLookup* customSizes = context.CustomSizes();
+  paperId = size != std::end(kNamedSizes) && customSizes != nullptr ? customSizes->CodeOf(size->name) : 0;
+}
+
+int IsPaperIdInSet(int16_t paperId) {
+  return std::find(std::begin(kPaperSet), std::end(kPaperSet), paperId) != std::end(kPaperSet) ? 1 : 0;
+}
+
+int HasNoFormTrayAssignments(GUIContext& context) {
+  const auto* table =
+      dynamic_cast<const GFormToTrayDatabase*>(context.SettingsView().FindAttribute(attr::kFormToTrayTable,
+                                                                                     GFormToTrayDatabase::kClassId));
+  return table == nullptr || !table->HasNonDefaultAssignments() ? 1 : 0;
+}
+
+}  // namespace ui

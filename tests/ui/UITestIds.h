@@ -1,0 +1,30 @@
+/* Ids of the UI framework's test dialogs and strings. Plain defines, read by the
+   resource compiler and by the tests. */
+#ifndef Z410_UI_TEST_IDS_H
+#define Z410_UI_TEST_IDS_H
+
+#define IDD_UITEST_PAGE 700
+#define IDD_UITEST_DETAILS 701
+#define IDD_UITEST_NOTICE 702
+#define IDD_UITEST_LISTS 703
+
+#define IDC_UITEST_DUPLEX 710
+#define IDC_UITEST_PAPER_LABEL 711
+#define IDC_UITEST_PAPER 712
+#define IDC_UITEST_COPIES 713
+#define IDC_UITEST_COPIES_SPIN 714
+#define IDC_UITEST_DETAILS 715
+#define IDC_UITEST_STAPLE 716
+#define IDC_UITEST_NOTICE_TEXT 717
+#define IDC_UITEST_DONT_SHOW 11530
+#define IDC_UITEST_SIZES 720
+#define IDC_UITEST_TRAYS 721
+#define IDC_UITEST_FONTS 722
+
+#define IDS_UITEST_CONFLICT_CAPTION 5100
+#define IDS_UITEST_DUPLEX_LABELS 5301
+#define IDS_UITEST_PLAIN 5400
+#define IDS_UITEST_LABELS 5401
+#define IDS_UITEST_TRANSPARENCY 5402
+
+#endif
