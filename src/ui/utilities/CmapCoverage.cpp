@@ -17,8 +17,11 @@ class SegmentTable {
  public:
   explicit SegmentTable(std::span<const uint8_t> table) : table_(table) {}
 
+  // The declared segments fit, and their count times 2 is even: an odd one would put the
+  // start codes between the words of the end codes' neighbours.
   [[nodiscard]] bool Holds() const {
-    return table_.size() >= kEndCodesAt && table_.size() - kEndCodesAt >= 2 * size_t{Word(kSegmentsX2At)} + kPadSize;
+    return table_.size() >= kEndCodesAt && Word(kSegmentsX2At) % 2 == 0 &&
+           table_.size() - kEndCodesAt >= 2 * size_t{Word(kSegmentsX2At)} + kPadSize;
   }
   [[nodiscard]] uint16_t Word(size_t at) const {
     uint16_t value = 0;

@@ -94,6 +94,8 @@ TEST(CmapCoverageTest, TablesTooShortForTheirSegmentsCoverNothing) {
   EXPECT_EQ(CmapCoversChar(0x41, std::span(table).first(table.size() - 1)), 0);
   table[2] = 0xFE;  // claims 127 segments
   EXPECT_EQ(CmapCoversChar(0x41, table), 0);
+  table[2] = 3;  // an odd count times 2: start codes would sit between words
+  EXPECT_EQ(CmapCoversChar(0x41, table), 0);
 }
 
 }  // namespace
