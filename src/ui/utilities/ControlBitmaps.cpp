@@ -1,6 +1,7 @@
 #include "ui/utilities/ControlBitmaps.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "platform/gdi/Gdi32.h"
 #include "platform/gdi/WindowDc.h"
