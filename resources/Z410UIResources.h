@@ -45,4 +45,23 @@
 #define IDS_DUPLEX_NOT_INSTALLED 12005
 #define IDS_COLLATION_NOT_ENABLED 12006
 
+/* The prompt for a new quick set's name (dialog IDD_GET_STRING). */
+#define IDS_QUICKSET_NAME_PROMPT 11057
+
+/* The one-line text prompt. */
+#define IDD_GET_STRING 11511
+#define IDC_GET_STRING_PROMPT 11513
+#define IDC_GET_STRING_EDIT 11514
+
+/* The job storage notice: printer, port, user name, job name and location, with a box
+   that stops it from being shown again. */
+#define IDD_JOB_STORAGE_NOTICE 11540
+#define IDC_NOTICE_DO_NOT_SHOW 11530
+#define IDC_NOTICE_PRINTER 11541
+#define IDC_NOTICE_USER 11542
+#define IDC_NOTICE_JOB 11543
+#define IDC_NOTICE_PORT 11544
+#define IDC_NOTICE_HINT 11545
+#define IDC_NOTICE_LOCATION 11546
+
 #endif

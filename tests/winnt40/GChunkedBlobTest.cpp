@@ -7,6 +7,7 @@
 #include "NTFactoryFixture.h"
 #include "model/core/MPersistentObject.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryFaults.h"
 #include "platform/spooler/SpoolerFaults.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
@@ -167,6 +168,32 @@ TEST_F(GChunkedBlobTest, RegistryPathNamesKeepTheBlobUnderTheNamedKey) {
   const OLWString machine(u"???\\-2147483646\\Software\\Z410\\Pool");
   ASSERT_TRUE(factory.SaveBlob(kDriver, machine, data.data(), 10));
   EXPECT_EQ(registry.GetDword(HKEY_LOCAL_MACHINE, u"Software\\Z410", u"Pool"), 1u);
+}
+
+TEST_F(GChunkedBlobTest, ARegistryPathWriteThatFailsPartWayLeavesTheOldBlobWhole) {
+  const OLWString name(u"???\\-2147483647\\Software\\X\\Y\\Value");
+  const std::vector<BYTE> old = Bytes(600, 5);
+  ASSERT_TRUE(factory.SaveBlob(kDriver, name, old.data(), static_cast<uint32_t>(old.size())));
+  const auto load = [&] {
+    std::vector<BYTE> buffer(2000);
+    uint32_t size = 0;
+    if (!factory.LoadBlob(kDriver, name, buffer.data(), static_cast<uint32_t>(buffer.size()), size)) return std::vector<BYTE>{99};
+    buffer.resize(size);
+    return buffer;
+  };
+  auto& faults = plat::Current<plat::RegistryFaults>();
+  plat::Registry& registry = plat::Current<plat::Registry>();
+  const std::vector<BYTE> fresh = Bytes(1000, 9);
+  // The new blob writes five chunks and then its count: fail each write in turn.
+  for (uint32_t skip : {0u, 1u, 2u, 3u, 4u, 5u}) {
+    faults.Fail(plat::RegistryCall::SetValue, ERROR_NOT_ENOUGH_MEMORY, 1, skip);
+    EXPECT_FALSE(factory.SaveBlob(kDriver, name, fresh.data(), static_cast<uint32_t>(fresh.size()))) << skip;
+    faults.Fail(plat::RegistryCall::SetValue, 0, 0);
+    EXPECT_EQ(load(), old) << skip;
+    EXPECT_FALSE(registry.GetValue(HKEY_CURRENT_USER, u"Software\\X\\Y", u"Value:3")) << "stray chunk, skip " << skip;
+  }
+  ASSERT_TRUE(factory.SaveBlob(kDriver, name, fresh.data(), static_cast<uint32_t>(fresh.size())));
+  EXPECT_EQ(load(), fresh);
 }
 
 TEST_F(GChunkedBlobTest, OnlyWellFormedNamesOfTheTwoHivesAreRegistryPaths) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/registry/MachineIdentity.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryFaults.h"
 #include "platform/registry/RegistryKeyObject.h"
 #include "platform/registry/RegistryNames.h"
 #include "platform/system/OsProfile.h"
@@ -91,11 +93,15 @@ void CopyName(const std::u16string& name, LPWSTR buffer, LPDWORD capacity) {
   *capacity = static_cast<DWORD>(name.size());
 }
 
+// The error a test injected for this call, using it up; nullopt to go on.
+std::optional<DWORD> InjectedFault(plat::RegistryCall call) { return plat::Current<plat::RegistryFaults>().Take(call); }
+
 }  // namespace
 
 LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
+  if (auto fault = InjectedFault(plat::RegistryCall::OpenKey)) return static_cast<LONG>(*fault);
   auto lock = plat::Current<plat::Registry>().Lock();
   OpenKey open;
   if (LONG error = Resolve(hKey, open); error != ERROR_SUCCESS) return error;
@@ -109,6 +115,7 @@ LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM s
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
+  if (auto fault = InjectedFault(plat::RegistryCall::CreateKey)) return static_cast<LONG>(*fault);
   auto lock = plat::Current<plat::Registry>().Lock();
   OpenKey open;
   if (LONG error = Resolve(hKey, open); error != ERROR_SUCCESS) return error;
@@ -128,6 +135,7 @@ LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM s
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                       LPBYTE lpData, LPDWORD lpcbData) {
   if (lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+  if (auto fault = InjectedFault(plat::RegistryCall::QueryValue)) return static_cast<LONG>(*fault);
   auto lock = plat::Current<plat::Registry>().Lock();
   OpenKey open;
   if (LONG error = Resolve(hKey, open); error != ERROR_SUCCESS) return error;
@@ -144,6 +152,7 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
   if ((!lpData && cbData > 0) || !plat::IsValidRegistryValueName(name)) {
     return ERROR_INVALID_PARAMETER;
   }
+  if (auto fault = InjectedFault(plat::RegistryCall::SetValue)) return static_cast<LONG>(*fault);
   auto lock = plat::Current<plat::Registry>().Lock();
   OpenKey open;
   if (LONG error = Resolve(hKey, open); error != ERROR_SUCCESS) return error;
@@ -154,6 +163,7 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
 }
 
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+  if (auto fault = InjectedFault(plat::RegistryCall::DeleteValue)) return static_cast<LONG>(*fault);
   auto lock = plat::Current<plat::Registry>().Lock();
   OpenKey open;
   if (LONG error = Resolve(hKey, open); error != ERROR_SUCCESS) return error;
@@ -163,6 +173,7 @@ LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
 
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
+  if (auto fault = InjectedFault(plat::RegistryCall::DeleteKey)) return static_cast<LONG>(*fault);
   auto lock = plat::Current<plat::Registry>().Lock();
   OpenKey open;
   if (LONG error = Resolve(hKey, open); error != ERROR_SUCCESS) return error;

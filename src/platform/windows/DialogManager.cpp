@@ -5,6 +5,7 @@
 #include "platform/modules/ResourceStrings.h"
 #include "platform/system/World.h"
 #include "platform/windows/ControlSupport.h"
+#include "platform/windows/DialogFonts.h"
 #include "platform/windows/DialogScripts.h"
 #include "platform/windows/DialogTemplateSource.h"
 #include "platform/windows/User32.h"
@@ -12,6 +13,8 @@
 namespace plat {
 
 namespace {
+
+HFONT FontOf(const DialogTemplate& dialog) { return Current<DialogFonts>().FontOf(dialog); }
 
 // A template in the caller's memory carries no size; it is read up to its own end,
 // and never further than this.
@@ -44,7 +47,7 @@ bool CreateControls(HWND handle, HINSTANCE instance, const DialogTemplate& dialo
     args.rect = PixelsOf(handle, item.x, item.y, item.cx, item.cy);
     const HWND control = Windows().Create(args);
     if (control == nullptr) return false;
-    if (dialog.hasFont) Windows().Send(control, WM_SETFONT, 0, 0);
+    if (dialog.hasFont) Windows().Send(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(dialog)), 0);
   }
   return true;
 }
@@ -157,7 +160,7 @@ HWND DialogManager::Create(HINSTANCE instance, const DialogTemplate& dialog, HWN
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
   }
-  if (dialog.hasFont) Windows().Send(handle, WM_SETFONT, 0, 0);
+  if (dialog.hasFont) Windows().Send(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(dialog)), 0);
   const HWND first = GetNextDlgTabItem(handle, nullptr, FALSE);
   const LRESULT setFocus =
       Windows().Send(handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);

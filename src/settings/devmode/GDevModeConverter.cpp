@@ -29,6 +29,14 @@ std::unique_ptr<GAttributeComposite> DeepCopyOf(const GAttributeComposite& setti
   return AsComposite(std::unique_ptr<MPersistentObject>(settings.DeepCopy()));
 }
 
+// The byte copies of the handler's interface: the count is checked against both buffers,
+// which may overlap.
+int CopyBounded(std::span<uint8_t> destination, std::span<const uint8_t> source, size_t count) {
+  if (count > destination.size() || count > source.size()) return 0;
+  if (count != 0) std::memmove(destination.data(), source.data(), count);
+  return 1;
+}
+
 // The low bytes of the wide name, at most 31 of them, so the last byte stays 0.
 std::array<uint8_t, Layout::kDriverNameBytes> NarrowDriverName(const std::u16string& name) {
   std::array<uint8_t, Layout::kDriverNameBytes> bytes{};
@@ -95,6 +103,30 @@ int GDevModeConverter::CopyOut(DEVMODEW* devMode) const {
   if (devMode == nullptr) return 0;
   std::memcpy(devMode, buffer_.data(), buffer_.size());
   return 1;
+}
+
+int GDevModeConverter::CopyBytesOut(std::span<uint8_t> destination, std::span<const uint8_t> source,
+                                    size_t count) const {
+  return CopyBounded(destination, source, count);
+}
+
+int GDevModeConverter::CopyBytesIn(std::span<uint8_t> destination, std::span<const uint8_t> source,
+                                   size_t count) const {
+  return CopyBounded(destination, source, count);
+}
+
+void GDevModeConverter::CopyPublicOut(DEVMODEW& destination) const {
+  std::memcpy(&destination, buffer_.data(), Layout::kPublicSize);
+}
+
+void GDevModeConverter::CopyPublicIn(const DEVMODEW& source) {
+  const DEVMODEW& own = *GetDevMode();
+  DEVMODEW taken = Layout::ReadablePublicPart(source);
+  taken.dmSpecVersion = own.dmSpecVersion;
+  taken.dmDriverVersion = own.dmDriverVersion;
+  taken.dmSize = own.dmSize;
+  taken.dmDriverExtra = own.dmDriverExtra;
+  std::memcpy(buffer_.data(), &taken, Layout::kPublicSize);
 }
 
 void GDevModeConverter::CopyFrom(const GDevModeConverter& other) {

@@ -49,6 +49,8 @@ class GDevModeConverter {
 
   // True when the caller's private part is this driver's and its sizes agree.
   [[nodiscard]] virtual bool IsOwnPrivatePart(const DEVMODEW& devMode);
+  // 1 for the converter of the Windows NT layout, 0 for any other.
+  [[nodiscard]] virtual int IsNTHandler() const = 0;
 
   [[nodiscard]] DEVMODEW* GetDevMode() { return reinterpret_cast<DEVMODEW*>(buffer_.data()); }
   [[nodiscard]] const DEVMODEW* GetDevMode() const { return reinterpret_cast<const DEVMODEW*>(buffer_.data()); }
@@ -59,6 +61,19 @@ class GDevModeConverter {
   [[nodiscard]] int16_t GetResolutionX() const;
   [[nodiscard]] int16_t GetResolutionY() const;
   [[nodiscard]] std::string GetDriverName() const;
+
+  // Copy `count` bytes from `source` to `destination` (which may overlap): 1 when done,
+  // 0 with nothing copied when the count passes either buffer.
+  [[nodiscard]] virtual int CopyBytesOut(std::span<uint8_t> destination, std::span<const uint8_t> source,
+                                         size_t count) const;
+  [[nodiscard]] virtual int CopyBytesIn(std::span<uint8_t> destination, std::span<const uint8_t> source,
+                                        size_t count) const;
+  // The 220 public bytes of the own record.
+  virtual void CopyPublicOut(DEVMODEW& destination) const;
+  // Takes a caller's public fields as far as its dmSize reaches. The own record keeps its
+  // layout fields (versions, dmSize, dmDriverExtra): they describe the own buffer, and a
+  // caller's sizes there would misplace the private part.
+  virtual void CopyPublicIn(const DEVMODEW& source);
 
   // The packed length written into the own settings area, or 0 with nothing changed.
   [[nodiscard]] virtual uint16_t PackSettings(const GAttributeComposite& settings);

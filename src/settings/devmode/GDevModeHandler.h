@@ -42,6 +42,8 @@ class GDevModeHandler : public GDevModeConverter {
   [[nodiscard]] int ResolutionToQuality(GAttributeComposite& settings, int16_t x, int16_t y, int16_t& code);
   // A form name is valid when it is not empty and ends within its 32 characters.
   [[nodiscard]] virtual bool IsFormNameValid(const DEVMODEW& devMode);
+  // The reserved query beside the form-name check: no handler answers it yet.
+  [[nodiscard]] virtual int ReservedAnswer() const { return 0; }
   [[nodiscard]] int MediaTypeCodeToName(int16_t code, std::string& name);
   [[nodiscard]] int MediaTypeNameToCode(const std::string& name, int16_t& code);
 

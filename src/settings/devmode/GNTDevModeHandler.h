@@ -19,6 +19,7 @@ class GNTDevModeHandler : public GDevModeHandler {
 
   [[nodiscard]] uint16_t SpecVersion() const override { return GDevModeLayout::kSpecVersion; }
   [[nodiscard]] int CopyOut(DEVMODEW* devMode) const override;
+  [[nodiscard]] int IsNTHandler() const override { return 1; }
   [[nodiscard]] int SettingsToPublic(GAttributeComposite& settings, DEVMODEW& devMode) override;
   void PublicToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) override;
   // Valid when the name is well formed and the spooler has a form of that name.

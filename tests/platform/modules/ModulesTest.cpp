@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/FileSystem.h"
 #include "platform/system/LastError.h"
+#include "platform/modules/BinaryType.h"
 #include "platform/modules/ModuleTable.h"
 #include "platform/text/TextConversion.h"
 #include "platform/system/Handles.h"
@@ -141,6 +142,32 @@ TEST_F(ModulesTest, FilesThatAreNoModulesFailCleanly) {
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
   EXPECT_EQ(LoadLibraryW(u""), nullptr);
   EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
+}
+
+TEST_F(ModulesTest, ModuleFilesAreThirtyTwoBitBinariesAndOtherFilesAreNone) {
+  auto& files = plat::Current<plat::FileSystem>();
+  std::ofstream(files.SandboxRoot() / "C" / "bogus.dll") << "not a shared object";
+  HMODULE module = LoadLibraryW(u"KZFAKE.DLL");
+  ASSERT_NE(module, nullptr);
+  char16_t path[MAX_PATH];
+  ASSERT_NE(GetModuleFileNameW(module, path, MAX_PATH), 0u);
+  DWORD type = 77;
+  EXPECT_TRUE(GetBinaryTypeW(path, &type));
+  EXPECT_EQ(type, SCS_32BIT_BINARY);
+  FreeLibrary(module);
+  const struct {
+    const char16_t* path;
+    DWORD error;
+  } failures[] = {{u"C:\\bogus.dll", ERROR_BAD_EXE_FORMAT},
+                  {u"C:\\missing.dll", ERROR_FILE_NOT_FOUND},
+                  {u"C:\\WINDOWS", ERROR_FILE_NOT_FOUND},
+                  {u"", ERROR_INVALID_PARAMETER}};
+  for (const auto& f : failures) {
+    type = 77;
+    EXPECT_FALSE(GetBinaryTypeW(f.path, &type));
+    EXPECT_EQ(GetLastError(), f.error);
+    EXPECT_EQ(type, 77u);
+  }
 }
 
 TEST_F(ModulesTest, RegisteredModulesAreFoundByNameAndExportByNameAndOrdinal) {

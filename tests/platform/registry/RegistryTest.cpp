@@ -6,6 +6,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryApi.h"
+#include "platform/registry/RegistryFaults.h"
 #include "platform/system/Handles.h"
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
@@ -399,6 +400,41 @@ TEST_F(RegistryTest, WorldResetStartsWithAnEmptyRegistry) {
   plat::World::Reset();
   EXPECT_FALSE(registry().KeyExists(HKEY_LOCAL_MACHINE, u"K"));
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegistryTest, InjectedFaultsFailTheirCallAndChangeNothing) {
+  auto& faults = plat::Current<plat::RegistryFaults>();
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Z410", KEY_ALL_ACCESS);
+  ASSERT_EQ(SetDword(key, u"Kept", 1), ERROR_SUCCESS);
+  faults.Fail(plat::RegistryCall::SetValue, ERROR_NOT_ENOUGH_MEMORY, 1, 1);
+  EXPECT_EQ(SetDword(key, u"First", 2), ERROR_SUCCESS);  // skipped
+  EXPECT_EQ(SetDword(key, u"Kept", 3), ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(SetDword(key, u"Third", 4), ERROR_SUCCESS);  // the plan is used up
+  EXPECT_EQ(registry().GetDword(HKEY_CURRENT_USER, u"Software\\Z410", u"Kept"), 1u);
+
+  faults.Fail(plat::RegistryCall::DeleteValue, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteValueW(key, u"Kept"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(registry().GetDword(HKEY_CURRENT_USER, u"Software\\Z410", u"Kept"), 1u);
+  faults.Fail(plat::RegistryCall::QueryValue, ERROR_ACCESS_DENIED);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExW(key, u"Kept", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+  faults.Fail(plat::RegistryCall::CreateKey, ERROR_ACCESS_DENIED);
+  HKEY made = reinterpret_cast<HKEY>(1);
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(made, nullptr);
+  faults.Fail(plat::RegistryCall::OpenKey, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Z410", 0, KEY_READ, &made), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(made, nullptr);
+  faults.Fail(plat::RegistryCall::DeleteKey, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Z410"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(registry().GetDword(HKEY_CURRENT_USER, u"Software\\Z410", u"Kept"), 1u);
 }
 
 }  // namespace

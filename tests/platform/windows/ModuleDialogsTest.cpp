@@ -9,6 +9,7 @@
 
 #include "fixtures/TestResourceIds.h"
 #include "platform/files/FileSystem.h"
+#include "platform/gdi/Gdi32.h"
 #include "platform/modules/Modules.h"
 #include "platform/resources/Resources.h"
 #include "platform/system/LastError.h"
@@ -112,6 +113,25 @@ TEST_F(ModuleDialogsTest, DialogFromTheModuleIsDrivenAndDumped) {
             "  Button 116 \"More...\" @6,228 75x22 style=0x50010000\n"
             "  Button 1 \"OK\" @195,228 75x22 style=0x50010001 default\n"
             "  Button 2 \"Cancel\" @276,228 75x22 style=0x50010000\n");
+  DestroyWindow(dialog);
+}
+
+TEST_F(ModuleDialogsTest, TheTemplatesFontIsTheDialogsAndEveryControls) {
+  HWND dialog = Create(MAKEINTRESOURCEW(IDD_TEST_ALL_CONTROLS));
+  ASSERT_NE(dialog, nullptr) << GetLastError();
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONTW description{};
+  ASSERT_EQ(GetObjectW(font, sizeof description, &description), static_cast<int>(sizeof description));
+  EXPECT_EQ(description.lfHeight, -11);  // 8 points at 96 pixels per inch
+  EXPECT_EQ(std::u16string(description.lfFaceName), u"MS Shell Dlg");
+  for (int id : {IDC_TEST_NAME, IDC_TEST_DUPLEX, IDC_TEST_PAPER}) {
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(dialog, id, WM_GETFONT, 0, 0)), font) << id;
+  }
+  // Another dialog of the same template shares the font.
+  HWND second = Create(MAKEINTRESOURCEW(IDD_TEST_ALL_CONTROLS));
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageW(second, WM_GETFONT, 0, 0)), font);
+  DestroyWindow(second);
   DestroyWindow(dialog);
 }
 

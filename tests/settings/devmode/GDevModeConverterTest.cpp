@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstddef>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -259,6 +261,59 @@ TEST_F(GDevModeConverterTest, CopiesOwnTheirBufferAndSettings) {
   handler.CopyFrom(copy);
   EXPECT_EQ(ValueIn(handler, attr::kCopies), 6);
   EXPECT_TRUE(handler.IsSameDevMode(*copy.GetDevMode()));
+}
+
+TEST_F(GDevModeConverterTest, ByteCopiesRefuseACountPastEitherBuffer) {
+  GNTDevModeHandler handler(driver);
+  struct Case {
+    size_t destination, source, count;
+    int answer;
+  };
+  for (const Case& c : {Case{8, 8, 8, 1}, Case{8, 8, 0, 1}, Case{4, 8, 5, 0}, Case{8, 4, 5, 0}}) {
+    std::vector<uint8_t> to(c.destination, 0xEE);
+    std::vector<uint8_t> from(c.source);
+    for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint8_t>(i + 1);
+    std::vector<uint8_t> expected = to;
+    if (c.answer == 1) std::copy_n(from.begin(), c.count, expected.begin());
+    for (auto copy : {&GNTDevModeHandler::CopyBytesOut, &GNTDevModeHandler::CopyBytesIn}) {
+      std::vector<uint8_t> target = to;
+      EXPECT_EQ((handler.*copy)(target, from, c.count), c.answer) << c.count;
+      EXPECT_EQ(target, expected) << c.count;
+    }
+  }
+  std::vector<uint8_t> overlapping{1, 2, 3, 4, 5, 6};
+  ASSERT_EQ(handler.CopyBytesIn(std::span(overlapping).subspan(2), overlapping, 4), 1);
+  EXPECT_EQ(overlapping, (std::vector<uint8_t>{1, 2, 1, 2, 3, 4}));
+}
+
+TEST_F(GDevModeConverterTest, PublicCopiesKeepTheOwnLayoutFields) {
+  GNTDevModeHandler handler(driver);
+  DEVMODEW out{};
+  handler.CopyPublicOut(out);
+  EXPECT_EQ(std::memcmp(&out, handler.GetDevMode(), Layout::kPublicSize), 0);
+
+  // An older, shorter record with no private part: its fields within dmSize are taken,
+  // those past it read as 0, and the own sizes stay.
+  DEVMODEW older = out;
+  older.dmSpecVersion = 0x0320;
+  older.dmSize = offsetof(DEVMODEW, dmFormName);
+  older.dmDriverExtra = 0;
+  older.dmCopies = 7;
+  older.dmFormName[0] = u'X';
+  handler.CopyPublicIn(older);
+  const DEVMODEW& own = *handler.GetDevMode();
+  EXPECT_EQ(own.dmCopies, 7);
+  EXPECT_EQ(own.dmFormName[0], 0);
+  EXPECT_EQ(own.dmSpecVersion, Layout::kSpecVersion);
+  EXPECT_EQ(own.dmSize, Layout::kPublicSize);
+  EXPECT_EQ(own.dmDriverExtra, Layout::kDriverExtra);
+  EXPECT_TRUE(GNTDevModeHandler::IsCurrentLayout(own));
+}
+
+TEST_F(GDevModeConverterTest, PlaceholderQueriesGiveTheirFixedAnswers) {
+  GNTDevModeHandler handler(driver);
+  EXPECT_EQ(handler.IsNTHandler(), 1);
+  EXPECT_EQ(handler.ReservedAnswer(), 0);
 }
 
 }  // namespace
