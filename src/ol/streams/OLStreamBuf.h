@@ -39,7 +39,8 @@ class OLStreamBuf {
   // virtual call; false, with nothing taken, when fewer are exposed (Read then serves).
   bool TakeExposed(void* out, size_t n) {
     if (static_cast<size_t>(exposedEnd_ - exposedNext_) < n) return false;
-    std::memcpy(out, exposedNext_, n);
+    // An empty run may come with no buffer at all (an empty string's characters).
+    if (n != 0) std::memcpy(out, exposedNext_, n);
     exposedNext_ += n;
     return true;
   }
