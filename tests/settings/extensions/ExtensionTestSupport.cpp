@@ -156,8 +156,8 @@ void ExtensionTest::TearDown() {
 }
 
 fixture::ExtensionScript& ExtensionTest::Extension(const char* identifier, uint32_t flags) {
-  fixture::ExtensionScript& script = ScriptOf<fixture::ExtensionScript>(u"KZEXT.DLL");
-  const char* texts[7] = {"Kanaro", identifier, "1.0", "KZEXT.DLL", "KZEXT.DLL", "Finisher", "An added finisher"};
+  fixture::ExtensionScript& script = ScriptOf<fixture::ExtensionScript>(u"KZEXTEND.DLL");
+  const char* texts[7] = {"Kanaro", identifier, "1.0", "KZEXTEND.DLL", "KZEXTEND.DLL", "Finisher", "An added finisher"};
   for (int i = 0; i < 7; ++i) std::strncpy(script.texts[i], texts[i], sizeof script.texts[i] - 1);
   script.flags = flags;
   return script;

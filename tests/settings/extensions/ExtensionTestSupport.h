@@ -84,7 +84,7 @@ class ExtensionTest : public plat::test::SpoolerFixture {
     *script = Script{};
     return *script;
   }
-  // The extension script of KZEXT.DLL, describing a complete extension with identifier
+  // The extension script of KZEXTEND.DLL, describing a complete extension with identifier
   // `identifier` and the given flags.
   fixture::ExtensionScript& Extension(const char* identifier = "ext-one", uint32_t flags = 0);
 

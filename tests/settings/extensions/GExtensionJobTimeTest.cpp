@@ -32,7 +32,7 @@ class GExtensionJobTimeTest : public ExtensionTest {
   // A registered extension with a job-time module asking for the events given.
   ExtensionScript& JobExtension(uint32_t events) {
     ExtensionScript& script = Extension("ext-one", kKZExtHasJobModule);
-    EXPECT_EQ(driver_->Manager().Register(OLCString("KZEXT.DLL")), kExtensionOk);
+    EXPECT_EQ(driver_->Manager().Register(OLCString("KZEXTEND.DLL")), kExtensionOk);
     script.log.Clear();
     script.eventFlags = events;
     return script;

@@ -57,8 +57,8 @@ class GExtensionManagerTest : public ExtensionTest {
     script.bins[2] = {"Mailbox 2", 30, 0, "MBX2"};
     return script;
   }
-  uint16_t Register(const char* name = "KZEXT.DLL") { return driver_->Manager().Register(OLCString(name)); }
-  uint16_t Remove(const char* name = "KZEXT.DLL") { return driver_->Manager().Remove(OLCString(name)); }
+  uint16_t Register(const char* name = "KZEXTEND.DLL") { return driver_->Manager().Register(OLCString(name)); }
+  uint16_t Remove(const char* name = "KZEXTEND.DLL") { return driver_->Manager().Remove(OLCString(name)); }
   // What a failed call must leave: the default settings and every byte of the printer data.
   std::string State() {
     std::string state = Dump(Defaults());
@@ -266,9 +266,9 @@ TEST_F(GExtensionManagerTest, ModulesThatCannotServeAreRefusedWithoutLoadingAnyt
       {"KZEXTNOQ.DLL", kExtensionNoValue},   // no KZExt_QueryInterface
       {"KZEXTNAK.DLL", kExtensionNotSupported},
       {"NOSUCH.DLL", kExtensionNoValue},
-      {"..\\KZEXT.DLL", kExtensionNoValue},
-      {"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\KZEXT.DLL", kExtensionNoValue},
-      {"sub/KZEXT.DLL", kExtensionNoValue},
+      {"..\\KZEXTEND.DLL", kExtensionNoValue},
+      {"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\KZEXTEND.DLL", kExtensionNoValue},
+      {"sub/KZEXTEND.DLL", kExtensionNoValue},
   };
   ExtensionScript& script = Extension();
   const std::string before = State();
@@ -293,10 +293,10 @@ TEST_F(GExtensionManagerTest, ADescriptorWithoutTerminatorsIsCutToItsFields) {
 TEST_F(GExtensionManagerTest, RegistrationNeedsTheDriverToAllowExtensions) {
   Extension();
   EXPECT_EQ(driver_->RegisterExtension(OLCString(""), 0), 1) << "an empty name asks whether extensions are allowed";
-  EXPECT_EQ(driver_->RegisterExtension(OLCString("KZEXT.DLL"), 0), kExtensionOk);
-  EXPECT_EQ(driver_->RegisterExtension(OLCString("KZEXT.DLL"), 1), kExtensionOk);
+  EXPECT_EQ(driver_->RegisterExtension(OLCString("KZEXTEND.DLL"), 0), kExtensionOk);
+  EXPECT_EQ(driver_->RegisterExtension(OLCString("KZEXTEND.DLL"), 1), kExtensionOk);
   GExtensionManager detached(nullptr);
-  EXPECT_EQ(detached.Register(OLCString("KZEXT.DLL")), kExtensionNoValue);
+  EXPECT_EQ(detached.Register(OLCString("KZEXTEND.DLL")), kExtensionNoValue);
 }
 
 }  // namespace

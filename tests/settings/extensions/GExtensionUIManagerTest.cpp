@@ -29,13 +29,13 @@ class GExtensionUIManagerTest : public ExtensionTest {
     data_.settings = Defaults();
     data_.pageKinds = GUIData::kDocumentPages;
   }
-  // Registers KZEXT.DLL as an extension with a UI module and the given settings string.
+  // Registers KZEXTEND.DLL as an extension with a UI module and the given settings string.
   ExtensionScript& RegisterPagesExtension(const char* identifier, const char* settings) {
     ExtensionScript& script = Extension(identifier, kKZExtHasUIModule);
     script.hasDefaultSettings = true;
     script.settingsText = settings;
     script.settingsLength = static_cast<uint16_t>(std::strlen(settings));
-    EXPECT_EQ(driver_->Manager().Register(OLCString("KZEXT.DLL")), kExtensionOk);
+    EXPECT_EQ(driver_->Manager().Register(OLCString("KZEXTEND.DLL")), kExtensionOk);
     return script;
   }
   // Gives the sheet a page array of `count` zeroed entries.
