@@ -6,7 +6,8 @@
 #include "platform/WinTypes.h"
 
 // Base of the objects that load and drive a sibling library for one printer. The derived
-// class loads the library, records it here and says whether it started.
+// class loads the library, records it here and answers its start and stop with the
+// library's own results.
 class GHelperModule {
  public:
   GHelperModule(const OLWString& printerName, HANDLE printer);
@@ -14,8 +15,8 @@ class GHelperModule {
   GHelperModule& operator=(const GHelperModule&) = delete;
   virtual ~GHelperModule();
 
-  virtual bool Initialise() = 0;
-  virtual void Shutdown() = 0;
+  virtual int32_t Initialise() = 0;
+  virtual int32_t Shutdown() = 0;
 
   bool IsLoaded() const { return loaded_; }
   const OLWString& PrinterName() const { return printerName_; }
@@ -25,6 +26,7 @@ class GHelperModule {
 
  protected:
   void SetLoaded(bool loaded) { loaded_ = loaded; }
+  void SetPrinter(HANDLE printer) { printer_ = printer; }
   void SetModule(const OLWString& path, HMODULE module) {
     modulePath_ = path;
     module_ = module;

@@ -9,6 +9,7 @@
 #include "ol/streams/OLBinaryInStream.h"
 #include "ol/streams/OLBinaryOutStream.h"
 #include "ol/streams/OLMemoryStreamBuf.h"
+#include "ol/strings/OLCString.h"
 
 namespace {
 
@@ -31,6 +32,24 @@ TEST(OLBinaryStreamTest, NarrowStringWithVersionFlagCarriesItsLengthTwice) {
   emptyOut.Put(uint32_t{0});
   emptyOut.PutCString("");
   EXPECT_EQ(empty.Bytes(), Bytes(8, 0));
+}
+
+TEST(OLBinaryStreamTest, AnEmptyStringReadsBackFromABufferThatExposesNothing) {
+  OLMemoryStreamBuf buffer;
+  {
+    OLBinaryOutStream out(buffer);
+    OLCString().SaveToStream(out);
+    OLCString("after").SaveToStream(out);
+  }
+  SlicedSource source(buffer.Bytes(), 3);
+  OLBinaryInStream in(source);
+  OLCString empty("x");
+  OLCString after;
+  empty.RestoreFromStream(in);
+  after.RestoreFromStream(in);
+  EXPECT_TRUE(in.IsGood());
+  EXPECT_EQ(empty, "");
+  EXPECT_EQ(after, "after");
 }
 
 TEST(OLBinaryStreamTest, FloatingPointValuesKeepTheirBits) {
