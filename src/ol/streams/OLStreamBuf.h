@@ -41,8 +41,7 @@ class OLStreamBuf {
   bool TakeExposed(void* out, size_t n) {
     if (n == 0) return true;
     if (static_cast<size_t>(exposedEnd_ - exposedNext_) < n) return false;
-    // An empty run may come with no buffer at all (an empty string's characters).
-    if (n != 0) std::memcpy(out, exposedNext_, n);
+    std::memcpy(out, exposedNext_, n);
     exposedNext_ += n;
     return true;
   }
