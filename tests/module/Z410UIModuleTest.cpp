@@ -37,6 +37,13 @@ constexpr const char* kEntryPoints[] = {
     "UI_CONFIGTOSETTINGS",
     "UI_SETTINGSTOCONFIG",
     "KZDrv_RegisterExtension",
+    "KZDrv_QueryInterface",
+    "KZDrv_UIGetValue",
+    "KZDrv_UIGetExtSettings",
+    "KZDrv_UISetExtSettings",
+    "KZDrv_GetValue",
+    "KZDrv_GetExtSettings",
+    "KZDrv_SetExtSettings",
 };
 
 bool Eventually(bool (*condition)()) {
