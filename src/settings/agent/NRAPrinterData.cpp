@@ -102,8 +102,8 @@ bool NRAPrinterData::Write(const OLWString& name, DWORD type, std::span<const ui
   if (printer_ == nullptr) return false;
   std::u16string valueName = Terminated(name);
   // An empty value still needs a buffer to point at.
-  std::vector<uint8_t> data(bytes.begin(), bytes.end());
-  data.reserve(1);
-  return SetPrinterDataW(printer_, valueName.data(), type, data.data(), static_cast<DWORD>(data.size())) ==
-         ERROR_SUCCESS;
+  static const uint8_t kNoBytes = 0;
+  const uint8_t* data = bytes.empty() ? &kNoBytes : bytes.data();
+  return SetPrinterDataW(printer_, valueName.data(), type, const_cast<uint8_t*>(data),
+                         static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
 }
