@@ -97,23 +97,27 @@ std::u16string ChunkName(const char16_t* name, size_t index) {
 // The printer data as the input describes it, in place of what was there.
 void Store(const uint8_t* data, size_t size) {
   plat::Registry& registry = plat::Current<plat::Registry>();
-  registry.DeleteKey(HKEY_LOCAL_MACHINE, kDataKey);
-  registry.CreateKey(HKEY_LOCAL_MACHINE, kDataKey);
+  // The registry is the fuzzer's own scratch: a value it cannot store is simply absent
+  // for the load, which must cope with that too.
+  static_cast<void>(registry.DeleteKey(HKEY_LOCAL_MACHINE, kDataKey));
+  static_cast<void>(registry.CreateKey(HKEY_LOCAL_MACHINE, kDataKey));
   if (size < 5) return;
   const char16_t* name = NameOf(data[0]);
-  registry.SetDword(HKEY_LOCAL_MACHINE, kDataKey, name,
-                    static_cast<DWORD>(data[1] | (data[2] << 8) | (data[3] << 16) | (static_cast<DWORD>(data[4]) << 24)));
+  static_cast<void>(registry.SetDword(
+      HKEY_LOCAL_MACHINE, kDataKey, name,
+      static_cast<DWORD>(data[1] | (data[2] << 8) | (data[3] << 16) | (static_cast<DWORD>(data[4]) << 24))));
   size_t at = 5;
   for (size_t index = 0; at < size; ++index) {
     const uint8_t length = data[at++];
     const std::u16string chunk = ChunkName(name, index);
     if (length == kMissingChunk) continue;
     if (length == kForeignChunk) {
-      registry.SetString(HKEY_LOCAL_MACHINE, kDataKey, chunk, u"x");
+      static_cast<void>(registry.SetString(HKEY_LOCAL_MACHINE, kDataKey, chunk, u"x"));
       continue;
     }
     const size_t taken = std::min<size_t>(length, size - at);
-    registry.SetValue(HKEY_LOCAL_MACHINE, kDataKey, chunk, REG_BINARY, std::span<const BYTE>(data + at, taken));
+    static_cast<void>(
+        registry.SetValue(HKEY_LOCAL_MACHINE, kDataKey, chunk, REG_BINARY, std::span<const BYTE>(data + at, taken)));
     at += taken;
   }
 }

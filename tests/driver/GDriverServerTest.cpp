@@ -94,7 +94,9 @@ const char* ModelName(GDriver& driver) {
 void Place(const char* windowsPath, const std::vector<char>& bytes) {
   FILE* out = plat::fopen(windowsPath, "wb");
   ASSERT_NE(out, nullptr);
-  if (!bytes.empty()) ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+  if (!bytes.empty()) {
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+  }
   ASSERT_EQ(std::fclose(out), 0);
 }
 

@@ -67,7 +67,9 @@ class Z410UIModuleTest : public ::testing::Test {
     ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
   }
   void TearDown() override {
-    if (module_ != nullptr) EXPECT_TRUE(FreeLibrary(module_));
+    if (module_ != nullptr) {
+      EXPECT_TRUE(FreeLibrary(module_));
+    }
     EXPECT_TRUE(Eventually(&ModuleGone)) << "the keep-alive worker let the module go";
   }
   HMODULE Load() {

@@ -115,7 +115,9 @@ TEST_F(EntryPointsTest, NullAndShortArgumentsGetTheFailureValue) {
   for (const Case& c : cases) {
     SetLastError(0);
     EXPECT_EQ(c.run(), c.failure) << c.call;
-    if (c.tellsWhy) EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << c.call;
+    if (c.tellsWhy) {
+      EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << c.call;
+    }
   }
   EXPECT_EQ(Counts().made, 0) << "no driver object was made for a call with bad arguments";
 }

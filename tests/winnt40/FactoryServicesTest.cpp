@@ -66,7 +66,8 @@ TEST_F(FactoryServicesTest, TheSnapshotAndTheUpdateTypeComeFromThePrintersData) 
 }
 
 TEST_F(FactoryServicesTest, TheDefaultPaperFollowsTheUsersCountry) {
-  plat::Current<plat::Registry>().SetString(HKEY_CURRENT_USER, u"Control Panel\\International", u"iCountry", u"49");
+  ASSERT_TRUE(plat::Current<plat::Registry>().SetString(HKEY_CURRENT_USER, u"Control Panel\\International", u"iCountry",
+                                                        u"49"));
   EXPECT_EQ(driver.GetDefaultMediaForLocale(), 23);
 }
 

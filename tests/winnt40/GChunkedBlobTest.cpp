@@ -110,9 +110,10 @@ TEST_F(GChunkedBlobTest, DamagedBlobsFailTheLoadAndLeaveTheSizeAsItWas) {
        {{u"Blob", REG_DWORD, Dword(2)}, {u"Blob:0", REG_BINARY, Bytes(249)}, {u"Blob:1", REG_BINARY, {}}}},
   };
   for (const Case& c : cases) {
-    plat::Current<plat::Registry>().DeleteKey(
+    // The first case finds no key to delete.
+    static_cast<void>(plat::Current<plat::Registry>().DeleteKey(
         HKEY_LOCAL_MACHINE, std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") + kPrinter +
-                                u"\\PrinterDriverData");
+                                u"\\PrinterDriverData"));
     for (const auto& [name, type, bytes] : c.values) Put(name, type, bytes);
     std::vector<BYTE> buffer(4096);
     uint32_t size = 12345;

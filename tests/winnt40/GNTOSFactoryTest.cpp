@@ -206,12 +206,12 @@ TEST_F(GNTOSFactoryTest, MachineAndUserValuesAnswerTheirDefaultsOnEveryFailure) 
 TEST_F(GNTOSFactoryTest, TheLocaleRecordReadsTheUsersSettingsAndRefusesOverlongTexts) {
   EXPECT_EQ(factory.GetLocaleInfo()->Get(GLocaleInfo::kLocale), 409) << "no key: the defaults";
   const std::u16string key = u"Control Panel\\International";
-  Registry().SetString(HKEY_CURRENT_USER, key, u"Locale", u"0000040C");
-  Registry().SetString(HKEY_CURRENT_USER, key, u"iCountry", u"33");
-  Registry().SetString(HKEY_CURRENT_USER, key, u"iDate", u"x1");
-  Registry().SetString(HKEY_CURRENT_USER, key, u"sCountry", u"France");
-  Registry().SetString(HKEY_CURRENT_USER, key, u"sLongDate", std::u16string(64, u'd'));
-  Registry().SetDword(HKEY_CURRENT_USER, key, u"sDecimal", 44);
+  ASSERT_TRUE(Registry().SetString(HKEY_CURRENT_USER, key, u"Locale", u"0000040C"));
+  ASSERT_TRUE(Registry().SetString(HKEY_CURRENT_USER, key, u"iCountry", u"33"));
+  ASSERT_TRUE(Registry().SetString(HKEY_CURRENT_USER, key, u"iDate", u"x1"));
+  ASSERT_TRUE(Registry().SetString(HKEY_CURRENT_USER, key, u"sCountry", u"France"));
+  ASSERT_TRUE(Registry().SetString(HKEY_CURRENT_USER, key, u"sLongDate", std::u16string(64, u'd')));
+  ASSERT_TRUE(Registry().SetDword(HKEY_CURRENT_USER, key, u"sDecimal", 44));
   std::unique_ptr<GLocaleInfo> info = factory.GetLocaleInfo();
   EXPECT_EQ(info->Get(GLocaleInfo::kLocale), 40) << "the leading digits";
   EXPECT_EQ(info->Get(GLocaleInfo::kICountry), 33);

@@ -13,7 +13,8 @@ void OLBinaryOutStream::WriteBytes(const void* bytes, size_t n) {
   const auto* in = static_cast<const uint8_t*>(bytes);
   size_t taken = StreamBuf().Write(in, n);
   while (taken < n) {
-    StreamBuf().Sync();
+    // A sync that fails leaves no room: the next write takes nothing and ends the loop.
+    static_cast<void>(StreamBuf().Sync());
     size_t more = StreamBuf().Write(in + taken, n - taken);
     if (more == 0) break;
     taken += more;

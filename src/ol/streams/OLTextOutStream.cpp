@@ -71,7 +71,8 @@ void OLTextOutStream::Emit(const char* text, size_t n) {
   if (!IsGood()) return;
   size_t taken = StreamBuf().Write(text, n);
   while (taken < n) {
-    StreamBuf().Sync();
+    // A sync that fails leaves no room: the next write takes nothing and ends the loop.
+    static_cast<void>(StreamBuf().Sync());
     size_t more = StreamBuf().Write(text + taken, n - taken);
     if (more == 0) break;
     taken += more;

@@ -11,8 +11,6 @@ namespace {
 
 constexpr size_t kAlignment = 4;
 constexpr uint16_t kNumberMarker = 0xFFFF;
-// Data version, memory flags, language, version and characteristics.
-constexpr size_t kFixedTailSize = 16;
 constexpr size_t kSizeFieldsSize = 8;
 constexpr LANGID kNeutralLanguage = 0;
 constexpr LANGID kUsEnglish = 0x0409;

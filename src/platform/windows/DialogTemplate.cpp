@@ -6,7 +6,6 @@ namespace plat {
 
 namespace {
 
-constexpr WORD kExtendedSignature = 0xFFFF;
 constexpr size_t kClassicHeaderSize = 18;
 constexpr size_t kExtendedHeaderSize = 26;
 // The smallest item: its fixed part (18 or 24 bytes) and three one-word fields,

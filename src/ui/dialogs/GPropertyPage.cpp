@@ -14,7 +14,7 @@ GPropertyPage* PageOf(const PROPSHEETPAGEW* record) {
 
 GPropertyPage::GPropertyPage(PROPSHEETPAGEW& page, HINSTANCE instance, int dialogId, GUIContext* context,
                              int helpFlag, uint16_t helpContextId)
-    : GDialog(dialogId, context, helpFlag, helpContextId), record_(&page) {
+    : GDialog(dialogId, context, helpFlag, helpContextId) {
   page.dwFlags = PSP_RTLREADING | (helpFlag != 0 ? PSP_HASHELP : 0);
   page.hInstance = instance;
   page.pszTemplate = MAKEINTRESOURCEW(dialogId);

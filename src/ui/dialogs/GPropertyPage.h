@@ -24,7 +24,4 @@ class GPropertyPage : public GDialog {
 
   // The page dialog procedure: finds the page through the record kept in the window.
   static INT_PTR PropertyPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
- private:
-  PROPSHEETPAGEW* record_;
 };

@@ -17,6 +17,7 @@ class GTimedModalDialog : public GDialog {
                     int helpFlag, uint16_t helpContextId)
       : GDialog(dialogId, context, helpFlag, helpContextId), attributeId_(attributeId), timeout_(timeoutSeconds) {}
 
+  using GDialog::DialogProc;
   virtual INT_PTR DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR DoModal(HWND owner, int undo);
 
