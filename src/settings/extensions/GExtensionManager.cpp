@@ -144,21 +144,28 @@ MPersistentObject* GExtensionManager::DefaultSettings() const {
   return driver_ == nullptr ? nullptr : driver_->GetDefaultSettings();
 }
 
-uint16_t GExtensionManager::Register(const OLCString& name) {
+uint16_t GExtensionManager::Register(const OLCString& name) { return ApplyChange(name, true); }
+
+uint16_t GExtensionManager::Remove(const OLCString& name) { return ApplyChange(name, false); }
+
+// Registration and removal are all or nothing: the settings, the extension count, the bin
+// pool and the maps stay as they were unless every step succeeds.
+uint16_t GExtensionManager::ApplyChange(const OLCString& name, bool registering) {
   if (driver_ == nullptr) return kExtensionNoValue;
   RegistrationModule module(name);
   GExtensionDescriptor descriptor;
   const uint16_t described =
       module.Describe(GExtensionValueGetter::Personality(driver_->GetPageDescriptionDevice()), descriptor);
   if (described != kExtensionOk) return described;
-  if (!descriptor.HasRequiredTexts()) return kExtensionDescriptorIncomplete;
+  if (registering && !descriptor.HasRequiredTexts()) return kExtensionDescriptorIncomplete;
 
   const uint16_t countBefore = count_;
   SettingsSnapshot snapshot(DefaultSettings());
-  uint16_t status = RecordRegistration(descriptor, module.Table());
+  uint16_t status = registering ? RecordRegistration(descriptor, module.Table())
+                                : RecordRemoval(descriptor, module.Table());
   if (status == kExtensionOk) {
     GTrayBinMerge merge(*driver_, DefaultSettings(), module.Table());
-    status = merge.Merge(descriptor.Flags());
+    status = registering ? merge.Merge(descriptor.Flags()) : merge.Unmerge(descriptor.Flags());
     if (status == kExtensionOk && !merge.Store()) status = kExtensionNoValue;
   }
   if (status != kExtensionOk) {
@@ -166,7 +173,8 @@ uint16_t GExtensionManager::Register(const OLCString& name) {
     count_ = countBefore;
     return status;
   }
-  if (module.Table().registered != nullptr) static_cast<void>(module.Table().registered());  // a notice only
+  const auto notice = registering ? module.Table().registered : module.Table().removed;
+  if (notice != nullptr) static_cast<void>(notice());  // a notice only
   return kExtensionOk;
 }
 
@@ -198,31 +206,6 @@ uint16_t GExtensionManager::RecordRegistration(const GExtensionDescriptor& descr
   entry->Add(new GStringAttribute(text, attr::kExtensionSettings));
   entry->Add(new GValueAttribute(static_cast<int16_t>(count), attr::kExtensionIndex));
   list->Add(entry);
-  return kExtensionOk;
-}
-
-uint16_t GExtensionManager::Remove(const OLCString& name) {
-  if (driver_ == nullptr) return kExtensionNoValue;
-  RegistrationModule module(name);
-  GExtensionDescriptor descriptor;
-  const uint16_t described =
-      module.Describe(GExtensionValueGetter::Personality(driver_->GetPageDescriptionDevice()), descriptor);
-  if (described != kExtensionOk) return described;
-
-  const uint16_t countBefore = count_;
-  SettingsSnapshot snapshot(DefaultSettings());
-  uint16_t status = RecordRemoval(descriptor, module.Table());
-  if (status == kExtensionOk) {
-    GTrayBinMerge merge(*driver_, DefaultSettings(), module.Table());
-    status = merge.Unmerge(descriptor.Flags());
-    if (status == kExtensionOk && !merge.Store()) status = kExtensionNoValue;
-  }
-  if (status != kExtensionOk) {
-    snapshot.Restore();
-    count_ = countBefore;
-    return status;
-  }
-  if (module.Table().removed != nullptr) static_cast<void>(module.Table().removed());  // a notice only
   return kExtensionOk;
 }
 

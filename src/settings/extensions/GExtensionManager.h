@@ -71,6 +71,7 @@ class GExtensionManager : public ExtensionRegistrar {
   };
 
   MPersistentObject* DefaultSettings() const;
+  uint16_t ApplyChange(const OLCString& name, bool registering);
   uint16_t RecordRegistration(const GExtensionDescriptor& descriptor, const KZExtRegistrationTable& table);
   uint16_t RecordRemoval(const GExtensionDescriptor& descriptor, const KZExtRegistrationTable& table);
   void UnloadJobModules();
