@@ -12,6 +12,8 @@
 #include "platform/modules/Modules.h"
 #include "platform/spooler/PrinterCalls.h"
 #include "platform/spooler/SpoolerRecords.h"
+#include "settings/providers/DeviceUpdate.h"
+#include "settings/providers/GProviderRegistry.h"
 
 namespace {
 
@@ -208,7 +210,12 @@ void GNTUIDriver::BindToPrinter(const GPrinterKey* key) {
 HANDLE GNTUIDriver::GetPrinterHandle() { return adminMode_ == 1 ? adminHandle_ : printer_; }
 
 // The extensions' own update of the settings joins once the property-sheet page host exists.
-uint16_t GNTUIDriver::UpdateFromDevice(int32_t flag) { return GDriver::UpdateFromDevice(flag); }
+// The device is asked through the provider registry, which the driver base below the
+// settings cannot reach. Handing the answers to the extensions' UI_CONFIGTOSETTINGS comes
+// with the page host.
+uint16_t GNTUIDriver::UpdateFromDevice(int32_t) {
+  return UpdateDriverFromDevice(*this, 1, GProviderRegistry::Instance());
+}
 
 uint16_t GNTUIDriver::RegisterExtension(const OLCString& name, int32_t flag) {
   if (IsRemotePrinter() == 0) (void)CanWriteRegistry();

@@ -318,5 +318,12 @@ TEST_F(GNTUIDriverTest, AConnectionCopiesTheFontSetFilesFromTheServerAndDeletesT
   EXPECT_EQ(driver->GetPrinterHandle(), printer);
 }
 
+TEST_F(GNTUIDriverTest, UpdatingFromTheDeviceWithNoProviderForThePortAnswersNoSession) {
+  HANDLE printer = OpenKept(kPrinter, PRINTER_ACCESS_USE);
+  std::unique_ptr<GNTUIDriver> driver = MakeDriver(printer);
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(driver->UpdateFromDevice(0), GDriver::kNoDeviceSession);
+}
+
 }  // namespace
 }  // namespace winnt40test
