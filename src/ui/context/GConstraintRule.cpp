@@ -8,6 +8,7 @@
 #include "platform/system/MessageBox.h"
 #include "ui/context/GUIContext.h"
 #include "ui/context/UIMessages.h"
+#include "ui/utilities/MessageBoxes.h"
 
 namespace {
 // "Incompatible Options", the caption of every conflict question.
@@ -47,9 +48,8 @@ int GConstraintRule::ListContains(const int16_t& id) {
 bool GConstraintRule::ConfirmConflict(uint16_t messageId) {
   if (context_->IsForcedPropagation()) return true;
   const HINSTANCE module = context_->ResourceModule();
-  const int answer = ui::ShowUIMessage(context_->OwnerWindow(), ui::LoadUIString(module, messageId),
-                                       ui::LoadUIString(module, kConflictCaptionId),
-                                       MB_OKCANCEL | MB_ICONINFORMATION);
+  const int answer = ShowMessageBox(context_->OwnerWindow(), ui::LoadUIString(module, messageId),
+                                    ui::LoadUIString(module, kConflictCaptionId), MB_OKCANCEL | MB_ICONINFORMATION);
   if (answer != IDCANCEL) return true;
   context_->UndoChanges();
   return false;

@@ -1,7 +1,6 @@
 #include "ui/context/UIMessages.h"
 
 #include "platform/modules/ResourceStrings.h"
-#include "platform/system/MessageBox.h"
 
 namespace ui {
 
@@ -13,10 +12,6 @@ OLWString LoadUIString(HINSTANCE module, uint16_t id) {
   char16_t buffer[kLongestString] = {};
   const int length = LoadStringW(module, id, buffer, kLongestString);
   return length > 0 ? OLWString(buffer, static_cast<uint32_t>(length)) : OLWString();
-}
-
-int ShowUIMessage(HWND owner, const OLWString& text, const OLWString& caption, UINT type) {
-  return MessageBoxW(owner, text.Data(), caption.Data(), type);
 }
 
 }  // namespace ui

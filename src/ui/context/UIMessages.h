@@ -1,8 +1,6 @@
 #pragma once
-// The two dialog utilities the context and the framework need of the resource module:
-// a string by id and a message box. Kept behind these functions so that the dialog
-// utilities (resource-module strings, reading order, scripted boxes) take them over in
-// one place.
+// The string by id that the context and the framework read from the module they are
+// given (the sheet's resource module, or the test program's own resources).
 
 #include <cstdint>
 
@@ -13,7 +11,5 @@ namespace ui {
 
 // The string of this id in the module; empty when there is none.
 OLWString LoadUIString(HINSTANCE module, uint16_t id);
-// Shows a message box owned by `owner` and answers the button pressed.
-int ShowUIMessage(HWND owner, const OLWString& text, const OLWString& caption, UINT type);
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/windows/User32.h"
 #include "ui/context/UIMessages.h"
+#include "ui/utilities/MessageBoxes.h"
 
 namespace {
 
@@ -109,5 +110,5 @@ uint16_t GControlWrapper::ControlId(uint16_t index) const {
 }
 
 int GControlWrapper::ShowMessage(HWND owner, const OLWString& text, const OLWString& caption, UINT type) {
-  return ui::ShowUIMessage(owner, text, caption, type);
+  return ShowMessageBox(owner, text, caption, type);
 }
