@@ -18,6 +18,9 @@
 #include "platform/spooler/Spooler.h"
 #include "platform/system/World.h"
 #include "winnt40/GNTOSFactory.h"
+#include "settings/providers/GDeviceSession.h"
+#include "settings/providers/GProvider.h"
+#include "settings/providers/GProviderRegistry.h"
 
 namespace winnt40test {
 namespace {
@@ -318,11 +321,53 @@ TEST_F(GNTUIDriverTest, AConnectionCopiesTheFontSetFilesFromTheServerAndDeletesT
   EXPECT_EQ(driver->GetPrinterHandle(), printer);
 }
 
-TEST_F(GNTUIDriverTest, UpdatingFromTheDeviceWithNoProviderForThePortAnswersNoSession) {
+// A device-session provider whose session answers a code of its own and records what the
+// driver gave it.
+class RecordingSession : public GDeviceSession {
+ public:
+  RecordingSession(GProvider* provider, GDriver* driver, const OLWString& port, MPersistentObject*& updated,
+                   int32_t& checkModel)
+      : GDeviceSession(provider, driver, port), updated_(updated), checkModel_(checkModel) {}
+  bool HasModelName() const override { return false; }
+  uint16_t Update(MPersistentObject* configuration, int32_t checkModel) override {
+    updated_ = configuration;
+    checkModel_ = checkModel;
+    return kAnswer;
+  }
+  static constexpr uint16_t kAnswer = 42;
+
+ private:
+  MPersistentObject*& updated_;
+  int32_t& checkModel_;
+};
+
+class RecordingProvider : public GProvider {
+ public:
+  uint32_t Capability() const override { return GProvider::kDeviceSession; }
+  std::unique_ptr<GDeviceSession> OpenSession(GDriver* driver, const OLCString&, uint32_t,
+                                              const OLWString& port) override {
+    port_ = port;
+    return std::make_unique<RecordingSession>(this, driver, port, updated, checkModel);
+  }
+  OLWString port_;
+  MPersistentObject* updated = nullptr;
+  int32_t checkModel = -1;
+};
+
+TEST_F(GNTUIDriverTest, UpdatingFromTheDeviceAsksTheProviderRegisteredForSessions) {
   HANDLE printer = OpenKept(kPrinter, PRINTER_ACCESS_USE);
   std::unique_ptr<GNTUIDriver> driver = MakeDriver(printer);
   ASSERT_NE(driver, nullptr);
-  EXPECT_EQ(driver->UpdateFromDevice(0), GDriver::kNoDeviceSession);
+  EXPECT_EQ(driver->UpdateFromDevice(0), GDriver::kNoDeviceSession) << "no provider registered";
+
+  RecordingProvider provider;
+  ASSERT_EQ(GProviderRegistry::Instance().Register(&provider, "TEST SESSIONS"), 0);
+  const uint16_t status = driver->UpdateFromDevice(0);
+  static_cast<void>(GProviderRegistry::Instance().Unregister("TEST SESSIONS"));
+  EXPECT_EQ(status, RecordingSession::kAnswer);
+  EXPECT_TRUE(provider.port_ == u"LPT1:");
+  EXPECT_EQ(provider.updated, driver->GetConfiguration());
+  EXPECT_EQ(provider.checkModel, 1);
 }
 
 }  // namespace
