@@ -97,8 +97,22 @@ std::optional<WindowsPath> FileSystem::FullPath(std::u16string_view path) const 
   return WindowsPath::Parse(path, &currentDirectory_);
 }
 
+std::optional<HostLocation> FileSystem::LocateAsSpelt(const WindowsPath& path, const HostBase& base) {
+  const std::vector<std::u16string>& names = path.Components();
+  if (base.covered == names.size()) return std::nullopt;
+  fs::path host = base.directory;
+  for (size_t i = base.covered; i < names.size(); ++i) host /= HostName(names[i]);
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(host, error);
+  if (!fs::exists(status)) return std::nullopt;
+  const bool isDirectory = fs::is_symlink(status) ? IsDirectory(host) : fs::is_directory(status);
+  return HostLocation{path, std::move(host), true, isDirectory, true, false};
+}
+
 HostLocation FileSystem::Locate(const WindowsPath& path) const {
   const HostBase base = Base(path);
+  // Most names are spelt as they are on the host: one status query settles those.
+  if (std::optional<HostLocation> spelt = LocateAsSpelt(path, base)) return *std::move(spelt);
   const std::vector<std::u16string>& names = path.Components();
   const size_t covered = base.covered;
   fs::path host = base.directory;

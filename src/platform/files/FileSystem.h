@@ -82,6 +82,9 @@ class FileSystem {
   // The host directory standing for the root or the longest mount that covers `path`,
   // not yet looked at.
   HostBase Base(const WindowsPath& path) const;
+  // The location of an existing path whose every name below the base is spelt exactly
+  // as on the host; nothing when the path ends at the base or is not found so spelt.
+  [[nodiscard]] static std::optional<HostLocation> LocateAsSpelt(const WindowsPath& path, const HostBase& base);
   // Makes a missing root directory; true when the base is a directory.
   [[nodiscard]] static bool PrepareBase(const HostBase& base);
   std::filesystem::path RootDirectory(const WindowsPath& path) const;
