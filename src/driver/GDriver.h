@@ -11,6 +11,7 @@
 
 class GAttribute;
 class GCustomMediaSize;
+class GDeviceFontListComposite;
 class GMedia;
 class GMediaPool;
 class GPeripheral;
@@ -154,6 +155,13 @@ class GDriver {
 
   static MPersistentObject* CopyLinkedSettings(MPersistentObject* from, MPersistentObject* to);
 
+  // The fonts added on the printer's storage ("AddedFonts"), brought up to date with the
+  // font sets' files: a set in use whose file is newer than its stored list gets the
+  // file's list, a set out of use loses its list (unless the printer is a connection to a
+  // remote one), and the changed list is stored again with "MassStorageFonts" saying
+  // whether it holds any. Null when there are no added fonts and the switch is off.
+  [[nodiscard]] std::unique_ptr<GDeviceFontListComposite> UpdateAddedFonts();
+
  protected:
   void SetNames(const OLWString& printer, const OLWString& driver, const OLWString& port);
   void SetApplicationFlags(uint32_t flags) { applicationFlags_ = flags; }
@@ -173,6 +181,9 @@ class GDriver {
   void ApplyPhysicalSettings(MPersistentObject* physical);
   void LayStoredMaps();
   void InstallPaperHandlingDevices(MPersistentObject* physical);
+  // Brings the list of one font set up to date in `added` (made when needed); true when it
+  // changed.
+  bool UpdateFontSet(int set, std::unique_ptr<GDeviceFontListComposite>& added);
 
   DriverServices* services_;
   OLWString printerName_;

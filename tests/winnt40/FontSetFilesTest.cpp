@@ -8,6 +8,7 @@
 #include "driver/GFontSetFiles.h"
 #include "driver/fonts/GFontDataFile.h"
 #include "model/attributes/GDeviceFontList.h"
+#include "model/attributes/GDeviceFontListComposite.h"
 #include "model/values/TextConversion.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "support/FontDataFileBuilder.h"
@@ -160,6 +161,41 @@ TEST_F(FontSets, AFileThatIsMissingShortOrCutGivesNoFonts) {
     EXPECT_EQ(file.ReadFontList(), nullptr);
     EXPECT_EQ(file.Stamp(), 0u);
   }
+}
+
+int32_t FontCountOf(GDeviceFontListComposite& added, int32_t id) {
+  auto* list = dynamic_cast<GDeviceFontList*>(added.FindListById(id));
+  return list == nullptr ? -1 : list->Count();
+}
+
+TEST_F(FontSets, AddedFontsFollowTheFontSetsFiles) {
+  EXPECT_EQ(driver_->UpdateAddedFonts(), nullptr);  // no sets, no stored list
+
+  const auto one = test::BuildFontDataFile({Font("Univers", 400, 2)}, 5);
+  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver_, 0, WriteModuleFile(u"ROM1.KZD", one)));
+  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver_, 6, WriteModuleFile(u"DIMM1.KZD", one)));
+  std::unique_ptr<GDeviceFontListComposite> added = driver_->UpdateAddedFonts();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(FontCountOf(*added, 416), 1);
+  EXPECT_EQ(FontCountOf(*added, 422), -1);  // a DIMM set without a state is not in use
+  EXPECT_EQ(GFontSetFiles::GetFontSetState(*driver_, 0), 1u);
+  EXPECT_TRUE(GFontSetFiles::IsMassStorageFontsEnabled(*driver_));
+
+  // The stored list stays while the file's stamp is not newer, and is replaced when it is.
+  const auto two = test::BuildFontDataFile({Font("Univers", 400, 2), Font("Univers", 700, 2)}, 5);
+  (void)WriteModuleFile(u"ROM1.KZD", two);
+  EXPECT_EQ(FontCountOf(*driver_->UpdateAddedFonts(), 416), 1);
+  (void)WriteModuleFile(u"ROM1.KZD", test::BuildFontDataFile({Font("Univers", 400, 2), Font("Univers", 700, 2)}, 6));
+  EXPECT_EQ(FontCountOf(*driver_->UpdateAddedFonts(), 416), 2);
+
+  // A set whose file went is emptied and its list dropped; the switch follows.
+  GFontSetFiles::RemoveFontSetFile(*driver_, 0, OLWString(u"ROM1.KZD"));
+  (void)GFontSetFiles::SetFontSetState(*driver_, 0, 1);
+  added = driver_->UpdateAddedFonts();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->Count(), 0);
+  EXPECT_EQ(GFontSetFiles::GetFontSetState(*driver_, 0), 0u);
+  EXPECT_FALSE(GFontSetFiles::IsMassStorageFontsEnabled(*driver_));
 }
 
 }  // namespace
