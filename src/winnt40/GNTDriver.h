@@ -98,7 +98,8 @@ class GNTDriver : public virtual GDriver {
   // watermark records changes nothing.
   void MergeLocalWatermarks(MPersistentObject* pool);
   // Stores the user's own records (origin 2) of the driver data's pool as the user's
-  // pool; true when stored.
+  // pool; true when stored. A pool that was never merged with the user's (no pool, or a
+  // record without origin) leaves the user's pool as it is, and answers true.
   [[nodiscard]] bool SaveLocalWatermarks(MPersistentObject* driverData);
   // Stores the driver data as the printer's. With the user's own pool in use, the user's
   // records go to that pool first and the printer's copy is stored without them, so that

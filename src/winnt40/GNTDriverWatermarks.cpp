@@ -90,13 +90,17 @@ bool GNTDriver::SaveDriverData(MPersistentObject& driverData) {
 
 bool GNTDriver::SaveLocalWatermarks(MPersistentObject* driverData) {
   MPersistentObject* pool = driverData == nullptr ? nullptr : driverData->FindById(attr::kWatermarkPool);
+  // Settings that never had the user's pool merged in (fresh ones from the model, say)
+  // do not know the user's records: storing them would wipe the user's pool.
+  bool merged = pool != nullptr;
   GAttributeComposite own(attr::kWatermarkPool);
   if (pool != nullptr) {
     ForEachRecord(*pool, [&](MPersistentObject& record) {
+      if (!driver::ValueOf(&record, attr::kWatermarkOrigin)) merged = false;
       if (IsUserRecord(record)) own.Add(record.DeepCopy());
     });
   }
-  return StoreLocalWatermarkPool(own);
+  return !merged || StoreLocalWatermarkPool(own);
 }
 
 bool GNTDriver::StoreLocalWatermarkPool(const MPersistentObject& pool) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -288,6 +290,60 @@ TEST_F(WatermarkTest, NothingIsDrawnWithoutARecordOrOnAContextThatCannotBeSaved)
   ASSERT_TRUE(DeleteDC(gone));
   EXPECT_EQ(watermark.Draw(gone, 1), 1);
   EXPECT_EQ(TextLines(dc), 0u);
+}
+
+// A red watermark at shade 128, diagonal across a page on its side: the whole drawing as
+// the printer context records it, and its position worked out from the text's extent.
+TEST_F(WatermarkTest, TheDrawingIsCentredOnThePageBetweenTheColourEscapes) {
+  GNTWatermark watermark;
+  std::unique_ptr<GAttributeComposite> settings = Settings(
+      {}, {Record("Draft", "DRAFT",
+                  {{attr::kWMShadeLevel, 128}, {attr::kWMColorRed, 9}, {attr::kWMColorGreen, 0},
+                   {attr::kWMColorBlue, 0}})});
+  ASSERT_EQ(watermark.Prepare(settings.get()), 1);
+  HDC dc = Dc(DMORIENT_LANDSCAPE);
+  EXPECT_EQ(watermark.Draw(dc, 1), 1);
+
+  // The extent of the same text in the same font, measured apart.
+  HDC measure = Dc(DMORIENT_LANDSCAPE);
+  HFONT font = CreateFontIndirectW(&watermark.DrawingRecord()->font);
+  HGDIOBJ old = SelectObject(measure, font);
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32W(measure, u"DRAFT", 5, &extent));
+  SelectObject(measure, old);
+  DeleteObject(font);
+  const double theta = 37 * std::numbers::pi / 180;
+  const int x = static_cast<int>(6400 / 2 - std::cos(theta) * extent.cx / 2 - std::sin(theta) * extent.cy / 2);
+  const int y = static_cast<int>(extent.cx / 2.0 * std::sin(theta) - std::cos(theta) * extent.cy / 2 + 4900 / 2);
+  EXPECT_EQ(watermark.DrawingRecord()->x, x);
+  EXPECT_EQ(watermark.DrawingRecord()->y, y);
+
+  const std::vector<std::string> expected{
+      "CreateDCW \"Z410\"",
+      "SaveDC -> 1",
+      "SetGraphicsMode 1",
+      "SetViewportOrgEx 0,0",
+      "SetWindowOrgEx 0,0",
+      "SetTextAlign 0",
+      "SetMapMode 1",
+      "SelectObject font \"Arial\" height -750 width 0 escapement 370 weight 700 italic 0 charset 0",
+      "SetTextColor 0x008080FF",
+      "SetBkMode 1",
+      "SetTextCharacterExtra 0",
+      "SaveDC -> 2",
+      "SelectClipRgn (0,0)-(6400,4900)",
+      "ExtEscape 0x303EB8ED in 12: 12 47 C1 CF 01 00 00 00 FF 80 80 00 out 0 -> 1",
+      "ExtTextOutW " + std::to_string(x) + "," + std::to_string(y) + " options 0 \"DRAFT\"",
+      "SelectObject font \"MS Sans Serif\" height 16 width 0 escapement 0 weight 400 italic 0 charset 1",
+      "SetTextColor 0x00000000",
+      "SetMapMode 1",
+      "SetTextCharacterExtra 0",
+      "SetBkMode 2",
+      "ExtEscape 0x303EB8ED in 12: 12 47 C1 CF 00 00 00 00 FF 80 80 00 out 0 -> 1",
+      "RestoreDC 2",
+      "RestoreDC 1",
+  };
+  EXPECT_EQ(plat::PrinterDcLog(dc), expected);
 }
 
 }  // namespace
