@@ -100,6 +100,9 @@ bool GNTDriver::SaveLocalWatermarks(MPersistentObject* driverData) {
       if (IsUserRecord(record)) own.Add(record.DeepCopy());
     });
   }
+  // Serial numbers belong to this process's objects; the stored pool does without them,
+  // so that the same records are stored as the same bytes.
+  own.ClearSerialNumbers();
   return !merged || StoreLocalWatermarkPool(own);
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,33 @@ GAttributeComposite* UserRecord(const char* name, const char* text, int16_t size
 }
 
 plat::Registry& Registry() { return plat::Current<plat::Registry>(); }
+
+std::u16string ChunkName(const char16_t* name, size_t index) {
+  const std::string digits = std::to_string(index);
+  return std::u16string(name) + u":" + std::u16string(digits.begin(), digits.end());
+}
+
+// A blob as stored under a name: its chunk count, then its chunks of 248 bytes.
+std::vector<BYTE> Blob(HKEY root, std::u16string_view key, const char16_t* name) {
+  std::vector<BYTE> bytes;
+  const DWORD count = Registry().GetDword(root, key, name).value_or(0);
+  for (DWORD index = 0; index < count; ++index) {
+    const std::optional<plat::RegistryValue> chunk = Registry().GetValue(root, key, ChunkName(name, index));
+    if (chunk) bytes.insert(bytes.end(), chunk->data.begin(), chunk->data.end());
+  }
+  return bytes;
+}
+
+void PutBlob(HKEY root, std::u16string_view key, const char16_t* name, const std::vector<BYTE>& bytes) {
+  const size_t count = bytes.size() / 248 + 1;
+  for (size_t index = 0; index < count; ++index) {
+    const size_t start = index * 248;
+    const size_t length = std::min<size_t>(248, bytes.size() - start);
+    ASSERT_TRUE(Registry().SetValue(root, key, ChunkName(name, index), REG_BINARY,
+                                    std::span<const BYTE>(bytes.data() + start, length)));
+  }
+  ASSERT_TRUE(Registry().SetDword(root, key, name, static_cast<DWORD>(count)));
+}
 
 class WatermarkPoolTest : public UIDriverTest {
  protected:
@@ -236,7 +266,7 @@ TEST_F(WatermarkPoolTest, TheUsersOwnRecordsAreKeptInTheUsersPoolOnly) {
   std::vector<Seen> marked = printers;
   for (Seen& seen : marked) seen.origin = 1;
   EXPECT_EQ(StoredPrinterPool(), marked);
-  EXPECT_TRUE(Registry().GetValue(HKEY_CURRENT_USER, kUserPoolKey, kUserPoolValue).has_value());
+
   std::unique_ptr<MPersistentObject> own = factory_->LoadNamedObject(driver_.get(), driver_->GetLocalWatermarkPoolPath(), 0);
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->Id(), attr::kWatermarkPool);
@@ -244,9 +274,11 @@ TEST_F(WatermarkPoolTest, TheUsersOwnRecordsAreKeptInTheUsersPoolOnly) {
   // Stored as the factory stores that pool, byte for byte.
   GAttributeComposite expected(attr::kWatermarkPool);
   expected.Add(UserRecord("Mine", "MINE", 60));
+  expected.ClearSerialNumbers();
   ASSERT_TRUE(factory_->SaveNamedObject(driver_.get(), OLWString(u"expected"), expected));
-  EXPECT_EQ(Registry().GetValue(HKEY_CURRENT_USER, kUserPoolKey, kUserPoolValue)->data,
-            Registry().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), u"expected")->data);
+  const std::vector<BYTE> stored = Blob(HKEY_CURRENT_USER, kUserPoolKey, kUserPoolValue);
+  EXPECT_FALSE(stored.empty());
+  EXPECT_EQ(stored, Blob(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), u"expected"));
 }
 
 TEST_F(WatermarkPoolTest, AUsersRecordReplacesThePrintersRecordOfItsNameInTheMergedPool) {
@@ -306,16 +338,19 @@ TEST_F(WatermarkPoolTest, ADamagedUserPoolIsRefusedAndThePrintersPoolStays) {
   wrongId.Add(UserRecord("Mine", "MINE", 60));
   ASSERT_TRUE(factory_->SaveNamedObject(driver_.get(), OLWString(u"wrongId"), wrongId));
   auto stored = [&](const char16_t* name) {
-    return Registry().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), name)->data;
+    return Blob(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), name);
   };
-  std::vector<BYTE> cut = stored(u"wrongId");
+  GAttributeComposite valid(attr::kWatermarkPool);
+  valid.Add(UserRecord("Mine", "MINE", 60));
+  ASSERT_TRUE(factory_->SaveNamedObject(driver_.get(), OLWString(u"valid"), valid));
+  std::vector<BYTE> cut = stored(u"valid");
   cut.resize(cut.size() / 2);
   const Case cases[] = {{"garbage", {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x01}},
                         {"cut short", cut},
                         {"not a composite", stored(u"notAPool")},
                         {"composite of another id", stored(u"wrongId")}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(Registry().SetValue(HKEY_CURRENT_USER, kUserPoolKey, kUserPoolValue, REG_BINARY, c.bytes)) << c.name;
+    PutBlob(HKEY_CURRENT_USER, kUserPoolKey, kUserPoolValue, c.bytes);
     std::unique_ptr<GNTUIDriver> reader = MakeDriver(OpenKept(kPrinter, PRINTER_ACCESS_USE));
     reader->SetLocalWatermarks(1);
     ASSERT_EQ(reader->SetDevMode(nullptr), 1) << c.name;
@@ -324,6 +359,12 @@ TEST_F(WatermarkPoolTest, ADamagedUserPoolIsRefusedAndThePrintersPoolStays) {
     EXPECT_EQ(SeenIn(PoolOf(reader->GetDefaultSettings())), marked) << c.name;
     EXPECT_EQ(StoredPrinterPool(), printers) << c.name;
   }
+  // The same bytes whole are taken.
+  PutBlob(HKEY_CURRENT_USER, kUserPoolKey, kUserPoolValue, stored(u"valid"));
+  std::unique_ptr<GNTUIDriver> reader = MakeDriver(OpenKept(kPrinter, PRINTER_ACCESS_USE));
+  reader->SetLocalWatermarks(1);
+  ASSERT_EQ(reader->SetDevMode(nullptr), 1);
+  EXPECT_EQ(SeenIn(PoolOf(reader->GetDefaultSettings())).back(), (Seen{"Mine", "MINE", 60, 2}));
 }
 
 }  // namespace
