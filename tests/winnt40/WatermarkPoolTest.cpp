@@ -17,6 +17,8 @@
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "platform/gdi/Gdi32.h"
+#include "platform/gdi/GdiControl.h"
 #include "platform/modules/Modules.h"
 #include "platform/registry/Registry.h"
 #include "platform/spooler/PrinterCalls.h"
@@ -239,6 +241,37 @@ TEST_F(WatermarkPoolTest, AnEmptyPrinterPoolGetsTheDefaultsOnceAndTheyAreStored)
   EXPECT_EQ(SeenIn(PoolOf(settings)), defaults);
   ASSERT_EQ(driver_->ApplySettings(settings, 1), 1);
   EXPECT_EQ(StoredPrinterPool(), defaults);
+}
+
+TEST_F(WatermarkPoolTest, TheDocumentsWatermarkComesFromThePrintersSettingsAndIsDrawnOnItsFirstPage) {
+  PlaceModule("KZUIRES.DLL");
+  MPersistentObject* settings = driver_->GetDefaultSettings();
+  ASSERT_EQ(driver_->CreateDefaultWatermarks(), 1);
+  // The model's settings carry no document options yet: the test gives them some.
+  if (settings->FindById(attr::kDocumentOptions) == nullptr) settings->Add(new GAttributeComposite(attr::kDocumentOptions));
+  MPersistentObject* options = settings->FindById(attr::kDocumentOptions);
+  ASSERT_NE(options, nullptr);
+  auto* selected = new GAttributeComposite(attr::kSelectedWatermark);
+  selected->Add(new GValueAttribute(1, attr::kWMFirstPageOnly));
+  selected->Add(new GValueAttribute(0, attr::kSelectedWatermarkFlag));
+  selected->Add(new GStringAttribute("Confidential", attr::kSelectedWatermarkName));
+  options->Add(selected);
+  EXPECT_EQ(driver_->PrepareWatermark(), 1);
+  EXPECT_EQ(driver_->Watermark().Mode(), GNTWatermark::kFirstPageOnly);
+
+  HDC dc = CreateDCW(u"WINSPOOL", kPrinter, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  driver_->ResetPageCounter();
+  for (int page = 1; page <= 2; ++page) {
+    driver_->CountPageStarted();
+    EXPECT_EQ(driver_->DrawWatermark(dc), 1);
+  }
+  std::vector<std::string> texts;
+  for (const std::string& line : plat::PrinterDcLog(dc)) {
+    if (line.starts_with("ExtTextOutW")) texts.push_back(line.substr(line.find('"')));
+  }
+  EXPECT_EQ(texts, std::vector<std::string>{"\"Confidential\""});
+  DeleteDC(dc);
 }
 
 TEST_F(WatermarkPoolTest, WithoutResourceModuleTheDefaultsTakeTheirFallbacks) {
