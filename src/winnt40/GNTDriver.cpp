@@ -169,7 +169,9 @@ int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
   }
   bool stored = true;
   if (save == 1) {
-    for (const auto& part : parts) stored = SaveSettingsObject(*part) && stored;
+    for (const auto& part : parts) {
+      stored = (part->Id() == attr::kDriverData ? SaveDriverData(*part) : SaveSettingsObject(*part)) && stored;
+    }
   }
   settings->ClearSerialNumbers();
   const auto* composite = dynamic_cast<const GAttributeComposite*>(settings);
@@ -269,6 +271,7 @@ MPersistentObject* GNTDriver::BuildDefaultSettings() {
   if (MPersistentObject* current = GetDevModeSettings()) {
     std::unique_ptr<MPersistentObject> driverData = LoadSettingsObject(attr::kDriverData);
     std::unique_ptr<MPersistentObject> extensionRoot = LoadSettingsObject(attr::kExtensionRoot);
+    if (driverData && localWatermarks_ == 1) MergeLocalWatermarks(MarkSharedWatermarks(driverData.get()));
     if (physical && driverData && extensionRoot) {
       result.reset(current->DeepCopy());
       result->Add(physical.release());

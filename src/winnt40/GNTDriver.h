@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/GDriver.h"
+#include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 #include "platform/WinTypes.h"
 #include "platform/spooler/DevMode.h"
@@ -84,6 +85,32 @@ class GNTDriver : public virtual GDriver {
   // 1 when watermarks the user creates go to the user's own pool.
   int32_t UsesLocalWatermarks() const { return localWatermarks_; }
   void SetLocalWatermarks(int32_t on) { localWatermarks_ = on; }
+
+  // --- The user's own watermarks (restricted users keep theirs apart from the printer's) ---
+  // The per-user registry path, in the named-object form, of the user's own pool for this
+  // printer (which its "PrinterUUID" tells apart).
+  OLWString GetLocalWatermarkPoolPath();
+  // Gives every record of the driver data's pool that has no origin the printer's origin
+  // (1); the pool, or null when the driver data has none.
+  MPersistentObject* MarkSharedWatermarks(MPersistentObject* driverData);
+  // Lays the user's own records over the pool: each replaces the pool's record of its
+  // name and is appended with the user's origin (2). Stored data that is no pool of
+  // watermark records changes nothing.
+  void MergeLocalWatermarks(MPersistentObject* pool);
+  // Stores the user's own records (origin 2) of the driver data's pool as the user's
+  // pool; true when stored. A pool that was never merged with the user's (no pool, or a
+  // record without origin) leaves the user's pool as it is, and answers true.
+  [[nodiscard]] bool SaveLocalWatermarks(MPersistentObject* driverData);
+  // Stores the driver data as the printer's. With the user's own pool in use, the user's
+  // records go to that pool first and the printer's copy is stored without them, so that
+  // no user's watermarks reach the printer's pool (nor, from there, another user's).
+  // True when everything was stored.
+  [[nodiscard]] bool SaveDriverData(MPersistentObject& driverData);
+  // Stores the pool under the user's pool path; true when stored.
+  [[nodiscard]] bool StoreLocalWatermarkPool(const MPersistentObject& pool);
+  // The first watermark record of the pool whose name is the name; null when none (or
+  // no pool).
+  static MPersistentObject* FindWatermarkByName(const OLCString& name, MPersistentObject* pool);
 
  protected:
   // The file name with this module's directory in front; the bare name when the module's

@@ -13,6 +13,7 @@
 #include "platform/windows/CommonPropertySheet.h"
 #include "platform/windows/WindowTypes.h"
 #include "winnt40/GNTDriver.h"
+#include "winnt40/GNTWatermark.h"
 
 class GPrinterKey;
 
@@ -105,6 +106,29 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   // Works the application flags out again only when the host executable changed.
   void UpdateApplicationFlags() override;
 
+  // --- Watermarks ---
+  // Fills the watermark pool of the cached default settings with the four default
+  // records when it holds none, in the font and character set of the resource module's
+  // code page. The caller stores the settings. 1 when the resource module was loaded and
+  // freed, else 0 (the records are made all the same).
+  int32_t CreateDefaultWatermarks();
+  // STARTDOCPOST: chooses the document's watermark from the cached default settings. 1.
+  int32_t PrepareWatermark();
+  // ENDPAGE: draws the document's watermark on the page when it should have one. 1 when
+  // drawn or when nothing is to be drawn, else RenderWatermark's answer.
+  int32_t DrawWatermark(HDC dc);
+  // Makes the drawing record from a watermark record. 1.
+  int32_t LoadWatermark(MPersistentObject& record);
+  // Draws the drawing record's text centred on the page. 1; 0 without a drawing record.
+  int32_t RenderWatermark(HDC dc);
+  const GNTWatermark& Watermark() const { return watermark_; }
+
+  // --- Page counter: pages started in the current document ---
+  // STARTPAGE counts a page; STARTDOCPOST starts the count again.
+  void CountPageStarted() { ++pageCounter_; }
+  void ResetPageCounter() { pageCounter_ = 0; }
+  int32_t GetPageCounter() const { return pageCounter_; }
+
  private:
   void CloseAdminHandleIfOpen();
   // Runs `use` with the printer opened by name as the object's printer handle, then
@@ -118,4 +142,6 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   OLWString hostPath_;
   OLWString jobName_;
   uint32_t serverHandle_ = 0;
+  int32_t pageCounter_ = 0;
+  GNTWatermark watermark_;
 };

@@ -1,0 +1,122 @@
+// The NT driver layer's part in watermarks: the user's own pool beside the printer's.
+#include <memory>
+#include <vector>
+
+#include "driver/AttributeAccess.h"
+#include "driver/FactoryServices.h"
+#include "driver/GOSFactory.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "winnt40/GNTDriver.h"
+
+namespace {
+
+constexpr int16_t kPrinterOrigin = 1;
+constexpr int16_t kUserOrigin = 2;
+constexpr const char16_t* kPoolPathStart = u"???\\-2147483647\\Software\\Corvanne\\";
+constexpr const char16_t* kPoolPathEnd = u"\\LocalWatermarkPoolData\\LocalWatermarkPool";
+
+bool IsWatermarkRecord(const MPersistentObject* object) {
+  return object != nullptr && object->Id() == attr::kWatermarkRecord &&
+         object->IsDerivedFrom(GAttributeComposite::kClassId);
+}
+
+bool IsUserRecord(MPersistentObject& record) {
+  return driver::ValueOf(&record, attr::kWatermarkOrigin) == kUserOrigin;
+}
+
+void SetOrigin(MPersistentObject& record, int16_t origin) {
+  if (!driver::SetValueOf(&record, attr::kWatermarkOrigin, origin)) {
+    record.Add(new GValueAttribute(origin, attr::kWatermarkOrigin));
+  }
+}
+
+// Calls `visit` with each watermark record of the pool, in order.
+template <class Visit>
+void ForEachRecord(MPersistentObject& pool, Visit visit) {
+  std::unique_ptr<MCountedPtrIterator> children(pool.NewIterator());
+  while (children->Advance()) {
+    if (IsWatermarkRecord(children->Current())) visit(*children->Current());
+  }
+}
+
+}  // namespace
+
+OLWString GNTDriver::GetLocalWatermarkPoolPath() {
+  const OLWString uuid = Services()->GetPrinterString(*this, OLWString(u"PrinterUUID"), OLWString());
+  return OLWString(kPoolPathStart) + uuid + OLWString(kPoolPathEnd);
+}
+
+MPersistentObject* GNTDriver::MarkSharedWatermarks(MPersistentObject* driverData) {
+  MPersistentObject* pool = driverData == nullptr ? nullptr : driverData->FindById(attr::kWatermarkPool);
+  if (pool == nullptr) return nullptr;
+  ForEachRecord(*pool, [](MPersistentObject& record) {
+    if (!driver::ValueOf(&record, attr::kWatermarkOrigin)) SetOrigin(record, kPrinterOrigin);
+  });
+  return pool;
+}
+
+void GNTDriver::MergeLocalWatermarks(MPersistentObject* pool) {
+  GOSFactory* factory = GOSFactory::Instance();
+  if (pool == nullptr || factory == nullptr) return;
+  std::unique_ptr<MPersistentObject> own = factory->LoadNamedObject(this, GetLocalWatermarkPoolPath(), 0);
+  if (!own || own->Id() != attr::kWatermarkPool || !own->IsDerivedFrom(GAttributeComposite::kClassId)) return;
+  ForEachRecord(*own, [&](MPersistentObject& record) {
+    if (const OLCString* name = driver::StringOf(&record, attr::kWatermarkName)) {
+      if (MPersistentObject* replaced = FindWatermarkByName(*name, pool)) {
+        std::unique_ptr<MPersistentObject>(pool->Remove(replaced)).reset();
+      }
+    }
+    SetOrigin(record, kUserOrigin);
+    pool->Add(record.DeepCopy());
+  });
+}
+
+bool GNTDriver::SaveDriverData(MPersistentObject& driverData) {
+  if (localWatermarks_ != 1) return SaveSettingsObject(driverData);
+  const bool ownStored = SaveLocalWatermarks(&driverData);
+  std::unique_ptr<MPersistentObject> shared(driverData.DeepCopy());
+  if (MPersistentObject* pool = shared->FindById(attr::kWatermarkPool)) {
+    std::vector<MPersistentObject*> own;
+    ForEachRecord(*pool, [&](MPersistentObject& record) {
+      if (IsUserRecord(record)) own.push_back(&record);
+    });
+    for (MPersistentObject* record : own) std::unique_ptr<MPersistentObject>(pool->Remove(record)).reset();
+  }
+  return SaveSettingsObject(*shared) && ownStored;
+}
+
+bool GNTDriver::SaveLocalWatermarks(MPersistentObject* driverData) {
+  MPersistentObject* pool = driverData == nullptr ? nullptr : driverData->FindById(attr::kWatermarkPool);
+  // Settings that never had the user's pool merged in (fresh ones from the model, say)
+  // do not know the user's records: storing them would wipe the user's pool.
+  bool merged = pool != nullptr;
+  GAttributeComposite own(attr::kWatermarkPool);
+  if (pool != nullptr) {
+    ForEachRecord(*pool, [&](MPersistentObject& record) {
+      if (!driver::ValueOf(&record, attr::kWatermarkOrigin)) merged = false;
+      if (IsUserRecord(record)) own.Add(record.DeepCopy());
+    });
+  }
+  // Serial numbers belong to this process's objects; the stored pool does without them,
+  // so that the same records are stored as the same bytes.
+  own.ClearSerialNumbers();
+  return !merged || StoreLocalWatermarkPool(own);
+}
+
+bool GNTDriver::StoreLocalWatermarkPool(const MPersistentObject& pool) {
+  GOSFactory* factory = GOSFactory::Instance();
+  return factory != nullptr && factory->SaveNamedObject(this, GetLocalWatermarkPoolPath(), pool);
+}
+
+MPersistentObject* GNTDriver::FindWatermarkByName(const OLCString& name, MPersistentObject* pool) {
+  if (pool == nullptr) return nullptr;
+  MPersistentObject* found = nullptr;
+  ForEachRecord(*pool, [&](MPersistentObject& record) {
+    const OLCString* recordName = driver::StringOf(&record, attr::kWatermarkName);
+    if (found == nullptr && recordName != nullptr && *recordName == name) found = &record;
+  });
+  return found;
+}
