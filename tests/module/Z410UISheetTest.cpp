@@ -47,7 +47,9 @@ class Z410UISheetTest : public plat::test::SpoolerFixture {
   }
   void TearDown() override {
     for (HANDLE printer : opened_) ClosePrinter(printer);
-    if (module_ != nullptr) EXPECT_TRUE(FreeLibrary(module_));
+    if (module_ != nullptr) {
+      EXPECT_TRUE(FreeLibrary(module_));
+    }
     // The keep-alive worker holds the module a little longer; it must end with this machine.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (GetModuleHandleW(u"Z410UI.DLL") != nullptr && std::chrono::steady_clock::now() < limit) {
@@ -114,7 +116,8 @@ TEST_F(Z410UISheetTest, PrinterPropertiesShowsTheDeviceSheetAndAnswersWhetherItW
   Host().Queue([](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Cancel()); });
   EXPECT_EQ(properties(nullptr, Printer()), FALSE);
   ASSERT_EQ(Host().ShownSheets().size(), 2u);
-  EXPECT_EQ(Host().ShownSheets()[0].pageTitles, (Titles{u"Device Settings", u"Configure"}));
+  // Forms and Configure have no title string: their dialogs' captions name them.
+  EXPECT_EQ(Host().ShownSheets()[0].pageTitles, (Titles{u"", u""}));
 }
 
 }  // namespace
