@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UIDriverFixture.h"
@@ -27,6 +28,9 @@
 #include "platform/windows/UserActions.h"
 #include "settings/extensions/GUIData.h"
 #include "support/DialogTemplateBuilder.h"
+#include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GValueAttribute.h"
+#include "ui/context/GAttributeView.h"
 #include "ui/context/GUIContext.h"
 #include "ui/controls/GModulePages.h"
 #include "ui/host/GCPSOSUI.h"
@@ -389,29 +393,68 @@ TEST_F(PropertySheetsTest, OkOnTheDeviceSheetMakesItsDevModeThePrintersDefaultUn
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(after.data())->dmDriverExtra, 952);
 }
 
-TEST_F(PropertySheetsTest, TheAboutBoxShowsTheVersionAndTheConfigurationStamps) {
+struct AboutTexts {
   std::u16string version;
   std::u16string model;
-  std::vector<std::u16string> extensions{u"not read"};
+  std::vector<std::u16string> extensions;
   std::vector<std::u16string> updates;
-  plat::Current<plat::DialogScripts>().QueueById(11520, [&](HWND box) {
-    version = plat::ui::Text(box, 11521);
-    model = plat::ui::Text(box, 11524);
-    extensions = plat::ui::Items(box, 11522);
-    updates = plat::ui::Items(box, 11539);
-    ASSERT_TRUE(plat::ui::Click(box, IDOK));
+};
+
+TEST_F(PropertySheetsTest, TheAboutBoxShowsTheVersionTheExtensionsAndTheConfigurationStamps) {
+  const auto open = [&](std::function<void(SheetDescriptor&)> prepare) {
+    AboutTexts texts{u"not read", {}, {}, {}};
+    plat::Current<plat::DialogScripts>().QueueById(11520, [&](HWND box) {
+      texts = {plat::ui::Text(box, 11521), plat::ui::Text(box, 11524), plat::ui::Items(box, 11522),
+               plat::ui::Items(box, 11539)};
+      ASSERT_TRUE(plat::ui::Click(box, IDOK));
+    });
+    (void)ShowHostedSheet(SheetDescriptor::kDocumentSheet, std::move(prepare), [](plat::PropertySheet& sheet) {
+      ASSERT_TRUE(sheet.SelectPage(u"Basics"));
+      ASSERT_TRUE(plat::ui::Click(sheet.Page(sheet.Current()), 1050));
+      ASSERT_TRUE(sheet.Cancel());
+    });
+    return texts;
+  };
+
+  // No extension and no stamps in the printer's data yet: the last change reads as never
+  // recorded, and neither configuration stamp is shown while its feature is off.
+  AboutTexts plain = open({});
+  EXPECT_EQ(plain.version, u"Version 4.2.1.8 Z410 Series PCL 6 Driver (ZIR 2.0)");
+  EXPECT_EQ(plain.model, u" - Z410 Series");
+  EXPECT_TRUE(plain.extensions.empty());
+  EXPECT_EQ(plain.updates, (std::vector<std::u16string>{u"Configuration last changed: FAILED",
+                                                        u"Changed by: installation defaults"}));
+
+  for (const auto& [name, value] : {std::pair{u"DIZLastUpdate", u"ERROR"}, std::pair{u"DMCLastUpdate", u"12/ 01/ 2026"},
+                                    std::pair{u"LastUpdated", u"12/ 02/ 2026"}, std::pair{u"LastUpdateType", u"Admin"}}) {
+    ASSERT_TRUE(factory_->SetPrinterString(driver_.get(), OLWString(name), OLWString(value)));
+  }
+  AboutTexts full = open([](SheetDescriptor& sheet) {
+    MPersistentObject* list = GAttributeView(sheet.settings, nullptr, true).FindComposite(attr::kExtensionList);
+    if (list == nullptr) {
+      list = new GAttributeComposite(attr::kExtensionList);
+      sheet.settings->Add(list);
+    }
+    auto* unnamed = new GAttributeComposite(0);
+    unnamed->Add(new GStringAttribute("", attr::kExtensionDescriptorText2));
+    list->Add(unnamed);
+    auto* stapler = new GAttributeComposite(0);
+    stapler->Add(new GStringAttribute("Adds a stapler", attr::kExtensionDescriptorText1));
+    stapler->Add(new GStringAttribute("Stapler", attr::kExtensionDescriptorText2));
+    stapler->Add(new GStringAttribute("1.2", attr::kExtensionDescriptorText3));
+    stapler->Add(new GStringAttribute("support@example.test", attr::kExtensionDescriptorText6));
+    stapler->Add(new GStringAttribute("Tray 5 only", attr::kExtensionDescriptorText7));
+    list->Add(stapler);
+    sheet.settings->Add(new GValueAttribute(1, attr::kAutoConfigEnabled));
+    sheet.settings->Add(new GValueAttribute(1, attr::kAdminConfigEnabled));
   });
-  (void)ShowHostedSheet(SheetDescriptor::kDocumentSheet, {}, [](plat::PropertySheet& sheet) {
-    ASSERT_TRUE(sheet.SelectPage(u"Basics"));
-    ASSERT_TRUE(plat::ui::Click(sheet.Page(sheet.Current()), 1050));
-    ASSERT_TRUE(sheet.Cancel());
-  });
-  EXPECT_EQ(version, u"Version 4.2.1.8 Z410 Series PCL 6 Driver (ZIR 2.0)");
-  EXPECT_EQ(model, u" - Z410 Series");
-  EXPECT_TRUE(extensions.empty());
-  // No stamps in the printer's data yet: the last change reads as never recorded.
-  EXPECT_EQ(updates, (std::vector<std::u16string>{u"Configuration last changed: FAILED",
-                                                   u"Changed by: installation defaults"}));
+  EXPECT_EQ(full.extensions, (std::vector<std::u16string>{u"Stapler   1.2", u"   Adds a stapler",
+                                                          u"   Extension support: support@example.test",
+                                                          u"   Tray 5 only", std::u16string(70, u'-')}));
+  EXPECT_EQ(full.updates, (std::vector<std::u16string>{u"Configuration from the printer: failed",
+                                                       u"Administrator configuration imported: 12/ 01/ 2026",
+                                                       u"Configuration last changed: 12/ 02/ 2026",
+                                                       u"Changed by: the administrator"}));
 }
 
 }  // namespace
