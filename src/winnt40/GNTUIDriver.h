@@ -15,6 +15,7 @@
 #include "winnt40/GNTDriver.h"
 #include "winnt40/GNTWatermark.h"
 
+class GNTPropertySheets;
 class GPrinterKey;
 
 // The per-printer object behind every printer-driver user-interface entry point. The
@@ -129,6 +130,13 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   void ResetPageCounter() { pageCounter_ = 0; }
   int32_t GetPageCounter() const { return pageCounter_; }
 
+  // --- Property sheets ---
+  // The single-page manual-duplex sheet, when Duplex and ManualDuplex are on. 1.
+  int32_t ShowManualDuplexSheet();
+  // The document sheet of document properties with a prompt (DM_PROMPT): IDOK after OK,
+  // IDCANCEL after Cancel, -1 when no sheet could be shown.
+  LONG PromptDocumentSheet(HWND window, DOCUMENTPROPERTYHEADER& header);
+
  private:
   void CloseAdminHandleIfOpen();
   // Runs `use` with the printer opened by name as the object's printer handle, then
@@ -144,4 +152,8 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   uint32_t serverHandle_ = 0;
   int32_t pageCounter_ = 0;
   GNTWatermark watermark_;
+
+  // The open property sheet's descriptor and page host, made on first use.
+  std::unique_ptr<GNTPropertySheets> sheets_;
+  GNTPropertySheets& Sheets();
 };
