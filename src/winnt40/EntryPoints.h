@@ -36,6 +36,10 @@ LONG DrvDevicePropertySheets(PPROPSHEETUI_INFO sheet, LPARAM parameter);
 INT DrvDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inputSize, LPVOID input, ULONG outputSize,
                      LPVOID output);
 
+// Stands in for the common property sheet's function when one page is shown on its own:
+// answers its third argument.
+LONG_PTR NonPropPageSheet(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+
 // Extension-UI entry points.
 LONG_PTR UI_INTERFACEVERSION();
 LONG_PTR UI_INITIALIZE(void* uiData, DWORD pages);

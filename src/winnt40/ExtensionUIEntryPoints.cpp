@@ -1,16 +1,29 @@
 // The extension-UI entry points through which the page host asks this module for its
-// property pages. Until the pages are in the module it offers none: the interface
-// version is answered, every other call answers 0 without touching its argument.
+// property pages, as it asks every extension UI module.
+#include "platform/modules/OrdinalExports.h"
+#include "settings/extensions/GUIData.h"
+#include "ui/controls/GModulePages.h"
 #include "winnt40/EntryPoints.h"
 
 namespace {
 
-constexpr LONG_PTR kInterfaceVersion = 2;
+GUIData* DataOf(void* data) { return static_cast<GUIData*>(data); }
 
 }  // namespace
 
-LONG_PTR UI_INTERFACEVERSION() { return kInterfaceVersion; }
-LONG_PTR UI_INITIALIZE(void*, DWORD) { return 0; }
-LONG_PTR UI_DESTROY(void*) { return 0; }
-LONG_PTR UI_CONFIGTOSETTINGS(void*) { return 0; }
+// The five entry points by ordinal: 97 to 101 stand for them alone, 117 to 121 are the
+// ordinals of their named exports.
+extern "C" const plat::OrdinalExport PlatOrdinalExports[] = {
+    {97, "UI_INTERFACEVERSION"}, {98, "UI_INITIALIZE"},  {99, "UI_DESTROY"},
+    {100, "UI_CONFIGTOSETTINGS"}, {101, "UI_SETTINGSTOCONFIG"}, {117, "UI_CONFIGTOSETTINGS"},
+    {118, "UI_DESTROY"},          {119, "UI_INITIALIZE"},       {120, "UI_INTERFACEVERSION"},
+    {121, "UI_SETTINGSTOCONFIG"}, {0, nullptr},
+};
+
+LONG_PTR UI_INTERFACEVERSION() { return GModulePages::kInterfaceVersion; }
+LONG_PTR UI_INITIALIZE(void* data, DWORD argument) {
+  return GModulePages::Initialize(DataOf(data), static_cast<int32_t>(argument));
+}
+LONG_PTR UI_DESTROY(void* data) { return GModulePages::Destroy(DataOf(data)); }
+LONG_PTR UI_CONFIGTOSETTINGS(void* data) { return GModulePages::ConfigToSettings(DataOf(data)); }
 LONG_PTR UI_SETTINGSTOCONFIG(void*) { return 0; }

@@ -6,6 +6,7 @@
 #include "driver/GFontSetFiles.h"
 #include "driver/GOSFactory.h"
 #include "driver/GPrinterKey.h"
+#include "winnt40/GNTPropertySheets.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/values/TextConversion.h"
 #include "platform/files/Files.h"
@@ -45,7 +46,10 @@ GNTUIDriver::GNTUIDriver(HANDLE printer, const OLWString& printerName, const OLW
   UpdateApplicationFlags();
 }
 
-GNTUIDriver::~GNTUIDriver() { CloseAdminHandleIfOpen(); }
+GNTUIDriver::~GNTUIDriver() {
+  sheets_.reset();
+  CloseAdminHandleIfOpen();
+}
 
 OLWString GNTUIDriver::GetLocation() {
   const std::vector<BYTE> record = GetPrinterRecord();
@@ -62,8 +66,9 @@ DWORD GNTUIDriver::DeviceCapabilities(HANDLE, LPWSTR, WORD, void*, DEVMODEW*) { 
 // Filled by the document-properties work.
 LONG GNTUIDriver::DocumentProperties(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD) { return 0; }
 
-// Filled by the property-sheet work.
-LONG GNTUIDriver::DocumentPropertySheets(PROPSHEETUI_INFO*, LPARAM) { return 0; }
+LONG GNTUIDriver::DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter) {
+  return Sheets().DocumentPropertySheets(info, parameter);
+}
 
 // Filled by the document-properties work.
 LONG GNTUIDriver::AdvancedDocumentProperties(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*) { return 0; }
@@ -71,11 +76,22 @@ LONG GNTUIDriver::AdvancedDocumentProperties(HWND, HANDLE, LPWSTR, DEVMODEW*, DE
 // Filled by the DEVMODE-conversion work.
 BOOL GNTUIDriver::ConvertDevMode(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD) { return 0; }
 
-// Filled by the property-sheet work.
-LONG GNTUIDriver::DevicePropertySheets(PROPSHEETUI_INFO*, LPARAM) { return 0; }
+LONG GNTUIDriver::DevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter) {
+  return Sheets().DevicePropertySheets(info, parameter);
+}
 
-// Filled by the property-sheet work.
-BOOL GNTUIDriver::PrinterProperties(HWND, HANDLE) { return 0; }
+BOOL GNTUIDriver::PrinterProperties(HWND window, HANDLE printer) { return Sheets().PrinterProperties(window, printer); }
+
+int32_t GNTUIDriver::ShowManualDuplexSheet() { return Sheets().ShowManualDuplexSheet(); }
+
+LONG GNTUIDriver::PromptDocumentSheet(HWND window, DOCUMENTPROPERTYHEADER& header) {
+  return GNTPropertySheets::PromptDocumentSheet(window, header);
+}
+
+GNTPropertySheets& GNTUIDriver::Sheets() {
+  if (sheets_ == nullptr) sheets_ = std::make_unique<GNTPropertySheets>(*this);
+  return *sheets_;
+}
 
 // Filled by the job-check work.
 BOOL GNTUIDriver::QueryPrint(DEVQUERYPRINT_INFO*) { return 0; }
@@ -209,12 +225,13 @@ void GNTUIDriver::BindToPrinter(const GPrinterKey* key) {
 
 HANDLE GNTUIDriver::GetPrinterHandle() { return adminMode_ == 1 ? adminHandle_ : printer_; }
 
-// The extensions' own update of the settings joins once the property-sheet page host exists.
 // The device is asked through the provider registry, which the driver base below the
-// settings cannot reach. Handing the answers to the extensions' UI_CONFIGTOSETTINGS comes
-// with the page host.
-uint16_t GNTUIDriver::UpdateFromDevice(int32_t) {
-  return UpdateDriverFromDevice(*this, 1, GProviderRegistry::Instance());
+// settings cannot reach; with flag 0 the extensions then copy the new configuration into
+// the settings through their UI_CONFIGTOSETTINGS.
+uint16_t GNTUIDriver::UpdateFromDevice(int32_t flag) {
+  const uint16_t status = UpdateDriverFromDevice(*this, 1, GProviderRegistry::Instance());
+  if (status != 0 || flag != 0) return status;
+  return Sheets().ConfigToSettings() != 0 ? 1 : status;
 }
 
 uint16_t GNTUIDriver::RegisterExtension(const OLCString& name, int32_t flag) {

@@ -14,6 +14,7 @@
 #include "platform/windows/WindowTypes.h"
 #include "winnt40/GNTDriver.h"
 
+class GNTPropertySheets;
 class GPrinterKey;
 
 // The per-printer object behind every printer-driver user-interface entry point. The
@@ -105,6 +106,13 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   // Works the application flags out again only when the host executable changed.
   void UpdateApplicationFlags() override;
 
+  // --- Property sheets ---
+  // The single-page manual-duplex sheet, when Duplex and ManualDuplex are on. 1.
+  int32_t ShowManualDuplexSheet();
+  // The document sheet of document properties with a prompt (DM_PROMPT): IDOK after OK,
+  // IDCANCEL after Cancel, -1 when no sheet could be shown.
+  LONG PromptDocumentSheet(HWND window, DOCUMENTPROPERTYHEADER& header);
+
  private:
   void CloseAdminHandleIfOpen();
   // Runs `use` with the printer opened by name as the object's printer handle, then
@@ -118,4 +126,7 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   OLWString hostPath_;
   OLWString jobName_;
   uint32_t serverHandle_ = 0;
+  // The open property sheet's descriptor and page host, made on first use.
+  std::unique_ptr<GNTPropertySheets> sheets_;
+  GNTPropertySheets& Sheets();
 };

@@ -1,5 +1,7 @@
 #include "platform/modules/Module.h"
 
+#include "platform/modules/OrdinalExports.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -66,8 +68,15 @@ void Module::Detach(HMODULE self) {
 }
 
 FARPROC Module::Export(WORD ordinal) const {
-  auto it = byOrdinal_.find(ordinal);
-  return it == byOrdinal_.end() ? nullptr : it->second;
+  if (!sharedObject_) {
+    auto it = byOrdinal_.find(ordinal);
+    return it == byOrdinal_.end() ? nullptr : it->second;
+  }
+  const auto* table = reinterpret_cast<const OrdinalExport*>(Export(kOrdinalTableSymbol));
+  for (; table != nullptr && table->name != nullptr; ++table) {
+    if (table->ordinal == ordinal) return Export(table->name);
+  }
+  return nullptr;
 }
 
 }  // namespace plat

@@ -26,8 +26,10 @@ void GExtensionUIManager::UnloadModules() {
 }
 
 uint16_t GExtensionUIManager::Initialize(GUIData* data, int32_t argument) {
+  // A record of another size is laid out differently: nothing in it can be trusted.
+  if (data == nullptr || data->size != kGUIDataSize) return 0;
   current_ = data;
-  if (data == nullptr || (data->pageKinds & GUIData::kDevicePages) != 0 ||
+  if ((data->pageKinds & GUIData::kDevicePages) != 0 ||
       (data->pageKinds & GUIData::kDocumentPages) == 0) {
     return 0;
   }

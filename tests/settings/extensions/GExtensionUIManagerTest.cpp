@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ExtensionTestSupport.h"
@@ -114,6 +115,25 @@ TEST_F(GExtensionUIManagerTest, PagesBeyondTheReservedEntriesAreDroppedAndDevice
   EXPECT_EQ(manager.Initialize(&data_, 0), 0);
   data_.pageKinds = 0;
   EXPECT_EQ(manager.Initialize(&data_, 0), 0);
+}
+
+// A record of another size is laid out differently: the manager reads nothing of it,
+// neither for the count nor for the fill.
+TEST_F(GExtensionUIManagerTest, ARecordWithAnotherSizeFieldIsRefused) {
+  ExtensionScript& script = RegisterPagesExtension("ext-one", "s");
+  script.pageCount = 2;
+  GExtensionUIManager manager;
+  for (uint32_t size : {0u, kGUIDataSize - 1, kGUIDataSize + 4, 60u}) {
+    if (size == kGUIDataSize) continue;
+    data_.size = size;
+    data_.pages = nullptr;
+    EXPECT_EQ(manager.Initialize(&data_, 0), 0) << size;
+    Reserve(2);
+    EXPECT_EQ(manager.Initialize(&data_, 2 << 16), 0) << size;
+    EXPECT_EQ(pages_[0].dwFlags, 0u);
+  }
+  EXPECT_EQ(manager.CurrentSheet(), nullptr);
+  EXPECT_EQ(std::string(script.log.text).find("pages("), std::string::npos) << script.log.text;
 }
 
 TEST_F(GExtensionUIManagerTest, SettingsStringsAreCopiedWithoutATerminatorAndTheStatusComparesLengths) {

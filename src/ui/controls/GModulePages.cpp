@@ -1,0 +1,156 @@
+#include "ui/controls/GModulePages.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "driver/GDriver.h"
+#include "model/attributes/AttributeIds.h"
+#include "settings/extensions/GUIData.h"
+#include "ui/about/GAboutButtonWrapper.h"
+#include "ui/about/GAboutWrapper.h"
+#include "ui/context/GAttributeView.h"
+#include "ui/controls/GConfigurationCopy.h"
+#include "ui/dialogs/GPropertyPage.h"
+#include "ui/host/GPageHostContext.h"
+#include "ui/host/GPageTitles.h"
+#include "ui/host/GUIPageData.h"
+#include "ui/utilities/ResourceModule.h"
+
+namespace {
+
+// When a page is part of the sheet.
+enum class Shown { kDocument, kJobStorage, kColour, kDevice };
+
+struct PageSpec {
+  int dialogId;
+  UINT titleId;  // 0: the template's caption names the page
+  uint16_t helpId;
+  Shown shown;
+  bool aboutButton;
+};
+
+// The pages in sheet order.
+constexpr PageSpec kPages[] = {
+    {3000, 1051, 300, Shown::kDocument, false},    // Finishing
+    {6000, 1052, 500, Shown::kDocument, false},    // Effects
+    {2000, 1053, 200, Shown::kDocument, false},    // Paper
+    {15000, 11041, 1000, Shown::kJobStorage, false},  // Job Storage
+    {1000, 1055, 100, Shown::kDocument, true},     // Basics
+    {14000, 1056, 900, Shown::kColour, false},     // Color
+    {12000, 0, 700, Shown::kDevice, false},        // Forms
+    {7000, 0, 600, Shown::kDevice, false},         // Configure
+};
+// The one page of a single-page sheet: Finishing, which holds the duplex choices.
+constexpr const PageSpec& kSinglePage = kPages[0];
+
+bool HasJobStorage(const GUIData& data) {
+  int retention = 0;
+  return data.settings != nullptr &&
+         GAttributeView(data.settings, nullptr, true).GetValue(attr::kJobRetention, &retention) != 0 && retention != 0;
+}
+
+bool IsColour(const GUIData& data) { return data.driver != nullptr && data.driver->IsColorDevice() == 1; }
+
+bool IsShown(const PageSpec& page, const GUIData& data) {
+  const bool document = (data.pageKinds & GUIData::kDocumentPages) != 0;
+  switch (page.shown) {
+    case Shown::kDocument: return document;
+    case Shown::kJobStorage: return document && HasJobStorage(data);
+    case Shown::kColour: return document && IsColour(data);
+    case Shown::kDevice: return (data.pageKinds & GUIData::kDevicePages) != 0;
+  }
+  return false;
+}
+
+// The pages of the sheet the record describes, in order: the count call and the fill
+// call both take them from here, so they always agree.
+std::vector<const PageSpec*> PagesOf(const GUIData& data) {
+  if ((data.pageKinds & GUIData::kSinglePage) != 0) return {&kSinglePage};
+  std::vector<const PageSpec*> pages;
+  for (const PageSpec& page : kPages) {
+    if (IsShown(page, data)) pages.push_back(&page);
+  }
+  return pages;
+}
+
+bool IsValid(const GUIData* data) { return data != nullptr && data->size == kGUIDataSize; }
+
+GUIPageData* PageDataOf(const PROPSHEETPAGEW& entry) {
+  auto* record = reinterpret_cast<GUIPageData*>(entry.lParam);
+  return record != nullptr && record->size == kGUIPageDataSize ? record : nullptr;
+}
+
+std::unique_ptr<GAboutFeature> About(GUIContext& context, const GUIData& data) {
+  return std::make_unique<GAboutFeature>(&context, data.driver);
+}
+
+void SetTitle(PROPSHEETPAGEW& entry, UINT titleId) {
+  OLWString title;
+  if (titleId == 0 || LoadResString(titleId, title) == 0) return;
+  (void)GPageTitles::Free(entry.pszTitle);
+  entry.pszTitle = GPageTitles::Allocate(title);
+  entry.dwFlags |= PSP_USETITLE;
+}
+
+// The page object belongs to the entry's page record, which UI_DESTROY empties.
+void BuildPage(const PageSpec& spec, PROPSHEETPAGEW& entry, GUIContext& context, const GUIData& data) {
+  auto* page = new GPropertyPage(entry, GetResourceModule(), spec.dialogId, &context, 1, spec.helpId);
+  SetTitle(entry, spec.titleId);
+  page->AddWrapper(std::make_unique<GAboutWrapper>(About(context, data)));
+  if (spec.aboutButton) page->AddWrapper(std::make_unique<GAboutButtonWrapper>(About(context, data)));
+  page->BuildHelpTable();
+}
+
+uint16_t FillPages(GUIData& data, const std::vector<const PageSpec*>& pages, uint32_t argument) {
+  const uint32_t first = argument & 0xFFFF;
+  const uint32_t size = std::min<uint32_t>(argument >> 16, data.pageCount);
+  if (first + pages.size() > size) return 0;
+  for (size_t k = 0; k < pages.size(); ++k) {
+    if (PageDataOf(data.pages[first + k]) == nullptr) return 0;  // no record to own the page
+  }
+  if (data.driver == nullptr) return 0;
+  if (GetModuleInstance() == nullptr) SetModuleInstance(OwnModuleHandle());
+  if (LoadResourceModule(data.driver->GetResourceModulePath()) == 0) {
+    (void)FreeResourceModule();
+    return 0;
+  }
+  if (data.context != nullptr) (void)GModulePages::Destroy(&data);
+  auto* context = new GPageHostContext(data);
+  data.context = static_cast<GUIContext*>(context);
+  for (size_t k = 0; k < pages.size(); ++k) BuildPage(*pages[k], data.pages[first + k], *context, data);
+  return static_cast<uint16_t>(pages.size());
+}
+
+}  // namespace
+
+uint16_t GModulePages::CountPages(const GUIData& data) { return static_cast<uint16_t>(PagesOf(data).size()); }
+
+uint16_t GModulePages::Initialize(GUIData* data, int32_t argument) {
+  if (!IsValid(data)) return 0;
+  const std::vector<const PageSpec*> pages = PagesOf(*data);
+  if (data->pages == nullptr) return static_cast<uint16_t>(pages.size());
+  return FillPages(*data, pages, static_cast<uint32_t>(argument));
+}
+
+uint16_t GModulePages::Destroy(GUIData* data) {
+  if (!IsValid(data)) return 0;
+  HMODULE resources = GetResourceModule();
+  for (uint16_t i = 0; data->pages != nullptr && i < data->pageCount; ++i) {
+    PROPSHEETPAGEW& entry = data->pages[i];
+    GUIPageData* record = PageDataOf(entry);
+    if (resources == nullptr || entry.hInstance != resources || record == nullptr) continue;
+    delete record->link.page;
+    record->link.page = nullptr;
+  }
+  if (data->context == nullptr) return 0;
+  delete GPageHostContext::FromContext(static_cast<GUIContext*>(data->context));
+  data->context = nullptr;
+  (void)FreeResourceModule();
+  return 0;
+}
+
+uint16_t GModulePages::ConfigToSettings(GUIData* data) {
+  if (!IsValid(data)) return 0;
+  return GConfigurationCopy::Copy(GConfigurationCopy::FindDeviceConfiguration(data->model), data->settings);
+}
