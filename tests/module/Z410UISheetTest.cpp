@@ -117,7 +117,7 @@ TEST_F(Z410UISheetTest, PrinterPropertiesShowsTheDeviceSheetAndAnswersWhetherItW
   EXPECT_EQ(properties(nullptr, Printer()), FALSE);
   ASSERT_EQ(Host().ShownSheets().size(), 2u);
   // Forms and Configure have no title string: their dialogs' captions name them.
-  EXPECT_EQ(Host().ShownSheets()[0].pageTitles, (Titles{u"", u""}));
+  EXPECT_EQ(Host().ShownSheets()[0].pageTitles, (Titles{u"NT Forms", u"Configure"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "DriverHost.h"
 
 #include <exception>
+#include <filesystem>
 #include <ostream>
 #include <utility>
 
@@ -59,7 +60,8 @@ void DriverHost::RunCommand(Report& report) {
   const HostMachine machine(settings_.stateDirectory, settings_.command.empty());
   report.Add("machine", {{"state", machine.Origin()}});
   if (settings_.command.empty()) {
-    FullRun::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory), report);
+    FullRun::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory),
+                 (std::filesystem::path(settings_.stateDirectory) / "pictures").string(), report);
   } else if (settings_.command == "install") {
     report.Add("install", InstallCommand::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory),
                                               settings_.install));
@@ -67,6 +69,8 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("printers", PrinterCommands::List());
   } else if (settings_.command == "info") {
     report.Add("info", PrinterCommands::Info(settings_.printer));
+  } else if (settings_.command == "sheet") {
+    report.Add("sheet", SheetCommand::Run(settings_.sheet));
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

@@ -6,6 +6,7 @@
 
 #include "InstallCommand.h"
 #include "Report.h"
+#include "SheetCommand.h"
 
 // One run of the host: loads the kept machine (a fresh one when no command is named),
 // runs the command, keeps the machine and prints the report. Every failure ends the run
@@ -23,6 +24,7 @@ class DriverHost {
     std::string printer;
     std::string entryPoint;
     std::vector<std::string> arguments;
+    SheetCommand::Options sheet;
   };
 
   explicit DriverHost(Settings settings);

@@ -7,8 +7,9 @@
 #include "HostFailure.h"
 #include "InstallCommand.h"
 #include "PrinterCommands.h"
+#include "SheetCommand.h"
 
-void FullRun::Run(const SetupMedium& medium, Report& report) {
+void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory, Report& report) {
   const std::vector<std::string> models = medium.Models();
   if (models.empty()) throw HostFailure("choosing the models", "the installation medium", "no driver data files");
   std::vector<std::string> printers;
@@ -23,5 +24,8 @@ void FullRun::Run(const SetupMedium& medium, Report& report) {
   for (const std::string& printer : printers) report.Add("info " + printer, PrinterCommands::Info(printer));
   for (const EntryPointCalls::Usage& usage : EntryPointCalls::Usages()) {
     report.Add("call " + usage.entryPoint, EntryPointCalls::Call(usage.entryPoint, {printers.front()}));
+  }
+  for (const SheetCommand::Kind kind : {SheetCommand::Kind::Document, SheetCommand::Kind::Device}) {
+    report.Add("sheet", SheetCommand::Run({printers.front(), kind, std::nullopt, {}, pictureDirectory}));
   }
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <string>
+
 #include "Report.h"
 #include "SetupMedium.h"
 
 // `drvhost` without a command: on a fresh machine, installs a printer of every model on
 // the medium, then runs every command on them: the printer list, each printer's
-// information and a call of every entry point. The first failure ends the run.
+// information, a call of every entry point, and both property sheets of the first
+// printer with their pages' pictures saved under `pictureDirectory`. The first failure
+// ends the run.
 class FullRun {
  public:
-  static void Run(const SetupMedium& medium, Report& report);
+  static void Run(const SetupMedium& medium, const std::string& pictureDirectory, Report& report);
 };

@@ -36,6 +36,13 @@ int main(int argc, char** argv) {
     entryPointHelp += "\n  " + usage.entryPoint + " " + usage.arguments;
   }
   call->footer(entryPointHelp);
+  auto* sheet = app.add_subcommand("sheet", "open a printer's property sheet, play a script of user actions, save the pages as PNG");
+  sheet->add_option("PRINTER", settings.sheet.printer, "printer name")->required();
+  auto* document = sheet->add_flag_callback("--document", [&] { settings.sheet.kind = SheetCommand::Kind::Document; }, "the document sheet (default)");
+  sheet->add_flag_callback("--device", [&] { settings.sheet.kind = SheetCommand::Kind::Device; }, "the device sheet")->excludes(document);
+  sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)");
+  sheet->add_option("--script", settings.sheet.script, "file of user actions: page, click, check, select, type, spin, apply, ok, cancel");
+  sheet->add_option("--png", settings.sheet.pngDirectory, "directory for the pages' pictures");
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/system/LastError.h"
 #include "platform/system/World.h"
 #include "platform/windows/DialogManager.h"
 #include "platform/windows/User32.h"
@@ -18,10 +19,16 @@ PropertySheetPage::PropertySheetPage(const PROPSHEETPAGEW& page) {
 
 std::u16string PropertySheetPage::Title() const {
   const auto& page = *reinterpret_cast<const PROPSHEETPAGEW*>(storage_.data());
-  if ((page.dwFlags & PSP_USETITLE) == 0 || page.pszTitle == nullptr || IS_INTRESOURCE(page.pszTitle)) {
-    return {};
+  if ((page.dwFlags & PSP_USETITLE) != 0 && page.pszTitle != nullptr && !IS_INTRESOURCE(page.pszTitle)) {
+    return page.pszTitle;
   }
-  return page.pszTitle;
+  // Without a title of its own the page's tab shows its dialog's caption. Asking for the
+  // title leaves the caller's last error alone.
+  const DWORD lastError = GetLastError();
+  const bool indirect = (page.dwFlags & PSP_DLGINDIRECT) != 0;
+  auto dialog = indirect ? DialogManager::FromMemory(page.pResource) : DialogManager::Load(page.hInstance, page.pszTemplate);
+  SetLastError(lastError);
+  return dialog ? dialog->title : std::u16string();
 }
 
 bool PropertySheetPage::Create(HWND sheet) {

@@ -15,6 +15,7 @@ class PropertySheetPage {
   explicit PropertySheetPage(const PROPSHEETPAGEW& page);
 
   PROPSHEETPAGEW& Record() { return *reinterpret_cast<PROPSHEETPAGEW*>(storage_.data()); }
+  // The page's own title (PSP_USETITLE), else its dialog template's caption.
   std::u16string Title() const;
   HWND Window() const { return window_; }
 

@@ -14,6 +14,7 @@
 #include "platform/windows/ListBoxControl.h"
 #include "platform/windows/ScrollBarControl.h"
 #include "platform/windows/StaticControl.h"
+#include "platform/windows/TabControl.h"
 #include "platform/windows/UpDownControl.h"
 #include "platform/windows/User32.h"
 #include "platform/windows/WindowManager.h"
@@ -56,6 +57,7 @@ const ItemList* ItemsOf(HWND control) {
   if (!window || !window->control) return nullptr;
   if (auto* list = dynamic_cast<ListBoxControl*>(window->control.get())) return &list->items;
   if (auto* combo = dynamic_cast<ComboBoxControl*>(window->control.get())) return &combo->items;
+  if (auto* tabs = dynamic_cast<TabControl*>(window->control.get())) return &tabs->tabs;
   return nullptr;
 }
 
@@ -68,6 +70,7 @@ bool SelectIn(HWND control, int index, bool add) {
   Windows().SetFocus(control);
   if (IsClass(control, u"ListBox")) return ListBoxControl::UserSelect(control, index, add);
   if (IsClass(control, u"ComboBox") && !add) return ComboBoxControl::UserSelect(control, index);
+  if (IsClass(control, u"SysTabControl32") && !add) return TabControl::UserSelect(control, index);
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/windows/ListBoxControl.h"
 #include "platform/windows/ScrollBarControl.h"
 #include "platform/windows/StaticControl.h"
+#include "platform/windows/TabControl.h"
 #include "platform/windows/UpDownControl.h"
 
 namespace plat {
@@ -44,6 +45,7 @@ void WindowManager::RegisterSystemClasses() {
       {u"ComboBox", &ComboBoxControl::Proc, 0},
       {u"ScrollBar", &ScrollBarControl::Proc, 0},
       {u"msctls_updown32", &UpDownControl::Proc, 0},
+      {u"SysTabControl32", &TabControl::Proc, 0},
       {kDialogClassName, &DialogManager::DefaultProc, DLGWINDOWEXTRA},
   };
   for (const SystemClass& c : kClasses) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/LastError.h"
 #include "platform/system/World.h"
 #include "platform/windows/CommonPropertySheet.h"
 #include "platform/windows/DialogTemplateSource.h"
@@ -203,6 +204,32 @@ TEST_F(PropertySheetTest, PageRecordsSmallerThanTheFirstGenerationAreRefused) {
   EXPECT_TRUE(DestroyPropertySheetPage(handle));
   EXPECT_FALSE(DestroyPropertySheetPage(handle));
   EXPECT_EQ(Log(), Events{"release First"});
+}
+
+}  // namespace
+
+namespace {
+
+constexpr WORD kCaptionedTemplate = 401;
+
+TEST_F(PropertySheetTest, PageWithoutTitleShowsItsDialogCaption) {
+  B captioned;
+  captioned.Style(WS_CHILD | DS_CONTROL).Rect(0, 0, 200, 150).Caption(u"Configure").Font(8, u"MS Shell Dlg");
+  plat::Current<plat::DialogTemplateSource>().Add(kModule, MAKEINTRESOURCEW(kCaptionedTemplate), captioned.Bytes());
+  plat::PropertySheet sheet(nullptr, u"Office Properties");
+  for (const bool titled : {false, true}) {
+    PROPSHEETPAGEW page{};
+    page.dwSize = PROPSHEETPAGEW_V1_SIZE;
+    page.dwFlags = titled ? PSP_USETITLE : PSP_DEFAULT;
+    page.hInstance = kModule;
+    page.pszTemplate = MAKEINTRESOURCEW(kCaptionedTemplate);
+    page.pszTitle = u"Own Title";
+    ASSERT_TRUE(sheet.Add(CreatePropertySheetPageW(&page)));
+  }
+  SetLastError(1234);
+  EXPECT_EQ(sheet.PageTitle(0), u"Configure");
+  EXPECT_EQ(sheet.PageTitle(1), u"Own Title");
+  EXPECT_EQ(GetLastError(), 1234u);
 }
 
 }  // namespace

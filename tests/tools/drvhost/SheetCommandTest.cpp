@@ -1,0 +1,149 @@
+// drvhost sheet run as a process on an installed printer: the pages shown, the pictures
+// saved, the script of user actions played, and scripts that cannot be played refused
+// with the file and line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool ModuleBuilt() { return fs::exists(fs::path(DRVHOST_MODULE_DIR) / "Z410UI.DLL"); }
+
+// A machine with the colour printer "Office" (model z410c), installed once; each test
+// works on a copy.
+class SheetCommandTest : public ::testing::Test {
+ protected:
+  struct HostRun {
+    int status = -1;
+    std::string out;
+    std::string errors;
+  };
+
+  static void SetUpTestSuite() {
+    installed_ = fs::temp_directory_path() / ("drvhost-sheet-test-" + std::to_string(::getpid()));
+    fs::remove_all(installed_);
+    if (!ModuleBuilt()) return;
+    installedOk_ = std::system((Quoted(DRVHOST_PROGRAM) + " --state " + Quoted((installed_ / "state").string()) +
+                                " install --model z410c --name Office >/dev/null")
+                                   .c_str()) == 0;
+  }
+  static void TearDownTestSuite() { fs::remove_all(installed_); }
+
+  void SetUp() override {
+    if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+    ASSERT_TRUE(installedOk_) << "drvhost install failed";
+    work_ = fs::temp_directory_path() /
+            ("drvhost-sheet-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    fs::copy(installed_ / "state", work_ / "state", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  HostRun Run(const std::string& arguments) const {
+    const fs::path out = work_ / "out.txt";
+    const fs::path errors = work_ / "errors.txt";
+    const std::string command = Quoted(DRVHOST_PROGRAM) + " --json --state " + Quoted((work_ / "state").string()) +
+                                " " + arguments + " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+  }
+
+  fs::path Script(const std::string& text) const {
+    const fs::path path = work_ / "user.txt";
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  static nlohmann::json SheetOf(const HostRun& run) {
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    for (const nlohmann::json& entry : report["results"]) {
+      if (entry["command"] == "sheet") return entry["result"];
+    }
+    return {};
+  }
+
+  static bool IsPng(const fs::path& path) { return ReadAll(path).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
+
+  fs::path work_;
+  static inline fs::path installed_;
+  static inline bool installedOk_ = false;
+};
+
+TEST_F(SheetCommandTest, DocumentSheetSavesEveryPageAfterTheUsersActions) {
+  const fs::path pictures = work_ / "pictures";
+  const fs::path script = Script("# the user turns the page round and looks at Finishing\npage Basics\n"
+                                 "check 1033 on\nclick 1032\npage 0\n");
+  const HostRun run = Run("sheet Office --document --script " + Quoted(script.string()) + " --png " +
+                          Quoted(pictures.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json sheet = SheetOf(run);
+  ASSERT_TRUE(sheet["pages"].is_array()) << run.out;
+  ASSERT_GE(sheet["pages"].size(), 4u);
+  EXPECT_EQ(sheet["pages"][0], "Finishing");
+  EXPECT_EQ(sheet["actions"], nlohmann::json({"page Basics", "check 1033 on", "click 1032", "page 0"}));
+  ASSERT_EQ(sheet["pictures"].size(), sheet["pages"].size());
+  for (const nlohmann::json& picture : sheet["pictures"]) EXPECT_TRUE(IsPng(picture.get<std::string>())) << picture;
+  EXPECT_EQ(fs::path(sheet["pictures"][0].get<std::string>()).filename(), "document-0-finishing.png");
+  EXPECT_TRUE(sheet["DEVMODE changes"].is_object());
+}
+
+TEST_F(SheetCommandTest, DeviceSheetSavesOnlyThePageAsked) {
+  const fs::path pictures = work_ / "pictures";
+  const HostRun run = Run("sheet Office --device --page 1 --png " + Quoted(pictures.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json sheet = SheetOf(run);
+  EXPECT_EQ(sheet["pages"], nlohmann::json({"NT Forms", "Configure"}));
+  ASSERT_EQ(sheet["pictures"].size(), 1u);
+  EXPECT_EQ(fs::path(sheet["pictures"][0].get<std::string>()).filename(), "device-1-configure.png");
+  EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+}
+
+TEST_F(SheetCommandTest, ScriptsThatCannotBePlayedFailWithFileAndLine) {
+  const fs::path pictures = work_ / "pictures";
+  const struct {
+    std::string script;
+    std::string where;
+    std::string why;
+  } cases[] = {
+      {"page 0\nwave 1033\n", ":2", "unknown action \"wave\""},
+      {"check 1033 maybe\n", ":1", "expected on or off"},
+      {"click\n", ":1", "click takes 1 argument(s)"},
+      {"ok extra\n", ":1", "ok takes 0 argument(s)"},
+      // Read well, but the control is not on the page shown.
+      {"page Basics\nclick 424242\n", ":2", "could not click"},
+  };
+  for (const auto& c : cases) {
+    const fs::path script = Script(c.script);
+    const HostRun run = Run("sheet Office --script " + Quoted(script.string()) + " --png " + Quoted(pictures.string()));
+    EXPECT_EQ(run.status, 1) << c.script;
+    const nlohmann::json failure = nlohmann::json::parse(run.out)["failure"];
+    EXPECT_EQ(failure["where"], script.string() + c.where) << c.script << run.out;
+    EXPECT_NE(failure["why"].get<std::string>().find(c.why), std::string::npos) << c.script << run.out;
+  }
+  // No picture of a sheet whose script failed: one refused when read opens no sheet,
+  // one that fails while played stops before the pictures.
+  EXPECT_FALSE(fs::exists(pictures));
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Report.h"
+
+// `drvhost sheet`: opens a printer's document or device property sheet through its
+// driver module's entry point (DrvDocumentPropertySheets or DrvDevicePropertySheets,
+// through the common property sheet library, as the spooler does), plays a script of the
+// user's actions, saves a picture of each page as PNG, and reports the pages, what was
+// done and the DEVMODE fields the sheet changed. When the module shows no sheet, the
+// pages are made from the module's own dialog templates so that they can still be seen.
+class SheetCommand {
+ public:
+  enum class Kind { Document, Device };
+
+  struct Options {
+    std::string printer;
+    Kind kind = Kind::Document;
+    // Only this page's picture; none: every page's.
+    std::optional<int> page;
+    // Empty: no actions; the sheet is cancelled.
+    std::string script;
+    // Empty: no pictures.
+    std::string pngDirectory;
+  };
+
+  // Every step that fails is a HostFailure.
+  static Report::Value Run(const Options& options);
+};

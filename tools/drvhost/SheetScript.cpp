@@ -1,0 +1,134 @@
+#include "SheetScript.h"
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "HostFailure.h"
+#include "platform/text/TextConversion.h"
+#include "platform/windows/PropertySheet.h"
+#include "platform/windows/UserActions.h"
+
+namespace {
+
+// The number of words each verb takes after it.
+const std::map<std::string, size_t>& Verbs() {
+  static const std::map<std::string, size_t> verbs{{"page", 1},   {"click", 1}, {"check", 2},
+                                                   {"select", 2}, {"type", 2},  {"spin", 2},
+                                                   {"apply", 0},  {"ok", 0},    {"cancel", 0}};
+  return verbs;
+}
+
+bool ParseNumber(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+bool IsQuoted(const std::string& text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
+
+std::string Unquoted(const std::string& text) { return IsQuoted(text) ? text.substr(1, text.size() - 2) : text; }
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
+}
+
+// The verb, then the words it takes; the last of them keeps the rest of the line, so
+// typed text and titles may hold blanks. Anything after a verb that takes no words is
+// kept as one more word, for the caller to refuse.
+std::vector<std::string> Split(const std::string& line) {
+  std::istringstream in(line);
+  std::string verb;
+  if (!(in >> verb)) return {};
+  const auto known = Verbs().find(verb);
+  const size_t count = known == Verbs().end() ? 0 : known->second;
+  std::vector<std::string> words{verb};
+  for (size_t i = 0; i < count; ++i) {
+    std::string word;
+    if (i + 1 == count) {
+      std::getline(in, word);
+      word = Trimmed(word);
+    } else {
+      in >> word;
+    }
+    if (word.empty()) return words;
+    words.push_back(word);
+  }
+  std::string rest;
+  std::getline(in, rest);
+  if (!Trimmed(rest).empty()) words.push_back(Trimmed(rest));
+  return words;
+}
+
+HostFailure BadLine(const std::string& path, int line, const std::string& why) {
+  return HostFailure("reading the sheet script", path + ":" + std::to_string(line), why);
+}
+
+}  // namespace
+
+SheetScript SheetScript::Load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw HostFailure("reading the sheet script", path, "the file cannot be opened");
+  std::vector<Action> actions;
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    const std::vector<std::string> words = Split(text);
+    if (words.empty() || words.front().front() == '#') continue;
+    const auto verb = Verbs().find(words.front());
+    if (verb == Verbs().end()) throw BadLine(path, line, "unknown action \"" + words.front() + "\"");
+    if (words.size() - 1 != verb->second) {
+      throw BadLine(path, line, words.front() + " takes " + std::to_string(verb->second) + " argument(s)");
+    }
+    int number = 0;
+    if (verb->second > 0 && verb->first != "page" && !ParseNumber(words[1], number)) {
+      throw BadLine(path, line, "\"" + words[1] + "\" is not a control id");
+    }
+    if (verb->first == "check" && words[2] != "on" && words[2] != "off") throw BadLine(path, line, "expected on or off");
+    if (verb->first == "spin" && !ParseNumber(words[2], number)) throw BadLine(path, line, "expected a number of steps");
+    actions.push_back({line, words.front(), std::vector<std::string>(words.begin() + 1, words.end())});
+  }
+  return SheetScript(path, std::move(actions));
+}
+
+Report::Value SheetScript::Play(plat::PropertySheet& sheet, const std::function<void()>& beforeClosing) const {
+  Report::Value done = Report::Value::array();
+  bool closing = false;
+  for (const Action& action : actions_) {
+    if (!sheet.IsOpen()) throw BadLine(path_, action.line, "the sheet is closed already");
+    if (!closing && (action.verb == "ok" || action.verb == "cancel")) {
+      closing = true;
+      beforeClosing();
+    }
+    if (!Perform(sheet, action)) throw BadLine(path_, action.line, "the user could not " + action.verb + " there");
+    std::string line = action.verb;
+    for (const std::string& word : action.words) line += " " + word;
+    done.push_back(line);
+  }
+  if (!closing) beforeClosing();
+  return done;
+}
+
+bool SheetScript::Perform(plat::PropertySheet& sheet, const Action& action) const {
+  namespace ui = plat::ui;
+  if (action.verb == "apply") return sheet.Apply();
+  if (action.verb == "ok") return sheet.Ok();
+  if (action.verb == "cancel") return sheet.Cancel();
+  if (action.verb == "page") {
+    int index = 0;
+    return ParseNumber(action.words[0], index) ? sheet.SelectPage(index)
+                                               : sheet.SelectPage(plat::FromUtf8(Unquoted(action.words[0])));
+  }
+  HWND page = sheet.Page(sheet.Current());
+  int id = 0;
+  static_cast<void>(ParseNumber(action.words[0], id));  // checked when the script was read
+  const std::string& argument = action.words.size() > 1 ? action.words[1] : std::string();
+  int number = 0;
+  if (action.verb == "click") return ui::Click(page, id);
+  if (action.verb == "check") return ui::Check(page, id, argument == "on");
+  if (action.verb == "type") return ui::Type(page, id, plat::FromUtf8(Unquoted(argument)));
+  if (action.verb == "spin") return ParseNumber(argument, number) && ui::Spin(page, id, number);
+  return !IsQuoted(argument) && ParseNumber(argument, number) ? ui::Select(page, id, number)
+                                                              : ui::Select(page, id, plat::FromUtf8(Unquoted(argument)));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Report.h"
+
+namespace plat {
+class PropertySheet;
+}
+
+// What a user does with a property sheet, read from a script file: one action per line,
+// acting on the page shown; blank lines and lines starting with '#' are skipped.
+//
+//   page N | page TITLE       show the page (index from 0, or its tab's title)
+//   click ID                  click a button
+//   check ID on|off           tick or clear a check box (a click only when it differs)
+//   select ID N | select ID "TEXT"
+//                             choose a list or combo item by index or by its text
+//   type ID TEXT              type over an edit or a combo box's edit field
+//   spin ID STEPS             click an up-down control's arrows (negative: down)
+//   apply | ok | cancel       the sheet's buttons; ok and cancel close the sheet
+class SheetScript {
+ public:
+  struct Action {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> words;
+  };
+
+  // No actions: the sheet is only looked at.
+  SheetScript() = default;
+
+  // An unreadable file or an unknown verb, a missing or bad argument is a HostFailure
+  // naming the file and line; nothing is played then.
+  static SheetScript Load(const std::string& path);
+
+  // Plays every action on the open sheet, in order, calling `beforeClosing` once: before
+  // the action that closes the sheet (ok, cancel), or after the last action. An action
+  // the user could not do (a missing, hidden or disabled control, an item that is not
+  // there, a page that refuses to be left) is a HostFailure naming its line. Answers
+  // what was done.
+  Report::Value Play(plat::PropertySheet& sheet, const std::function<void()>& beforeClosing) const;
+
+  const std::vector<Action>& Actions() const { return actions_; }
+
+ private:
+  SheetScript(std::string path, std::vector<Action> actions) : path_(std::move(path)), actions_(std::move(actions)) {}
+
+  bool Perform(plat::PropertySheet& sheet, const Action& action) const;
+
+  std::string path_;
+  std::vector<Action> actions_;
+};
