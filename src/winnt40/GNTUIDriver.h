@@ -104,6 +104,14 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   [[nodiscard]] uint16_t RegisterExtension(const OLCString& name, int32_t flag) override;
   // Works the application flags out again only when the host executable changed.
   void UpdateApplicationFlags() override;
+  // A media code as a paper number; a model size without one also finds a user form of
+  // its paper-size mapping's name.
+  int32_t MapMediaToForm(int16_t mediaCode, uint16_t& paperNumber) override;
+
+  // --- Forms ---
+  // Adds printer forms for the model's sizes without a paper number and for the
+  // configuration's custom sizes; 1 when a form was added.
+  int32_t SyncForms();
 
  private:
   void CloseAdminHandleIfOpen();
