@@ -13,6 +13,7 @@
 #include "platform/windows/CommonPropertySheet.h"
 #include "platform/windows/WindowTypes.h"
 #include "winnt40/GNTDriver.h"
+#include "winnt40/GNTPaperList.h"
 
 class GPrinterKey;
 
@@ -126,4 +127,6 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   OLWString hostPath_;
   OLWString jobName_;
   uint32_t serverHandle_ = 0;
+  // The papers of the device capabilities, kept until the DEVMODE changes.
+  GNTPaperList papers_;
 };

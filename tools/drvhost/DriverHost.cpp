@@ -1,9 +1,11 @@
 #include "DriverHost.h"
 
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <utility>
 
+#include "CapsCommand.h"
 #include "EntryPointCalls.h"
 #include "FullRun.h"
 #include "HostFailure.h"
@@ -67,6 +69,10 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("printers", PrinterCommands::List());
   } else if (settings_.command == "info") {
     report.Add("info", PrinterCommands::Info(settings_.printer));
+  } else if (settings_.command == "caps") {
+    report.Add("caps", CapsCommand::Run(settings_.printer, settings_.capability < 0
+                                                               ? std::nullopt
+                                                               : std::optional<int>(settings_.capability)));
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

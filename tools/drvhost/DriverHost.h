@@ -23,6 +23,8 @@ class DriverHost {
     std::string printer;
     std::string entryPoint;
     std::vector<std::string> arguments;
+    // `caps`: the capability index, or -1 for every one.
+    int capability = -1;
   };
 
   explicit DriverHost(Settings settings);
