@@ -1,7 +1,6 @@
 // The NT layer's spooler forms: how forms, DEVMODE paper numbers and driver media codes
 // map onto one another, and the printer forms the driver adds for its own sizes.
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -18,7 +17,6 @@
 #include "model/media/MediaUnit.h"
 #include "model/values/TextConversion.h"
 #include "platform/spooler/FormCalls.h"
-#include "platform/system/SystemInfo.h"
 #include "settings/devmode/GNTDevModeHandler.h"
 #include "winnt40/GNTDriver.h"
 
@@ -260,8 +258,7 @@ int32_t GNTDriver::IsBuiltinForm(const GCustomMediaSize& size) {
 namespace {
 
 // Walks the forms offered as paper; `filter` applies the settings' form-to-tray table.
-template <class Driver>
-int32_t EnumOfferedForms(Driver& driver, GDriver::FormCallback callback, void* context, int32_t test,
+int32_t EnumOfferedForms(GNTDriver& driver, GDriver::FormCallback callback, void* context, int32_t test,
                          MPersistentObject* settings, bool filter) {
   const GNTDriver::Placement at = GNTDriver::SettingsPlacement(settings);
   const GFormToTrayDatabase* table = filter ? AssigningTable(settings) : nullptr;
