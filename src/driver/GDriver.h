@@ -40,6 +40,11 @@ class GDriver {
                                      int32_t* hit);
   using MediaTypeCallback = int32_t (*)(GResourceMapping* mapping, int32_t index, void* context, int32_t* hit,
                                         const OLWString* mediaTypeName);
+  // A form offered as paper: its place among those offered (from 1), its driver media code
+  // and its name. Answers 1 to go on.
+  using FormCallback = int32_t (*)(int32_t number, int16_t mediaCode, const OLWString& name, void* context);
+  // A built-in form by name; answers 0 to stop.
+  using BuiltinFormCallback = int32_t (*)(const OLWString& name, void* context);
 
   // Status of UpdateFromDevice when no device answers for the port.
   static constexpr uint16_t kNoDeviceSession = 603;
@@ -91,17 +96,24 @@ class GDriver {
   // name from the list and appends the new one (the list takes it). 0, with nothing
   // changed, when every custom code is taken.
   virtual int32_t DefineCustomMedia(GCustomMediaSize* size, MPersistentObject* list);
-  virtual int32_t DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* list);
-  virtual int32_t EnumMediaForms() { return 0; }
+  // Removes the size from the list (`settings` serves drivers that rebuild the list).
+  virtual int32_t DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* list, MPersistentObject* settings);
+  // The forms offered as paper, with and without the settings' form-to-tray filter; the
+  // number of callbacks made. The base knows no forms.
+  virtual int32_t EnumMediaForms(FormCallback, void*, int32_t /*test*/, MPersistentObject* /*settings*/) { return 0; }
+  virtual int32_t EnumMediaFormsEx(FormCallback, void*, int32_t /*test*/, MPersistentObject* /*settings*/) {
+    return 0;
+  }
   virtual int32_t FindMediaCode(MPersistentObject* settings, int16_t mediaCode, int16_t orientation,
                                 int16_t xResolution, int16_t yResolution);
   virtual OLWString GetResourceModulePath();
   virtual int32_t FindNamedEntry(const OLWString& name, GAttribute* target);
-  virtual int16_t TranslateMediaCode(int16_t mediaCode) { return mediaCode; }
+  // The model's media code a form's code stands for under the settings.
+  virtual int16_t TranslateMediaCode(MPersistentObject* /*settings*/, int16_t mediaCode) { return mediaCode; }
   [[nodiscard]] virtual uint16_t RegisterExtension(const OLCString& name, int32_t flag);
-  virtual int32_t EnumBuiltinForms() { return 0; }
-  virtual int32_t IsBuiltinForm() { return 0; }
-  virtual int32_t MapMediaToForm() { return 0; }
+  virtual int32_t EnumBuiltinForms(BuiltinFormCallback, void*) { return 0; }
+  virtual int32_t IsBuiltinForm(const GCustomMediaSize&) { return 0; }
+  virtual int32_t MapMediaToForm(int16_t /*mediaCode*/, uint16_t& /*paperNumber*/) { return 0; }
   // A new key naming the printer the driver serves (the caller's); the base knows none.
   [[nodiscard]] virtual std::unique_ptr<GPrinterKey> CreateKey();
   // The settings tree of the driver's current DEVMODE (lent), or null; the base has none.

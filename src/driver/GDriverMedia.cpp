@@ -346,7 +346,7 @@ int32_t GDriver::DefineCustomMedia(GCustomMediaSize* size, MPersistentObject* li
   return 1;
 }
 
-int32_t GDriver::DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* list) {
+int32_t GDriver::DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* list, MPersistentObject*) {
   if (size == nullptr || list == nullptr) return 0;
   std::unique_ptr<MPersistentObject> removed(list->Remove(size));
   return removed ? 1 : 0;

@@ -8,7 +8,6 @@
 #include "model/core/MCountedPtrIterator.h"
 #include "model/media/GMedia.h"
 #include "model/media/GMediaPool.h"
-#include "platform/spooler/FormCalls.h"
 #include "platform/spooler/SpoolerRecords.h"
 #include "settings/devmode/GNTDevModeHandler.h"
 #include "winnt40/GNTDriver.h"
@@ -77,8 +76,8 @@ bool GNTDevModeDriver::SupportsResolution(int16_t x, int16_t y) { return driver_
 
 int16_t GNTDevModeDriver::GetDefaultMediaForLocale() { return driver_.GetDefaultMediaForLocale(); }
 
-int16_t GNTDevModeDriver::TranslateMediaCode(GAttributeComposite&, int16_t mediaCode) {
-  return driver_.TranslateMediaCode(mediaCode);
+int16_t GNTDevModeDriver::TranslateMediaCode(GAttributeComposite& settings, int16_t mediaCode) {
+  return driver_.TranslateMediaCode(&settings, mediaCode);
 }
 
 std::optional<GDevModeDriver::Extent> GNTDevModeDriver::GetMediaExtent(int16_t mediaCode, int16_t resolutionX,
@@ -115,23 +114,18 @@ std::vector<std::string> GNTDevModeDriver::GetDefaultMediaTypeNames() {
 
 std::vector<std::u16string> GNTDevModeDriver::EnumFormNames() {
   std::vector<std::u16string> names;
-  HANDLE printer = driver_.GetPrinterHandle();
-  DWORD needed = 0;
-  DWORD count = 0;
-  (void)EnumFormsW(printer, 1, nullptr, 0, &needed, &count);
-  if (needed == 0) return names;
-  std::vector<BYTE> records(needed);
-  if (!EnumFormsW(printer, 1, records.data(), needed, &needed, &count)) return names;
-  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(records.data());
-  for (DWORD i = 0; i < count; ++i) names.emplace_back(forms[i].pName == nullptr ? u"" : forms[i].pName);
+  const GFormList forms = driver_.EnumForms();
+  for (uint32_t i = 0; i < forms.Count(); ++i) names.push_back(Text(forms.NameOf(i)));
   return names;
 }
 
-bool GNTDevModeDriver::IsFormSupported(size_t formIndex, int16_t resolutionX, int16_t, int16_t, int fit) {
-  // The spooler's forms in order carry the DEVMODE paper numbers from 1.
-  const auto paperId = static_cast<uint16_t>(formIndex + 1);
-  int16_t mediaCode = 0;
-  if (driver_.PaperIdToMediaCode(paperId, mediaCode) == 0) return false;
-  const int16_t resolution = resolutionX > 0 ? resolutionX : kDefaultResolution;
-  return driver_.MatchMediaSize(kUpright, static_cast<uint16_t>(resolution), fit, paperId) != 0;
+bool GNTDevModeDriver::IsFormSupported(size_t formIndex, int16_t resolutionX, int16_t resolutionY, int16_t orientation,
+                                       int fit) {
+  const GFormList forms = driver_.EnumForms();
+  if (formIndex >= forms.Count()) return false;
+  const auto resolution = [](int16_t value) {
+    return static_cast<uint16_t>(value > 0 ? value : kDefaultResolution);
+  };
+  return driver_.IsFormSupported(forms, static_cast<uint32_t>(formIndex), resolution(resolutionX),
+                                 resolution(resolutionY), orientation, fit) != 0;
 }

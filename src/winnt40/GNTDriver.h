@@ -9,7 +9,10 @@
 #include "ol/strings/OLWString.h"
 #include "platform/WinTypes.h"
 #include "platform/spooler/DevMode.h"
+#include "platform/spooler/SpoolerRecords.h"
+#include "winnt40/GFormList.h"
 
+class GMedia;
 class GNTDevModeDriver;
 class GNTDevModeHandler;
 class MPersistentObject;
@@ -85,6 +88,64 @@ class GNTDriver : public virtual GDriver {
   // 1 when watermarks the user creates go to the user's own pool.
   int32_t UsesLocalWatermarks() const { return localWatermarks_; }
   void SetLocalWatermarks(int32_t on) { localWatermarks_ = on; }
+  // Builds the cached default settings again, whether or not they are out of date.
+  MPersistentObject* RefreshDefaultSettings();
+
+  // --- Spooler forms, DEVMODE paper numbers and driver media codes ---
+  // Form i (0-based, in the spooler's order) is paper number i + 1; a form that is not
+  // built in has the media code i + 0x4000. The settings' custom size is paper number 256
+  // and code 0x4000. Form sizes are in thousandths of a millimetre.
+  static constexpr uint16_t kCustomPaperNumber = 256;
+
+  // Where sizes are looked at: resolutions in dots per inch and a rotation in degrees.
+  struct Placement {
+    uint16_t xResolution = 600;
+    uint16_t yResolution = 600;
+    int32_t rotation = 0;
+  };
+  // The handler's resolution, and rotation 0 for a portrait DEVMODE, else 90.
+  Placement HandlerPlacement() const;
+  // The settings' Resolution and Orientation.
+  static Placement SettingsPlacement(MPersistentObject* settings);
+
+  [[nodiscard]] GFormList EnumForms();
+  [[nodiscard]] GFormList GetFormByName(const OLWString& name);
+  // 1 when the form lies between the device's smallest and largest paper (always with test 0).
+  int32_t FormFitsDevice(const FORM_INFO_1W& form, uint16_t xResolution, uint16_t yResolution, int32_t rotation,
+                         int32_t test);
+  // 1 when form `index` fits the device and the model or the form-to-tray table offers it.
+  int32_t IsFormSupported(const GFormList& forms, uint32_t index, uint16_t xResolution, uint16_t yResolution,
+                          int32_t rotation, int32_t test);
+  int32_t MatchMediaSize(int32_t rotation, uint16_t resolution, int32_t test, uint16_t paperNumber) override;
+  int32_t PaperIdToMediaCode(uint16_t paperNumber, int16_t& mediaCode) override;
+  int32_t MediaCodeToPaperId(int16_t mediaCode, uint16_t& paperNumber) override;
+  int16_t TranslateMediaCode(MPersistentObject* settings, int16_t mediaCode) override;
+  // Puts the custom size into the spooler as a user form and the list; 0 when the form
+  // cannot be put (a built-in form of that name is never changed).
+  int32_t DefineCustomMedia(GCustomMediaSize* size, MPersistentObject* list) override;
+  // Deletes the size's form and fills the list again from the forms.
+  int32_t DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* list, MPersistentObject* settings) override;
+  int32_t IsBuiltinForm(const GCustomMediaSize& size) override;
+  int32_t EnumMediaForms(FormCallback callback, void* context, int32_t test, MPersistentObject* settings) override;
+  int32_t EnumMediaFormsEx(FormCallback callback, void* context, int32_t test, MPersistentObject* settings) override;
+  int32_t EnumBuiltinForms(BuiltinFormCallback callback, void* context) override;
+  // Refills the settings' custom sizes list: their custom size, then the forms; the
+  // number of forms added (0 without a list).
+  int32_t RebuildCustomSizeList(MPersistentObject* settings);
+  // Appends a custom size for every form that is not built in and fits; the number appended.
+  int32_t AddFormSizes(MPersistentObject* list, const Placement& at, int32_t test);
+  // New media (the caller's), null when there is none.
+  [[nodiscard]] std::unique_ptr<GMedia> MediaForCode(int16_t mediaCode, const Placement& at);
+  [[nodiscard]] std::unique_ptr<GMedia> MediaForForm(uint16_t paperNumber, const Placement& at);
+  [[nodiscard]] std::unique_ptr<GMedia> MediaFromForm(const FORM_INFO_1W& form, const Placement& at);
+  int32_t FindMediaCode(MPersistentObject* settings, int16_t mediaCode, int16_t orientation, int16_t xResolution,
+                        int16_t yResolution) override;
+  // 1 when a model media has the form's size, else 2 when the form fits the device, else 0.
+  int32_t CheckFormAgainstMedia(const FORM_INFO_1W& form, const Placement& at, int32_t test);
+  int32_t IsFormUsable(const FORM_INFO_1W& form, int32_t test);
+  int32_t IsFormNameUsable(const OLWString& name, int32_t test);
+  int32_t FormFitsDeviceNow(const FORM_INFO_1W& form, int32_t test);
+  int32_t FormNameFitsDevice(const OLWString& name, int32_t test);
 
   // --- The user's own watermarks (restricted users keep theirs apart from the printer's) ---
   // The per-user registry path, in the named-object form, of the user's own pool for this
@@ -122,6 +183,12 @@ class GNTDriver : public virtual GDriver {
   // Drops everything kept for the printer served before: the handler with its DEVMODE
   // and settings, and the cached default settings. The next DEVMODE starts afresh.
   void ForgetPrinter();
+  // Code c below 0x4000 as a paper number: by the paper-size mappings, else by the first
+  // form that is not built in and has the size of the model's media c (or, with
+  // `byName`, the name of its mapping's resource string).
+  int32_t StandardCodeToPaperId(int16_t mediaCode, uint16_t& paperNumber, bool byName);
+  // Adds or updates a form of the custom size's name; 1 when done.
+  int32_t PutFormFromCustomSize(const GCustomMediaSize& size, DWORD flags, int32_t update);
 
  private:
   void ReplaceHandler();

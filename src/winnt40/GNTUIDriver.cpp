@@ -15,6 +15,7 @@
 #include "platform/spooler/SpoolerRecords.h"
 #include "settings/providers/DeviceUpdate.h"
 #include "settings/providers/GProviderRegistry.h"
+#include "winnt40/GNTDeviceCapabilities.h"
 
 namespace {
 
@@ -60,8 +61,10 @@ OLWString GNTUIDriver::GetLocation() {
 
 OLWString GNTUIDriver::GetJobName() { return jobName_; }
 
-// The capability answers: filled by the device-capabilities work.
-DWORD GNTUIDriver::DeviceCapabilities(HANDLE, LPWSTR, WORD, void*, DEVMODEW*) { return 0; }
+DWORD GNTUIDriver::DeviceCapabilities(HANDLE, LPWSTR, WORD capability, void* output, DEVMODEW* devMode) {
+  if (SetDevMode(devMode) == 0) return static_cast<DWORD>(-1);
+  return GNTDeviceCapabilities(*this, papers_).Answer(capability, output);
+}
 
 // Filled by the document-properties work.
 LONG GNTUIDriver::DocumentProperties(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD) { return 0; }

@@ -14,6 +14,7 @@
 #include "platform/windows/WindowTypes.h"
 #include "winnt40/GNTDriver.h"
 #include "winnt40/GNTWatermark.h"
+#include "winnt40/GNTPaperList.h"
 
 class GNTPropertySheets;
 class GPrinterKey;
@@ -106,6 +107,14 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   [[nodiscard]] uint16_t RegisterExtension(const OLCString& name, int32_t flag) override;
   // Works the application flags out again only when the host executable changed.
   void UpdateApplicationFlags() override;
+  // A media code as a paper number; a model size without one also finds a user form of
+  // its paper-size mapping's name.
+  int32_t MapMediaToForm(int16_t mediaCode, uint16_t& paperNumber) override;
+
+  // --- Forms ---
+  // Adds printer forms for the model's sizes without a paper number and for the
+  // configuration's custom sizes; 1 when a form was added.
+  int32_t SyncForms();
 
   // --- Watermarks ---
   // Fills the watermark pool of the cached default settings with the four default
@@ -156,4 +165,6 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   // The open property sheet's descriptor and page host, made on first use.
   std::unique_ptr<GNTPropertySheets> sheets_;
   GNTPropertySheets& Sheets();
+  // The papers of the device capabilities, kept until the DEVMODE changes.
+  GNTPaperList papers_;
 };

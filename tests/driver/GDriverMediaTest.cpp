@@ -175,9 +175,9 @@ TEST_F(GDriverMediaTest, CustomSizesTakeTheLowestFreeCode) {
   EXPECT_EQ(refused->MediaCode(), 0);
   EXPECT_EQ(full.Count(), GDriver::kLastCustomCode - GDriver::kFirstCustomCode + 1);
 
-  EXPECT_EQ(driver_->DeleteCustomMedia(first, &empty), 1);
+  EXPECT_EQ(driver_->DeleteCustomMedia(first, &empty, nullptr), 1);
   std::unique_ptr<GCustomMediaSize> stranger(size(16390, "Stranger"));
-  EXPECT_EQ(driver_->DeleteCustomMedia(stranger.get(), &empty), 0);
+  EXPECT_EQ(driver_->DeleteCustomMedia(stranger.get(), &empty, nullptr), 0);
 }
 
 TEST_F(GDriverMediaTest, FindsMediaCodesByTheirPJLNames) {

@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <utility>
 
+#include "CapsCommand.h"
 #include "EntryPointCalls.h"
 #include "FullRun.h"
 #include "HostFailure.h"
@@ -71,6 +73,10 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("info", PrinterCommands::Info(settings_.printer));
   } else if (settings_.command == "sheet") {
     report.Add("sheet", SheetCommand::Run(settings_.sheet));
+  } else if (settings_.command == "caps") {
+    report.Add("caps", CapsCommand::Run(settings_.printer, settings_.capability < 0
+                                                               ? std::nullopt
+                                                               : std::optional<int>(settings_.capability)));
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

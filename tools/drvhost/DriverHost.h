@@ -25,6 +25,8 @@ class DriverHost {
     std::string entryPoint;
     std::vector<std::string> arguments;
     SheetCommand::Options sheet;
+    // `caps`: the capability index, or -1 for every one.
+    int capability = -1;
   };
 
   explicit DriverHost(Settings settings);

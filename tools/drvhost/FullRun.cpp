@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CapsCommand.h"
 #include "EntryPointCalls.h"
 #include "HostFailure.h"
 #include "InstallCommand.h"
@@ -22,6 +23,7 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
   }
   report.Add("printers", PrinterCommands::List());
   for (const std::string& printer : printers) report.Add("info " + printer, PrinterCommands::Info(printer));
+  report.Add("caps " + printers.front(), CapsCommand::Run(printers.front(), std::nullopt));
   for (const EntryPointCalls::Usage& usage : EntryPointCalls::Usages()) {
     report.Add("call " + usage.entryPoint, EntryPointCalls::Call(usage.entryPoint, {printers.front()}));
   }

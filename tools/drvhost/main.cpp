@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
   app.add_subcommand("printers", "list the printers");
   auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");
   info->add_option("PRINTER", settings.printer, "printer name")->required();
+  auto* caps = app.add_subcommand("caps", "a printer's device capabilities, every one or the one of INDEX");
+  caps->add_option("PRINTER", settings.printer, "printer name")->required();
+  caps->add_option("INDEX", settings.capability, "capability index (DC_PAPERS is 2)")->check(CLI::Range(0, 65535));
   auto* call = app.add_subcommand("call", "call an entry point of a printer's driver module");
   call->add_option("ENTRYPOINT", settings.entryPoint, "export name")->required();
   call->add_option("ARGUMENTS", settings.arguments, "the printer, then the entry point's arguments");

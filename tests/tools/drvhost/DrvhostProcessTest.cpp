@@ -104,7 +104,7 @@ TEST_F(DrvhostProcessTest, TextReportNamesEachStepOfTheFullRun) {
   const HostRun run = Run("");
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   for (const char* line : {"install z410c\n", "  printer: Z410c PCL 6\n", "printers\n", "info Z410c PCL 6\n",
-                           "call DrvUpgradePrinter\n"}) {
+                           "caps Z410 PCL 6\n", "call DrvUpgradePrinter\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
   }
   EXPECT_EQ(run.errors, "");
@@ -180,6 +180,32 @@ TEST_F(DrvhostInstalledTest, InstallingAPrinterTwiceFailsAndKeepsTheFirst) {
   const HostRun info = Run("--json info Office");
   ASSERT_EQ(info.status, 0) << info.errors;
   EXPECT_EQ((*Result(info.Json(), "info"))["model"], "z410");
+}
+
+TEST_F(DrvhostInstalledTest, CapsShowsThePrintersCapabilitiesReadably) {
+  const HostRun run = Run("--json caps Office");
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json report = run.Json();
+  const nlohmann::json* caps = Result(report, "caps");
+  ASSERT_NE(caps, nullptr) << run.out;
+  EXPECT_EQ((*caps)["DC_PAPERS"][0], "1 Letter: 215.9 x 279.4 mm");
+  EXPECT_EQ((*caps)["DC_PAPERS"].back().get<std::string>().substr(0, 4), "256 ");
+  EXPECT_EQ((*caps)["DC_BINS"].size(), 2u);
+  EXPECT_EQ((*caps)["DC_ENUMRESOLUTIONS"], nlohmann::json::array({"600 x 600 dpi", "1200 x 1200 dpi"}));
+  EXPECT_EQ((*caps)["DC_NUP"], nlohmann::json::array({2, 4, 6, 9, 16}));
+  EXPECT_EQ((*caps)["DC_MAXEXTENT"], "215.9 x 355.6 mm");
+  EXPECT_EQ((*caps)["DC_PERSONALITY"], "PCL XL");
+  EXPECT_EQ((*caps)["help record (23115)"]["help file"], "syshnts.hlp");
+
+  const HostRun one = Run("caps Office 33");
+  ASSERT_EQ(one.status, 0) << one.errors;
+  EXPECT_NE(one.out.find("  DC_NUP:\n    - 2\n"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("DC_PAPERS"), std::string::npos) << one.out;
+  const HostRun unknown = Run("--json caps Office 19");
+  ASSERT_EQ(unknown.status, 0) << unknown.errors;
+  const nlohmann::json unknownReport = unknown.Json();
+  EXPECT_EQ((*Result(unknownReport, "caps"))["index 19"], -1);
+  EXPECT_EQ(Run("caps Nowhere").status, 1);
 }
 
 // Each failure says what failed, where and why, ends with status 1 and keeps nothing.
