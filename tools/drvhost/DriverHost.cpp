@@ -4,6 +4,9 @@
 #include <ostream>
 #include <utility>
 
+#include "ConvertCommand.h"
+#include "DevModeCommand.h"
+#include "DriverModule.h"
 #include "EntryPointCalls.h"
 #include "FullRun.h"
 #include "HostFailure.h"
@@ -46,6 +49,7 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
     report.Fail(HostFailure("running the command", settings_.command.empty() ? "the full run" : settings_.command,
                             unexpected.what()));
   }
+  DriverModule::WaitUntilUnloaded();
   ReportMessageBoxes(report);
   if (settings_.json) {
     report.PrintJson(out);
@@ -67,6 +71,10 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("printers", PrinterCommands::List());
   } else if (settings_.command == "info") {
     report.Add("info", PrinterCommands::Info(settings_.printer));
+  } else if (settings_.command == "devmode") {
+    report.Add("devmode", DevModeCommand::Run(settings_.printer, settings_.devModeChanges, settings_.devModeOut));
+  } else if (settings_.command == "convert") {
+    report.Add("convert", ConvertCommand::Run(settings_.convertIn, settings_.convertOut, settings_.convertMode));
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

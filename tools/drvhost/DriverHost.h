@@ -23,6 +23,11 @@ class DriverHost {
     std::string printer;
     std::string entryPoint;
     std::vector<std::string> arguments;
+    std::vector<std::string> devModeChanges;
+    std::string devModeOut;
+    std::string convertIn;
+    std::string convertOut;
+    std::string convertMode;
   };
 
   explicit DriverHost(Settings settings);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ConvertCommand.h"
+#include "DevModeCommand.h"
 #include "EntryPointCalls.h"
 #include "HostFailure.h"
 #include "InstallCommand.h"
@@ -24,4 +26,6 @@ void FullRun::Run(const SetupMedium& medium, Report& report) {
   for (const EntryPointCalls::Usage& usage : EntryPointCalls::Usages()) {
     report.Add("call " + usage.entryPoint, EntryPointCalls::Call(usage.entryPoint, {printers.front()}));
   }
+  report.Add("devmode " + printers.front(), DevModeCommand::Run(printers.front(), {"dmCopies=2"}, ""));
+  report.Add("convert " + printers.front(), ConvertCommand::OnPrinter(printers.front()));
 }
