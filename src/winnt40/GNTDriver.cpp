@@ -112,10 +112,7 @@ int32_t GNTDriver::SetDevMode(const DEVMODEW* devMode) {
     if (devMode != nullptr) {
       if (handler_->IsSameDevMode(*devMode)) return 1;
     } else if (printerDefault_ == 1) {
-      ReplaceHandler();
-      // A printer without a DEVMODE of this driver has the fresh settings as its default;
-      // they were stored with the first handler, so they are only packed again.
-      if (!handler_->IsLoaded()) TakeFreshSettings(0);
+      RenewPrinterDefault();
       changeFlags_ |= kPapersChanged;
       return 1;
     }
@@ -131,12 +128,9 @@ int32_t GNTDriver::SetDevMode(const DEVMODEW* devMode) {
   }
   int32_t result = 1;
   if (devMode != nullptr) result = handler_->MergeIn(devMode);
-  if (result == 0) {
-    // A merge that failed leaves settings the private part does not carry: the printer's
-    // default stands instead.
-    printerDefault_ = 1;
-    ReplaceHandler();
-  }
+  // A merge that failed leaves settings the private part does not carry: the printer's
+  // default stands instead.
+  if (result == 0) RenewPrinterDefault();
   if (GOSFactory* factory = GOSFactory::Instance()) factory->SetTimeOffset(handler_->GetTimeOffset());
   if (tookPrinterDevMode && devMode != nullptr) emf_ = handler_->IsEmfDatatype() ? 1 : 0;
   return result;
@@ -170,6 +164,14 @@ void GNTDriver::TakePrinterDevMode() {
   if (std::unique_ptr<MPersistentObject> physical = LoadSettingsObject(attr::kPhysicalSettings)) {
     (void)LoadTrayBinMaps(physical.get());
   }
+}
+
+void GNTDriver::RenewPrinterDefault() {
+  printerDefault_ = 1;
+  ReplaceHandler();
+  // A printer without a DEVMODE of this driver has the fresh settings as its default; they
+  // were stored with the first handler, so they are only packed again.
+  if (!handler_->IsLoaded()) TakeFreshSettings(0);
 }
 
 void GNTDriver::TakeFreshSettings(int32_t save) {

@@ -111,6 +111,8 @@ class GNTDriver : public virtual GDriver {
   // The handler took the printer's stored DEVMODE: the physical settings stored beside it
   // are laid over the model.
   void TakePrinterDevMode();
+  // A new handler holding the printer's default DEVMODE.
+  void RenewPrinterDefault();
   // The handler packs settings from the model's defaults; with `save` 1 (first use of the
   // printer) their named objects are stored too.
   void TakeFreshSettings(int32_t save);
