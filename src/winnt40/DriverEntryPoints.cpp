@@ -3,8 +3,10 @@
 // the one operation of it that implements the entry point and releases it again; the
 // property sheets keep the object from INIT to DESTROY and DrvDocumentEvent from
 // CREATEDCPRE to DELETEDC. Pointers and sizes are checked before anything is built.
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "driver/GDriver.h"
 #include "driver/GDriverServer.h"
@@ -12,6 +14,7 @@
 #include "model/values/TextConversion.h"
 #include "platform/system/LastError.h"
 #include "winnt40/EntryPoints.h"
+#include "winnt40/GDevModeDescription.h"
 #include "winnt40/GDocumentEventTable.h"
 #include "winnt40/GDriverModule.h"
 #include "winnt40/GKeepAlive.h"
@@ -242,5 +245,16 @@ WORD KZDrv_RegisterExtension(LPCSTR printerName, LPVOID, LPCSTR extensionName, D
   NarrowToWide(OLCString(printerName), wideName);
   return OnDriver(nullptr, wideName, kRegisterFailed, [&](GDriver& driver) {
     return driver.RegisterExtension(OLCString(extensionName), static_cast<int32_t>(flag));
+  });
+}
+
+DWORD KZDrv_DescribeDevMode(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size) {
+  if (printerName == nullptr || devMode == nullptr) return 0;
+  return OnUIDriver(nullptr, OLWString(printerName), DWORD{0}, [&](GNTUIDriver& driver) {
+    const std::string description = GDevModeDescription::Describe(driver, *devMode);
+    if (description.empty()) return DWORD{0};
+    const auto needed = static_cast<DWORD>(description.size() + 1);
+    if (text != nullptr && size >= needed) std::memcpy(text, description.c_str(), needed);
+    return needed;
   });
 }

@@ -53,4 +53,10 @@ LONG_PTR UI_SETTINGSTOCONFIG(void* uiData);
 // getters, belong to the extension code.)
 WORD KZDrv_RegisterExtension(LPCSTR printerName, LPVOID unused, LPCSTR extensionName, DWORD flag);
 
+// The settings packed into a DEVMODE of this driver as readable text (UTF-8, one object a
+// line), for hosts that show DEVMODEs: the text's length with its terminating 0, written
+// only when `size` holds it all; 0 when no driver object can be had for the printer or the
+// private part holds no settings of this driver.
+DWORD KZDrv_DescribeDevMode(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size);
+
 }  // extern "C"

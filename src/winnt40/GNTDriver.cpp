@@ -112,7 +112,7 @@ int32_t GNTDriver::SetDevMode(const DEVMODEW* devMode) {
     if (devMode != nullptr) {
       if (handler_->IsSameDevMode(*devMode)) return 1;
     } else if (printerDefault_ == 1) {
-      ReplaceHandler();
+      RenewPrinterDefault();
       changeFlags_ |= kPapersChanged;
       return 1;
     }
@@ -124,13 +124,27 @@ int32_t GNTDriver::SetDevMode(const DEVMODEW* devMode) {
   if (tookPrinterDevMode) {
     TakePrinterDevMode();
   } else {
-    StoreFreshSettings();
+    TakeFreshSettings(1);
   }
   int32_t result = 1;
   if (devMode != nullptr) result = handler_->MergeIn(devMode);
+  // A merge that failed leaves settings the private part does not carry: the printer's
+  // default stands instead.
+  if (result == 0) RenewPrinterDefault();
   if (GOSFactory* factory = GOSFactory::Instance()) factory->SetTimeOffset(handler_->GetTimeOffset());
   if (tookPrinterDevMode && devMode != nullptr) emf_ = handler_->IsEmfDatatype() ? 1 : 0;
   return result;
+}
+
+int32_t GNTDriver::ReloadDevMode() {
+  printerDefault_ = 0;
+  changeFlags_ = kAllChanged;
+  ReplaceHandler();
+  return handler_->IsLoaded() ? 1 : 0;
+}
+
+MPersistentObject* GNTDriver::CachedWatermarkPool() const {
+  return DefaultSettings() == nullptr ? nullptr : DefaultSettings()->FindById(attr::kWatermarkPool);
 }
 
 void GNTDriver::ForgetPrinter() {
@@ -152,9 +166,17 @@ void GNTDriver::TakePrinterDevMode() {
   }
 }
 
-void GNTDriver::StoreFreshSettings() {
+void GNTDriver::RenewPrinterDefault() {
+  printerDefault_ = 1;
+  ReplaceHandler();
+  // A printer without a DEVMODE of this driver has the fresh settings as its default; they
+  // were stored with the first handler, so they are only packed again.
+  if (!handler_->IsLoaded()) TakeFreshSettings(0);
+}
+
+void GNTDriver::TakeFreshSettings(int32_t save) {
   std::unique_ptr<MPersistentObject> settings(CreateDocumentSettings());
-  if (settings) (void)ApplySettings(settings.get(), 1);
+  if (settings) (void)ApplySettings(settings.get(), save);
 }
 
 int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
@@ -323,8 +345,7 @@ OLWString GNTDriver::InModuleDirectory(const OLWString& fileName) {
   return directory + OLWString(separator) + fileName;
 }
 
-std::vector<BYTE> GNTDriver::GetPrinterRecord() {
-  HANDLE printer = GetPrinterHandle();
+std::vector<BYTE> GNTDriver::ReadPrinterRecord(HANDLE printer) {
   DWORD needed = 0;
   (void)GetPrinterW(printer, 2, nullptr, 0, &needed);
   if (needed < sizeof(PRINTER_INFO_2W)) return {};

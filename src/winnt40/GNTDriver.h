@@ -40,8 +40,8 @@ class GNTDriver : public virtual GDriver {
   ~GNTDriver() override;
 
   // Makes the handler hold the caller's DEVMODE merged over the printer's, or (null) the
-  // printer's default DEVMODE. 1, or the handler's merge result (never 0 for a merge that
-  // ran).
+  // printer's default DEVMODE. 1, or the handler's merge result: 0 when the caller's
+  // DEVMODE could not be merged, and the handler then holds the printer's default again.
   virtual int32_t SetDevMode(const DEVMODEW* devMode);
   // Hands the settings tree to the handler, which packs it; with `save` 1 the extension
   // root, driver data and physical settings are stored as named objects first. The tree is
@@ -77,8 +77,18 @@ class GNTDriver : public virtual GDriver {
   // application's cached per-user DEVMODE of the printer is trimmed to 220 bytes too.
   uint32_t GetDevModeSize(int32_t flag);
 
+  // The PRINTER_INFO_2 record of a printer handle, with the strings it points to; empty
+  // when the spooler cannot give it.
+  static std::vector<BYTE> ReadPrinterRecord(HANDLE printer);
+
   // The DEVMODE handler, null until the first SetDevMode.
   GNTDevModeHandler* GetDevModeHandler() const { return handler_.get(); }
+  // A new handler for the printer handle: it takes the printer's stored DEVMODE when that
+  // is of the current layout, else it holds the defaults; nothing is loaded beside it or
+  // stored. 1 when it took the printer's DEVMODE.
+  int32_t ReloadDevMode();
+  // The watermark pool of the cached default settings; null when none are cached.
+  MPersistentObject* CachedWatermarkPool() const;
   uint32_t GetChangeFlags() const { return changeFlags_; }
   void ClearChangeFlags(uint32_t flags) { changeFlags_ &= ~flags; }
   // 1 while the handler holds the printer's default DEVMODE rather than a caller's.
@@ -179,7 +189,7 @@ class GNTDriver : public virtual GDriver {
   static OLWString InModuleDirectory(const OLWString& fileName);
   // The printer's PRINTER_INFO_2 record as the spooler gives it (with the strings it points
   // to); empty when the spooler cannot give it.
-  std::vector<BYTE> GetPrinterRecord();
+  std::vector<BYTE> GetPrinterRecord() { return ReadPrinterRecord(GetPrinterHandle()); }
   // Drops everything kept for the printer served before: the handler with its DEVMODE
   // and settings, and the cached default settings. The next DEVMODE starts afresh.
   void ForgetPrinter();
@@ -195,8 +205,11 @@ class GNTDriver : public virtual GDriver {
   // The handler took the printer's stored DEVMODE: the physical settings stored beside it
   // are laid over the model.
   void TakePrinterDevMode();
-  // First use of the printer: settings from the model's defaults, stored.
-  void StoreFreshSettings();
+  // A new handler holding the printer's default DEVMODE.
+  void RenewPrinterDefault();
+  // The handler packs settings from the model's defaults; with `save` 1 (first use of the
+  // printer) their named objects are stored too.
+  void TakeFreshSettings(int32_t save);
   // The configuration's settings preset named by the printer data "Base", else by the
   // driver name.
   void ApplyPreset(MPersistentObject& settings);

@@ -16,6 +16,8 @@
 #include "settings/providers/DeviceUpdate.h"
 #include "settings/providers/GProviderRegistry.h"
 #include "winnt40/GNTDeviceCapabilities.h"
+#include "winnt40/GNTDevModeConversion.h"
+#include "winnt40/GNTDocumentProperties.h"
 
 namespace {
 
@@ -66,18 +68,23 @@ DWORD GNTUIDriver::DeviceCapabilities(HANDLE, LPWSTR, WORD capability, void* out
   return GNTDeviceCapabilities(*this, papers_).Answer(capability, output);
 }
 
-// Filled by the document-properties work.
-LONG GNTUIDriver::DocumentProperties(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD) { return 0; }
+LONG GNTUIDriver::DocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
+                                     DEVMODEW* input, DWORD mode) {
+  return GNTDocumentProperties(*this).DocumentProperties(window, printer, deviceName, output, input, mode);
+}
 
 LONG GNTUIDriver::DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter) {
   return Sheets().DocumentPropertySheets(info, parameter);
 }
 
-// Filled by the document-properties work.
-LONG GNTUIDriver::AdvancedDocumentProperties(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*) { return 0; }
+LONG GNTUIDriver::AdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
+                                             DEVMODEW* input) {
+  return GNTDocumentProperties(*this).AdvancedDocumentProperties(window, printer, deviceName, output, input);
+}
 
-// Filled by the DEVMODE-conversion work.
-BOOL GNTUIDriver::ConvertDevMode(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD) { return 0; }
+BOOL GNTUIDriver::ConvertDevMode(LPWSTR printerName, DEVMODEW* input, DEVMODEW* output, LONG* needed, DWORD mode) {
+  return GNTDevModeConversion(*this).Convert(printerName, input, output, needed, mode);
+}
 
 LONG GNTUIDriver::DevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter) {
   return Sheets().DevicePropertySheets(info, parameter);
@@ -108,10 +115,27 @@ BOOL GNTUIDriver::PrinterEvent(LPWSTR, INT, DWORD, LPARAM) { return 0; }
 // Filled by the document-event work.
 INT GNTUIDriver::DocumentEvent(HANDLE, HDC, INT, ULONG, void*, ULONG, void*) { return -1; }
 
+LONG GNTUIDriver::ShowDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
+                                         DEVMODEW* input, DWORD mode) {
+  return GNTDocumentProperties(*this).Show(window, printer, deviceName, output, input, mode);
+}
+
+LONG GNTUIDriver::ProcessDocumentProperties(const DOCUMENTPROPERTYHEADER& header) {
+  return GNTDocumentProperties(*this).Process(header);
+}
+
+BOOL GNTUIDriver::UpdatePrinterInfo() { return GNTDevModeConversion(*this).UpdatePrinterInfo(); }
+
 void GNTUIDriver::GetPrinterIdentity(OLWString& printerName, HANDLE& printer, int32_t& reserved) const {
   printerName = GetPrinterName();
   printer = printer_;
   reserved = 0;
+}
+
+HANDLE GNTUIDriver::ReplacePrinterHandle(HANDLE printer) {
+  HANDLE before = printer_;
+  printer_ = printer;
+  return before;
 }
 
 OLWString GNTUIDriver::GetHelpFilePath() {
@@ -242,9 +266,8 @@ uint16_t GNTUIDriver::RegisterExtension(const OLCString& name, int32_t flag) {
   (void)SetDevMode(nullptr);
   MPersistentObject* defaults = GetDefaultSettings();
   const uint16_t status = GDriver::RegisterExtension(name, flag);
-  // The printer's stored DEVMODE follows the applied settings once the document-properties
-  // work brings it up to date.
-  if (name.Length() != 0 && status == 0) (void)ApplySettings(defaults, 1);
+  // The printer's stored DEVMODE follows the applied settings.
+  if (name.Length() != 0 && status == 0 && ApplySettings(defaults, 1) != 0) (void)UpdatePrinterInfo();
   CloseAdminHandleIfOpen();
   return status;
 }

@@ -57,6 +57,16 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   BOOL PrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM parameter);
   INT DocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inputSize, void* input, ULONG outputSize,
                     void* output);
+  // The document properties of a header: through the document sheet with DM_PROMPT, else
+  // ProcessDocumentProperties.
+  LONG ShowDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
+                              DWORD mode);
+  // The document properties without a sheet: the DEVMODE size, or the caller's DEVMODE
+  // merged over the printer's and written out; negative when the merge failed.
+  LONG ProcessDocumentProperties(const DOCUMENTPROPERTYHEADER& header);
+  // Stores the handler's DEVMODE as the printer's default, its permissions left alone; the
+  // spooler's answer, 0 without a handler or printer handle.
+  BOOL UpdatePrinterInfo();
 
   // The driver-server handle under which a property sheet keeps the object from its first
   // call to its last.
@@ -67,6 +77,8 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   // The printer's name and the printer handle the object serves with (never the
   // administrator handle); `reserved` gets 0.
   void GetPrinterIdentity(OLWString& printerName, HANDLE& printer, int32_t& reserved) const;
+  // Serves with another printer handle from now on; answers the one served with before.
+  HANDLE ReplacePrinterHandle(HANDLE printer);
   // The help file the configuration names, in this module's directory.
   OLWString GetHelpFilePath();
 

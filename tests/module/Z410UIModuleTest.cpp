@@ -44,6 +44,7 @@ constexpr const char* kEntryPoints[] = {
     "KZDrv_GetValue",
     "KZDrv_GetExtSettings",
     "KZDrv_SetExtSettings",
+    "KZDrv_DescribeDevMode",
 };
 
 bool Eventually(bool (*condition)()) {

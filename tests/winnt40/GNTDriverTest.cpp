@@ -125,6 +125,7 @@ TEST_F(GNTDriverTest, ADevModeThatCannotBeMergedIsAnsweredAsAFailure) {
     defaults->Add(new GStringAttribute(("setting text that will not fit " + std::to_string(i)).c_str(), 0));
   }
   EXPECT_EQ(crowded->SetDevMode(devMode), 0);
+  EXPECT_EQ(crowded->IsPrinterDefault(), 1) << "the printer's default stands instead";
   EXPECT_EQ(driver_->SetDevMode(devMode), 1);
 }
 

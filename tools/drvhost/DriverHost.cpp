@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "CapsCommand.h"
+#include "ConvertCommand.h"
+#include "DevModeCommand.h"
+#include "DriverModule.h"
 #include "EntryPointCalls.h"
 #include "FullRun.h"
 #include "HostFailure.h"
@@ -49,6 +52,7 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
     report.Fail(HostFailure("running the command", settings_.command.empty() ? "the full run" : settings_.command,
                             unexpected.what()));
   }
+  DriverModule::WaitUntilUnloaded();
   ReportMessageBoxes(report);
   if (settings_.json) {
     report.PrintJson(out);
@@ -77,6 +81,10 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("caps", CapsCommand::Run(settings_.printer, settings_.capability < 0
                                                                ? std::nullopt
                                                                : std::optional<int>(settings_.capability)));
+  } else if (settings_.command == "devmode") {
+    report.Add("devmode", DevModeCommand::Run(settings_.printer, settings_.devModeChanges, settings_.devModeOut));
+  } else if (settings_.command == "convert") {
+    report.Add("convert", ConvertCommand::Run(settings_.convertIn, settings_.convertOut, settings_.convertMode));
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

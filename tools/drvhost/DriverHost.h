@@ -27,6 +27,11 @@ class DriverHost {
     SheetCommand::Options sheet;
     // `caps`: the capability index, or -1 for every one.
     int capability = -1;
+    std::vector<std::string> devModeChanges;
+    std::string devModeOut;
+    std::string convertIn;
+    std::string convertOut;
+    std::string convertMode;
   };
 
   explicit DriverHost(Settings settings);

@@ -22,5 +22,6 @@ using DrvPropertySheets = LONG (*)(PPROPSHEETUI_INFO info, LPARAM parameter);
 using DrvDocumentEvent = INT (*)(HANDLE printer, HDC dc, INT event, ULONG inSize, LPVOID in, ULONG outSize,
                                  LPVOID out);
 using KZDrvRegisterExtension = WORD (*)(LPCSTR printerName, LPVOID unused, LPCSTR extensionName, DWORD flag);
+using KZDrvDescribeDevMode = DWORD (*)(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size);
 
 }  // namespace entry

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "CapsCommand.h"
+#include "ConvertCommand.h"
+#include "DevModeCommand.h"
 #include "EntryPointCalls.h"
 #include "HostFailure.h"
 #include "InstallCommand.h"
@@ -30,4 +32,6 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
   for (const SheetCommand::Kind kind : {SheetCommand::Kind::Document, SheetCommand::Kind::Device}) {
     report.Add("sheet", SheetCommand::Run({printers.front(), kind, std::nullopt, {}, pictureDirectory}));
   }
+  report.Add("devmode " + printers.front(), DevModeCommand::Run(printers.front(), {"dmCopies=2"}, ""));
+  report.Add("convert " + printers.front(), ConvertCommand::OnPrinter(printers.front()));
 }

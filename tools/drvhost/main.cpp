@@ -46,6 +46,14 @@ int main(int argc, char** argv) {
   sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)");
   sheet->add_option("--script", settings.sheet.script, "file of user actions: page, click, check, select, type, spin, apply, ok, cancel");
   sheet->add_option("--png", settings.sheet.pngDirectory, "directory for the pages' pictures");
+  auto* devmode = app.add_subcommand("devmode", "a printer's default DEVMODE, or one merged with changes, field by field");
+  devmode->add_option("PRINTER", settings.printer, "printer name")->required();
+  devmode->add_option("--set", settings.devModeChanges, "a public field to change, as field=value (dmCopies=2)");
+  devmode->add_option("--out", settings.devModeOut, "file to write the DEVMODE's bytes to");
+  auto* convert = app.add_subcommand("convert", "a DEVMODE file converted by the driver of the printer it names");
+  convert->add_option("IN", settings.convertIn, "file holding the DEVMODE")->required();
+  convert->add_option("OUT", settings.convertOut, "file to write the converted DEVMODE to")->required();
+  convert->add_option("MODE", settings.convertMode, "CDM_CONVERT, CDM_CONVERT351 or CDM_DRIVER_DEFAULT")->required();
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);

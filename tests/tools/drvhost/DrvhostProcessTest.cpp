@@ -92,6 +92,9 @@ TEST_F(DrvhostProcessTest, FullRunInstallsEveryModelAndReachesEachEntryPoint) {
                                  "KZDrv_RegisterExtension"}) {
     EXPECT_NE(Result(report, std::string("call ") + entryPoint), nullptr) << entryPoint;
   }
+  const nlohmann::json* converted = Result(report, "convert Z410 PCL 6");
+  ASSERT_NE(converted, nullptr) << run.out;
+  EXPECT_EQ((*converted)["CDM_CONVERT of two copies"]["copies"], 2);
 
   // The machine was kept: a later run finds the printers without installing again.
   const HostRun again = Run("--json printers");
@@ -253,6 +256,41 @@ TEST_F(DrvhostProcessTest, AnEmptyMachineHasNoPrinters) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.out.find("printers\n  printers: (none)\n"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(state_ / "machine.state"));
+}
+
+// A DEVMODE changed field by field and kept in a file, then converted back by the driver
+// of the printer it names.
+TEST_F(DrvhostInstalledTest, DevModeMergesChangesAndConvertTakesTheFileBack) {
+  const fs::path file = work_ / "office.devmode";
+  const HostRun made =
+      Run("--json devmode Office --set dmCopies=3 --set papersize=9 --set dmScale=50 --out " + Quoted(file.string()));
+  ASSERT_EQ(made.status, 0) << made.out << made.errors;
+  const nlohmann::json devMode = *Result(made.Json(), "devmode");
+  EXPECT_EQ(devMode["size"], 1172);
+  EXPECT_EQ(devMode["public part"]["dmCopies"], 3);
+  EXPECT_EQ(devMode["public part"]["dmPaperSize"], 9);
+  EXPECT_NE(devMode["dmFields names"].dump().find("\"dmCopies\""), std::string::npos);
+  EXPECT_EQ(devMode["public part"]["dmDeviceName"], "Office");
+  EXPECT_EQ(devMode["changes not taken"], nlohmann::json::array({"dmScale=50"}));
+  EXPECT_EQ(devMode["private part"]["capacity"], 902);
+  EXPECT_EQ(devMode["settings"].front(), "GAttributeComposite 360 DocumentSettings");
+  EXPECT_NE(devMode["settings"].dump().find(" Copies: 3"), std::string::npos) << devMode["settings"].dump();
+  EXPECT_EQ(fs::file_size(file), 1172u);
+
+  const fs::path out = work_ / "converted.devmode";
+  const HostRun converted = Run("--json convert " + Quoted(file.string()) + " " + Quoted(out.string()) + " CDM_CONVERT");
+  ASSERT_EQ(converted.status, 0) << converted.out << converted.errors;
+  EXPECT_EQ((*Result(converted.Json(), "convert"))["public part"]["dmCopies"], 3);
+  EXPECT_EQ(fs::file_size(out), 1172u);
+
+  const HostRun refused = Run("convert " + Quoted(file.string()) + " " + Quoted(out.string()) + " convert351");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find("DrvConvertDevMode CDM_CONVERT351"), std::string::npos) << refused.errors;
+  EXPECT_NE(refused.errors.find("answer FALSE"), std::string::npos) << refused.errors;
+
+  const HostRun unknown = Run("devmode Office --set dmNoSuchField=1");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.errors.find("not a public DEVMODE field"), std::string::npos) << unknown.errors;
 }
 
 }  // namespace

@@ -1,0 +1,367 @@
+// DrvDocumentProperties, DrvAdvancedDocumentProperties and DrvConvertDevMode through the
+// real Z410UI.DLL, on a printer whose driver carries the Z410c model the build makes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files/FileSystem.h"
+#include "platform/modules/Module.h"
+#include "platform/modules/ModuleTable.h"
+#include "platform/modules/Modules.h"
+#include "platform/registry/Registry.h"
+#include "platform/spooler/PrinterCalls.h"
+#include "platform/system/LastError.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/World.h"
+#include "settings/devmode/DevModeCorruptions.h"
+#include "support/SpoolerFixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Layout = GDevModeLayout;
+using DocumentPropertiesCall = LONG(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+using AdvancedPropertiesCall = LONG(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW);
+using ConvertCall = BOOL(LPWSTR, PDEVMODEW, PDEVMODEW, LONG*, DWORD);
+using DescribeCall = DWORD(LPCWSTR, const DEVMODEW*, LPSTR, DWORD);
+
+constexpr const char16_t* kPrinter = u"Z410 Office";
+constexpr const char16_t* kDataFile = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410.DAT";
+constexpr DWORD kPublicOnlyFlags = 0x40100;
+constexpr const char16_t* kSwitchKey = u"SOFTWARE\\Corvanne\\KZ FA Drivers";
+
+DWORD PublicOnlyApplication() { return kPublicOnlyFlags; }
+
+DEVMODEW* AsDevMode(Bytes& bytes) { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
+const DEVMODEW& Public(const Bytes& bytes) { return *reinterpret_cast<const DEVMODEW*>(bytes.data()); }
+uint16_t U16(const Bytes& bytes, size_t at) { return devmode::test::corruption::U16(bytes, at); }
+
+// The driver's own layout, read from the bytes as an application sees them.
+bool IsCurrentLayout(const Bytes& bytes) {
+  const size_t privateAt = Layout::kPublicSize;
+  return bytes.size() >= Layout::kTotalSize && Public(bytes).dmSpecVersion == Layout::kSpecVersion &&
+         Public(bytes).dmSize == Layout::kPublicSize && Public(bytes).dmDriverExtra == Layout::kDriverExtra &&
+         U16(bytes, privateAt + Layout::kTotalAt) == Layout::kTotalSize &&
+         U16(bytes, privateAt + Layout::kHeaderSizeAt) == Layout::kHeaderSize &&
+         U16(bytes, privateAt + Layout::kFormatMarkAt) == Layout::kFormatMark &&
+         U16(bytes, privateAt + Layout::kCapacityAt) == Layout::kCapacity;
+}
+
+bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
+
+class DevModeEntryPointsTest : public plat::test::SpoolerFixture {
+ protected:
+  void SetUp() override {
+    SpoolerFixture::SetUp();
+#ifndef Z410_MODEL_DIR
+    GTEST_SKIP() << "this build makes no driver data files";
+#else
+    auto& files = plat::Current<plat::FileSystem>();
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
+    ASSERT_TRUE(in);
+    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    AddPrinter(kPrinter);
+    printer_ = Open(kPrinter, PRINTER_ACCESS_USE);
+#endif
+  }
+  void TearDown() override {
+    if (printer_ != nullptr) ClosePrinter(printer_);
+    if (module_ != nullptr) {
+      EXPECT_TRUE(FreeLibrary(module_));
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ModuleGone() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ModuleGone()) << "the keep-alive worker let the module go";
+    SpoolerFixture::TearDown();
+  }
+
+  void Load() {
+    module_ = LoadLibraryW(u"Z410UI.DLL");
+    ASSERT_NE(module_, nullptr) << GetLastError();
+  }
+  // The module started in a process whose application asks for public-only DEVMODEs.
+  void LoadForPublicOnlyApplication() {
+    ASSERT_NE(plat::Current<plat::ModuleTable>().RegisterDriverModule(
+                  u"KZBAFD32.DLL", {{"GetAppFlags", plat::ToFarProc(&PublicOnlyApplication)}}),
+              nullptr);
+    Load();
+  }
+
+  LONG DocumentProperties(Bytes* output, Bytes* input, DWORD mode) {
+    auto* call = reinterpret_cast<DocumentPropertiesCall*>(GetProcAddress(module_, "DrvDocumentProperties"));
+    std::u16string name = kPrinter;
+    return call(nullptr, printer_, name.data(), output != nullptr ? AsDevMode(*output) : nullptr,
+                input != nullptr ? AsDevMode(*input) : nullptr, mode);
+  }
+  LONG AdvancedDocumentProperties(Bytes* output) {
+    auto* call = reinterpret_cast<AdvancedPropertiesCall*>(GetProcAddress(module_, "DrvAdvancedDocumentProperties"));
+    std::u16string name = kPrinter;
+    return call(nullptr, printer_, name.data(), output != nullptr ? AsDevMode(*output) : nullptr, nullptr);
+  }
+  BOOL Convert(const char16_t* printer, Bytes* input, Bytes* output, LONG& size, DWORD mode) {
+    auto* call = reinterpret_cast<ConvertCall*>(GetProcAddress(module_, "DrvConvertDevMode"));
+    std::u16string name = printer;
+    return call(name.data(), input != nullptr ? AsDevMode(*input) : nullptr,
+                output != nullptr ? AsDevMode(*output) : nullptr, &size, mode);
+  }
+
+  // The printer's default DEVMODE as the driver writes it.
+  Bytes DefaultDevMode() {
+    Bytes devMode(Layout::kTotalSize);
+    EXPECT_EQ(DocumentProperties(&devMode, nullptr, DM_OUT_BUFFER), IDOK);
+    return devMode;
+  }
+  // The printer's stored DEVMODE, empty when it has none.
+  Bytes StoredDevMode(const char16_t* name) {
+    HANDLE printer = Open(name, PRINTER_ACCESS_USE);
+    const std::vector<BYTE> record =
+        TwoCall([&](LPBYTE buffer, DWORD size, LPDWORD needed) { return GetPrinterW(printer, 2, buffer, size, needed); });
+    ClosePrinter(printer);
+    const DEVMODEW* stored = reinterpret_cast<const PRINTER_INFO_2W*>(record.data())->pDevMode;
+    if (stored == nullptr) return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stored);
+    return Bytes(bytes, bytes + stored->dmSize + stored->dmDriverExtra);
+  }
+
+  HMODULE module_ = nullptr;
+  HANDLE printer_ = nullptr;
+};
+
+TEST_F(DevModeEntryPointsTest, DocumentPropertiesAnswersTheDevModeSizeWithoutAnOutput) {
+  Load();
+  EXPECT_EQ(DocumentProperties(nullptr, nullptr, 0), 1172);
+  EXPECT_EQ(DocumentProperties(nullptr, nullptr, DM_OUT_BUFFER), 1172);
+  Bytes output(Layout::kTotalSize, 0xAB);
+  EXPECT_EQ(DocumentProperties(&output, nullptr, 0), 1172);
+  EXPECT_EQ(output, Bytes(Layout::kTotalSize, 0xAB));
+  EXPECT_EQ(AdvancedDocumentProperties(nullptr), 1172);
+}
+
+struct SwitchCase {
+  const char* what;
+  std::optional<DWORD> userSwitch;
+  LONG size;
+};
+
+class PublicOnlySwitchTest : public DevModeEntryPointsTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+// Without "EnableDevmodeAppflag" (or with it 1) such an application gets 220 bytes; the
+// user's 0 turns the public-only DEVMODEs off.
+TEST_P(PublicOnlySwitchTest, ApplicationsWithThePublicOnlyFlagsGetThePublicPart) {
+  if (GetParam().userSwitch) {
+    ASSERT_TRUE(plat::Current<plat::Registry>().SetDword(HKEY_CURRENT_USER, kSwitchKey, u"EnableDevmodeAppflag",
+                                                          *GetParam().userSwitch));
+  }
+  LoadForPublicOnlyApplication();
+  EXPECT_EQ(DocumentProperties(nullptr, nullptr, 0), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, PublicOnlySwitchTest,
+                         ::testing::Values(SwitchCase{"NoSwitch", std::nullopt, 220}, SwitchCase{"SwitchOn", 1, 220},
+                                           SwitchCase{"SwitchOff", 0, 1172}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.what); });
+
+TEST_F(DevModeEntryPointsTest, AnOutputAloneGetsThePrintersDefaultAndAnInputIsMergedOnlyWhenAskedFor) {
+  Load();
+  const Bytes defaults = DefaultDevMode();
+  ASSERT_TRUE(IsCurrentLayout(defaults));
+  EXPECT_EQ(Public(defaults).dmCopies, 1);
+
+  Bytes input = defaults;
+  AsDevMode(input)->dmCopies = 7;
+  AsDevMode(input)->dmFields |= DM_COPIES;
+  Bytes output(Layout::kTotalSize);
+  EXPECT_EQ(DocumentProperties(&output, &input, DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(Public(output).dmCopies, 1) << "DM_IN_BUFFER was not given";
+  EXPECT_EQ(DocumentProperties(&output, &input, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(Public(output).dmCopies, 7);
+  EXPECT_TRUE(IsCurrentLayout(output));
+  EXPECT_EQ(DocumentProperties(&output, &input, DM_IN_BUFFER), IDOK) << "nothing to write is still done";
+}
+
+TEST_F(DevModeEntryPointsTest, TheResetModeLaysTheSignatureBlockOverThePrivatePart) {
+  Load();
+  Bytes output(Layout::kTotalSize, 0xAB);
+  ASSERT_EQ(DocumentProperties(&output, nullptr, 0x100A), IDOK);
+  EXPECT_EQ(Public(output).dmSize, 220);
+  EXPECT_EQ(Public(output).dmDriverExtra, 952);
+  Bytes block(152, 0);
+  std::memcpy(block.data(), "ZKZK", 4);
+  block[4] = 152;
+  EXPECT_EQ(Bytes(output.begin() + 220, output.begin() + 372), block);
+}
+
+// A public-only DEVMODE has no room for the block: the caller's 220 bytes are all it gets.
+TEST_F(DevModeEntryPointsTest, TheResetModeWritesNoBlockPastAPublicOnlyDevMode) {
+  LoadForPublicOnlyApplication();
+  ASSERT_EQ(DocumentProperties(nullptr, nullptr, 0), 220);
+  Bytes output(Layout::kTotalSize, 0xAB);
+  ASSERT_EQ(DocumentProperties(&output, nullptr, 0x100A), IDOK);
+  EXPECT_EQ(Public(output).dmSize, 220);
+  EXPECT_EQ(Public(output).dmDriverExtra, 0);
+  EXPECT_EQ(Bytes(output.begin() + 220, output.end()), Bytes(Layout::kTotalSize - 220, 0xAB));
+}
+
+// The document sheet comes with the page host; until then a prompt answers a failure.
+TEST_F(DevModeEntryPointsTest, PromptModesAnswerAFailureWithoutTouchingTheOutput) {
+  Load();
+  Bytes output(Layout::kTotalSize, 0xAB);
+  EXPECT_LT(DocumentProperties(&output, nullptr, DM_PROMPT | DM_OUT_BUFFER), 0);
+  EXPECT_EQ(AdvancedDocumentProperties(&output), 0);
+  EXPECT_EQ(output, Bytes(Layout::kTotalSize, 0xAB));
+}
+
+TEST_F(DevModeEntryPointsTest, ConvertDevModeRefusesWhatItCannotDo) {
+  Load();
+  const Bytes defaults = DefaultDevMode();
+  Bytes foreign = defaults;
+  AsDevMode(foreign)->dmDriverExtra = 0;
+  foreign.resize(Layout::kPublicSize);
+  struct Case {
+    const char* what;
+    DWORD mode;
+    Bytes input;
+    LONG size;
+    DWORD error;
+    LONG sizeAfter;
+  };
+  const Case cases[] = {
+      {"CDM_CONVERT351", CDM_CONVERT351, defaults, 1172, 0, 1172},
+      {"an unknown mode", 8, defaults, 1172, 0, 1172},
+      {"CDM_DRIVER_DEFAULT into 220 bytes", CDM_DRIVER_DEFAULT, {}, 220, ERROR_INSUFFICIENT_BUFFER, 1172},
+      {"CDM_CONVERT of a public-only DEVMODE", CDM_CONVERT, foreign, 1172, ERROR_INVALID_PARAMETER, 1172},
+      {"CDM_CONVERT into 220 bytes", CDM_CONVERT, defaults, 220, ERROR_INSUFFICIENT_BUFFER, 1172},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes input = c.input;
+    Bytes output = defaults;
+    LONG size = c.size;
+    SetLastError(0);
+    EXPECT_FALSE(Convert(kPrinter, input.empty() ? nullptr : &input, &output, size, c.mode));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(size, c.sizeAfter);
+    EXPECT_EQ(output, defaults);
+  }
+  LONG size = 1172;
+  SetLastError(0);
+  EXPECT_FALSE(Convert(kPrinter, nullptr, nullptr, size, CDM_CONVERT));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(DevModeEntryPointsTest, DriverDefaultOnANewPrinterStoresItsDefaultAndWritesIt) {
+  Load();
+  ASSERT_TRUE(StoredDevMode(kPrinter).empty());
+  Bytes output(Layout::kTotalSize);
+  LONG size = 1172;
+  ASSERT_TRUE(Convert(kPrinter, nullptr, &output, size, CDM_DRIVER_DEFAULT)) << GetLastError();
+  EXPECT_EQ(size, 1172);
+  EXPECT_TRUE(IsCurrentLayout(output));
+  EXPECT_EQ(StoredDevMode(kPrinter), output);
+  EXPECT_EQ(DefaultDevMode(), output) << "the stored default is the one applications get";
+}
+
+TEST_F(DevModeEntryPointsTest, ConvertTakesACallersDevModeOfThisDriver) {
+  Load();
+  Bytes input = DefaultDevMode();
+  AsDevMode(input)->dmCopies = 3;
+  AsDevMode(input)->dmPaperSize = DMPAPER_A4;
+  AsDevMode(input)->dmFields |= DM_COPIES | DM_PAPERSIZE;
+  Bytes output = DefaultDevMode();
+  LONG size = 2000;
+  ASSERT_TRUE(Convert(kPrinter, &input, &output, size, CDM_CONVERT)) << GetLastError();
+  EXPECT_EQ(size, 1172);
+  EXPECT_EQ(Public(output).dmCopies, 3);
+  EXPECT_EQ(Public(output).dmPaperSize, DMPAPER_A4);
+  EXPECT_TRUE(IsCurrentLayout(output));
+}
+
+TEST_F(DevModeEntryPointsTest, ConvertFailsForAPrinterThatCannotBeOpened) {
+  Load();
+  Bytes output(Layout::kTotalSize, 0xAB);
+  LONG size = 1172;
+  EXPECT_FALSE(Convert(u"No Such Printer", nullptr, &output, size, CDM_DRIVER_DEFAULT));
+  EXPECT_EQ(output, Bytes(Layout::kTotalSize, 0xAB));
+}
+
+TEST_F(DevModeEntryPointsTest, TheSettingsOfADevModeAreDescribedForHosts) {
+  Load();
+  auto* describe = reinterpret_cast<DescribeCall*>(GetProcAddress(module_, "KZDrv_DescribeDevMode"));
+  ASSERT_NE(describe, nullptr);
+  Bytes input = DefaultDevMode();
+  AsDevMode(input)->dmCopies = 4;
+  AsDevMode(input)->dmFields |= DM_COPIES;
+  Bytes devMode(Layout::kTotalSize);
+  ASSERT_EQ(DocumentProperties(&devMode, &input, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+
+  const DWORD needed = describe(kPrinter, AsDevMode(devMode), nullptr, 0);
+  ASSERT_GT(needed, 1u);
+  std::string text(needed, '#');
+  EXPECT_EQ(describe(kPrinter, AsDevMode(devMode), text.data(), needed - 1), needed);
+  EXPECT_EQ(text, std::string(needed, '#')) << "nothing is written into too small a buffer";
+  EXPECT_EQ(describe(kPrinter, AsDevMode(devMode), text.data(), needed), needed);
+  EXPECT_EQ(text.back(), '\0');
+  EXPECT_EQ(text.rfind("GAttributeComposite 360 DocumentSettings\n", 0), 0u) << text;
+  EXPECT_NE(text.find(" Copies: 4\n"), std::string::npos) << text;
+
+  Bytes publicOnly(devMode.begin(), devMode.begin() + Layout::kPublicSize);
+  AsDevMode(publicOnly)->dmDriverExtra = 0;
+  EXPECT_EQ(describe(kPrinter, AsDevMode(publicOnly), nullptr, 0), 0u);
+}
+
+// The damaged DEVMODEs of the handler's table through both entry points. The good DEVMODE
+// carries A4 only in its packed settings (the public part says Letter without
+// DM_PAPERSIZE), so the paper written back tells whether they were taken.
+TEST_F(DevModeEntryPointsTest, DamagedDevModesAreMergedAsFarAsTheyAreValid) {
+  Load();
+  const Bytes defaults = DefaultDevMode();
+  ASSERT_EQ(Public(defaults).dmPaperSize, DMPAPER_LETTER);
+  Bytes good = defaults;
+  AsDevMode(good)->dmCopies = 5;
+  AsDevMode(good)->dmPaperSize = DMPAPER_A4;
+  AsDevMode(good)->dmFields |= DM_COPIES | DM_PAPERSIZE;
+  ASSERT_EQ(DocumentProperties(&good, &good, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  ASSERT_EQ(Public(good).dmPaperSize, DMPAPER_A4);
+  AsDevMode(good)->dmPaperSize = DMPAPER_LETTER;
+  AsDevMode(good)->dmFields &= ~DM_PAPERSIZE;
+
+  for (const devmode::test::Corruption& corruption : devmode::test::DevModeCorruptions()) {
+    SCOPED_TRACE(corruption.what);
+    const SHORT paper = corruption.privateSettings ? DMPAPER_A4 : DMPAPER_LETTER;
+    Bytes input = devmode::test::Damaged(good, corruption);
+    // The Z410 models set no copies limit.
+    const SHORT copies = corruption.copiesOverLimit ? Public(input).dmCopies : corruption.copies;
+    Bytes output(Layout::kTotalSize);
+    ASSERT_EQ(DocumentProperties(&output, &input, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_TRUE(IsCurrentLayout(output));
+    EXPECT_EQ(Public(output).dmCopies, copies);
+    EXPECT_EQ(Public(output).dmPaperSize, paper);
+
+    Bytes converted = defaults;
+    LONG size = 1172;
+    SetLastError(0);
+    const BOOL answer = Convert(kPrinter, &input, &converted, size, CDM_CONVERT);
+    EXPECT_EQ(answer, corruption.currentLayout ? TRUE : FALSE);
+    if (corruption.currentLayout) {
+      EXPECT_TRUE(IsCurrentLayout(converted));
+      EXPECT_EQ(Public(converted).dmCopies, copies);
+      EXPECT_EQ(Public(converted).dmPaperSize, paper);
+    } else {
+      EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+      EXPECT_EQ(converted, defaults) << "a refused DEVMODE changes nothing";
+    }
+  }
+}
+
+}  // namespace

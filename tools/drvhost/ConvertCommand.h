@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Report.h"
+
+// drvhost convert: a DEVMODE kept in a file converted by the driver of the printer it names
+// (its dmDeviceName), as the spooler asks DrvConvertDevMode, into the printer's current
+// DEVMODE; the result written to a file.
+class ConvertCommand {
+ public:
+  // MODE: CDM_CONVERT, CDM_CONVERT351, CDM_DRIVER_DEFAULT, their numbers, or convert,
+  // convert351, default. A refused conversion is a HostFailure naming the last error.
+  static Report::Value Run(const std::string& in, const std::string& out, const std::string& mode);
+  // The conversion of the DEVMODE in memory; its report in `report`.
+  static std::vector<uint8_t> Convert(const std::vector<uint8_t>& input, const std::string& mode,
+                                      Report::Value& report);
+  // The printer's own DEVMODE with two copies converted, and its driver default, as the
+  // full run shows them.
+  static Report::Value OnPrinter(const std::string& printer);
+};

@@ -1,0 +1,238 @@
+#include "DevModeFields.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string_view>
+
+#include "DriverModule.h"
+#include "EntryPointTypes.h"
+#include "HostFailure.h"
+#include "platform/Windows.h"
+#include "platform/text/TextConversion.h"
+
+namespace {
+
+enum class Kind { Text, Word, Short, Dword };
+
+struct Field {
+  std::string_view name;
+  size_t at;
+  Kind kind;
+  DWORD flag;  // 0: dmFields has no flag for it
+};
+
+constexpr Field kFields[] = {
+    {"dmDeviceName", offsetof(DEVMODEW, dmDeviceName), Kind::Text, 0},
+    {"dmSpecVersion", offsetof(DEVMODEW, dmSpecVersion), Kind::Word, 0},
+    {"dmDriverVersion", offsetof(DEVMODEW, dmDriverVersion), Kind::Word, 0},
+    {"dmSize", offsetof(DEVMODEW, dmSize), Kind::Word, 0},
+    {"dmDriverExtra", offsetof(DEVMODEW, dmDriverExtra), Kind::Word, 0},
+    {"dmFields", offsetof(DEVMODEW, dmFields), Kind::Dword, 0},
+    {"dmOrientation", offsetof(DEVMODEW, dmOrientation), Kind::Short, DM_ORIENTATION},
+    {"dmPaperSize", offsetof(DEVMODEW, dmPaperSize), Kind::Short, DM_PAPERSIZE},
+    {"dmPaperLength", offsetof(DEVMODEW, dmPaperLength), Kind::Short, DM_PAPERLENGTH},
+    {"dmPaperWidth", offsetof(DEVMODEW, dmPaperWidth), Kind::Short, DM_PAPERWIDTH},
+    {"dmScale", offsetof(DEVMODEW, dmScale), Kind::Short, DM_SCALE},
+    {"dmCopies", offsetof(DEVMODEW, dmCopies), Kind::Short, DM_COPIES},
+    {"dmDefaultSource", offsetof(DEVMODEW, dmDefaultSource), Kind::Short, DM_DEFAULTSOURCE},
+    {"dmPrintQuality", offsetof(DEVMODEW, dmPrintQuality), Kind::Short, DM_PRINTQUALITY},
+    {"dmColor", offsetof(DEVMODEW, dmColor), Kind::Short, DM_COLOR},
+    {"dmDuplex", offsetof(DEVMODEW, dmDuplex), Kind::Short, DM_DUPLEX},
+    {"dmYResolution", offsetof(DEVMODEW, dmYResolution), Kind::Short, DM_YRESOLUTION},
+    {"dmTTOption", offsetof(DEVMODEW, dmTTOption), Kind::Short, DM_TTOPTION},
+    {"dmCollate", offsetof(DEVMODEW, dmCollate), Kind::Short, DM_COLLATE},
+    {"dmFormName", offsetof(DEVMODEW, dmFormName), Kind::Text, DM_FORMNAME},
+    {"dmLogPixels", offsetof(DEVMODEW, dmLogPixels), Kind::Word, DM_LOGPIXELS},
+    {"dmBitsPerPel", offsetof(DEVMODEW, dmBitsPerPel), Kind::Dword, DM_BITSPERPEL},
+    {"dmPelsWidth", offsetof(DEVMODEW, dmPelsWidth), Kind::Dword, DM_PELSWIDTH},
+    {"dmPelsHeight", offsetof(DEVMODEW, dmPelsHeight), Kind::Dword, DM_PELSHEIGHT},
+    {"dmNup", offsetof(DEVMODEW, dmNup), Kind::Dword, DM_NUP},
+    {"dmDisplayFrequency", offsetof(DEVMODEW, dmDisplayFrequency), Kind::Dword, DM_DISPLAYFREQUENCY},
+    {"dmICMMethod", offsetof(DEVMODEW, dmICMMethod), Kind::Dword, DM_ICMMETHOD},
+    {"dmICMIntent", offsetof(DEVMODEW, dmICMIntent), Kind::Dword, DM_ICMINTENT},
+    {"dmMediaType", offsetof(DEVMODEW, dmMediaType), Kind::Dword, DM_MEDIATYPE},
+    {"dmDitherType", offsetof(DEVMODEW, dmDitherType), Kind::Dword, DM_DITHERTYPE},
+    {"dmReserved1", offsetof(DEVMODEW, dmReserved1), Kind::Dword, 0},
+    {"dmReserved2", offsetof(DEVMODEW, dmReserved2), Kind::Dword, 0},
+    {"dmPanningWidth", offsetof(DEVMODEW, dmPanningWidth), Kind::Dword, DM_PANNINGWIDTH},
+    {"dmPanningHeight", offsetof(DEVMODEW, dmPanningHeight), Kind::Dword, DM_PANNINGHEIGHT},
+};
+constexpr size_t kTextCharacters = 32;
+constexpr size_t kPublicSize = sizeof(DEVMODEW);
+
+// The private part's header fields of the driver's own layout, from the start of the part.
+struct PrivateField {
+  std::string_view name;
+  size_t at;
+};
+constexpr PrivateField kPrivateFields[] = {
+    {"total size", 0},   {"header size", 2},  {"time offset", 40},     {"format mark", 42},
+    {"second format mark", 44}, {"packed length", 46}, {"capacity", 48},
+};
+constexpr size_t kPrivateHeaderSize = 46;
+constexpr size_t kDriverNameAt = 4;
+constexpr size_t kDriverNameBytes = 32;
+constexpr size_t kReservedAt = 36;
+constexpr std::string_view kResetSignature = "ZKZK";
+
+uint32_t Read(const std::vector<uint8_t>& bytes, size_t at, size_t width) {
+  uint32_t value = 0;
+  for (size_t i = width; i > 0; --i) value = value << 8 | bytes.at(at + i - 1);
+  return value;
+}
+
+void Write(std::vector<uint8_t>& bytes, size_t at, size_t width, uint32_t value) {
+  for (size_t i = 0; i < width; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+size_t WidthOf(Kind kind) { return kind == Kind::Dword ? 4 : 2; }
+
+std::string TextAt(const std::vector<uint8_t>& bytes, size_t at) {
+  std::u16string text;
+  for (size_t i = 0; i < kTextCharacters; ++i) {
+    const auto c = static_cast<char16_t>(Read(bytes, at + 2 * i, 2));
+    if (c == 0) break;
+    text += c;
+  }
+  return plat::ToUtf8(text);
+}
+
+Report::Value FieldValue(const std::vector<uint8_t>& bytes, const Field& field) {
+  if (field.kind == Kind::Text) return TextAt(bytes, field.at);
+  const uint32_t raw = Read(bytes, field.at, WidthOf(field.kind));
+  if (field.kind == Kind::Short) return static_cast<int16_t>(raw);
+  return raw;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower;
+}
+
+const Field& FieldNamed(const std::string& name) {
+  const std::string wanted = Lower(name.rfind("dm", 0) == 0 || name.rfind("DM", 0) == 0 ? name : "dm" + name);
+  const auto* found = std::find_if(std::begin(kFields), std::end(kFields),
+                                   [&](const Field& field) { return Lower(field.name) == wanted; });
+  if (found == std::end(kFields)) throw HostFailure("changing the DEVMODE", name, "not a public DEVMODE field");
+  return *found;
+}
+
+int64_t Number(const std::string& text, const std::string& assignment) {
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw HostFailure("changing the DEVMODE", assignment, "the value is not a number");
+  }
+  return value;
+}
+
+Report::Value PrivatePart(const std::vector<uint8_t>& bytes, size_t at, size_t extra) {
+  if (extra >= kResetSignature.size() + 2 &&
+      std::equal(kResetSignature.begin(), kResetSignature.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
+    return {{"reset block", {{"signature", std::string(kResetSignature)}, {"size", Read(bytes, at + 4, 2)}}}};
+  }
+  if (extra < kPrivateHeaderSize) return {{"bytes", extra}};
+  Report::Value fields = {{"bytes", extra}};
+  std::string name;
+  for (size_t i = 0; i < kDriverNameBytes && bytes[at + kDriverNameAt + i] != 0; ++i) {
+    name += static_cast<char>(bytes[at + kDriverNameAt + i]);
+  }
+  fields["driver name"] = name;
+  fields["reserved value"] = Read(bytes, at + kReservedAt, 4);
+  for (const PrivateField& field : kPrivateFields) {
+    const uint32_t value = Read(bytes, at + field.at, 2);
+    fields[std::string(field.name)] =
+        field.name == "time offset" ? Report::Value(static_cast<int16_t>(value)) : Report::Value(value);
+  }
+  return fields;
+}
+
+}  // namespace
+
+Report::Value DevModeFields::Describe(const std::vector<uint8_t>& devMode) {
+  if (devMode.size() < offsetof(DEVMODEW, dmFields)) {
+    throw HostFailure("reading the DEVMODE", std::to_string(devMode.size()) + " bytes", "shorter than its header");
+  }
+  const size_t size = Read(devMode, offsetof(DEVMODEW, dmSize), 2);
+  const size_t extra = Read(devMode, offsetof(DEVMODEW, dmDriverExtra), 2);
+  if (devMode.size() < size + extra) {
+    throw HostFailure("reading the DEVMODE", std::to_string(devMode.size()) + " bytes",
+                      "it declares " + std::to_string(size + extra));
+  }
+  const DWORD flags = Read(devMode, offsetof(DEVMODEW, dmFields), 4);
+  Report::Value fields = Report::Value::object();
+  Report::Value flagged = Report::Value::array();
+  for (const Field& field : kFields) {
+    if (field.at + WidthOf(field.kind) > size) break;
+    fields[std::string(field.name)] = FieldValue(devMode, field);
+    if ((flags & field.flag) != 0) flagged.push_back(std::string(field.name));
+  }
+  Report::Value result = {{"public part", std::move(fields)}, {"dmFields names", std::move(flagged)}};
+  result["private part"] = PrivatePart(devMode, size, extra);
+  return result;
+}
+
+void DevModeFields::Set(std::vector<uint8_t>& devMode, const std::string& assignment) {
+  const size_t equals = assignment.find('=');
+  if (equals == std::string::npos) throw HostFailure("changing the DEVMODE", assignment, "expected field=value");
+  const Field& field = FieldNamed(assignment.substr(0, equals));
+  const std::string value = assignment.substr(equals + 1);
+  if (field.flag == 0) throw HostFailure("changing the DEVMODE", assignment, "a field of the record's layout");
+  if (devMode.size() < kPublicSize) throw HostFailure("changing the DEVMODE", assignment, "the record is too short");
+  if (field.kind == Kind::Text) {
+    const std::u16string text = plat::FromUtf8(value);
+    if (text.size() >= kTextCharacters) throw HostFailure("changing the DEVMODE", assignment, "longer than 31 characters");
+    for (size_t i = 0; i < kTextCharacters; ++i) Write(devMode, field.at + 2 * i, 2, i < text.size() ? text[i] : 0);
+  } else {
+    const int64_t number = Number(value, assignment);
+    const bool fits = field.kind == Kind::Short ? number >= std::numeric_limits<int16_t>::min() &&
+                                                      number <= std::numeric_limits<int16_t>::max()
+                                                : number >= 0 && number <= (field.kind == Kind::Word ? 0xFFFF : 0xFFFFFFFF);
+    if (!fits) throw HostFailure("changing the DEVMODE", assignment, "the value does not fit the field");
+    Write(devMode, field.at, WidthOf(field.kind), static_cast<uint32_t>(number));
+  }
+  Write(devMode, offsetof(DEVMODEW, dmFields), 4, Read(devMode, offsetof(DEVMODEW, dmFields), 4) | field.flag);
+}
+
+Report::Value DevModeFields::ValueOf(const std::vector<uint8_t>& devMode, const std::string& name) {
+  const Field& field = FieldNamed(name);
+  const size_t size = devMode.size() < kPublicSize ? 0 : Read(devMode, offsetof(DEVMODEW, dmSize), 2);
+  if (field.at + WidthOf(field.kind) > std::min(size, devMode.size())) return nullptr;
+  return FieldValue(devMode, field);
+}
+
+std::vector<uint8_t> DevModeFields::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw HostFailure("reading a DEVMODE", path, "the file cannot be opened");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void DevModeFields::WriteFile(const std::string& path, const std::vector<uint8_t>& devMode) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(devMode.data()), static_cast<std::streamsize>(devMode.size()));
+  if (!out) throw HostFailure("writing a DEVMODE", path, "the file cannot be written");
+}
+
+Report::Value DevModeFields::Settings(const DriverModule& module, const std::u16string& printer,
+                                      const std::vector<uint8_t>& devMode) {
+  const auto describe = module.Export<entry::KZDrvDescribeDevMode>("KZDrv_DescribeDevMode");
+  const auto* record = reinterpret_cast<const DEVMODEW*>(devMode.data());
+  const DWORD needed = describe(printer.c_str(), record, nullptr, 0);
+  Report::Value lines = Report::Value::array();
+  if (needed == 0) return lines;
+  std::string text(needed, '\0');
+  if (describe(printer.c_str(), record, text.data(), needed) != needed) return lines;
+  text.resize(needed - 1);
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Report.h"
+
+class DriverModule;
+
+// A DEVMODE as the host shows and changes it: the public fields by their names, the private
+// part's header (the driver's layout, or the reset block some callers get), field by field.
+class DevModeFields {
+ public:
+  // Every public field with its value, the fields dmFields names, then the private part.
+  // Only the bytes the record declares (dmSize + dmDriverExtra) are read; a record shorter
+  // than that is a HostFailure.
+  static Report::Value Describe(const std::vector<uint8_t>& devMode);
+  // Sets one public field from "name=value" (the name with or without its "dm" prefix,
+  // letter case ignored) and flags it in dmFields; a name or value it cannot take is a
+  // HostFailure.
+  static void Set(std::vector<uint8_t>& devMode, const std::string& assignment);
+  // The settings tree of the DEVMODE's private part as the printer's driver module decodes
+  // it (KZDrv_DescribeDevMode), one object a line; empty when it holds none of the driver's.
+  static Report::Value Settings(const DriverModule& module, const std::u16string& printer,
+                                const std::vector<uint8_t>& devMode);
+  // The value of one public field as Describe shows it (null past the record's dmSize).
+  static Report::Value ValueOf(const std::vector<uint8_t>& devMode, const std::string& name);
+
+  // A DEVMODE kept in a file of the host; a file that cannot be read or written is a
+  // HostFailure.
+  static std::vector<uint8_t> ReadFile(const std::string& path);
+  static void WriteFile(const std::string& path, const std::vector<uint8_t>& devMode);
+};
