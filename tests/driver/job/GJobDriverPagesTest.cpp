@@ -166,5 +166,19 @@ TEST_F(JobDriverTest, ScaledPagesAreMarkedAndGetOneEmptyCommandEach) {
   }
 }
 
+TEST_F(JobDriverTest, SetMediaRotationTakesThePoolsMediumAtTheNewRotation) {
+  LOAD_MODEL_OR_SKIP("z410c", kPclXl);
+  UseSettings(Options({}));
+  GMedia media("Letter", GPoint(6600, 5100), GPoint(6400, 4900), GPoint(100, 100), 90, kLetter, 600, 600,
+               attr::kPageMedia, 0, "", "Bond");
+  driver_->SetMediaRotation(media, 0);
+  EXPECT_EQ(media.Rotation(), 0);
+  EXPECT_EQ(media.Size(), GPoint(5100, 6600));
+  EXPECT_EQ(media.Id(), attr::kPageMedia);
+  EXPECT_STREQ(media.MediaType().Data(), "Bond");
+  driver_->SetMediaRotation(media, 270);  // the pool has no medium turned so: unchanged
+  EXPECT_EQ(media.Rotation(), 0);
+}
+
 }  // namespace
 }  // namespace driver::test

@@ -7,6 +7,9 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/colour/GrayConversion.h"
+#include "model/core/MPersistentComposite.h"
+#include "model/values/GBinaryData.h"
 #include "writers/WriterClassIds.h"
 
 namespace driver::test {
@@ -125,6 +128,33 @@ TEST_F(JobDriverTest, TheJobSettingsTellADirectlyConnectedPrinter) {
     std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
     const std::u16string port(c.port);
     EXPECT_EQ(driver::ValueOf(job.get(), attr::kPDLItem1012), c.kind) << std::string(port.begin(), port.end());
+  }
+}
+
+// The quality preset 22 renders gray through the configured tables, others through the fixed
+// weighting; a conversion whose data the configuration lacks falls back to the fixed one.
+TEST_F(JobDriverTest, TheQualityPresetSelectsTheGrayConversion) {
+  LOAD_MODEL_OR_SKIP("z410c", kPclXl);
+  static uint8_t weights[kGrayWeightBytes] = {8, 76, 151, 28};
+  static uint8_t tables[kGrayTableBytes] = {};
+  UseSettings(Options({}));
+  driver_->SetGrayConversion(2);
+  EXPECT_EQ(driver_->GetGrayConversion(), &GrayFromRGBFixed);
+  auto* data = new MPersistentComposite(attr::kGrayConversionData);
+  data->Add(new GBinaryData(weights, sizeof(weights), 0, attr::kGrayWeightsData));
+  data->Add(new GBinaryData(tables, sizeof(tables), 0, attr::kGrayTablesData));
+  driver_->GetConfiguration()->Add(data);
+  driver_->SetGrayConversion(2);
+  EXPECT_EQ(driver_->GetGrayConversion(), &GrayFromRGBWeighted);
+  struct Case {
+    int16_t preset;
+    GrayConversion conversion;
+  };
+  for (const Case& c : {Case{22, &GrayFromRGBTables}, Case{5, &GrayFromRGBFixed}}) {
+    UseSettings(Options({{attr::kQualityPresetChoice, c.preset}}));
+    std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
+    EXPECT_EQ(driver::ValueOf(job.get(), attr::kQualityPresetChoice), c.preset);
+    EXPECT_EQ(driver_->GetGrayConversion(), c.conversion) << c.preset;
   }
 }
 

@@ -57,15 +57,19 @@ class KeepingTarget : public GJobTarget {
 };
 
 TEST_F(JobDriverTest, AJobPutsItsCommandsThroughThePrinterWithStatesFromTheSettings) {
-  LOAD_MODEL_OR_SKIP("z410c", kPclXl);
-  UseSettings(WithText(Options({{attr::kInputBin, 3}, {attr::kCopies, 2}}), attr::kMediaType, "Bond"));
-  PrintJob(2);
-  EXPECT_EQ(*log_, (Log{"StartDocument jobCopies=1 port=1", "StartPage bin=3 media=Letter/Bond duplex=0",
-                        "EndPage pageCopies=2", "StartPage bin=3 media=Letter/Bond duplex=0", "EndPage pageCopies=2",
-                        "EndDocument"}));
-  EXPECT_EQ(driver_->JobState(), 0);
-  EXPECT_EQ(driver_->PageCount(), 2);
-  EXPECT_EQ(driver_->BeginDocument(0), GJobDriver::kDocumentAlreadyStarted);
+  for (const char* model : {"z410c", "z410"}) {
+    log_->clear();
+    LOAD_MODEL_OR_SKIP(model, kPclXl);
+    UseSettings(WithText(Options({{attr::kInputBin, 3}, {attr::kCopies, 2}}), attr::kMediaType, "Bond"));
+    PrintJob(2);
+    EXPECT_EQ(*log_, (Log{"StartDocument jobCopies=1 port=1", "StartPage bin=3 media=Letter/Bond duplex=0",
+                          "EndPage pageCopies=2", "StartPage bin=3 media=Letter/Bond duplex=0",
+                          "EndPage pageCopies=2", "EndDocument"}))
+        << model;
+    EXPECT_EQ(driver_->JobState(), 0);
+    EXPECT_EQ(driver_->PageCount(), 2);
+    EXPECT_EQ(driver_->BeginDocument(0), GJobDriver::kDocumentAlreadyStarted);
+  }
 }
 
 // First pages take the first-page source and media type; duplex makes the first sheet's
