@@ -93,7 +93,10 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // A document start whose job state is the job settings; clears the scaled-page marks.
   [[nodiscard]] GDocumentStart* CreateDocumentStart(const OLWString& documentName, const OLWString& outputName);
   [[nodiscard]] GDocumentEnd* CreateDocumentEnd();
-  // The next page's start: counts the page and builds its state (see the .cpp).
+  // The next page's start. Counts the page; its state holds the page settings with the
+  // printing settings' orientation, paper size, resolution and duplex, the paper source of
+  // a first or a later page, the page media for the paper size with the matching media type,
+  // and duplex for a letterhead first page; with scaling support the page's scale is taken.
   [[nodiscard]] GPageStart* CreatePageStart();
   // A page end carrying PageCopies.
   [[nodiscard]] GPageEnd* CreatePageEnd();
