@@ -1,0 +1,186 @@
+#include "driver/job/GJobDriver.h"
+
+#include <memory>
+
+#include "driver/GDriverServer.h"
+#include "driver/GOSFactory.h"
+#include "driver/job/JobSettingsEdit.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GState.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "pipeline/GCommand.h"
+#include "pipeline/GCommandRef.h"
+#include "pipeline/GOutputChannel.h"
+#include "pipeline/GPeripheral.h"
+#include "pipeline/commands/GDocumentEnd.h"
+#include "pipeline/commands/GDocumentStart.h"
+#include "pipeline/commands/GErrorCommand.h"
+#include "pipeline/commands/GJobAbort.h"
+#include "pipeline/commands/GNoCommand.h"
+#include "pipeline/commands/GPageEnd.h"
+#include "pipeline/commands/GPageStart.h"
+#include "pipeline/commands/GPassThroughCommand.h"
+
+namespace {
+
+// The code of the first error command in what came back from the chain (the command
+// itself, or a composite's children depth first); 0 when there is none.
+uint16_t FirstErrorCode(GCommand* result) {
+  if (result == nullptr) return 0;
+  if (const auto* error = dynamic_cast<const GErrorCommand*>(result)) return error->ErrorCode();
+  if (result->AsComposite() == nullptr) return 0;
+  std::unique_ptr<MCountedPtrIterator> children(result->NewIterator());
+  while (children && children->Advance()) {
+    if (const uint16_t code = FirstErrorCode(dynamic_cast<GCommand*>(children->Current()))) return code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+GJobDriver::GJobDriver() {
+  if (GOSFactory* factory = GOSFactory::Instance()) output_ = factory->CreateJobOutput();
+}
+
+GJobDriver::~GJobDriver() = default;
+
+void GJobDriver::ResetJob() {
+  documentStarted_ = 0;
+  documentEnded_ = 0;
+  jobState_ = 0;
+  pageCount_ = 0;
+  pagePending_ = 0;
+  jobSettings_.reset();
+  scaleX_ = 1.0F;
+  scaleY_ = 1.0F;
+  pageScaled_ = 0;
+  noCommandPage_ = -1;
+  letterheadBackPage_ = 0;
+}
+
+void GJobDriver::BindToPrinter(const GPrinterKey* key) {
+  GDriver::BindToPrinter(key);
+  ResetJob();
+  settings_.reset();
+  forwarder_.SetMarker(nullptr);
+}
+
+void GJobDriver::PrepareForReuse() {
+  ResetJob();
+  trueTypeAsBitmap_ = 0;
+  textAsBlack_ = 0;
+  renderingMode_ = kNotStarted;
+  passThrough_ = 0;
+  forwarder_.SetMarker(nullptr);
+  forwarder_.DropTarget();
+}
+
+uint32_t GJobDriver::Handle() const {
+  GDriverServer::Handle handle = 0;
+  GDriverServer* server = GDriverServer::Instance();
+  if (server == nullptr || !server->FindJobDriverHandle(handle, this)) return 0;
+  return handle;
+}
+
+int16_t GJobDriver::GetDefaultMediaForLocale() const {
+  return const_cast<GJobDriver*>(this)->GDriver::GetDefaultMediaForLocale();
+}
+
+uint32_t GJobDriver::GetPrinterDword(const OLWString& name, uint32_t defaultValue) {
+  GOSFactory* factory = GOSFactory::Instance();
+  return factory == nullptr ? defaultValue : factory->GetPrinterDword(this, name, defaultValue);
+}
+
+void GJobDriver::SetDocumentNames(const OLWString& documentName, const OLWString& outputName) {
+  documentName_ = documentName;
+  outputName_ = outputName;
+}
+
+int32_t GJobDriver::IsRasterMode(int32_t flag) const {
+  return renderingMode_ == kRaster || (renderingMode_ == kGrayRaster && flag == 0) ? 1 : 0;
+}
+
+uint16_t GJobDriver::CreatePassThroughCommand(const uint8_t* data, size_t length, uint16_t writerKind, bool mark,
+                                              bool hold, bool immediate) {
+  auto command = std::make_unique<GPassThroughCommand>(data, length, writerKind, 0);
+  if (command->WasRefused()) return GPassThroughCommand::kDataTooLong;
+  // The command may outlive the caller's buffer: a target may keep it, or it may wait as
+  // the busy marker.
+  if (command->TakeOwnership() == 0) return kNoMemory;
+  if (mark) {
+    auto* state = new GState(0);
+    state->Add(new GValueAttribute(1, attr::kPSItem601));
+    command->SetState(state);
+  }
+  if (hold) forwarder_.SetMarker(command.get());
+  return postScript_ == 0 || immediate ? Send(command.release()) : Put(command.release());
+}
+
+GDocumentStart* GJobDriver::CreateDocumentStart(const OLWString& documentName, const OLWString& outputName) {
+  pageScaled_ = 0;
+  noCommandPage_ = -1;
+  auto* command = new GDocumentStart(documentName, OLCString(), outputName, this,
+                                     driver::job::NewStateFrom(JobSettings(), GPeripheral::kJobStateId), 0);
+  if (output_) command->SetChannel(output_.get());
+  return command;
+}
+
+GDocumentEnd* GJobDriver::CreateDocumentEnd() { return new GDocumentEnd(0); }
+
+void GJobDriver::DropMarker(const GCommand* command) {
+  if (forwarder_.Marker() == command) forwarder_.SetMarker(nullptr);
+}
+
+uint16_t GJobDriver::Send(GCommand* command) {
+  GCommandRef held(command);
+  uint16_t status = documentStarted_ == 0 ? BeginDocument(0) : 0;
+  if (status == 0 && pagePending_ != 0) status = FlushPendingPage();
+  if (status != 0) {
+    DropMarker(command);
+    return status;
+  }
+  return Put(held.ReleaseWithoutDelete());
+}
+
+uint16_t GJobDriver::Put(GCommand* command) {
+  if (command == nullptr) return 0;
+  GCommandRef held(command);
+  if (const uint16_t status = forwarder_.Release(*command)) return status;
+  auto* printer = dynamic_cast<GPeripheral*>(GetPrinter());
+  if (printer == nullptr) return kNoPrinter;
+  const GCommandRef result(printer->PutCommand(command));
+  const uint16_t status = FirstErrorCode(result.Get());
+  if (status != 0) {
+    const GCommandRef aborted(printer->PutCommand(new GJobAbort(0)));
+    jobState_ = kJobFailed;
+  }
+  return status;
+}
+
+uint16_t GJobDriver::BeginDocument(int32_t) {
+  if (documentStarted_ != 0) return kDocumentAlreadyStarted;
+  documentStarted_ = 1;
+  const uint16_t status = Put(CreateDocumentStart(documentName_, outputName_));
+  if (status != 0) jobState_ = kJobFailed;
+  return status;
+}
+
+uint16_t GJobDriver::FlushPendingPage() {
+  if (pagePending_ == 0) return 0;
+  pagePending_ = 0;
+  return Put(CreatePageStart());
+}
+
+uint16_t GJobDriver::SendNoCommand() {
+  if (scalingSupport_ == 0 || noCommandPage_ == pageCount_) return 0;
+  noCommandPage_ = pageCount_;
+  return Send(new GNoCommand(0));
+}
+
+uint16_t GJobDriver::ApplyLetterheadMedia() {
+  if (letterheadBackPage_ == 0) return 0;
+  letterheadBackPage_ = 0;
+  const uint16_t status = Put(CreatePageStart());
+  return status != 0 ? status : Put(CreatePageEnd());
+}

@@ -1,0 +1,240 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "driver/GDriver.h"
+#include "driver/job/GJobForwarder.h"
+#include "model/colour/GrayConversion.h"
+#include "ol/strings/OLWString.h"
+#include "pipeline/services/JobDriver.h"
+
+class GCommand;
+class GDocumentEnd;
+class GDocumentStart;
+class GMedia;
+class GOutputChannel;
+class GPageEnd;
+class GPageStart;
+class MPersistentObject;
+
+// The per-printer driver object of the print side, over the same driver base as the UI
+// driver object. It turns a job's settings into the job and page states of the commands
+// that the printer's peripheral chain executes, decides at job start how the job is
+// rendered, keeps the page count and the page-dependent choices (first-page paper source
+// and media type, duplex, n-up, scaling) and puts every command through the forwarding
+// object to the printer, turning error commands that come back into the job's status.
+//
+// The settings it works from are a copy of the DEVMODE handler's (ReloadSettings), so
+// that the copies it adds for the job never reach the handler. The print side derives
+// from it and supplies the remaining driver-base operations.
+class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
+ public:
+  enum RenderingMode : int32_t { kNotStarted = 0, kNormal = 1, kGrayRaster = 2, kRaster = 3 };
+  // The job state after a command failed.
+  static constexpr int32_t kJobFailed = 3;
+  // BeginDocument after the document started.
+  static constexpr uint16_t kDocumentAlreadyStarted = 403;
+  // Put without a printer in the model.
+  static constexpr uint16_t kNoPrinter = 1;
+  // Pass-through data that could not be copied.
+  static constexpr uint16_t kNoMemory = 2;
+  // The default of the printer-data switch "PassThrough".
+  static constexpr uint32_t kPassThroughUnset = 255;
+
+  GJobDriver();
+  ~GJobDriver() override;
+
+  // --- Driver base ---
+  GDriver* AsJobDriver() override { return this; }
+  GDriver* AsUIDriver() override { return nullptr; }
+  // Rebound to another printer: the document state and the job objects go.
+  void BindToPrinter(const GPrinterKey* key) override;
+  // Cached by the driver server: the per-job flags and objects go, and the target.
+  void PrepareForReuse() override;
+
+  // --- What the pipeline asks of the job driver ---
+  // The handle under which the driver server knows this driver; 0 when it knows none.
+  uint32_t Handle() const override;
+  MPersistentObject* GetConfiguration() const override { return GDriver::GetConfiguration(); }
+  int16_t GetDefaultMediaForLocale() const override;
+  int16_t GetDefaultMediaForLocale() override { return GDriver::GetDefaultMediaForLocale(); }
+  OLWString PortName() const override { return GetPortName(); }
+
+  // --- Job set-up ---
+  // Per-job set-up from the settings and the model: rendering mode, pass-through, font
+  // modes, scaling support, gray method, capability flags, device layout. Answers 0.
+  int32_t StartJob();
+  // The cached settings become a copy of the DEVMODE handler's, with copies and
+  // collation applied; the job settings are built again when next needed.
+  void ReloadSettings();
+  // The settings the job works from (lent), loaded on first use; null when the driver
+  // has none.
+  MPersistentObject* Settings();
+  // Type 2: the configured weighting; 1: the table-driven conversion; 0, or a type whose
+  // data the configuration lacks: the fixed weighting.
+  void SetGrayConversion(int32_t type);
+  // The names the document start carries.
+  void SetDocumentNames(const OLWString& documentName, const OLWString& outputName);
+
+  // --- Commands ---
+  // Application data for the printer, copied into the command: with `mark` the command's
+  // state holds PSItem601 = 1; with `hold` the command is the forwarder's busy marker
+  // until it comes back; sent (document and page started first) unless the PostScript
+  // writer takes it and it is not `immediate`, then put. Data too long for one command
+  // answers 24 and nothing is sent.
+  [[nodiscard]] uint16_t CreatePassThroughCommand(const uint8_t* data, size_t length, uint16_t writerKind, bool mark,
+                                                  bool hold, bool immediate);
+  // New settings for the job (the caller's): the printing settings with copies, the
+  // connection kind, the page media, the fit and booklet targets, the document options
+  // the writers read and the selected watermark.
+  [[nodiscard]] std::unique_ptr<MPersistentObject> BuildJobSettings();
+  // A document start whose job state is the job settings; clears the scaled-page marks.
+  [[nodiscard]] GDocumentStart* CreateDocumentStart(const OLWString& documentName, const OLWString& outputName);
+  [[nodiscard]] GDocumentEnd* CreateDocumentEnd();
+  // The next page's start. Counts the page; its state holds the page settings with the
+  // printing settings' orientation, paper size, resolution and duplex, the paper source of
+  // a first or a later page, the page media for the paper size with the matching media type,
+  // and duplex for a letterhead first page; with scaling support the page's scale is taken.
+  [[nodiscard]] GPageStart* CreatePageStart();
+  // A page end carrying PageCopies.
+  [[nodiscard]] GPageEnd* CreatePageEnd();
+  // Puts the page start of a page that was marked pending.
+  [[nodiscard]] uint16_t FlushPendingPage();
+  // Starts the document and a pending page first (a failure there deletes the command and
+  // is answered), then puts the command.
+  [[nodiscard]] uint16_t Send(GCommand* command);
+  // Offers the command to the forwarder, then executes it through the printer's chain;
+  // the first error command that comes back gives the status, aborts the job and sets the
+  // job state to kJobFailed. Takes the command.
+  [[nodiscard]] uint16_t Put(GCommand* command);
+  // Puts the document start once; kDocumentAlreadyStarted afterwards.
+  [[nodiscard]] uint16_t BeginDocument(int32_t mark);
+  // With scaling support, once per page, sends an empty command.
+  [[nodiscard]] uint16_t SendNoCommand();
+  // After a letterhead page turned to duplex, an empty back side (page start and end).
+  [[nodiscard]] uint16_t ApplyLetterheadMedia();
+
+  // --- Copies ---
+  // Limits the copies to 1 .. the configuration's CopiesLimits maximum, stores them and
+  // applies copies and collation again.
+  void SetCopies(int16_t requested, int16_t& actual);
+  // Puts Copies into the job state and JobCopies and PageCopies into the job and page
+  // states: the printer makes the copies when it collates (CollationUnit 1) and collation
+  // is asked for or ignored; else every page is repeated.
+  void ApplyCopiesCollation(MPersistentObject* options, MPersistentObject* jobState, MPersistentObject* pageState,
+                            MPersistentObject* physical);
+
+  // --- Media ---
+  // The medium of the code at the settings' orientation and resolution (the caller's), its
+  // margins applied for edge-to-edge printing; null when there is none.
+  [[nodiscard]] std::unique_ptr<GMedia> MediaForCode(int16_t code);
+  [[nodiscard]] std::unique_ptr<GMedia> MediaForCodeAt(int16_t code, int32_t rotation, uint16_t xResolution,
+                                                       uint16_t yResolution);
+  // The medium with its printable area inset by the configuration's page margins.
+  [[nodiscard]] std::unique_ptr<GMedia> ApplyMargins(const GMedia& media);
+  // Turns the medium to the rotation, keeping its id and media type.
+  void SetMediaRotation(GMedia& media, int32_t rotation);
+
+  // --- Watermark ---
+  // The selected watermark (the caller's; id SelectedWatermark), or a selection of none.
+  [[nodiscard]] std::unique_ptr<MPersistentObject> GetSelectedWatermark();
+  // A copy of the pool record the selection names, with the selection's flags; null
+  // when the selection is none or names no record.
+  [[nodiscard]] std::unique_ptr<MPersistentObject> FindSelectedWatermark();
+  int32_t HasWatermark();
+
+  // Moves the job identity texts from one driver's printing settings to the other's.
+  static void CopyJobIdentity(GJobDriver& from, GJobDriver& to);
+
+  // --- State ---
+  int32_t IsDocumentEnded() const { return documentEnded_; }
+  void SetDocumentEnded(int32_t ended) { documentEnded_ = ended; }
+  int32_t IsDocumentStarted() const { return documentStarted_; }
+  void SetPagePending(bool pending) { pagePending_ = pending ? 1 : 0; }
+  int32_t JobState() const { return jobState_; }
+  int32_t PageCount() const { return pageCount_; }
+  int32_t IsTextAsBlack() const { return textAsBlack_; }
+  int32_t IsTrueTypeAsBitmap() const { return trueTypeAsBitmap_; }
+  // 1 for the raster mode; for the gray-raster mode only when `flag` is 0.
+  int32_t IsRasterMode(int32_t flag) const;
+  int32_t GetRenderingMode() const { return renderingMode_; }
+  int32_t GetDeviceLayoutFlag() const { return deviceLayout_; }
+  int32_t IsPassThrough() const { return passThrough_; }
+  int32_t IsPostScript() const { return postScript_; }
+  uint16_t GetPageDescriptionClassId() const { return pageDescriptionClassId_; }
+  int32_t GetPostScriptDownloadMode() const { return psDownloadMode_; }
+  int32_t GetPostScriptFontMode() const { return psFontMode_; }
+  int32_t GetScalingSupport() const { return scalingSupport_; }
+  int32_t GetGrayMethod() const { return grayMethod_; }
+  int32_t GetCapabilityFlag(int32_t index) const { return capabilityFlags_[index == 0 ? 0 : 1]; }
+  GrayConversion GetGrayConversion() const { return grayConversion_; }
+  bool IsPageScaled() const { return pageScaled_ != 0; }
+  float ScaleX() const { return scaleX_; }
+  float ScaleY() const { return scaleY_; }
+  GJobForwarder& Forwarder() { return forwarder_; }
+  GOutputChannel* OutputChannel() const { return output_.get(); }
+
+ protected:
+  // A DWORD of the printer's data; the services factory's answer, or the default when
+  // no factory is installed.
+  virtual uint32_t GetPrinterDword(const OLWString& name, uint32_t defaultValue);
+
+ private:
+  void ResetJob();
+  void DecidePassThrough(bool pclXl);
+  void DecideFontModes();
+  void DecideRenderingMode();
+  void DecideScalingSupport();
+  void DecideCapabilityFlags(bool pclXl);
+  void DecideDeviceLayout();
+  // The number of first pages: those that take the first-page source and media type.
+  int32_t FirstPageCount();
+  bool IsFirstPage();
+  void ApplyInputBin(MPersistentObject& pageState, MPersistentObject* options);
+  void SetPageMedia(MPersistentObject& state, MPersistentObject* options);
+  void ApplyLetterheadDuplex(MPersistentObject& pageState);
+  void ComputePageScale(MPersistentObject& pageState);
+  void FitToDevicePaper(MPersistentObject& jobSettings);
+  void ForceSimpleLayout(MPersistentObject& jobSettings);
+  // Replaces the value of the code id by the medium of that code with the media id; false
+  // when there is no such medium (the value stays).
+  bool ReplaceByMedia(MPersistentObject& jobSettings, int32_t codeId, int32_t mediaId);
+  void AddDocumentOptions(MPersistentObject& jobSettings, MPersistentObject* options);
+  // The job settings built once per job.
+  MPersistentObject* JobSettings();
+  // Forgets a busy marker that will never come back because its command was dropped.
+  void DropMarker(const GCommand* command);
+
+  std::unique_ptr<GOutputChannel> output_;
+  OLWString documentName_;
+  OLWString outputName_;
+  int32_t documentStarted_ = 0;
+  int32_t documentEnded_ = 0;
+  int32_t jobState_ = 0;
+  int32_t pageCount_ = 0;
+  int32_t pagePending_ = 0;
+  GJobForwarder forwarder_;
+  GrayConversion grayConversion_ = &GrayFromRGBFixed;
+  int32_t trueTypeAsBitmap_ = 0;
+  int32_t textAsBlack_ = 0;
+  int32_t renderingMode_ = kNotStarted;
+  int32_t psDownloadMode_ = -1;
+  int32_t psFontMode_ = 0;
+  int32_t scalingSupport_ = 0;
+  int32_t deviceLayout_ = 0;
+  uint16_t pageDescriptionClassId_ = 0;
+  int32_t passThrough_ = 0;
+  int32_t postScript_ = 0;
+  int32_t capabilityFlags_[2] = {0, 0};
+  int32_t grayMethod_ = 0;
+  std::unique_ptr<MPersistentObject> settings_;
+  std::unique_ptr<MPersistentObject> jobSettings_;
+  float scaleX_ = 1.0F;
+  float scaleY_ = 1.0F;
+  int32_t pageScaled_ = 0;
+  // The page count the empty command was last sent for.
+  int32_t noCommandPage_ = -1;
+  int32_t letterheadBackPage_ = 0;
+};

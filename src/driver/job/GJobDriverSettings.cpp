@@ -1,0 +1,275 @@
+// The job driver's settings: the copy it works from, the job settings built once per job,
+// copies and collation, the fit onto device paper, the selected watermark.
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "driver/AttributeAccess.h"
+#include "driver/job/GJobDriver.h"
+#include "driver/job/JobSettingsEdit.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GRangeAttribute.h"
+#include "model/attributes/GStringAttribute.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "model/media/GMedia.h"
+#include "model/values/GBinaryData.h"
+#include "model/values/GCapabilities.h"
+
+namespace {
+
+using driver::job::PutCopy;
+using driver::job::PutValue;
+
+// The paper number's code translated to the size a page too large for the device is fitted
+// onto.
+int16_t FitTargetFor(int16_t mediaCode) {
+  if (mediaCode == 22 || mediaCode == 39) return 23;
+  if (mediaCode == 44) return 43;
+  return 1;
+}
+
+char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+// True when the first occurrence (case-blind) of each of the characters stands at that
+// character's own position from 0 on.
+bool CharactersStartName(const OLWString& name, const char* characters) {
+  const size_t count = std::strlen(characters);
+  for (size_t position = 0; position < count; ++position) {
+    const auto wanted = static_cast<char16_t>(characters[position]);
+    size_t first = 0;
+    while (first < name.Length() && UpperAscii(name.Data()[first]) != wanted) ++first;
+    if (first != position || first == name.Length()) return false;
+  }
+  return true;
+}
+
+// A port the printer hangs on directly: a parallel, USB or IEEE 1284.4 port (LPT1:,
+// USB001, DOT4_001). Port names are compared without regard to case, as the spooler does.
+bool IsDirectConnection(const OLWString& portName) {
+  return CharactersStartName(portName, "LPT") || CharactersStartName(portName, "USB") ||
+         CharactersStartName(portName, "DOT4");
+}
+
+constexpr int16_t kDirectConnection = 1;
+constexpr int16_t kNetworkConnection = 3;
+// QualityPresetChoice whose job renders gray through the conversion tables.
+constexpr int16_t kTableGrayPreset = 22;
+constexpr int16_t kNoWatermark = 2;
+
+// The document options copied into the job settings for every writer, and for the
+// PostScript writer only.
+constexpr int32_t kOptionsForEveryWriter[] = {attr::kTTAsBitmapSetting, attr::kPrintColorAsGray,
+                                              attr::kDebugCompression, attr::kRasterCompression};
+constexpr int32_t kTintoraOptions[] = {attr::kKZTintora, attr::kTintoraSettings, attr::kTintoraDefaults,
+                                       attr::kJobItem227};
+constexpr int32_t kPostScriptOptions[] = {attr::kPSOption1,     attr::kPSOption2,          attr::kPSOption3,
+                                          attr::kPSFontOption1, attr::kPSFontOption2,      attr::kCMYKInksetEmulation,
+                                          attr::kPantoneCalibration};
+constexpr int32_t kJobIdentity[] = {attr::kJobUserName,     attr::kJobComputerName, attr::kJobDomainName,
+                                    attr::kJobCommentLine2, attr::kJobCommentLine3, attr::kJobUsageText,
+                                    attr::kJobAccountingText5};
+
+MPersistentObject* Part(MPersistentObject* settings, int32_t id) {
+  return settings == nullptr ? nullptr : settings->FindById(id);
+}
+
+// The bytes of the binary data of the id inside the gray-conversion data, or null.
+const GBinaryData* GrayData(MPersistentObject* configuration, int32_t id) {
+  MPersistentObject* data = Part(configuration, attr::kGrayConversionData);
+  return data == nullptr ? nullptr : dynamic_cast<const GBinaryData*>(data->FindById(id));
+}
+
+}  // namespace
+
+MPersistentObject* GJobDriver::Settings() {
+  if (!settings_) ReloadSettings();
+  return settings_.get();
+}
+
+void GJobDriver::ReloadSettings() {
+  MPersistentObject* handlerSettings = GetDevModeSettings();
+  settings_.reset(handlerSettings == nullptr ? nullptr : handlerSettings->DeepCopy());
+  jobSettings_.reset();
+  MPersistentObject* settings = settings_.get();
+  if (settings == nullptr) return;
+  ApplyCopiesCollation(Part(settings, attr::kDocumentOptions), Part(settings, attr::kPrintingSettings),
+                       Part(settings, attr::kPageSettings), Part(settings, attr::kPhysicalSettings));
+}
+
+void GJobDriver::SetGrayConversion(int32_t type) {
+  grayConversion_ = &GrayFromRGBFixed;
+  MPersistentObject* configuration = GetConfiguration();
+  if (type == 2) {
+    const GBinaryData* weights = GrayData(configuration, attr::kGrayWeightsData);
+    if (weights != nullptr && SetGrayWeights(weights->Data(), weights->Size())) grayConversion_ = &GrayFromRGBWeighted;
+  } else if (type == 1) {
+    const GBinaryData* tables = GrayData(configuration, attr::kGrayTablesData);
+    if (tables != nullptr && LoadGrayTables(tables->Data(), tables->Size())) grayConversion_ = &GrayFromRGBTables;
+  }
+}
+
+// Copies is put in place rather than appended: an appended copy would stand behind the
+// one the job state already holds, and the first match (the stale count) would win.
+void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObject* jobState,
+                                      MPersistentObject* pageState, MPersistentObject* physical) {
+  if (jobState == nullptr) return;
+  MPersistentObject* source = options != nullptr && options->FindById(attr::kCopies) != nullptr ? options : jobState;
+  PutCopy(*jobState, source, attr::kCopies);
+  const int16_t copies = driver::ValueOf(jobState, attr::kCopies).value_or(1);
+  const int16_t collate =
+      driver::ValueOf(options, attr::kCollate).value_or(driver::ValueOf(jobState, attr::kCollate).value_or(0));
+  const int16_t ignoreCollation = driver::ValueOf(physical, attr::kIgnoreCollationChoice)
+                                      .value_or(driver::ValueOf(options, attr::kIgnoreCollationChoice).value_or(0));
+  const bool printerCollates =
+      driver::ValueOf(physical, attr::kCollationUnit).value_or(0) == 1 && (collate == 1 || ignoreCollation == 1);
+  PutValue(*jobState, attr::kJobCopies, printerCollates ? copies : 1);
+  if (pageState != nullptr) PutValue(*pageState, attr::kPageCopies, printerCollates ? 1 : copies);
+}
+
+void GJobDriver::SetCopies(int16_t requested, int16_t& actual) {
+  const auto* limits = dynamic_cast<const GRangeAttribute*>(Part(GetConfiguration(), attr::kCopiesLimits));
+  const int16_t maximum = limits == nullptr ? INT16_MAX : std::max<int16_t>(limits->Max(), 1);
+  actual = std::clamp<int16_t>(requested, 1, maximum);
+  MPersistentObject* settings = Settings();
+  if (settings == nullptr) return;
+  MPersistentObject* options = Part(settings, attr::kDocumentOptions);
+  PutValue(options != nullptr ? *options : *settings, attr::kCopies, actual);
+  jobSettings_.reset();
+  ApplyCopiesCollation(options, Part(settings, attr::kPrintingSettings), Part(settings, attr::kPageSettings),
+                       Part(settings, attr::kPhysicalSettings));
+}
+
+MPersistentObject* GJobDriver::JobSettings() {
+  if (!jobSettings_) jobSettings_ = BuildJobSettings();
+  return jobSettings_.get();
+}
+
+std::unique_ptr<MPersistentObject> GJobDriver::BuildJobSettings() {
+  MPersistentObject* settings = Settings();
+  MPersistentObject* printing = Part(settings, attr::kPrintingSettings);
+  if (printing == nullptr) return std::make_unique<GAttributeComposite>(attr::kPrintingSettings);
+  MPersistentObject* options = Part(settings, attr::kDocumentOptions);
+  MPersistentObject* physical = Part(settings, attr::kPhysicalSettings);
+  ApplyCopiesCollation(options, printing, Part(settings, attr::kPageSettings), physical);
+
+  std::unique_ptr<MPersistentObject> job(printing->DeepCopy());
+  if (job->FindById(attr::kEdgeToEdge) == nullptr) PutCopy(*job, settings, attr::kEdgeToEdge);
+  PutValue(*job, attr::kPDLItem1012, IsDirectConnection(GetPortName()) ? kDirectConnection : kNetworkConnection);
+  if (driver::ValueOf(physical, attr::kScaleFromLargePaper) == 1 &&
+      driver::ValueOf(job.get(), attr::kFitToOtherSizeChoice).value_or(0) == 0) {
+    FitToDevicePaper(*job);
+  }
+  SetPageMedia(*job, options);
+  if (driver::ValueOf(job.get(), attr::kFitToOtherSizeChoice) == 1 &&
+      !ReplaceByMedia(*job, attr::kTargetSizeChoice, attr::kFitTargetMedia)) {
+    PutValue(*job, attr::kFitToOtherSizeChoice, 0);
+  }
+  const int16_t booklet = driver::ValueOf(job.get(), attr::kBookletPrintingChoice).value_or(0);
+  if ((booklet == 1 || booklet == 2) &&
+      (!ReplaceByMedia(*job, attr::kBookletTargetSize, attr::kPageRotation) || deviceLayout_ != 0)) {
+    PutValue(*job, attr::kBookletPrintingChoice, 0);
+  }
+  AddDocumentOptions(*job, options);
+  driver::job::PutInPlace(*job, GetSelectedWatermark().release());
+  PutValue(*job, attr::kPSItem600, static_cast<int16_t>(documentStarted_));
+  return job;
+}
+
+bool GJobDriver::ReplaceByMedia(MPersistentObject& jobSettings, int32_t codeId, int32_t mediaId) {
+  const auto* code = dynamic_cast<const GValueAttribute*>(jobSettings.FindById(codeId));
+  std::unique_ptr<GMedia> media = code == nullptr ? nullptr : MediaForCode(code->Value());
+  if (!media) return false;
+  std::unique_ptr<MPersistentObject>(jobSettings.RemoveById(codeId)).reset();
+  media->SetId(mediaId);
+  driver::job::PutInPlace(jobSettings, media.release());
+  return true;
+}
+
+void GJobDriver::AddDocumentOptions(MPersistentObject& jobSettings, MPersistentObject* options) {
+  if (options == nullptr) return;
+  for (const int32_t id : kOptionsForEveryWriter) PutCopy(jobSettings, options, id);
+  if (options->FindById(attr::kTintoraSettings) != nullptr) {
+    for (const int32_t id : kTintoraOptions) PutCopy(jobSettings, options, id);
+  }
+  if (const std::optional<int16_t> preset = driver::ValueOf(options, attr::kQualityPresetChoice)) {
+    PutCopy(jobSettings, options, attr::kQualityPresetChoice);
+    SetGrayConversion(*preset == kTableGrayPreset ? 1 : 0);
+  }
+  PutCopy(jobSettings, options, attr::kResolutionLevel);
+  if (postScript_ == 0) return;
+  for (const int32_t id : kPostScriptOptions) PutCopy(jobSettings, options, id);
+}
+
+void GJobDriver::FitToDevicePaper(MPersistentObject& jobSettings) {
+  MPersistentObject* resolution = jobSettings.FindById(attr::kResolution);
+  const auto dots = static_cast<uint16_t>(driver::ValueOf(resolution, attr::kResolutionX).value_or(600));
+  const int32_t rotation = driver::ValueOf(&jobSettings, attr::kOrientation).value_or(0);
+  const std::optional<int16_t> code = driver::ValueOf(&jobSettings, attr::kPaperSize);
+  uint16_t paperNumber = 0;
+  if (!code || MediaCodeToPaperId(*code, paperNumber) == 0) return;
+  if (MatchMediaSize(rotation, dots, 0, paperNumber) != 0) return;
+  PutValue(jobSettings, attr::kTargetSizeChoice, FitTargetFor(TranslateMediaCode(*code)));
+  PutValue(jobSettings, attr::kScalePageChoice, 1);
+  PutValue(jobSettings, attr::kFitToOtherSizeChoice, 1);
+  ForceSimpleLayout(jobSettings);
+}
+
+void GJobDriver::ForceSimpleLayout(MPersistentObject& jobSettings) {
+  (void)driver::SetValueOf(&jobSettings, attr::kNUpChoice, 1);
+  (void)driver::SetValueOf(&jobSettings, attr::kScaleChoice, 100);
+  (void)driver::SetValueOf(&jobSettings, attr::kBookletPrintingChoice, 0);
+  MPersistentObject* group = Part(GetConfiguration(), attr::kCapabilityGroup);
+  const auto* layout = group == nullptr ? nullptr : dynamic_cast<const GCapabilities*>(
+                                                        group->FindById(attr::kLayoutCapabilities));
+  if (layout == nullptr || !layout->IsSet(0)) (void)driver::SetValueOf(&jobSettings, attr::kTTAsBitmapSetting, 0);
+}
+
+std::unique_ptr<MPersistentObject> GJobDriver::FindSelectedWatermark() {
+  MPersistentObject* settings = Settings();
+  MPersistentObject* selection = Part(Part(settings, attr::kDocumentOptions), attr::kSelectedWatermark);
+  if (selection == nullptr || driver::ValueOf(selection, attr::kWMFirstPageOnly).value_or(kNoWatermark) == kNoWatermark) {
+    return nullptr;
+  }
+  const OLCString* name = driver::StringOf(selection, attr::kSelectedWatermarkName);
+  MPersistentObject* pool = Part(Part(settings, attr::kDriverData), attr::kWatermarkPool);
+  if (name == nullptr || pool == nullptr) return nullptr;
+  std::unique_ptr<MCountedPtrIterator> records(pool->NewIterator());
+  while (records && records->Advance()) {
+    MPersistentObject* record = records->Current();
+    const OLCString* recordName = driver::StringOf(record, attr::kWatermarkName);
+    if (recordName == nullptr || recordName->CompareWithString(*name) != 0) continue;
+    std::unique_ptr<MPersistentObject> copy(record->DeepCopy());
+    copy->SetId(attr::kSelectedWatermark);
+    PutCopy(*copy, selection, attr::kWMFirstPageOnly);
+    PutCopy(*copy, selection, attr::kSelectedWatermarkFlag);
+    return copy;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<MPersistentObject> GJobDriver::GetSelectedWatermark() {
+  if (std::unique_ptr<MPersistentObject> found = FindSelectedWatermark()) return found;
+  auto none = std::make_unique<GAttributeComposite>(attr::kSelectedWatermark);
+  none->Add(new GValueAttribute(kNoWatermark, attr::kWMFirstPageOnly));
+  return none;
+}
+
+int32_t GJobDriver::HasWatermark() {
+  MPersistentObject* selection = Part(Part(Settings(), attr::kDocumentOptions), attr::kSelectedWatermark);
+  const std::optional<int16_t> firstPageOnly = driver::ValueOf(selection, attr::kWMFirstPageOnly);
+  return firstPageOnly && *firstPageOnly != kNoWatermark ? 1 : 0;
+}
+
+void GJobDriver::CopyJobIdentity(GJobDriver& from, GJobDriver& to) {
+  MPersistentObject* source = Part(from.Settings(), attr::kPrintingSettings);
+  MPersistentObject* target = Part(to.Settings(), attr::kPrintingSettings);
+  if (source == nullptr || target == nullptr) return;
+  for (const int32_t id : kJobIdentity) {
+    std::unique_ptr<MPersistentObject> moved(source->RemoveById(id));
+    if (moved) driver::job::PutInPlace(*target, moved.release());
+  }
+  to.jobSettings_.reset();
+}
