@@ -14,6 +14,7 @@
 #include "platform/spooler/SpoolerRecords.h"
 #include "settings/providers/DeviceUpdate.h"
 #include "settings/providers/GProviderRegistry.h"
+#include "winnt40/GDocumentEvents.h"
 
 namespace {
 
@@ -86,8 +87,11 @@ BOOL GNTUIDriver::UpgradePrinter(DWORD, BYTE*) { return 0; }
 // Filled by the printer-event work.
 BOOL GNTUIDriver::PrinterEvent(LPWSTR, INT, DWORD, LPARAM) { return 0; }
 
-// Filled by the document-event work.
-INT GNTUIDriver::DocumentEvent(HANDLE, HDC, INT, ULONG, void*, ULONG, void*) { return -1; }
+INT GNTUIDriver::DocumentEvent(HANDLE, HDC dc, INT event, ULONG inputSize, void* input, ULONG outputSize,
+                               void* output) {
+  if (documentEvents_ == nullptr) documentEvents_ = std::make_unique<GDocumentEvents>(*this);
+  return documentEvents_->Handle(dc, event, inputSize, input, outputSize, output);
+}
 
 void GNTUIDriver::GetPrinterIdentity(OLWString& printerName, HANDLE& printer, int32_t& reserved) const {
   printerName = GetPrinterName();

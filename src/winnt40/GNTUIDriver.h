@@ -14,6 +14,7 @@
 #include "platform/windows/WindowTypes.h"
 #include "winnt40/GNTDriver.h"
 
+class GDocumentEvents;
 class GPrinterKey;
 
 // The per-printer object behind every printer-driver user-interface entry point. The
@@ -118,4 +119,6 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   OLWString hostPath_;
   OLWString jobName_;
   uint32_t serverHandle_ = 0;
+  // The document state of the device context that holds the object; made at its first event.
+  std::unique_ptr<GDocumentEvents> documentEvents_;
 };
