@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "EntryPointCalls.h"
+#include "EventsCommand.h"
 #include "FullRun.h"
 #include "HostFailure.h"
 #include "HostMachine.h"
@@ -67,6 +68,8 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("printers", PrinterCommands::List());
   } else if (settings_.command == "info") {
     report.Add("info", PrinterCommands::Info(settings_.printer));
+  } else if (settings_.command == "events") {
+    report.Add("events", EventsCommand::Run(settings_.printer));
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

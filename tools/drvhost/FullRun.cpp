@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EntryPointCalls.h"
+#include "EventsCommand.h"
 #include "HostFailure.h"
 #include "InstallCommand.h"
 #include "PrinterCommands.h"
@@ -24,4 +25,5 @@ void FullRun::Run(const SetupMedium& medium, Report& report) {
   for (const EntryPointCalls::Usage& usage : EntryPointCalls::Usages()) {
     report.Add("call " + usage.entryPoint, EntryPointCalls::Call(usage.entryPoint, {printers.front()}));
   }
+  report.Add("events " + printers.front(), EventsCommand::Run(printers.front()));
 }

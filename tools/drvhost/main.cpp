@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
   app.add_subcommand("printers", "list the printers");
   auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");
   info->add_option("PRINTER", settings.printer, "printer name")->required();
+  auto* events = app.add_subcommand("events", "print one document and show the job escapes and stamps it sends");
+  events->add_option("PRINTER", settings.printer, "printer name")->required();
   auto* call = app.add_subcommand("call", "call an entry point of a printer's driver module");
   call->add_option("ENTRYPOINT", settings.entryPoint, "export name")->required();
   call->add_option("ARGUMENTS", settings.arguments, "the printer, then the entry point's arguments");
