@@ -5,7 +5,9 @@
 #include "driver/GHelperModule.h"
 #include "driver/GLockScope.h"
 #include "driver/GOSVersionInfo.h"
+#include "driver/GOSVersionSource.h"
 #include "driver/GSemaphoreLock.h"
+#include "pipeline/services/Services.h"
 #include "platform/modules/Modules.h"
 
 namespace {
@@ -21,6 +23,8 @@ struct InstalledFactory {
   std::mutex mutex;
   std::unique_ptr<GOSFactory> owner;
   std::atomic<GOSFactory*> instance{nullptr};
+  // The pipeline's version source, installed while a factory is.
+  GOSVersionSource versionSource;
 };
 
 InstalledFactory& Installed() {
@@ -42,6 +46,7 @@ GOSFactory* GOSFactory::Install(std::unique_ptr<GOSFactory> factory) {
   std::unique_ptr<GOSFactory> before;
   std::lock_guard lock(installed.mutex);
   installed.instance.store(factory.get());
+  pipeline::Services::InstallSystemVersionSource(factory != nullptr ? &installed.versionSource : nullptr);
   before = std::exchange(installed.owner, std::move(factory));
   return installed.instance.load();
 }

@@ -18,6 +18,7 @@
 #include "winnt40/GNTDeviceCapabilities.h"
 #include "winnt40/GNTDevModeConversion.h"
 #include "winnt40/GNTDocumentProperties.h"
+#include "winnt40/GDocumentEvents.h"
 
 namespace {
 
@@ -112,8 +113,11 @@ BOOL GNTUIDriver::UpgradePrinter(DWORD, BYTE*) { return 0; }
 // Filled by the printer-event work.
 BOOL GNTUIDriver::PrinterEvent(LPWSTR, INT, DWORD, LPARAM) { return 0; }
 
-// Filled by the document-event work.
-INT GNTUIDriver::DocumentEvent(HANDLE, HDC, INT, ULONG, void*, ULONG, void*) { return -1; }
+INT GNTUIDriver::DocumentEvent(HANDLE, HDC dc, INT event, ULONG inputSize, void* input, ULONG outputSize,
+                               void* output) {
+  if (documentEvents_ == nullptr) documentEvents_ = std::make_unique<GDocumentEvents>(*this);
+  return documentEvents_->Handle(dc, event, inputSize, input, outputSize, output);
+}
 
 LONG GNTUIDriver::ShowDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
                                          DEVMODEW* input, DWORD mode) {

@@ -17,6 +17,7 @@
 #include "winnt40/GNTPaperList.h"
 
 class GNTPropertySheets;
+class GDocumentEvents;
 class GPrinterKey;
 
 // The per-printer object behind every printer-driver user-interface entry point. The
@@ -179,4 +180,6 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   GNTPropertySheets& Sheets();
   // The papers of the device capabilities, kept until the DEVMODE changes.
   GNTPaperList papers_;
+  // The document state of the device context that holds the object; made at its first event.
+  std::unique_ptr<GDocumentEvents> documentEvents_;
 };

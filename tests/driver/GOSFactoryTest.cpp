@@ -8,7 +8,10 @@
 
 #include "driver/GOSVersionInfo.h"
 #include "platform/files/FileSystem.h"
+#include "pipeline/pjl/PJLJobHeader.h"
+#include "pipeline/pjl/PJLSystemVersion.h"
 #include "platform/modules/ModuleTable.h"
+#include "platform/system/OsProfile.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 #include "support/WorldTest.h"
@@ -91,6 +94,22 @@ TEST_F(GOSFactoryTest, SmallBaseAnswers) {
   GOSVersionInfo info;
   factory.GetOSVersion(info);
   EXPECT_EQ(info.code, GOSVersionInfo::kWindowsNT5Later) << "the default machine is version 5.1";
+}
+
+// The job header names the system the driver core does: one version table for the module,
+// whose server code the header's "WinNTAS" name stands for.
+TEST_F(GOSFactoryTest, TheJobHeaderNamesTheSystemTheInstalledFactoryReports) {
+  plat::OsProfile::VersionInfo server;
+  server.major = 4;
+  server.minor = 0;
+  server.build = 1381;
+  server.productType = VER_NT_SERVER;
+  plat::Current<plat::OsProfile>().SetVersion(server);
+  GOSFactory::Install(std::make_unique<GNTOSFactory>());
+  EXPECT_EQ(PJLJobHeader::SystemDescription(PJLSystemVersion::Query()), "OS Info:WinNTAS;4.0;0.1381;");
+  GOSFactory::Install(nullptr);
+  EXPECT_EQ(PJLJobHeader::SystemDescription(PJLSystemVersion::Query()), "OS Info: (n/a);0.0;0.0;")
+      << "no factory, no system known";
 }
 
 }  // namespace

@@ -76,11 +76,13 @@ GOutputChannel* MemoryPortOpener::OpenPort(JobDriver*, const OLWString& outputNa
 InstalledServices::InstalledServices() {
   Services::InstallJobDriverDirectory(&directory);
   Services::InstallPortOpener(&opener);
+  Services::InstallSystemVersionSource(&system);
 }
 
 InstalledServices::~InstalledServices() {
   Services::InstallJobDriverDirectory(nullptr);
   Services::InstallPortOpener(nullptr);
+  Services::InstallSystemVersionSource(nullptr);
 }
 
 uint16_t RecordingPeripheral::Record(const std::string& call) {

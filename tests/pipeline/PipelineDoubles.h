@@ -16,6 +16,7 @@
 #include "pipeline/services/JobDriver.h"
 #include "pipeline/services/JobDriverDirectory.h"
 #include "pipeline/services/PortOpener.h"
+#include "pipeline/services/SystemVersionSource.h"
 
 namespace pipeline::test {
 
@@ -107,6 +108,13 @@ class MemoryPortOpener : public PortOpener {
   GOutputChannel* OpenPort(JobDriver* driver, const OLWString& outputName, int32_t capability) override;
 };
 
+// A fixed system version, Windows 2000 (code 13, 5.0, build 2195) unless changed.
+class FixedSystemVersion : public SystemVersionSource {
+ public:
+  SystemVersion Query() const override { return version; }
+  SystemVersion version{13, 0x50000, 2195};
+};
+
 // Installs the doubles as the pipeline's services for the lifetime of the object.
 class InstalledServices {
  public:
@@ -116,6 +124,7 @@ class InstalledServices {
   InstalledServices& operator=(const InstalledServices&) = delete;
   FakeJobDriverDirectory directory;
   MemoryPortOpener opener;
+  FixedSystemVersion system;
 };
 
 // A concrete peripheral that records, in order, the device operations and attribute

@@ -15,6 +15,7 @@ void RegistryStress(StressRun& run);
 void HandleStress(StressRun& run);
 void ModuleStress(StressRun& run);
 void SpoolerStress(StressRun& run);
+void DocumentStress(StressRun& run);
 
 struct Scenario {
   const char* name;
@@ -25,6 +26,7 @@ inline constexpr Scenario kScenarios[] = {
     {"strings", &StringStress},   {"factory", &FactoryStress},   {"serials", &SerialNumberStress},
     {"graph", &GraphStress},      {"ondisk", &OnDiskStress},     {"registry", &RegistryStress},
     {"handles", &HandleStress},   {"modules", &ModuleStress},    {"spooler", &SpoolerStress},
+    {"documents", &DocumentStress},
 };
 
 }  // namespace stress

@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: stress [--iterations N] [--threads N] [--scenario NAME]...\n"
-    "scenarios: strings factory serials graph ondisk registry handles modules\n";
+    "scenarios: strings factory serials graph ondisk registry handles modules spooler documents\n";
 
 using Clock = std::chrono::steady_clock;
 

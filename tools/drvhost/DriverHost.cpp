@@ -11,6 +11,7 @@
 #include "DevModeCommand.h"
 #include "DriverModule.h"
 #include "EntryPointCalls.h"
+#include "EventsCommand.h"
 #include "FullRun.h"
 #include "HostFailure.h"
 #include "HostMachine.h"
@@ -85,6 +86,8 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("devmode", DevModeCommand::Run(settings_.printer, settings_.devModeChanges, settings_.devModeOut));
   } else if (settings_.command == "convert") {
     report.Add("convert", ConvertCommand::Run(settings_.convertIn, settings_.convertOut, settings_.convertMode));
+  } else if (settings_.command == "events") {
+    report.Add("events", EventsCommand::Run(settings_.printer));
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

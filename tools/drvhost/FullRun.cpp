@@ -7,6 +7,7 @@
 #include "ConvertCommand.h"
 #include "DevModeCommand.h"
 #include "EntryPointCalls.h"
+#include "EventsCommand.h"
 #include "HostFailure.h"
 #include "InstallCommand.h"
 #include "PrinterCommands.h"
@@ -34,4 +35,5 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
   }
   report.Add("devmode " + printers.front(), DevModeCommand::Run(printers.front(), {"dmCopies=2"}, ""));
   report.Add("convert " + printers.front(), ConvertCommand::OnPrinter(printers.front()));
+  report.Add("events " + printers.front(), EventsCommand::Run(printers.front()));
 }

@@ -1,15 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "pipeline/services/SystemVersionSource.h"
 
-// The operating system a job runs on, as the job header names it: a platform code (4
-// Win32s, 6 to 8 the Windows 95 family by minor version, 9 Windows NT 4, 13 Windows 2000,
-// 14 the later NT 5 versions, 0 anything else), the version word (major in the high 16
-// bits, minor in the low 16) and the build word.
-struct PJLSystemVersion {
-  int32_t platformCode = 0;
-  uint32_t versionWord = 0;
-  uint32_t buildWord = 0;
-
+// The operating system a job runs on, as the job header names it.
+struct PJLSystemVersion : pipeline::SystemVersion {
+  // From the installed version source; unknown (all 0) when none is installed.
   static PJLSystemVersion Query();
 };

@@ -7,6 +7,7 @@ namespace {
 
 std::atomic<JobDriverDirectory*> directory{nullptr};
 std::atomic<PortOpener*> opener{nullptr};
+std::atomic<SystemVersionSource*> versionSource{nullptr};
 std::atomic<bool> skipsFlush{false};
 
 }  // namespace
@@ -15,6 +16,8 @@ void Services::InstallJobDriverDirectory(JobDriverDirectory* installed) { direct
 void Services::InstallPortOpener(PortOpener* installed) { opener.store(installed); }
 JobDriverDirectory* Services::InstalledJobDriverDirectory() { return directory.load(); }
 PortOpener* Services::InstalledPortOpener() { return opener.load(); }
+void Services::InstallSystemVersionSource(SystemVersionSource* source) { versionSource.store(source); }
+SystemVersionSource* Services::InstalledSystemVersionSource() { return versionSource.load(); }
 void Services::SetSkipsFlush(bool skips) { skipsFlush.store(skips); }
 bool Services::SkipsFlush() { return skipsFlush.load(); }
 

@@ -4,16 +4,20 @@ namespace pipeline {
 
 class JobDriverDirectory;
 class PortOpener;
+class SystemVersionSource;
 
-// The process-wide seams through which the pipeline reaches the driver server and the
-// provider registry. Until something is installed, no job driver is found and no port
-// opens. The installed objects are not owned.
+// The process-wide seams through which the pipeline reaches the driver server, the
+// provider registry and the system's version. Until something is installed, no job
+// driver is found and no port opens. The installed objects are not owned.
 class Services {
  public:
   static void InstallJobDriverDirectory(JobDriverDirectory* directory);
   static void InstallPortOpener(PortOpener* opener);
   static JobDriverDirectory* InstalledJobDriverDirectory();
   static PortOpener* InstalledPortOpener();
+  // The operating system's version; with none installed the system is unknown (all 0).
+  static void InstallSystemVersionSource(SystemVersionSource* source);
+  static SystemVersionSource* InstalledSystemVersionSource();
   // Whether the job-framing peripherals must not flush the channel after the job header
   // (nor as a progress signal); no by default, as on the operating systems served.
   static void SetSkipsFlush(bool skips);

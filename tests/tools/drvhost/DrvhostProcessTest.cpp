@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -209,6 +210,30 @@ TEST_F(DrvhostInstalledTest, CapsShowsThePrintersCapabilitiesReadably) {
   const nlohmann::json unknownReport = unknown.Json();
   EXPECT_EQ((*Result(unknownReport, "caps"))["index 19"], -1);
   EXPECT_EQ(Run("caps Nowhere").status, 1);
+}
+
+TEST_F(DrvhostInstalledTest, EventsShowEveryDocumentEventWithItsEscapesAndStamps) {
+  const HostRun run = Run("--json events Office");
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json report = run.Json();
+  const nlohmann::json* events = Result(report, "events");
+  ASSERT_NE(events, nullptr) << run.out;
+  std::vector<std::string> sent;
+  for (const nlohmann::json& event : (*events)["events"]) {
+    sent.push_back(event["event"].get<std::string>() + "=" + std::to_string(event["answer"].get<int>()));
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"CREATEDCPRE=1", "CREATEDCPOST=1", "STARTDOC=1", "STARTDOCPOST=1",
+                                            "STARTPAGE=1", "ENDPAGE=1", "STARTPAGE=1", "ENDPAGE=1", "ENDDOC=1",
+                                            "ENDDOCPOST=1", "DELETEDC=0"}));
+  EXPECT_EQ((*events)["stamps"]["copy handed out"], true);
+  std::vector<std::string> escapes;
+  for (const nlohmann::json& escape : (*events)["escapes"]) escapes.push_back(escape["escape"]);
+  // drvhost carries no version block: its application is not named.
+  EXPECT_EQ(escapes, (std::vector<std::string>{"user", "computer", "domain", "job UUID", "system", "application",
+                                               "executable", "port"}));
+  EXPECT_EQ((*events)["escapes"][4]["text"], "OS Info: 5.1;2600;");
+  EXPECT_EQ((*events)["escapes"][5]["text"], "Application Context not Available");
+  EXPECT_EQ((*events)["escapes"][7]["text"], "LPT1:");
 }
 
 // Each failure says what failed, where and why, ends with status 1 and keeps nothing.

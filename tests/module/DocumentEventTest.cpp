@@ -1,0 +1,293 @@
+// The document events of Z410UI.DLL as a printing application's device context sends
+// them, on a printer of the test driver whose data file is the Z410c model.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/ExtensionFixtures.h"
+#include "platform/Windows.h"
+#include "platform/files/FileSystem.h"
+#include "platform/gdi/GdiControl.h"
+#include "platform/modules/ModuleTable.h"
+#include "platform/spooler/DriverUiRecords.h"
+#include "platform/system/Clock.h"
+#include "platform/system/OsProfile.h"
+#include "platform/system/World.h"
+#include "support/SpoolerFixture.h"
+
+namespace {
+
+using DocumentEventFn = INT (*)(HANDLE, HDC, INT, ULONG, LPVOID, ULONG, LPVOID);
+
+constexpr const char16_t* kDataFile = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410.DAT";
+
+// An escape as the recording printer context logged it: its code and input bytes.
+struct LoggedEscape {
+  uint32_t code = 0;
+  std::string input;
+};
+
+std::vector<LoggedEscape> EscapesOf(HDC dc) {
+  std::vector<LoggedEscape> escapes;
+  for (const std::string& line : plat::PrinterDcLog(dc)) {
+    if (line.rfind("ExtEscape ", 0) != 0) continue;
+    LoggedEscape escape;
+    escape.code = static_cast<uint32_t>(std::stoul(line.substr(10, 10), nullptr, 16));
+    const size_t colon = line.find(": ");
+    const size_t out = line.find(" out ");
+    if (colon != std::string::npos && colon < out) {
+      for (size_t at = colon + 2; at + 1 < out; at += 3) {
+        escape.input.push_back(static_cast<char>(std::stoi(line.substr(at, 2), nullptr, 16)));
+      }
+    }
+    escapes.push_back(std::move(escape));
+  }
+  return escapes;
+}
+
+std::string Ascii(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
+
+bool Eventually(bool (*condition)()) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+DEVMODEW PublicDevMode(const char16_t* printer) {
+  DEVMODEW devMode{};
+  std::char_traits<char16_t>::copy(devMode.dmDeviceName, printer, std::char_traits<char16_t>::length(printer));
+  devMode.dmSpecVersion = 0x0401;
+  devMode.dmSize = sizeof(DEVMODEW);
+  return devMode;
+}
+
+uint32_t U32At(const DEVMODEW* devMode, size_t at) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(devMode);
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+uint16_t U16At(const DEVMODEW* devMode, size_t at) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(devMode);
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+class DocumentEventTest : public plat::test::SpoolerFixture {
+ protected:
+  void SetUp() override {
+    SpoolerFixture::SetUp();
+    auto& files = plat::Current<plat::FileSystem>();
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
+    ASSERT_TRUE(in) << "the build makes the Z410 data files";
+    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    AddPrinter(u"Office");
+    AddPrinter(u"Studio");
+    module_ = LoadLibraryW(u"Z410UI.DLL");
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    event_ = reinterpret_cast<DocumentEventFn>(GetProcAddress(module_, "DrvDocumentEvent"));
+    ASSERT_NE(event_, nullptr);
+  }
+  void TearDown() override {
+    for (HANDLE printer : printers_) ClosePrinter(printer);
+    if (hooks_ != nullptr) FreeLibrary(hooks_);
+    if (module_ != nullptr) {
+      EXPECT_TRUE(FreeLibrary(module_));
+    }
+    EXPECT_TRUE(Eventually(&ModuleGone)) << "the keep-alive worker let the module go";
+    SpoolerFixture::TearDown();
+  }
+  HANDLE Printer(const char16_t* name) {
+    printers_.push_back(Open(name, 0));
+    return printers_.back();
+  }
+  // The job hook fixture as the module will find it, opening jobs under `job`.
+  fixture::JobHookScript& Hooks(uint32_t job) {
+    hooks_ = LoadLibraryW(u"kzkeys32.dll");
+    EXPECT_NE(hooks_, nullptr);
+    auto script = reinterpret_cast<fixture::JobHookScript* (*)()>(GetProcAddress(hooks_, "KzFixtureScript"))();
+    script->log.Clear();
+    script->jobHandle = job;
+    return *script;
+  }
+
+  INT CreateDcPre(HANDLE printer, DEVMODEW* devMode, BOOL informationContext, DEVMODEW*& copy) {
+    DOCEVENT_CREATEDCPRE creation{const_cast<LPWSTR>(kDriver), const_cast<LPWSTR>(u"Office"), devMode,
+                                  informationContext};
+    return event_(printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof creation, &creation, sizeof copy, &copy);
+  }
+
+  // One document of `pages` pages on a device context of its own, as an application
+  // prints it; every event must answer 1. Answers the context (still alive) and its
+  // printer handle's events stay open until DeleteDocument.
+  HDC PrintDocument(HANDLE printer, const char16_t* name, int pages) {
+    DEVMODEW devMode = PublicDevMode(name);
+    DEVMODEW* copy = nullptr;
+    EXPECT_EQ(CreateDcPre(printer, &devMode, FALSE, copy), DOCUMENTEVENT_SUCCESS);
+    HDC dc = CreateDCW(kDriver, name, nullptr, copy);
+    EXPECT_NE(dc, nullptr);
+    EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof copy, &copy, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+    DOCINFOW info{static_cast<int>(sizeof(DOCINFOW)), u"Budget.xls", nullptr, nullptr, 0};
+    DOCINFOW* infoPointer = &info;
+    EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_STARTDOC, sizeof infoPointer, &infoPointer, 0, nullptr),
+              DOCUMENTEVENT_SUCCESS);
+    EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_STARTDOCPOST, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+    for (int page = 0; page < pages; ++page) {
+      EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+      EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+    }
+    EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_ENDDOC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+    EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+    return dc;
+  }
+  void DeleteDocument(HANDLE printer, HDC dc) {
+    EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_UNSUPPORTED);
+    DeleteDC(dc);
+  }
+
+  HMODULE module_ = nullptr;
+  HMODULE hooks_ = nullptr;
+  DocumentEventFn event_ = nullptr;
+  std::vector<HANDLE> printers_;
+};
+
+TEST_F(DocumentEventTest, DeletingAContextThatWasNeverCreatedFails) {
+  EXPECT_EQ(event_(Printer(u"Office"), nullptr, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr),
+            DOCUMENTEVENT_FAILURE);
+}
+
+// The copy carries the caller's 220 bytes and, for a device context, the application flags
+// at 256 and the time-zone bias at 260 (UTC = local time + bias); an information context's
+// copy is not stamped.
+TEST_F(DocumentEventTest, CreationHandsOutACopyStampedOnlyForADeviceContext) {
+  plat::Current<plat::Clock>().SetBiasMinutes(-120);
+  HANDLE printer = Printer(u"Office");
+  for (const BOOL informationContext : {FALSE, TRUE}) {
+    DEVMODEW devMode = PublicDevMode(u"Office");
+    DEVMODEW* copy = nullptr;
+    ASSERT_EQ(CreateDcPre(printer, &devMode, informationContext, copy), DOCUMENTEVENT_SUCCESS);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &devMode);
+    EXPECT_EQ(std::memcmp(copy, &devMode, sizeof devMode), 0);
+    EXPECT_EQ(U32At(copy, 256), 0u) << "the process's application flags";
+    EXPECT_EQ(U16At(copy, 260), informationContext ? 0 : 0xFF88) << informationContext;
+    EXPECT_EQ(event_(printer, nullptr, DOCUMENTEVENT_CREATEDCPOST, sizeof copy, &copy, 0, nullptr),
+              DOCUMENTEVENT_SUCCESS);
+    EXPECT_EQ(event_(printer, nullptr, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_UNSUPPORTED);
+  }
+}
+
+// The document start tells the rendering side who prints what from where, in this order.
+TEST_F(DocumentEventTest, StartingADocumentSendsTheJobInformationEscapesInOrder) {
+  plat::Current<plat::OsProfile>().SetUserName(u"js\"mith");
+  HANDLE printer = Printer(u"Office");
+  HDC dc = PrintDocument(printer, u"Office", 1);
+  const std::vector<LoggedEscape> escapes = EscapesOf(dc);
+  ASSERT_GE(escapes.size(), 9u);
+  const auto text = [](const std::string& value) { return value + '\0'; };
+  std::vector<uint32_t> codes;
+  for (const LoggedEscape& escape : escapes) codes.push_back(escape.code);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{0x303EB8EF, 0x303EB8EC, 0x303EB8EB, 0x303EB8F1, 0x303EB8F0, 0x303EB8E7,
+                                          0x303EB8E9, 0x303EB8F9, 0x303EB8E8}));
+  const plat::OsProfile& profile = plat::Current<plat::OsProfile>();
+  EXPECT_EQ(escapes[0].input, text("JS")) << "upper case, ended at the quote, as the job storage shows it";
+  EXPECT_EQ(escapes[1].input, text(Ascii(profile.ComputerName())));
+  EXPECT_EQ(escapes[2].input, text(Ascii(profile.Domain())));
+  ASSERT_EQ(escapes[3].input.size(), 37u);
+  EXPECT_EQ(escapes[3].input[8], '-');
+  EXPECT_EQ(escapes[3].input.back(), '\0');
+  EXPECT_EQ(escapes[4].input, text("OS Info: 5.1;2600;"));
+  EXPECT_EQ(escapes[5].input, text("Z410 test host"));
+  EXPECT_EQ(escapes[6].input, text("Application Info: Z410 test host;Z410 platform tests;1.0;"));
+  WCHAR host[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, host, MAX_PATH);
+  const std::u16string hostPath(host);
+  const std::u16string hostName = hostPath.substr(hostPath.find_last_of(u'\\') + 1);
+  EXPECT_EQ(escapes[7].input, text(Ascii(hostName)));
+  EXPECT_EQ(escapes[8].input, text("LPT1:"));
+  DeleteDocument(printer, dc);
+}
+
+TEST_F(DocumentEventTest, AWindowsNT4SystemIsNamedByItsKernel) {
+  plat::OsProfile::VersionInfo version;
+  version.major = 4;
+  version.minor = 0;
+  version.build = 0x05F0057A;  // only the low 16 bits are the build
+  version.servicePack = u"Service Pack 6";
+  plat::Current<plat::OsProfile>().SetVersion(version);
+  HANDLE printer = Printer(u"Office");
+  HDC dc = PrintDocument(printer, u"Office", 1);
+  const std::vector<LoggedEscape> escapes = EscapesOf(dc);
+  ASSERT_GE(escapes.size(), 5u);
+  EXPECT_EQ(escapes[4].code, 0x303EB8F0u);
+  EXPECT_EQ(escapes[4].input, std::string("OS Info: WinNT Kernel;4.0;1402;") + '\0');
+  DeleteDocument(printer, dc);
+}
+
+// The job hook library sees the job open, each page end and the job end; an aborted
+// document ends its job as aborted.
+TEST_F(DocumentEventTest, TheJobHookLibraryFollowsTheDocument) {
+  fixture::JobHookScript& hooks = Hooks(7);
+  HANDLE printer = Printer(u"Office");
+  HDC dc = PrintDocument(printer, u"Office", 2);
+  EXPECT_STREQ(hooks.log.text, "ksBeginJobEx(7);ksEndPage(7);ksEndPage(7);ksEndJob(7);");
+  EXPECT_EQ(hooks.lastAborted, 0u);
+  EXPECT_NE(hooks.value1, 0u) << "the output name's address";
+  EXPECT_EQ(hooks.value1, hooks.value2);
+
+  hooks.log.Clear();
+  DOCINFOW info{static_cast<int>(sizeof(DOCINFOW)), u"Draft", u"FILE:", nullptr, 0};
+  EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_STARTDOC, sizeof info, &info, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_ABORTDOC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+  EXPECT_STREQ(hooks.log.text, "ksBeginJobEx(7);ksEndJob(7);") << "nothing reaches an ended job";
+  EXPECT_EQ(hooks.lastAborted, 1u);
+  DeleteDocument(printer, dc);
+}
+
+// A second creation on the same printer handle gives the first context's object back;
+// its DEVMODE copy, never taken back by a POST event, goes with it (ASan sees a leak).
+TEST_F(DocumentEventTest, ASecondCreationOnOneHandleLeaksNothing) {
+  HANDLE printer = Printer(u"Office");
+  DEVMODEW devMode = PublicDevMode(u"Office");
+  DEVMODEW* first = nullptr;
+  DEVMODEW* second = nullptr;
+  ASSERT_EQ(CreateDcPre(printer, &devMode, FALSE, first), DOCUMENTEVENT_SUCCESS);
+  ASSERT_EQ(CreateDcPre(printer, &devMode, FALSE, second), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(event_(printer, nullptr, DOCUMENTEVENT_CREATEDCPOST, sizeof second, &second, 0, nullptr),
+            DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(event_(printer, nullptr, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_UNSUPPORTED);
+  EXPECT_EQ(event_(printer, nullptr, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_FAILURE);
+}
+
+// Two documents printing at once on two threads, each on its own device context: each
+// context's log holds its own document's information once, with a job UUID of its own.
+TEST_F(DocumentEventTest, TwoDocumentsPrintingAtOnceKeepTheirOwnState) {
+  HANDLE office = Printer(u"Office");
+  HANDLE studio = Printer(u"Studio");
+  HDC officeDc = nullptr;
+  HDC studioDc = nullptr;
+  std::thread first([&] { officeDc = PrintDocument(office, u"Office", 3); });
+  std::thread second([&] { studioDc = PrintDocument(studio, u"Studio", 5); });
+  first.join();
+  second.join();
+  const std::vector<LoggedEscape> officeEscapes = EscapesOf(officeDc);
+  const std::vector<LoggedEscape> studioEscapes = EscapesOf(studioDc);
+  ASSERT_EQ(officeEscapes.size(), 9u);
+  ASSERT_EQ(studioEscapes.size(), 9u);
+  EXPECT_NE(officeEscapes[3].input, studioEscapes[3].input) << "one job UUID per document";
+  DeleteDocument(office, officeDc);
+  DeleteDocument(studio, studioDc);
+}
+
+}  // namespace
