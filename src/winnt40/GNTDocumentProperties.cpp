@@ -21,17 +21,19 @@ LONG GNTDocumentProperties::DocumentProperties(HWND window, HANDLE printer, LPWS
                                                DEVMODEW* input, DWORD mode) {
   if (mode == 0 || output == nullptr) return static_cast<LONG>(driver_.GetDevModeSize(1));
   const LONG result = Show(window, printer, deviceName, output, input, mode);
-  if (result < 0) return result;
+  // A prompt answers the sheet's IDOK or IDCANCEL as they stand.
+  if (result < 0 || (mode & DM_PROMPT) != 0) return result;
   return result > 0 ? IDOK : IDCANCEL;
 }
 
 LONG GNTDocumentProperties::AdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
                                                        DEVMODEW* output, DEVMODEW* input) {
   if (output == nullptr) return static_cast<LONG>(driver_.GetDevModeSize(1));
-  return Show(window, printer, deviceName, output, input, kAdvancedMode) > 0 ? 1 : 0;
+  // Only OK accepts the sheet: Cancel (IDCANCEL, 2) is no success.
+  return Show(window, printer, deviceName, output, input, kAdvancedMode) == IDOK ? 1 : 0;
 }
 
-LONG GNTDocumentProperties::Show(HWND, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
+LONG GNTDocumentProperties::Show(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
                                  DWORD mode) {
   DOCUMENTPROPERTYHEADER header{};
   header.cbSize = plat::kDocumentPropertyHeaderSize;
@@ -40,8 +42,7 @@ LONG GNTDocumentProperties::Show(HWND, HANDLE printer, LPWSTR deviceName, DEVMOD
   header.pdmIn = input;
   header.pdmOut = output;
   header.fMode = mode;
-  // The document sheet is shown by the page host, which is not built yet.
-  if ((mode & DM_PROMPT) != 0) return kFailure;
+  if ((mode & DM_PROMPT) != 0) return driver_.PromptDocumentSheet(window, header);
   return Process(header);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/system/LastError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
+#include "platform/windows/PropertySheetHost.h"
 #include "settings/devmode/DevModeCorruptions.h"
 #include "support/SpoolerFixture.h"
 
@@ -213,13 +214,21 @@ TEST_F(DevModeEntryPointsTest, TheResetModeWritesNoBlockPastAPublicOnlyDevMode) 
   EXPECT_EQ(Bytes(output.begin() + 220, output.end()), Bytes(Layout::kTotalSize - 220, 0xAB));
 }
 
-// The document sheet comes with the page host; until then a prompt answers a failure.
-TEST_F(DevModeEntryPointsTest, PromptModesAnswerAFailureWithoutTouchingTheOutput) {
+// A prompt shows the document sheet: Cancel leaves the output as it was, OK writes it.
+TEST_F(DevModeEntryPointsTest, PromptModesShowTheDocumentSheetAndWriteTheOutputOnlyAfterOk) {
   Load();
+  plat::PropertySheetHost& host = plat::Current<plat::PropertySheetHost>();
   Bytes output(Layout::kTotalSize, 0xAB);
-  EXPECT_LT(DocumentProperties(&output, nullptr, DM_PROMPT | DM_OUT_BUFFER), 0);
+  host.Queue([](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Cancel()); });
+  EXPECT_EQ(DocumentProperties(&output, nullptr, DM_PROMPT | DM_OUT_BUFFER), IDCANCEL);
+  host.Queue([](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Cancel()); });
   EXPECT_EQ(AdvancedDocumentProperties(&output), 0);
   EXPECT_EQ(output, Bytes(Layout::kTotalSize, 0xAB));
+
+  host.Queue([](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Ok()); });
+  EXPECT_EQ(DocumentProperties(&output, nullptr, DM_PROMPT | DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(Public(output).dmDriverExtra, 952);
+  EXPECT_EQ(host.ShownSheets().size(), 3u);
 }
 
 TEST_F(DevModeEntryPointsTest, ConvertDevModeRefusesWhatItCannotDo) {

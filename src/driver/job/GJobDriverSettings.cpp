@@ -211,7 +211,7 @@ void GJobDriver::FitToDevicePaper(MPersistentObject& jobSettings) {
   uint16_t paperNumber = 0;
   if (!code || MediaCodeToPaperId(*code, paperNumber) == 0) return;
   if (MatchMediaSize(rotation, dots, 0, paperNumber) != 0) return;
-  PutValue(jobSettings, attr::kTargetSizeChoice, FitTargetFor(TranslateMediaCode(*code)));
+  PutValue(jobSettings, attr::kTargetSizeChoice, FitTargetFor(TranslateMediaCode(&jobSettings, *code)));
   PutValue(jobSettings, attr::kScalePageChoice, 1);
   PutValue(jobSettings, attr::kFitToOtherSizeChoice, 1);
   ForceSimpleLayout(jobSettings);
