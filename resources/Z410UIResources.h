@@ -64,4 +64,78 @@
 #define IDC_NOTICE_HINT 11545
 #define IDC_NOTICE_LOCATION 11546
 
+/* The property pages: dialog templates (the id is also the page's) and title strings.
+   Forms and Configure have no title string: their dialog's caption names them. */
+#define IDD_PAGE_BASICS 1000
+#define IDD_PAGE_PAPER 2000
+#define IDD_PAGE_FINISHING 3000
+#define IDD_PAGE_EFFECTS 6000
+#define IDD_PAGE_CONFIGURE 7000
+#define IDD_PAGE_FORMS 12000
+#define IDD_PAGE_COLOR 14000
+#define IDD_PAGE_JOB_STORAGE 15000
+#define IDS_TITLE_FINISHING 1051
+#define IDS_TITLE_EFFECTS 1052
+#define IDS_TITLE_PAPER 1053
+#define IDS_TITLE_BASICS 1055
+#define IDS_TITLE_COLOR 1056
+#define IDS_TITLE_JOB_STORAGE 11041
+
+/* The pages' help context ids. */
+#define IDH_PAGE_BASICS 100
+#define IDH_PAGE_PAPER 200
+#define IDH_PAGE_FINISHING 300
+#define IDH_PAGE_EFFECTS 500
+#define IDH_PAGE_CONFIGURE 600
+#define IDH_PAGE_FORMS 700
+#define IDH_PAGE_COLOR 900
+#define IDH_PAGE_JOB_STORAGE 1000
+
+/* Modal dialogs opened from the pages. Print Quality Details has one template per
+   writer: PCL XL, PCL 5, PostScript. */
+#define IDD_PRINT_QUALITY_PCLXL 9000
+#define IDD_PRINT_QUALITY_PCL5 13001
+#define IDD_PRINT_QUALITY_POSTSCRIPT 13000
+#define IDD_WATERMARK_DETAILS 5000
+#define IDD_CUSTOM_PAPER 8000
+#define IDD_MANUAL_COLOR 14501
+#define IDD_MORE_CONFIGURATION 7500
+#define IDD_FONT_DIMM_1 7100
+#define IDD_FONT_DIMM_2 7200
+#define IDD_FONT_DIMM_3 7300
+
+/* The About banner on every page, the Basics page's About button, and the About box. */
+#define IDC_ABOUT_BANNER 11525
+#define IDC_ABOUT_BUTTON 1050
+#define IDD_ABOUT 11520
+#define IDC_ABOUT_VERSION 11521
+#define IDC_ABOUT_EXTENSIONS 11522
+#define IDC_ABOUT_IDENTITY 11523
+#define IDC_ABOUT_MODEL 11524
+#define IDC_ABOUT_NOTE 11526
+#define IDC_ABOUT_PICTURE 11527
+#define IDC_ABOUT_UPDATES 11539
+#define IDB_ABOUT_BANNER 11251
+#define IDB_ABOUT_BANNER_MASK 11252
+#define IDB_ABOUT_PICTURE 11255
+#define IDB_ABOUT_PICTURE_MASK 11256
+
+/* The About box's texts: the version line ("Version " number text), a further note,
+   the product line added to sheet captions, and the configuration update lines. */
+#define IDS_VERSION_PREFIX 11015
+#define IDS_VERSION_NUMBER 11016
+#define IDS_VERSION_TEXT 11017
+#define IDS_ABOUT_NOTE 11019
+#define IDS_PRODUCT_LINE 13620
+#define IDS_ADMIN_UPDATED 14110
+#define IDS_ADMIN_NEVER 14111
+#define IDS_ADMIN_FAILED 14112
+#define IDS_AUTO_UPDATED 14113
+#define IDS_AUTO_NEVER 14114
+#define IDS_AUTO_FAILED 14115
+#define IDS_LAST_UPDATED 14116
+#define IDS_UPDATED_BY_DEFAULT 14117
+#define IDS_UPDATED_BY_USER 14118
+#define IDS_UPDATED_BY_ADMIN 14119
+
 #endif

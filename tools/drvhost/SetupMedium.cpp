@@ -28,7 +28,8 @@ void MountFolder(std::u16string_view folder, const fs::path& hostDirectory) {
 }  // namespace
 
 const std::vector<std::u16string>& SetupMedium::HelperModules() {
-  static const std::vector<std::u16string> modules = {u"KZBAFD32.DLL", u"RADURAZ.DLL", u"KZBFTM.DLL"};
+  static const std::vector<std::u16string> modules = {u"KZBAFD32.DLL", u"RADURAZ.DLL", u"KZBFTM.DLL",
+                                                       u"Z410RES.DLL"};
   return modules;
 }
 
