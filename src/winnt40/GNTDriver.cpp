@@ -133,6 +133,13 @@ int32_t GNTDriver::SetDevMode(const DEVMODEW* devMode) {
   return result;
 }
 
+int32_t GNTDriver::ReloadPrinterDevMode() {
+  printerDefault_ = 1;
+  changeFlags_ = kAllChanged;
+  ReplaceHandler();
+  return handler_->IsLoaded() ? 1 : 0;
+}
+
 void GNTDriver::ForgetPrinter() {
   handler_.reset();
   SetDefaultSettings(nullptr);

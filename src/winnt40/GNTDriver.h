@@ -53,6 +53,10 @@ class GNTDriver : public virtual GDriver {
   virtual void ApplyPrinterDataOverrides(MPersistentObject* settings);
   // The printer handle the driver currently works with, or null.
   virtual HANDLE GetPrinterHandle() = 0;
+  // Replaces the handler by one made for the current printer handle, which takes the
+  // printer's stored DEVMODE when it is of this driver's kind and otherwise holds the
+  // defaults; nothing is stored. 1 when it took the printer's DEVMODE.
+  int32_t ReloadPrinterDevMode();
 
   // Copies the process's application flags, less the public-only bits when the registry
   // switch "EnableDevmodeAppflag" turns them off.

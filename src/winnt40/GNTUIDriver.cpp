@@ -1,5 +1,6 @@
 #include "winnt40/GNTUIDriver.h"
 
+#include <utility>
 #include <vector>
 
 #include "driver/AttributeAccess.h"
@@ -13,7 +14,11 @@
 #include "platform/spooler/PrinterCalls.h"
 #include "platform/spooler/SpoolerRecords.h"
 #include "settings/providers/DeviceUpdate.h"
+#include "settings/extensions/GExtensionManager.h"
 #include "settings/providers/GProviderRegistry.h"
+#include "winnt40/GNTDriverUpgrade.h"
+#include "winnt40/GNTPrinterEvents.h"
+#include "winnt40/GNTQueryPrint.h"
 
 namespace {
 
@@ -36,16 +41,36 @@ uint32_t AfterLastSeparator(const OLWString& text) {
   return at;
 }
 
+// True when the path names a file directly inside this module's directory, the driver's
+// own: the font-set file names come from printer data, which must not make the driver copy
+// over or delete a file anywhere else.
+bool IsInDriverDirectory(const OLWString& path) {
+  GOSFactory* factory = GOSFactory::Instance();
+  if (factory == nullptr) return false;
+  OLWString directory;
+  factory->GetModuleDirectory(directory);
+  const uint32_t nameStart = AfterLastSeparator(path);
+  if (directory.IsEmpty() || nameStart == 0 || nameStart != directory.Length() + 1) return false;
+  const OLWString name(path.Data() + nameStart, path.Length() - nameStart);
+  if (name.IsEmpty() || name == OLWString(u".") || name == OLWString(u"..")) return false;
+  return OLWString::ToUpper(OLWString(path.Data(), directory.Length())) == OLWString::ToUpper(directory);
+}
+
 }  // namespace
 
 GNTUIDriver::GNTUIDriver(HANDLE printer, const OLWString& printerName, const OLWString& driverName,
                          const OLWString& portName, int32_t)
     : GDriver(nullptr, nullptr), printer_(printer) {
   SetNames(printerName, driverName, portName);
+  SetExtensionManager(std::make_unique<GExtensionManager>(this));
   UpdateApplicationFlags();
 }
 
-GNTUIDriver::~GNTUIDriver() { CloseAdminHandleIfOpen(); }
+// The extension manager refers to the object: it goes first.
+GNTUIDriver::~GNTUIDriver() {
+  SetExtensionManager(nullptr);
+  CloseAdminHandleIfOpen();
+}
 
 OLWString GNTUIDriver::GetLocation() {
   const std::vector<BYTE> record = GetPrinterRecord();
@@ -77,14 +102,15 @@ LONG GNTUIDriver::DevicePropertySheets(PROPSHEETUI_INFO*, LPARAM) { return 0; }
 // Filled by the property-sheet work.
 BOOL GNTUIDriver::PrinterProperties(HWND, HANDLE) { return 0; }
 
-// Filled by the job-check work.
-BOOL GNTUIDriver::QueryPrint(DEVQUERYPRINT_INFO*) { return 0; }
+BOOL GNTUIDriver::QueryPrint(DEVQUERYPRINT_INFO* info) { return GNTQueryPrint(*this).Run(info); }
 
-// Filled by the driver-upgrade work.
-BOOL GNTUIDriver::UpgradePrinter(DWORD, BYTE*) { return 0; }
+BOOL GNTUIDriver::UpgradePrinter(DWORD level, BYTE* upgradeInfo) {
+  return GNTDriverUpgrade(*this).Run(level, upgradeInfo);
+}
 
-// Filled by the printer-event work.
-BOOL GNTUIDriver::PrinterEvent(LPWSTR, INT, DWORD, LPARAM) { return 0; }
+BOOL GNTUIDriver::PrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM parameter) {
+  return GNTPrinterEvents(*this).Dispatch(printerName, event, flags, parameter);
+}
 
 // Filled by the document-event work.
 INT GNTUIDriver::DocumentEvent(HANDLE, HDC, INT, ULONG, void*, ULONG, void*) { return -1; }
@@ -94,6 +120,8 @@ void GNTUIDriver::GetPrinterIdentity(OLWString& printerName, HANDLE& printer, in
   printer = printer_;
   reserved = 0;
 }
+
+HANDLE GNTUIDriver::ExchangePrinterHandle(HANDLE printer) { return std::exchange(printer_, printer); }
 
 OLWString GNTUIDriver::GetHelpFilePath() {
   OLWString name;
@@ -169,7 +197,7 @@ int32_t GNTUIDriver::CopyServerFiles(const OLWString& printerPath) {
     const OLWString fallback = server + u"\\print$\\w32x86\\2\\";
     for (int set = 0; set < GFontSetFiles::kSetCount; ++set) {
       const OLWString local = GFontSetFiles::GetFontSetFile(*this, set);
-      if (local.IsEmpty()) continue;
+      if (!IsInDriverDirectory(local)) continue;
       const uint32_t nameStart = AfterLastSeparator(local);
       const OLWString name(local.Data() + nameStart, local.Length() - nameStart);
       if (!CopyFileW((source + name).Data(), local.Data(), FALSE)) {
@@ -184,7 +212,7 @@ void GNTUIDriver::DeleteLocalFiles() {
   WithPrinterOpenedByName([&] {
     for (int set = 0; set < GFontSetFiles::kSetCount; ++set) {
       const OLWString local = GFontSetFiles::GetFontSetFile(*this, set);
-      if (!local.IsEmpty()) (void)DeleteFileW(local.Data());
+      if (IsInDriverDirectory(local)) (void)DeleteFileW(local.Data());
     }
   });
 }

@@ -66,6 +66,8 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   void GetPrinterIdentity(OLWString& printerName, HANDLE& printer, int32_t& reserved) const;
   // The help file the configuration names, in this module's directory.
   OLWString GetHelpFilePath();
+  // Makes `printer` the handle the object serves with; answers the one it replaces.
+  HANDLE ExchangePrinterHandle(HANDLE printer);
 
   // --- Administrator access ---
   // Opens a second handle to the printer with full access; 0 (and no handle) on failure.
