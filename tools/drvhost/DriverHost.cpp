@@ -9,7 +9,9 @@
 #include "HostFailure.h"
 #include "HostMachine.h"
 #include "PrinterCommands.h"
+#include "QueryCommand.h"
 #include "SetupMedium.h"
+#include "UpgradeCommand.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
@@ -67,6 +69,10 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("printers", PrinterCommands::List());
   } else if (settings_.command == "info") {
     report.Add("info", PrinterCommands::Info(settings_.printer));
+  } else if (settings_.command == "query") {
+    report.Add("query", QueryCommand::Run(settings_.printer, settings_.devModeFile));
+  } else if (settings_.command == "upgrade") {
+    report.Add("upgrade", UpgradeCommand::Run(settings_.printer));
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

@@ -23,6 +23,7 @@ class DriverHost {
     std::string printer;
     std::string entryPoint;
     std::vector<std::string> arguments;
+  std::string devModeFile;
   };
 
   explicit DriverHost(Settings settings);

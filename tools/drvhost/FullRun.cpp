@@ -7,6 +7,8 @@
 #include "HostFailure.h"
 #include "InstallCommand.h"
 #include "PrinterCommands.h"
+#include "QueryCommand.h"
+#include "UpgradeCommand.h"
 
 void FullRun::Run(const SetupMedium& medium, Report& report) {
   const std::vector<std::string> models = medium.Models();
@@ -24,4 +26,8 @@ void FullRun::Run(const SetupMedium& medium, Report& report) {
   for (const EntryPointCalls::Usage& usage : EntryPointCalls::Usages()) {
     report.Add("call " + usage.entryPoint, EntryPointCalls::Call(usage.entryPoint, {printers.front()}));
   }
+  for (const std::string& printer : printers) {
+    report.Add("query " + printer, QueryCommand::Check(printer, QueryCommand::DuplexDevMode(), "a duplex job"));
+  }
+  report.Add("upgrade", UpgradeCommand::Run(""));
 }
