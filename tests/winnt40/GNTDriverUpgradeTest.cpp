@@ -16,6 +16,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/spooler/DriverUiRecords.h"
 #include "platform/spooler/Spooler.h"
+#include "platform/spooler/SpoolerFaults.h"
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
@@ -161,6 +162,21 @@ TEST_F(GNTDriverUpgradeTest, ConvertingNothingOrWhatCannotBeDecodedStoresNothing
                                         OLWString(u"365")),
             0);
   EXPECT_EQ(PrinterData(), before);
+}
+
+// An object converted without a name is stored under its id; a store that fails is a
+// failure, whichever name it was for.
+TEST_F(GNTDriverUpgradeTest, AConversionThatCannotBeStoredAnswers0) {
+  std::unique_ptr<GNTUIDriver> driver = MakeDriver(nullptr);
+  GStoredObjectUpgrade upgrade(*driver);
+  auto& faults = plat::Current<plat::SpoolerFaults>();
+  faults.Fail(plat::SpoolerCall::SetPrinterData, ERROR_NOT_ENOUGH_MEMORY, 1000);
+  EXPECT_EQ(upgrade.ConvertStoredObject(DefaultPart(*driver, attr::kPhysicalSettings), OLWString()), 0);
+  faults.Fail(plat::SpoolerCall::SetPrinterData, 0, 0);
+  EXPECT_FALSE(HasPrinterData(kPrinter, u"365"));
+
+  EXPECT_EQ(upgrade.ConvertStoredObject(DefaultPart(*driver, attr::kPhysicalSettings), OLWString()), 1);
+  EXPECT_NE(driver->LoadSettingsObject(attr::kPhysicalSettings), nullptr);
 }
 
 TEST_F(GNTDriverUpgradeTest, AnUpgradeWithoutItsRecordAnswersAnInvalidParameter) {
