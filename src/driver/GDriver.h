@@ -181,6 +181,9 @@ class GDriver {
   void SetDefaultSettings(MPersistentObject* settings);
   MPersistentObject* DefaultSettings() const { return defaultSettings_.get(); }
   DriverServices* Services() const { return services_; }
+  // A derived driver that can only make its extension manager once it exists itself hands
+  // it over here; it replaces the one given at construction.
+  void SetExtensionManager(std::unique_ptr<ExtensionRegistrar> extensions) { extensions_ = std::move(extensions); }
 
  private:
   struct SizeRange;

@@ -39,9 +39,9 @@ bool IsCurrentLayout(const DEVMODEW* devMode) {
 class ConversionPrinter {
  public:
   ConversionPrinter(GNTUIDriver& driver, HANDLE opened)
-      : driver_(driver), opened_(opened), own_(driver.ReplacePrinterHandle(opened)) {}
+      : driver_(driver), opened_(opened), own_(driver.ExchangePrinterHandle(opened)) {}
   ~ConversionPrinter() {
-    (void)driver_.ReplacePrinterHandle(own_);
+    (void)driver_.ExchangePrinterHandle(own_);
     (void)ClosePrinter(opened_);
   }
   ConversionPrinter(const ConversionPrinter&) = delete;

@@ -136,8 +136,12 @@ int32_t GNTDriver::SetDevMode(const DEVMODEW* devMode) {
   return result;
 }
 
-int32_t GNTDriver::ReloadDevMode() {
-  printerDefault_ = 0;
+int32_t GNTDriver::ReloadDevMode() { return ReloadHandler(0); }
+
+int32_t GNTDriver::ReloadPrinterDevMode() { return ReloadHandler(1); }
+
+int32_t GNTDriver::ReloadHandler(int32_t printerDefault) {
+  printerDefault_ = printerDefault;
   changeFlags_ = kAllChanged;
   ReplaceHandler();
   return handler_->IsLoaded() ? 1 : 0;

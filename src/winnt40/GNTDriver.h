@@ -57,6 +57,11 @@ class GNTDriver : public virtual GDriver {
   virtual void ApplyPrinterDataOverrides(MPersistentObject* settings);
   // The printer handle the driver currently works with, or null.
   virtual HANDLE GetPrinterHandle() = 0;
+  // Replaces the handler by one made for the current printer handle, which takes the
+  // printer's stored DEVMODE when it is of this driver's kind and otherwise holds the
+  // defaults; nothing is stored. 1 when it took the printer's DEVMODE. The handler then
+  // stands for the printer's default, as after SetDevMode without a DEVMODE.
+  int32_t ReloadPrinterDevMode();
 
   // Copies the process's application flags, less the public-only bits when the registry
   // switch "EnableDevmodeAppflag" turns them off.
@@ -83,9 +88,8 @@ class GNTDriver : public virtual GDriver {
 
   // The DEVMODE handler, null until the first SetDevMode.
   GNTDevModeHandler* GetDevModeHandler() const { return handler_.get(); }
-  // A new handler for the printer handle: it takes the printer's stored DEVMODE when that
-  // is of the current layout, else it holds the defaults; nothing is loaded beside it or
-  // stored. 1 when it took the printer's DEVMODE.
+  // As ReloadPrinterDevMode, but the handler stands for a caller's DEVMODE: the next
+  // SetDevMode without one builds the printer's default again.
   int32_t ReloadDevMode();
   // The watermark pool of the cached default settings; null when none are cached.
   MPersistentObject* CachedWatermarkPool() const;
@@ -201,6 +205,7 @@ class GNTDriver : public virtual GDriver {
   int32_t PutFormFromCustomSize(const GCustomMediaSize& size, DWORD flags, int32_t update);
 
  private:
+  int32_t ReloadHandler(int32_t printerDefault);
   void ReplaceHandler();
   // The handler took the printer's stored DEVMODE: the physical settings stored beside it
   // are laid over the model.

@@ -25,6 +25,7 @@
 #include "platform/system/Handles.h"
 #include "platform/system/LastError.h"
 #include "platform/system/Time.h"
+#include "settings/extensions/GMiniInstallerLoader.h"
 #include "winnt40/GChunkedBlob.h"
 #include "winnt40/GNTUIDriver.h"
 #include "winnt40/GPrinterDataStore.h"
@@ -280,6 +281,10 @@ void GNTOSFactory::GetSpoolDirectory(OLWString& path, GDriver* driver) {
     }
   }
   path = OLWString(kDefaultSpoolDirectory);
+}
+
+std::unique_ptr<GHelperModule> GNTOSFactory::CreateMiniInstaller(const OLWString& printerName, HANDLE printer) {
+  return std::make_unique<GMiniInstallerLoader>(printerName, printer);
 }
 
 void GNTOSFactory::SeedRandom() {

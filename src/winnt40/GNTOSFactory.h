@@ -47,6 +47,9 @@ class GNTOSFactory : public GOSFactory {
   // The printer-data string "TempDirectoryLocation", else the environment's TMP or TEMP,
   // else "\SystemRoot\System32\Spool\Printers".
   void GetSpoolDirectory(OLWString& path, GDriver* driver) override;
+  // The loader of this module directory's mini-installer, started for the printer when the
+  // printer's driver data asks for it.
+  std::unique_ptr<GHelperModule> CreateMiniInstaller(const OLWString& printerName, HANDLE printer) override;
 
   // Seeds the random source once; later calls leave it running.
   void SeedRandom() override;

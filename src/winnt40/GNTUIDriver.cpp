@@ -1,5 +1,6 @@
 #include "winnt40/GNTUIDriver.h"
 
+#include <utility>
 #include <vector>
 
 #include "driver/AttributeAccess.h"
@@ -14,11 +15,15 @@
 #include "platform/spooler/PrinterCalls.h"
 #include "platform/spooler/SpoolerRecords.h"
 #include "settings/providers/DeviceUpdate.h"
+#include "settings/extensions/GExtensionManager.h"
 #include "settings/providers/GProviderRegistry.h"
+#include "winnt40/GDocumentEvents.h"
 #include "winnt40/GNTDeviceCapabilities.h"
 #include "winnt40/GNTDevModeConversion.h"
 #include "winnt40/GNTDocumentProperties.h"
-#include "winnt40/GDocumentEvents.h"
+#include "winnt40/GNTDriverUpgrade.h"
+#include "winnt40/GNTPrinterEvents.h"
+#include "winnt40/GNTQueryPrint.h"
 
 namespace {
 
@@ -41,17 +46,35 @@ uint32_t AfterLastSeparator(const OLWString& text) {
   return at;
 }
 
+// True when the path names a file directly inside this module's directory, the driver's
+// own: the font-set file names come from printer data, which must not make the driver copy
+// over or delete a file anywhere else.
+bool IsInDriverDirectory(const OLWString& path) {
+  GOSFactory* factory = GOSFactory::Instance();
+  if (factory == nullptr) return false;
+  OLWString directory;
+  factory->GetModuleDirectory(directory);
+  const uint32_t nameStart = AfterLastSeparator(path);
+  if (directory.IsEmpty() || nameStart == 0 || nameStart != directory.Length() + 1) return false;
+  const OLWString name(path.Data() + nameStart, path.Length() - nameStart);
+  if (name.IsEmpty() || name == OLWString(u".") || name == OLWString(u"..")) return false;
+  return OLWString::ToUpper(OLWString(path.Data(), directory.Length())) == OLWString::ToUpper(directory);
+}
+
 }  // namespace
 
 GNTUIDriver::GNTUIDriver(HANDLE printer, const OLWString& printerName, const OLWString& driverName,
                          const OLWString& portName, int32_t)
     : GDriver(nullptr, nullptr), printer_(printer) {
   SetNames(printerName, driverName, portName);
+  SetExtensionManager(std::make_unique<GExtensionManager>(this));
   UpdateApplicationFlags();
 }
 
+// The sheets and the extension manager refer to the object: they go first.
 GNTUIDriver::~GNTUIDriver() {
   sheets_.reset();
+  SetExtensionManager(nullptr);
   CloseAdminHandleIfOpen();
 }
 
@@ -104,14 +127,15 @@ GNTPropertySheets& GNTUIDriver::Sheets() {
   return *sheets_;
 }
 
-// Filled by the job-check work.
-BOOL GNTUIDriver::QueryPrint(DEVQUERYPRINT_INFO*) { return 0; }
+BOOL GNTUIDriver::QueryPrint(DEVQUERYPRINT_INFO* info) { return GNTQueryPrint(*this).Run(info); }
 
-// Filled by the driver-upgrade work.
-BOOL GNTUIDriver::UpgradePrinter(DWORD, BYTE*) { return 0; }
+BOOL GNTUIDriver::UpgradePrinter(DWORD level, BYTE* upgradeInfo) {
+  return GNTDriverUpgrade(*this).Run(level, upgradeInfo);
+}
 
-// Filled by the printer-event work.
-BOOL GNTUIDriver::PrinterEvent(LPWSTR, INT, DWORD, LPARAM) { return 0; }
+BOOL GNTUIDriver::PrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM parameter) {
+  return GNTPrinterEvents(*this).Dispatch(printerName, event, flags, parameter);
+}
 
 INT GNTUIDriver::DocumentEvent(HANDLE, HDC dc, INT event, ULONG inputSize, void* input, ULONG outputSize,
                                void* output) {
@@ -136,11 +160,7 @@ void GNTUIDriver::GetPrinterIdentity(OLWString& printerName, HANDLE& printer, in
   reserved = 0;
 }
 
-HANDLE GNTUIDriver::ReplacePrinterHandle(HANDLE printer) {
-  HANDLE before = printer_;
-  printer_ = printer;
-  return before;
-}
+HANDLE GNTUIDriver::ExchangePrinterHandle(HANDLE printer) { return std::exchange(printer_, printer); }
 
 OLWString GNTUIDriver::GetHelpFilePath() {
   OLWString name;
@@ -216,7 +236,7 @@ int32_t GNTUIDriver::CopyServerFiles(const OLWString& printerPath) {
     const OLWString fallback = server + u"\\print$\\w32x86\\2\\";
     for (int set = 0; set < GFontSetFiles::kSetCount; ++set) {
       const OLWString local = GFontSetFiles::GetFontSetFile(*this, set);
-      if (local.IsEmpty()) continue;
+      if (!IsInDriverDirectory(local)) continue;
       const uint32_t nameStart = AfterLastSeparator(local);
       const OLWString name(local.Data() + nameStart, local.Length() - nameStart);
       if (!CopyFileW((source + name).Data(), local.Data(), FALSE)) {
@@ -231,7 +251,7 @@ void GNTUIDriver::DeleteLocalFiles() {
   WithPrinterOpenedByName([&] {
     for (int set = 0; set < GFontSetFiles::kSetCount; ++set) {
       const OLWString local = GFontSetFiles::GetFontSetFile(*this, set);
-      if (!local.IsEmpty()) (void)DeleteFileW(local.Data());
+      if (IsInDriverDirectory(local)) (void)DeleteFileW(local.Data());
     }
   });
 }

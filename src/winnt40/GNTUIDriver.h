@@ -78,10 +78,10 @@ class GNTUIDriver : public GUIDriver, public GNTDriver {
   // The printer's name and the printer handle the object serves with (never the
   // administrator handle); `reserved` gets 0.
   void GetPrinterIdentity(OLWString& printerName, HANDLE& printer, int32_t& reserved) const;
-  // Serves with another printer handle from now on; answers the one served with before.
-  HANDLE ReplacePrinterHandle(HANDLE printer);
   // The help file the configuration names, in this module's directory.
   OLWString GetHelpFilePath();
+  // Makes `printer` the handle the object serves with; answers the one it replaces.
+  HANDLE ExchangePrinterHandle(HANDLE printer);
 
   // --- Administrator access ---
   // Opens a second handle to the printer with full access; 0 (and no handle) on failure.

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "NTFactoryFixture.h"
+#include "driver/GHelperModule.h"
 #include "model/host/GLocaleInfo.h"
 #include "model/streams/GInputStreamAdaptor.h"
 #include "model/streams/GOutputStreamAdaptor.h"
-#include "driver/GHelperModule.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
 #include "pipeline/GOutputChannel.h"
@@ -258,7 +258,10 @@ TEST_F(GNTOSFactoryTest, TheGeneralLayerMakesNoDriverObjectsAndKnowsNoDataFile) 
   EXPECT_TRUE(path.IsEmpty());
   EXPECT_EQ(factory.CreateJobOutput(), nullptr);
   EXPECT_EQ(factory.CreateUnicodeConverter(), nullptr);
-  EXPECT_EQ(factory.CreateMiniInstaller(OLWString(kPrinter), nullptr), nullptr);
+  // The mini-installer's loader is made; with no RADURAZ.DLL beside this module it starts nothing.
+  std::unique_ptr<GHelperModule> miniInstaller = factory.CreateMiniInstaller(OLWString(kPrinter), nullptr);
+  ASSERT_NE(miniInstaller, nullptr);
+  EXPECT_FALSE(miniInstaller->IsLoaded());
 }
 
 }  // namespace

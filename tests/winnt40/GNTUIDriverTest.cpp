@@ -18,6 +18,7 @@
 #include "platform/spooler/Spooler.h"
 #include "platform/system/World.h"
 #include "winnt40/GNTOSFactory.h"
+#include "settings/extensions/ExtensionStatus.h"
 #include "settings/providers/GDeviceSession.h"
 #include "settings/providers/GProvider.h"
 #include "settings/providers/GProviderRegistry.h"
@@ -255,8 +256,8 @@ TEST_F(GNTUIDriverTest, RegisteringAnExtensionStoresThePrintersSettingsAndCloses
   EXPECT_EQ(driver->IsAdminMode(), 0);
   EXPECT_TRUE(HasPrinterData(kPrinter, u"RegWriteTestStr"));
   EXPECT_TRUE(HasPrinterData(kPrinter, u"365"));
-  // This module has no extension manager: nothing can be registered.
-  EXPECT_EQ(driver->RegisterExtension(OLCString("KZEXT.DLL"), 0), GDriver::kExtensionsNotAllowed);
+  // The object's extension manager finds no such module beside this one.
+  EXPECT_EQ(driver->RegisterExtension(OLCString("KZEXT.DLL"), 0), kExtensionNoValue);
   EXPECT_EQ(driver->GetAdminHandle(), nullptr);
 }
 
@@ -290,34 +291,47 @@ TEST_F(GNTUIDriverTest, TheAddedFontsFileBecomesTheFirstDimmSetsFile) {
 }
 
 // A client of a shared printer takes each font set's file from the print server: from its
-// version-3 driver directory, else from its version-2 one.
+// version-3 driver directory, else from its version-2 one. Only files of the driver's own
+// directory are copied over and deleted: the names come from printer data.
 TEST_F(GNTUIDriverTest, AConnectionCopiesTheFontSetFilesFromTheServerAndDeletesThemAgain) {
   HANDLE printer = OpenKept(kPrinter, PRINTER_ALL_ACCESS);
   std::unique_ptr<GNTUIDriver> driver = MakeDriver(printer);
+  OLWString moduleDirectory;
+  factory_->GetModuleDirectory(moduleDirectory);
+  const std::u16string local = std::u16string(moduleDirectory.Data(), moduleDirectory.Length()) + u"\\";
   MakeDirectories({u"\\\\SERVER\\print$\\w32x86", u"\\\\SERVER\\print$\\w32x86\\3",
                    u"\\\\SERVER\\print$\\w32x86\\2", u"C:\\Local"});
   WriteFile(u"\\\\SERVER\\print$\\w32x86\\3\\ROM.KZD", "rom fonts");
   WriteFile(u"\\\\SERVER\\print$\\w32x86\\2\\ROM.KZD", "older rom fonts");
   WriteFile(u"\\\\SERVER\\print$\\w32x86\\2\\DIMM.KZD", "dimm fonts");
-  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver, 0, OLWString(u"C:\\Local\\ROM.KZD")));
-  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver, 7, OLWString(u"C:\\Local\\DIMM.KZD")));
-  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver, 8, OLWString(u"C:\\Local\\GONE.KZD")));
+  WriteFile(u"\\\\SERVER\\print$\\w32x86\\3\\OUTSIDE.KZD", "server file");
+  WriteFile(u"C:\\Local\\OUTSIDE.KZD", "a file of someone else");
+  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver, 0, OLWString(u"ROM.KZD")));
+  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver, 7, OLWString(u"DIMM.KZD")));
+  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver, 8, OLWString(u"GONE.KZD")));
+  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver, 9, OLWString(u"C:\\Local\\OUTSIDE.KZD")));
+  ASSERT_TRUE(GFontSetFiles::SetFontSetFile(*driver, 5, moduleDirectory + u"\\..\\OUTSIDE.KZD"));
 
   EXPECT_EQ(driver->CopyServerFiles(OLWString(u"NoSeparator")), 1);
   EXPECT_EQ(driver->CopyServerFiles(OLWString(u"\\Z410")), 1);
-  EXPECT_EQ(ReadFile(u"C:\\Local\\ROM.KZD"), "<missing>");
+  EXPECT_EQ(ReadFile(local + u"ROM.KZD"), "<missing>");
 
   EXPECT_EQ(driver->CopyServerFiles(OLWString(u"\\\\SERVER\\Z410 Office")), 1);
-  EXPECT_EQ(ReadFile(u"C:\\Local\\ROM.KZD"), "rom fonts");
-  EXPECT_EQ(ReadFile(u"C:\\Local\\DIMM.KZD"), "dimm fonts");
-  EXPECT_EQ(ReadFile(u"C:\\Local\\GONE.KZD"), "<missing>");
+  EXPECT_EQ(ReadFile(local + u"ROM.KZD"), "rom fonts");
+  EXPECT_EQ(ReadFile(local + u"DIMM.KZD"), "dimm fonts");
+  EXPECT_EQ(ReadFile(local + u"GONE.KZD"), "<missing>");
+  EXPECT_EQ(ReadFile(u"C:\\Local\\OUTSIDE.KZD"), "a file of someone else");
+  EXPECT_EQ(ReadFile(local + u"..\\OUTSIDE.KZD"), "<missing>");
   // The handle opened for the copy is closed; the object works with its own again.
   EXPECT_EQ(driver->GetPrinterHandle(), printer);
 
+  WriteFile(local + u"..\\OUTSIDE.KZD", "a file above the driver's directory");
   driver->DeleteLocalFiles();
-  EXPECT_EQ(ReadFile(u"C:\\Local\\ROM.KZD"), "<missing>");
-  EXPECT_EQ(ReadFile(u"C:\\Local\\DIMM.KZD"), "<missing>");
+  EXPECT_EQ(ReadFile(local + u"ROM.KZD"), "<missing>");
+  EXPECT_EQ(ReadFile(local + u"DIMM.KZD"), "<missing>");
   EXPECT_EQ(ReadFile(u"\\\\SERVER\\print$\\w32x86\\2\\DIMM.KZD"), "dimm fonts");
+  EXPECT_EQ(ReadFile(u"C:\\Local\\OUTSIDE.KZD"), "a file of someone else");
+  EXPECT_EQ(ReadFile(local + u"..\\OUTSIDE.KZD"), "a file above the driver's directory");
   EXPECT_EQ(driver->GetPrinterHandle(), printer);
 }
 

@@ -7,6 +7,7 @@
 #include "ModuleFixture.h"
 #include "driver/GDriverServer.h"
 #include "platform/spooler/Winspool.h"
+#include "settings/extensions/ExtensionStatus.h"
 #include "winnt40/EntryPoints.h"
 #include "winnt40/GNTUIDriver.h"
 
@@ -52,9 +53,9 @@ class ModuleRoadTest : public ModuleTest {
 };
 
 TEST_F(ModuleRoadTest, RegisterExtensionReachesThePrintersUIDriverObject) {
-  // The object is made and asked: with no extension manager it cannot register one (5),
-  // where a printer without an object answers 1.
-  EXPECT_EQ(KZDrv_RegisterExtension("Office", nullptr, "KZEXT.DLL", 0), 5);
+  // The object is made and asked: its extension manager finds no such module in the
+  // module's directory, where a printer without an object answers 1.
+  EXPECT_EQ(KZDrv_RegisterExtension("Office", nullptr, "KZEXT.DLL", 0), kExtensionNoValue);
   EXPECT_EQ(KZDrv_RegisterExtension("Nowhere", nullptr, "KZEXT.DLL", 0), 1);
 }
 

@@ -16,7 +16,9 @@
 #include "HostFailure.h"
 #include "HostMachine.h"
 #include "PrinterCommands.h"
+#include "QueryCommand.h"
 #include "SetupMedium.h"
+#include "UpgradeCommand.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
@@ -88,6 +90,10 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("convert", ConvertCommand::Run(settings_.convertIn, settings_.convertOut, settings_.convertMode));
   } else if (settings_.command == "events") {
     report.Add("events", EventsCommand::Run(settings_.printer));
+  } else if (settings_.command == "query") {
+    report.Add("query", QueryCommand::Run(settings_.printer, settings_.devModeFile));
+  } else if (settings_.command == "upgrade") {
+    report.Add("upgrade", UpgradeCommand::Run(settings_.printer));
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

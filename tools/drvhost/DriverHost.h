@@ -32,6 +32,7 @@ class DriverHost {
     std::string convertIn;
     std::string convertOut;
     std::string convertMode;
+  std::string devModeFile;
   };
 
   explicit DriverHost(Settings settings);

@@ -12,6 +12,8 @@
 #include "InstallCommand.h"
 #include "PrinterCommands.h"
 #include "SheetCommand.h"
+#include "QueryCommand.h"
+#include "UpgradeCommand.h"
 
 void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory, Report& report) {
   const std::vector<std::string> models = medium.Models();
@@ -36,4 +38,8 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
   report.Add("devmode " + printers.front(), DevModeCommand::Run(printers.front(), {"dmCopies=2"}, ""));
   report.Add("convert " + printers.front(), ConvertCommand::OnPrinter(printers.front()));
   report.Add("events " + printers.front(), EventsCommand::Run(printers.front()));
+  for (const std::string& printer : printers) {
+    report.Add("query " + printer, QueryCommand::Check(printer, QueryCommand::DuplexDevMode(), "a duplex job"));
+  }
+  report.Add("upgrade", UpgradeCommand::Run(""));
 }

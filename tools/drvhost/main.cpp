@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
   convert->add_option("IN", settings.convertIn, "file holding the DEVMODE")->required();
   convert->add_option("OUT", settings.convertOut, "file to write the converted DEVMODE to")->required();
   convert->add_option("MODE", settings.convertMode, "CDM_CONVERT, CDM_CONVERT351 or CDM_DRIVER_DEFAULT")->required();
+  auto* query = app.add_subcommand("query", "the spooler's check whether a job's DEVMODE can be printed");
+  query->add_option("PRINTER", settings.printer, "printer name")->required();
+  query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record")->required();
+  auto* upgrade = app.add_subcommand("upgrade", "bring a printer's stored settings up to the installed driver");
+  upgrade->add_option("PRINTER", settings.printer, "printer name (default: every printer)");
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);

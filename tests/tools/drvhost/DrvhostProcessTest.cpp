@@ -236,6 +236,46 @@ TEST_F(DrvhostInstalledTest, EventsShowEveryDocumentEventWithItsEscapesAndStamps
   EXPECT_EQ((*events)["escapes"][7]["text"], "LPT1:");
 }
 
+// A job's DEVMODE as a file: the 220-byte public part asking for duplex printing.
+std::string DuplexDevModeFile() {
+  std::string bytes(220, '\0');
+  bytes[64] = 0x01;  // dmSpecVersion 0x0401
+  bytes[65] = 0x04;
+  bytes[68] = static_cast<char>(220);  // dmSize
+  bytes[73] = 0x10;  // dmFields: DM_DUPLEX (0x1000)
+  bytes[94] = 2;     // dmDuplex: DMDUP_VERTICAL
+  return bytes;
+}
+
+TEST_F(DrvhostInstalledTest, QueryReadsTheJobsDevModeFromAFileAndSaysWhyItCannotPrint) {
+  const fs::path job = work_ / "duplex.devmode";
+  std::ofstream(job, std::ios::binary) << DuplexDevModeFile();
+  const HostRun run = Run("--json query Office --devmode " + Quoted(job.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json report = run.Json();
+  const nlohmann::json* query = Result(report, "query");
+  ASSERT_NE(query, nullptr) << run.out;
+  EXPECT_EQ((*query)["printable"], false) << "the z410 has no duplex unit";
+  EXPECT_EQ((*query)["message"], "Mismatch: User selected duplexing when duplex unit not installed.");
+
+  const fs::path cut = work_ / "cut.devmode";
+  std::ofstream(cut, std::ios::binary) << DuplexDevModeFile().substr(0, 100);
+  const HostRun refused = Run("query Office --devmode " + Quoted(cut.string()));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find("reading the job's DEVMODE"), std::string::npos) << refused.errors;
+  EXPECT_NE(refused.errors.find("declares 220 + 0 bytes, the file has 100"), std::string::npos) << refused.errors;
+}
+
+TEST_F(DrvhostInstalledTest, UpgradeBringsEveryPrintersSettingsUpToTheDriver) {
+  const HostRun run = Run("--json upgrade");
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json report = run.Json();
+  const nlohmann::json* upgrade = Result(report, "upgrade");
+  ASSERT_NE(upgrade, nullptr) << run.out;
+  EXPECT_EQ((*upgrade)["Office"]["answer"], 1);
+  EXPECT_EQ((*upgrade)["Office"]["physical settings stored"], true);
+}
+
 // Each failure says what failed, where and why, ends with status 1 and keeps nothing.
 TEST_F(DrvhostProcessTest, FailuresSayWhatWhereAndWhy) {
   struct Case {

@@ -1,0 +1,126 @@
+// Printer life-cycle events on the UI driver object of a Z410 printer. Each initialisation
+// waits between its two opens of the printer, so these tests take some seconds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "UIDriverFixture.h"
+#include "driver/AttributeAccess.h"
+#include "fixtures/ExtensionFixtures.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GValueAttribute.h"
+#include "platform/files/FileSystem.h"
+#include "platform/modules/Modules.h"
+#include "platform/registry/Registry.h"
+#include "platform/spooler/DriverUiRecords.h"
+#include "platform/spooler/Spooler.h"
+#include "platform/system/Clock.h"
+#include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
+#include "winnt40/GNTOSFactory.h"
+
+namespace winnt40test {
+namespace {
+
+using namespace std::chrono;
+
+constexpr const char16_t* kModules = u"C:\\MODULES";
+
+class GNTPrinterEventsTest : public UIDriverTest {
+ protected:
+  void SetUp() override {
+    UIDriverTest::SetUp();
+    if (IsSkipped()) return;
+    // The build's modules, RADURAZ.DLL among them, as the directory of this module.
+    auto& files = plat::Current<plat::FileSystem>();
+    ASSERT_TRUE(files.Mount(kModules, Z410_MODULE_DIR));
+    self_ = LoadLibraryW(u"C:\\MODULES\\KZFAKE.DLL");
+    ASSERT_NE(self_, nullptr);
+    factory_->SetModuleHandle(self_);
+    miniInstaller_ = LoadLibraryW(u"C:\\MODULES\\RADURAZ.DLL");
+    ASSERT_NE(miniInstaller_, nullptr);
+    using ScriptFn = fixture::MiniInstallerScript* (*)();
+    script_ = reinterpret_cast<ScriptFn>(GetProcAddress(miniInstaller_, "KzFixtureScript"))();
+    *script_ = {};
+    script_->log.Clear();
+    plat::Current<plat::Clock>().SetManual(sys_days{year{2026} / 3 / 7} + hours{9});
+  }
+  void TearDown() override {
+    if (miniInstaller_ != nullptr) FreeLibrary(miniInstaller_);
+    if (self_ != nullptr) FreeLibrary(self_);
+    UIDriverTest::TearDown();
+  }
+
+  static std::u16string PrinterText(const char16_t* name, const char16_t* printer = kPrinter) {
+    const auto value =
+        plat::Current<plat::Registry>().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(printer), name);
+    if (!value) return u"<none>";
+    return std::u16string(reinterpret_cast<const char16_t*>(value->data.data()), value->data.size() / 2);
+  }
+
+  // The settings every new printer gets ask for the automatic and the administrator
+  // configuration; the device configuration says how far the automatic one came.
+  static void AskForConfigurations(GNTUIDriver& driver, int16_t autoConfigState) {
+    MPersistentObject* configuration = driver.GetConfiguration();
+    MPersistentObject* defaults = configuration->FindById(attr::kDefaultSettings);
+    auto* options = new GAttributeComposite(attr::kDocumentOptions);
+    options->Add(new GValueAttribute(1, attr::kAutoConfigEnabled));
+    options->Add(new GValueAttribute(0, attr::kAutoConfigOnUpdate));
+    defaults->Add(options);
+    defaults->Add(new GValueAttribute(1, attr::kAdminConfigEnabled));
+    configuration->FindById(attr::kDeviceConfiguration)->Add(new GValueAttribute(autoConfigState, attr::kAutoConfigState));
+  }
+
+  HMODULE self_ = nullptr;
+  HMODULE miniInstaller_ = nullptr;
+  fixture::MiniInstallerScript* script_ = nullptr;
+};
+
+// Each case on a printer of its own: the mini-installer's loader records on the printer
+// whether it may load again.
+TEST_F(GNTPrinterEventsTest, InitialiseStartsTheMiniInstallerAndStampsHowTheConfigurationCame) {
+  struct Case {
+    const char16_t* printer;
+    int32_t started;  // what the mini-installer's start answers
+    int16_t autoConfigState;
+    const char* log;
+    const char16_t* updateType;
+    const char16_t* deviceUpdate;
+  };
+  const Case cases[] = {
+      {kPrinter, 1, 2, "initialize(handle,0,1);kill(handle,0,1);", u"Auto", u"03/ 07/ 2026"},
+      {u"Z410 Studio", 7, 0, "initialize(handle,0,1);", u"Default", u"ERROR"},
+  };
+  AddPrinter(u"Z410 Studio");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(plat::ToUtf8(c.printer));
+    script_->initializeResult = c.started;
+    script_->log.Clear();
+    std::unique_ptr<GNTUIDriver> driver = MakeDriver(nullptr, c.printer);
+    AskForConfigurations(*driver, c.autoConfigState);
+
+    EXPECT_EQ(driver->PrinterEvent(const_cast<LPWSTR>(c.printer), PRINTER_EVENT_INITIALIZE, 0, 0), TRUE);
+
+    EXPECT_EQ(std::string(script_->log.text), c.log);
+    EXPECT_EQ(PrinterText(u"LastUpdated", c.printer), u"03/ 07/ 2026");
+    EXPECT_EQ(PrinterText(u"LastUpdateType", c.printer), c.updateType);
+    EXPECT_EQ(PrinterText(u"DIZLastUpdate", c.printer), c.deviceUpdate);
+    EXPECT_EQ(PrinterText(u"Stale", c.printer), u"FALSE") << "the administrator configuration ran";
+    EXPECT_EQ(PrinterText(u"PrinterUUID", c.printer).size(), 36u);
+    EXPECT_TRUE(HasPrinterData(c.printer, u"365")) << "the first settings are stored";
+    EXPECT_EQ(driver->GetPrinterHandle(), nullptr) << "the printers opened for the event are closed";
+  }
+}
+
+TEST_F(GNTPrinterEventsTest, InitialiseOfAPrinterThatCannotBeOpenedAnswers0AndWritesNothing) {
+  std::unique_ptr<GNTUIDriver> driver = MakeDriver(nullptr);
+  EXPECT_EQ(driver->PrinterEvent(const_cast<LPWSTR>(u"No Such Printer"), PRINTER_EVENT_INITIALIZE, 0, 0), FALSE);
+  EXPECT_FALSE(HasPrinterData(kPrinter, u"PrinterUUID"));
+  EXPECT_FALSE(HasPrinterData(kPrinter, u"LastUpdated"));
+  EXPECT_EQ(std::string(script_->log.text), "");
+}
+
+}  // namespace
+}  // namespace winnt40test
