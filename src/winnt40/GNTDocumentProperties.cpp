@@ -41,6 +41,9 @@ LONG GNTDocumentProperties::Show(HWND window, HANDLE printer, LPWSTR deviceName,
   header.pszPrinterName = deviceName;
   header.pdmIn = input;
   header.pdmOut = output;
+  // The caller's output holds the size the size query answered; a header saying 0 bytes
+  // would make the sheet's OK write nothing.
+  header.cbOut = output == nullptr ? 0 : driver_.GetDevModeSize(1);
   header.fMode = mode;
   if ((mode & DM_PROMPT) != 0) return driver_.PromptDocumentSheet(window, header);
   return Process(header);

@@ -96,8 +96,11 @@ BOOL GNTPrinterEvents::StoreFirstSettings(const OLWString& printerName) {
   if (driver_.SetDevMode(nullptr) != 1) return FALSE;
   MPersistentObject* settings = driver_.GetDefaultSettings();
   if (settings == nullptr) return FALSE;
+  (void)driver_.CreateDefaultWatermarks();
   RecordAutoConfiguration(settings, printerName);
-  return driver_.ApplySettings(settings, 1) == 1 ? TRUE : FALSE;
+  if (driver_.ApplySettings(settings, 1) != 1) return FALSE;
+  (void)driver_.SyncForms();
+  return TRUE;
 }
 
 void GNTPrinterEvents::RecordAutoConfiguration(MPersistentObject* settings, const OLWString& printerName) {

@@ -21,6 +21,7 @@
 #include "platform/system/LastError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
+#include "platform/windows/PropertySheet.h"
 #include "platform/windows/PropertySheetHost.h"
 #include "settings/devmode/DevModeCorruptions.h"
 #include "support/SpoolerFixture.h"
@@ -349,12 +350,10 @@ TEST_F(DevModeEntryPointsTest, DamagedDevModesAreMergedAsFarAsTheyAreValid) {
     SCOPED_TRACE(corruption.what);
     const SHORT paper = corruption.privateSettings ? DMPAPER_A4 : DMPAPER_LETTER;
     Bytes input = devmode::test::Damaged(good, corruption);
-    // The Z410 models set no copies limit.
-    const SHORT copies = corruption.copiesOverLimit ? Public(input).dmCopies : corruption.copies;
     Bytes output(Layout::kTotalSize);
     ASSERT_EQ(DocumentProperties(&output, &input, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
     EXPECT_TRUE(IsCurrentLayout(output));
-    EXPECT_EQ(Public(output).dmCopies, copies);
+    EXPECT_EQ(Public(output).dmCopies, corruption.copies);
     EXPECT_EQ(Public(output).dmPaperSize, paper);
 
     Bytes converted = defaults;
@@ -364,7 +363,7 @@ TEST_F(DevModeEntryPointsTest, DamagedDevModesAreMergedAsFarAsTheyAreValid) {
     EXPECT_EQ(answer, corruption.currentLayout ? TRUE : FALSE);
     if (corruption.currentLayout) {
       EXPECT_TRUE(IsCurrentLayout(converted));
-      EXPECT_EQ(Public(converted).dmCopies, copies);
+      EXPECT_EQ(Public(converted).dmCopies, corruption.copies);
       EXPECT_EQ(Public(converted).dmPaperSize, paper);
     } else {
       EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

@@ -48,7 +48,9 @@ class PrinterEventsModuleTest : public ::testing::Test {
   }
   void TearDown() override {
     for (HANDLE printer : opened_) ClosePrinter(printer);
-    if (module_ != nullptr) EXPECT_TRUE(FreeLibrary(module_));
+    if (module_ != nullptr) {
+      EXPECT_TRUE(FreeLibrary(module_));
+    }
     const auto limit = steady_clock::now() + seconds(10);
     while (GetModuleHandleW(u"Z410UI.DLL") != nullptr && steady_clock::now() < limit) {
       std::this_thread::sleep_for(milliseconds(10));

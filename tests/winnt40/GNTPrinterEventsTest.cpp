@@ -65,10 +65,13 @@ class GNTPrinterEventsTest : public UIDriverTest {
   static void AskForConfigurations(GNTUIDriver& driver, int16_t autoConfigState) {
     MPersistentObject* configuration = driver.GetConfiguration();
     MPersistentObject* defaults = configuration->FindById(attr::kDefaultSettings);
-    auto* options = new GAttributeComposite(attr::kDocumentOptions);
+    MPersistentObject* options = defaults->FindById(attr::kDocumentOptions);
+    if (options == nullptr) {
+      options = new GAttributeComposite(attr::kDocumentOptions);
+      defaults->Add(options);
+    }
     options->Add(new GValueAttribute(1, attr::kAutoConfigEnabled));
     options->Add(new GValueAttribute(0, attr::kAutoConfigOnUpdate));
-    defaults->Add(options);
     defaults->Add(new GValueAttribute(1, attr::kAdminConfigEnabled));
     configuration->FindById(attr::kDeviceConfiguration)->Add(new GValueAttribute(autoConfigState, attr::kAutoConfigState));
   }
@@ -110,6 +113,9 @@ TEST_F(GNTPrinterEventsTest, InitialiseStartsTheMiniInstallerAndStampsHowTheConf
     EXPECT_EQ(PrinterText(u"Stale", c.printer), u"FALSE") << "the administrator configuration ran";
     EXPECT_EQ(PrinterText(u"PrinterUUID", c.printer).size(), 36u);
     EXPECT_TRUE(HasPrinterData(c.printer, u"365")) << "the first settings are stored";
+    const MPersistentObject* watermarks = driver->CachedWatermarkPool();
+    ASSERT_NE(watermarks, nullptr);
+    EXPECT_EQ(watermarks->Count(), 4) << "the printer's default watermarks";
     EXPECT_EQ(driver->GetPrinterHandle(), nullptr) << "the printers opened for the event are closed";
   }
 }

@@ -211,7 +211,7 @@ TEST_F(PropertySheetsTest, ThePagesFollowTheSheetKindTheColourAndJobStorage) {
        {u"Finishing", u"Effects", u"Paper", u"Job Storage", u"Basics", u"Color"}},
       {"z410", SheetDescriptor::kDocumentSheet, 0, 0, {u"Finishing", u"Effects", u"Paper", u"Basics"}},
       {"z410", SheetDescriptor::kDocumentSheet, 0, 2, {u"Finishing", u"Effects", u"Paper", u"Job Storage", u"Basics"}},
-      {"z410c", SheetDescriptor::kDeviceSheet, 1, 1, {u"Device Settings", u"Configure"}},
+      {"z410c", SheetDescriptor::kDeviceSheet, 1, 1, {u"NT Forms", u"Configure"}},
   };
   for (const Case& c : cases) {
     UseModel(c.model);

@@ -44,6 +44,8 @@ TEST_F(JobDriverTest, PassThroughOfThePclXlWriterFollowsTheConfigurationAndThePr
     ASSERT_TRUE(LoadModel("z410c", kPclXl));
     UseSettings(Options({}));
     MPersistentObject* configuration = driver_->GetConfiguration();
+    // Without a name of its own the configuration shows whether the job start named the PDL.
+    delete configuration->RemoveById(attr::kPDLName);
     if (c.allowed) {
       configuration->Add(new GValueAttribute(*c.allowed, attr::kPassThroughAllowed));
       configuration->Add(new GValueAttribute(c.pdlModeBefore, attr::kPDLMode));

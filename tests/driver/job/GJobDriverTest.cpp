@@ -124,6 +124,7 @@ TEST_F(JobDriverTest, SetCopiesReachesTheJobSettingsInPlaceOfTheOldCount) {
   while (children->Advance()) plain->Add(children->Current()->DeepCopy());
   handlerSettings->Add(plain);
   driver_->ReloadSettings();
+  delete driver_->GetConfiguration()->RemoveById(attr::kCopiesLimits);
   driver_->GetConfiguration()->Add(new GRangeAttribute(1, 99, 1, 1, attr::kCopiesLimits));
   int16_t actual = 0;
   driver_->SetCopies(5, actual);

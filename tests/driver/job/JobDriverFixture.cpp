@@ -157,6 +157,26 @@ bool JobDriverTest::LoadModel(const char* model, uint16_t writerClass) {
   return printer != nullptr;
 }
 
+namespace {
+
+// The test's document options take the place of the model's values of the same ids; the
+// model's other document options stay.
+void AddDocumentOptions(MPersistentObject& settings, std::unique_ptr<GAttributeComposite> options) {
+  if (!options) return;
+  MPersistentObject* existing = settings.FindById(attr::kDocumentOptions);
+  if (existing == nullptr) {
+    settings.Add(options.release());
+    return;
+  }
+  std::unique_ptr<MCountedPtrIterator> values(options->NewIterator());
+  while (values->Advance()) {
+    delete existing->RemoveById(values->Current()->Id());
+    existing->Add(values->Current()->DeepCopy());
+  }
+}
+
+}  // namespace
+
 void JobDriverTest::UseSettings(GAttributeComposite* documentOptions) {
   std::unique_ptr<GAttributeComposite> options(documentOptions);
   auto settings = std::make_unique<GAttributeComposite>(attr::kDocumentSettings);
@@ -177,7 +197,7 @@ void JobDriverTest::UseSettings(GAttributeComposite* documentOptions) {
     pageSettings->SetId(attr::kPageSettings);
     settings->Add(pageSettings);
   }
-  if (options) settings->Add(options.release());
+  AddDocumentOptions(*settings, std::move(options));
   driver_->devModeSettings = std::move(settings);
   driver_->ReloadSettings();
 }

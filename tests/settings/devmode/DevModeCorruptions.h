@@ -27,9 +27,6 @@ struct Corruption {
   bool privateSettings;
   // Whether the damaged record is still of the driver's current layout.
   bool currentLayout;
-  // The public part asks for more copies than a driver with a copies limit takes (the
-  // handler's test driver has one); a driver without a limit takes them.
-  bool copiesOverLimit = false;
 };
 
 namespace corruption {
@@ -101,7 +98,7 @@ inline std::vector<Corruption> DevModeCorruptions() {
          Public(b).dmCopies = 30000;
          Public(b).dmDriverExtra = 0;
        },
-       1, false, false, true},
+       1, false, false},
       {"scale -1", [](Bytes& b) { Public(b).dmScale = -1; Public(b).dmFields |= DM_SCALE; }, 5, true, true},
       {"resolution 1234 dpi",
        [](Bytes& b) {
