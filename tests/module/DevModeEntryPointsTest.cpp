@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/PrivateModules.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Module.h"
 #include "platform/modules/ModuleTable.h"
@@ -67,7 +68,7 @@ class DevModeEntryPointsTest : public plat::test::SpoolerFixture {
     GTEST_SKIP() << "this build makes no driver data files";
 #else
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
     std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
     ASSERT_TRUE(in);
     WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));

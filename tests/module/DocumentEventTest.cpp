@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PrivateModules.h"
 #include "fixtures/ExtensionFixtures.h"
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
@@ -87,7 +88,7 @@ class DocumentEventTest : public plat::test::SpoolerFixture {
   void SetUp() override {
     SpoolerFixture::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
     std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
     ASSERT_TRUE(in) << "the build makes the Z410 data files";
     WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PrivateModules.h"
 #include "Z410UIResources.h"
 #include "platform/files/FileSystem.h"
 #include "platform/gdi/Gdi32.h"
@@ -37,7 +38,7 @@ class PageTemplatesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     plat::World::Reset();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
   }
   void SetUp() override {
     resources_ = LoadLibraryW(u"Z410RES.DLL");

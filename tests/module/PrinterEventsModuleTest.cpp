@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/PrivateModules.h"
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
@@ -41,7 +42,7 @@ class PrinterEventsModuleTest : public ::testing::Test {
     if (kModelDirectory == nullptr) GTEST_SKIP() << "this build makes no Z410 data files";
     plat::World::Reset();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
     plat::Current<plat::Clock>().SetManual(sys_days{year{2026} / 12 / 13} + hours{1});
     module_ = LoadLibraryW(u"Z410UI.DLL");
     ASSERT_NE(module_, nullptr) << GetLastError();

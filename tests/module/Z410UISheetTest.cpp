@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/PrivateModules.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Modules.h"
 #include "platform/spooler/DriverUiRecords.h"
@@ -35,7 +36,7 @@ class Z410UISheetTest : public plat::test::SpoolerFixture {
     GTEST_SKIP() << "this build makes no Z410 data files";
 #else
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
     std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
     ASSERT_TRUE(in);
     WriteFile(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410.DAT",

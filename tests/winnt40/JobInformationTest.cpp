@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PrivateModules.h"
 #include "driver/GOSVersionInfo.h"
 #include "platform/files/FileSystem.h"
 #include "platform/gdi/Gdi32.h"
@@ -201,7 +202,7 @@ TEST_F(JobInformationTest, TheJobNameQueryReadsATerminatedReply) {
 
 TEST_F(JobInformationTest, TheIdentificationNoticeRunsOnItsOwnThreadFromASnapshot) {
   auto& files = plat::Current<plat::FileSystem>();
-  ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+  ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
   for (const bool ticked : {false, true}) {
     std::vector<std::u16string> shown;
     plat::Current<plat::DialogScripts>().QueueById(GJobIdentification::kNoticeId, [&](HWND dialog) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/PrivateModules.h"
 #include "UIDriverFixture.h"
 #include "driver/AttributeAccess.h"
 #include "fixtures/ExtensionFixtures.h"
@@ -119,7 +120,7 @@ class PropertySheetsTest : public UIDriverTest {
     UIDriverTest::SetUp();
     if (IsSkipped()) return;
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
     // This module as the page host loads it from its directory: its five UI entry points.
     module_ = plat::Current<plat::ModuleTable>().RegisterDriverModule(
         u"Z410UI.DLL", {{"UI_INTERFACEVERSION", reinterpret_cast<FARPROC>(&UI_INTERFACEVERSION)},
