@@ -39,7 +39,7 @@ class Z410UISheetTest : public plat::test::SpoolerFixture {
     ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
     std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
     ASSERT_TRUE(in);
-    WriteFile(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410.DAT",
+    WriteFile(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410.DAT",
               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     AddPrinter(u"Office");
     module_ = LoadLibraryW(u"Z410UI.DLL");

@@ -121,6 +121,8 @@ class PropertySheetsTest : public UIDriverTest {
     if (IsSkipped()) return;
     auto& files = plat::Current<plat::FileSystem>();
     ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
+    // The mounted directory hides the data file written before it.
+    UseModel("z410c");
     // This module as the page host loads it from its directory: its five UI entry points.
     module_ = plat::Current<plat::ModuleTable>().RegisterDriverModule(
         u"Z410UI.DLL", {{"UI_INTERFACEVERSION", reinterpret_cast<FARPROC>(&UI_INTERFACEVERSION)},
