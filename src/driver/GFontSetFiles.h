@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "driver/FontSetStates.h"
 #include "ol/strings/OLWString.h"
 
 class GDriver;
@@ -13,8 +14,8 @@ class GDriver;
 // module's directory.
 class GFontSetFiles {
  public:
-  static constexpr int kSetCount = 10;
-  static constexpr int kFirstDimmSet = 6;
+  static constexpr int kSetCount = driver::FontSetStates::kSetCount;
+  static constexpr int kFirstDimmSet = driver::FontSetStates::kFirstDimmSet;
 
   // The set's file as a full path; empty when the set has none or the number is out of
   // range.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "driver/FontSetStates.h"
 #include "platform/bytes/ByteReader.h"
 
 namespace driver {
@@ -12,8 +13,8 @@ constexpr size_t kLengthOffset = 4;
 constexpr size_t kStampOffset = 8;
 constexpr size_t kCountOffset = 28;
 constexpr size_t kFirstEntryOffset = 32;
-constexpr int kSetCount = 10;
-constexpr int kFirstDimmSet = 6;
+constexpr int kSetCount = FontSetStates::kSetCount;
+constexpr int kFirstDimmSet = FontSetStates::kFirstDimmSet;
 constexpr int32_t kFontListIds[kSetCount] = {416, 417, 420, 421, 418, 419, 422, 423, 428, 429};
 constexpr int32_t kStorageCodes[kSetCount] = {1, 1, 2, 2, 3, 3, 4, 4, 4, 4};
 constexpr int32_t kTrueTypeOnDimm = 7;
