@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writers/GLock.h"
+#include "pipeline/services/GLock.h"
 
 // Holds a GLock for the lifetime of the scope. A lock that cannot be taken or released
 // is a programming error: fatal error 301 or 302 of severity 2, naming the place of the

@@ -4,6 +4,7 @@
 
 #include "driver/GHelperModule.h"
 #include "driver/GLockScope.h"
+#include "driver/GOSLockSource.h"
 #include "driver/GOSVersionInfo.h"
 #include "driver/GOSVersionSource.h"
 #include "driver/GSemaphoreLock.h"
@@ -25,6 +26,8 @@ struct InstalledFactory {
   std::atomic<GOSFactory*> instance{nullptr};
   // The pipeline's version source, installed while a factory is.
   GOSVersionSource versionSource;
+  // The lower layers' lock source, installed while a factory is.
+  GOSLockSource lockSource;
 };
 
 InstalledFactory& Installed() {
@@ -47,6 +50,7 @@ GOSFactory* GOSFactory::Install(std::unique_ptr<GOSFactory> factory) {
   std::lock_guard lock(installed.mutex);
   installed.instance.store(factory.get());
   pipeline::Services::InstallSystemVersionSource(factory != nullptr ? &installed.versionSource : nullptr);
+  pipeline::Services::InstallLockSource(factory != nullptr ? &installed.lockSource : nullptr);
   before = std::exchange(installed.owner, std::move(factory));
   return installed.instance.load();
 }

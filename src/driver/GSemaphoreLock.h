@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "pipeline/services/GLock.h"
 #include "platform/WinTypes.h"
-#include "writers/GLock.h"
 
 // A lock on a Windows semaphore of initial count 1 and maximum 1: a mutex that any
 // thread may release.

@@ -5,7 +5,7 @@
 
 #include "driver/GLockScope.h"
 #include "driver/GOSFactory.h"
-#include "writers/GLock.h"
+#include "pipeline/services/GLock.h"
 
 namespace {
 

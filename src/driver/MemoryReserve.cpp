@@ -8,7 +8,7 @@
 #include "driver/GDriverServerLink.h"
 #include "driver/GLockScope.h"
 #include "driver/GOSFactory.h"
-#include "writers/GLock.h"
+#include "pipeline/services/GLock.h"
 
 namespace {
 

@@ -10,13 +10,15 @@
 #include "platform/files/FileSystem.h"
 #include "pipeline/pjl/PJLJobHeader.h"
 #include "pipeline/pjl/PJLSystemVersion.h"
+#include "pipeline/services/GLock.h"
+#include "pipeline/services/LockScope.h"
+#include "pipeline/services/Services.h"
 #include "platform/modules/ModuleTable.h"
 #include "platform/system/OsProfile.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 #include "support/WorldTest.h"
 #include "winnt40/GNTOSFactory.h"
-#include "writers/GLock.h"
 
 namespace {
 
@@ -39,6 +41,23 @@ class GOSFactoryTest : public plat::test::WorldTest {
     WorldTest::TearDown();
   }
 };
+
+TEST_F(GOSFactoryTest, TheLowerLayersMakeTheirLocksThroughTheInstalledFactory) {
+  std::atomic<GLock*> lock{nullptr};
+  EXPECT_EQ(pipeline::LockScope::LockOnce(lock), nullptr);
+  auto counting = std::make_unique<CountingFactory>();
+  CountingFactory& factory = *counting;
+  GOSFactory::Install(std::move(counting));
+  const int before = factory.made.load();
+  GLock* made = pipeline::LockScope::LockOnce(lock);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(pipeline::LockScope::LockOnce(lock), made);
+  EXPECT_EQ(factory.made.load(), before + 1);
+  { const pipeline::LockScope held(made, __FILE__, __LINE__); }
+  delete lock.exchange(nullptr);
+  GOSFactory::Install(nullptr);
+  EXPECT_EQ(pipeline::Services::InstalledLockSource(), nullptr);
+}
 
 TEST_F(GOSFactoryTest, InstallingAFactoryReplacesTheOneBefore) {
   EXPECT_EQ(GOSFactory::Instance(), nullptr);

@@ -8,6 +8,7 @@ namespace {
 std::atomic<JobDriverDirectory*> directory{nullptr};
 std::atomic<PortOpener*> opener{nullptr};
 std::atomic<SystemVersionSource*> versionSource{nullptr};
+std::atomic<LockSource*> lockSource{nullptr};
 std::atomic<bool> skipsFlush{false};
 
 }  // namespace
@@ -18,6 +19,8 @@ JobDriverDirectory* Services::InstalledJobDriverDirectory() { return directory.l
 PortOpener* Services::InstalledPortOpener() { return opener.load(); }
 void Services::InstallSystemVersionSource(SystemVersionSource* source) { versionSource.store(source); }
 SystemVersionSource* Services::InstalledSystemVersionSource() { return versionSource.load(); }
+void Services::InstallLockSource(LockSource* source) { lockSource.store(source); }
+LockSource* Services::InstalledLockSource() { return lockSource.load(); }
 void Services::SetSkipsFlush(bool skips) { skipsFlush.store(skips); }
 bool Services::SkipsFlush() { return skipsFlush.load(); }
 

@@ -3,6 +3,7 @@
 namespace pipeline {
 
 class JobDriverDirectory;
+class LockSource;
 class PortOpener;
 class SystemVersionSource;
 
@@ -18,6 +19,9 @@ class Services {
   // The operating system's version; with none installed the system is unknown (all 0).
   static void InstallSystemVersionSource(SystemVersionSource* source);
   static SystemVersionSource* InstalledSystemVersionSource();
+  // The process-wide locks of the layers below the driver core; none until installed.
+  static void InstallLockSource(LockSource* source);
+  static LockSource* InstalledLockSource();
   // Whether the job-framing peripherals must not flush the channel after the job header
   // (nor as a progress signal); no by default, as on the operating systems served.
   static void SetSkipsFlush(bool skips);

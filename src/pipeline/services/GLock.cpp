@@ -1,4 +1,4 @@
-#include "writers/GLock.h"
+#include "pipeline/services/GLock.h"
 
 GLock::~GLock() = default;
 
