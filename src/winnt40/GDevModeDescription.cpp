@@ -26,7 +26,9 @@ std::string ClassName(const MPersistentObject& object) {
 
 std::string IdText(int32_t id) {
   const std::optional<std::string_view> name = AttributeIdCatalogue::NameOf(id);
-  return std::to_string(id) + (name ? " " + std::string(*name) : std::string());
+  std::string text = std::to_string(id);
+  if (name) text.append(1, ' ').append(*name);
+  return text;
 }
 
 std::string ValueText(const MPersistentObject& object) {
@@ -36,7 +38,9 @@ std::string ValueText(const MPersistentObject& object) {
     return std::to_string(range->Value()) + " in " + std::to_string(range->Min()) + ".." + std::to_string(range->Max());
   }
   if (const auto* text = dynamic_cast<const GStringAttribute*>(&object)) {
-    return "\"" + std::string(text->Value().Data(), text->Value().Length()) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(text->Value().Data(), text->Value().Length()).push_back('"');
+    return quoted;
   }
   return {};
 }
@@ -55,8 +59,9 @@ std::string GDevModeDescription::Describe(GNTUIDriver& driver, const DEVMODEW& d
 
 void GDevModeDescription::DescribeObject(MPersistentObject& object, int depth, std::string& text) {
   const std::string value = ValueText(object);
-  text += std::string(2 * static_cast<size_t>(depth), ' ') + ClassName(object) + " " + IdText(object.Id()) +
-          (value.empty() ? "" : ": " + value) + "\n";
+  text.append(2 * static_cast<size_t>(depth), ' ').append(ClassName(object)).append(1, ' ').append(IdText(object.Id()));
+  if (!value.empty()) text.append(": ").append(value);
+  text.push_back('\n');
   if (depth >= kMaxDepth) return;
   std::unique_ptr<MCountedPtrIterator> children(object.NewIterator());
   while (children && children->Advance()) {

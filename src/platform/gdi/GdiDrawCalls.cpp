@@ -55,7 +55,7 @@ std::vector<POINT> DevicePoints(const DeviceContext& dc, std::span<const POINT> 
 
 std::string PointsText(std::span<const POINT> points) {
   std::string text;
-  for (const POINT& p : points) text += " " + gdi::PointText(p.x, p.y);
+  for (const POINT& p : points) text.append(1, ' ').append(gdi::PointText(p.x, p.y));
   return text;
 }
 

@@ -23,12 +23,18 @@ std::string HexBytes(std::span<const BYTE> bytes) {
   return text;
 }
 
-std::string Quoted(std::u16string_view text) { return "\"" + ToUtf8(text) + "\""; }
+std::string Quoted(std::u16string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(ToUtf8(text)).push_back('"');
+  return quoted;
+}
 
 std::string PointText(LONG x, LONG y) { return std::to_string(x) + "," + std::to_string(y); }
 
 std::string RectText(const RECT& r) {
-  return "(" + PointText(r.left, r.top) + ")-(" + PointText(r.right, r.bottom) + ")";
+  std::string text(1, '(');
+  text.append(PointText(r.left, r.top)).append(")-(").append(PointText(r.right, r.bottom)).push_back(')');
+  return text;
 }
 
 }  // namespace plat::gdi

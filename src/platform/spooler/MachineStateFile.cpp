@@ -1,6 +1,9 @@
 #include "platform/spooler/MachineStateFile.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
 
 #include "platform/bytes/StateReader.h"
 #include "platform/bytes/StateWriter.h"
@@ -21,18 +24,6 @@ constexpr size_t kMaxPathLength = 32767;
 // kind, path length and content length.
 constexpr size_t kMinEntryBytes = 12;
 
-// The CRC-32 of each byte value, so that the checksum takes one step per byte: a kept
-// machine holds the driver's modules, many megabytes.
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t value = 0; value < 256; ++value) {
-    uint32_t crc = value;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    table[value] = crc;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
 bool DecodeEntries(StateReader& in, std::vector<SandboxEntry>& files) {
   files.resize(in.ReadCount(kMinEntryBytes));
@@ -43,7 +34,7 @@ bool DecodeEntries(StateReader& in, std::vector<SandboxEntry>& files) {
     if (in.Failed()) return false;
     if (kind != kDirectoryKind && kind != kFileKind) return in.Fail();
     entry.isDirectory = kind == kDirectoryKind;
-    entry.bytes.assign(content.begin(), content.end());
+    entry.bytes.assign(content.data(), content.data() + content.size());
   }
   return !in.Failed();
 }
@@ -81,10 +72,16 @@ std::optional<std::span<const uint8_t>> CheckedBody(std::span<const uint8_t> byt
 
 }  // namespace
 
+// The standard CRC-32, from zlib: a kept machine holds the driver's modules, many
+// megabytes, and the library's is many times faster than a loop of our own.
 uint32_t MachineStateFile::Checksum(std::span<const uint8_t> bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (uint8_t byte : bytes) crc = kCrcTable[(crc ^ byte) & 0xFFu] ^ (crc >> 8);
-  return ~crc;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  while (!bytes.empty()) {
+    const size_t step = std::min<size_t>(bytes.size(), std::numeric_limits<uInt>::max());
+    crc = crc32(crc, bytes.data(), static_cast<uInt>(step));
+    bytes = bytes.subspan(step);
+  }
+  return static_cast<uint32_t>(crc);
 }
 
 std::vector<uint8_t> MachineStateFile::Encode(const MachineImage& image) {

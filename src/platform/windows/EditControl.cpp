@@ -42,7 +42,11 @@ void SetSelection(EditControl& edit, const Window& window, WPARAM start, LPARAM 
 }
 
 void ReplaceSelection(EditControl& edit, Window& window, const std::u16string& text) {
-  window.text.replace(edit.selStart, edit.selEnd - edit.selStart, text);
+  // Built afresh rather than replaced in place: the text never overlaps the window's own.
+  std::u16string replaced;
+  replaced.reserve(window.text.size() - (edit.selEnd - edit.selStart) + text.size());
+  replaced.append(window.text, 0, edit.selStart).append(text).append(window.text, edit.selEnd);
+  window.text = std::move(replaced);
   edit.selStart += text.size();
   edit.selEnd = edit.selStart;
   window.needsPaint = true;

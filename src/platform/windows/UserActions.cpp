@@ -105,7 +105,7 @@ std::string DialogWords(const Window& window) {
   const DialogState& dialog = *window.dialog;
   std::string words = " template=";
   if (dialog.templateOrdinal) {
-    words += "#" + std::to_string(*dialog.templateOrdinal);
+    words.append(1, '#').append(std::to_string(*dialog.templateOrdinal));
   } else {
     words += dialog.templateName.empty() ? "(memory)" : Quoted(dialog.templateName);
   }
@@ -125,7 +125,7 @@ std::string StateWords(const Window& window) {
   }
   if (window.control) {
     const std::u16string state = window.control->DumpState();
-    if (!state.empty()) words += " " + ToUtf8(state);
+    if (!state.empty()) words.append(1, ' ').append(ToUtf8(state));
   }
   return words;
 }
@@ -134,12 +134,12 @@ void DumpWindow(HWND handle, int depth, std::string& out) {
   auto window = Windows().Find(handle);
   if (!window) return;
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-  out += indent + ToUtf8(window->className);
-  if (window->IsChild()) out += " " + std::to_string(window->id);
+  out.append(indent).append(ToUtf8(window->className));
+  if (window->IsChild()) out.append(1, ' ').append(std::to_string(window->id));
   // What the window shows: a drop-down list shows its selected item.
   std::u16string text(static_cast<size_t>(GetWindowTextLengthW(handle)) + 1, u'\0');
   text.resize(static_cast<size_t>(GetWindowTextW(handle, text.data(), static_cast<int>(text.size()))));
-  out += " " + Quoted(text);
+  out.append(1, ' ').append(Quoted(text));
   out += " @" + std::to_string(window->rect.left) + "," + std::to_string(window->rect.top) + " " +
          std::to_string(window->Width()) + "x" + std::to_string(window->Height());
   out += " style=" + Hex(window->style);

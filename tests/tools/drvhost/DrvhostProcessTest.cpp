@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "support/HostFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -22,10 +23,7 @@ struct HostRun {
   nlohmann::json Json() const { return nlohmann::json::parse(out); }
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadAll(const fs::path& path) { return test::ReadHostFileText(path); }
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";

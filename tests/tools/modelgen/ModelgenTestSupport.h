@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/HostFiles.h"
 #include "support/WorldTest.h"
 
 namespace modelgen::test {
@@ -15,10 +15,7 @@ using Bytes = std::vector<uint8_t>;
 
 inline std::filesystem::path GoldenDir() { return std::filesystem::path(Z410_TEST_SOURCE_DIR) / "tools/modelgen/golden"; }
 
-inline Bytes ReadHostFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline Bytes ReadHostFile(const std::filesystem::path& path) { return ::test::ReadHostFileBytes(path); }
 
 // A fresh simulated machine and a host folder of its own for the descriptions a test writes.
 class ModelgenTest : public plat::test::WorldTest {
