@@ -71,10 +71,7 @@ void GJobDriver::BindToPrinter(const GPrinterKey* key) {
 
 void GJobDriver::PrepareForReuse() {
   ResetJob();
-  trueTypeAsBitmap_ = 0;
-  textAsBlack_ = 0;
-  renderingMode_ = kNotStarted;
-  passThrough_ = 0;
+  ClearJobFlags();
   forwarder_.SetMarker(nullptr);
   forwarder_.DropTarget();
 }

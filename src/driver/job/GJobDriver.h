@@ -251,6 +251,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   void ClosePendingDeviceState();
   // Keeps the document's mark in the output state and tells the page-description device.
   void MarkDocument(int32_t mark);
+  // Every flag the job start decides goes back to its value of construction.
+  void ClearJobFlags();
 
   std::unique_ptr<GOutputChannel> output_;
   OLWString documentName_;

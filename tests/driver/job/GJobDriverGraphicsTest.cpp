@@ -254,5 +254,32 @@ TEST_F(JobDriverTest, HandleAnswersTheServersHandleForARegisteredJobDriverOnly) 
   GOSFactory::Install(nullptr);
 }
 
+
+// What the job start decides, read through the driver's getters.
+std::vector<int32_t> JobFlags(const GJobDriver& driver) {
+  return {driver.IsTrueTypeAsBitmap(),      driver.IsTextAsBlack(),         driver.GetRenderingMode(),
+          driver.GetPostScriptDownloadMode(), driver.GetPostScriptFontMode(), driver.GetScalingSupport(),
+          driver.GetDeviceLayoutFlag(),     driver.GetPageDescriptionClassId(), driver.IsPassThrough(),
+          driver.IsPostScript(),            driver.GetCapabilityFlag(0),    driver.GetCapabilityFlag(1),
+          driver.GetGrayMethod()};
+}
+
+// A driver the server caches for reuse must not carry the last job's decisions into the
+// next printer's: every flag the job start sets is back at its value of construction.
+TEST_F(JobDriverTest, ReuseClearsEveryFlagTheJobStartSet) {
+  LOAD_MODEL_OR_SKIP("z410c", writers::kPostScriptWriterClassId);
+  UseSettings(Options({{attr::kPSFontOption1, 1},
+                       {attr::kPSFontOption2, 2},
+                       {attr::kTextAsBlack, 1},
+                       {attr::kPrintColorAsGray, 0},
+                       {attr::kBookletPrintingChoice, 1}}));
+  driver_->SetApplicationFlags(0x20000 | 0x200000);
+  EXPECT_EQ(driver_->StartJob(), 0);
+  const TestJobDriver fresh(&services_);
+  ASSERT_NE(JobFlags(*driver_), JobFlags(fresh)) << "the job start decided nothing";
+  driver_->PrepareForReuse();
+  EXPECT_EQ(JobFlags(*driver_), JobFlags(fresh));
+}
+
 }  // namespace
 }  // namespace driver::test
