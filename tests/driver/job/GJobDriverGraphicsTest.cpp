@@ -237,23 +237,36 @@ class JobDriverFactory : public GNTOSFactory {
   DriverServices* services_;
 };
 
+// A driver server whose factory makes the fixture's job drivers, gone with the scope.
+class ServedJobDrivers {
+ public:
+  explicit ServedJobDrivers(DriverServices* services) {
+    GOSFactory::Install(std::make_unique<JobDriverFactory>(services));
+    server = GDriverServer::Create();
+  }
+  ServedJobDrivers(const ServedJobDrivers&) = delete;
+  ServedJobDrivers& operator=(const ServedJobDrivers&) = delete;
+  ~ServedJobDrivers() {
+    GDriverServer::Destroy();
+    GOSFactory::Install(nullptr);
+  }
+  GDriverServer* server = nullptr;
+};
+
 TEST_F(JobDriverTest, HandleAnswersTheServersHandleForARegisteredJobDriverOnly) {
   LOAD_MODEL_OR_SKIP("z410c", kPclXl);  // puts the data file where the factory names it
   EXPECT_EQ(driver_->Handle(), 0u) << "no server";
-  GOSFactory::Install(std::make_unique<JobDriverFactory>(&services_));
-  GDriverServer* server = GDriverServer::Create();
+  const ServedJobDrivers served(&services_);
   GDriverServer::Handle handle = 0;
   auto key = std::make_unique<GPrinterKey>(nullptr, OLWString(u"Office"), OLWString(u"Z410c"), OLWString(u"LPT1:"), 0);
-  auto* registered = dynamic_cast<GJobDriver*>(server->AcquireJobDriver(std::move(key), handle));
+  auto* registered = dynamic_cast<GJobDriver*>(served.server->AcquireJobDriver(std::move(key), handle));
   ASSERT_NE(registered, nullptr);
   EXPECT_NE(handle, 0u);
   EXPECT_EQ(registered->Handle(), handle);
   EXPECT_EQ(driver_->Handle(), 0u) << "a driver the server does not know";
-  server->ReleaseJobDriver(handle);
-  GDriverServer::Destroy();
-  GOSFactory::Install(nullptr);
+  served.server->ReleaseJobDriver(handle);
+  EXPECT_EQ(registered->Handle(), 0u) << "released, the driver waits in the cache unregistered";
 }
-
 
 // What the job start decides, read through the driver's getters.
 std::vector<int32_t> JobFlags(const GJobDriver& driver) {
