@@ -57,9 +57,12 @@ void GJobDriver::ResetJob() {
   pageScaled_ = 0;
   noCommandPage_ = -1;
   letterheadBackPage_ = 0;
+  outputState_ = JobOutputState{};
+  graphics_.Release();
 }
 
 void GJobDriver::BindToPrinter(const GPrinterKey* key) {
+  ClosePendingDeviceState();
   GDriver::BindToPrinter(key);
   ResetJob();
   settings_.reset();
@@ -68,10 +71,7 @@ void GJobDriver::BindToPrinter(const GPrinterKey* key) {
 
 void GJobDriver::PrepareForReuse() {
   ResetJob();
-  trueTypeAsBitmap_ = 0;
-  textAsBlack_ = 0;
-  renderingMode_ = kNotStarted;
-  passThrough_ = 0;
+  ClearJobFlags();
   forwarder_.SetMarker(nullptr);
   forwarder_.DropTarget();
 }
@@ -158,9 +158,10 @@ uint16_t GJobDriver::Put(GCommand* command) {
   return status;
 }
 
-uint16_t GJobDriver::BeginDocument(int32_t) {
+uint16_t GJobDriver::BeginDocument(int32_t mark) {
   if (documentStarted_ != 0) return kDocumentAlreadyStarted;
   documentStarted_ = 1;
+  MarkDocument(mark);
   const uint16_t status = Put(CreateDocumentStart(documentName_, outputName_));
   if (status != 0) jobState_ = kJobFailed;
   return status;

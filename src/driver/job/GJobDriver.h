@@ -6,6 +6,8 @@
 
 #include "driver/GDriver.h"
 #include "driver/job/GJobForwarder.h"
+#include "driver/job/GJobGraphicState.h"
+#include "driver/job/JobOutputState.h"
 #include "model/colour/GrayConversion.h"
 #include "ol/strings/OLWString.h"
 #include "pipeline/services/JobDriver.h"
@@ -13,6 +15,8 @@
 class GCommand;
 class GDocumentEnd;
 class GDocumentStart;
+class GGraphic;
+class GGraphicBundle;
 class GMedia;
 class GOutputChannel;
 class GPageEnd;
@@ -42,6 +46,14 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   static constexpr uint16_t kNoMemory = 2;
   // The default of the printer-data switch "PassThrough".
   static constexpr uint32_t kPassThroughUnset = 255;
+  // ClosePath without a current path.
+  static constexpr uint16_t kNoCurrentPath = 4;
+  // ClosePath's restore mode without a saved state.
+  static constexpr uint16_t kNoSavedState = 5;
+  // ClosePath with a mode other than 0 to 3.
+  static constexpr uint16_t kUnknownPathMode = 6;
+  // The modes of ClosePath.
+  enum PathMode : int32_t { kSaveStateMode = 0, kRestoreStateMode = 1, kFillPathMode = 2, kStrokePathMode = 3 };
 
   GJobDriver();
   ~GJobDriver() override;
@@ -109,7 +121,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // the first error command that comes back gives the status, aborts the job and sets the
   // job state to kJobFailed. Takes the command.
   [[nodiscard]] uint16_t Put(GCommand* command);
-  // Puts the document start once; kDocumentAlreadyStarted afterwards.
+  // Puts the document start once, the page-description device told the mark first;
+  // kDocumentAlreadyStarted afterwards.
   [[nodiscard]] uint16_t BeginDocument(int32_t mark);
   // With scaling support, once per page, sends an empty command.
   [[nodiscard]] uint16_t SendNoCommand();
@@ -175,6 +188,33 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   float ScaleY() const { return scaleY_; }
   GJobForwarder& Forwarder() { return forwarder_; }
   GOutputChannel* OutputChannel() const { return output_.get(); }
+  // The job's output state record, the print side's to read and keep.
+  JobOutputState* GetOutputState();
+
+  // --- Graphic state and paths ---
+  // The current graphic state (lent), built from the defaults when the job has none: a pen
+  // of width 1 and a brush drawing with an opaque white paint, a miter joint of limit 10.0,
+  // a clip to the page and the identity transform.
+  GGraphicBundle& CurrentBundle();
+  GTransformAttribute& CurrentTransform();
+  // Pushes the current pen, transform and clip.
+  void SaveState();
+  // Pops the last saved state into the current bundle; false, nothing changed, when no
+  // state is saved.
+  [[nodiscard]] bool RestoreState();
+  size_t SavedStateCount() const;
+  // Starts a new current path (a path not finished is dropped); its state is a copy of
+  // the current bundle.
+  void BeginPath();
+  // Appends a graphic (taken) to the current path; false, the graphic deleted, outside a
+  // path or after EndPath.
+  [[nodiscard]] bool AddToPath(GGraphic* graphic);
+  // Ends the graphics of the current path; it waits for ClosePath.
+  void EndPath();
+  // kSaveStateMode and kRestoreStateMode save and restore the graphic state; kFillPathMode and
+  // kStrokePathMode finish the current path with the current bundle, without pen for a fill
+  // and without brush for a stroke, and send it to the printer.
+  [[nodiscard]] uint16_t ClosePath(int32_t mode);
 
  protected:
   // A DWORD of the printer's data; the services factory's answer, or the default when
@@ -206,6 +246,13 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   MPersistentObject* JobSettings();
   // Forgets a busy marker that will never come back because its command was dropped.
   void DropMarker(const GCommand* command);
+  // A document the page-description device still holds open is aborted there, so that
+  // the device closes its output.
+  void ClosePendingDeviceState();
+  // Keeps the document's mark in the output state and tells the page-description device.
+  void MarkDocument(int32_t mark);
+  // Every flag the job start decides goes back to its value of construction.
+  void ClearJobFlags();
 
   std::unique_ptr<GOutputChannel> output_;
   OLWString documentName_;
@@ -237,4 +284,6 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // The page count the empty command was last sent for.
   int32_t noCommandPage_ = -1;
   int32_t letterheadBackPage_ = 0;
+  JobOutputState outputState_;
+  GJobGraphicState graphics_;
 };

@@ -162,3 +162,19 @@ void GJobDriver::DecideDeviceLayout() {
                       ? 1
                       : 0;
 }
+
+void GJobDriver::ClearJobFlags() {
+  trueTypeAsBitmap_ = 0;
+  textAsBlack_ = 0;
+  renderingMode_ = kNotStarted;
+  psDownloadMode_ = -1;
+  psFontMode_ = 0;
+  scalingSupport_ = 0;
+  deviceLayout_ = 0;
+  pageDescriptionClassId_ = 0;
+  passThrough_ = 0;
+  postScript_ = 0;
+  capabilityFlags_[0] = 0;
+  capabilityFlags_[1] = 0;
+  grayMethod_ = 0;
+}

@@ -63,6 +63,10 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   virtual uint16_t RasterOpForIndex(uint16_t n) const;
   // 1 when the device takes the data as pass-through data; the base takes none.
   virtual int32_t AcceptsPassThrough(const OLCString& data) const;
+  // The mark the job driver begins the document with, told before the document start
+  // arrives; the writers read it at their document start. A copy starts without one.
+  void SetDocumentMark(int32_t mark) { documentMark_ = mark; }
+  int32_t DocumentMark() const { return documentMark_; }
 
   bool IsDocumentOpen() const { return documentOpen_ != 0; }
   bool IsInScanLines() const { return scanLines_ != 0; }
@@ -109,6 +113,7 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   GDeviceFontListComposite* fontLists_ = nullptr;
   GPrinterMemoryBudget budget_;
   int32_t progress_ = 1;
+  int32_t documentMark_ = 0;
 };
 
 extern template class PersistablePart<GPageDescriptionDevice, GPeripheralComposite>;

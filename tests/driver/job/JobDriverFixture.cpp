@@ -11,6 +11,8 @@
 #include "driver/ModelFile.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/graphics/GGraphicBundle.h"
+#include "model/graphics/GPen.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/media/GMedia.h"
 #include "pipeline/commands/GDocumentEnd.h"
@@ -19,6 +21,7 @@
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/commands/GPassThroughCommand.h"
+#include "pipeline/graphics/GPathGraphic.h"
 #include "pipeline/peripherals/GPrinter.h"
 #include "pipeline/services/Services.h"
 #include "platform/files/CRuntimeFiles.h"
@@ -77,6 +80,7 @@ bool PlaceDataFile(const char* model) {
 
 uint16_t RecordingWriter::StartDocument(GDocumentStart* command) {
   const uint16_t status = GPageDescriptionDevice::StartDocument(command);
+  markAtStart = DocumentMark();
   MPersistentObject* state = command->GetState();
   Log("StartDocument jobCopies=" + Number(state, attr::kJobCopies) + " port=" + Number(state, attr::kPDLItem1012));
   return status;
@@ -84,6 +88,7 @@ uint16_t RecordingWriter::StartDocument(GDocumentStart* command) {
 
 uint16_t RecordingWriter::EndDocument(GDocumentEnd* command) {
   Log("EndDocument");
+  SetDocumentOpen(false);
   return GPageDescriptionDevice::EndDocument(command);
 }
 
@@ -101,7 +106,18 @@ uint16_t RecordingWriter::EndPage(GPageEnd* command) {
 
 uint16_t RecordingWriter::AbortJob(GJobAbort* command) {
   Log("AbortJob");
+  SetDocumentOpen(false);
   return GPageDescriptionDevice::AbortJob(command);
+}
+
+uint16_t RecordingWriter::DrawPath(GPathGraphic* path) {
+  auto* state = dynamic_cast<GGraphicBundle*>(path->GetState());
+  const auto* pen = state == nullptr ? nullptr : dynamic_cast<const GPen*>(state->Pen());
+  const GAttribute* brush = state == nullptr ? nullptr : state->Brush();
+  Log("DrawPath graphics=" + std::to_string(path->Children().Count()) +
+      " pen=" + (pen == nullptr ? "-" : std::to_string(pen->ClassId()) + "/" + std::to_string(pen->Width())) +
+      " brush=" + (brush == nullptr ? "-" : std::to_string(brush->ClassId())));
+  return 0;
 }
 
 uint16_t RecordingWriter::PassThrough(GPassThroughCommand* command) {

@@ -53,6 +53,8 @@ class RecordingWriter : public GPageDescriptionDevice {
   uint16_t EndPage(GPageEnd* command) override;
   uint16_t AbortJob(GJobAbort* command) override;
   uint16_t PassThrough(GPassThroughCommand* command) override;
+  // Logs the path's graphic count and the pen and brush classes and pen width of its state.
+  uint16_t DrawPath(GPathGraphic* path) override;
   uint16_t RemoveFont(const OLCString&) override { return 0; }
   uint16_t SetPenPaint(GPaint*) override { return 0; }
   uint16_t SetPenColor(GColorPaint*) override { return 0; }
@@ -65,6 +67,9 @@ class RecordingWriter : public GPageDescriptionDevice {
     scales_ = scales;
     scale_ = scale;
   }
+
+  // The document mark the device held when the document start arrived.
+  int32_t markAtStart = -1;
 
  private:
   void Log(const std::string& line) {
