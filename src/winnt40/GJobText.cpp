@@ -1,29 +1,16 @@
 #include "winnt40/GJobText.h"
 
+#include "driver/JobTextRule.h"
 #include "ui/utilities/CmapCoverage.h"
 
 namespace {
-
-constexpr char16_t kFirstPlain = 32;
-constexpr char16_t kLastPlain = 126;
-
-bool IsPlain(char16_t c) { return c >= kFirstPlain && c <= kLastPlain && c != u'"'; }
-
-char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
 OLWString Cut(const OLWString& text) {
   return text.Length() <= GJobText::kMaxLength ? text : OLWString(text.Data(), GJobText::kMaxLength);
 }
 
-// The plain, upper-cased start of the text, at most 16 characters.
 std::u16string PlainPrefix(const OLWString& text) {
-  std::u16string result;
-  for (uint32_t i = 0; i < text.Length() && result.size() < GJobText::kMaxLength; ++i) {
-    const char16_t c = text.CharAt(i);
-    if (!IsPlain(c)) break;
-    result.push_back(UpperAscii(c));
-  }
-  return result;
+  return driver::PlainJobPrefix(std::u16string_view(text.Data(), text.Length()));
 }
 
 }  // namespace

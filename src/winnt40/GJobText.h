@@ -4,13 +4,14 @@
 #include <functional>
 #include <span>
 
+#include "driver/JobTextRule.h"
 #include "ol/strings/OLWString.h"
 
 // The texts a job carries to the printer's job storage (user and job names): made safe for
 // the printer's panel font and its job-language text, and cut to what the panel shows.
 class GJobText {
  public:
-  static constexpr uint32_t kMaxLength = 16;
+  static constexpr uint32_t kMaxLength = driver::kJobTextMaxLength;
   // Resource strings: "Untitled", and its upper-case form.
   static constexpr uint16_t kUntitled = 11029;
   static constexpr uint16_t kUntitledUpper = 12111;
@@ -24,8 +25,7 @@ class GJobText {
   // replacements only becomes "UNTITLED", an empty one "Untitled"; then cut to 16.
   [[nodiscard]] static OLWString Sanitize(const OLWString& text, std::span<const uint8_t> coverage,
                                           const StringLoader& load);
-  // Upper-cased a-z, ended at the first character below 32, above 126 or a double quote,
-  // and after 16 characters. With `useDefault` an empty result becomes the upper-cased
-  // "Untitled", or "UNTITLED" when that fails the same test.
+  // The plain start of the text (driver::PlainJobPrefix). With `useDefault` an empty
+  // result becomes the upper-cased "Untitled", or "UNTITLED" when that fails the same test.
   [[nodiscard]] static OLWString Normalize(const OLWString& text, bool useDefault, const StringLoader& load);
 };

@@ -3,14 +3,9 @@
 #include <string>
 
 #include "driver/GOSFactory.h"
+#include "driver/LocalJobStorageKey.h"
 
 namespace {
-
-constexpr const char16_t* kKeyStart = u"Software\\Corvanne\\";
-constexpr const char16_t* kKeyEnd = u"\\LocalJobStorageData";
-constexpr const char16_t* kNoticeValue = u"LocalJobStorage";
-constexpr const char16_t* kUniqueIdValue = u"JobStorageUniqueID";
-constexpr const char16_t* kPrinterUuid = u"PrinterUUID";
 
 // The leading decimal digits of the text; 0 when it starts with none. Bounded, so that
 // a long run of digits from the registry cannot overflow.
@@ -26,22 +21,16 @@ uint32_t LeadingNumber(const OLWString& text) {
 
 }  // namespace
 
-OLWString GLocalJobStorage::GetKey(GDriver& driver) {
-  OLWString uuid;
-  if (GOSFactory* factory = GOSFactory::Instance()) {
-    factory->GetPrinterString(uuid, &driver, OLWString(kPrinterUuid), OLWString());
-  }
-  return OLWString(kKeyStart) + uuid + kKeyEnd;
-}
+OLWString GLocalJobStorage::GetKey(GDriver& driver) { return driver::LocalJobStorageKey(driver); }
 
 uint32_t GLocalJobStorage::Get(GDriver& driver) {
   GOSFactory* factory = GOSFactory::Instance();
-  return factory == nullptr ? 0 : factory->GetUserDword(GetKey(driver), OLWString(kNoticeValue), 0);
+  return factory == nullptr ? 0 : factory->GetUserDword(GetKey(driver), OLWString(driver::kLocalJobStorageValue), 0);
 }
 
 void GLocalJobStorage::Set(GDriver& driver, uint32_t value) {
   if (GOSFactory* factory = GOSFactory::Instance()) {
-    (void)factory->SetUserValue(GetKey(driver), OLWString(kNoticeValue), value);
+    (void)factory->SetUserValue(GetKey(driver), OLWString(driver::kLocalJobStorageValue), value);
   }
 }
 
@@ -51,12 +40,9 @@ OLWString GLocalJobStorage::NextUniqueId(const OLWString& stored) {
 }
 
 OLWString GLocalJobStorage::TakeNextUniqueId(GDriver& driver) {
-  GOSFactory* factory = GOSFactory::Instance();
-  if (factory == nullptr) return NextUniqueId(OLWString(u"1"));
-  const OLWString key = GetKey(driver);
-  OLWString stored;
-  factory->GetUserString(stored, key, OLWString(kUniqueIdValue), OLWString(u"1"));
-  const OLWString next = NextUniqueId(stored);
-  (void)factory->SetUserString(key, OLWString(kUniqueIdValue), next);
+  const OLWString next = NextUniqueId(driver::StoredJobStorageUniqueId(driver));
+  if (GOSFactory* factory = GOSFactory::Instance()) {
+    (void)factory->SetUserString(GetKey(driver), OLWString(driver::kJobStorageUniqueIdValue), next);
+  }
   return next;
 }

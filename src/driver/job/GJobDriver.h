@@ -9,6 +9,7 @@
 #include "driver/job/GJobGraphicState.h"
 #include "driver/job/JobOutputState.h"
 #include "model/colour/GrayConversion.h"
+#include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 #include "pipeline/services/JobDriver.h"
 
@@ -21,6 +22,7 @@ class GMedia;
 class GOutputChannel;
 class GPageEnd;
 class GPageStart;
+class GUnicodeConverter;
 class MPersistentObject;
 
 // The per-printer driver object of the print side, over the same driver base as the UI
@@ -89,6 +91,18 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   void SetGrayConversion(int32_t type);
   // The names the document start carries.
   void SetDocumentNames(const OLWString& documentName, const OLWString& outputName);
+  // The job's name for the printer's job storage, from the document name: its part after
+  // the last "/" or "\", through the Unicode converter's code page when a converter is
+  // installed, without a leading "Microsoft <word> - "; an empty name takes the local date
+  // and time ("YYYYMMDDhhmmss"), or JobStorageText1032 when the time cannot be read. With
+  // unique job names the stored JobStorageUniqueID follows its first 13 characters. With
+  // JobStorageUTF8 on, every character must be in the configuration's JobNameCoverage
+  // and the name safe within a job-language line's quotes, and the answer is UTF-8;
+  // otherwise its first 16 characters must be printable ASCII other than the double quote,
+  // and the answer is them, upper-cased. A name that fails (an unpaired surrogate
+  // included) gives way to the date text, then to JobStorageText1032; empty when none
+  // passes.
+  [[nodiscard]] OLCString MakeJobStorageName(const OLWString& documentName);
 
   // --- Commands ---
   // Application data for the printer, copied into the command: with `mark` the command's
@@ -220,6 +234,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // A DWORD of the printer's data; the services factory's answer, or the default when
   // no factory is installed.
   virtual uint32_t GetPrinterDword(const OLWString& name, uint32_t defaultValue);
+  // The process-wide Unicode converter (GUnicodeConverter::Instance), or null.
+  virtual GUnicodeConverter* UnicodeConverter();
 
  private:
   void ResetJob();
