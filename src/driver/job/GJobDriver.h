@@ -13,6 +13,7 @@
 class GCommand;
 class GDocumentEnd;
 class GDocumentStart;
+class GFontDatabase;
 class GMedia;
 class GOutputChannel;
 class GPageEnd;
@@ -61,6 +62,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   int16_t GetDefaultMediaForLocale() const override;
   int16_t GetDefaultMediaForLocale() override { return GDriver::GetDefaultMediaForLocale(); }
   OLWString PortName() const override { return GetPortName(); }
+  // The job's downloaded-font database; none after PrepareForReuse until the next binding.
+  GFontDatabase* GetFontDatabase() const override;
 
   // --- Job set-up ---
   // Per-job set-up from the settings and the model: rendering mode, pass-through, font
@@ -175,6 +178,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   float ScaleY() const { return scaleY_; }
   GJobForwarder& Forwarder() { return forwarder_; }
   GOutputChannel* OutputChannel() const { return output_.get(); }
+  // The job's fonts are flushed: the database drops them and deletes its font spool files.
+  void FlushFontDatabase();
 
  protected:
   // A DWORD of the printer's data; the services factory's answer, or the default when
@@ -206,6 +211,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   MPersistentObject* JobSettings();
   // Forgets a busy marker that will never come back because its command was dropped.
   void DropMarker(const GCommand* command);
+  // A new, empty font database for this driver in place of the one it had.
+  void RenewFontDatabase();
 
   std::unique_ptr<GOutputChannel> output_;
   OLWString documentName_;
@@ -237,4 +244,6 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // The page count the empty command was last sent for.
   int32_t noCommandPage_ = -1;
   int32_t letterheadBackPage_ = 0;
+  // Declared last, so that it goes first: its reset still asks this driver for its handle.
+  std::unique_ptr<GFontDatabase> fontDatabase_;
 };
