@@ -1,8 +1,9 @@
 // Arbitrary bytes as a font spool file, loaded by a job's downloaded-font database that
-// already holds a font a page still uses (the first byte chooses the file or the stream
-// form). Whatever the bytes, the load answers, the font held before stays held and
-// unchanged in count, a failed load leaves no file taken for loaded, and every font the
-// database holds afterwards sits under its own key and goes again with the reset.
+// already holds a font a page still uses, with the process-wide font-file pool installed
+// (the first byte chooses the file or the stream form). Whatever the bytes, the load
+// answers, the font held before stays held and unchanged in count, a failed load leaves no
+// file taken for loaded, every font the database holds afterwards sits under its own key,
+// and the reset leaves no record in the pool.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "pipeline/services/JobDriver.h"
 #include "writers/fonts/GDownloadableFontProxy.h"
 #include "writers/fonts/GFontDatabase.h"
+#include "writers/fonts/GFontFilePool.h"
 
 namespace {
 
@@ -84,6 +86,7 @@ int32_t Load(GFontDatabase& database, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   (void)Template();
+  GFontFilePool::InstallInstance();
   return fuzz::Initialize(&WriteSeeds);
 }
 
@@ -107,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   database.Reset();
+  if (GFontFilePool::Instance()->Count() != 0) fuzz::Report("the reset left records of the job in the pool");
   return 0;
 }

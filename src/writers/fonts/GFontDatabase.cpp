@@ -8,6 +8,7 @@
 #include "pipeline/services/JobDriver.h"
 #include "platform/files/Files.h"
 #include "writers/fonts/GDownloadableFont.h"
+#include "writers/fonts/GFontFilePool.h"
 #include "writers/fonts/GNotifyingDictionary.h"
 
 namespace {
@@ -78,23 +79,32 @@ uint32_t MarkedFontsOnly(MPersistentObject* value, uint32_t phase, uint32_t) {
   return font->IsMarkedForSave() ? 1 : 0;
 }
 
-// The font-file pool's section.
-int32_t SavePoolSection(OLBinaryFile& file, uint32_t) { return file.WriteValue(uint32_t{0}) ? 1 : 0; }
-int32_t SavePoolSection(OLOutStream& stream, uint32_t) {
+// The font-file pool's section: the pool's records of the owner, or an empty section
+// while no pool is installed.
+int32_t SavePoolSection(OLBinaryFile& file, uint32_t ownerId) {
+  if (GFontFilePool* pool = GFontFilePool::Instance()) return pool->SaveToFile(file, ownerId);
+  return file.WriteValue(uint32_t{0}) ? 1 : 0;
+}
+int32_t SavePoolSection(OLOutStream& stream, uint32_t ownerId) {
+  if (GFontFilePool* pool = GFontFilePool::Instance()) return pool->SaveToStream(stream, ownerId);
   stream.Put(uint32_t{0});
   return stream.IsGood() ? 1 : 0;
 }
 int32_t RestorePoolSection(OLBinaryFile& file) {
+  if (GFontFilePool* pool = GFontFilePool::Instance()) return pool->RestoreFromFile(file);
   uint32_t count = 1;
   return file.ReadValue(count) && count == 0 ? 1 : 0;
 }
 int32_t RestorePoolSection(OLInStream& stream) {
+  if (GFontFilePool* pool = GFontFilePool::Instance()) return pool->RestoreFromStream(stream);
   uint32_t count = 1;
   stream.Get(count);
   return stream.IsGood() && count == 0 ? 1 : 0;
 }
 
-void PurgePoolOwner(uint32_t) {}
+void PurgePoolOwner(uint32_t ownerId) {
+  if (GFontFilePool* pool = GFontFilePool::Instance()) pool->PurgeOwner(ownerId);
+}
 
 int32_t SaveEntries(const GNotifyingDictionary& entries, OLBinaryFile& file) {
   return entries.SaveToFile(file, &MarkedFontsOnly);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "FontTestSupport.h"
 #include "JobDriverDouble.h"
 #include "TestFont.h"
 #include "ol/disk/OLBinaryFile.h"
@@ -18,6 +19,8 @@
 #include "support/WorldTest.h"
 #include "writers/GDeviceFontDescription.h"
 #include "writers/fonts/GDownloadableFontProxy.h"
+#include "writers/fonts/GFontFilePool.h"
+#include "writers/fonts/GTTFontFile.h"
 
 namespace writers::fonts::test {
 namespace {
@@ -294,6 +297,35 @@ TEST_F(FontDatabaseTest, ResetDropsTheFontsAndDeletesEveryFileWritten) {
   EXPECT_FALSE(OLBinaryFile::FileExists("C:\\b.fnt"));
   EXPECT_TRUE(OLBinaryFile::FileExists("C:\\c.fnt"));  // not one of its own
   EXPECT_TRUE(database_.LoadedFile().IsEmpty());
+}
+
+using FontDatabasePoolTest = ::fonts::test::FontPoolTest;
+
+// The pool's section carries the TrueType records the job registered; the job that loads
+// them holds a claim on them until its reset.
+TEST_F(FontDatabasePoolTest, SpoolFilesCarryTheJobsRecordsAndTheResetWithdrawsTheClaims) {
+  JobDriverDouble writer(0x61);
+  {
+    auto handle = pool_->CreateHandle(SmallRecord(9).release());
+    ASSERT_EQ(handle->Register(0x61), 1);
+    ASSERT_EQ(writer.Database().SaveToSpoolFile(u"C:\\pool.fnt"), 1);
+  }
+  ASSERT_EQ(pool_->Release(9), 1);
+  ASSERT_FALSE(pool_->Contains(9));
+  {
+    OLBinaryFile file("C:\\pool.fnt", "rb");
+    uint32_t count = 0;
+    uint32_t key = 0;
+    ASSERT_TRUE(file.ReadValue(count) && file.ReadValue(key));
+    EXPECT_EQ(count, 1U);
+    EXPECT_EQ(key, 9U);
+  }
+
+  JobDriverDouble replay(0x62);
+  ASSERT_EQ(replay.Database().LoadFromSpoolFile(u"C:\\pool.fnt"), 1);
+  EXPECT_TRUE(pool_->Contains(9));
+  replay.Database().Reset();
+  EXPECT_FALSE(pool_->Contains(9));
 }
 
 }  // namespace
