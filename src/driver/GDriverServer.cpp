@@ -14,6 +14,7 @@
 #include "driver/ModelFile.h"
 #include "model/values/TextConversion.h"
 #include "pipeline/GPeripheral.h"
+#include "writers/fonts/GFontFilePool.h"
 
 namespace {
 
@@ -150,10 +151,13 @@ GDriverServer::Handle GDriverServer::RegisterDriver(std::unique_ptr<GDriver> dri
 
 void GDriverServer::ReleaseDriver(Handle handle) { UnregisterDriver(handle, ui_); }
 
+// With no job left, no font-file record can be in use by a job any more.
 void GDriverServer::ReleaseJobDriver(Handle handle) {
   UnregisterDriver(handle, job_);
   GLockScope scope(*job_.lock.load(), __FILE__, __LINE__);
-  if (job_.entries.empty()) failed_.store(false);
+  if (!job_.entries.empty()) return;
+  if (GFontFilePool* pool = GFontFilePool::Instance()) pool->Clear();
+  failed_.store(false);
 }
 
 void GDriverServer::UnregisterDriver(Handle handle, Table& table) {

@@ -53,7 +53,7 @@ class GDriverServer : public GDriverServerLink {
   // The twins for job drivers.
   [[nodiscard]] GDriver* AcquireJobDriver(std::unique_ptr<GPrinterKey> key, Handle& handle);
   [[nodiscard]] GDriver* FindJobDriver(Handle handle);
-  // Releasing the last job driver also clears the failed state.
+  // Releasing the last job driver also clears the font-file pool and the failed state.
   void ReleaseJobDriver(Handle handle);
   [[nodiscard]] bool FindJobDriverHandle(Handle& handle, const GDriver* driver);
 

@@ -8,6 +8,7 @@
 #include "driver/GOSVersionInfo.h"
 #include "driver/GOSVersionSource.h"
 #include "driver/GSemaphoreLock.h"
+#include "driver/job/GJobDriverDirectory.h"
 #include "pipeline/services/Services.h"
 #include "platform/modules/Modules.h"
 
@@ -28,6 +29,8 @@ struct InstalledFactory {
   GOSVersionSource versionSource;
   // The lower layers' lock source, installed while a factory is.
   GOSLockSource lockSource;
+  // The driver server's job drivers, found by handle, installed while a factory is.
+  GJobDriverDirectory jobDrivers;
 };
 
 InstalledFactory& Installed() {
@@ -51,6 +54,7 @@ GOSFactory* GOSFactory::Install(std::unique_ptr<GOSFactory> factory) {
   installed.instance.store(factory.get());
   pipeline::Services::InstallSystemVersionSource(factory != nullptr ? &installed.versionSource : nullptr);
   pipeline::Services::InstallLockSource(factory != nullptr ? &installed.lockSource : nullptr);
+  pipeline::Services::InstallJobDriverDirectory(factory != nullptr ? &installed.jobDrivers : nullptr);
   before = std::exchange(installed.owner, std::move(factory));
   return installed.instance.load();
 }

@@ -21,6 +21,7 @@
 #include "platform/threads/ThreadFaults.h"
 #include "support/WorldTest.h"
 #include "winnt40/GNTOSFactory.h"
+#include "writers/fonts/GFontFilePool.h"
 
 namespace driver::test {
 namespace {
@@ -64,11 +65,15 @@ class ServerFactory : public GNTOSFactory {
   Counts counts;
   std::map<std::u16string, std::u16string> dataFiles;
   bool refuseToCreate = false;
+  bool makesJobDrivers = false;
 
   GDriver* CreateDriver(const GPrinterKey& key) override {
     if (refuseToCreate) return nullptr;
     ++counts.made;
     return new ServedDriver(key, counts);
+  }
+  GDriver* CreateJobDriver(const GPrinterKey& key) override {
+    return makesJobDrivers ? CreateDriver(key) : nullptr;
   }
   void GetDataFileName(OLWString& path, GDriver* driver) override {
     auto file = dataFiles.find(std::u16string(driver->GetDriverName().Data(), driver->GetDriverName().Length()));
@@ -288,6 +293,27 @@ TEST_F(GDriverServerTest, AFailedServerDeletesReleasedObjectsAndIgnoresUnknownHa
   EXPECT_EQ(factory_->counts.prepared, 0);
   EXPECT_FALSE(server_->FlushCaches());
   server_->ReleaseDriver(handle);  // twice: ignored once failed
+}
+
+// The pool's key counter shows the clearing: it starts again from 0.
+TEST_F(GDriverServerTest, ReleasingTheLastJobDriverClearsTheFontFilePool) {
+  struct InstalledPool {
+    ~InstalledPool() { GFontFilePool::DestroyInstance(); }
+    GFontFilePool& pool = GFontFilePool::InstallInstance();
+  } installed;
+  factory_->makesJobDrivers = true;
+  GDriverServer::Handle office = 0;
+  GDriverServer::Handle studio = 0;
+  (void)server_->AcquireJobDriver(Key(u"Office", kMonoDriver), office);
+  (void)server_->AcquireJobDriver(Key(u"Studio", kColourDriver), studio);
+  ASSERT_NE(office, 0u);
+  ASSERT_NE(studio, 0u);
+  EXPECT_EQ(installed.pool.NextKey(), 0u);
+  EXPECT_EQ(installed.pool.NextKey(), 1u);
+  server_->ReleaseJobDriver(office);
+  EXPECT_EQ(installed.pool.NextKey(), 2u);
+  server_->ReleaseJobDriver(studio);
+  EXPECT_EQ(installed.pool.NextKey(), 0u);
 }
 
 TEST_F(GDriverServerTest, HandleSeedsFoldTheAddressAndAreNeverZero) {

@@ -21,6 +21,7 @@
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/commands/GPassThroughCommand.h"
+#include "writers/fonts/GFontDatabase.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ uint16_t FirstErrorCode(GCommand* result) {
 
 GJobDriver::GJobDriver() {
   if (GOSFactory* factory = GOSFactory::Instance()) output_ = factory->CreateJobOutput();
+  RenewFontDatabase();
 }
 
 GJobDriver::~GJobDriver() = default;
@@ -67,6 +69,7 @@ void GJobDriver::BindToPrinter(const GPrinterKey* key) {
   ResetJob();
   settings_.reset();
   forwarder_.SetMarker(nullptr);
+  RenewFontDatabase();
 }
 
 void GJobDriver::PrepareForReuse() {
@@ -74,6 +77,7 @@ void GJobDriver::PrepareForReuse() {
   ClearJobFlags();
   forwarder_.SetMarker(nullptr);
   forwarder_.DropTarget();
+  fontDatabase_.reset();
 }
 
 uint32_t GJobDriver::Handle() const {

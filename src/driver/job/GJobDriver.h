@@ -18,6 +18,7 @@ class GDocumentEnd;
 class GDocumentStart;
 class GGraphic;
 class GGraphicBundle;
+class GFontDatabase;
 class GMedia;
 class GOutputChannel;
 class GPageEnd;
@@ -75,6 +76,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   int16_t GetDefaultMediaForLocale() const override;
   int16_t GetDefaultMediaForLocale() override { return GDriver::GetDefaultMediaForLocale(); }
   OLWString PortName() const override { return GetPortName(); }
+  // The job's downloaded-font database; none after PrepareForReuse until the next binding.
+  GFontDatabase* GetFontDatabase() const override;
 
   // --- Job set-up ---
   // Per-job set-up from the settings and the model: rendering mode, pass-through, font
@@ -229,6 +232,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // kStrokePathMode finish the current path with the current bundle, without pen for a fill
   // and without brush for a stroke, and send it to the printer.
   [[nodiscard]] uint16_t ClosePath(int32_t mode);
+  // The job's fonts are flushed: the database drops them and deletes its font spool files.
+  void FlushFontDatabase();
 
  protected:
   // A DWORD of the printer's data; the services factory's answer, or the default when
@@ -269,6 +274,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   void MarkDocument(int32_t mark);
   // Every flag the job start decides goes back to its value of construction.
   void ClearJobFlags();
+  // A new, empty font database for this driver in place of the one it had.
+  void RenewFontDatabase();
 
   std::unique_ptr<GOutputChannel> output_;
   OLWString documentName_;
@@ -302,4 +309,6 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   int32_t letterheadBackPage_ = 0;
   JobOutputState outputState_;
   GJobGraphicState graphics_;
+  // Declared last, so that it goes first: its reset still asks this driver for its handle.
+  std::unique_ptr<GFontDatabase> fontDatabase_;
 };

@@ -4,13 +4,15 @@
 
 #include "ol/strings/OLWString.h"
 
+class GFontDatabase;
 class MPersistentObject;
 
 namespace pipeline {
 
 // What the pipeline needs of the print-time job driver that produces a job: the handle
 // under which the driver server knows it (a document start saves it and finds the
-// driver again by it on restore), and what the PJL job header reads of the printer.
+// driver again by it on restore), what the PJL job header reads of the printer, and the
+// job's downloaded-font database, in which restored font proxies find their fonts.
 class JobDriver {
  public:
   // The media code of Letter, which the locales of the Americas use.
@@ -26,6 +28,8 @@ class JobDriver {
   virtual int16_t GetDefaultMediaForLocale() const { return kA4MediaCode; }
   // The name of the port the job prints to.
   virtual OLWString PortName() const { return OLWString(); }
+  // The job's downloaded-font database, or null when the driver keeps none.
+  virtual GFontDatabase* GetFontDatabase() const { return nullptr; }
 };
 
 }  // namespace pipeline

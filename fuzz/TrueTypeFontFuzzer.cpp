@@ -1,0 +1,75 @@
+// Arbitrary bytes as a TrueType file behind a font-file record: its table directory, loca,
+// glyf (composite glyphs included), the metric tables and the values read once. Every
+// answer lies inside the font's bytes, a glyph's length is the length of its block, and the
+// record with everything it cached saves and restores to an equivalent record.
+
+#include <cstdint>
+#include <memory>
+
+#include "FontSeeds.h"
+#include "FuzzSupport.h"
+#include "MemoryFontRecord.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
+#include "writers/fonts/TrueTypeTables.h"
+
+namespace {
+
+constexpr const char* kRecordFile = "C:\\fuzz-font-record.bin";
+// Glyphs looked at per input: enough to reach composites, few enough to stay quick.
+constexpr uint16_t kGlyphsLookedAt = 64;
+
+void CheckRoundTrip(const MemoryFontRecord& record) {
+  {
+    OLBinaryFile file(kRecordFile, "wb+");
+    OLSaveObjectToFile(file, &record);
+    if (!file.Close()) fuzz::Report("a record could not be saved");
+  }
+  if (fuzz::ReadSimulatedFile(kRecordFile).size() != record.RecursiveStoredSize()) {
+    fuzz::Report("a saved record's size is not its stored size");
+  }
+  OLBinaryFile file(kRecordFile, "rb");
+  OLCollectable* restored = nullptr;
+  if (!OLTryRestoreObject(file, restored) || restored == nullptr) fuzz::Report("a saved record did not restore");
+  const std::unique_ptr<OLCollectable> owned(restored);
+  auto* copy = dynamic_cast<MemoryFontRecord*>(restored);
+  if (copy == nullptr || !copy->IsEquivalentTo(&record)) fuzz::Report("a restored record is not equivalent");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  return fuzz::Initialize([] {
+    for (const auto& font : fuzz::SeedFonts()) fuzz::WriteSeed(font);
+  });
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MemoryFontRecord record(1, std::vector<uint8_t>(data, data + size));
+  constexpr GTTFontData::Context kContext = 0;
+  (void)record.HasRequiredTables(kContext);
+  int16_t box[4] = {};
+  (void)record.GetFontBBox(kContext, box[0], box[1], box[2], box[3]);
+  int16_t descender = 0;
+  (void)record.GetTypoDescender(kContext, descender);
+  (void)record.Preload(kContext, 0);
+  uint16_t count = 0;
+  if (record.GetNumGlyphs(kContext, count) == 0) count = 0;
+  for (uint16_t glyph = 0; glyph < count && glyph < kGlyphsLookedAt; ++glyph) {
+    std::unique_ptr<GDataBlock> block;
+    const uint32_t length = record.GetGlyphData(kContext, glyph % 2, glyph, block);
+    if (length > size || (block != nullptr && block->Size() != length)) fuzz::Report("a glyph's length is wrong");
+    (void)record.FetchGlyph(kContext, glyph, glyph, glyph % 3 == 0 ? 1 : 0, 1, nullptr, 0);
+    uint16_t advance = 0;
+    int16_t bearing = 0;
+    (void)record.GetHMetrics(kContext, glyph, advance, bearing);
+    (void)record.GetVMetrics(kContext, glyph, advance, bearing);
+  }
+  for (uint16_t index = 0; index < ttf::kTableCount; ++index) {
+    std::unique_ptr<GDataBlock> table;
+    const uint32_t length = record.GetTable(kContext, index, 1, table);
+    if (length > size) fuzz::Report("a table is longer than the font");
+  }
+  CheckRoundTrip(record);
+  return 0;
+}

@@ -1,0 +1,19 @@
+// The job driver's downloaded-font database: made with the driver and at every binding,
+// flushed by the job, dropped when the driver is kept for reuse.
+
+#include <memory>
+
+#include "driver/job/GJobDriver.h"
+#include "writers/fonts/GFontDatabase.h"
+
+GFontDatabase* GJobDriver::GetFontDatabase() const { return fontDatabase_.get(); }
+
+void GJobDriver::FlushFontDatabase() {
+  if (fontDatabase_ != nullptr) fontDatabase_->Reset();
+}
+
+void GJobDriver::RenewFontDatabase() {
+  // The old database goes first: its reset deletes the font spool files it wrote.
+  fontDatabase_.reset();
+  fontDatabase_ = std::make_unique<GFontDatabase>(this);
+}
