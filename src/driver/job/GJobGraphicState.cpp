@@ -104,7 +104,7 @@ void GJobGraphicState::BeginPath() {
 }
 
 bool GJobGraphicState::AddToPath(GGraphic* graphic) {
-  if (!path_ || !pathOpen_) {
+  if (graphic == nullptr || !path_ || !pathOpen_) {
     delete graphic;
     return false;
   }

@@ -54,8 +54,8 @@ class GJobGraphicState {
   void BeginPath();
   // No more graphics go into the current path; it waits to be finished.
   void EndPath() { pathOpen_ = false; }
-  // Appends the graphic (taken) to the current path; false, the graphic deleted, when no
-  // path is open for graphics.
+  // Appends the graphic (taken) to the current path; false, the graphic deleted, when it is
+  // null or no path is open for graphics.
   [[nodiscard]] bool AddToPath(GGraphic* graphic);
   bool HasPath() const { return static_cast<bool>(path_); }
   // The current path, handed over with a copy of the current bundle as its state, without

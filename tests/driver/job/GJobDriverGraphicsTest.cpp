@@ -153,6 +153,7 @@ TEST_F(JobDriverTest, ClosePathWithoutAPathOrWithAnUnknownModeSendsNothing) {
   EXPECT_FALSE(driver_->AddToPath(Rectangle()));
   EXPECT_EQ(driver_->ClosePath(GJobDriver::kFillPathMode), GJobDriver::kNoCurrentPath);
   driver_->BeginPath();
+  EXPECT_FALSE(driver_->AddToPath(nullptr));
   EXPECT_EQ(driver_->ClosePath(GJobDriver::kStrokePathMode + 1), GJobDriver::kUnknownPathMode);
   EXPECT_EQ(driver_->ClosePath(-1), GJobDriver::kUnknownPathMode);
   EXPECT_TRUE(log_->empty());
