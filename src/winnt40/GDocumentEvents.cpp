@@ -305,8 +305,8 @@ void GDocumentEvents::SendManualDuplexRecord(HDC dc, uint32_t state) {
   }
   const int answer = GJobEscapes::SendRecord(dc, GJobEscapes::kManualDuplex,
                                              GJobEscapes::MakeRecord(GJobEscapes::kManualDuplexMarker, state, 0));
-  // Settings without ManualDuplexActive leave the page count to nobody: the prompt follows
-  // the record the rendering side took.
+  // Without ManualDuplexActive no page count decides at the document's end: the prompt
+  // follows the record the rendering side took.
   if (state == 1 && answer == 1 && PJLJobContext::Find(settings, attr::kManualDuplexActive) == nullptr) {
     (void)driver_.ShowManualDuplexSheet();
   }
