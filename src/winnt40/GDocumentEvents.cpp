@@ -20,6 +20,7 @@
 #include "winnt40/GJobIdentification.h"
 #include "winnt40/GJobText.h"
 #include "winnt40/GLocalJobStorage.h"
+#include "winnt40/GManualDuplexPrompt.h"
 #include "winnt40/GNTUIDriver.h"
 
 namespace {
@@ -207,6 +208,9 @@ INT GDocumentEvents::EndDocPost() {
     identification_.reset();
   }
   jobHook_.EndJob();
+  if (GManualDuplexPrompt::IsWanted(driver_, driver_.GetDefaultSettings(), pagesEnded_, nUpCount_)) {
+    (void)driver_.ShowManualDuplexSheet();
+  }
   pagesEnded_ = 0;
   nUpCount_ = 0;
   return DOCUMENTEVENT_SUCCESS;
@@ -299,8 +303,13 @@ void GDocumentEvents::SendManualDuplexRecord(HDC dc, uint32_t state) {
   if (NumberIn(settings, attr::kDuplex).value_or(0) == 0 || NumberIn(settings, attr::kManualDuplex).value_or(0) == 0) {
     return;
   }
-  (void)GJobEscapes::SendRecord(dc, GJobEscapes::kManualDuplex,
-                                GJobEscapes::MakeRecord(GJobEscapes::kManualDuplexMarker, state, 0));
+  const int answer = GJobEscapes::SendRecord(dc, GJobEscapes::kManualDuplex,
+                                             GJobEscapes::MakeRecord(GJobEscapes::kManualDuplexMarker, state, 0));
+  // Without ManualDuplexActive no page count decides at the document's end: the prompt
+  // follows the record the rendering side took.
+  if (state == 1 && answer == 1 && PJLJobContext::Find(settings, attr::kManualDuplexActive) == nullptr) {
+    (void)driver_.ShowManualDuplexSheet();
+  }
 }
 
 void GDocumentEvents::EndOfContext() {

@@ -17,7 +17,8 @@ class MPersistentObject;
 
 // What a printer device context's document events do with the UI driver object that the
 // context holds from creation to deletion: DEVMODE copies stamped for the rendering side,
-// the job information escapes, the job hook library and the job identification notice.
+// the job information escapes, the job hook library, the job identification notice and the
+// manual-duplex prompt at the document's end.
 // The document's state (pages, n-up count, notice thread, hook library) is the object's,
 // and so the device context's: two documents printing at once never share it.
 class GDocumentEvents {
@@ -66,6 +67,9 @@ class GDocumentEvents {
   // Hands out a copy through the output (a DEVMODEW pointer), kept until its POST event.
   INT HandOutCopy(const DEVMODEW* devMode, bool stamp, ULONG outputSize, void* output);
   void SendUserEscapes(HDC dc);
+  // The manual-duplex record when the settings print duplex by hand; at the document's end
+  // (state 1) an answered record prompts the user unless the settings hold
+  // ManualDuplexActive, which leaves the prompt to the page count at ENDDOCPOST.
   void SendManualDuplexRecord(HDC dc, uint32_t state);
   OLWString UserNameForJob(const OLWString& name);
   void TakeUniqueJobName(MPersistentObject* printing);

@@ -26,6 +26,7 @@
 #include "settings/providers/GProviderRegistry.h"
 #include "ui/host/GCPSOSUI.h"
 #include "winnt40/EntryPoints.h"
+#include "winnt40/GManualDuplexSheet.h"
 #include "winnt40/GNTUIDriver.h"
 
 namespace {
@@ -350,15 +351,8 @@ int32_t GNTPropertySheets::ShowManualDuplexSheet() {
       driver::ValueOf(settings, attr::kManualDuplex).value_or(0) == 0) {
     return 1;
   }
-  Descriptor descriptor = BuildSheetDescriptor();
-  if (descriptor != nullptr) {
-    descriptor->sheetHandle = reinterpret_cast<HANDLE>(Factory()->GetModuleHandle());
-    descriptor->addPage = &NonPropPageSheet;
-    descriptor->sheetKind = SheetDescriptor::kDocumentSheet;
-    GCPSOSUI host;
-    (void)host.Run(*descriptor, GCPSOSUI::kManualDuplexMode);
-    (void)host.Close(*descriptor);
-  }
+  GManualDuplexSheet sheet(*this);
+  (void)sheet.Show(driver_.GetPrinterName());
   CloseAdminHandle();
   return 1;
 }

@@ -17,9 +17,11 @@
 #include "platform/gdi/GdiControl.h"
 #include "platform/modules/ModuleTable.h"
 #include "platform/spooler/DriverUiRecords.h"
+#include "platform/spooler/PrinterCalls.h"
 #include "platform/system/Clock.h"
 #include "platform/system/OsProfile.h"
 #include "platform/system/World.h"
+#include "platform/windows/PropertySheetHost.h"
 #include "support/SpoolerFixture.h"
 
 namespace {
@@ -133,6 +135,10 @@ class DocumentEventTest : public plat::test::SpoolerFixture {
   // printer handle's events stay open until DeleteDocument.
   HDC PrintDocument(HANDLE printer, const char16_t* name, int pages) {
     DEVMODEW devMode = PublicDevMode(name);
+    if (duplex_ != 0) {
+      devMode.dmFields |= DM_DUPLEX;
+      devMode.dmDuplex = duplex_;
+    }
     DEVMODEW* copy = nullptr;
     EXPECT_EQ(CreateDcPre(printer, &devMode, FALSE, copy), DOCUMENTEVENT_SUCCESS);
     HDC dc = CreateDCW(kDriver, name, nullptr, copy);
@@ -160,6 +166,8 @@ class DocumentEventTest : public plat::test::SpoolerFixture {
   HMODULE hooks_ = nullptr;
   DocumentEventFn event_ = nullptr;
   std::vector<HANDLE> printers_;
+  // The duplex printing the documents' DEVMODE asks for; 0: none asked.
+  short duplex_ = 0;
 };
 
 TEST_F(DocumentEventTest, DeletingAContextThatWasNeverCreatedFails) {
@@ -289,6 +297,118 @@ TEST_F(DocumentEventTest, TwoDocumentsPrintingAtOnceKeepTheirOwnState) {
   EXPECT_NE(officeEscapes[3].input, studioEscapes[3].input) << "one job UUID per document";
   DeleteDocument(office, officeDc);
   DeleteDocument(studio, studioDc);
+}
+
+// The manual-duplex record of a document's end, as the escape log shows it.
+const std::string kManualDuplexRecord("\x11\x47\xC1\xCF\x01\x00\x00\x00\x00\x00\x00\x00", 12);
+
+size_t ManualDuplexRecords(HDC dc) {
+  size_t count = 0;
+  for (const LoggedEscape& escape : EscapesOf(dc)) {
+    if (escape.code == 0x303EB8EE && escape.input == kManualDuplexRecord) ++count;
+  }
+  return count;
+}
+
+plat::PropertySheetHost& Sheets() { return plat::Current<plat::PropertySheetHost>(); }
+
+// Documents on the manual-duplex test printer: every document prints duplex and 2-up, its
+// settings hold ManualDuplexActive, and the printer's data turns a duplex unit that takes
+// Letter (the default paper) and booklet printing on.
+class ManualDuplexPromptTest : public DocumentEventTest {
+ protected:
+  void SetUp() override {
+    DocumentEventTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+#ifndef Z410_TEST_MODEL_DIR
+    GTEST_SKIP() << "this build makes no driver data files";
+#else
+    std::ifstream in(std::filesystem::path(Z410_TEST_MODEL_DIR) / "z410md.gpd", std::ios::binary);
+    ASSERT_TRUE(in) << "the build makes the manual-duplex test data file";
+    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+#endif
+  }
+  void UsePlainModel() {
+    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410.gpd", std::ios::binary);
+    ASSERT_TRUE(in);
+    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
+  void SetPrinterValue(const char16_t* name, DWORD value) {
+    HANDLE printer = Open(u"Office", PRINTER_ALL_ACCESS);
+    EXPECT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<LPBYTE>(&value),
+                              sizeof value),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(printer);
+  }
+  // Prints the document and answers the page titles of the sheets it showed.
+  std::vector<std::vector<std::u16string>> PromptsOf(int pages, size_t* records = nullptr) {
+    const size_t before = Sheets().ShownSheets().size();
+    HANDLE printer = Printer(u"Office");
+    HDC dc = PrintDocument(printer, u"Office", pages);
+    if (records != nullptr) *records = ManualDuplexRecords(dc);
+    DeleteDocument(printer, dc);
+    std::vector<std::vector<std::u16string>> shown;
+    const auto& sheets = Sheets().ShownSheets();
+    for (size_t i = before; i < sheets.size(); ++i) shown.push_back(sheets[i].pageTitles);
+    return shown;
+  }
+};
+
+using Prompts = std::vector<std::vector<std::u16string>>;
+const Prompts kNoPrompt;
+const Prompts kOnePrompt{{u"Finishing"}};
+
+// At the document's end the user is asked to turn the sheets over only when the pages fill
+// more than one side of a sheet (or make a booklet), and not when the duplex unit can print
+// the job by itself.
+TEST_F(ManualDuplexPromptTest, TheEndOfADocumentPromptsWhenTheSheetsMustBeTurnedByHand) {
+  struct Case {
+    const char* name;
+    int pages;
+    DWORD duplexUnit;
+    DWORD booklet;
+    const Prompts& prompts;
+  };
+  const Case cases[] = {
+      {"two pages 2-up fill one side", 2, 0, 0, kNoPrompt},
+      {"three pages 2-up fill two sides", 3, 0, 0, kOnePrompt},
+      {"the duplex unit prints plain Letter itself", 3, 1, 0, kNoPrompt},
+      {"a booklet is turned by hand", 2, 0, 1, kOnePrompt},
+  };
+  for (const Case& c : cases) {
+    SetPrinterValue(u"DuplexUnit", c.duplexUnit);
+    SetPrinterValue(u"BookletPrintingChoice", c.booklet);
+    size_t records = 0;
+    EXPECT_EQ(PromptsOf(c.pages, &records), c.prompts) << c.name;
+    EXPECT_EQ(records, 1u) << c.name << ": the record goes to the rendering side whatever the prompt";
+  }
+}
+
+// Settings without ManualDuplexActive (the plain Z410, printing duplex) leave the prompt to
+// the document's end event: it follows the record when the rendering side answered it 1.
+TEST_F(ManualDuplexPromptTest, WithoutManualDuplexActiveTheRecordAnswered1Prompts) {
+  UsePlainModel();
+  // An initialised printer keeps its physical settings, so the DEVMODE's duplex choice
+  // reaches the document's settings.
+  using PrinterEventFn = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
+  auto initialise = reinterpret_cast<PrinterEventFn>(GetProcAddress(module_, "DrvPrinterEvent"));
+  ASSERT_NE(initialise, nullptr);
+  ASSERT_TRUE(initialise(const_cast<LPWSTR>(u"Office"), PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI, 0));
+  duplex_ = DMDUP_VERTICAL;
+  for (const int reply : {1, 0}) {
+    plat::SetEscapeReply(0x303EB8EE, reply);
+    size_t records = 0;
+    EXPECT_EQ(PromptsOf(1, &records), reply == 1 ? kOnePrompt : kNoPrompt) << reply;
+    EXPECT_EQ(records, 1u) << reply;
+  }
+}
+
+// With ManualDuplexActive held, the answered record leaves the prompt to the page count.
+TEST_F(ManualDuplexPromptTest, WithManualDuplexActiveTheRecordAloneDoesNotPrompt) {
+  plat::SetEscapeReply(0x303EB8EE, 1);
+  size_t records = 0;
+  EXPECT_EQ(PromptsOf(1, &records), kNoPrompt);
+  EXPECT_EQ(records, 1u);
 }
 
 }  // namespace

@@ -276,6 +276,25 @@ TEST_F(PropertySheetsTest, ThisModulesPagesAreCountedAndFilledAlikeWithinTheHost
   }
 }
 
+// The manual-duplex prompt is a sheet the user sees: its one page on its own, titled with
+// the printer; nothing is shown unless the settings print both sides by hand.
+TEST_F(PropertySheetsTest, TheManualDuplexPromptShowsItsOnePageOnlyForManualDuplexPrinting) {
+  MPersistentObject* settings = driver_->GetDefaultSettings();
+  ASSERT_TRUE(driver::SetValueOf(settings, attr::kManualDuplex, 1));
+  ASSERT_TRUE(driver::SetValueOf(settings, attr::kDuplex, 0));
+  EXPECT_EQ(sheets_->ShowManualDuplexSheet(), 1);
+  EXPECT_TRUE(Host().ShownSheets().empty()) << "no duplex printing, no prompt";
+
+  ASSERT_TRUE(driver::SetValueOf(settings, attr::kDuplex, 1));
+  Host().Queue([](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Ok()); });
+  EXPECT_EQ(sheets_->ShowManualDuplexSheet(), 1);
+  ASSERT_EQ(Host().ShownSheets().size(), 1u);
+  EXPECT_EQ(Host().ShownSheets()[0].pageTitles, Titles{u"Finishing"});
+  EXPECT_EQ(Host().ShownSheets()[0].caption, u"Z410 Office Properties - Z410 Series");
+  EXPECT_TRUE(Host().ShownSheets()[0].accepted);
+  EXPECT_EQ(driver::ValueOf(driver_->GetDefaultSettings(), attr::kDuplex), 1) << "OK on the prompt applies nothing";
+}
+
 // The manual-duplex mode asks for its one page in a one-entry array: the mode number is
 // never taken for an entry index.
 TEST_F(PropertySheetsTest, TheSinglePageModeBuildsOnePageInTheFirstEntry) {

@@ -89,7 +89,7 @@ void DriverHost::RunCommand(Report& report) {
   } else if (settings_.command == "convert") {
     report.Add("convert", ConvertCommand::Run(settings_.convertIn, settings_.convertOut, settings_.convertMode));
   } else if (settings_.command == "events") {
-    report.Add("events", EventsCommand::Run(settings_.printer));
+    report.Add("events", EventsCommand::Run(settings_.printer, settings_.eventPages));
   } else if (settings_.command == "query") {
     report.Add("query", QueryCommand::Run(settings_.printer, settings_.devModeFile));
   } else if (settings_.command == "upgrade") {

@@ -33,6 +33,8 @@ class DriverHost {
     std::string convertOut;
     std::string convertMode;
   std::string devModeFile;
+    // `events`: the pages the document prints.
+    int eventPages = 2;
   };
 
   explicit DriverHost(Settings settings);

@@ -8,13 +8,13 @@
 #include "EntryPointTypes.h"
 #include "HostFailure.h"
 #include "PrinterConnection.h"
+#include "PromptWatch.h"
 #include "platform/Windows.h"
 #include "platform/gdi/GdiControl.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
 
-constexpr int kPages = 2;
 constexpr size_t kFlagsAt = 256;
 constexpr size_t kBiasAt = 260;
 
@@ -96,16 +96,18 @@ uint32_t Bytes(const DEVMODEW* devMode, size_t at, size_t count) {
 
 }  // namespace
 
-Report::Value EventsCommand::Run(const std::string& printerName) {
+Report::Value EventsCommand::Run(const std::string& printerName, int pages) {
   std::u16string printer = plat::FromUtf8(printerName);
   const PrinterConnection connection(printer);
   const PrinterConnection::Driver driver = connection.DescribeDriver();
   const DriverModule module(driver.configFile);
   const auto call = module.Export<entry::DrvDocumentEvent>("DrvDocumentEvent");
   Report::Value events = Report::Value::array();
+  PromptWatch prompts;
   const auto send = [&](HDC dc, INT event, ULONG inputSize, void* input, ULONG outputSize, void* output) {
     SetLastError(ERROR_SUCCESS);
     const INT answer = call(connection.Handle(), dc, event, inputSize, input, outputSize, output);
+    prompts.After(EventName(event));
     events.push_back({{"event", EventName(event)}, {"answer", answer}});
     return answer;
   };
@@ -131,7 +133,7 @@ Report::Value EventsCommand::Run(const std::string& printerName) {
   DOCINFOW* documentPointer = &document;
   send(dc, DOCUMENTEVENT_STARTDOC, sizeof documentPointer, &documentPointer, 0, nullptr);
   send(dc, DOCUMENTEVENT_STARTDOCPOST, 0, nullptr, 0, nullptr);
-  for (int page = 0; page < kPages; ++page) {
+  for (int page = 0; page < pages; ++page) {
     send(dc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr);
     send(dc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr);
   }
@@ -143,6 +145,8 @@ Report::Value EventsCommand::Run(const std::string& printerName) {
   }
   send(dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
   DeleteDC(dc);
-  return {{"printer", printerName}, {"events", std::move(events)}, {"stamps", std::move(stamps)},
-          {"escapes", std::move(escapes)}};
+  Report::Value result = {{"printer", printerName}, {"events", std::move(events)}, {"stamps", std::move(stamps)},
+                          {"escapes", std::move(escapes)}};
+  prompts.AddTo(result);
+  return result;
 }

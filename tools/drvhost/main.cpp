@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
   caps->add_option("INDEX", settings.capability, "capability index (DC_PAPERS is 2)")->check(CLI::Range(0, 65535));
   auto* events = app.add_subcommand("events", "print one document and show the job escapes and stamps it sends");
   events->add_option("PRINTER", settings.printer, "printer name")->required();
+  events->add_option("--pages", settings.eventPages, "pages the document prints (default 2)")
+      ->check(CLI::Range(1, 999));
   auto* call = app.add_subcommand("call", "call an entry point of a printer's driver module");
   call->add_option("ENTRYPOINT", settings.entryPoint, "export name")->required();
   call->add_option("ARGUMENTS", settings.arguments, "the printer, then the entry point's arguments");

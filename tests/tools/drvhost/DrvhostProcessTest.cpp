@@ -234,6 +234,31 @@ TEST_F(DrvhostInstalledTest, EventsShowEveryDocumentEventWithItsEscapesAndStamps
   EXPECT_EQ((*events)["escapes"][7]["text"], "LPT1:");
 }
 
+// A document whose sheets must be turned by hand shows the manual-duplex prompt: on the
+// manual-duplex test printer (2-up) three pages do, two do not.
+TEST_F(DrvhostProcessTest, EventsNameTheManualDuplexPromptWhenTheModuleShowsIt) {
+#ifndef Z410_TEST_MODEL_DIR
+  GTEST_SKIP() << "this build makes no driver data files";
+#else
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  const HostRun install = Run("--models " + Quoted(Z410_TEST_MODEL_DIR) + " install --model z410md --name Office");
+  ASSERT_EQ(install.status, 0) << install.out << install.errors;
+  for (const int pages : {2, 3}) {
+    const HostRun run = Run("--json events Office --pages " + std::to_string(pages));
+    ASSERT_EQ(run.status, 0) << run.out << run.errors;
+    const nlohmann::json report = run.Json();
+    const nlohmann::json* events = Result(report, "events");
+    ASSERT_NE(events, nullptr) << run.out;
+    EXPECT_EQ((*events)["events"].size(), 7u + 2u * pages);
+    if (pages == 2) {
+      EXPECT_FALSE(events->contains("manual-duplex prompt")) << run.out;
+    } else {
+      EXPECT_EQ((*events)["manual-duplex prompt"], "shown at ENDDOCPOST, page Finishing") << run.out;
+    }
+  }
+#endif
+}
+
 // A job's DEVMODE as a file: the 220-byte public part asking for duplex printing.
 std::string DuplexDevModeFile() {
   std::string bytes(220, '\0');
