@@ -119,7 +119,6 @@ TrueTypeBuilder::Bytes TrueTypeBuilder::Cmap(const std::vector<Subtable>& subtab
   return cmap;
 }
 
-// A format 4 subtable; the last segment must end with 0xFFFF.
 TrueTypeBuilder::Bytes TrueTypeBuilder::Format4(const std::vector<Segment>& segments) {
   const auto count = static_cast<uint16_t>(segments.size());
   Bytes table(14 + 8 * count + 2, 0);
@@ -145,8 +144,6 @@ TrueTypeBuilder::Bytes TrueTypeBuilder::Format4(const std::vector<Segment>& segm
   return table;
 }
 
-// Single bytes 0x20-0x7F map to glyphs 1-0x60; the lead byte 0x81 with 0x40 gives glyph 12
-// (7 moved by 5) and with 0x41 none.
 TrueTypeBuilder::Bytes TrueTypeBuilder::Format2() {
   Bytes table(6 + 512 + 16, 0);
   Put16(table, 0, 2);
@@ -165,8 +162,6 @@ TrueTypeBuilder::Bytes TrueTypeBuilder::Format2() {
   return table;
 }
 
-// A GSUB table of the version given with a 'vert' feature (or another tag) whose one
-// single-substitution lookup maps glyph 20 to 77.
 TrueTypeBuilder::Bytes TrueTypeBuilder::Gsub(uint32_t version, const char* tag) {
   Bytes gsub;
   Put32(gsub, 0, version);
@@ -196,7 +191,6 @@ TrueTypeBuilder::Bytes TrueTypeBuilder::Gsub(uint32_t version, const char* tag) 
   return gsub;
 }
 
-// A mort table of the one accepted header with the pairs given.
 TrueTypeBuilder::Bytes TrueTypeBuilder::Mort(const std::vector<std::pair<uint16_t, uint16_t>>& pairs) {
   Bytes mort(76, 0);
   const std::vector<std::pair<size_t, Bytes>> runs = {
