@@ -1,5 +1,6 @@
 // Arbitrary bytes as a TrueType file behind a font-file record: its table directory, loca,
-// glyf (composite glyphs included), the metric tables and the values read once. Every
+// glyf (composite glyphs included), the metric tables, the values read once, and the
+// character maps with the vertical forms of mort and GSUB. Every
 // answer lies inside the font's bytes, a glyph's length is the length of its block, and the
 // record with everything it cached saves and restores to an equivalent record.
 
@@ -64,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t bearing = 0;
     (void)record.GetHMetrics(kContext, glyph, advance, bearing);
     (void)record.GetVMetrics(kContext, glyph, advance, bearing);
+  }
+  for (int32_t encoding : {1, 3, 16, 17, 18}) {
+    for (uint16_t code : {uint16_t{0x41}, uint16_t{0x62}, uint16_t{0x8140}, uint16_t{0xF041}}) {
+      (void)record.MapCharToGlyph(kContext, code & 1, code, encoding);
+    }
   }
   for (uint16_t index = 0; index < ttf::kTableCount; ++index) {
     std::unique_ptr<GDataBlock> table;

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/core/MPersistentObject.h"
 #include "model/core/PersistablePart.h"
 #include "model/values/GDataBlock.h"
+#include "writers/fonts/TrueTypeCmap.h"
 
 class GFontDescriptor;
 class GGlyphCache;
@@ -118,6 +120,17 @@ class GTTFontData : public PersistablePart<GTTFontData, MPersistentObject> {
   // The glyph's offset into glyf, 0 when it cannot be read.
   virtual uint32_t GetGlyphOffset(Context context, uint16_t glyph);
 
+  // Chooses the cmap subtable for text in an encoding.
+  virtual ttf::CmapChoice FindCmapSubtable(ttf::TableBytes cmap, int32_t encoding);
+  // The operating system's code conversions between a text encoding and Unicode; without
+  // them (the defaults) a code that needs converting cannot be converted.
+  [[nodiscard]] virtual bool ConvertToUnicode(uint16_t code, int32_t encoding, uint16_t& unicode);
+  [[nodiscard]] virtual bool ConvertFromUnicode(uint16_t unicode, int32_t encoding, uint16_t& code);
+
+  // Mapping (GTTFontDataMapping.cpp): the glyph that prints a code of text in an encoding,
+  // or its vertical form; 0 when the font has none.
+  uint16_t MapCharToGlyph(Context context, int32_t vertical, uint16_t code, int32_t encoding);
+
   // Tables (GTTFontDataTables.cpp).
   [[nodiscard]] int32_t HasRequiredTables(Context context);
   // Copies `length` bytes of a table from `offset`: length, or 0.
@@ -185,6 +198,10 @@ class GTTFontData : public PersistablePart<GTTFontData, MPersistentObject> {
     KnownValue<uint16_t> vMetricCount;
     bool operator==(const CachedValues&) const = default;
   };
+  // The code brought into the chosen subtable's code space; none when it has no place there.
+  [[nodiscard]] std::optional<uint16_t> CodeForSubtable(const ttf::CmapChoice& choice, ttf::TableBytes os2,
+                                                        uint16_t code, int32_t encoding);
+  uint16_t VerticalForm(Context context, uint16_t glyph);
   [[nodiscard]] bool ReadLocaFormat(Context context);
   [[nodiscard]] bool ReadGlyphRange(Context context, uint16_t glyph, uint32_t& start, uint32_t& end);
   // A 16-bit big-endian value of a table read without caching, remembered once known.

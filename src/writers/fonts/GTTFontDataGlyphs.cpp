@@ -33,6 +33,10 @@ uint32_t ComponentSize(uint16_t flags) {
   return size;
 }
 
+// Preloading a Shift-JIS font also fetches the glyph of this code.
+constexpr uint16_t kPreloadedShiftJisCode = 165;
+constexpr int32_t kShiftJisEncoding = 17;
+
 // Images are produced from the glyph index for glyph-index and Unicode text and for the
 // far-east encodings, from the character code for the single-byte sets.
 bool ProducesFromGlyphIndex(int32_t encoding) { return encoding == 1 || (encoding >= 16 && encoding <= 23); }
@@ -168,7 +172,7 @@ uint32_t GTTFontData::GetGlyphImage(Context context, int32_t store, uint32_t gly
 
 // A table is stored only when it arrived whole, so that the cache never holds a shortened
 // table.
-int32_t GTTFontData::Preload(Context context, int32_t /*encoding*/) {
+int32_t GTTFontData::Preload(Context context, int32_t encoding) {
   for (uint16_t index : ttf::kPreloadedTables) {
     uint32_t cachedSize = 0;
     std::unique_ptr<GDataBlock> cached;
@@ -184,6 +188,10 @@ int32_t GTTFontData::Preload(Context context, int32_t /*encoding*/) {
     if (read == size && table != nullptr && table->Size() == size) PutTable(index, std::move(table));
   }
   (void)FetchGlyph(context, 0, 0, 0, 0, nullptr, 0);
+  if (encoding == kShiftJisEncoding) {
+    const uint16_t glyph = MapCharToGlyph(context, 0, kPreloadedShiftJisCode, encoding);
+    (void)FetchGlyph(context, glyph, kPreloadedShiftJisCode, 0, encoding, nullptr, 0);
+  }
   preloaded_ = 1;
   return 1;
 }

@@ -142,6 +142,10 @@ uint32_t GTTFontFile::GetFontBBox(Context context, int16_t& xMin, int16_t& yMin,
   return Locked(0u, [&](GTTFontData& record) { return record.GetFontBBox(context, xMin, yMin, xMax, yMax); });
 }
 
+uint16_t GTTFontFile::MapCharToGlyph(Context context, int32_t vertical, uint16_t code, int32_t encoding) {
+  return Locked(uint16_t{0}, [&](GTTFontData& record) { return record.MapCharToGlyph(context, vertical, code, encoding); });
+}
+
 int32_t GTTFontFile::FetchGlyph(Context context, uint16_t glyph, uint32_t characterCode, int32_t produce,
                                 int32_t encoding, const GFontDescriptor* font, int32_t component) {
   return Locked(0, [&](GTTFontData& record) {

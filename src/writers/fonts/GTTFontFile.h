@@ -51,6 +51,7 @@ class GTTFontFile : public Persistable<GTTFontFile, MPersistentObject> {
   uint32_t GetGlyphData(Context context, int32_t cache, uint16_t glyph, std::unique_ptr<GDataBlock>& out);
   uint32_t GetGlyphOffset(Context context, uint16_t glyph);
   uint32_t GetFontBBox(Context context, int16_t& xMin, int16_t& yMin, int16_t& xMax, int16_t& yMax);
+  uint16_t MapCharToGlyph(Context context, int32_t vertical, uint16_t code, int32_t encoding);
   int32_t FetchGlyph(Context context, uint16_t glyph, uint32_t characterCode, int32_t produce, int32_t encoding,
                      const GFontDescriptor* font, int32_t component);
   void PutGlyph(uint16_t glyph, std::unique_ptr<GDataBlock> data, std::unique_ptr<GDataBlock> image);
