@@ -1,5 +1,6 @@
 #include "platform/spooler/KeptMachine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -49,6 +50,16 @@ fs::path KeptMachine::Directory() const {
 
 fs::path KeptMachine::StateFile(const fs::path& directory) { return directory / "machine.state"; }
 
+void KeptMachine::RememberState(std::vector<uint8_t> bytes) {
+  std::lock_guard lock(mutex_);
+  state_ = std::move(bytes);
+}
+
+bool KeptMachine::IsRememberedState(std::span<const uint8_t> bytes) const {
+  std::lock_guard lock(mutex_);
+  return !state_.empty() && std::equal(state_.begin(), state_.end(), bytes.begin(), bytes.end());
+}
+
 MachineStateResult KeepMachineIn(const fs::path& directory) {
   std::error_code error;
   fs::create_directories(directory, error);
@@ -68,6 +79,7 @@ MachineStateResult KeepMachineIn(const fs::path& directory) {
   (void)RegistryFile::Decode(image->registry, Current<Registry>());
   Current<Spooler>().Replace(std::move(image->spooler));
   Current<KeptMachine>().SetDirectory(directory);
+  Current<KeptMachine>().RememberState(std::move(bytes));
   return {true, "the machine kept in " + directory.string() + " was loaded"};
 }
 
@@ -79,9 +91,16 @@ MachineStateResult SaveKeptMachine() {
   const MachineImage image = CurrentImage(why, complete);
   if (!complete) return {false, "the machine was not saved: " + why};
   const fs::path file = KeptMachine::StateFile(directory);
-  if (int error = ReplaceHostFile(file, MachineStateFile::Encode(image))) {
-    return {false, "the machine was not saved to " + file.string() + ": " + std::strerror(error)};
+  std::vector<uint8_t> state = MachineStateFile::Encode(image);
+  KeptMachine& kept = Current<KeptMachine>();
+  std::error_code error;
+  if (kept.IsRememberedState(state) && fs::file_size(file, error) == state.size() && !error) {
+    return {true, "the machine kept in " + file.string() + " is unchanged"};
   }
+  if (int failure = ReplaceHostFile(file, state)) {
+    return {false, "the machine was not saved to " + file.string() + ": " + std::strerror(failure)};
+  }
+  kept.RememberState(std::move(state));
   return {true, "the machine was saved to " + file.string()};
 }
 

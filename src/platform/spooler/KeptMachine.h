@@ -3,9 +3,12 @@
 // registry, spooler (drivers, printers, forms) and sandbox files. The printer data is in
 // the registry and the drivers' files in the sandbox, so they are kept too.
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -24,7 +27,8 @@ MachineStateResult KeepMachineIn(const std::filesystem::path& directory);
 
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
 // written beside the old one and renamed over it, so a failed save leaves the previous
-// state whole.
+// state whole. A machine that did not change since it was loaded or last saved is not
+// written again: a kept machine holds the driver's modules, many megabytes.
 MachineStateResult SaveKeptMachine();
 
 // The world area that remembers the state directory.
@@ -36,9 +40,14 @@ class KeptMachine {
   // The state file inside a state directory.
   static std::filesystem::path StateFile(const std::filesystem::path& directory);
 
+  // The state file's bytes as this run last read or wrote them.
+  void RememberState(std::vector<uint8_t> bytes);
+  bool IsRememberedState(std::span<const uint8_t> bytes) const;
+
  private:
   mutable std::mutex mutex_;
   std::filesystem::path directory_;
+  std::vector<uint8_t> state_;
 };
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,26 @@ TEST_F(KeptMachineTest, MachineSavedByOneRunIsWhatTheNextRunFinds) {
 
   ASSERT_TRUE(plat::SaveKeptMachine().ok);
   EXPECT_EQ(ReadHost(StateFile()), state) << "an unchanged machine saves to the same bytes";
+}
+
+TEST_F(KeptMachineTest, AnUnchangedMachineIsNotWrittenAgainAndAChangedOneIs) {
+  const std::vector<uint8_t> state = SavedState();
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_).ok);
+  const fs::file_time_type written = fs::last_write_time(StateFile());
+  fs::last_write_time(StateFile(), written - std::chrono::hours(1));
+  plat::MachineStateResult unchanged = plat::SaveKeptMachine();
+  ASSERT_TRUE(unchanged.ok) << unchanged.message;
+  EXPECT_NE(unchanged.message.find("unchanged"), std::string::npos) << unchanged.message;
+  EXPECT_EQ(fs::last_write_time(StateFile()), written - std::chrono::hours(1)) << "the file was not rewritten";
+
+  AddPrinter(u"Added Later");
+  plat::MachineStateResult changed = plat::SaveKeptMachine();
+  ASSERT_TRUE(changed.ok) << changed.message;
+  EXPECT_NE(ReadHost(StateFile()), state);
+  fs::remove(StateFile());
+  EXPECT_TRUE(plat::SaveKeptMachine().ok);
+  EXPECT_TRUE(fs::exists(StateFile())) << "a state file removed meanwhile is written again";
 }
 
 TEST_F(KeptMachineTest, NewStateDirectoryKeepsTheMachineAsItIs) {
