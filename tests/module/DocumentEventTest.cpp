@@ -2,8 +2,6 @@
 // them, on a printer of the test driver whose data file is the Z410c model.
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "platform/system/OsProfile.h"
 #include "platform/system/World.h"
 #include "platform/windows/PropertySheetHost.h"
+#include "support/HostFiles.h"
 #include "support/SpoolerFixture.h"
 
 namespace {
@@ -87,13 +86,18 @@ uint16_t U16At(const DEVMODEW* devMode, size_t at) {
 
 class DocumentEventTest : public plat::test::SpoolerFixture {
  protected:
+  // The printers' driver data file becomes a copy of a data file the build made.
+  void UseModelFile(const std::filesystem::path& path) {
+    const std::string model = ::test::ReadHostFileText(path);
+    ASSERT_FALSE(model.empty()) << "the build makes the data file " << path;
+    WriteFile(kDataFile, model);
+  }
   void SetUp() override {
     SpoolerFixture::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
     ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
-    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
-    ASSERT_TRUE(in) << "the build makes the Z410 data files";
-    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    UseModelFile(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd");
+    if (HasFatalFailure()) return;
     AddPrinter(u"Office");
     AddPrinter(u"Studio");
     module_ = LoadLibraryW(u"Z410UI.DLL");
@@ -323,16 +327,10 @@ class ManualDuplexPromptTest : public DocumentEventTest {
 #ifndef Z410_TEST_MODEL_DIR
     GTEST_SKIP() << "this build makes no driver data files";
 #else
-    std::ifstream in(std::filesystem::path(Z410_TEST_MODEL_DIR) / "z410md.gpd", std::ios::binary);
-    ASSERT_TRUE(in) << "the build makes the manual-duplex test data file";
-    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    UseModelFile(std::filesystem::path(Z410_TEST_MODEL_DIR) / "z410md.gpd");
 #endif
   }
-  void UsePlainModel() {
-    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410.gpd", std::ios::binary);
-    ASSERT_TRUE(in);
-    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  }
+  void UsePlainModel() { UseModelFile(std::filesystem::path(Z410_MODEL_DIR) / "z410.gpd"); }
   void SetPrinterValue(const char16_t* name, DWORD value) {
     HANDLE printer = Open(u"Office", PRINTER_ALL_ACCESS);
     EXPECT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<LPBYTE>(&value),

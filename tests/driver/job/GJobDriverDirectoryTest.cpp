@@ -4,11 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "support/HostFiles.h"
 #include "JobDriverFixture.h"
 #include "driver/GDriverServer.h"
 #include "driver/GPrinterKey.h"
@@ -35,10 +34,9 @@ class JobDriverDirectoryTest : public plat::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
 #ifdef Z410_MODEL_DIR
-    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410.gpd", std::ios::binary);
-    const std::vector<char> model{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string model = ::test::ReadHostFileText(std::filesystem::path(Z410_MODEL_DIR) / "z410.gpd");
 #else
-    const std::vector<char> model;
+    const std::string model;
 #endif
     if (model.empty()) GTEST_SKIP() << "this build makes no Z410 data files";
     FILE* out = plat::fopen("C:\\Z410.GPD", "wb");

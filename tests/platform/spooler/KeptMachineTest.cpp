@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/HostFiles.h"
 #include "support/SpoolerFixture.h"
 #include "platform/files/FileFaults.h"
 #include "platform/files/FileSystem.h"
@@ -31,10 +31,7 @@ constexpr const char16_t* kPrinter = u"Kept Z410";
 constexpr const char16_t* kDataKey =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Kept Z410\\PrinterDriverData";
 
-std::vector<uint8_t> ReadHost(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<uint8_t> ReadHost(const fs::path& path) { return ::test::ReadHostFileBytes(path); }
 
 void WriteHost(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "support/HostFiles.h"
 #include "FontTestSupport.h"
 #include "MemoryFontRecord.h"
 #include "writers/fonts/GTTFontFile.h"
@@ -25,8 +24,8 @@ std::vector<uint8_t> ReadInstalledFont() {
   for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                            "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
                            "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"}) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> font = ::test::ReadHostFileBytes(path);
+    if (!font.empty()) return font;
   }
   return {};
 }
