@@ -8,6 +8,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/media/GResourceMappingList.h"
 #include "ol/strings/OLCString.h"
+#include "support/BuildPaths.h"
 
 namespace driver::test {
 namespace {
@@ -72,7 +73,7 @@ uint16_t FakeExtensions::Remove(const OLCString& name) {
 
 bool LoadZ410Model(const std::string& name, GDriver& driver, std::string& problems) {
   const std::filesystem::path file =
-      std::filesystem::path(Z410_TEST_SOURCE_DIR) / "../resources/models" / (name + ".json");
+      std::filesystem::path(::test::TestSourceDir()) / "../resources/models" / (name + ".json");
   Diagnostics diagnostics;
   DescriptionSet description;
   if (!description.Load(file, diagnostics)) {

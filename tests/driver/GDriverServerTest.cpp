@@ -19,6 +19,7 @@
 #include "platform/files/CRuntimeFiles.h"
 #include "platform/system/World.h"
 #include "platform/threads/ThreadFaults.h"
+#include "support/BuildPaths.h"
 #include "support/WorldTest.h"
 #include "winnt40/GNTOSFactory.h"
 #include "writers/fonts/GFontFilePool.h"
@@ -82,13 +83,8 @@ class ServerFactory : public GNTOSFactory {
 };
 
 std::vector<char> BuiltModel(const char* name) {
-#ifdef Z410_MODEL_DIR
-  std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(::test::ModelDir()) / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-#else
-  (void)name;
-  return {};
-#endif
 }
 
 const char* ModelName(GDriver& driver) {

@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "driver/GResourceText.h"
 
@@ -21,7 +22,7 @@ class GResourceTextTest : public plat::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
     module = LoadLibraryW(u"KZTSTRES.DLL");
     ASSERT_NE(module, nullptr);
   }

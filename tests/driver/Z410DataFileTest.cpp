@@ -13,6 +13,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/media/GMediaPool.h"
 #include "platform/files/CRuntimeFiles.h"
+#include "support/BuildPaths.h"
 #include "support/WorldTest.h"
 
 namespace driver::test {
@@ -25,17 +26,13 @@ constexpr const char* kDataFile = "C:\\Z410C.GPD";
 // The data file the build made from resources/models/z410c.json, put on the simulated
 // drive; false when this build makes no data files.
 bool PlaceBuiltDataFile() {
-#ifndef Z410_MODEL_DIR
-  return false;
-#else
-  std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
+  std::ifstream in(std::filesystem::path(::test::ModelDir()) / "z410c.gpd", std::ios::binary);
   if (!in) return false;
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   FILE* out = plat::fopen(kDataFile, "wb");
   if (out == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   return std::fclose(out) == 0 && written;
-#endif
 }
 
 // The driver takes the built Z410c data file apart and finds its printer's configuration.

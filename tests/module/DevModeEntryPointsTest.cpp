@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Module.h"
@@ -64,17 +65,13 @@ class DevModeEntryPointsTest : public plat::test::SpoolerFixture {
  protected:
   void SetUp() override {
     SpoolerFixture::SetUp();
-#ifndef Z410_MODEL_DIR
-    GTEST_SKIP() << "this build makes no driver data files";
-#else
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
-    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
+    std::ifstream in(std::filesystem::path(::test::ModelDir()) / "z410c.gpd", std::ios::binary);
     ASSERT_TRUE(in);
     WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     AddPrinter(kPrinter);
     printer_ = Open(kPrinter, PRINTER_ACCESS_USE);
-#endif
   }
   void TearDown() override {
     if (printer_ != nullptr) ClosePrinter(printer_);

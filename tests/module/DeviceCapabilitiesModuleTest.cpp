@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "platform/files/Files.h"
 #include "platform/files/FileSystem.h"
@@ -57,8 +58,8 @@ class DeviceCapabilitiesModuleTest : public ::testing::Test {
   static void SetUpTestSuite() {
     plat::World::Reset();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
-    ASSERT_TRUE(files.Mount(kModels, Z410_MODEL_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
+    ASSERT_TRUE(files.Mount(kModels, ::test::ModelDir()));
     InstallPrinter();
   }
 

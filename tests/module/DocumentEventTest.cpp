@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "fixtures/ExtensionFixtures.h"
 #include "platform/Windows.h"
@@ -95,8 +96,8 @@ class DocumentEventTest : public plat::test::SpoolerFixture {
   void SetUp() override {
     SpoolerFixture::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
-    UseModelFile(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd");
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
+    UseModelFile(std::filesystem::path(::test::ModelDir()) / "z410c.gpd");
     if (HasFatalFailure()) return;
     AddPrinter(u"Office");
     AddPrinter(u"Studio");
@@ -324,13 +325,9 @@ class ManualDuplexPromptTest : public DocumentEventTest {
   void SetUp() override {
     DocumentEventTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-#ifndef Z410_TEST_MODEL_DIR
-    GTEST_SKIP() << "this build makes no driver data files";
-#else
-    UseModelFile(std::filesystem::path(Z410_TEST_MODEL_DIR) / "z410md.gpd");
-#endif
+    UseModelFile(std::filesystem::path(::test::TestModelDir()) / "z410md.gpd");
   }
-  void UsePlainModel() { UseModelFile(std::filesystem::path(Z410_MODEL_DIR) / "z410.gpd"); }
+  void UsePlainModel() { UseModelFile(std::filesystem::path(::test::ModelDir()) / "z410.gpd"); }
   void SetPrinterValue(const char16_t* name, DWORD value) {
     HANDLE printer = Open(u"Office", PRINTER_ALL_ACCESS);
     EXPECT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<LPBYTE>(&value),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "Z410UIResources.h"
 #include "platform/files/FileSystem.h"
@@ -38,7 +39,7 @@ class PageTemplatesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     plat::World::Reset();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
   }
   void SetUp() override {
     resources_ = LoadLibraryW(u"Z410RES.DLL");

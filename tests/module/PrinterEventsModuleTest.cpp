@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
@@ -29,20 +30,14 @@ using QueryPrintFn = BOOL(PDEVQUERYPRINT_INFO);
 using UpgradeFn = BOOL(DWORD, LPBYTE);
 
 constexpr const char16_t* kDriverDirectory = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86";
-#ifdef Z410_MODEL_DIR
-constexpr const char* kModelDirectory = Z410_MODEL_DIR;
-#else
-constexpr const char* kModelDirectory = nullptr;
-#endif
 
 // A host's machine with the built modules as the module directory and Z410UI.DLL loaded.
 class PrinterEventsModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (kModelDirectory == nullptr) GTEST_SKIP() << "this build makes no Z410 data files";
     plat::World::Reset();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
     plat::Current<plat::Clock>().SetManual(sys_days{year{2026} / 12 / 13} + hours{1});
     module_ = LoadLibraryW(u"Z410UI.DLL");
     ASSERT_NE(module_, nullptr) << GetLastError();
@@ -68,7 +63,7 @@ class PrinterEventsModuleTest : public ::testing::Test {
   // The driver is of version 2, so that its files are copied into the machine's own
   // directory and not into the mounted directory of built modules (version 3's).
   void Install(const char16_t* printer, const char* model) {
-    std::ifstream in(std::filesystem::path(kModelDirectory) / (std::string(model) + ".gpd"), std::ios::binary);
+    std::ifstream in(std::filesystem::path(::test::ModelDir()) / (std::string(model) + ".gpd"), std::ios::binary);
     ASSERT_TRUE(in) << model;
     const std::u16string driver = plat::FromUtf8(model) + u" PCL 6";
     const std::u16string dataFile = plat::FromUtf8(model) + u".GPD";

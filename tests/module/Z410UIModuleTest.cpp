@@ -7,6 +7,7 @@
 #include <new>
 #include <thread>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/ModuleTable.h"
@@ -66,7 +67,7 @@ class Z410UIModuleTest : public ::testing::Test {
   static void SetUpTestSuite() {
     plat::World::Reset();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
   }
   void TearDown() override {
     if (module_ != nullptr) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Modules.h"
@@ -32,19 +33,15 @@ class Z410UISheetTest : public plat::test::SpoolerFixture {
  protected:
   void SetUp() override {
     SpoolerFixture::SetUp();
-#ifndef Z410_MODEL_DIR
-    GTEST_SKIP() << "this build makes no Z410 data files";
-#else
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
-    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
+    std::ifstream in(std::filesystem::path(::test::ModelDir()) / "z410c.gpd", std::ios::binary);
     ASSERT_TRUE(in);
     WriteFile(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410.DAT",
               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     AddPrinter(u"Office");
     module_ = LoadLibraryW(u"Z410UI.DLL");
     ASSERT_NE(module_, nullptr) << GetLastError();
-#endif
   }
   void TearDown() override {
     for (HANDLE printer : opened_) ClosePrinter(printer);

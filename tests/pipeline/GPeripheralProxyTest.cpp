@@ -19,6 +19,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Modules.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 
 namespace pipeline::test {
 namespace {
@@ -33,7 +34,7 @@ class GPeripheralProxyTest : public PipelineFileTest {
   void SetUp() override {
     PipelineFileTest::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::ModuleDir()));
     module_ = LoadLibraryW(u"KZADDON.DLL");
     ASSERT_NE(module_, nullptr);
     using Counters = int32_t* (*)();

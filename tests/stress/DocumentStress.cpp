@@ -21,6 +21,7 @@
 #include "platform/spooler/Winspool.h"
 #include "platform/system/Handles.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 #include "winnt40/GNTOSFactory.h"
 #include "winnt40/GNTUIDriver.h"
 
@@ -49,7 +50,7 @@ bool WriteWindowsFile(const std::u16string& path, const std::string& bytes) {
 
 // The Z410c data file the build made; empty when it makes none.
 std::string ModelBytes() {
-  std::ifstream in(std::string(Z410_MODEL_DIR) + "/z410c.gpd", std::ios::binary);
+  std::ifstream in(std::string(::test::ModelDir()) + "/z410c.gpd", std::ios::binary);
   return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -122,7 +123,7 @@ void PrintDocument(StressRun& run, GNTUIDriver& driver, HANDLE printer, std::u16
 
 void DocumentStress(StressRun& run) {
   auto& files = plat::Current<plat::FileSystem>();
-  if (!run.Check(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR), "module directory not mounted")) return;
+  if (!run.Check(files.Mount(files.ModuleDirectory(), ::test::ModuleDir()), "module directory not mounted")) return;
   const bool ownFactory = GOSFactory::Instance() == nullptr;
   if (ownFactory) GOSFactory::Install(std::make_unique<GNTOSFactory>());
   // A build without data files has nothing to print with.

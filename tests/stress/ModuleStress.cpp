@@ -9,6 +9,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Modules.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 
 namespace stress {
 namespace {
@@ -35,7 +36,7 @@ void LoadCallAndFree(StressRun& run, int thread, int round) {
 
 void ModuleStress(StressRun& run) {
   auto& files = plat::Current<plat::FileSystem>();
-  if (!run.Check(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR), "module directory not mounted")) return;
+  if (!run.Check(files.Mount(files.ModuleDirectory(), ::test::ModuleDir()), "module directory not mounted")) return;
   run.OnAllThreads([&](int thread) {
     for (int round = 0; round < run.Iterations(); ++round) LoadCallAndFree(run, thread, round);
   });

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "UIDriverFixture.h"
 #include "driver/AttributeAccess.h"
@@ -36,7 +37,7 @@ class GNTPrinterEventsTest : public UIDriverTest {
     if (IsSkipped()) return;
     // The build's modules, RADURAZ.DLL among them, as the directory of this module.
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(kModules, ::test::PrivateModules(Z410_MODULE_DIR)));
+    ASSERT_TRUE(files.Mount(kModules, ::test::PrivateModules(::test::ModuleDir())));
     self_ = LoadLibraryW(u"C:\\MODULES\\KZFAKE.DLL");
     ASSERT_NE(self_, nullptr);
     factory_->SetModuleHandle(self_);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "driver/GOSVersionInfo.h"
 #include "platform/files/FileSystem.h"
@@ -202,7 +203,7 @@ TEST_F(JobInformationTest, TheJobNameQueryReadsATerminatedReply) {
 
 TEST_F(JobInformationTest, TheIdentificationNoticeRunsOnItsOwnThreadFromASnapshot) {
   auto& files = plat::Current<plat::FileSystem>();
-  ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
+  ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
   for (const bool ticked : {false, true}) {
     std::vector<std::u16string> shown;
     plat::Current<plat::DialogScripts>().QueueById(GJobIdentification::kNoticeId, [&](HWND dialog) {

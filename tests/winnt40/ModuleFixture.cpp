@@ -9,6 +9,7 @@
 #include "driver/GPrinterKey.h"
 #include "platform/modules/ModuleTable.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 #include "winnt40/EntryPoints.h"
 #include "winnt40/GDriverModule.h"
 #include "winnt40/GKeepAlive.h"
@@ -52,14 +53,10 @@ void CountedDriverFactory::GetDataFileName(OLWString& path, GDriver*) { path = O
 
 void ModuleTest::SetUp() {
   SpoolerFixture::SetUp();
-#ifndef Z410_MODEL_DIR
-  GTEST_SKIP() << "this build makes no Z410 data files";
-#else
-  std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / "z410c.gpd", std::ios::binary);
+  std::ifstream in(std::filesystem::path(::test::ModelDir()) / "z410c.gpd", std::ios::binary);
   ASSERT_TRUE(in) << "the build makes the Z410 data files";
   WriteFile(CountedDriverFactory::kDataFile,
             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-#endif
   AddPrinter(u"Office");
   AddPrinter(u"Studio");
   module_ = plat::Current<plat::ModuleTable>().RegisterDriverModule(u"Z410UI.DLL", {});

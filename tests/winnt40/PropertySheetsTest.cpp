@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "UIDriverFixture.h"
 #include "driver/AttributeAccess.h"
@@ -120,7 +121,7 @@ class PropertySheetsTest : public UIDriverTest {
     UIDriverTest::SetUp();
     if (IsSkipped()) return;
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
     // The mounted directory hides the data file written before it.
     UseModel("z410c");
     // This module as the page host loads it from its directory: its five UI entry points.

@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/spooler/Spooler.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 #include "winnt40/GNTOSFactory.h"
 
 namespace winnt40test {
@@ -31,14 +32,9 @@ void UIDriverTest::TearDown() {
 }
 
 void UIDriverTest::UseModel(const char* model) {
-#ifndef Z410_MODEL_DIR
-  (void)model;
-  GTEST_SKIP() << "this build makes no driver data files";
-#else
-  std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / (std::string(model) + ".gpd"), std::ios::binary);
+  std::ifstream in(std::filesystem::path(::test::ModelDir()) / (std::string(model) + ".gpd"), std::ios::binary);
   ASSERT_TRUE(in) << model;
   WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-#endif
 }
 
 std::unique_ptr<GNTUIDriver> UIDriverTest::MakeDriver(HANDLE printer, const char16_t* name) {

@@ -25,6 +25,7 @@
 #include "platform/spooler/Spooler.h"
 #include "settings/devmode/GNTDevModeHandler.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 #include "winnt40/GDefaultWatermarks.h"
 #include "winnt40/GNTOSFactory.h"
 
@@ -149,11 +150,9 @@ class WatermarkPoolTest : public UIDriverTest {
     OLWString directory;
     factory_->GetModuleDirectory(directory);
     const std::u16string path = std::u16string(directory.Data(), directory.Length()) + u"\\" + name;
-#ifdef Z410_MODULE_DIR
-    std::ifstream in(std::filesystem::path(Z410_MODULE_DIR) / builtName, std::ios::binary);
+    std::ifstream in(std::filesystem::path(::test::ModuleDir()) / builtName, std::ios::binary);
     EXPECT_TRUE(in) << builtName;
     WriteFile(path, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-#endif
     return path;
   }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "UIDriverFixture.h"
 #include "driver/AttributeAccess.h"
@@ -28,7 +29,7 @@ class Z410ExtensionTest : public UIDriverTest {
     UIDriverTest::SetUp();
     if (IsSkipped()) return;
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(u"C:\\MODULES", ::test::PrivateModules(Z410_MODULE_DIR)));
+    ASSERT_TRUE(files.Mount(u"C:\\MODULES", ::test::PrivateModules(::test::ModuleDir())));
     self_ = LoadLibraryW(u"C:\\MODULES\\KZFAKE.DLL");
     ASSERT_NE(self_, nullptr);
     factory_->SetModuleHandle(self_);

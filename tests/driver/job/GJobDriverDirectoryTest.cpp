@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 #include "JobDriverFixture.h"
 #include "driver/GDriverServer.h"
@@ -33,11 +34,7 @@ class JobDriverDirectoryTest : public plat::test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-#ifdef Z410_MODEL_DIR
-    const std::string model = ::test::ReadHostFileText(std::filesystem::path(Z410_MODEL_DIR) / "z410.gpd");
-#else
-    const std::string model;
-#endif
+    const std::string model = ::test::ReadHostFileText(std::filesystem::path(::test::ModelDir()) / "z410.gpd");
     if (model.empty()) GTEST_SKIP() << "this build makes no Z410 data files";
     FILE* out = plat::fopen("C:\\Z410.GPD", "wb");
     ASSERT_NE(out, nullptr);

@@ -25,6 +25,7 @@
 #include "pipeline/peripherals/GPrinter.h"
 #include "pipeline/services/Services.h"
 #include "platform/files/CRuntimeFiles.h"
+#include "support/BuildPaths.h"
 #include "support/TestClassIds.h"
 
 namespace driver::test {
@@ -62,18 +63,13 @@ class MemoryChannel : public GOutputChannel {
 
 // The data file the build made, put on the simulated drive.
 bool PlaceDataFile(const char* model) {
-#ifndef Z410_MODEL_DIR
-  (void)model;
-  return false;
-#else
-  std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / (std::string(model) + ".gpd"), std::ios::binary);
+  std::ifstream in(std::filesystem::path(::test::ModelDir()) / (std::string(model) + ".gpd"), std::ios::binary);
   if (!in) return false;
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   FILE* out = plat::fopen(kDataFile, "wb");
   if (out == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   return std::fclose(out) == 0 && written;
-#endif
 }
 
 }  // namespace

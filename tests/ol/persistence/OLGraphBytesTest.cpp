@@ -14,6 +14,7 @@
 #include "ol/collections/OLCollectableAssociation.h"
 #include "ol/streams/OLEndianOutStream.h"
 #include "ol/lists/OLSlistCollectables.h"
+#include "support/BuildPaths.h"
 
 namespace ol::test {
 namespace {
@@ -55,7 +56,7 @@ class FixedGraph {
 };
 
 Bytes FixtureBytes(const std::string& name) {
-  std::ifstream in(std::string(Z410_TEST_SOURCE_DIR) + "/ol/fixtures/" + name, std::ios::binary);
+  std::ifstream in(std::string(::test::TestSourceDir()) + "/ol/fixtures/" + name, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -6,13 +6,14 @@
 
 #include "platform/gdi/Gdi32.h"
 #include "platform/gdi/GdiControl.h"
+#include "support/BuildPaths.h"
 
 namespace plat::test {
 
 namespace {
 
 std::string GoldenPath(const std::string& name) {
-  return std::string(Z410_TEST_SOURCE_DIR) + "/platform/gdi/golden/" + name + ".png";
+  return std::string(::test::TestSourceDir()) + "/platform/gdi/golden/" + name + ".png";
 }
 
 int Distance(COLORREF a, COLORREF b) {

@@ -16,6 +16,7 @@
 #include "platform/threads/Synchronization.h"
 #include "platform/threads/Threads.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -29,7 +30,7 @@ class ModulesTest : public plat::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::ModuleDir()));
   }
 
   static std::string FileName(HMODULE module) {

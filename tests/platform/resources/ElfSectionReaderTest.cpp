@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "platform/resources/ModuleResourceSection.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Status = plat::ElfSectionReader::Status;
 
-const std::string kModule = std::string(Z410_MODULE_DIR) + "/KZUIRES.DLL";
+const std::string kModule = std::string(::test::ModuleDir()) + "/KZUIRES.DLL";
 
 Bytes FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -131,7 +132,7 @@ TEST(ModuleResourceSectionTest, SaysWhatAModuleFileCarries) {
   const plat::ModuleResourceSection::Result loaded = plat::ModuleResourceSection::Load(kModule);
   ASSERT_EQ(loaded.outcome, plat::ModuleResourceSection::Outcome::kLoaded) << loaded.fault;
   EXPECT_FALSE(loaded.resources->Entries().empty());
-  EXPECT_EQ(plat::ModuleResourceSection::Load(std::string(Z410_MODULE_DIR) + "/KZFAKE.DLL").outcome,
+  EXPECT_EQ(plat::ModuleResourceSection::Load(std::string(::test::ModuleDir()) + "/KZFAKE.DLL").outcome,
             plat::ModuleResourceSection::Outcome::kNone);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/system/OsProfile.h"
 #include "platform/modules/ResourceStrings.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -57,7 +58,7 @@ class ModuleResourcesTest : public plat::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::ModuleDir()));
     module_ = LoadLibraryW(u"KZTSTRES.DLL");
     ASSERT_NE(module_, nullptr);
   }
@@ -260,7 +261,7 @@ TEST_F(ModuleResourcesTest, LoadLibraryExRefusesFlagsItDoesNotKnow) {
 }
 
 TEST_F(ModuleResourcesTest, AModuleWithDamagedResourcesIsRefusedBeforeAnyOfItsCodeRuns) {
-  std::ifstream in(std::string(Z410_MODULE_DIR) + "/KZTSTRES.DLL", std::ios::binary);
+  std::ifstream in(std::string(::test::ModuleDir()) + "/KZTSTRES.DLL", std::ios::binary);
   Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const Bytes marker = Layout().Dword(0).Dword(32).Dword(0xFFFF).Dword(0xFFFF).Dword(0).Dword(0).Dword(0).Dword(0).bytes();
   auto found = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());

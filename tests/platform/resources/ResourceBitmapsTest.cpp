@@ -8,6 +8,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -19,7 +20,7 @@ class ResourceBitmapsTest : public plat::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::ModuleDir()));
     module_ = LoadLibraryW(u"KZTSTRES.DLL");
     ASSERT_NE(module_, nullptr);
   }

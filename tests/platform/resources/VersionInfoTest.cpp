@@ -13,6 +13,7 @@
 #include "platform/text/TextConversion.h"
 #include "platform/system/World.h"
 #include "platform/resources/Resources.h"
+#include "support/BuildPaths.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -22,7 +23,7 @@ class VersionInfoTest : public plat::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::ModuleDir()));
     modulePath_ = files.ModuleDirectory() + u"\\KZUIRES.DLL";
   }
 

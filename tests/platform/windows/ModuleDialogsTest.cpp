@@ -20,6 +20,7 @@
 #include "platform/windows/User32.h"
 #include "platform/windows/UserActions.h"
 #include "platform/windows/WindowManager.h"
+#include "support/BuildPaths.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -33,7 +34,7 @@ class ModuleDialogsTest : public plat::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::ModuleDir()));
     module_ = LoadLibraryW(u"KZTSTRES.DLL");
     ASSERT_NE(module_, nullptr);
     TakeSeen();

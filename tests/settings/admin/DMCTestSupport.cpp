@@ -21,6 +21,7 @@
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 #include "settings/devmode/GSettingsLookup.h"
+#include "support/BuildPaths.h"
 
 namespace dmctest {
 namespace {
@@ -72,7 +73,7 @@ void DMCTest::MountModules(const std::string& which) {
     ASSERT_TRUE(FreeLibrary(fixture));
     fixture = nullptr;
   }
-  std::filesystem::path host = std::filesystem::path(Z410_MODULE_DIR) / which;
+  std::filesystem::path host = std::filesystem::path(::test::ModuleDir()) / which;
   if (which == "none") {
     host = std::filesystem::temp_directory_path() / ("dmc-none-" + std::to_string(::getpid()));
     std::filesystem::create_directories(host);

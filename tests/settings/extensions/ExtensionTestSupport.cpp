@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "ExtensionTestSupport.h"
 
@@ -135,7 +136,7 @@ GExtensionManager& TestDriver::Manager() { return *static_cast<GExtensionManager
 void ExtensionTest::SetUp() {
   SpoolerFixture::SetUp();
   auto& files = plat::Current<plat::FileSystem>();
-  ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(Z410_MODULE_DIR)));
+  ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
   AddPrinter(kPrinter);
   auto factory = std::make_unique<TestFactory>();
   factory->printerName = OLWString(kPrinter);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 
 namespace fs = std::filesystem;
@@ -45,13 +46,13 @@ class DrvhostProcessTest : public ::testing::Test {
   HostRun Run(const std::string& arguments) const {
     const fs::path out = work_ / "out.txt";
     const fs::path errors = work_ / "errors.txt";
-    const std::string command = Quoted(DRVHOST_PROGRAM) + " --state " + Quoted(state_.string()) + " " + arguments +
+    const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) + " " + arguments +
                                 " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
   }
 
-  static bool ModuleBuilt() { return fs::exists(fs::path(DRVHOST_MODULE_DIR) / "Z410UI.DLL"); }
+  static bool ModuleBuilt() { return fs::exists(fs::path(::test::ModuleDir()) / "Z410UI.DLL"); }
 
   fs::path work_;
   fs::path state_;
@@ -120,7 +121,7 @@ class DrvhostInstalledTest : public DrvhostProcessTest {
     installed_ = fs::temp_directory_path() / ("drvhost-test-" + std::to_string(::getpid()) + "-installed");
     fs::remove_all(installed_);
     if (!ModuleBuilt()) return;
-    const std::string command = Quoted(DRVHOST_PROGRAM) + " --state " + Quoted(installed_.string()) +
+    const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(installed_.string()) +
                                 " install --model z410 --name Office >/dev/null";
     installedOk_ = std::system(command.c_str()) == 0;
   }
@@ -237,11 +238,8 @@ TEST_F(DrvhostInstalledTest, EventsShowEveryDocumentEventWithItsEscapesAndStamps
 // A document whose sheets must be turned by hand shows the manual-duplex prompt: on the
 // manual-duplex test printer (2-up) three pages do, two do not.
 TEST_F(DrvhostProcessTest, EventsNameTheManualDuplexPromptWhenTheModuleShowsIt) {
-#ifndef Z410_TEST_MODEL_DIR
-  GTEST_SKIP() << "this build makes no driver data files";
-#else
   if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
-  const HostRun install = Run("--models " + Quoted(Z410_TEST_MODEL_DIR) + " install --model z410md --name Office");
+  const HostRun install = Run("--models " + Quoted(::test::TestModelDir()) + " install --model z410md --name Office");
   ASSERT_EQ(install.status, 0) << install.out << install.errors;
   for (const int pages : {2, 3}) {
     const HostRun run = Run("--json events Office --pages " + std::to_string(pages));
@@ -256,7 +254,6 @@ TEST_F(DrvhostProcessTest, EventsNameTheManualDuplexPromptWhenTheModuleShowsIt) 
       EXPECT_EQ((*events)["manual-duplex prompt"], "shown at ENDDOCPOST, page Finishing") << run.out;
     }
   }
-#endif
 }
 
 // A job's DEVMODE as a file: the 220-byte public part asking for duplex printing.

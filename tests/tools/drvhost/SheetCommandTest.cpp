@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-bool ModuleBuilt() { return fs::exists(fs::path(DRVHOST_MODULE_DIR) / "Z410UI.DLL"); }
+bool ModuleBuilt() { return fs::exists(fs::path(::test::ModuleDir()) / "Z410UI.DLL"); }
 
 // A machine with the colour printer "Office" (model z410c), installed once; each test
 // works on a copy.
@@ -40,7 +41,7 @@ class SheetCommandTest : public ::testing::Test {
     installed_ = fs::temp_directory_path() / ("drvhost-sheet-test-" + std::to_string(::getpid()));
     fs::remove_all(installed_);
     if (!ModuleBuilt()) return;
-    installedOk_ = std::system((Quoted(DRVHOST_PROGRAM) + " --state " + Quoted((installed_ / "state").string()) +
+    installedOk_ = std::system((Quoted(::test::DrvhostProgram()) + " --state " + Quoted((installed_ / "state").string()) +
                                 " install --model z410c --name Office >/dev/null")
                                    .c_str()) == 0;
   }
@@ -61,7 +62,7 @@ class SheetCommandTest : public ::testing::Test {
   HostRun Run(const std::string& arguments) const {
     const fs::path out = work_ / "out.txt";
     const fs::path errors = work_ / "errors.txt";
-    const std::string command = Quoted(DRVHOST_PROGRAM) + " --json --state " + Quoted((work_ / "state").string()) +
+    const std::string command = Quoted(::test::DrvhostProgram()) + " --json --state " + Quoted((work_ / "state").string()) +
                                 " " + arguments + " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};

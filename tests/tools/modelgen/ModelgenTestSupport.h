@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 #include "support/WorldTest.h"
 
@@ -13,7 +14,7 @@ namespace modelgen::test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline std::filesystem::path GoldenDir() { return std::filesystem::path(Z410_TEST_SOURCE_DIR) / "tools/modelgen/golden"; }
+inline std::filesystem::path GoldenDir() { return std::filesystem::path(::test::TestSourceDir()) / "tools/modelgen/golden"; }
 
 inline Bytes ReadHostFile(const std::filesystem::path& path) { return ::test::ReadHostFileBytes(path); }
 

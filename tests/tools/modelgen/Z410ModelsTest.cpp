@@ -10,6 +10,7 @@
 #include "ModelCompiler.h"
 #include "model/core/MPersistentObject.h"
 #include "ModelgenTestSupport.h"
+#include "support/BuildPaths.h"
 
 namespace modelgen::test {
 namespace {
@@ -45,7 +46,7 @@ void BuildPeripheralParts(const nlohmann::json& value, const Location& at, Model
 }
 
 TEST_F(Z410ModelsTest, EveryModelDescriptionIsValid) {
-  const std::filesystem::path folder = std::filesystem::path(Z410_TEST_SOURCE_DIR) / "../resources/models";
+  const std::filesystem::path folder = std::filesystem::path(::test::TestSourceDir()) / "../resources/models";
   int models = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".json") continue;

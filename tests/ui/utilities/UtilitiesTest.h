@@ -6,6 +6,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
 #include "support/WorldTest.h"
 #include "ui/utilities/ResourceModule.h"
 
@@ -16,7 +17,7 @@ class UtilitiesTest : public plat::test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), Z410_MODULE_DIR));
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::ModuleDir()));
   }
   void TearDown() override {
     while (ResourceModuleUsers() != 0) FreeResourceModule();
