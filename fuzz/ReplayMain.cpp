@@ -1,17 +1,17 @@
-// Replays a corpus through a fuzz target without libFuzzer: every file named on the
-// command line, and every file of every directory named, sorted by name, is handed to
-// LLVMFuzzerTestOneInput once. A finding aborts; otherwise the exit code is 0.
+// Replays a corpus through a fuzz target without libFuzzer: FuzzReplay <Target> <inputs>...
+// hands every file named, and every file of every directory named, sorted by name, to the
+// target once. A finding aborts; otherwise the exit code is 0.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "FuzzTargets.h"
 
 namespace {
 
@@ -25,12 +25,25 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& argumen
   return inputs;
 }
 
+const FuzzTarget* FindTarget(const char* name) {
+  for (const FuzzTarget& target : FuzzTargets()) {
+    if (std::strcmp(target.name, name) == 0) return &target;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
+  const FuzzTarget* target = argc > 1 ? FindTarget(argv[1]) : nullptr;
+  if (target == nullptr) {
+    std::fprintf(stderr, "usage: FuzzReplay <Target> <input or folder>...; targets:\n");
+    for (const FuzzTarget& known : FuzzTargets()) std::fprintf(stderr, "  %s\n", known.name);
+    return 2;
+  }
+  if (target->initialize != nullptr) target->initialize(&argc, &argv);
   size_t replayed = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     for (const std::filesystem::path& input : InputsOf(argv[i])) {
       std::ifstream in(input, std::ios::binary);
       if (!in) {
@@ -39,7 +52,7 @@ int main(int argc, char** argv) {
       }
       const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
       std::fprintf(stderr, "%s\n", input.c_str());
-      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+      target->testOneInput(bytes.data(), bytes.size());
       ++replayed;
     }
   }

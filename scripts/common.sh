@@ -4,8 +4,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # clang and its sanitizer run-times build the stress program under ThreadSanitizer; lld
-# links every program; the resource compiler (windres) of binutils-mingw-w64 compiles resources/*.rc; FreeType,
-# libpng and the two font families are what the GDI draws text and writes pictures with;
+# links every program; the resource compiler (windres) of binutils-mingw-w64 compiles
+# resources/*.rc; FreeType, libpng and the two font families are what the GDI draws text
+# and writes pictures with;
 # nlohmann-json and CLI11 serve modelgen, which writes the printer models at build time.
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libjpeg62-turbo-dev libgtest-dev
           libgmock-dev libbenchmark-dev libsqlite3-dev libboost-serialization-dev ccache
