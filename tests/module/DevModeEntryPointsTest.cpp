@@ -459,6 +459,26 @@ TEST_P(DevModeRoundTripTest, ADevModeTheDriverWroteComesBackWithTheSameSettings)
   }
 }
 
+// Equal settings are written as equal bytes, whatever objects the process made before:
+// the packed settings carry no number that depends on the process's history.
+TEST_P(DevModeRoundTripTest, EqualSettingsAreWrittenAsEqualBytes) {
+  Bytes defaults = DefaultDevMode();
+  Bytes first(Layout::kTotalSize);
+  ASSERT_EQ(DocumentProperties(&first, &defaults, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  for (const PublicChange& change : kPublicChanges) {
+    Bytes other = defaults;
+    change.change(*AsDevMode(other));
+    Bytes ignored(Layout::kTotalSize);
+    ASSERT_EQ(DocumentProperties(&ignored, &other, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  }
+  Bytes again(Layout::kTotalSize);
+  ASSERT_EQ(DocumentProperties(&again, &defaults, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(again, first);
+  Bytes back(Layout::kTotalSize);
+  ASSERT_EQ(DocumentProperties(&back, &first, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(back, first) << "a DEVMODE handed back unchanged is written as it came";
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, DevModeRoundTripTest, ::testing::Values("z410", "z410c"));
 
 }  // namespace
