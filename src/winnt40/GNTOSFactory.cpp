@@ -390,11 +390,7 @@ bool GNTOSFactory::SaveNamedObject(GDriver* driver, const OLWString& name, const
     const std::optional<std::vector<BYTE>> bytes = namedObjects_.Encode(object);
     return bytes && SaveBlob(driver, name, bytes->data(), static_cast<uint32_t>(bytes->size()));
   }
-  // Serial numbers come from a process-wide counter: stored as 0 (read back as "none
-  // stored"), equal objects are stored as equal bytes whatever the process made before.
-  const std::unique_ptr<MPersistentObject> unnumbered(object.DeepCopy());
-  unnumbered->ClearSerialNumbers();
-  const uint32_t stored = unnumbered->StoredSize();
+  const uint32_t stored = object.StoredSize();
   uint64_t length = std::max<uint64_t>(uint64_t{stored} + stored / 2, kLeastGraphBuffer);
   for (int attempt = 0; attempt < kGraphBufferAttempts && length <= UINT32_MAX; ++attempt, length *= 2) {
     std::vector<BYTE> buffer(length);
@@ -402,7 +398,7 @@ bool GNTOSFactory::SaveNamedObject(GDriver* driver, const OLWString& name, const
         OpenOutputBuffer(buffer.data(), static_cast<uint32_t>(length), static_cast<int>(StreamKind::kBinary));
     if (!output || !output->Stream().IsGood()) return false;
     const int64_t start = output->Tell();
-    OLSaveObject(output->Stream(), unnumbered.get());
+    OLSaveObject(output->Stream(), &object);
     output->Stream().Flush();
     if (output->Stream().IsGood()) {
       return SaveBlob(driver, name, buffer.data() + start, static_cast<uint32_t>(output->Tell() - start));

@@ -39,13 +39,10 @@ std::unique_ptr<GAttributeComposite> Configuration(int16_t compact) {
                  {Composite(attr::kDriverData, {new GValueAttribute(compact, attr::kCompactSettingsFormat)})})}));
 }
 
-// The object graph as named objects are stored: every serial number 0.
 std::vector<BYTE> GraphBytes(const MPersistentObject& object, int kind) {
-  const std::unique_ptr<MPersistentObject> unnumbered(object.DeepCopy());
-  unnumbered->ClearSerialNumbers();
   std::vector<BYTE> buffer(4096);
   GOutputStreamAdaptor out(buffer.data(), 4096, kind);
-  OLSaveObject(out.Stream(), unnumbered.get());
+  OLSaveObject(out.Stream(), &object);
   out.Stream().Flush();
   buffer.resize(static_cast<size_t>(out.Tell()));
   return buffer;
@@ -81,22 +78,9 @@ TEST_F(NamedObjectTest, WithoutTheCompactSwitchObjectsAreStoredAsBinaryObjectGra
   info.SetLocale(40);
   ASSERT_TRUE(factory.SaveNamedObject(kDriver, OLWString(u"Locale"), info));
   EXPECT_EQ(Blob(u"Locale"), GraphBytes(info, 1));
-  EXPECT_NE(info.SerialNumber(), 0) << "the object saved keeps its own number";
   std::unique_ptr<MPersistentObject> loaded = factory.LoadNamedObject(kDriver, OLWString(u"Locale"), 0);
   ASSERT_NE(loaded, nullptr);
   EXPECT_TRUE(loaded->IsEquivalentTo(&info));
-}
-
-// Serial numbers come from a process-wide counter; equal settings made at different times
-// are stored as the same bytes.
-TEST_F(NamedObjectTest, EqualObjectsAreStoredAsEqualBytes) {
-  const std::unique_ptr<GAttributeComposite> first = Settings(3);
-  ASSERT_TRUE(factory.SaveNamedObject(kDriver, OLWString(u"First"), *first));
-  const std::unique_ptr<GAttributeComposite> second = Settings(3);
-  ASSERT_NE(second->SerialNumber(), first->SerialNumber());
-  ASSERT_TRUE(factory.SaveNamedObject(kDriver, OLWString(u"Second"), *second));
-  EXPECT_FALSE(Blob(u"First").empty());
-  EXPECT_EQ(Blob(u"Second"), Blob(u"First"));
 }
 
 TEST_F(NamedObjectTest, LargeObjectsTakeAsManyChunksAsTheyNeed) {
