@@ -23,6 +23,17 @@
 /* Paper names. */
 #define IDS_CUSTOM_SIZE 10120
 
+/* The names of the paper sources, output bins and paper-handling accessories that the
+   printer models name (resources/models/shared/trays.json). */
+#define IDS_SOURCE_TRAY1 1201
+#define IDS_SOURCE_TRAY2 1202
+#define IDS_SOURCE_TRAY3 1203
+#define IDS_SOURCE_ENVELOPE_FEEDER 1204
+#define IDS_SOURCE_TRAY4 1205
+#define IDS_DEVICE_500_SHEET_TRAY 1206
+#define IDS_BIN_TOP 1211
+#define IDS_BIN_FACE_UP 1212
+
 /* Job names. */
 #define IDS_UNTITLED 11029
 #define IDS_UNTITLED_UPPER 12111

@@ -8,6 +8,7 @@
 
 #include "driver/GResourceText.h"
 #include "model/attributes/AttributeIds.h"
+#include "model/attributes/GDeviceFontListComposite.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "model/values/TextConversion.h"
@@ -176,6 +177,9 @@ INT GDocumentEvents::StartDoc(HDC dc, ULONG inputSize, void* input) {
   pagesEnded_ = 0;
   nUpCount_ = 0;
   if (driver_.IsRemotePrinter() == 0) (void)driver_.CanWriteRegistry();
+  // Brings the stored added fonts up to date with the printer's font sets; the list itself
+  // is not needed here.
+  (void)driver_.UpdateAddedFonts();
   SendUserEscapes(dc);
   GJobEscapes::SendOSInfo(dc);
   const OLWString host = HostExecutablePath();

@@ -88,7 +88,8 @@ BOOL GNTPrinterEvents::OnInitialize(const OLWString& printerName) {
   if (!reopened.IsOpen()) return answer;
   MPersistentObject* settings = driver_.GetDefaultSettings();
   RunAdministratorConfiguration(settings, printerName);
-  (void)driver_.ApplySettings(settings, 1);
+  // The settings become the printer's default DEVMODE, which later default DEVMODEs read.
+  if (driver_.ApplySettings(settings, 1) == 1) (void)driver_.UpdatePrinterInfo();
   return answer;
 }
 

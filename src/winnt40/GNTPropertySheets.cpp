@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "settings/providers/GProviderRegistry.h"
 #include "ui/host/GCPSOSUI.h"
 #include "winnt40/EntryPoints.h"
+#include "winnt40/GLocalJobStorage.h"
 #include "winnt40/GManualDuplexSheet.h"
 #include "winnt40/GNTUIDriver.h"
 
@@ -196,6 +198,7 @@ void GNTPropertySheets::ApplyDocumentSheet(const DOCUMENTPROPERTYHEADER& header)
   MPersistentObject* settings = descriptor_->settings;
   const bool save = (descriptor_->pageGroups & (SheetDescriptor::kNoPermission | SheetDescriptor::kAdvanced)) == 0;
   if (driver_.ApplySettings(settings, save ? 1 : 0) != 0) ExportIfAsked(kExportPrinting);
+  KeepJobIdDisplay(settings);
   GNTDevModeHandler* handler = driver_.GetDevModeHandler();
   if ((header.fMode & (DM_UPDATE | DM_COPY)) == 0 || header.pdmOut == nullptr || handler == nullptr) return;
   // The caller's buffer takes the whole DEVMODE only when it has room for it.
@@ -204,6 +207,13 @@ void GNTPropertySheets::ApplyDocumentSheet(const DOCUMENTPROPERTYHEADER& header)
   } else if (header.cbOut >= GNTDriver::kPublicDevModeSize) {
     handler->CopyPublicOut(*header.pdmOut);
   }
+}
+
+// The user's registry keeps whether the job's identification is shown: "LocalJobStorage"
+// is 1 when it is not (DisplayJobID 0), else 0.
+void GNTPropertySheets::KeepJobIdDisplay(MPersistentObject* settings) {
+  const std::optional<int16_t> display = driver::ValueOf(settings, attr::kDisplayJobID);
+  if (display) GLocalJobStorage::Set(driver_, *display == 0 ? 1 : 0);
 }
 
 void GNTPropertySheets::ExportIfAsked(const char16_t* flagName) {

@@ -66,6 +66,7 @@ class GNTPropertySheets {
   void ApplyDeviceSheet();
   // The administrator export of a sheet opened by the shell, then the raised flag lowered.
   void ExportIfAsked(const char16_t* flagName);
+  void KeepJobIdDisplay(MPersistentObject* settings);
   void StampUserUpdate();
   // The handler's DEVMODE becomes the printer's default.
   void StorePrinterDefault();

@@ -2,12 +2,14 @@
 // real Z410UI.DLL, on a printer whose driver carries the Z410c model the build makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -369,5 +371,114 @@ TEST_F(DevModeEntryPointsTest, DamagedDevModesAreMergedAsFarAsTheyAreValid) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The driver's DEVMODEs of each model, handed back to the driver unchanged.
+class DevModeRoundTripTest : public DevModeEntryPointsTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    DevModeEntryPointsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+#ifdef Z410_MODEL_DIR
+    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / (std::string(GetParam()) + ".gpd"), std::ios::binary);
+    ASSERT_TRUE(in);
+    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+#endif
+    Load();
+  }
+  std::string Describe(Bytes& devMode) {
+    auto* describe = reinterpret_cast<DescribeCall*>(GetProcAddress(module_, "KZDrv_DescribeDevMode"));
+    std::string text(describe(kPrinter, AsDevMode(devMode), nullptr, 0), '\0');
+    EXPECT_GT(text.size(), 1u);
+    (void)describe(kPrinter, AsDevMode(devMode), text.data(), static_cast<DWORD>(text.size()));
+    return text;
+  }
+};
+
+struct PublicChange {
+  const char* what;
+  void (*change)(DEVMODEW&);
+  // The settings the change may touch; every other one must stay as it was.
+  std::vector<std::string> touched;
+};
+
+// The description's lines without those of the settings named.
+std::vector<std::string> LinesWithout(const std::string& description, const std::vector<std::string>& names) {
+  std::vector<std::string> lines;
+  std::istringstream in(description);
+  for (std::string line; std::getline(in, line);) {
+    if (std::none_of(names.begin(), names.end(), [&](const std::string& name) {
+          return line.find(" " + name + ":") != std::string::npos;
+        })) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// What an application changes in the public part, each flagged as it sets it.
+const PublicChange kPublicChanges[] = {
+    {"unchanged", [](DEVMODEW&) {}, {}},
+    {"nothing flagged", [](DEVMODEW& d) { d.dmFields = 0; }, {}},
+    {"copies", [](DEVMODEW& d) { d.dmCopies = 3, d.dmFields |= DM_COPIES; }, {"Copies"}},
+    {"landscape", [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE, d.dmFields |= DM_ORIENTATION; }, {"Orientation"}},
+    {"A4", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_A4, d.dmFields |= DM_PAPERSIZE; }, {"PaperSize"}},
+    {"tray 2", [](DEVMODEW& d) { d.dmDefaultSource = 258, d.dmFields |= DM_DEFAULTSOURCE; }, {"InputBin"}},
+    {"1200 dpi",
+     [](DEVMODEW& d) { d.dmPrintQuality = 1200, d.dmYResolution = 1200, d.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION; },
+     {"ResolutionX", "ResolutionY", "BitsPerPixel"}},
+    {"greys", [](DEVMODEW& d) { d.dmColor = DMCOLOR_MONOCHROME, d.dmFields |= DM_COLOR; }, {"PrintColorAsGray"}},
+    {"duplex", [](DEVMODEW& d) { d.dmDuplex = DMDUP_VERTICAL, d.dmFields |= DM_DUPLEX; }, {"Duplex"}},
+    {"not collated", [](DEVMODEW& d) { d.dmCollate = DMCOLLATE_FALSE, d.dmFields |= DM_COLLATE; }, {"Collate"}},
+};
+
+// Any DEVMODE the driver wrote comes back with the same settings: its public part says
+// what its private settings hold, and a merge takes only the public fields it flags. The
+// default DEVMODE, changed as an application changes it, keeps every other setting; the
+// DEVMODE written then comes back as it is.
+TEST_P(DevModeRoundTripTest, ADevModeTheDriverWroteComesBackWithTheSameSettings) {
+  Bytes defaults = DefaultDevMode();
+  const std::string defaultSettings = Describe(defaults);
+  ASSERT_NE(defaultSettings.find(" Collate: 1\n"), std::string::npos) << defaultSettings;
+  for (const PublicChange& change : kPublicChanges) {
+    SCOPED_TRACE(change.what);
+    Bytes input = defaults;
+    change.change(*AsDevMode(input));
+    Bytes written(Layout::kTotalSize);
+    ASSERT_EQ(DocumentProperties(&written, &input, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(LinesWithout(Describe(written), change.touched), LinesWithout(defaultSettings, change.touched));
+
+    Bytes back(Layout::kTotalSize);
+    ASSERT_EQ(DocumentProperties(&back, &written, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(Describe(back), Describe(written));
+    EXPECT_TRUE(std::equal(back.begin(), back.begin() + Layout::kPublicSize, written.begin()))
+        << "the public part changed";
+  }
+}
+
+// Equal settings are written as equal bytes, whatever objects the process made before:
+// the packed settings carry no number that depends on the process's history.
+TEST_P(DevModeRoundTripTest, EqualSettingsAreWrittenAsEqualBytes) {
+  Bytes defaults = DefaultDevMode();
+  Bytes first(Layout::kTotalSize);
+  ASSERT_EQ(DocumentProperties(&first, &defaults, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  for (const PublicChange& change : kPublicChanges) {
+    Bytes other = defaults;
+    change.change(*AsDevMode(other));
+    Bytes ignored(Layout::kTotalSize);
+    ASSERT_EQ(DocumentProperties(&ignored, &other, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  }
+  Bytes again(Layout::kTotalSize);
+  ASSERT_EQ(DocumentProperties(&again, &defaults, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(again, first);
+  Bytes back(Layout::kTotalSize);
+  ASSERT_EQ(DocumentProperties(&back, &first, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(back, first) << "a DEVMODE handed back unchanged is written as it came";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DevModeRoundTripTest, ::testing::Values("z410", "z410c"));
 
 }  // namespace

@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char16_t* kPrinter = u"Z410 Caps";
 constexpr const char16_t* kDriverName = u"Z410 PCL 6";
+constexpr const char16_t* kColourPrinter = u"Z410c Caps";
+constexpr const char16_t* kColourDriverName = u"Z410c PCL 6";
 constexpr const char16_t* kModels = u"E:\\MODELS";
 constexpr DWORD kNone = 0xFFFFFFFF;
 using Capabilities = DWORD(HANDLE, LPWSTR, WORD, LPVOID, PDEVMODEW);
@@ -66,6 +68,10 @@ class DeviceCapabilitiesModuleTest : public ::testing::Test {
   // Places the module and the Z410 data file in the driver directory and adds the driver
   // and a printer on it.
   static void InstallPrinter() {
+    InstallPrinter(kDriverName, u"z410.gpd", kPrinter);
+    InstallPrinter(kColourDriverName, u"z410c.gpd", kColourPrinter);
+  }
+  static void InstallPrinter(const char16_t* driverName, const char16_t* dataFile, const char16_t* printerName) {
     char16_t directory[MAX_PATH] = {};
     DWORD needed = 0;
     ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(directory),
@@ -74,19 +80,19 @@ class DeviceCapabilitiesModuleTest : public ::testing::Test {
     const std::u16string moduleDirectory = plat::Current<plat::FileSystem>().ModuleDirectory();
     ASSERT_TRUE(CopyFileW((moduleDirectory + u"\\Z410UI.DLL").c_str(), (driverDirectory + u"\\Z410UI.DLL").c_str(),
                           FALSE));
-    ASSERT_TRUE(CopyFileW((std::u16string(kModels) + u"\\z410.gpd").c_str(),
-                          (driverDirectory + u"\\z410.gpd").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((std::u16string(kModels) + u"\\" + dataFile).c_str(),
+                          (driverDirectory + u"\\" + dataFile).c_str(), FALSE));
     DRIVER_INFO_3W driver{};
     driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(kDriverName);
+    driver.pName = const_cast<LPWSTR>(driverName);
     driver.pDriverPath = const_cast<LPWSTR>(u"Z410UI.DLL");
-    driver.pDataFile = const_cast<LPWSTR>(u"z410.gpd");
+    driver.pDataFile = const_cast<LPWSTR>(dataFile);
     driver.pConfigFile = const_cast<LPWSTR>(u"Z410UI.DLL");
     ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) << GetLastError();
     PRINTER_INFO_2W info{};
-    info.pPrinterName = const_cast<LPWSTR>(kPrinter);
+    info.pPrinterName = const_cast<LPWSTR>(printerName);
     info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-    info.pDriverName = const_cast<LPWSTR>(kDriverName);
+    info.pDriverName = const_cast<LPWSTR>(driverName);
     HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
     ASSERT_NE(printer, nullptr) << GetLastError();
     ClosePrinter(printer);
@@ -168,6 +174,31 @@ TEST_F(DeviceCapabilitiesModuleTest, EveryIndexIsAnsweredFromTheModel) {
   EXPECT_NE(Ask(DC_FIELDS) & DM_COLOR, 0u) << "a colour printer's DEVMODE names its colour";
   EXPECT_NE(Ask(DC_DRIVER), 0u);
   EXPECT_EQ(Ask(DC_BINS), 2u);  // Tray 1 and Tray 2; the optional trays are not installed
+}
+
+// An application's print dialog lists the paper sources by these names: each model's
+// sources carry the texts of the resource module, after the leading blank.
+TEST_F(DeviceCapabilitiesModuleTest, EveryPaperSourceHasItsName) {
+  for (const char16_t* printer : {kPrinter, kColourPrinter}) {
+    SCOPED_TRACE(std::string(printer, printer + std::char_traits<char16_t>::length(printer)));
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+    HANDLE handle = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer), &handle, &defaults));
+    const auto ask = [&](WORD index, void* output) {
+      return capabilities_(handle, const_cast<LPWSTR>(printer), index, output, nullptr);
+    };
+    const DWORD count = ask(DC_BINS, nullptr);
+    ASSERT_EQ(count, 2u);
+    std::vector<BYTE> numbers(2 * count);
+    std::vector<BYTE> names(2 * 24 * count);
+    ASSERT_EQ(ask(DC_BINS, numbers.data()), count);
+    ASSERT_EQ(ask(DC_BINNAMES, names.data()), count);
+    EXPECT_EQ(U16(numbers, 0), 257);
+    EXPECT_EQ(WideAt(names, 0, 24), u" Tray 1");
+    EXPECT_EQ(U16(numbers, 2), 258);
+    EXPECT_EQ(WideAt(names, 48, 24), u" Tray 2");
+    ClosePrinter(handle);
+  }
 }
 
 TEST_F(DeviceCapabilitiesModuleTest, NUpAnswersFiveChoicesAndWritesThemOnlyWhenAsked) {

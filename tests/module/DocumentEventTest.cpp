@@ -21,6 +21,7 @@
 #include "platform/system/OsProfile.h"
 #include "platform/system/World.h"
 #include "platform/windows/PropertySheetHost.h"
+#include "support/FontDataFileBuilder.h"
 #include "support/HostFiles.h"
 #include "support/SpoolerFixture.h"
 
@@ -229,6 +230,38 @@ TEST_F(DocumentEventTest, StartingADocumentSendsTheJobInformationEscapesInOrder)
   const std::u16string hostName = hostPath.substr(hostPath.find_last_of(u'\\') + 1);
   EXPECT_EQ(escapes[7].input, text(Ascii(hostName)));
   EXPECT_EQ(escapes[8].input, text("LPT1:"));
+  DeleteDocument(printer, dc);
+}
+
+// The document start brings the added fonts up to date with the printer's font sets: a
+// set's font-data file becomes the printer's stored list and turns mass-storage fonts on.
+TEST_F(DocumentEventTest, StartingADocumentTakesTheFontSetsIntoTheAddedFonts) {
+  const std::vector<uint8_t> fonts = test::BuildFontDataFile({{"Univers", "font", {}, 400, 0, 0, 2, 0}}, 5);
+  const std::u16string path = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\ROM1.KZD";
+  WriteFile(path, std::string(fonts.begin(), fonts.end()));
+  HANDLE admin = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"ROMAddOnFonts1"), REG_SZ,
+                            reinterpret_cast<LPBYTE>(const_cast<char16_t*>(path.c_str())),
+                            static_cast<DWORD>((path.size() + 1) * 2)),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ClosePrinter(admin);
+  const auto data = [](HANDLE printer, const char16_t* name) {
+    DWORD type = 0;
+    DWORD needed = 0;
+    (void)GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, nullptr, 0, &needed);
+    std::vector<BYTE> bytes(needed);
+    if (needed == 0 || GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, bytes.data(), needed, &needed) !=
+                           ERROR_SUCCESS) {
+      return std::vector<BYTE>{};
+    }
+    return bytes;
+  };
+  HANDLE printer = Printer(u"Office");
+  ASSERT_TRUE(data(printer, u"AddedFonts").empty());
+
+  HDC dc = PrintDocument(printer, u"Office", 1);
+  EXPECT_FALSE(data(printer, u"AddedFonts").empty()) << "the added fonts are stored";
+  EXPECT_EQ(data(printer, u"MassStorageFonts"), (std::vector<BYTE>{1, 0, 0, 0}));
   DeleteDocument(printer, dc);
 }
 

@@ -168,6 +168,27 @@ TEST_F(PrinterEventsModuleTest, InitialiseGivesANewPrinterItsSettingsStampsAndId
   EXPECT_NE(PrinterText(u"Office", u"365"), u"<none>") << "the physical settings are stored";
 }
 
+// The initialised printer keeps its default DEVMODE, of the driver's own layout, so that a
+// later default DEVMODE is read from the spooler instead of being built again.
+TEST_F(PrinterEventsModuleTest, InitialiseStoresThePrintersDefaultDevMode) {
+  Install(u"Office", "z410");
+  ASSERT_EQ(PrinterEvent(u"Office", PRINTER_EVENT_INITIALIZE), TRUE);
+
+  HANDLE printer = Open(u"Office");
+  DWORD needed = 0;
+  (void)GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> record(needed);
+  ASSERT_TRUE(GetPrinterW(printer, 2, record.data(), needed, &needed));
+  const DEVMODEW* devMode = reinterpret_cast<const PRINTER_INFO_2W*>(record.data())->pDevMode;
+  ASSERT_NE(devMode, nullptr) << "no default DEVMODE after INITIALIZE";
+  EXPECT_EQ(devMode->dmSpecVersion, 0x0401);
+  EXPECT_EQ(devMode->dmSize, 220);
+  EXPECT_EQ(devMode->dmDriverExtra, 952);
+  const auto* privatePart = reinterpret_cast<const BYTE*>(devMode) + devMode->dmSize;
+  EXPECT_EQ(privatePart[0] | (privatePart[1] << 8), 1172) << "the private part's own total";
+  EXPECT_EQ(std::u16string(devMode->dmDeviceName), u"Office");
+}
+
 TEST_F(PrinterEventsModuleTest, ADuplexJobOnAPrinterWithoutDuplexUnitIsRefusedWithTheMessageCut) {
   Install(u"Office", "z410");
   DEVMODEW devMode = DuplexDevMode();

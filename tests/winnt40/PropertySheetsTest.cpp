@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,7 @@
 #include "ui/host/GUIPageData.h"
 #include "winnt40/EntryPoints.h"
 #include "winnt40/GNTOSFactory.h"
+#include "winnt40/GLocalJobStorage.h"
 #include "winnt40/GNTPropertySheets.h"
 
 namespace winnt40test {
@@ -394,6 +396,41 @@ TEST_F(PropertySheetsTest, OkOnTheDocumentSheetWritesTheDevModeAndCancelChangesN
   EXPECT_EQ(devMode->dmDriverExtra, 952);
   ASSERT_FALSE(Host().ShownSheets().empty());
   EXPECT_EQ(Host().ShownSheets().back().caption, u"Z410 Office Properties - Z410 Series");
+}
+
+// OK on the document sheet keeps in the user's registry whether the job's identification is
+// shown: "LocalJobStorage" 1 when DisplayJobID is 0, else 0; without DisplayJobID it stays.
+TEST_F(PropertySheetsTest, OkOnTheDocumentSheetKeepsWhetherTheJobIdIsShown) {
+  const auto storeDisplayJobId = [&](std::optional<int16_t> value) {
+    MPersistentObject* settings = driver_->GetDefaultSettings();
+    ASSERT_NE(settings, nullptr);
+    delete settings->RemoveById(attr::kDisplayJobID);
+    if (value) settings->Add(new GValueAttribute(*value, attr::kDisplayJobID));
+    ASSERT_EQ(driver_->ApplySettings(settings, 1), 1);
+    ASSERT_TRUE(driver_->UpdatePrinterInfo());
+  };
+  const auto ok = [](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Ok()); };
+  const auto cancel = [](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Cancel()); };
+  DOCUMENTPROPERTYHEADER header = DocumentHeader(nullptr, 0);
+  ASSERT_TRUE(factory_->SetPrinterString(driver_.get(), OLWString(u"PrinterUUID"),
+                                         OLWString(u"6b1e5c9a-0d2f-4e7b-9a51-3c8d2f0e4a17")));
+  ASSERT_EQ(driver_->SetDevMode(nullptr), 1);
+  GLocalJobStorage::Set(*driver_, 7);
+  ASSERT_EQ(GLocalJobStorage::Get(*driver_), 7u);
+
+  storeDisplayJobId(std::nullopt);
+  EXPECT_EQ(ShowSheet(&DocumentSheet, &header, ok), CPSUI_OK);
+  EXPECT_EQ(GLocalJobStorage::Get(*driver_), 7u) << "no DisplayJobID, nothing kept";
+
+  storeDisplayJobId(0);
+  EXPECT_EQ(ShowSheet(&DocumentSheet, &header, cancel), CPSUI_CANCEL);
+  EXPECT_EQ(GLocalJobStorage::Get(*driver_), 7u) << "a cancelled sheet keeps nothing";
+  EXPECT_EQ(ShowSheet(&DocumentSheet, &header, ok), CPSUI_OK);
+  EXPECT_EQ(GLocalJobStorage::Get(*driver_), 1u);
+
+  storeDisplayJobId(1);
+  EXPECT_EQ(ShowSheet(&DocumentSheet, &header, ok), CPSUI_OK);
+  EXPECT_EQ(GLocalJobStorage::Get(*driver_), 0u);
 }
 
 TEST_F(PropertySheetsTest, OkOnTheDeviceSheetMakesItsDevModeThePrintersDefaultUnlessNotPermitted) {

@@ -39,7 +39,8 @@ struct Display {
   std::string module;
 };
 
-Display ReadDisplay(NodeReader& reader) {
+// A display string with an id is noted for the check of the resource module it names.
+Display ReadDisplay(NodeReader& reader, ModelBuilder& builder) {
   const nlohmann::json* member = reader.Member("display");
   if (member == nullptr) return {};
   if (!member->is_object()) {
@@ -49,6 +50,7 @@ Display ReadDisplay(NodeReader& reader) {
   NodeReader display(*member, reader.Where().Below("display"), reader.Problems());
   Display result{display.Integer<uint16_t>("string", 0), display.Text("text"), display.Text("module")};
   display.Finish();
+  if (result.stringId != 0) builder.NoteString(result.stringId, result.module, display.Where().Below("string"));
   return result;
 }
 
@@ -222,10 +224,12 @@ std::unique_ptr<MPersistentObject> BuildCapabilities(const std::string&, NodeRea
   return capabilities;
 }
 
-std::unique_ptr<MPersistentObject> BuildMapping(const std::string&, NodeReader& reader, ModelBuilder&) {
+// A mapping's resource id names a string of the model's resource module.
+std::unique_ptr<MPersistentObject> BuildMapping(const std::string&, NodeReader& reader, ModelBuilder& builder) {
   const int32_t id = reader.AttributeId();
-  return std::make_unique<GResourceMapping>(reader.Integer<int32_t>("resource", 0),
-                                            reader.Integer<uint16_t>("os", 0, true),
+  const auto resource = reader.Integer<uint16_t>("resource", 0);
+  if (resource != 0) builder.NoteString(resource, "", reader.Where().Below("resource"));
+  return std::make_unique<GResourceMapping>(resource, reader.Integer<uint16_t>("os", 0, true),
                                             reader.Integer<int16_t>("pdl", 0, true), id);
 }
 
@@ -274,12 +278,12 @@ std::unique_ptr<MPersistentObject> BuildTray(const std::string&, NodeReader& rea
                                    ", which the MediaPool does not hold");
     }
   }
-  const Display display = ReadDisplay(reader);
+  const Display display = ReadDisplay(reader, builder);
   return std::make_unique<GTray>(display.stringId, OLCString(name.c_str()), number, first, second, capacity, level,
                                  medium.release(), display.text.c_str(), display.module.c_str(), id);
 }
 
-std::unique_ptr<MPersistentObject> BuildBin(const std::string&, NodeReader& reader, ModelBuilder&) {
+std::unique_ptr<MPersistentObject> BuildBin(const std::string&, NodeReader& reader, ModelBuilder& builder) {
   const int32_t id = reader.AttributeId();
   const std::string name = reader.Text("name", "", true);
   const auto number = reader.Integer<int16_t>("number", 0, true);
@@ -289,7 +293,7 @@ std::unique_ptr<MPersistentObject> BuildBin(const std::string&, NodeReader& read
   const auto level = reader.Integer<int32_t>("level", 0);
   const auto third = reader.Integer<int32_t>("third", 0);
   const auto fourth = reader.Integer<int32_t>("fourth", 0);
-  const Display display = ReadDisplay(reader);
+  const Display display = ReadDisplay(reader, builder);
   return std::make_unique<GBin>(display.stringId, OLCString(name.c_str()), number, first, second, capacity, level,
                                 third, fourth, display.text.c_str(), display.module.c_str(), id);
 }
@@ -339,7 +343,7 @@ std::unique_ptr<MPersistentObject> BuildDevice(const std::string&, NodeReader& r
                                           GPaperHandlingDevice::kTryConfigurations)
                              .value_or(GPaperHandlingDevice::kNoDetection);
   const auto selects = reader.IntegerIn("selects", 0, 1).value_or(0);
-  const Display display = ReadDisplay(reader);
+  const Display display = ReadDisplay(reader, builder);
   auto device = std::make_unique<GPaperHandlingDevice>(
       display.stringId, OLCString(name.c_str()), type, static_cast<int32_t>(optional),
       static_cast<int32_t>(installed), static_cast<int32_t>(detection), static_cast<int32_t>(selects),

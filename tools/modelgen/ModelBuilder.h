@@ -40,6 +40,17 @@ class ModelBuilder {
   const GMedia* FindMedium(int16_t code) const;
   Diagnostics& Problems() { return diagnostics_; }
 
+  // A resource string the model names: its id, the module it names (empty: the model's
+  // own resource module) and where the description names it.
+  struct StringReference {
+    uint16_t id = 0;
+    std::string module;
+    Location at;
+  };
+  void NoteString(uint16_t id, const std::string& module, const Location& at) { strings_.push_back({id, module, at}); }
+  // Every resource string the nodes built so far name, in the order met.
+  const std::vector<StringReference>& Strings() const { return strings_; }
+
  private:
   // Walks the description for the media pools (id MediaPool) so that trays can name
   // their media wherever the pool stands.
@@ -53,4 +64,5 @@ class ModelBuilder {
   std::vector<std::string> activeParts_;
   int depth_ = 0;
   std::map<int16_t, std::unique_ptr<GMedia>> media_;
+  std::vector<StringReference> strings_;
 };

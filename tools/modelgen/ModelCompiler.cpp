@@ -8,6 +8,7 @@
 #include "DescriptionSet.h"
 #include "ModelBuilder.h"
 #include "ModelDumper.h"
+#include "ResourceStringCheck.h"
 #include "model/core/MPersistentObject.h"
 
 namespace {
@@ -30,12 +31,17 @@ std::string FirstDifference(const std::string& built, const std::string& readBac
 
 }  // namespace
 
-std::vector<uint8_t> ModelCompiler::Compile(const std::filesystem::path& description, Diagnostics& diagnostics) {
+std::vector<uint8_t> ModelCompiler::Compile(const std::filesystem::path& description, Diagnostics& diagnostics,
+                                            const std::optional<std::filesystem::path>& moduleDirectory) {
   DescriptionSet set;
   if (!set.Load(description, diagnostics)) return {};
   ModelBuilder builder(set, diagnostics);
   std::unique_ptr<MPersistentObject> model = builder.Build();
   if (!model) return {};
+  if (moduleDirectory) {
+    ResourceStringCheck(*moduleDirectory).Check(*model, builder.Strings(), diagnostics);
+    if (!diagnostics.Empty()) return {};
+  }
   std::vector<uint8_t> bytes = DataFile::Bytes(*model);
   const Location whole{description.string(), ""};
   if (bytes.empty()) {

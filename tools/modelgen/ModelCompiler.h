@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "Diagnostics.h"
@@ -12,7 +13,9 @@
 class ModelCompiler {
  public:
   // The data file's bytes; empty, with the problems in the diagnostics, when the
-  // description has any.
-  [[nodiscard]] static std::vector<uint8_t> Compile(const std::filesystem::path& description,
-                                                    Diagnostics& diagnostics);
+  // description has any. With a module directory, every resource string the model names
+  // must be held by the module it names there (ResourceStringCheck).
+  [[nodiscard]] static std::vector<uint8_t> Compile(
+      const std::filesystem::path& description, Diagnostics& diagnostics,
+      const std::optional<std::filesystem::path>& moduleDirectory = std::nullopt);
 };

@@ -5,6 +5,9 @@
 //   modelgen --check DESCRIPTION... validate only
 //   modelgen --dump FILE            print a data file as an indented tree
 //
+// Validation includes the resource strings a model names: each must be held by the
+// resource module it names, read from --modules DIR (by default this build's modules).
+//
 // Problems are printed one a line as "file: /json/pointer: what is wrong"; the exit code
 // is 0 on success, 1 when a description or data file has problems, 2 for a usage error.
 #include <cstdio>
@@ -37,9 +40,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<ui
   return !error;
 }
 
-int Generate(const std::string& description, const std::string& output) {
+int Generate(const std::string& description, const std::string& output, const std::string& modules) {
   Diagnostics diagnostics;
-  const std::vector<uint8_t> bytes = ModelCompiler::Compile(description, diagnostics);
+  const std::vector<uint8_t> bytes = ModelCompiler::Compile(description, diagnostics, modules);
   if (bytes.empty()) {
     std::fputs(diagnostics.Text().c_str(), stderr);
     return 1;
@@ -51,11 +54,11 @@ int Generate(const std::string& description, const std::string& output) {
   return 0;
 }
 
-int Check(const std::vector<std::string>& descriptions) {
+int Check(const std::vector<std::string>& descriptions, const std::string& modules) {
   int status = 0;
   for (const std::string& description : descriptions) {
     Diagnostics diagnostics;
-    if (ModelCompiler::Compile(description, diagnostics).empty()) {
+    if (ModelCompiler::Compile(description, diagnostics, modules).empty()) {
       std::fputs(diagnostics.Text().c_str(), stderr);
       status = 1;
     }
@@ -86,10 +89,12 @@ int main(int argc, char** argv) {
   CLI::App app{"Builds the driver data file of a printer model description, checks descriptions, dumps data files"};
   std::vector<std::string> inputs;
   std::string output;
+  std::string modules = Z410_MODELGEN_MODULE_DIR;
   bool check = false;
   bool dump = false;
   app.add_option("inputs", inputs, "descriptions (or, with --dump, one data file)")->required();
   app.add_option("-o,--output", output, "the data file to write");
+  app.add_option("--modules", modules, "where the resource modules the models name are found")->capture_default_str();
   auto* checkFlag = app.add_flag("--check", check, "validate the descriptions only");
   app.add_flag("--dump", dump, "print a data file as a tree")->excludes(checkFlag);
   CLI11_PARSE(app, argc, argv);
@@ -101,10 +106,10 @@ int main(int argc, char** argv) {
     }
     return Dump(inputs[0]);
   }
-  if (check) return Check(inputs);
+  if (check) return Check(inputs, modules);
   if (inputs.size() != 1 || output.empty()) {
     std::fputs("give one description and --output FILE (or --check, or --dump)\n", stderr);
     return 2;
   }
-  return Generate(inputs[0], output);
+  return Generate(inputs[0], output, modules);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
@@ -201,10 +202,15 @@ std::vector<uint8_t> GDevModeConverter::WriteStream(const GAttributeComposite& s
     if (!codec_.Encode(settings, stream, GSettingsCodec::kForm16)) return {};
     return {stream.Bytes().begin(), stream.Bytes().begin() + static_cast<std::ptrdiff_t>(stream.Tell())};
   }
+  // The text form stores each object's serial number, which comes from a process-wide
+  // counter; written as 0 (what a restore takes as "none stored"), equal settings give
+  // equal bytes whatever the process made before. The caller's tree keeps its numbers.
+  const std::unique_ptr<MPersistentObject> unnumbered(settings.DeepCopy());
+  unnumbered->ClearSerialNumbers();
   OLMemoryStreamBuf sink;
   {
     OLTextOutStream out(sink);
-    OLSaveObject(out, &settings);
+    OLSaveObject(out, unnumbered.get());
     if (!out.IsGood()) return {};
   }
   if (sink.Bytes().size() > kStreamLimit) return {};

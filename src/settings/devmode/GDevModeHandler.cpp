@@ -406,7 +406,10 @@ void GDevModeHandler::PublicToSettings(const DEVMODEW& devMode, GAttributeCompos
   if (Has(devMode, DM_COLOR)) ColorToSettings(devMode, settings);
   IcmToSettings(devMode, settings);
   if (Has(devMode, DM_DUPLEX)) DuplexToSettings(devMode, settings);
-  CollateToSettings(devMode, settings);
+  // Like every other field, collation is taken only when the record names it: the driver's
+  // own DEVMODE leaves it unnamed when the printer cannot collate, while its settings may
+  // still ask for collated copies.
+  if (Has(devMode, DM_COLLATE)) CollateToSettings(devMode, settings);
 }
 
 void GDevModeHandler::OrientationToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
@@ -562,7 +565,7 @@ void GDevModeHandler::DuplexToSettings(const DEVMODEW& devMode, GAttributeCompos
 }
 
 void GDevModeHandler::CollateToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
-  if (!Has(devMode, DM_COLLATE) || devMode.dmCollate == DMCOLLATE_FALSE) {
+  if (devMode.dmCollate == DMCOLLATE_FALSE) {
     (void)Lookup::SetValue(&settings, attr::kCollate, 0);
   } else if (devMode.dmCollate == DMCOLLATE_TRUE && ConfigValue(attr::kMopierInstalled, 0) != 0) {
     (void)Lookup::SetValue(&settings, attr::kCollate, 1);
