@@ -80,7 +80,10 @@ void WriteSeeds() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::Initialize(&WriteSeeds); }
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::TreatSlowInputsAsFindings(argc, argv);
+  return fuzz::Initialize(&WriteSeeds);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

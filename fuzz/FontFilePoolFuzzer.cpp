@@ -64,7 +64,10 @@ void AskRestoredRecord(GFontFilePool& pool, uint32_t key) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::Initialize(WriteSeeds); }
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::TreatSlowInputsAsFindings(argc, argv);
+  return fuzz::Initialize(WriteSeeds);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GFontFilePool& pool = GFontFilePool::InstallInstance();

@@ -84,7 +84,8 @@ int32_t Load(GFontDatabase& database, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::TreatSlowInputsAsFindings(argc, argv);
   (void)Template();
   GFontFilePool::InstallInstance();
   return fuzz::Initialize(&WriteSeeds);

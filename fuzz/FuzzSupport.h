@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,18 @@ inline void SetUpWorld() {
 
 inline const char* SeedDirectory() { return std::getenv("Z410_FUZZ_WRITE_SEEDS"); }
 
-inline void WriteSeed(const Bytes& bytes) {
-  static int serial = 0;
-  const std::string path = std::string(SeedDirectory()) + "/seed-" + std::to_string(++serial);
+// A seed under a name of its own, in the seed directory.
+inline void WriteSeedAs(const std::string& name, const Bytes& bytes) {
+  const std::string path = std::string(SeedDirectory()) + "/" + name;
   if (FILE* out = std::fopen(path.c_str(), "wb")) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
   }
+}
+
+inline void WriteSeed(const Bytes& bytes) {
+  static int serial = 0;
+  WriteSeedAs("seed-" + std::to_string(++serial), bytes);
 }
 
 // Sets up the machine; in seed-writing mode also writes the seeds and exits.
@@ -64,6 +70,24 @@ int Initialize(WriteSeeds writeSeeds) {
   if (SeedDirectory() == nullptr) return 0;
   writeSeeds();
   std::exit(0);
+}
+
+// Readers whose tables nest must answer every input quickly: a target of theirs calls this
+// from LLVMFuzzerInitialize, and unless the command line gives libFuzzer's -timeout, an
+// input that takes longer than kSlowInputSeconds is a finding (the replay skips flags).
+inline constexpr int kSlowInputSeconds = 3;
+inline void TreatSlowInputsAsFindings(int* argc, char*** argv) {
+  if (argc == nullptr || argv == nullptr) return;
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp((*argv)[i], "-timeout=", 9) == 0) return;
+  }
+  static std::string flag = "-timeout=" + std::to_string(kSlowInputSeconds);
+  static std::vector<char*> arguments;
+  arguments.assign(*argv, *argv + *argc);
+  arguments.push_back(flag.data());
+  arguments.push_back(nullptr);
+  *argv = arguments.data();
+  ++*argc;
 }
 
 // A file on the simulated C: drive, read and written whole.

@@ -1,6 +1,7 @@
 // Replays a corpus through a fuzz target without libFuzzer: FuzzReplay <Target> <inputs>...
 // hands every file named, and every file of every directory named, sorted by name, to the
-// target once. A finding aborts; otherwise the exit code is 0.
+// target once (arguments starting with '-' are libFuzzer's flags, which a target's
+// initialisation may add, and are skipped). A finding aborts; otherwise the exit code is 0.
 
 #include <algorithm>
 #include <cstdint>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   if (target->initialize != nullptr) target->initialize(&argc, &argv);
   size_t replayed = 0;
   for (int i = 2; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
     for (const std::filesystem::path& input : InputsOf(argv[i])) {
       std::ifstream in(input, std::ios::binary);
       if (!in) {

@@ -39,7 +39,8 @@ void CheckRoundTrip(const MemoryFontRecord& record) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::TreatSlowInputsAsFindings(argc, argv);
   return fuzz::Initialize([] {
     for (const auto& font : fuzz::SeedFonts()) fuzz::WriteSeed(font);
   });

@@ -27,6 +27,12 @@ bool SetValueOf(MPersistentObject* tree, int32_t id, int16_t value) {
   return false;
 }
 
+void PutValueOf(MPersistentObject& tree, int32_t id, int16_t value) {
+  if (SetValueOf(&tree, id, value) && ValueOf(&tree, id) == value) return;
+  const GValueAttribute replacement(value, id);
+  if (!tree.ReplaceById(id, &replacement)) tree.Add(replacement.DeepCopy());
+}
+
 const OLCString* StringOf(MPersistentObject* tree, int32_t id) {
   auto* text = dynamic_cast<GStringAttribute*>(tree == nullptr ? nullptr : tree->FindById(id));
   return text == nullptr ? nullptr : &text->Value();

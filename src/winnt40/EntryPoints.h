@@ -10,6 +10,7 @@
 #include "platform/windows/WindowTypes.h"
 #include "platform/spooler/DriverUiRecords.h"
 #include "platform/windows/CommonPropertySheet.h"
+#include "settings/extensions/ExtensionInterface.h"
 
 extern "C" {
 
@@ -40,12 +41,12 @@ INT DrvDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inputSize, LPVOID 
 // answers its third argument.
 LONG_PTR NonPropPageSheet(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2);
 
-// Extension-UI entry points.
-LONG_PTR UI_INTERFACEVERSION();
-LONG_PTR UI_INITIALIZE(void* uiData, DWORD pages);
-LONG_PTR UI_DESTROY(void* uiData);
-LONG_PTR UI_CONFIGTOSETTINGS(void* uiData);
-LONG_PTR UI_SETTINGSTOCONFIG(void* uiData);
+// Extension-UI entry points, of the types the page host calls them through.
+UIInterfaceVersionEntry UI_INTERFACEVERSION;
+UIInitializeEntry UI_INITIALIZE;
+UIDataEntry UI_DESTROY;
+UIDataEntry UI_CONFIGTOSETTINGS;
+UIDataEntry UI_SETTINGSTOCONFIG;
 
 // Registers (flag 0) or removes an add-on extension for a printer named in the ANSI code
 // page; the driver's 16-bit status, 1 when the printer's driver object cannot be made.

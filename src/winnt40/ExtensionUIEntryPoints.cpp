@@ -5,12 +5,6 @@
 #include "ui/controls/GModulePages.h"
 #include "winnt40/EntryPoints.h"
 
-namespace {
-
-GUIData* DataOf(void* data) { return static_cast<GUIData*>(data); }
-
-}  // namespace
-
 // The five entry points by ordinal: 97 to 101 stand for them alone, 117 to 121 are the
 // ordinals of their named exports.
 extern "C" const plat::OrdinalExport PlatOrdinalExports[] = {
@@ -21,9 +15,9 @@ extern "C" const plat::OrdinalExport PlatOrdinalExports[] = {
 };
 
 LONG_PTR UI_INTERFACEVERSION() { return GModulePages::kInterfaceVersion; }
-LONG_PTR UI_INITIALIZE(void* data, DWORD argument) {
-  return GModulePages::Initialize(DataOf(data), static_cast<int32_t>(argument));
+LONG_PTR UI_INITIALIZE(GUIData* data, DWORD argument) {
+  return GModulePages::Initialize(data, static_cast<int32_t>(argument));
 }
-LONG_PTR UI_DESTROY(void* data) { return GModulePages::Destroy(DataOf(data)); }
-LONG_PTR UI_CONFIGTOSETTINGS(void* data) { return GModulePages::ConfigToSettings(DataOf(data)); }
-LONG_PTR UI_SETTINGSTOCONFIG(void*) { return 0; }
+LONG_PTR UI_DESTROY(GUIData* data) { return GModulePages::Destroy(data); }
+LONG_PTR UI_CONFIGTOSETTINGS(GUIData* data) { return GModulePages::ConfigToSettings(data); }
+LONG_PTR UI_SETTINGSTOCONFIG(GUIData*) { return 0; }

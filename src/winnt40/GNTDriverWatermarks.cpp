@@ -7,7 +7,6 @@
 #include "driver/GOSFactory.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
-#include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "winnt40/GNTDriver.h"
 
@@ -27,10 +26,10 @@ bool IsUserRecord(MPersistentObject& record) {
   return driver::ValueOf(&record, attr::kWatermarkOrigin) == kUserOrigin;
 }
 
+// A stored record may hold its origin as another kind of attribute: that one is replaced,
+// so that the record reads back with the origin given and lands in the right pool.
 void SetOrigin(MPersistentObject& record, int16_t origin) {
-  if (!driver::SetValueOf(&record, attr::kWatermarkOrigin, origin)) {
-    record.Add(new GValueAttribute(origin, attr::kWatermarkOrigin));
-  }
+  driver::PutValueOf(record, attr::kWatermarkOrigin, origin);
 }
 
 // Calls `visit` with each watermark record of the pool, in order.

@@ -1,6 +1,7 @@
 // The document events of Z410UI.DLL as a printing application's device context sends
 // them, on a printer of the test driver whose data file is the Z410c model.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -163,6 +164,19 @@ class DocumentEventTest : public plat::test::SpoolerFixture {
     EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
     return dc;
   }
+  // Starts a document on a device context of its own and ends the process at once.
+  [[noreturn]] void StartADocumentAndExit() {
+    HANDLE printer = Printer(u"Office");
+    DEVMODEW devMode = PublicDevMode(u"Office");
+    DEVMODEW* copy = nullptr;
+    static_cast<void>(CreateDcPre(printer, &devMode, FALSE, copy));
+    HDC dc = CreateDCW(kDriver, u"Office", nullptr, copy);
+    static_cast<void>(event_(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof copy, &copy, 0, nullptr));
+    DOCINFOW info{static_cast<int>(sizeof(DOCINFOW)), u"Budget.xls", nullptr, nullptr, 0};
+    DOCINFOW* infoPointer = &info;
+    static_cast<void>(event_(printer, dc, DOCUMENTEVENT_STARTDOC, sizeof infoPointer, &infoPointer, 0, nullptr));
+    std::exit(0);
+  }
   void DeleteDocument(HANDLE printer, HDC dc) {
     EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_UNSUPPORTED);
     DeleteDC(dc);
@@ -315,6 +329,17 @@ TEST_F(DocumentEventTest, ASecondCreationOnOneHandleLeaksNothing) {
             DOCUMENTEVENT_SUCCESS);
   EXPECT_EQ(event_(printer, nullptr, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_UNSUPPORTED);
   EXPECT_EQ(event_(printer, nullptr, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_FAILURE);
+}
+
+// A host that ends at once after starting a document, with the module loaded and its
+// keep-alive worker running, ends cleanly: the worker is stopped before the module's
+// objects and the module itself go. Run many times, as the worker may be anywhere.
+TEST_F(DocumentEventTest, AHostEndingRightAfterStartingADocumentEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int run = 0; run < 12; ++run) {
+    EXPECT_EXIT(StartADocumentAndExit(), ::testing::ExitedWithCode(0), "")
+        << run;
+  }
 }
 
 // Two documents printing at once on two threads, each on its own device context: each

@@ -14,6 +14,7 @@
 #include "driver/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GRangeAttribute.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -397,6 +398,47 @@ TEST_F(WatermarkPoolTest, ADamagedUserPoolIsRefusedAndThePrintersPoolStays) {
   reader->SetLocalWatermarks(1);
   ASSERT_EQ(reader->SetDevMode(nullptr), 1);
   EXPECT_EQ(SeenIn(PoolOf(reader->GetDefaultSettings())).back(), (Seen{"Mine", "MINE", 60, 2}));
+}
+
+// A stored record of the user's may hold its origin as an attribute of another kind: merged,
+// it is the user's all the same, and stored again it goes to the user's pool, never into the
+// printer's shared data.
+TEST_F(WatermarkPoolTest, AUsersRecordWhoseOriginIsOfAnotherKindStaysTheUsers) {
+  MPersistentObject* settings = driver_->GetDefaultSettings();
+  (void)driver_->CreateDefaultWatermarks();
+  ASSERT_EQ(driver_->ApplySettings(settings, 1), 1);
+  const size_t printers = StoredPrinterPool().size();
+
+  struct Case {
+    const char* name;
+    MPersistentObject* origin;
+  };
+  const Case cases[] = {{"Text", new GStringAttribute("2", attr::kWatermarkOrigin)},
+                        {"Range", new GRangeAttribute(0, 1, 1, 1, attr::kWatermarkOrigin)}};
+  GAttributeComposite own(attr::kWatermarkPool);
+  for (const Case& c : cases) {
+    auto* record = UserRecord(c.name, c.name, 60);
+    std::unique_ptr<MPersistentObject>(record->RemoveById(attr::kWatermarkOrigin)).reset();
+    record->Add(c.origin);
+    own.Add(record);
+  }
+  ASSERT_TRUE(driver_->StoreLocalWatermarkPool(own));
+
+  std::unique_ptr<GNTUIDriver> user = MakeDriver(OpenKept(kPrinter, PRINTER_ALL_ACCESS));
+  user->SetLocalWatermarks(1);
+  ASSERT_EQ(user->SetDevMode(nullptr), 1);
+  MPersistentObject* merged = user->GetDefaultSettings();
+  const std::vector<Seen> mine = {{"Text", "Text", 60, 2}, {"Range", "Range", 60, 2}};
+  const std::vector<Seen> seen = SeenIn(PoolOf(merged));
+  ASSERT_EQ(seen.size(), printers + mine.size());
+  EXPECT_EQ(std::vector<Seen>(seen.end() - 2, seen.end()), mine);
+
+  ASSERT_EQ(user->ApplySettings(merged, 1), 1);
+  for (const Seen& stored : StoredPrinterPool()) EXPECT_EQ(stored.origin, 1) << stored.name;
+  EXPECT_EQ(StoredPrinterPool().size(), printers);
+  std::unique_ptr<MPersistentObject> kept =
+      factory_->LoadNamedObject(driver_.get(), driver_->GetLocalWatermarkPoolPath(), 0);
+  EXPECT_EQ(SeenIn(kept.get()), mine);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/modules/Module.h"
 
 #include "platform/modules/OrdinalExports.h"
+#include "platform/threads/MachineThreads.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -34,8 +35,10 @@ Module::Module(WindowsPath path, std::shared_ptr<const ResourceFile> resources)
 Module::Module(WindowsPath path, NamedExports byName, OrdinalExports byOrdinal)
     : path_(std::move(path)), byName_(std::move(byName)), byOrdinal_(std::move(byOrdinal)) {}
 
+// Once the process ends its stopped threads may still stand in a module's code: the
+// module stays mapped, and the process takes it with it.
 Module::~Module() {
-  if (sharedObject_) dlclose(sharedObject_);
+  if (sharedObject_ && !MachineThreads::Stopped()) dlclose(sharedObject_);
 }
 
 FARPROC Module::Export(const char* name) const {

@@ -4,6 +4,7 @@
 
 #include "platform/system/HandleTable.h"
 #include "platform/system/World.h"
+#include "platform/threads/MachineThreads.h"
 #include "platform/threads/SemaphoreNames.h"
 #include "platform/threads/SemaphoreObject.h"
 #include "platform/threads/ThreadFaults.h"
@@ -31,6 +32,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
+  // The object is held for the wait: a process ending meanwhile cannot take it away.
+  const plat::MachineThreads::Waiting waiting;
   return object->Wait(timeoutMs);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/system/HandleTable.h"
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
+#include "platform/threads/MachineThreads.h"
 #include "platform/threads/ThreadFaults.h"
 #include "platform/threads/ThreadObject.h"
 
@@ -26,11 +27,9 @@ struct ThreadExit {
   std::function<void()> afterUnwind;
 };
 
-thread_local bool startedByCreateThread = false;
-
 void RunThread(std::shared_ptr<plat::ThreadObject> thread, LPTHREAD_START_ROUTINE start,
                LPVOID parameter) {
-  startedByCreateThread = true;
+  plat::MachineThreads::Started();
   plat::ThreadObject::BindCurrent(thread);
   DWORD exitCode = 0;
   std::function<void()> afterUnwind;
@@ -42,6 +41,7 @@ void RunThread(std::shared_ptr<plat::ThreadObject> thread, LPTHREAD_START_ROUTIN
   }
   if (afterUnwind) afterUnwind();
   thread->End(exitCode);
+  plat::MachineThreads::Ended();
 }
 
 }  // namespace
@@ -61,9 +61,11 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     return nullptr;
   }
   auto thread = std::make_shared<plat::ThreadObject>();
+  plat::MachineThreads::Starting();
   try {
     std::thread(RunThread, thread, start, parameter).detach();
   } catch (const std::system_error&) {
+    plat::MachineThreads::NotStarted();
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
@@ -76,7 +78,7 @@ void ExitThread(DWORD exitCode) { plat::ExitCurrentThread(exitCode, nullptr); }
 namespace plat {
 
 void ExitCurrentThread(DWORD exitCode, std::function<void()> afterUnwind) {
-  if (!startedByCreateThread) {
+  if (!MachineThreads::StartedByCreateThread()) {
     std::fputs("ExitThread called in a thread not started by CreateThread\n", stderr);
     std::abort();
   }
@@ -133,5 +135,6 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess,
 }
 
 void Sleep(DWORD milliseconds) {
+  const plat::MachineThreads::Waiting waiting;
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

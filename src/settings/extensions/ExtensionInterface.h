@@ -84,10 +84,13 @@ struct KZDrvUITable {
   uint16_t (*setExtSettings)(const char* text, uint16_t length, const char* identifier, void* context);
 };
 
-// The five entry points of an extension UI module.
-using UIInterfaceVersionFn = int32_t (*)();
-using UIInitializeFn = uint16_t (*)(GUIData* data, int32_t argument);
-using UIDataFn = uint16_t (*)(GUIData* data);
+// The five entry points of an extension UI module: machine words in and out. Every module
+// declares its exports with these types and the page host calls them through pointers to
+// them, so that definer and caller cannot disagree. UI_INITIALIZE answers a 16-bit page
+// count, the others a 16-bit status; UI_INTERFACEVERSION answers the version.
+using UIInterfaceVersionEntry = LONG_PTR();
+using UIInitializeEntry = LONG_PTR(GUIData* data, DWORD argument);
+using UIDataEntry = LONG_PTR(GUIData* data);
 
 // The mini-installer's two entry points and the job hook library's four.
 using MiniInstallerFn = int32_t (*)(HANDLE printer, LPCWSTR printerName, int32_t flag);

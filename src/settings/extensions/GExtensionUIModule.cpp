@@ -8,10 +8,13 @@ namespace {
 
 constexpr const char16_t* kBuiltInManager = u"GExtensionUIManager";
 
-template <class Function>
-Function EntryPoint(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(GetProcAddress(module, name));
+template <class Entry>
+Entry* EntryPoint(HMODULE module, const char* name) {
+  return reinterpret_cast<Entry*>(GetProcAddress(module, name));
 }
+
+// The 16-bit answer an entry point gives in its machine word.
+uint16_t Answer(LONG_PTR word) { return static_cast<uint16_t>(word); }
 
 }  // namespace
 
@@ -39,13 +42,13 @@ bool GExtensionUIModule::Load(const OLWString& name) {
   }
   module_ = ext::LoadFromModuleDirectory(name);
   if (module_ == nullptr) return false;
-  auto version = EntryPoint<UIInterfaceVersionFn>(module_, "UI_INTERFACEVERSION");
-  version_ = version == nullptr ? 0 : version();
+  auto* version = EntryPoint<UIInterfaceVersionEntry>(module_, "UI_INTERFACEVERSION");
+  version_ = version == nullptr ? 0 : static_cast<int32_t>(version());
   if (version_ == kInterfaceVersion) {
-    initialize_ = EntryPoint<UIInitializeFn>(module_, "UI_INITIALIZE");
-    destroy_ = EntryPoint<UIDataFn>(module_, "UI_DESTROY");
-    configToSettings_ = EntryPoint<UIDataFn>(module_, "UI_CONFIGTOSETTINGS");
-    settingsToConfig_ = EntryPoint<UIDataFn>(module_, "UI_SETTINGSTOCONFIG");
+    initialize_ = EntryPoint<UIInitializeEntry>(module_, "UI_INITIALIZE");
+    destroy_ = EntryPoint<UIDataEntry>(module_, "UI_DESTROY");
+    configToSettings_ = EntryPoint<UIDataEntry>(module_, "UI_CONFIGTOSETTINGS");
+    settingsToConfig_ = EntryPoint<UIDataEntry>(module_, "UI_SETTINGSTOCONFIG");
   }
   if (initialize_ == nullptr || destroy_ == nullptr || configToSettings_ == nullptr || settingsToConfig_ == nullptr) {
     Unload();
@@ -58,20 +61,20 @@ bool GExtensionUIModule::IsLoaded() const { return module_ != nullptr || manager
 
 uint16_t GExtensionUIModule::Initialize(GUIData* data, int32_t argument) {
   if (manager_) return manager_->Initialize(data, argument);
-  return initialize_ == nullptr ? 0 : initialize_(data, argument);
+  return initialize_ == nullptr ? 0 : Answer(initialize_(data, static_cast<DWORD>(argument)));
 }
 
 uint16_t GExtensionUIModule::Destroy(GUIData* data) {
   if (manager_) return manager_->Destroy(data);
-  return destroy_ == nullptr ? 0 : destroy_(data);
+  return destroy_ == nullptr ? 0 : Answer(destroy_(data));
 }
 
 uint16_t GExtensionUIModule::ConfigToSettings(GUIData* data) {
   if (manager_) return manager_->ConfigToSettings(data);
-  return configToSettings_ == nullptr ? 0 : configToSettings_(data);
+  return configToSettings_ == nullptr ? 0 : Answer(configToSettings_(data));
 }
 
 uint16_t GExtensionUIModule::SettingsToConfig(GUIData* data) {
   if (manager_) return manager_->SettingsToConfig(data);
-  return settingsToConfig_ == nullptr ? 0 : settingsToConfig_(data);
+  return settingsToConfig_ == nullptr ? 0 : Answer(settingsToConfig_(data));
 }

@@ -47,8 +47,8 @@ class GExtensionUIModule {
   HMODULE module_ = nullptr;
   int32_t version_ = 0;
   std::unique_ptr<GExtensionUIManager> manager_;
-  UIInitializeFn initialize_ = nullptr;
-  UIDataFn destroy_ = nullptr;
-  UIDataFn configToSettings_ = nullptr;
-  UIDataFn settingsToConfig_ = nullptr;
+  UIInitializeEntry* initialize_ = nullptr;
+  UIDataEntry* destroy_ = nullptr;
+  UIDataEntry* configToSettings_ = nullptr;
+  UIDataEntry* settingsToConfig_ = nullptr;
 };

@@ -209,10 +209,11 @@ class GTTFontData : public PersistablePart<GTTFontData, MPersistentObject> {
   [[nodiscard]] bool ReadKnownValue(Context context, uint16_t table, uint32_t offset, KnownValue<T>& value);
   int32_t GetMetrics(Context context, uint16_t glyph, uint16_t header, uint16_t metrics,
                      KnownValue<uint16_t>& count, uint16_t& advance, int16_t& sideBearing);
-  [[nodiscard]] bool FetchComponents(Context context, const GDataBlock& data, uint32_t characterCode,
-                                     int32_t produce, int32_t encoding, const GFontDescriptor* font, int depth);
-  int32_t FetchGlyphAt(Context context, uint16_t glyph, uint32_t characterCode, int32_t produce, int32_t encoding,
-                       const GFontDescriptor* font, int32_t component, int depth);
+  // What one fetch walks through composite glyphs.
+  struct ComponentWalk;
+  // The components of a glyph's data, each with its own; false for a damaged glyph.
+  [[nodiscard]] bool FetchComponents(Context context, const GDataBlock& data, ComponentWalk& walk);
+  [[nodiscard]] bool FetchComponent(Context context, uint16_t glyph, ComponentWalk& walk);
 
   std::atomic<GLock*> lock_{nullptr};
   uint32_t revision_ = 0;

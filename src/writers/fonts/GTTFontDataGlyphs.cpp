@@ -1,7 +1,13 @@
 // The glyphs of a font-file record: raw glyph data through loca and glyf, composite
 // glyphs with their components, glyph images, and the preloading of a record.
 
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
 #include "model/values/GDataBlock.h"
+#include "platform/bytes/WorkBudget.h"
 #include "writers/fonts/GGlyphCache.h"
 #include "writers/fonts/GGlyphCacheNode.h"
 #include "writers/fonts/GTTFontData.h"
@@ -15,7 +21,11 @@ constexpr uint8_t kLongOffsets = 1;
 constexpr uint32_t kFirstComponent = 10;
 // A composite glyph nests its components no deeper than this; deeper (or circular)
 // nesting is a damaged font.
-constexpr int kMaxComponentDepth = 16;
+constexpr size_t kMaxComponentDepth = 16;
+// One fetch reads at most this many component records for each byte of glyf, and this
+// many more: a font whose glyphs share their records cannot make the walk cost more.
+constexpr uint64_t kComponentStepsPerByte = 1;
+constexpr uint64_t kComponentFloorSteps = 64;
 
 // Component flags.
 constexpr uint16_t kArgumentsAreWords = 0x0001;
@@ -119,17 +129,22 @@ uint32_t GTTFontData::GetGlyphData(Context context, int32_t cache, uint16_t glyp
   return length;
 }
 
+// The glyphs on the way down from the glyph asked for (meeting one of them again is a
+// circle), the glyphs whose components are all fetched (met again, they are skipped), and
+// the budget of component records, made at the first composite.
+struct GTTFontData::ComponentWalk {
+  std::vector<uint16_t> path;
+  std::unordered_set<uint16_t> done;
+  std::optional<plat::WorkBudget> budget;
+};
+
 int32_t GTTFontData::FetchGlyph(Context context, uint16_t glyph, uint32_t characterCode, int32_t produce,
                                 int32_t encoding, const GFontDescriptor* font, int32_t component) {
-  return FetchGlyphAt(context, glyph, characterCode, produce, encoding, font, component, 0);
-}
-
-int32_t GTTFontData::FetchGlyphAt(Context context, uint16_t glyph, uint32_t characterCode, int32_t produce,
-                                  int32_t encoding, const GFontDescriptor* font, int32_t component, int depth) {
-  if (depth > kMaxComponentDepth) return 0;
   std::unique_ptr<GDataBlock> data;
   if (GetGlyphData(context, 1, glyph, data) == 0) return data != nullptr ? 1 : 0;
-  if (!FetchComponents(context, *data, characterCode, produce, encoding, font, depth)) return 0;
+  ComponentWalk walk;
+  walk.path.push_back(glyph);
+  if (!FetchComponents(context, *data, walk)) return 0;
   data.reset();
   if (component != 0 || produce == 0) return 1;
   std::unique_ptr<GDataBlock> image;
@@ -138,20 +153,32 @@ int32_t GTTFontData::FetchGlyphAt(Context context, uint16_t glyph, uint32_t char
   return image != nullptr ? 1 : 0;
 }
 
-// A simple glyph has no components. A component record that runs past the glyph's data
-// fails the walk.
-bool GTTFontData::FetchComponents(Context context, const GDataBlock& data, uint32_t characterCode, int32_t produce,
-                                  int32_t encoding, const GFontDescriptor* font, int depth) {
+bool GTTFontData::FetchComponent(Context context, uint16_t glyph, ComponentWalk& walk) {
+  if (walk.path.size() > kMaxComponentDepth) return false;
+  std::unique_ptr<GDataBlock> data;
+  if (GetGlyphData(context, 1, glyph, data) == 0) return data != nullptr;
+  walk.path.push_back(glyph);
+  const bool fetched = FetchComponents(context, *data, walk);
+  walk.path.pop_back();
+  if (fetched) walk.done.insert(glyph);
+  return fetched;
+}
+
+// A simple glyph has no components. A component record that runs past the glyph's data,
+// a circle, or more records than the budget allows fail the walk.
+bool GTTFontData::FetchComponents(Context context, const GDataBlock& data, ComponentWalk& walk) {
   const uint8_t* bytes = data.Data();
   const uint32_t size = data.Size();
   if (size < 2 || static_cast<int16_t>(ttf::BigEndian16(bytes)) >= 0) return true;
+  if (!walk.budget) walk.budget.emplace(GetTableLength(context, ttf::kGlyf), kComponentStepsPerByte, kComponentFloorSteps);
   uint32_t at = kFirstComponent;
   uint16_t flags = 0;
   do {
-    if (static_cast<uint64_t>(at) + 4 > size) return false;
+    if (static_cast<uint64_t>(at) + 4 > size || !walk.budget->Spend()) return false;
     flags = ttf::BigEndian16(bytes + at);
     const uint16_t part = ttf::BigEndian16(bytes + at + 2);
-    if (FetchGlyphAt(context, part, characterCode, produce, encoding, font, 1, depth + 1) == 0) return false;
+    if (std::find(walk.path.begin(), walk.path.end(), part) != walk.path.end()) return false;
+    if (!walk.done.contains(part) && !FetchComponent(context, part, walk)) return false;
     at += ComponentSize(flags);
   } while ((flags & kMoreComponents) != 0);
   return true;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_set>
 
 #include "writers/fonts/TrueTypeTables.h"
 
@@ -43,12 +44,17 @@ uint16_t RangeEntryGlyph(TableBytes bytes, uint64_t entryAt, uint16_t delta) {
   return static_cast<uint16_t>(*entry + delta);
 }
 
-// The index of the glyph in a coverage table, when it is covered.
-std::optional<uint32_t> CoverageIndex(TableBytes gsub, uint64_t at, uint16_t glyph) {
+// A GSUB lookup may take this many steps for each byte of the table, and this many more.
+constexpr uint64_t kGsubStepsPerByte = 2;
+constexpr uint64_t kGsubFloorSteps = 256;
+
+// The index of the glyph in a coverage table, when it is covered; a step for each entry.
+std::optional<uint32_t> CoverageIndex(TableBytes gsub, uint64_t at, uint16_t glyph, plat::WorkBudget& budget) {
   const std::optional<uint16_t> format = Read16(gsub, at);
   const std::optional<uint16_t> count = Read16(gsub, at + 2);
   if (!format || !count) return std::nullopt;
   for (uint32_t i = 0; i < *count; ++i) {
+    if (!budget.Spend()) return std::nullopt;
     if (*format == 1) {
       const std::optional<uint16_t> covered = Read16(gsub, at + 4 + 2ull * i);
       if (!covered) return std::nullopt;
@@ -68,11 +74,11 @@ std::optional<uint32_t> CoverageIndex(TableBytes gsub, uint64_t at, uint16_t gly
 }
 
 // The substitute of a single-substitution subtable, when it covers the glyph.
-std::optional<uint16_t> SingleSubstitute(TableBytes gsub, uint64_t at, uint16_t glyph) {
+std::optional<uint16_t> SingleSubstitute(TableBytes gsub, uint64_t at, uint16_t glyph, plat::WorkBudget& budget) {
   const std::optional<uint16_t> format = Read16(gsub, at);
   const std::optional<uint16_t> coverage = Read16(gsub, at + 2);
   if (!format || !coverage) return std::nullopt;
-  const std::optional<uint32_t> index = CoverageIndex(gsub, at + *coverage, glyph);
+  const std::optional<uint32_t> index = CoverageIndex(gsub, at + *coverage, glyph, budget);
   if (!index) return std::nullopt;
   if (*format == 1) {
     const std::optional<uint16_t> delta = Read16(gsub, at + 4);
@@ -220,6 +226,12 @@ uint16_t MortVerticalGlyph(TableBytes mort, uint16_t glyph) {
 }
 
 uint16_t GsubVerticalGlyph(TableBytes gsub, uint16_t glyph) {
+  plat::WorkBudget budget(gsub.size(), kGsubStepsPerByte, kGsubFloorSteps);
+  return GsubVerticalGlyph(gsub, glyph, budget);
+}
+
+// A lookup or subtable named again answers as it did: each is visited once.
+uint16_t GsubVerticalGlyph(TableBytes gsub, uint16_t glyph, plat::WorkBudget& budget) {
   if (gsub.size() <= 9) return glyph;
   const uint32_t version = BigEndian32(gsub.data());
   if (version != 0x00010000 && version != 0x00001000) return glyph;
@@ -229,9 +241,13 @@ uint16_t GsubVerticalGlyph(TableBytes gsub, uint16_t glyph) {
   if (!indices || !lookupList) return glyph;
   const std::optional<uint16_t> lookupCount = Read16(gsub, *lookupList);
   if (!lookupCount) return glyph;
+  std::unordered_set<uint16_t> lookupsSeen;
+  std::unordered_set<uint64_t> subtablesSeen;
   for (uint32_t i = 0; i < lookupIndices; ++i) {
+    if (!budget.Spend()) return glyph;
     const std::optional<uint16_t> index = Read16(gsub, *indices + 2ull * i);
     if (!index || *index >= *lookupCount) return glyph;
+    if (!lookupsSeen.insert(*index).second) continue;
     const std::optional<uint16_t> lookupOffset = Read16(gsub, *lookupList + 2ull + 2ull * *index);
     if (!lookupOffset) return glyph;
     const uint64_t lookup = *lookupList + static_cast<uint64_t>(*lookupOffset);
@@ -239,9 +255,11 @@ uint16_t GsubVerticalGlyph(TableBytes gsub, uint16_t glyph) {
     const std::optional<uint16_t> subtables = Read16(gsub, lookup + 4);
     if (!type || *type != 1 || !subtables) return glyph;
     for (uint32_t s = 0; s < *subtables; ++s) {
+      if (!budget.Spend()) return glyph;
       const std::optional<uint16_t> subtable = Read16(gsub, lookup + 6 + 2ull * s);
       if (!subtable) return glyph;
-      if (const std::optional<uint16_t> substitute = SingleSubstitute(gsub, lookup + *subtable, glyph)) {
+      if (!subtablesSeen.insert(lookup + *subtable).second) continue;
+      if (const std::optional<uint16_t> substitute = SingleSubstitute(gsub, lookup + *subtable, glyph, budget)) {
         return *substitute;
       }
     }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/bytes/WorkBudget.h"
+
 // The character-to-glyph tables of a TrueType font: choosing the cmap subtable that suits
 // a text encoding, looking a code up in a format 4 or format 2 subtable, and the vertical
 // forms of glyphs through mort or GSUB. Every read is checked against the table's bytes; a
@@ -30,6 +32,10 @@ struct CmapChoice {
 [[nodiscard]] uint16_t CmapFormat2Lookup(TableBytes cmap, uint32_t offset, uint16_t code);
 // The vertical substitute of a glyph, or the glyph itself.
 [[nodiscard]] uint16_t MortVerticalGlyph(TableBytes mort, uint16_t glyph);
+// GSUB's lookups nest three lists deep: the lookups, subtables and coverage entries it
+// visits are steps of a budget scaled to the table's size (the glyph stays itself once the
+// budget is spent), under a budget of its own or the one given.
 [[nodiscard]] uint16_t GsubVerticalGlyph(TableBytes gsub, uint16_t glyph);
+[[nodiscard]] uint16_t GsubVerticalGlyph(TableBytes gsub, uint16_t glyph, plat::WorkBudget& budget);
 
 }  // namespace ttf

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "platform/system/Handles.h"
 #include "platform/system/LastError.h"
@@ -253,6 +255,35 @@ TEST_F(ThreadsTest, AfterUnwindActionRunsOnceTheStackIsUnwoundAndBeforeTheThread
 TEST(ThreadsDeathTest, ExitThreadOutsideACreateThreadThreadAborts) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // earlier tests' threads may still be exiting
   EXPECT_DEATH(ExitThread(1), "not started by CreateThread");
+}
+
+// Works for ever on what was made before it started: a static object of the process and a
+// semaphore of the simulated machine, as a module's worker works on the module's objects.
+DWORD WorkForEver(LPVOID semaphore) {
+  static std::vector<int> counts(64);
+  for (uint32_t round = 0;; ++round) {
+    ++counts[round % counts.size()];
+    static_cast<void>(WaitForSingleObject(semaphore, 0));
+    if (round % 2 == 0) Sleep(0);
+  }
+}
+
+// A process that ends while its threads still run stops them first, as the system does:
+// the exit then takes the objects they work on (statics, the machine, modules) away
+// without a thread touching them afterwards. Each run ends cleanly.
+TEST(ThreadsDeathTest, AProcessEndingStopsItsThreadsBeforeItsObjectsGo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EXIT(
+        {
+          HANDLE semaphore = CreateSemaphoreW(nullptr, 0, 1, nullptr);
+          for (int i = 0; i < 4; ++i) CloseHandle(CreateThread(nullptr, 0, &WorkForEver, semaphore, 0, nullptr));
+          Sleep(5);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << run;
+  }
 }
 
 TEST(SleepTest, SleepsAtLeastTheGivenTime) {

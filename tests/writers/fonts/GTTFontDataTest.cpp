@@ -302,6 +302,81 @@ TEST_F(RecordGlyphs, DamagedGlyphsFailTheirFetch) {
   EXPECT_EQ(damaged.GetGlyphData(kContext, 1, 5, glyph), 0u);
 }
 
+// Counts the glyphs a fetch asks for and refuses any beyond a cap, so that a walk that
+// would go on for long ends at once as a failed fetch.
+class CountingFontRecord : public MemoryFontRecord {
+ public:
+  static constexpr int kCap = 100000;
+  using MemoryFontRecord::MemoryFontRecord;
+  uint32_t GetGlyphData(Context context, int32_t cache, uint16_t glyph, Block& out) override {
+    if (++glyphRequests > kCap) {
+      out.reset();
+      return 0;
+    }
+    return MemoryFontRecord::GetGlyphData(context, cache, glyph, out);
+  }
+  int glyphRequests = 0;
+};
+
+// A 1.1 KB font of 15 composite levels, each naming the next glyph 4 times: a walk that
+// follows every name fetches 4^15 glyphs; one that skips the glyphs it has fetched, 16.
+TEST_F(RecordGlyphs, AGlyphNamedAgainInOneFetchIsWalkedOnce) {
+  std::vector<Bytes> glyphs = {TrueTypeBuilder::SimpleGlyph(12)};
+  for (uint16_t level = 1; level <= 15; ++level) glyphs.push_back(TrueTypeBuilder::CompositeGlyph({
+      static_cast<uint16_t>(level - 1), static_cast<uint16_t>(level - 1), static_cast<uint16_t>(level - 1),
+      static_cast<uint16_t>(level - 1)}));
+  TrueTypeBuilder builder;
+  builder.SetSimpleFont({glyphs});
+  const Bytes font = builder.Build();
+  EXPECT_LT(font.size(), 1200u);
+  CountingFontRecord record(1, font);
+  EXPECT_EQ(record.FetchGlyph(kContext, 15, 0x41, 1, 1, nullptr, 0), 1);
+  EXPECT_EQ(record.glyphRequests, 16);
+  for (uint16_t glyph = 0; glyph <= 15; ++glyph) {
+    Block cached;
+    EXPECT_TRUE(record.GetCachedGlyphData(glyph, cached)) << glyph;
+  }
+  // Two composites naming each other are a circle, however deep the limit.
+  TrueTypeBuilder circular;
+  circular.SetSimpleFont({{TrueTypeBuilder::SimpleGlyph(12), TrueTypeBuilder::CompositeGlyph({2}),
+                           TrueTypeBuilder::CompositeGlyph({1})}});
+  CountingFontRecord circle(1, circular.Build());
+  EXPECT_EQ(circle.FetchGlyph(kContext, 1, 0, 1, 1, nullptr, 0), 0);
+  EXPECT_EQ(circle.glyphRequests, 2);
+}
+
+// Glyphs may share one record through loca (a range that ends before it starts is empty, so
+// every other glyph can start over at the same record). Glyph 1 names 200 glyphs that all
+// share a record naming glyph 0 200 times: 40,000 component records from a 3.2 KB glyf. The
+// walk's budget, scaled to glyf's size, refuses the font.
+TEST_F(RecordGlyphs, AWalkReadingMoreComponentRecordsThanGlyfCouldHoldFails) {
+  constexpr uint16_t kSharers = 200;
+  std::vector<uint16_t> sharers;
+  for (uint16_t k = 1; k <= kSharers; ++k) sharers.push_back(static_cast<uint16_t>(2 * k));
+  const Bytes named = TrueTypeBuilder::CompositeGlyph(sharers);
+  const Bytes shared = TrueTypeBuilder::CompositeGlyph(std::vector<uint16_t>(kSharers, 0));
+  TrueTypeBuilder builder;
+  TrueTypeBuilder::Simple simple;
+  simple.glyphs = {TrueTypeBuilder::SimpleGlyph(12), named, shared};
+  simple.longLoca = true;
+  builder.SetSimpleFont(simple);
+  const auto sharedStart = static_cast<uint32_t>(12 + named.size());
+  const auto sharedEnd = static_cast<uint32_t>(sharedStart + shared.size());
+  Bytes loca;
+  TrueTypeBuilder::Put32(loca, 0, 0);
+  TrueTypeBuilder::Put32(loca, 4, 12);
+  for (uint16_t k = 1; k <= kSharers; ++k) {
+    TrueTypeBuilder::Put32(loca, loca.size(), sharedStart);
+    TrueTypeBuilder::Put32(loca, loca.size(), sharedEnd);
+  }
+  builder.SetTable("loca", loca);
+  CountingFontRecord record(1, builder.Build());
+  EXPECT_EQ(record.FetchGlyph(kContext, 1, 0x41, 1, 1, nullptr, 0), 0);
+  EXPECT_LT(record.glyphRequests, 2 * kSharers);
+  // One sharer alone is a sound composite.
+  EXPECT_EQ(record.FetchGlyph(kContext, 2, 0x41, 1, 1, nullptr, 0), 1);
+}
+
 TEST_F(RecordGlyphs, PreloadReadsTheUsualTablesAndGlyphZero) {
   auto record = Font({TrueTypeBuilder::SimpleGlyph(12)});
   EXPECT_EQ(record->Preload(kContext, 0), 1);

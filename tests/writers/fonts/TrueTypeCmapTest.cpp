@@ -116,6 +116,70 @@ TEST(VerticalForms, GsubVertFeatureOfEitherVersion) {
   }
 }
 
+// A GSUB table whose 'vert' feature names lookup 0 `lookupRepeats` times; lookup 0 lists
+// `subtables` single-substitution subtables (all at one offset, or each its own), and every
+// subtable's coverage is one list of `covered` glyphs from 1000 on.
+Bytes NestedGsub(uint16_t lookupRepeats, uint16_t subtables, bool distinctSubtables, uint16_t covered) {
+  Bytes gsub;
+  TrueTypeBuilder::Put32(gsub, 0, 0x00010000);
+  TrueTypeBuilder::Put16(gsub, 4, 0);
+  TrueTypeBuilder::Put16(gsub, 6, 10);  // feature list
+  const size_t lookupList = 22 + 2ull * lookupRepeats;
+  TrueTypeBuilder::Put16(gsub, 8, static_cast<uint16_t>(lookupList));
+  TrueTypeBuilder::Put16(gsub, 10, 1);
+  for (char c : {'v', 'e', 'r', 't'}) gsub.push_back(static_cast<uint8_t>(c));
+  TrueTypeBuilder::Put16(gsub, 16, 8);  // feature at 18
+  TrueTypeBuilder::Put16(gsub, 18, 0);
+  TrueTypeBuilder::Put16(gsub, 20, lookupRepeats);
+  for (size_t i = 0; i < lookupRepeats; ++i) TrueTypeBuilder::Put16(gsub, 22 + 2 * i, 0);
+  TrueTypeBuilder::Put16(gsub, lookupList, 1);
+  TrueTypeBuilder::Put16(gsub, lookupList + 2, 4);
+  const size_t lookup = lookupList + 4;
+  TrueTypeBuilder::Put16(gsub, lookup, 1);
+  TrueTypeBuilder::Put16(gsub, lookup + 2, 0);
+  TrueTypeBuilder::Put16(gsub, lookup + 4, subtables);
+  const size_t first = lookup + 6 + 2ull * subtables;
+  const size_t written = distinctSubtables ? subtables : 1;
+  const size_t coverage = first + 6 * written;
+  for (size_t i = 0; i < subtables; ++i) {
+    TrueTypeBuilder::Put16(gsub, lookup + 6 + 2 * i, static_cast<uint16_t>(first + 6 * (i % written) - lookup));
+  }
+  for (size_t i = 0; i < written; ++i) {
+    TrueTypeBuilder::Put16(gsub, first + 6 * i, 1);
+    TrueTypeBuilder::Put16(gsub, first + 6 * i + 2, static_cast<uint16_t>(coverage - (first + 6 * i)));
+    TrueTypeBuilder::Put16(gsub, first + 6 * i + 4, 5);
+  }
+  TrueTypeBuilder::Put16(gsub, coverage, 1);
+  TrueTypeBuilder::Put16(gsub, coverage + 2, covered);
+  for (size_t i = 0; i < covered; ++i) TrueTypeBuilder::Put16(gsub, coverage + 4 + 2 * i, static_cast<uint16_t>(1000 + i));
+  return gsub;
+}
+
+// Lists nested three deep that name one lookup and one subtable over and over cost each
+// of them once: the 9.6 KB table takes as many steps as it has entries (without that,
+// every coverage entry is read once per lookup repeat and subtable repeat).
+TEST(VerticalForms, GsubLookupsAndSubtablesNamedAgainAreVisitedOnce) {
+  const Bytes gsub = NestedGsub(1600, 1600, false, 1600);
+  EXPECT_GT(gsub.size(), 9600u);
+  plat::WorkBudget budget(gsub.size(), 2, 256);
+  EXPECT_EQ(ttf::GsubVerticalGlyph(gsub, 20, budget), 20);
+  EXPECT_LE(budget.Spent(), 3u * 1600);
+  plat::WorkBudget again(gsub.size(), 2, 256);
+  EXPECT_EQ(ttf::GsubVerticalGlyph(gsub, 1599 + 1000, again), 1599 + 1005) << "a covered glyph is still found";
+}
+
+// Subtables of their own that share one long coverage list would cost their count times
+// its length: the budget, scaled to the table's size, ends the lookup with the glyph as it
+// was.
+TEST(VerticalForms, AGsubLookupStopsWhenItsWorkBudgetIsSpent) {
+  const Bytes gsub = NestedGsub(1, 800, true, 1600);
+  plat::WorkBudget budget(gsub.size(), 2, 256);
+  EXPECT_EQ(ttf::GsubVerticalGlyph(gsub, 20, budget), 20);
+  EXPECT_EQ(budget.Spent(), budget.Limit());
+  EXPECT_LT(budget.Limit(), 800u * 1600);
+  EXPECT_EQ(ttf::GsubVerticalGlyph(gsub, 1000), 1005) << "the first subtable's glyph is found within the budget";
+}
+
 class CharacterMapping : public FontPoolTest {
  protected:
   // A font with four glyphs, the cmap and OS/2 first character given, and extra tables.
