@@ -14,6 +14,7 @@
 
 #include "writers/fonts/FontTestSupport.h"
 #include "FreeTypeFace.h"
+#include FT_TRUETYPE_TABLES_H
 #include "TemporaryFontDirectory.h"
 #include "model/values/GDataBlock.h"
 #include "platform/gdi/GlyphRenderer.h"
@@ -43,7 +44,8 @@ class FontFileRecordTest : public FontPoolTest {
 };
 
 // Every character of a table maps to the glyph FreeType finds for it, and that glyph's
-// advance is FreeType's; the glyph count and the bounding box agree too.
+// advance is FreeType's; the glyph count, the bounding box and the typographic descender
+// agree too.
 void ExpectAgreementWithFreeType(GTTFontFile& handle, const FreeTypeFace& face, std::u16string_view characters) {
   uint16_t count = 0;
   ASSERT_EQ(handle.GetNumGlyphs(kContext, count), 1);
@@ -54,6 +56,11 @@ void ExpectAgreementWithFreeType(GTTFontFile& handle, const FreeTypeFace& face, 
   EXPECT_EQ(box[1], face->bbox.yMin);
   EXPECT_EQ(box[2], face->bbox.xMax);
   EXPECT_EQ(box[3], face->bbox.yMax);
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_OS2));
+  ASSERT_NE(os2, nullptr);
+  int16_t descender = 0;
+  ASSERT_EQ(handle.GetTypoDescender(kContext, descender), 1);
+  EXPECT_EQ(descender, os2->sTypoDescender);
   for (char16_t character : characters) {
     SCOPED_TRACE(static_cast<int>(character));
     const uint16_t glyph = handle.MapCharToGlyph(kContext, 0, character, kUnicode);
