@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ class FontFileReaderTest : public plat::test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    directory_ = std::filesystem::temp_directory_path() / "z410-font-reader";
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("z410-font-reader-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(directory_ / "sub");
     std::ofstream(directory_ / "sub" / "ten.bin", std::ios::binary) << "0123456789";
     plat::SetFontDirectory(directory_.string());
@@ -35,7 +37,7 @@ TEST_F(FontFileReaderTest, OnlyPathsInsideTheFontDirectoryOpen) {
     bool opens;
   };
   for (const Case c : {Case{"sub/ten.bin", true}, Case{"sub/../sub/ten.bin", false},
-                       Case{"../z410-font-reader/sub/ten.bin", false}, Case{"/etc/hostname", false}, Case{"", false},
+                       Case{"../sub/ten.bin", false}, Case{"/etc/hostname", false}, Case{"", false},
                        Case{"sub", false}, Case{"sub/missing", false}}) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(plat::FontFileReader::Open(c.path) != nullptr, c.opens);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -271,19 +272,25 @@ TEST_F(FontFileRecordTest, ASpooledRecordRestoresInAFreshProcess) {
     OLBinaryFile spool(path_.c_str(), "wb+");
     ASSERT_EQ(pool_->SaveToFile(spool, kOwner), 1);
   }
-  const std::filesystem::path host = std::filesystem::temp_directory_path() / "z410-font-spool.fnt";
+  const std::filesystem::path host =
+      std::filesystem::temp_directory_path() / ("z410-font-spool-" + std::to_string(std::random_device{}()) + ".fnt");
   {
     const Bytes bytes = FileBytes();
     std::ofstream out(host, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  const std::string command = std::string(kSpoolVariable) + "=" + host.string() + " " +
-                              std::filesystem::read_symlink("/proc/self/exe").string() +
+  // The child runs the one case whatever shard of the cases this process runs.
+  const std::string log = host.string() + ".log";
+  const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(kSpoolVariable) + "=" +
+                              host.string() + " " + std::filesystem::read_symlink("/proc/self/exe").string() +
                               " --gtest_filter=FontFileRecordTest.DISABLED_RestoresTheSpoolFileNamed"
-                              " --gtest_also_run_disabled_tests > " + host.string() + ".log 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << ::test::ReadHostFileText(host.string() + ".log");
+                              " --gtest_also_run_disabled_tests > " + log + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << ::test::ReadHostFileText(log);
+  EXPECT_NE(::test::ReadHostFileText(log).find("[       OK ] FontFileRecordTest.DISABLED_RestoresTheSpoolFileNamed"),
+            std::string::npos)
+      << ::test::ReadHostFileText(log);
   std::filesystem::remove(host);
-  std::filesystem::remove(host.string() + ".log");
+  std::filesystem::remove(log);
 }
 
 // The other half of the test above, run in a process of its own.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ class TemporaryFontDirectory {
   TemporaryFontDirectory() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     directory_ = std::filesystem::temp_directory_path() /
-                 ("z410-fonts-" + std::string(info->test_suite_name()) + "-" + info->name());
+                 ("z410-fonts-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                  std::to_string(std::random_device{}()));
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
     plat::SetFontDirectory(directory_.string());
