@@ -16,6 +16,7 @@
 #include "winnt40/GDocumentEventTable.h"
 #include "winnt40/GKeepAlive.h"
 #include "winnt40/GNTOSFactory.h"
+#include "writers/fonts/sources/FontSources.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ bool GDriverModule::Attach(HINSTANCE module) {
   if (factory == nullptr) return false;
   InstallMemoryReserve(kMemoryReserveSize);
   factory->SetModuleHandle(module);
+  // Before any font-file handle is bound or font spool file read; the pool's lock comes
+  // from the factory.
+  FontSources::Install();
   if (GDriverServer::Create() == nullptr) return false;
   state.documentEvents.reset(new (std::nothrow) GDocumentEventTable());
   if (!state.documentEvents) return false;
@@ -119,6 +123,7 @@ void GDriverModule::Detach() {
     GDriverServer::Destroy();
   }
   if (state.agentProvider) UnregisterAgentProvider(state);
+  FontSources::Remove();
   state.module.store(nullptr);
   RemoveMemoryReserve();
   // The factory goes with the module that made it, as if at unload: a module whose image

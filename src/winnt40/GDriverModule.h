@@ -10,8 +10,9 @@ class GKeepAlive;
 // The process-wide state of the module that its entry routine builds when the module is
 // loaded and takes down when it is unloaded: the module handle, the operating-system
 // services factory, the memory reserve, the driver server, the document-event table,
-// the network registry agent provider, the C run-time locale, the keep-alive worker and
-// the application flags of the sibling module (kept in GApplicationFlags).
+// the network registry agent provider, the font sources (the font-file pool and the
+// fonts' metrics providers), the C run-time locale, the keep-alive worker and the
+// application flags of the sibling module (kept in GApplicationFlags).
 class GDriverModule {
  public:
   static constexpr size_t kMemoryReserveSize = 1024;

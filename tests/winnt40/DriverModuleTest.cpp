@@ -17,6 +17,9 @@
 #include "winnt40/EntryPoints.h"
 #include "winnt40/GDocumentEventTable.h"
 #include "winnt40/GKeepAlive.h"
+#include "writers/fonts/GFontDescriptor.h"
+#include "writers/fonts/GFontFilePool.h"
+#include "writers/fonts/GFontMetricsProvider.h"
 
 namespace winnt40test {
 namespace {
@@ -34,6 +37,7 @@ struct StartupSeen {
   bool serverMade = false;
   bool tableMade = false;
   bool agentProviderRegistered = false;
+  bool fontSourcesInstalled = false;
   bool localeChosen = false;
   bool workerHoldsTheModule = false;
 };
@@ -47,6 +51,8 @@ DWORD GetAppFlags() {
   seen.serverMade = GDriverServer::Instance() != nullptr;
   seen.tableMade = GDriverModule::DocumentEvents() != nullptr;
   seen.agentProviderRegistered = GProviderRegistry::Instance().Find(OLCString("RUZUR 1.0")) != nullptr;
+  seen.fontSourcesInstalled = GFontFilePool::Instance() != nullptr &&
+                              GFontMetricsProvider::Make(GFontDescriptor{}, 0) != nullptr;
   seen.localeChosen = CodePage(LocaleCategory::CType) != 0;
   seen.workerHoldsTheModule = plat::Current<plat::ModuleTable>().References(expectedModule) == 2;
   return 0x00A50001;
@@ -76,6 +82,7 @@ TEST_F(DriverModuleTest, StartUpBuildsEachPartInItsOrderAndReadsTheApplicationFl
   EXPECT_TRUE(seen.serverMade);
   EXPECT_TRUE(seen.tableMade);
   EXPECT_TRUE(seen.agentProviderRegistered);
+  EXPECT_TRUE(seen.fontSourcesInstalled);
   EXPECT_TRUE(seen.localeChosen);
   EXPECT_TRUE(seen.workerHoldsTheModule);
   EXPECT_EQ(GApplicationFlags::Get(), 0x00A50001u);
@@ -90,6 +97,8 @@ TEST_F(DriverModuleTest, StartUpBuildsEachPartInItsOrderAndReadsTheApplicationFl
   EXPECT_EQ(GDriverServer::Instance(), nullptr);
   EXPECT_EQ(GProviderRegistry::Instance().Find(OLCString("RUZUR 1.0")), nullptr);
   EXPECT_FALSE(HasMemoryReserve());
+  EXPECT_EQ(GFontFilePool::Instance(), nullptr);
+  EXPECT_EQ(GFontMetricsProvider::Make(GFontDescriptor{}, 0), nullptr);
   EXPECT_EQ(std::get_new_handler(), before);
 }
 

@@ -28,6 +28,7 @@ class FontEngine {
   FontEngine& operator=(const FontEngine&) = delete;
 
   void SetDirectory(std::string directory);
+  const std::string& Directory() const { return directory_; }
   const std::string& Problem() const { return problem_; }
 
   // The font for a logical font whose em height (and width, 0 for the design's own) in

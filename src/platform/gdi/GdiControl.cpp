@@ -45,6 +45,8 @@ HBITMAP LoadBitmapPng(const std::string& path, std::string& problem) {
 
 void SetFontDirectory(const std::string& directory) { Current<FontEngine>().SetDirectory(directory); }
 
+std::string FontDirectory() { return Current<FontEngine>().Directory(); }
+
 std::string FontProblem() { return Current<FontEngine>().Problem(); }
 
 size_t GdiObjectCount() { return gdi::Objects().Count(); }

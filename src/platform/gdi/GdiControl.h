@@ -28,6 +28,7 @@ HBITMAP LoadBitmapPng(const std::string& path, std::string& problem);
 // The directory the font files are found in (FaceMap's paths are relative to it), and
 // why the last font could not be opened.
 void SetFontDirectory(const std::string& directory);
+std::string FontDirectory();
 std::string FontProblem();
 
 // The number of GDI objects open, stock objects included.

@@ -11,7 +11,7 @@
 #include "model/values/GDataBlock.h"
 #include "writers/fonts/TrueTypeCmap.h"
 
-class GFontDescriptor;
+struct GFontDescriptor;
 class GGlyphCache;
 class GLock;
 class GTTTableCache;
