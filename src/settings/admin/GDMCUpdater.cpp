@@ -14,13 +14,21 @@
 #include "settings/admin/GDMCBundlesFeature.h"
 #include "settings/admin/GDMCDriverWorkSpaceSettingFeature.h"
 #include "settings/admin/GDMCDryTimeFeature.h"
+#include "settings/admin/GDMCDuplexFeature.h"
+#include "settings/admin/GDMCFitToOtherSizeChoiceFeature.h"
+#include "settings/admin/GDMCInputBinFeature.h"
+#include "settings/admin/GDMCKZAutoDuplexScalingFeature.h"
+#include "settings/admin/GDMCMediaTypeFeature.h"
 #include "settings/admin/GDMCNUpChoiceFeature.h"
+#include "settings/admin/GDMCPaperSizeFeature.h"
+#include "settings/admin/GDMCPrintColorAsGrayFeature.h"
 #include "settings/admin/GDMCResolutionFeature.h"
 #include "settings/admin/GDMCScaleFromLargePaperFeature.h"
 #include "settings/admin/GDMCSpecFeature.h"
 #include "settings/admin/GDMCStraightPaperPathFeature.h"
 #include "settings/admin/GDMCTextAsBlackFeature.h"
 #include "settings/admin/GDMCTray1Feature.h"
+#include "settings/admin/GDMCUseDiffFirstPageChoiceFeature.h"
 #include "settings/devmode/GSettingsLookup.h"
 
 namespace {
@@ -43,13 +51,26 @@ std::unique_ptr<GDMCFeature> Make(GDMCLibrary& library, GDriver*) {
   return std::make_unique<Handler>(library);
 }
 
+template <class Handler>
+std::unique_ptr<GDMCFeature> MakeWithDriver(GDMCLibrary& library, GDriver* driver) {
+  return std::make_unique<Handler>(library, driver);
+}
+
 struct HandlerKey {
   const char16_t* key;
   std::unique_ptr<GDMCFeature> (*make)(GDMCLibrary&, GDriver*);
 };
 
-// The keys whose handlers are built; a key missing here has no handler yet and is skipped.
+// The feature keys of the library and their handlers; any other key is skipped.
 constexpr HandlerKey kHandlers[] = {
+    {u"MediaType", Make<GDMCMediaTypeFeature>},
+    {u"PrintColorAsGray", Make<GDMCPrintColorAsGrayFeature>},
+    {u"InputBin", MakeWithDriver<GDMCInputBinFeature>},
+    {u"PaperSize", MakeWithDriver<GDMCPaperSizeFeature>},
+    {u"Duplex", Make<GDMCDuplexFeature>},
+    {u"FitToOtherSizeChoice", MakeWithDriver<GDMCFitToOtherSizeChoiceFeature>},
+    {u"UseDiffFirstPageChoice", MakeWithDriver<GDMCUseDiffFirstPageChoiceFeature>},
+    {u"KZAutoDuplexScaling", Make<GDMCKZAutoDuplexScalingFeature>},
     {u"ScaleFromLargePaper", Make<GDMCScaleFromLargePaperFeature>},
     {u"DuplexUnit", Make<GDMCDuplexUnitFeature>},
     {u"Memory", Make<GDMCMemoryFeature>},

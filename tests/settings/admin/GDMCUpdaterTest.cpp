@@ -87,7 +87,7 @@ TEST_F(GDMCUpdaterTest, AnImportWalksBothContextsAndKeepsTheBooks) {
             std::string::npos)
       << "the bundle first, then the listed keys";
   EXPECT_EQ(calls.find("DMCSetContext(printing/Bundles)"), std::string::npos) << "a listed Bundles key has no handler";
-  EXPECT_EQ(calls.find("DMCSetContext(printing/MediaType)"), std::string::npos) << "no handler yet";
+  EXPECT_NE(calls.find("DMCSetContext(printing/MediaType)"), std::string::npos);
   EXPECT_EQ(calls.substr(calls.size() - 15), "DMCEndConfig()\n");
 }
 
@@ -166,7 +166,9 @@ TEST_F(GDMCUpdaterTest, TheFactoryExportWalksPhysicalThenPrinting) {
   EXPECT_EQ(ExportDefaults("physical/DuplexUnit=x\nprinting/Copies=x\nprinting/Duplex=x\n"), 1);
   EXPECT_EQ(ExportsIn(Calls()),
             "physical/duplexunit=Installed\n"
-            "printing/Copies=2\n");
+            "printing/Copies=2\n"
+            "printing/Duplex=FALSE\n"
+            "printing/Duplex/KZAutoDuplexScaling=FALSE\n");
   EXPECT_NE(Calls().find("DMCStartExport(Z410 Office,DMC_DRIVER,1)"), std::string::npos);
 
   EXPECT_EQ(ExportDefaults("!refuse-enum\nphysical/DuplexUnit=x\n"), 0);
@@ -248,11 +250,10 @@ TEST_F(GDMCUpdaterTest, TheResolutionFollowsQualityFirstPageAndMedia) {
 TEST_F(GDMCUpdaterTest, OnlyTheBuiltFeaturesHaveHandlers) {
   GDMCLastUpdateCheck check(tree.get(), &driver);
   for (const char16_t* key : {u"EdgeToEdge", u"ScaleFromLargePaper", u"Copies", u"KZSymmetricalMargins", u"Tray1",
-                              u"Resolution", u"NUpChoice", u"DryTime"}) {
+                              u"Resolution", u"NUpChoice", u"DryTime", u"MediaType", u"Duplex"}) {
     EXPECT_NE(check.CreateHandler(key), nullptr) << plat::ToUtf8(key);
   }
-  for (const char16_t* key : {u"Bundles", u"edgetoedge", u"EdgeToEdge ", u"", u"MediaType", u"PrintQuality",
-                              u"Duplex", u"KZTintora", u"Watermarks", u"NUpBordersChoice"}) {
+  for (const char16_t* key : {u"Bundles", u"edgetoedge", u"EdgeToEdge ", u"", u"NUpBordersChoice", u"OutputBin", u"Stapling", u"StaplerChoice", u"OptionalPaperSources", u"AccessoryOutputBins", u"PrintQuality", u"KZTintora", u"Watermarks"}) {
     EXPECT_EQ(check.CreateHandler(key), nullptr) << plat::ToUtf8(key);
   }
 }
