@@ -10,6 +10,7 @@
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "settings/admin/GDMCAccessoryTextFeature.h"
 #include "settings/admin/GDMCBookletPrintingChoiceFeature.h"
 #include "settings/admin/GDMCBundlesFeature.h"
 #include "settings/admin/GDMCDriverWorkSpaceSettingFeature.h"
@@ -20,11 +21,14 @@
 #include "settings/admin/GDMCKZAutoDuplexScalingFeature.h"
 #include "settings/admin/GDMCMediaTypeFeature.h"
 #include "settings/admin/GDMCNUpChoiceFeature.h"
+#include "settings/admin/GDMCOutputBinFeature.h"
 #include "settings/admin/GDMCPaperSizeFeature.h"
 #include "settings/admin/GDMCPrintColorAsGrayFeature.h"
 #include "settings/admin/GDMCResolutionFeature.h"
 #include "settings/admin/GDMCScaleFromLargePaperFeature.h"
 #include "settings/admin/GDMCSpecFeature.h"
+#include "settings/admin/GDMCStaplerChoiceFeature.h"
+#include "settings/admin/GDMCStaplingFeature.h"
 #include "settings/admin/GDMCStraightPaperPathFeature.h"
 #include "settings/admin/GDMCTextAsBlackFeature.h"
 #include "settings/admin/GDMCTray1Feature.h"
@@ -63,6 +67,11 @@ struct HandlerKey {
 
 // The feature keys of the library and their handlers; any other key is skipped.
 constexpr HandlerKey kHandlers[] = {
+    {u"OptionalPaperSources", MakeWithDriver<GDMCOptionalPaperSourcesFeature>},
+    {u"AccessoryOutputBins", MakeWithDriver<GDMCAccessoryOutputBinsFeature>},
+    {u"StaplerChoice", Make<GDMCStaplerChoiceFeature>},
+    {u"Stapling", Make<GDMCStaplingFeature>},
+    {u"OutputBin", Make<GDMCOutputBinFeature>},
     {u"MediaType", Make<GDMCMediaTypeFeature>},
     {u"PrintColorAsGray", Make<GDMCPrintColorAsGrayFeature>},
     {u"InputBin", MakeWithDriver<GDMCInputBinFeature>},
