@@ -24,6 +24,7 @@
 #include "settings/admin/GDMCOutputBinFeature.h"
 #include "settings/admin/GDMCPaperSizeFeature.h"
 #include "settings/admin/GDMCPrintColorAsGrayFeature.h"
+#include "settings/admin/GDMCPrintQualityFeature.h"
 #include "settings/admin/GDMCResolutionFeature.h"
 #include "settings/admin/GDMCScaleFromLargePaperFeature.h"
 #include "settings/admin/GDMCSpecFeature.h"
@@ -67,6 +68,7 @@ struct HandlerKey {
 
 // The feature keys of the library and their handlers; any other key is skipped.
 constexpr HandlerKey kHandlers[] = {
+    {u"PrintQuality", MakeWithDriver<GDMCPrintQualityFeature>},
     {u"OptionalPaperSources", MakeWithDriver<GDMCOptionalPaperSourcesFeature>},
     {u"AccessoryOutputBins", MakeWithDriver<GDMCAccessoryOutputBinsFeature>},
     {u"StaplerChoice", Make<GDMCStaplerChoiceFeature>},
