@@ -19,6 +19,7 @@
 #include "settings/admin/GDMCFitToOtherSizeChoiceFeature.h"
 #include "settings/admin/GDMCInputBinFeature.h"
 #include "settings/admin/GDMCKZAutoDuplexScalingFeature.h"
+#include "settings/admin/GDMCKZTintoraFeature.h"
 #include "settings/admin/GDMCMediaTypeFeature.h"
 #include "settings/admin/GDMCNUpChoiceFeature.h"
 #include "settings/admin/GDMCOutputBinFeature.h"
@@ -68,6 +69,7 @@ struct HandlerKey {
 
 // The feature keys of the library and their handlers; any other key is skipped.
 constexpr HandlerKey kHandlers[] = {
+    {u"KZTintora", Make<GDMCKZTintoraFeature>},
     {u"PrintQuality", MakeWithDriver<GDMCPrintQualityFeature>},
     {u"OptionalPaperSources", MakeWithDriver<GDMCOptionalPaperSourcesFeature>},
     {u"AccessoryOutputBins", MakeWithDriver<GDMCAccessoryOutputBinsFeature>},

@@ -253,7 +253,7 @@ TEST_F(GDMCUpdaterTest, OnlyTheBuiltFeaturesHaveHandlers) {
                               u"Resolution", u"NUpChoice", u"DryTime", u"MediaType", u"Duplex"}) {
     EXPECT_NE(check.CreateHandler(key), nullptr) << plat::ToUtf8(key);
   }
-  for (const char16_t* key : {u"Bundles", u"edgetoedge", u"EdgeToEdge ", u"", u"NUpBordersChoice", u"KZTintora", u"Watermarks"}) {
+  for (const char16_t* key : {u"Bundles", u"edgetoedge", u"EdgeToEdge ", u"", u"NUpBordersChoice", u"Watermarks"}) {
     EXPECT_EQ(check.CreateHandler(key), nullptr) << plat::ToUtf8(key);
   }
 }
