@@ -35,6 +35,7 @@
 #include "settings/admin/GDMCTextAsBlackFeature.h"
 #include "settings/admin/GDMCTray1Feature.h"
 #include "settings/admin/GDMCUseDiffFirstPageChoiceFeature.h"
+#include "settings/admin/GDMCWatermarksFeature.h"
 #include "settings/devmode/GSettingsLookup.h"
 
 namespace {
@@ -69,6 +70,7 @@ struct HandlerKey {
 
 // The feature keys of the library and their handlers; any other key is skipped.
 constexpr HandlerKey kHandlers[] = {
+    {u"Watermarks", Make<GDMCWatermarksFeature>},
     {u"KZTintora", Make<GDMCKZTintoraFeature>},
     {u"PrintQuality", MakeWithDriver<GDMCPrintQualityFeature>},
     {u"OptionalPaperSources", MakeWithDriver<GDMCOptionalPaperSourcesFeature>},
