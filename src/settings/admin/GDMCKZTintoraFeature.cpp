@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char16_t* kPath = u"printing/KZTintora";
 constexpr int16_t kManual = 6;
-constexpr size_t kWordCapacity127 = 127;
+constexpr size_t kOptionWordCapacity = 127;
 
 enum class Holder : uint8_t { kBoth, kClassic, kVer2 };
 
@@ -162,7 +162,7 @@ bool GDMCKZTintoraFeature::WriteSettings(GTintoraEnhancedAttributeVer2& settings
 int32_t GDMCKZTintoraFeature::Import(MPersistentObject* tree, MPersistentObject* changes) {
   GValueAttribute* mode = ModeOf(tree);
   if (mode == nullptr) return 0;
-  GDMCWideBuffer buffer(kWordCapacity127);
+  GDMCWideBuffer buffer(kOptionWordCapacity);
   if (!ReadWord(kPath, buffer) || buffer.Text() != u"Manual") return 0;
   mode->SetValue(kManual);
   RecordCopy(changes, *mode);
@@ -178,7 +178,7 @@ void GDMCKZTintoraFeature::ImportManualOptions(MPersistentObject* tree, MPersist
 }
 
 bool GDMCKZTintoraFeature::ReadOptionWords(Bytes& bytes) {
-  GDMCWideBuffer buffer(kWordCapacity127);
+  GDMCWideBuffer buffer(kOptionWordCapacity);
   for (size_t i = 0; i < std::size(kOptions); ++i) {
     const Option& option = kOptions[i];
     if (!ReadWord(option.path, buffer)) {
