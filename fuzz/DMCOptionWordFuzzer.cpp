@@ -4,8 +4,13 @@
 // its buffers' ends without a terminator. Nothing may crash, and the number features
 // must never store a value outside their ranges.
 //
-// Input: one flag byte (bit 0: the library leaves buffers unterminated), then the words
-// as UTF-16LE, separated by U+000A; every read gives the next word, round and round.
+// The settings carry a watermark pool and a colour settings object of either class, and
+// the driver a bin pool, so that the paper-source, accessory, watermark and colour
+// features reach their lookups.
+//
+// Input: one flag byte (bit 0: the library leaves buffers unterminated; bit 1: the newer
+// colour settings class), then the words as UTF-16LE, separated by U+000A; every read
+// gives the next word, round and round.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,21 +22,44 @@
 #include "DMCSettingsTree.h"
 #include "FuzzSupport.h"
 #include "model/attributes/AttributeIds.h"
+#include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/colour/GTintoraEnhancedAttribute.h"
+#include "model/colour/GTintoraEnhancedAttributeVer2.h"
+#include "model/media/GPaperHandlingDevice.h"
+#include "model/media/GTray.h"
+#include "pipeline/peripherals/GPeripheralComposite.h"
+#include "pipeline/peripherals/GPrinter.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/ModuleTable.h"
+#include "driver/GDriver.h"
+#include "settings/admin/GDMCAccessoryTextFeature.h"
 #include "settings/admin/GDMCBackCoverChoiceFeature.h"
 #include "settings/admin/GDMCBookletPrintingChoiceFeature.h"
 #include "settings/admin/GDMCDriverWorkSpaceSettingFeature.h"
 #include "settings/admin/GDMCDryTimeFeature.h"
+#include "settings/admin/GDMCDuplexFeature.h"
+#include "settings/admin/GDMCFitToOtherSizeChoiceFeature.h"
+#include "settings/admin/GDMCInputBinFeature.h"
+#include "settings/admin/GDMCKZAutoDuplexScalingFeature.h"
+#include "settings/admin/GDMCKZTintoraFeature.h"
 #include "settings/admin/GDMCLibrary.h"
+#include "settings/admin/GDMCMediaTypeFeature.h"
 #include "settings/admin/GDMCNUpChoiceFeature.h"
+#include "settings/admin/GDMCOutputBinFeature.h"
+#include "settings/admin/GDMCPaperSizeFeature.h"
+#include "settings/admin/GDMCPrintColorAsGrayFeature.h"
+#include "settings/admin/GDMCPrintQualityFeature.h"
 #include "settings/admin/GDMCResolutionFeature.h"
 #include "settings/admin/GDMCScaleFromLargePaperFeature.h"
 #include "settings/admin/GDMCSpecFeature.h"
+#include "settings/admin/GDMCStaplerChoiceFeature.h"
+#include "settings/admin/GDMCStaplingFeature.h"
 #include "settings/admin/GDMCStraightPaperPathFeature.h"
 #include "settings/admin/GDMCTextAsBlackFeature.h"
 #include "settings/admin/GDMCTray1Feature.h"
+#include "settings/admin/GDMCUseDiffFirstPageChoiceFeature.h"
+#include "settings/admin/GDMCWatermarksFeature.h"
 #include "settings/admin/GDMCWMColorFeature.h"
 #include "settings/admin/GDMCWMFontEscapementFeature.h"
 #include "settings/admin/GDMCWMFontFeature.h"
@@ -108,11 +136,58 @@ OLWString RegisterLibrary() {
   return OLWString(directory.c_str());
 }
 
+// A driver whose configuration holds a bin pool: an installed input device with trays
+// whose names contain one another, an optional one not installed, an output accessory.
+class PoolDriver : public GDriver {
+ public:
+  PoolDriver() : GDriver(nullptr, nullptr) {
+    auto* configuration = new GAttributeComposite(0);
+    auto* pool = new GAttributeComposite(attr::kBinPool);
+    pool->Add(Device("Main", GPaperHandlingDevice::kInputDevice, 0, {{"Tray 10", 10}, {"Tray 1", 1}, {"Tray 2", 2}}));
+    pool->Add(Device("Tray3_500", GPaperHandlingDevice::kInputDevice, 1, {{"Tray 3", 3}}));
+    pool->Add(Device("M5103", GPaperHandlingDevice::kOutputDevice, 1, {}));
+    configuration->Add(pool);
+    auto* model = new GPeripheralComposite(attr::kDriverModel);
+    auto* printer = new GPrinter(attr::kPrinter);
+    printer->SetAttributes(configuration);
+    model->Add(printer);
+    SetModel(model);
+  }
+  void UpdateApplicationFlags() override {}
+  GDriver* AsJobDriver() override { return nullptr; }
+  GDriver* AsUIDriver() override { return this; }
+  MPersistentObject* CreateDocumentSettings() override { return nullptr; }
+  MPersistentObject* GetDefaultSettings() override { return nullptr; }
+  void PrepareForReuse() override {}
+  int32_t LoadTrayBinMaps(MPersistentObject*) override { return 1; }
+
+ private:
+  static GPaperHandlingDevice* Device(const char* name, int32_t type, int32_t optional,
+                                      std::initializer_list<std::pair<const char*, int16_t>> trays) {
+    auto* device = new GPaperHandlingDevice(OLCString(name), type, optional, 0, 0, 0, 0);
+    auto* configuration = new GAttributeComposite(0);
+    for (const auto& [trayName, number] : trays) configuration->Add(new GTray(OLCString(trayName), number, attr::kTray));
+    device->AddConfiguration(1, configuration);
+    (void)device->SelectConfiguration(1);
+    return device;
+  }
+};
+
+GDriver* TheDriver() {
+  static PoolDriver driver;
+  return &driver;
+}
+
 using MakeHandler = std::function<std::unique_ptr<GDMCFeature>(GDMCLibrary&)>;
 
-template <class Handler>
-MakeHandler Of() {
-  return [](GDMCLibrary& library) { return std::make_unique<Handler>(library); };
+template <class Handler, class... Mode>
+MakeHandler Of(Mode... mode) {
+  return [mode...](GDMCLibrary& library) { return std::make_unique<Handler>(library, mode...); };
+}
+
+template <class Handler, class... Mode>
+MakeHandler WithDriver(Mode... mode) {
+  return [mode...](GDMCLibrary& library) { return std::make_unique<Handler>(library, TheDriver(), mode...); };
 }
 
 const std::vector<MakeHandler>& Handlers() {
@@ -133,9 +208,42 @@ const std::vector<MakeHandler>& Handlers() {
       Of<GDMCWMColorFeature>(),              Of<GDMCWMFontFeature>(),             Of<GDMCWMFontEscapementFeature>(),
       Of<GDMCWMFirstPageOnlyFeature>(),      Of<GDMCWMFontStyleFeature>(),        Of<GDMCWMShadeLevelFeature>(),
       Of<GDMCNUpBordersChoiceFeature>(),     Of<GDMCNUpPageOrderChoiceFeature>(), Of<GDMCPrintColorAsGrayOptionsFeature>(),
-      [](GDMCLibrary& library) { return std::make_unique<GDMCBackCoverChoiceFeature>(library, nullptr); },
+      WithDriver<GDMCBackCoverChoiceFeature>(), Of<GDMCDuplexFeature>(), Of<GDMCKZAutoDuplexScalingFeature>(),
+      WithDriver<GDMCPaperSizeFeature>(), WithDriver<GDMCPaperSizeFeature>(GDMCPaperSizeFeature::Mode::kTargetSize),
+      WithDriver<GDMCFitToOtherSizeChoiceFeature>(), WithDriver<GDMCInputBinFeature>(),
+      WithDriver<GDMCInputBinFeature>(GDMCInputBinFeature::Mode::kOtherPages),
+      WithDriver<GDMCInputBinFeature>(GDMCInputBinFeature::Mode::kBackCover), Of<GDMCMediaTypeFeature>(),
+      Of<GDMCMediaTypeFeature>(GDMCMediaTypeFeature::Mode::kBackCover), WithDriver<GDMCUseDiffFirstPageChoiceFeature>(),
+      Of<GDMCPrintColorAsGrayFeature>(), WithDriver<GDMCPrintQualityFeature>(), Of<GDMCOutputBinFeature>(),
+      Of<GDMCStaplingFeature>(), Of<GDMCStaplerChoiceFeature>(), WithDriver<GDMCAccessoryOutputBinsFeature>(),
+      WithDriver<GDMCOptionalPaperSourcesFeature>(), Of<GDMCKZTintoraFeature>(), Of<GDMCWatermarksFeature>(),
   };
   return handlers;
+}
+
+// The settings tree with a watermark pool, a selected watermark and colour settings.
+std::unique_ptr<GAttributeComposite> MakeTree(bool newerColourSettings) {
+  std::unique_ptr<GAttributeComposite> tree = dmctest::MakeSettingsTree();
+  MPersistentObject* selected = tree->FindById(attr::kSelectedWatermark);
+  selected->Add(new GStringAttribute("Draft", attr::kSelectedWatermarkName));
+  selected->Add(new GValueAttribute(2, attr::kWatermarks));
+  auto* pool = new GAttributeComposite(attr::kWatermarkPool);
+  for (const auto& [name, number] : {std::pair{"Confidential", 1}, std::pair{"Draft", 2}, std::pair{"Sample", 3}}) {
+    auto* record = new GAttributeComposite(attr::kWatermarkRecord);
+    record->Add(new GStringAttribute(name, attr::kWatermarkName));
+    record->Add(new GValueAttribute(static_cast<int16_t>(number), attr::kWatermarks));
+    record->Add(new GValueAttribute(128, attr::kWMShadeLevel));
+    record->Add(new GStringAttribute("Arial", attr::kWMFont));
+    pool->Add(record);
+  }
+  tree->FindById(attr::kDriverData)->Add(pool);
+  MPersistentObject* options = tree->FindById(attr::kDocumentOptions);
+  if (newerColourSettings) {
+    options->Add(new GTintoraEnhancedAttributeVer2(attr::kTintoraSettings, {70, 41, 100, 80, 51, 103, 91, 61, 106, 95}));
+  } else {
+    options->Add(new GTintoraEnhancedAttribute(attr::kTintoraSettings, {70, 41, 80, 51, 91, 61, 95, 98}));
+  }
+  return tree;
 }
 
 void CheckRange(MPersistentObject* tree, int32_t id, int16_t lowest, int16_t highest, const char* what) {
@@ -144,10 +252,18 @@ void CheckRange(MPersistentObject* tree, int32_t id, int16_t lowest, int16_t hig
 }
 
 void WriteSeeds() {
-  for (const std::u16string& words :
-       {std::u16string(u"ON"), std::u16string(u"Custom\n45"), std::u16string(u"65561\n-1\n400"),
-        std::u16string(u"Lightest Color\nYellow\nArial\nTRUE"), std::u16string(u"KALVO_1200_180\nFourUp\nDownThenLeft")}) {
-    fuzz::Bytes bytes = {0};
+  const std::pair<uint8_t, std::u16string> seeds[] = {
+      {0, u"ON"},
+      {0, u"Custom\n45"},
+      {0, u"65561\n-1\n400"},
+      {0, u"Lightest Color\nYellow\nArial\nTRUE"},
+      {0, u"KALVO_1200_180\nFourUp\nDownThenLeft"},
+      {0, u"TRUE\nShortEdge\nB5ISO\nTray1\nHEAVY_GP\nDifferentFirstPage\nUseAlternateSource"},
+      {0, u"Stacker-Stapled\nM5103\nStitching\n2parallel\nNotInstalled\nTray3_500"},
+      {2, u"Manual\nSmooth\n4-Color\nVivid\nMaximum\nNormal\nBest\nDraft\nDark"},
+  };
+  for (const auto& [flags, words] : seeds) {
+    fuzz::Bytes bytes = {flags};
     for (char16_t c : words) {
       bytes.push_back(static_cast<uint8_t>(c));
       bytes.push_back(static_cast<uint8_t>(c >> 8));
@@ -166,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Served& served = TheServed();
   served = Served();
   served.unterminated = (data[0] & 1) != 0;
+  const bool newerColourSettings = (data[0] & 2) != 0;
   served.words.emplace_back();
   for (size_t at = 1; at + 1 < size; at += 2) {
     const auto unit = static_cast<char16_t>(data[at] | data[at + 1] << 8);
@@ -178,13 +295,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GDMCLibrary library(directory);
   if (!library.IsLoaded()) fuzz::Report("the configuration library did not load");
   for (const MakeHandler& make : Handlers()) {
-    std::unique_ptr<GAttributeComposite> tree = dmctest::MakeSettingsTree();
+    std::unique_ptr<GAttributeComposite> tree = MakeTree(newerColourSettings);
     GAttributeComposite changes(attr::kImportedSettings);
     (void)make(library)->Import(tree.get(), &changes);
     CheckRange(tree.get(), attr::kCopies, 1, 32767, "copies out of range");
     CheckRange(tree.get(), attr::kScaleChoice, 25, 400, "scale out of range");
     CheckRange(tree.get(), attr::kDryTime, 1, 10, "drying time code out of range");
     CheckRange(tree.get(), attr::kWMCustomAngle, -359, 359, "custom angle out of range");
+    CheckRange(tree.get(), attr::kWatermarks, 0, 3, "watermark number out of range");
+    CheckRange(tree.get(), attr::kDuplex, 0, 2, "duplex out of range");
     (void)make(library)->Export(tree.get());
   }
   return 0;

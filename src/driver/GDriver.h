@@ -91,6 +91,10 @@ class GDriver {
   virtual int32_t SupportsResolution(int16_t x, int16_t y);
   virtual int32_t PaperIdToMediaCode(uint16_t paperNumber, int16_t& mediaCode);
   virtual int32_t MediaCodeToPaperId(int16_t mediaCode, uint16_t& paperNumber);
+  // The DEVMODE paper number of a media code, the inverse of PaperIdToMediaCode over the
+  // spooler's forms as the derived driver numbers them (form i is paper number i + 1, a
+  // form that is not built in has the code i + 0x4000); 0 when no paper has the code.
+  int32_t MediaCodeToFormPaperId(int16_t mediaCode, uint16_t& paperNumber);
   virtual int16_t GetDefaultMediaForLocale();
   // Gives the custom size the lowest free custom code, drops an earlier size of the same
   // name from the list and appends the new one (the list takes it). 0, with nothing

@@ -314,6 +314,10 @@ int32_t GDriver::MediaCodeToPaperId(int16_t mediaCode, uint16_t& paperNumber) {
   return 1;
 }
 
+int32_t GDriver::MediaCodeToFormPaperId(int16_t mediaCode, uint16_t& paperNumber) {
+  return MediaCodeToPaperId(mediaCode, paperNumber);
+}
+
 int16_t GDriver::GetDefaultMediaForLocale() {
   if (localeMedia_ != 0) return localeMedia_;
   std::unique_ptr<GLocaleInfo> locale(services_->GetLocaleInfo());

@@ -101,6 +101,20 @@ TEST_F(NTFormsTest, PaperNumbersAndMediaCodesMapBothWays) {
   }
 }
 
+TEST_F(NTFormsTest, AFormsPaperNumberLeadsBackToItsMediaCode) {
+  AddUserForm(u"Card", 100000, 150000);
+  const int16_t cardCode = static_cast<int16_t>(0x4000 + kBuiltinForms);
+  for (int16_t code : {int16_t{0x4000}, int16_t{9}, cardCode}) {
+    uint16_t paper = 0;
+    int16_t back = 0;
+    ASSERT_EQ(driver_->MediaCodeToFormPaperId(code, paper), 1) << code;
+    ASSERT_EQ(driver_->PaperIdToMediaCode(paper, back), 1) << code;
+    EXPECT_EQ(back, code);
+  }
+  uint16_t paper = 0;
+  EXPECT_EQ(driver_->MediaCodeToFormPaperId(4001, paper), 0) << "no such size in the model";
+}
+
 TEST_F(NTFormsTest, AModelSizeWithoutPaperNumberFindsAUserFormWithinTheTolerance) {
   // Without its paper-size mapping the model's A4 (code 9, 4960 x 7014 dots at 600 dpi:
   // 209973 x 296926) has no paper number; a user form of its size, within 100 thousandths

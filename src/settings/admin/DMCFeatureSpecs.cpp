@@ -1,5 +1,7 @@
 #include "settings/admin/DMCFeatureSpecs.h"
 
+#include <iterator>
+
 #include "model/attributes/AttributeIds.h"
 
 namespace dmc {
@@ -135,6 +137,55 @@ constexpr DMCValueRow kPrintColorAsGrayOptionsRows[] = {
     {1, u"BlackOnly"}, {0, u"HighQuality"},
 };
 
+constexpr DMCValueRow kDuplexRows[] = {
+    {0, u"FALSE"}, {1, u"ShortEdge"}, {2, u"LongEdge"},
+};
+constexpr DMCValueRow kKZAutoDuplexScalingRows[] = {
+    {1, u"TRUE"}, {0, u"FALSE"},
+};
+constexpr DMCValueRow kUseDiffFirstPageChoiceRows[] = {
+    {0, u"SameFirstPage"}, {1, u"DifferentFirstPage"},
+};
+constexpr DMCValueRow kFitToOtherSizeChoiceRows[] = {
+    {0, u"PrintActualSize"}, {1, u"FitToOtherSize"},
+};
+constexpr DMCValueRow kPrintColorAsGrayRows[] = {
+    {0, u"Disable"}, {1, u"Enable"}, {0, u"FALSE"}, {1, u"TRUE"},
+};
+constexpr DMCValueRow kOutputBinRows[] = {
+    {0, u"Auto"}, {1, u"Top"}, {2, u"Left"}, {14, u"Stacker-Stapled"}, {9, u"Stacker-Stapled"}, {3, u"Stacker-Stapled"},
+    {13, u"Stacker"}, {15, u"Stacker"}, {4, u"Stacker"}, {12, u"StackerFaceDown"}, {11, u"StackerFaceUp"}, {10, u"Booklet"},
+};
+constexpr DMCValueRow kStaplingRows[] = {
+    {0, u"Default"}, {1, u"1parallel"}, {2, u"1diagonal"}, {3, u"2parallel"}, {4, u"3parallel"},
+    {5, u"6parallel"}, {1, u"Stitching"}, {8, u"1parallel"}, {9, u"2parallel"}, {7, u"None"},
+};
+constexpr DMCValueRow kStaplerChoiceRows[] = {
+    {0, u"FALSE"}, {1, u"TRUE"},
+};
+constexpr DMCValueRow kPrintQualityRows[] = {
+    {-2, u"Fast"}, {-1, u"FastNormal"}, {0, u"Normal"}, {1, u"Best"}, {99, u"Custom"},
+};
+constexpr DMCValueRow kWatermarksRows[] = {
+    {0, u"None"}, {1, u"Confidential"}, {2, u"Draft"}, {3, u"Sample"},
+};
+// Row i holds media code i, except B5 (the code of B5ISO) and the rows after the gaps.
+constexpr DMCValueRow kPaperSizeRows[] = {
+    {0, u"UNDEFINED"}, {1, u"LETTER"}, {2, u"LETTER_EXTRA"}, {3, u"LETTER_EXTRA_TRANSVERSE"}, {4, u"LETTER_TRANSVERSE"}, {5, u"LETTER_SMALL"},
+    {6, u"LEGAL"}, {7, u"LEGAL_EXTRA"}, {8, u"ENV_10"}, {9, u"ENV_11"}, {10, u"ENV_12"}, {11, u"ENV_14"},
+    {12, u"ENV_9"}, {13, u"ENV_C5"}, {14, u"ENV_B5"}, {15, u"ENV_DL"}, {16, u"ENV_MONARCH"}, {17, u"EXECUTIVE"},
+    {18, u"FOLIO"}, {19, u"LEDGER"}, {20, u"10X14"}, {21, u"11X17"}, {22, u"A3"}, {23, u"A4"},
+    {24, u"A4_EXTRA"}, {25, u"A4_TRANSVERSE"}, {26, u"A4_SMALL"}, {27, u"A5"}, {28, u"B4"}, {56, u"B5"},
+    {30, u"BSHEET"}, {31, u"CSHEET"}, {32, u"DSHEET"}, {33, u"ESHEET"}, {34, u"NOTE"}, {35, u"QUARTO"},
+    {36, u"STATEMENT"}, {37, u"TABLOID"}, {38, u"TABLOID_EXTRA"}, {39, u"B4_JIS"}, {40, u"B5_JIS"}, {71, u"DBL_JAPANESE_POSTCARD"},
+    {42, u"EXECUTIVE_JIS"}, {43, u"16K"}, {44, u"8K"}, {45, u"11X17_MAX"}, {46, u"A3_OVERSIZE"}, {47, u"INDEX_CARD_3X5"},
+    {48, u"INDEX_CARD_4X6"}, {49, u"INDEX_CARD_5X8"}, {50, u"ENV_A2"}, {51, u"A6_CARD"}, {52, u"ENV_C6"}, {53, u"JISB6"},
+    {54, u"JIS_POSTCARD"}, {55, u"POSTCARD"}, {56, u"B5ISO"}, {57, u"A6"}, {58, u"85x13"}, {59, u"JENV_CHOU3"},
+    {60, u"JENV_CHOU4"}, {61, u"HAGAKI_CARD"}, {62, u"SUPERB"}, {63, u"425_X_6"}, {69, u"JAPANESE_POSTCARD"}, {70, u"DBL_JAPANESE_POSTCARD_ROTATED"},
+    {68, u"12X18"}, {73, u"KZ_GREETING_CARD_ENV"}, {72, u"OfukuHagaki"},
+};
+static_assert(std::size(kPaperSizeRows) == 69);
+
 }  // namespace
 
 const DMCFeatureSpec kKZSymmetricalMargins = {u"printing/KZSymmetricalMargins", u"printing/KZSymmetricalMargins", {attr::kPrintingSettings, 0}, attr::kKZSymmetricalMargins, kKZSymmetricalMarginsRows, Recording::kCopy, Check::kPlain, 254};
@@ -184,5 +235,21 @@ const DMCFeatureSpec kWMShadeLevel = {u"printing/Watermarks/WMShadeLevel", u"pri
 const DMCFeatureSpec kNUpBordersChoice = {u"printing/NUpChoice/NUpBordersChoice", u"printing/NUpChoice/NUpBordersChoice", {attr::kPrintingSettings, 0}, attr::kNUpBordersChoice, kNUpBordersChoiceRows, Recording::kCopy, Check::kPlain, 127};
 const DMCFeatureSpec kNUpPageOrderChoice = {u"printing/NUpChoice/NUpPageOrderChoice", u"printing/NUpChoice/NUpPageOrderChoice", {attr::kPrintingSettings, 0}, attr::kNUpPageOrderChoice, kNUpPageOrderChoiceRows, Recording::kCopy, Check::kPlain, 254};
 const DMCFeatureSpec kPrintColorAsGrayOptions = {u"printing/PrintColorAsGray[TRUE]/PrintColorAsGrayOptions", u"printing/PrintColorAsGray[TRUE]/PrintColorAsGrayOptions", {attr::kPrintingSettings, 0}, attr::kPrintColorAsGrayOptions, kPrintColorAsGrayOptionsRows, Recording::kCopy, Check::kPlain, 254};
+
+const DMCFeatureSpec kDuplex = {u"printing/Duplex", u"printing/Duplex/DuplexEdge", {attr::kPrintingSettings, 0}, attr::kDuplex, kDuplexRows, Recording::kCopy, Check::kPlain, 254};
+const DMCFeatureSpec kKZAutoDuplexScaling = {u"printing/Duplex", u"printing/Duplex/KZAutoDuplexScaling", {attr::kPrintingSettings, 0}, attr::kKZAutoDuplexScaling, kKZAutoDuplexScalingRows, Recording::kCopy, Check::kPlain, 254};
+const DMCFeatureSpec kPaperSize = {u"printing/PaperSize", u"printing/PaperSize", {attr::kPrintingSettings, 0}, attr::kPaperSize, kPaperSizeRows, Recording::kCopy, Check::kPlain, 254};
+const DMCFeatureSpec kTargetSize = {u"printing/FitToOtherSizeChoice/TargetSizeChoice", u"printing/FitToOtherSizeChoice/TargetSizeChoice", {attr::kPrintingSettings, 0}, attr::kTargetSizeChoice, kPaperSizeRows, Recording::kCopy, Check::kPlain, 254};
+const DMCFeatureSpec kFitToOtherSizeChoice = {u"printing/FitToOtherSizeChoice", u"printing/FitToOtherSizeChoice", {attr::kPrintingSettings, 0}, attr::kFitToOtherSizeChoice, kFitToOtherSizeChoiceRows, Recording::kCopy, Check::kPlain, 254};
+const DMCFeatureSpec kUseDiffFirstPageChoice = {u"printing/UseDiffFirstPageChoice", u"printing/UseDiffFirstPageChoice", {attr::kDocumentOptions, 0}, attr::kUseDiffFirstPageChoice, kUseDiffFirstPageChoiceRows, Recording::kCopy, Check::kPlain, 254};
+const DMCFeatureSpec kPrintColorAsGray = {u"printing/PrintColorAsGray", u"printing/PrintColorAsGray", {attr::kDocumentOptions, 0}, attr::kPrintColorAsGray, kPrintColorAsGrayRows, Recording::kNew, Check::kStrict, 254};
+
+const DMCFeatureSpec kOutputBin = {u"printing/OutputBin", u"printing/OutputBin", {attr::kPrintingSettings, 0}, attr::kOutputBin, kOutputBinRows, Recording::kNone, Check::kPlain, 254};
+const DMCFeatureSpec kStapling = {u"printing/StaplerChoice/Stapling", u"printing/StaplerChoice/Stapling", {attr::kPrintingSettings, 0}, attr::kStapling, kStaplingRows, Recording::kCopy, Check::kPlain, 254};
+const DMCFeatureSpec kStaplerChoice = {u"printing/StaplerChoice", u"printing/StaplerChoice", {attr::kPrintingSettings, 0}, attr::kStaplerChoice, kStaplerChoiceRows, Recording::kNew, Check::kPlain, 254};
+
+const DMCFeatureSpec kPrintQuality = {u"printing/PrintQuality", u"printing/PrintQuality", {attr::kPrintingSettings, 0}, attr::kPrintQuality, kPrintQualityRows, Recording::kNew, Check::kPlain, 254};
+
+const DMCFeatureSpec kWatermarks = {u"printing/Watermarks", u"printing/Watermarks", {attr::kDocumentOptions, attr::kSelectedWatermark}, attr::kWatermarks, kWatermarksRows, Recording::kCopy, Check::kStrict, 127};
 
 }  // namespace dmc

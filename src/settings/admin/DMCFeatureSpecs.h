@@ -33,6 +33,24 @@ extern const DMCFeatureSpec kCopies;
 extern const DMCFeatureSpec kOrientation;
 extern const DMCFeatureSpec kEconoMode;
 
+// Duplex printing: the duplex word (with its edge below it for export) and the automatic
+// scaling of duplex pages.
+extern const DMCFeatureSpec kDuplex;
+extern const DMCFeatureSpec kKZAutoDuplexScaling;
+// The paper size, and the same table for the target size of fit-to-other-size.
+extern const DMCFeatureSpec kPaperSize;
+extern const DMCFeatureSpec kTargetSize;
+extern const DMCFeatureSpec kFitToOtherSizeChoice;
+extern const DMCFeatureSpec kUseDiffFirstPageChoice;
+extern const DMCFeatureSpec kPrintColorAsGray;
+
+extern const DMCFeatureSpec kPrintQuality;
+extern const DMCFeatureSpec kWatermarks;
+// Output bins and stapling, refined by the installed output accessory.
+extern const DMCFeatureSpec kOutputBin;
+extern const DMCFeatureSpec kStapling;
+extern const DMCFeatureSpec kStaplerChoice;
+
 // Top-level features of the "physical" context.
 extern const DMCFeatureSpec kManualDuplex;
 extern const DMCFeatureSpec kTray1;

@@ -26,6 +26,10 @@ void GDMCFeature::Record(MPersistentObject* changes, const GValueAttribute& attr
   }
 }
 
+void GDMCFeature::RecordCopy(MPersistentObject* changes, const MPersistentObject& attribute) {
+  if (changes != nullptr) changes->Add(attribute.DeepCopy());
+}
+
 void GDMCFeature::ImportLock(const char16_t* path, int32_t featureId, MPersistentObject* tree, bool exactlyOne,
                              GDMCWideBuffer& buffer) {
   buffer.Refill();

@@ -49,6 +49,8 @@ class GDMCFeature {
   bool ReadWord(const char16_t* path, GDMCWideBuffer& buffer);
   // Adds the change to the list as `how` says; a null list records nothing.
   static void Record(MPersistentObject* changes, const GValueAttribute& attribute, Recording how);
+  // Adds a deep copy of any attribute to the list; a null list records nothing.
+  static void RecordCopy(MPersistentObject* changes, const MPersistentObject& attribute);
   // Marks the feature locked when the library's "lock" attribute of `path` reads TRUE or
   // true: an entry holding `featureId` joins DriverData > LockedFeatures of the tree,
   // unless an equal entry is there already. `exactlyOne` demands the answer 1 of the

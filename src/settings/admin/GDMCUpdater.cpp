@@ -10,17 +10,32 @@
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "settings/admin/GDMCAccessoryTextFeature.h"
 #include "settings/admin/GDMCBookletPrintingChoiceFeature.h"
 #include "settings/admin/GDMCBundlesFeature.h"
 #include "settings/admin/GDMCDriverWorkSpaceSettingFeature.h"
 #include "settings/admin/GDMCDryTimeFeature.h"
+#include "settings/admin/GDMCDuplexFeature.h"
+#include "settings/admin/GDMCFitToOtherSizeChoiceFeature.h"
+#include "settings/admin/GDMCInputBinFeature.h"
+#include "settings/admin/GDMCKZAutoDuplexScalingFeature.h"
+#include "settings/admin/GDMCKZTintoraFeature.h"
+#include "settings/admin/GDMCMediaTypeFeature.h"
 #include "settings/admin/GDMCNUpChoiceFeature.h"
+#include "settings/admin/GDMCOutputBinFeature.h"
+#include "settings/admin/GDMCPaperSizeFeature.h"
+#include "settings/admin/GDMCPrintColorAsGrayFeature.h"
+#include "settings/admin/GDMCPrintQualityFeature.h"
 #include "settings/admin/GDMCResolutionFeature.h"
 #include "settings/admin/GDMCScaleFromLargePaperFeature.h"
 #include "settings/admin/GDMCSpecFeature.h"
+#include "settings/admin/GDMCStaplerChoiceFeature.h"
+#include "settings/admin/GDMCStaplingFeature.h"
 #include "settings/admin/GDMCStraightPaperPathFeature.h"
 #include "settings/admin/GDMCTextAsBlackFeature.h"
 #include "settings/admin/GDMCTray1Feature.h"
+#include "settings/admin/GDMCUseDiffFirstPageChoiceFeature.h"
+#include "settings/admin/GDMCWatermarksFeature.h"
 #include "settings/devmode/GSettingsLookup.h"
 
 namespace {
@@ -43,13 +58,34 @@ std::unique_ptr<GDMCFeature> Make(GDMCLibrary& library, GDriver*) {
   return std::make_unique<Handler>(library);
 }
 
+template <class Handler>
+std::unique_ptr<GDMCFeature> MakeWithDriver(GDMCLibrary& library, GDriver* driver) {
+  return std::make_unique<Handler>(library, driver);
+}
+
 struct HandlerKey {
   const char16_t* key;
   std::unique_ptr<GDMCFeature> (*make)(GDMCLibrary&, GDriver*);
 };
 
-// The keys whose handlers are built; a key missing here has no handler yet and is skipped.
+// The feature keys of the library and their handlers; any other key is skipped.
 constexpr HandlerKey kHandlers[] = {
+    {u"Watermarks", Make<GDMCWatermarksFeature>},
+    {u"KZTintora", Make<GDMCKZTintoraFeature>},
+    {u"PrintQuality", MakeWithDriver<GDMCPrintQualityFeature>},
+    {u"OptionalPaperSources", MakeWithDriver<GDMCOptionalPaperSourcesFeature>},
+    {u"AccessoryOutputBins", MakeWithDriver<GDMCAccessoryOutputBinsFeature>},
+    {u"StaplerChoice", Make<GDMCStaplerChoiceFeature>},
+    {u"Stapling", Make<GDMCStaplingFeature>},
+    {u"OutputBin", Make<GDMCOutputBinFeature>},
+    {u"MediaType", Make<GDMCMediaTypeFeature>},
+    {u"PrintColorAsGray", Make<GDMCPrintColorAsGrayFeature>},
+    {u"InputBin", MakeWithDriver<GDMCInputBinFeature>},
+    {u"PaperSize", MakeWithDriver<GDMCPaperSizeFeature>},
+    {u"Duplex", Make<GDMCDuplexFeature>},
+    {u"FitToOtherSizeChoice", MakeWithDriver<GDMCFitToOtherSizeChoiceFeature>},
+    {u"UseDiffFirstPageChoice", MakeWithDriver<GDMCUseDiffFirstPageChoiceFeature>},
+    {u"KZAutoDuplexScaling", Make<GDMCKZAutoDuplexScalingFeature>},
     {u"ScaleFromLargePaper", Make<GDMCScaleFromLargePaperFeature>},
     {u"DuplexUnit", Make<GDMCDuplexUnitFeature>},
     {u"Memory", Make<GDMCMemoryFeature>},

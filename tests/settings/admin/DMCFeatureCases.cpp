@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/devmode/GSettingsLookup.h"
 
@@ -42,6 +43,17 @@ int32_t DMCFeatureTest::Export(const MakeHandler& make, std::string& exported, c
 int16_t DMCFeatureTest::Recorded(int32_t id) const {
   const GValueAttribute* value = GSettingsLookup::Value(const_cast<GAttributeComposite*>(&changes), id);
   return value == nullptr ? int16_t{-32768} : value->Value();
+}
+
+std::vector<int32_t> DMCFeatureTest::RecordedIds() {
+  std::vector<int32_t> ids;
+  for (MPersistentObject* entry : GSettingsLookup::Children(changes)) ids.push_back(entry->Id());
+  return ids;
+}
+
+std::string DMCFeatureTest::RecordedText(int32_t id) {
+  const GStringAttribute* text = GSettingsLookup::String(&changes, id);
+  return text == nullptr ? "(none)" : std::string(text->Value().Data(), text->Value().Length());
 }
 
 }  // namespace dmctest

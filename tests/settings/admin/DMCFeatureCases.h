@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DMCTestSupport.h"
 #include "model/attributes/AttributeIds.h"
@@ -32,6 +33,10 @@ class DMCFeatureTest : public DMCTest {
                  MPersistentObject* from = nullptr);
   // The number of entries in the change list and the value recorded for `id` (-32768: none).
   int16_t Recorded(int32_t id) const;
+  // The ids of the change list's entries, in order.
+  std::vector<int32_t> RecordedIds();
+  // The text recorded for `id`, or "(none)".
+  std::string RecordedText(int32_t id);
 
   GAttributeComposite changes{attr::kImportedSettings};
 };

@@ -13,6 +13,8 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/media/GPaperHandlingDevice.h"
+#include "model/media/GTray.h"
 #include "pipeline/peripherals/GPeripheralComposite.h"
 #include "pipeline/peripherals/GPrinter.h"
 #include "platform/files/FileSystem.h"
@@ -45,6 +47,21 @@ void TestDriver::SetConfiguration(GAttributeComposite* configuration) {
   printer->SetAttributes(configuration);
   model->Add(printer);
   SetModel(model);
+}
+
+GAttributeComposite* MakePoolConfiguration(const std::vector<TestDevice>& devices) {
+  auto* configuration = new GAttributeComposite(0);
+  auto* pool = new GAttributeComposite(attr::kBinPool);
+  for (const TestDevice& d : devices) {
+    auto* device = new GPaperHandlingDevice(OLCString(d.name), d.type, d.optional, d.installed, 0, 0, 0);
+    auto* trays = new GAttributeComposite(0);
+    for (const auto& [name, number] : d.trays) trays->Add(new GTray(OLCString(name), number, attr::kTray));
+    device->AddConfiguration(1, trays);
+    EXPECT_TRUE(device->SelectConfiguration(1));
+    pool->Add(device);
+  }
+  configuration->Add(pool);
+  return configuration;
 }
 
 void DMCTest::SetUp() {

@@ -5,8 +5,11 @@
 // outlives the updater that unloads it.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DMCSettingsTree.h"
 #include "driver/GDriver.h"
@@ -45,11 +48,29 @@ class TestDriver : public GDriver {
     ++trayBinReloads;
     return 1;
   }
+  int16_t TranslateMediaCode(MPersistentObject*, int16_t mediaCode) override {
+    const auto found = translations.find(mediaCode);
+    return found == translations.end() ? mediaCode : found->second;
+  }
   // The configuration (taken) becomes the printer's attributes.
   void SetConfiguration(GAttributeComposite* configuration);
 
   int trayBinReloads = 0;
+  // The model's size each form code stands for; other codes stay as they are.
+  std::map<int16_t, int16_t> translations;
 };
+
+// A paper-handling device of a test printer's bin pool with its trays (name, number).
+struct TestDevice {
+  const char* name;
+  int32_t type;  // GPaperHandlingDevice::kInputDevice or kOutputDevice
+  int32_t optional;
+  int32_t installed;
+  std::vector<std::pair<const char*, int16_t>> trays;
+};
+
+// A printer configuration whose bin pool holds the devices in order.
+GAttributeComposite* MakePoolConfiguration(const std::vector<TestDevice>& devices);
 
 class DMCTest : public plat::test::SpoolerFixture {
  protected:

@@ -87,7 +87,7 @@ TEST_F(GDMCUpdaterTest, AnImportWalksBothContextsAndKeepsTheBooks) {
             std::string::npos)
       << "the bundle first, then the listed keys";
   EXPECT_EQ(calls.find("DMCSetContext(printing/Bundles)"), std::string::npos) << "a listed Bundles key has no handler";
-  EXPECT_EQ(calls.find("DMCSetContext(printing/MediaType)"), std::string::npos) << "no handler yet";
+  EXPECT_NE(calls.find("DMCSetContext(printing/MediaType)"), std::string::npos);
   EXPECT_EQ(calls.substr(calls.size() - 15), "DMCEndConfig()\n");
 }
 
@@ -166,7 +166,9 @@ TEST_F(GDMCUpdaterTest, TheFactoryExportWalksPhysicalThenPrinting) {
   EXPECT_EQ(ExportDefaults("physical/DuplexUnit=x\nprinting/Copies=x\nprinting/Duplex=x\n"), 1);
   EXPECT_EQ(ExportsIn(Calls()),
             "physical/duplexunit=Installed\n"
-            "printing/Copies=2\n");
+            "printing/Copies=2\n"
+            "printing/Duplex=FALSE\n"
+            "printing/Duplex/KZAutoDuplexScaling=FALSE\n");
   EXPECT_NE(Calls().find("DMCStartExport(Z410 Office,DMC_DRIVER,1)"), std::string::npos);
 
   EXPECT_EQ(ExportDefaults("!refuse-enum\nphysical/DuplexUnit=x\n"), 0);
@@ -245,16 +247,99 @@ TEST_F(GDMCUpdaterTest, TheResolutionFollowsQualityFirstPageAndMedia) {
   }
 }
 
-TEST_F(GDMCUpdaterTest, OnlyTheBuiltFeaturesHaveHandlers) {
+// Every feature key of the library, its context and the path its export writes first.
+struct FeatureKey {
+  const char* context;
+  const char16_t* key;
+  const char* exportPath;
+};
+constexpr FeatureKey kFeatureKeys[] = {
+    {"printing", u"KZTintora", "printing/KZTintora"},
+    {"physical", u"ScaleFromLargePaper", "physical/ScaleFromLargePaper"},
+    {"physical", u"OptionalPaperSources", "physical/OptionalPaperSources"},
+    {"printing", u"MediaType", "printing/MediaType"},
+    {"printing", u"PrintColorAsGray", "printing/PrintColorAsGray"},
+    {"printing", u"InputBin", "printing/InputBin"},
+    {"printing", u"PrintQuality", "printing/PrintQuality"},
+    {"printing", u"PaperSize", "printing/PaperSize"},
+    {"physical", u"DuplexUnit", "physical/duplexunit"},
+    {"printing", u"Duplex", "printing/Duplex"},
+    {"physical", u"Memory", "physical/Memory"},
+    {"physical", u"PrinterHardDisk", "physical/PrinterHardDisk"},
+    {"physical", u"DeviceIsMopier", "physical/DeviceIsMopier"},
+    {"physical", u"DriverWorkSpaceSetting", "physical/DriverWorkSpaceSetting"},
+    {"physical", u"JobRetentionAvailable", "physical/JobRetentionAvailable"},
+    {"physical", u"JobRetention", "physical/JobRetention"},
+    {"physical", u"EnvFeeder", "physical/EnvFeeder"},
+    {"physical", u"AccessoryOutputBins", "physical/AccessoryOutputBins"},
+    {"printing", u"EconoMode", "printing/EconoMode"},
+    {"printing", u"Orientation", "printing/Orientation"},
+    {"printing", u"StaplerChoice", "printing/StaplerChoice"},
+    {"printing", u"Stapling", "printing/StaplerChoice/Stapling"},
+    {"printing", u"OutputBin", "printing/OutputBin"},
+    {"printing", u"Copies", "printing/Copies"},
+    {"printing", u"TextAsBlack", "printing/TextAsBlack"},
+    {"printing", u"NUpChoice", "printing/NUpChoice"},
+    {"printing", u"FitToOtherSizeChoice", "printing/FitToOtherSizeChoice"},
+    {"printing", u"ScalePageChoice", "printing/ScalePageChoice"},
+    {"printing", u"ScaleChoice", "printing/ScaleChoice"},
+    {"printing", u"BookletPrintingChoice", "printing/BookletPrintingChoice"},
+    {"printing", u"TTAsBitmapSetting", "printing/TTAsBitmapSetting"},
+    {"printing", u"BookletTargetSize", "printing/BookletTargetSize"},
+    {"printing", u"Watermarks", "printing/Watermarks"},
+    {"physical", u"BinderUnit", "physical/binderunit"},
+    {"physical", u"ScannerChoice", "physical/ScannerChoice"},
+    {"physical", u"CollationUnit", "physical/CollationUnitSetting"},
+    {"physical", u"MonoChromeChoice", "physical/MonoChromeChoice"},
+    {"printing", u"Resolution", "printing/Resolution"},
+    {"printing", u"EdgeToEdge", "printing/EdgeToEdge"},
+    {"printing", u"JobRetentionModeChoice", "printing/JobRetentionModeChoice"},
+    {"printing", u"RasterizationChoice", "printing/RasterizationChoice"},
+    {"printing", u"MetChoice", "printing/MetChoice"},
+    {"printing", u"RetChoice", "printing/RetChoice"},
+    {"printing", u"PatternScalingChoice", "printing/PatternScalingChoice"},
+    {"printing", u"UseDiffFirstPageChoice", "printing/UseDiffFirstPageChoice"},
+    {"printing", u"BinderChoice", "printing/BindChoice"},
+    {"printing", u"IgnoreCollationChoice", "printing/IgnoreCollationChoice"},
+    {"printing", u"PageOrder", "printing/PageOrder"},
+    {"physical", u"Tray1", "physical/Tray1"},
+    {"physical", u"ManualDuplex", "physical/ManualDuplex"},
+    {"printing", u"StraightPaperPath", "printing/StraightPaperPath"},
+    {"printing", u"DryTime", "printing/DryTime"},
+    {"printing", u"KZEmulateVXMargins", "printing/KZEmulateVXMargins"},
+    {"printing", u"KZSymmetricalMargins", "printing/KZSymmetricalMargins"},
+    {"printing", u"KZAutoDuplexScaling", "printing/Duplex/KZAutoDuplexScaling"},
+};
+static_assert(std::size(kFeatureKeys) == 55);
+
+TEST_F(GDMCUpdaterTest, EveryFeatureKeyAndNothingElseHasAHandler) {
   GDMCLastUpdateCheck check(tree.get(), &driver);
-  for (const char16_t* key : {u"EdgeToEdge", u"ScaleFromLargePaper", u"Copies", u"KZSymmetricalMargins", u"Tray1",
-                              u"Resolution", u"NUpChoice", u"DryTime"}) {
-    EXPECT_NE(check.CreateHandler(key), nullptr) << plat::ToUtf8(key);
+  for (const FeatureKey& feature : kFeatureKeys) {
+    EXPECT_NE(check.CreateHandler(feature.key), nullptr) << plat::ToUtf8(feature.key);
   }
-  for (const char16_t* key : {u"Bundles", u"edgetoedge", u"EdgeToEdge ", u"", u"MediaType", u"PrintQuality",
-                              u"Duplex", u"KZTintora", u"Watermarks", u"NUpBordersChoice"}) {
+  for (const char16_t* key : {u"Bundles", u"edgetoedge", u"EdgeToEdge ", u"", u"NUpBordersChoice", u"WMColor",
+                              u"BackCoverChoice", u"DuplexEdge", u"TargetSizeChoice"}) {
     EXPECT_EQ(check.CreateHandler(key), nullptr) << plat::ToUtf8(key);
   }
+}
+
+TEST_F(GDMCUpdaterTest, AnExportOfTheDefaultsWritesEveryFeatureKey) {
+  MPersistentObject* watermark = tree->FindById(attr::kSelectedWatermark);
+  watermark->Add(new GStringAttribute("", attr::kSelectedWatermarkName));
+  watermark->Add(new GValueAttribute(0, attr::kWatermarks));
+  SetValue(attr::kMemory, 64);
+  SetValue(attr::kDriverWorkSpaceSetting, 10);
+  std::string config;
+  for (const FeatureKey& feature : kFeatureKeys) {
+    config += std::string(feature.context) + "/" + plat::ToUtf8(feature.key) + "=x\n";
+  }
+  EXPECT_EQ(ExportDefaults(config), 1);
+  const std::string exported = ExportsIn(Calls());
+  for (const FeatureKey& feature : kFeatureKeys) {
+    EXPECT_NE(exported.find(std::string(feature.exportPath) + "="), std::string::npos) << feature.exportPath;
+  }
+  EXPECT_EQ(exported.rfind("physical/", 0), 0u);
+  EXPECT_LT(exported.rfind("physical/"), exported.find("printing/")) << "the physical context first";
 }
 
 }  // namespace
