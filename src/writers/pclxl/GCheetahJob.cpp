@@ -10,7 +10,6 @@
 #include "model/core/MAssociationList.h"
 #include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
-#include "model/values/GSelectionString.h"
 #include "pipeline/GOutputChannel.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "pipeline/pjl/PJLJobContext.h"
@@ -223,8 +222,8 @@ void GCheetah::WriteMediaSize(GMedia* media, uint8_t orientation) {
   }
   ++sheetSides_;
   const int16_t code = IsCustomMedia(media->MediaCode()) ? kCustomMediaFirst : media->MediaCode();
-  if (auto* name = dynamic_cast<GSelectionString*>(MapValue(GetAttributes(), attr::kPJLPaperNames, code))) {
-    XLWriteUByteArray(s, Bytes(name->Text()), name->Text().Length());
+  if (const auto name = PJLJobContext::TextOf(MapValue(GetAttributes(), attr::kPJLPaperNames, code))) {
+    XLWriteUByteArray(s, reinterpret_cast<const uint8_t*>(name->data()), static_cast<uint32_t>(name->size()));
     XLWriteAttribute(s, xl::kMediaSize);
     return;
   }

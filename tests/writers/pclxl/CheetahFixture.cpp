@@ -4,7 +4,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
 #include "model/core/MPersistentAssociation.h"
-#include "model/values/GSelectionString.h"
+#include "model/attributes/GStringAttribute.h"
 #include "ol/strings/OLWString.h"
 #include "pipeline/GCommandRef.h"
 #include "pipeline/commands/GDocumentEnd.h"
@@ -55,7 +55,7 @@ void CheetahFixture::AddNumberMap(int32_t id, std::initializer_list<std::pair<in
 void CheetahFixture::AddTextMap(int32_t id, std::initializer_list<std::pair<int16_t, const char*>> entries) {
   auto* map = new MAssociationList(id);
   for (const auto& [key, text] : entries) {
-    map->Add(new MPersistentAssociation(new GValueAttribute(key, 0), new GSelectionString(text, key, 0), 0));
+    map->Add(new MPersistentAssociation(new GValueAttribute(key, 0), new GStringAttribute(text, 0), 0));
   }
   AddAttribute(map);
 }

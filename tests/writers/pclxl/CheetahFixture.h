@@ -35,7 +35,8 @@ class CheetahFixture : public plat::test::WorldTest {
   void SetPage(int32_t id, int16_t value);
   void SetPageMedia(const GMedia& media);
   void AddAttribute(MPersistentObject* attribute);
-  // A map of number keys to (number) values or texts in the writer's attribute set.
+  // A map of number keys to numbers or texts in the writer's attribute set, in the form
+  // the printer models hold them.
   void AddNumberMap(int32_t id, std::initializer_list<std::pair<int16_t, int16_t>> entries);
   void AddTextMap(int32_t id, std::initializer_list<std::pair<int16_t, const char*>> entries);
 
