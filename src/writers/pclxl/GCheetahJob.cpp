@@ -36,6 +36,13 @@ std::optional<int32_t> Number(MPersistentObject* state, int32_t id) {
   return PJLJobContext::NumberOf(state == nullptr ? nullptr : state->FindById(id));
 }
 
+// A setting that must fit an unsigned field of the stream, or nothing: a value out of
+// range is refused rather than cut.
+std::optional<int32_t> InRange(std::optional<int32_t> value, int32_t low, int32_t high) {
+  if (!value || *value < low || *value > high) return std::nullopt;
+  return value;
+}
+
 bool IsCustomMedia(int16_t code) { return code >= kCustomMediaFirst && code <= kCustomMediaLast; }
 
 // The value the attribute-set map associates with the number key, or null.
@@ -69,7 +76,7 @@ void GCheetah::ReadJobSettings(MPersistentObject* job, MPersistentObject* config
   const auto resolution = Number(job, attr::kResolution);
   const auto x = Number(job, attr::kResolutionX);
   const auto y = Number(job, attr::kResolutionY);
-  const bool haveResolution = resolution && x && y && *x > 0 && *y > 0;
+  const bool haveResolution = resolution && InRange(x, 1, 0xFFFF) && InRange(y, 1, 0xFFFF);
   xResolution_ = haveResolution ? static_cast<uint16_t>(*x) : kDefaultResolution;
   yResolution_ = haveResolution ? static_cast<uint16_t>(*y) : kDefaultResolution;
   patternScaling_ = Number(job, attr::kPatternScalingChoice) == 1 ? 1 : 0;
@@ -127,8 +134,12 @@ uint16_t GCheetah::StartDocument(GDocumentStart* command) {
   XLOpenDataSource(s, kDefaultDataSource, kLowByteFirst);
   lastMediaSource_ = -1;
   lastMediaType_ = OLCString();
-  if (const auto gloss = Number(job, attr::kGlossPrintFinish)) XLVendorUnique(s, static_cast<uint8_t>(*gloss));
-  if (const auto overhead = Number(job, attr::kPDLItem932)) Budget().SetFontOverhead(static_cast<uint16_t>(*overhead));
+  if (const auto gloss = InRange(Number(job, attr::kGlossPrintFinish), 0, 0xFF)) {
+    XLVendorUnique(s, static_cast<uint8_t>(*gloss));
+  }
+  if (const auto overhead = InRange(Number(job, attr::kPDLItem932), 0, 0xFFFF)) {
+    Budget().SetFontOverhead(static_cast<uint16_t>(*overhead));
+  }
   sheetSides_ = 0;
   ClearChanged(job);
   SetInDocument();
@@ -206,7 +217,8 @@ void GCheetah::WriteMediaSource(MPersistentObject* page, const GMedia* media) {
   const bool custom = media != nullptr && IsCustomMedia(media->MediaCode());
   if (*bin == lastMediaSource_ && !custom) return;
   lastMediaSource_ = static_cast<int16_t>(*bin);
-  const auto mapped = PJLJobContext::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, lastMediaSource_));
+  const auto mapped =
+      InRange(PJLJobContext::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, lastMediaSource_)), 0, 0xFF);
   XLWriteUByte(stream_.get(), static_cast<uint8_t>(mapped.value_or(0)));
   XLWriteAttribute(stream_.get(), xl::kMediaSource);
 }
@@ -272,7 +284,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
 
 uint16_t GCheetah::EndPage(GPageEnd*) {
   SetInDocument();
-  const auto copies = Number(FindState(kPageStateId), attr::kPageCopies);
+  const auto copies = InRange(Number(FindState(kPageStateId), attr::kPageCopies), 1, 0xFFFF);
   XLEndPage(stream_.get(), static_cast<uint16_t>(copies.value_or(1)));
   XLFlushStream(stream_.get());
   ClearPathState();

@@ -126,6 +126,26 @@ TEST_F(Fixture, MediaSourceIsSentWhenItChangesOrForCustomSizes) {
                    }));
 }
 
+// Settings that do not fit their stream field are refused, not cut.
+TEST_F(Fixture, SettingsOutOfTheirFieldsRangeAreRefused) {
+  AddNumberMap(attr::kPDLTrayMap, {{1, 300}});
+  SetJob(attr::kGlossPrintFinish, 256);
+  SetJob(attr::kResolution, 1);
+  SetJob(attr::kResolutionX, -600);
+  SetJob(attr::kResolutionY, 600);
+  ASSERT_EQ(StartDocument(), 0);
+  SetPage(attr::kInputBin, 1);
+  SetPage(attr::kPageCopies, 0);
+  ASSERT_EQ(StartPage(), 0);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(EndDocument(), 0);
+  const std::string dump = Dump(Read());
+  EXPECT_NE(dump.find("UnitsPerMeasure=u16xy(600,600)"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("VendorUnique"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("BeginPage Orientation=ub(0) MediaSource=ub(0)\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("EndPage PageCopies=u16(1)\n"), std::string::npos) << dump;
+}
+
 TEST_F(Fixture, DuplexChangesWaitForTheFrontOfASheet) {
   AddTextMap(attr::kPJLPaperNames, {{23, "A4"}});
   const GMedia a4("A4", GPoint(4960, 7016), GPoint(0, 0), GPoint(0, 0), 0, 23, 600, 600, attr::kPageMedia, 0,
