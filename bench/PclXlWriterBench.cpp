@@ -70,8 +70,8 @@ void RunPages(benchmark::State& state, const std::vector<GCommandRef>& graphics)
   state.counters["bytes/cmd"] = static_cast<double>(channel.bytes - bytesBefore) / commands;
   state.counters["writes/page"] =
       static_cast<double>(channel.writes - writesBefore) / static_cast<double>(state.iterations());
-  state.counters["ns/cmd"] = benchmark::Counter(commands * 1e-9, benchmark::Counter::kIsRate |
-                                                                     benchmark::Counter::kInvert);
+  // CPU seconds per command (printed with its SI prefix, n for nanoseconds).
+  state.counters["time/cmd"] = benchmark::Counter(commands, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PageOf10000Rectangles(benchmark::State& state) {

@@ -16,7 +16,7 @@
 namespace xltest {
 namespace {
 
-using Fixture = CheetahFixture;
+class CheetahJob : public CheetahFixture {};
 
 std::string OneEmptyPage(CheetahFixture& f) {
   EXPECT_EQ(f.StartDocument(), 0);
@@ -28,7 +28,7 @@ std::string OneEmptyPage(CheetahFixture& f) {
   return parsed.header;
 }
 
-TEST_F(Fixture, AJobIsOneSessionOfPagesOnTheDefaultResolution) {
+TEST_F(CheetahJob, AJobIsOneSessionOfPagesOnTheDefaultResolution) {
   const std::string header = OneEmptyPage(*this);
   EXPECT_EQ(header.rfind(") KZ-PCL XL;2;0;Comment", 0), 0u) << header;
   EXPECT_NE(header.find(" Version 4.2.1.8"), std::string::npos) << header;
@@ -46,13 +46,13 @@ TEST_F(Fixture, AJobIsOneSessionOfPagesOnTheDefaultResolution) {
             "EndSession\n");
 }
 
-TEST_F(Fixture, TheHeaderNamesTheModelAfterItsLastSemicolon) {
+TEST_F(CheetahJob, TheHeaderNamesTheModelAfterItsLastSemicolon) {
   writer->FindState(GPeripheral::kJobStateId)->Add(new GStringAttribute("KZ;Z410 C\"x", attr::kModelName));
   const std::string header = OneEmptyPage(*this);
   EXPECT_EQ(header.substr(header.size() - 10), " ;Z410 C\"x") << header;
 }
 
-TEST_F(Fixture, ProtocolClassComesFromTheModelUnlessTheApplicationAsksFor2) {
+TEST_F(CheetahJob, ProtocolClassComesFromTheModelUnlessTheApplicationAsksFor2) {
   struct Case {
     bool mode;
     bool flag;
@@ -72,7 +72,7 @@ TEST_F(Fixture, ProtocolClassComesFromTheModelUnlessTheApplicationAsksFor2) {
   }
 }
 
-TEST_F(Fixture, JobResolutionAndGlossReachTheSession) {
+TEST_F(CheetahJob, JobResolutionAndGlossReachTheSession) {
   SetJob(attr::kResolution, 1);
   SetJob(attr::kResolutionX, 1200);
   SetJob(attr::kResolutionY, 600);
@@ -85,7 +85,7 @@ TEST_F(Fixture, JobResolutionAndGlossReachTheSession) {
   EXPECT_NE(dump.find("VendorUnique VUExtension=u32(0x6B7A2002) VUAttr1=ub(2)"), std::string::npos) << dump;
 }
 
-TEST_F(Fixture, MediaSourceIsSentWhenItChangesOrForCustomSizes) {
+TEST_F(CheetahJob, MediaSourceIsSentWhenItChangesOrForCustomSizes) {
   AddNumberMap(attr::kPDLTrayMap, {{1, 4}, {2, 5}});
   AddTextMap(attr::kPJLPaperNames, {{23, "A4"}});
   const GMedia a4("A4", GPoint(4960, 7016), GPoint(0, 0), GPoint(0, 0), 0, 23, 600, 600, attr::kPageMedia, 0,
@@ -127,7 +127,7 @@ TEST_F(Fixture, MediaSourceIsSentWhenItChangesOrForCustomSizes) {
 }
 
 // Settings that do not fit their stream field are refused, not cut.
-TEST_F(Fixture, SettingsOutOfTheirFieldsRangeAreRefused) {
+TEST_F(CheetahJob, SettingsOutOfTheirFieldsRangeAreRefused) {
   AddNumberMap(attr::kPDLTrayMap, {{1, 300}});
   SetJob(attr::kGlossPrintFinish, 256);
   SetJob(attr::kResolution, 1);
@@ -146,7 +146,7 @@ TEST_F(Fixture, SettingsOutOfTheirFieldsRangeAreRefused) {
   EXPECT_NE(dump.find("EndPage PageCopies=u16(1)\n"), std::string::npos) << dump;
 }
 
-TEST_F(Fixture, DuplexChangesWaitForTheFrontOfASheet) {
+TEST_F(CheetahJob, DuplexChangesWaitForTheFrontOfASheet) {
   AddTextMap(attr::kPJLPaperNames, {{23, "A4"}});
   const GMedia a4("A4", GPoint(4960, 7016), GPoint(0, 0), GPoint(0, 0), 0, 23, 600, 600, attr::kPageMedia, 0,
                   nullptr, nullptr);
@@ -169,7 +169,7 @@ TEST_F(Fixture, DuplexChangesWaitForTheFrontOfASheet) {
   EXPECT_EQ(modes, (std::vector<std::string>{"DuplexPageMode=ub(1", "-", "-", "-", "DuplexPageMode=ub(0"}));
 }
 
-TEST_F(Fixture, AFailedWriteIsReportedOnceAndSilencesTheWriter) {
+TEST_F(CheetahJob, AFailedWriteIsReportedOnceAndSilencesTheWriter) {
   ASSERT_EQ(StartDocument(), 0);
   ASSERT_EQ(StartPage(), 0);
   channel->writeStatus = 0x77;
@@ -182,7 +182,7 @@ TEST_F(Fixture, AFailedWriteIsReportedOnceAndSilencesTheWriter) {
   EXPECT_EQ(Dump(Bytes()).find("EndSession"), std::string::npos);  // nothing reached the channel after
 }
 
-TEST_F(Fixture, FlushDocumentWritesAFixedCommentBlock) {
+TEST_F(CheetahJob, FlushDocumentWritesAFixedCommentBlock) {
   ASSERT_EQ(StartDocument(), 0);
   XLFlushStream(writer->Stream());
   const size_t before = channel->bytes.size();
@@ -191,7 +191,7 @@ TEST_F(Fixture, FlushDocumentWritesAFixedCommentBlock) {
   EXPECT_EQ(DumpFrom(before), "Comment CommentData=\"" + std::string(120, 'H') + "\"\n");
 }
 
-TEST_F(Fixture, PassThroughDataOfThisWriterGoesOutAsOneBlock) {
+TEST_F(CheetahJob, PassThroughDataOfThisWriterGoesOutAsOneBlock) {
   ASSERT_EQ(StartDocument(), 0);
   ASSERT_EQ(StartPage(), 0);
   const uint8_t data[] = {1, 2, 3};

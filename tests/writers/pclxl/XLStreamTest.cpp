@@ -86,6 +86,8 @@ TEST(XLStreamTest, WritersProduceTheBytesOfTheFormat) {
       {"begin session", [](XLStream* s) { XLBeginSession(s, {600, 600}, 0, 3); },
        {0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x03, 0xF8, 0x8F, 0x41}},
       {"new path", [](XLStream* s) { XLNewPath(s); }, {0x85}},
+      {"exec stream by name", [](XLStream* s) { XLExecStream(s, reinterpret_cast<const uint8_t*>("S"), 1); },
+       {0xC8, 0xC1, 0x01, 0x00, 'S', 0xF8, 0x8B, 0x5E}},
       {"clip to page", [](XLStream* s) { XLSetClipToPage(s); }, {0x69}},
       {"pass through", [&](XLStream* s) { XLPassThrough(s, three, 3); }, {0xBF, 0xFA, 0x03, 0, 0, 0, 9, 8, 7}},
       {"run length 7777", [&](XLStream* s) { XLWriteRunLength(s, 0, run7, 4, &size); }, {0xFD, 0x07}},
