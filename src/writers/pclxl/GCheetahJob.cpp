@@ -276,6 +276,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
     WriteMediaSize(media, orientation);
   }
   XLWriteOperator(s, xl::kBeginPage);
+  WriteColourControl(page);
   XLSetClipMode(s, 0);
   ClearChanged(page);
   SetInPage();

@@ -9,6 +9,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/colour/GTintoraEnhancedAttributeVer2.h"
 #include "pipeline/PipelineFiles.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "writers/pclxl/CheetahFixture.h"
@@ -167,6 +168,26 @@ TEST_F(CheetahJob, DuplexChangesWaitForTheFrontOfASheet) {
   }
   // The change to 1 on the fourth side (the back of the second sheet) waits for the fifth.
   EXPECT_EQ(modes, (std::vector<std::string>{"DuplexPageMode=ub(1", "-", "-", "-", "DuplexPageMode=ub(0"}));
+}
+
+TEST_F(CheetahJob, ThePagesColourSettingsFollowBeginPageAsDeviceValues) {
+  AddNumberMap(attr::kNeutralGraysValueMap, {{1, 11}, {2, 12}, {3, 13}});
+  AddNumberMap(attr::kEdgeControlValueMap, {{1, 4}});
+  auto* settings = new GTintoraEnhancedAttributeVer2(0);
+  for (int32_t type = 0; type < 3; ++type) (void)settings->SetValue(type, 0, static_cast<uint8_t>(type + 1));
+  (void)settings->SetValue(3, 2, 1);
+  writer->FindState(GPeripheral::kPageStateId)->Add(settings);
+  ASSERT_EQ(StartDocument(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(EndDocument(), 0);
+  EXPECT_EQ(PageBody(Dump(Read())),
+            "SetNeutralAxis TextObjects=ub(11) VectorObjects=ub(12) RasterObjects=ub(13)\n"
+            "SetHalftoneMethod TextObjects=ub(0) VectorObjects=ub(0) RasterObjects=ub(0)\n"
+            "SetColorTreatment TextObjects=ub(0) VectorObjects=ub(0) RasterObjects=ub(0)\n"
+            "SetAdaptiveHalftoning AllObjectTypes=ub(1)\n"
+            "SetColorTrapping AllObjectTypes=ub(4)\n"
+            "SetClipMode ClipMode=ub(0)\n");
 }
 
 TEST_F(CheetahJob, AFailedWriteIsReportedOnceAndSilencesTheWriter) {
