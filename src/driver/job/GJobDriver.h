@@ -78,6 +78,7 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   OLWString PortName() const override { return GetPortName(); }
   // The job's downloaded-font database; none after PrepareForReuse until the next binding.
   GFontDatabase* GetFontDatabase() const override;
+  uint32_t GetApplicationFlags() const override { return GDriver::GetApplicationFlags(); }
 
   // --- Job set-up ---
   // Per-job set-up from the settings and the model: rendering mode, pass-through, font

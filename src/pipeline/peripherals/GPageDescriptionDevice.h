@@ -88,6 +88,16 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   void LeavePath() {
     if (pathDepth_ > 0) --pathDepth_;
   }
+  // Leaves every path and forgets that the path is a clip (at a page end or an abort).
+  void ClearPathState() {
+    pathDepth_ = 0;
+    pathIsClip_ = 0;
+  }
+  // Starts the font numbering and use stamps again (when a job is abandoned).
+  void ResetFontCounters() {
+    fontNameCounter_ = 0;
+    useStampCounter_ = 0;
+  }
   // The writers number the fonts they download and stamp each use of one.
   int32_t NextFontName() { return fontNameCounter_++; }
   int32_t NextUseStamp() { return useStampCounter_++; }

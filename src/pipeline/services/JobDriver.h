@@ -30,6 +30,8 @@ class JobDriver {
   virtual OLWString PortName() const { return OLWString(); }
   // The job's downloaded-font database, or null when the driver keeps none.
   virtual GFontDatabase* GetFontDatabase() const { return nullptr; }
+  // The host application's flag bits (the page-description writers read some of them).
+  virtual uint32_t GetApplicationFlags() const { return 0; }
 };
 
 }  // namespace pipeline

@@ -1,0 +1,227 @@
+#include "writers/pclxl/GCheetah.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/attributes/AttributeIds.h"
+#include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
+#include "model/host/DriverVersion.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "pipeline/GCommand.h"
+#include "pipeline/GCommandRef.h"
+#include "pipeline/GOutputChannel.h"
+#include "pipeline/commands/GErrorCommand.h"
+#include "pipeline/pjl/PJLJobContext.h"
+#include "pipeline/services/JobDriver.h"
+#include "writers/pclxl/XLOperators.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GCheetah>, GCheetah::kClassId, "GCheetah");
+
+constexpr uint16_t kDocumentEndClassId = 706;
+constexpr uint16_t kPageEndClassId = 710;
+// Version, field 4, output status, output enabled, the two resolutions, colour output.
+constexpr uint32_t kOwnPartBytes = 4 + 2 + 2 + 4 + 2 + 2 + 4;
+// The channel is asked to pass its bytes on at most once per this many bytes.
+constexpr uint32_t kProgressBytes = 100000;
+constexpr char kNotice[] = "Z410 PCL XL writer";
+
+XLStreamPtr NewStream(XLStreamSink* sink) { return XLCreateStream(GCheetah::kStreamBufferBytes, sink, 0); }
+
+}  // namespace
+
+GCheetah::GCheetah() : stream_(NewStream(this)) {}
+
+GCheetah::GCheetah(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
+                   const int32_t& id, int32_t addOnListId, int32_t addOnType, int32_t addOnMode)
+    : Persistable(name, defaultState, attributes, id, addOnListId, addOnType, addOnMode), stream_(NewStream(this)) {}
+
+GCheetah::GCheetah(const GCheetah& other)
+    : Persistable(other),
+      XLStreamSink(),
+      stream_(NewStream(this)),
+      field4_(other.field4_),
+      outputStatus_(other.outputStatus_),
+      outputEnabled_(other.outputEnabled_),
+      xResolution_(other.xResolution_),
+      yResolution_(other.yResolution_),
+      colourOutput_(other.colourOutput_),
+      patternScaling_(other.patternScaling_),
+      twoBitMode_(other.twoBitMode_),
+      imageCompression_(other.imageCompression_),
+      rasterCompression_(other.rasterCompression_),
+      edgeToEdge_(other.edgeToEdge_),
+      currentX_(other.currentX_),
+      currentY_(other.currentY_),
+      pageCopies_(other.pageCopies_),
+      sheetSides_(other.sheetSides_),
+      duplexEnabled_(other.duplexEnabled_),
+      currentDuplex_(other.currentDuplex_) {}
+
+GCheetah::~GCheetah() = default;
+
+uint32_t GCheetah::StoredSize() const { return GPageDescriptionDevice::StoredSize() + kOwnPartBytes; }
+
+template <class Medium>
+void GCheetah::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, field4_);
+  model::WriteField(medium, outputStatus_);
+  model::WriteField(medium, outputEnabled_);
+  model::WriteField(medium, xResolution_);
+  model::WriteField(medium, yResolution_);
+  model::WriteField(medium, colourOutput_);
+}
+
+// Another version keeps the defaults and the stream made by the constructor; this one
+// starts over with a fresh stream, and takes the values only when all of them arrived.
+template <class Medium>
+void GCheetah::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  stream_ = NewStream(this);
+  (void)GetDeviceFontList();
+  int16_t field4 = 0;
+  uint16_t outputStatus = 0;
+  int32_t outputEnabled = 0;
+  uint16_t xResolution = 0;
+  uint16_t yResolution = 0;
+  int32_t colourOutput = 0;
+  if (!model::ReadField(medium, field4) || !model::ReadField(medium, outputStatus) ||
+      !model::ReadField(medium, outputEnabled) || !model::ReadField(medium, xResolution) ||
+      !model::ReadField(medium, yResolution) || !model::ReadField(medium, colourOutput)) {
+    return;
+  }
+  field4_ = field4;
+  outputStatus_ = outputStatus;
+  outputEnabled_ = outputEnabled;
+  xResolution_ = xResolution;
+  yResolution_ = yResolution;
+  colourOutput_ = colourOutput;
+}
+
+bool GCheetah::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  auto* writer = dynamic_cast<const GCheetah*>(other);
+  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && field4_ == writer->field4_ &&
+         colourOutput_ == writer->colourOutput_ && currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
+}
+
+uint16_t GCheetah::ApplyTo(GPeripheral* peripheral) {
+  return peripheral == nullptr ? 0 : peripheral->SetPCLXLWriter(this);
+}
+
+void GCheetah::PassToChildren(GCommand* command) {
+  GCommandRef held(command);
+  std::vector<GPeripheral*> children;
+  ForEachConfigured([&children](GPeripheral& child) { children.push_back(&child); });
+  for (GPeripheral* child : children) GCommandRef result(child->PutCommand(command));
+}
+
+GCommand* GCheetah::PutCommand(GCommand* command) {
+  if (command == nullptr || !IsEnabled()) return command;
+  GCommandRef held(command);
+  const uint16_t classId = command->ClassId();
+  const bool childrenFirst = classId == kDocumentEndClassId || classId == kPageEndClassId;
+  if (childrenFirst) PassToChildren(command);
+  GCommandRef result(GPeripheral::PutCommand(command));
+  const bool failed = result && result->ClassId() == GErrorCommand::kClassId;
+  if (!childrenFirst && !failed) PassToChildren(command);
+  return result.ReleaseWithoutDelete();
+}
+
+void GCheetah::Reset() {
+  GPeripheralComposite::Reset();
+  sheetSides_ = -1;
+  currentDuplex_ = -1;
+}
+
+void GCheetah::ChildChanged(GPeripheral*) {
+  RebuildAttributeSet();
+  ShareMergedStates();
+  NotifyParents();
+}
+
+uint16_t GCheetah::TakeOutputStatus() {
+  const uint16_t status = outputStatus_;
+  outputStatus_ = 0;
+  return status;
+}
+
+uint32_t GCheetah::Flush(XLStream* stream, uint32_t, const uint8_t* buffer, int32_t count) {
+  if (count <= 0) return 0;
+  GOutputChannel* channel = Channel();
+  if (outputEnabled_ != 0 && channel != nullptr) {
+    uint32_t written = 0;
+    if (const uint16_t status = channel->Write(buffer, static_cast<uint32_t>(count), written); status != 0) {
+      outputEnabled_ = 0;
+      outputStatus_ = status;
+    }
+  }
+  stream->bytesFree = stream->bufferSize;
+  stream->writePointer = stream->buffer.get();
+  if (ReportsProgress() && channel != nullptr) {
+    const uint32_t total = channel->BytesWritten();
+    if (total < kProgressBytes || total - progressMark_ > kProgressBytes) {
+      (void)channel->Flush();  // a failing pass-on shows in the next write
+      progressMark_ = total;
+    }
+  }
+  return outputStatus_;
+}
+
+void GCheetah::GetProtocolClass(uint16_t& major, uint16_t& minor) const {
+  major = 2;
+  minor = 0;
+  MPersistentObject* attributes = GetAttributes();
+  if (attributes == nullptr) return;
+  const auto mode = PJLJobContext::NumberOf(attributes->FindById(attr::kPDLMode));
+  const auto flag = PJLJobContext::NumberOf(attributes->FindById(attr::kPDLModeFlag));
+  const pipeline::JobDriver* driver = GetJobDriver();
+  const uint32_t flags = driver == nullptr ? 0 : driver->GetApplicationFlags();
+  if (!mode || !flag || (flags & kProtocolClass2Flag) != 0) return;
+  major = static_cast<uint16_t>(*mode);
+  minor = static_cast<uint16_t>(*flag);
+}
+
+bool GCheetah::IsProtocolClassAtLeast(uint16_t major, uint16_t minor) const {
+  uint16_t ownMajor = 0;
+  uint16_t ownMinor = 0;
+  GetProtocolClass(ownMajor, ownMinor);
+  return ownMajor != major ? ownMajor > major : ownMinor >= minor;
+}
+
+void GCheetah::WriteSessionHeader(int32_t emptyComment) {
+  uint16_t major = 0;
+  uint16_t minor = 0;
+  GetProtocolClass(major, minor);
+  std::string comment;
+  if (emptyComment == 0) {
+    comment = kNotice;
+    MPersistentObject* jobState = FindState(kJobStateId);
+    const auto model = PJLJobContext::TextOf(jobState == nullptr ? nullptr : jobState->FindById(attr::kModelName));
+    if (model) {
+      const size_t semicolon = model->rfind(';');
+      comment += ' ';
+      if (semicolon != std::string::npos) comment += model->substr(semicolon);
+    } else {
+      uint32_t high = 0;
+      uint32_t low = 0;
+      GetDriverVersion(high, low);
+      char version[64];
+      std::snprintf(version, sizeof version, " Version %u.%u.%u.%u", high >> 16, high & 0xFFFF, low >> 16,
+                    low & 0xFFFF);
+      comment += version;
+    }
+  }
+  XLWriteStreamHeader(stream_.get(), major, minor, comment.data(), static_cast<uint32_t>(comment.size()));
+}
+
+uint16_t GCheetah::RemoveFont(const OLCString& fontName) {
+  XLRemoveFont(stream_.get(), reinterpret_cast<const uint8_t*>(fontName.Data()), fontName.Length());
+  return TakeOutputStatus();
+}
+
+template class PersistablePart<GCheetah, GPageDescriptionDevice>;

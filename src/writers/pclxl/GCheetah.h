@@ -1,0 +1,181 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/core/Persistable.h"
+#include "ol/strings/OLCString.h"
+#include "pipeline/peripherals/GPageDescriptionDevice.h"
+#include "writers/pclxl/XLStream.h"
+
+class GClip;
+class GMedia;
+class GPointListGraphic;
+
+// The PCL XL writer: the page-description device that turns a job's commands into a
+// PCL XL stream. It writes through its own stream (8192 bytes, itself the sink) into the
+// job's output channel. A failing channel write silences the sink; the failure is kept
+// as the output status, which the next job or drawing operation answers once.
+class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XLStreamSink {
+ public:
+  static constexpr uint16_t kClassId = 767;
+  static constexpr uint32_t kVersion = 1;
+  static constexpr int32_t kStreamBufferBytes = 8192;
+  // The application flag that asks for protocol class 2.0 whatever the model says.
+  static constexpr uint32_t kProtocolClass2Flag = 0x2000;
+
+  enum SourceKind : int32_t { kSolidSource = 0, kFixedPattern = 1, kScaledPattern = 2, kNoSource = 3 };
+
+  GCheetah();
+  GCheetah(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes, const int32_t& id,
+           int32_t addOnListId, int32_t addOnType, int32_t addOnMode);
+  GCheetah(const GCheetah& other);
+  GCheetah& operator=(const GCheetah&) = delete;
+  ~GCheetah() override;
+
+  uint32_t StoredSize() const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+  uint16_t ApplyTo(GPeripheral* peripheral) override;
+  // Document and page ends pass through the children first, then run on the writer;
+  // every other command runs on the writer first and reaches the children only when it
+  // succeeded. A failure becomes an error command.
+  [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
+  void Reset() override;
+  void ChildChanged(GPeripheral* child) override;
+
+  // Job and page protocol.
+  uint16_t StartDocument(GDocumentStart* command) override;
+  uint16_t EndDocument(GDocumentEnd* command) override;
+  uint16_t FlushDocument(GCommand* command) override;
+  uint16_t StartPage(GPageStart* command) override;
+  uint16_t EndPage(GPageEnd* command) override;
+  uint16_t AbortJob(GJobAbort* command) override;
+  uint16_t PassThrough(GPassThroughCommand* command) override;
+  int32_t AcceptsPassThrough(const OLCString& data) const override;
+
+  // Drawing.
+  uint16_t DrawArc(GGraphic* graphic) override;
+  uint16_t DrawChord(GGraphic* graphic) override;
+  uint16_t DrawEllipse(GGraphic* graphic) override;
+  uint16_t DrawPie(GGraphic* graphic) override;
+  uint16_t DrawRectangle(GRectangleGraphic* graphic) override;
+  uint16_t DrawRoundRectangle(GGraphic* graphic) override;
+  uint16_t DrawPolygon(GPolygonGraphic* graphic) override;
+  uint16_t DrawPolyline(GGraphic* graphic) override;
+  uint16_t DrawPolylineTo(GGraphic* graphic) override;
+  uint16_t DrawPolyBezier(GPolyBezierGraphic* graphic) override;
+  uint16_t DrawPolyBezierTo(GGraphic* graphic) override;
+  uint16_t DrawPath(GPathGraphic* path) override;
+  uint16_t BeginScanLines(GGraphic* graphic) override;
+  uint16_t DrawScanLine(GGraphic* graphic) override;
+  uint16_t EndScanLines(GGraphic* graphic) override;
+
+  // Graphic state.
+  uint16_t SetBrush(GBrush* attribute) override;
+  uint16_t SetCap(GCap* attribute) override;
+  uint16_t SetClipToPage(GClipToPage* attribute) override;
+  uint16_t SetClipToPath(GClipToPath* attribute) override;
+  uint16_t SetClipToRectangle(GClipToRectangle* attribute) override;
+  uint16_t SetClipToSingleRectangle(GClipToSingleRectangle* attribute) override;
+  uint16_t SetColorMap(GColorMap* attribute) override;
+  uint16_t SetDashedPen(GDashedPen* attribute) override;
+  uint16_t SetFillMode(GFillMode* attribute) override;
+  uint16_t SetHalftone(GHalftone* attribute) override;
+  uint16_t SetJoint(GJoint* attribute) override;
+  uint16_t SetMiterJoint(GMiterJoint* attribute) override;
+  uint16_t SetNoBrush(GNoBrush* attribute) override;
+  uint16_t SetNoPen(GNoPen* attribute) override;
+  uint16_t SetPen(GPen* attribute) override;
+  uint16_t SetRasterOperation(GRasterOperation* attribute) override;
+  uint16_t SetValueAttribute(GValueAttribute* attribute) override;
+  uint16_t SetStringAttribute(GStringAttribute* attribute) override;
+  uint16_t SetEnumAttribute(GEnumAttribute* attribute) override;
+  uint16_t SetRangeAttribute(GRangeAttribute* attribute) override;
+  uint16_t SetTransform(GTransformAttribute* attribute) override;
+  uint16_t RemoveFont(const OLCString& fontName) override;
+  uint16_t SetPenPaint(GPaint* paint) override;
+  uint16_t SetPenColor(GColorPaint* paint) override;
+  uint16_t SetBrushPaint(GPaint* paint) override;
+  uint16_t SetBrushColor(GColorPaint* paint) override;
+
+  // The stream header with the protocol class and, unless emptyComment, the notice and
+  // the model name (or the driver version).
+  virtual void WriteSessionHeader(int32_t emptyComment);
+  // PDLMode and PDLModeFlag of the attribute set, unless the job's application asks
+  // for class 2.0 (kProtocolClass2Flag); 2.0 without both.
+  virtual void GetProtocolClass(uint16_t& major, uint16_t& minor) const;
+  virtual bool IsProtocolClassAtLeast(uint16_t major, uint16_t minor) const;
+
+  // The stream's sink: sends the buffer to the channel while output is enabled and
+  // empties the stream whether or not it went out.
+  uint32_t Flush(XLStream* stream, uint32_t userValue, const uint8_t* buffer, int32_t count) override;
+
+  XLStream* Stream() const { return stream_.get(); }
+  uint16_t XResolution() const { return xResolution_; }
+  uint16_t YResolution() const { return yResolution_; }
+  bool ColourOutput() const { return colourOutput_ != 0; }
+  bool OutputEnabled() const { return outputEnabled_ != 0; }
+  int16_t CurrentX() const { return currentX_; }
+  int16_t CurrentY() const { return currentY_; }
+  int16_t SheetSides() const { return sheetSides_; }
+  int16_t CurrentDuplex() const { return currentDuplex_; }
+
+ private:
+  friend class PersistablePart<GCheetah, GPageDescriptionDevice>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+
+  // The output status, cleared.
+  uint16_t TakeOutputStatus();
+  void ReadJobSettings(MPersistentObject* jobState, MPersistentObject* configuration);
+  uint16_t WriteExtensionLines();
+  void PassToChildren(GCommand* command);
+  void ApplyPageTransform();
+  void WritePageDuplex(MPersistentObject* pageState, MPersistentObject* configuration);
+  void WriteMediaSource(MPersistentObject* pageState, const GMedia* media);
+  void WriteMediaSize(GMedia* media, uint8_t orientation);
+  void WriteColourControl(MPersistentObject* pageState);
+
+  // Drawing helpers.
+  void BeginFigure();
+  void EndFigure();
+  void PaintPath();
+  bool NeedsTransparencyBracket(bool brushOnly) const;
+  void OpenTransparency(bool brushOnly);
+  void CloseTransparency(bool brushOnly);
+  void MoveTo(int16_t x, int16_t y);
+  void WriteLineRuns(const GPointListGraphic& graphic, uint32_t first);
+  void WriteBezierRuns(const GPointListGraphic& graphic);
+  uint8_t ClipRegionAndMode(const GClip& clip);
+  uint16_t SetSourceColor(GColorPaint* paint, bool pen);
+  uint16_t SetSourcePattern(GPaint* paint, bool pen);
+
+  XLStreamPtr stream_;
+  int32_t transparent_ = 0;
+  int32_t penKind_ = kSolidSource;
+  int32_t brushKind_ = kSolidSource;
+  int16_t field4_ = 1;
+  GMedia* currentMedia_ = nullptr;
+  uint16_t outputStatus_ = 0;
+  int32_t outputEnabled_ = 1;
+  uint16_t xResolution_ = 0;
+  uint16_t yResolution_ = 0;
+  int32_t colourOutput_ = 0;
+  int32_t patternScaling_ = 1;
+  int32_t twoBitMode_ = 0;
+  uint16_t imageCompression_ = 1;
+  uint16_t rasterCompression_ = 0;
+  int32_t edgeToEdge_ = 0;
+  int16_t currentX_ = 0;
+  int16_t currentY_ = 0;
+  int16_t pageCopies_ = 1;
+  int16_t lastMediaSource_ = 0;
+  OLCString lastMediaType_;
+  uint32_t progressMark_ = 0;
+  int16_t sheetSides_ = -1;
+  int32_t duplexEnabled_ = 1;
+  int16_t currentDuplex_ = -1;
+};
+
+extern template class PersistablePart<GCheetah, GPageDescriptionDevice>;

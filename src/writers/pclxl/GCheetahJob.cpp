@@ -1,0 +1,323 @@
+// The job, session and page protocol of the PCL XL writer.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MAssociationList.h"
+#include "model/graphics/GTransformAttribute.h"
+#include "model/media/GMedia.h"
+#include "pipeline/GOutputChannel.h"
+#include "pipeline/commands/GPassThroughCommand.h"
+#include "pipeline/pjl/PJLJobContext.h"
+#include "pipeline/services/JobDriver.h"
+#include "writers/pclxl/GCheetah.h"
+#include "writers/pclxl/XLOperators.h"
+#include "writers/pclxl/XLTables.h"
+#include "writers/pclxl/XLVendorUnique.h"
+
+namespace {
+
+constexpr uint16_t kDefaultResolution = 600;
+constexpr uint8_t kInch = 0;
+constexpr uint8_t kErrorsToBackChannelAndPage = 3;
+constexpr uint8_t kDefaultDataSource = 0;
+constexpr uint8_t kLowByteFirst = 1;
+constexpr int16_t kCustomMediaFirst = 0x4000;
+constexpr int16_t kCustomMediaLast = 0x43E7;
+// The Comment operator that FlushDocument writes: 120 letters H as its data, the array
+// length given as a ubyte.
+constexpr uint32_t kFillerLetters = 120;
+
+std::optional<int32_t> Number(MPersistentObject* state, int32_t id) {
+  return PJLJobContext::NumberOf(state == nullptr ? nullptr : state->FindById(id));
+}
+
+// A setting that must fit an unsigned field of the stream, or nothing: a value out of
+// range is refused rather than cut.
+std::optional<int32_t> InRange(std::optional<int32_t> value, int32_t low, int32_t high) {
+  if (!value || *value < low || *value > high) return std::nullopt;
+  return value;
+}
+
+bool IsCustomMedia(int16_t code) { return code >= kCustomMediaFirst && code <= kCustomMediaLast; }
+
+// The value the attribute-set map associates with the number key, or null.
+MPersistentObject* MapValue(MPersistentObject* attributes, int32_t mapId, int16_t key) {
+  auto* map = attributes == nullptr ? nullptr : dynamic_cast<MAssociationList*>(attributes->FindById(mapId));
+  if (map == nullptr) return nullptr;
+  const GValueAttribute probe(key, 0);
+  return map->ValueOf(&probe);
+}
+
+uint8_t OrientationCode(std::optional<int32_t> degrees) {
+  switch (degrees.value_or(0)) {
+    case 90: return 1;
+    case 180: return 2;
+    case 270: return 3;
+    default: return 0;
+  }
+}
+
+void ClearChanged(MPersistentObject* state) {
+  if (auto* composite = dynamic_cast<GAttributeComposite*>(state)) composite->ClearAllChanged();
+}
+
+const uint8_t* Bytes(const OLCString& text) { return reinterpret_cast<const uint8_t*>(text.Data()); }
+
+}  // namespace
+
+void GCheetah::ReadJobSettings(MPersistentObject* job, MPersistentObject* configuration) {
+  if (const auto gray = Number(job, attr::kPrintColorAsGray)) colourOutput_ = *gray == 0 ? 1 : 0;
+  if (const auto edge = Number(job, attr::kEdgeToEdge)) edgeToEdge_ = *edge == 1 ? 1 : 0;
+  const auto resolution = Number(job, attr::kResolution);
+  const auto x = Number(job, attr::kResolutionX);
+  const auto y = Number(job, attr::kResolutionY);
+  const bool haveResolution = resolution && InRange(x, 1, 0xFFFF) && InRange(y, 1, 0xFFFF);
+  xResolution_ = haveResolution ? static_cast<uint16_t>(*x) : kDefaultResolution;
+  yResolution_ = haveResolution ? static_cast<uint16_t>(*y) : kDefaultResolution;
+  patternScaling_ = Number(job, attr::kPatternScalingChoice) == 1 ? 1 : 0;
+  if (Number(job, attr::kBitsPerPixel) == 2) twoBitMode_ = 1;
+  if (const auto debug = Number(job, attr::kDebugCompression)) imageCompression_ = static_cast<uint16_t>(*debug);
+  currentDuplex_ = static_cast<int16_t>(Number(job, attr::kDuplex).value_or(0));
+  const auto choice = Number(job, attr::kRasterCompression);
+  if (!choice) return;
+  rasterCompression_ = static_cast<uint16_t>(*choice);
+  const int32_t item1012 = Number(job, attr::kPDLItem1012).value_or(3);
+  switch (*choice) {
+    case 0:
+      if (item1012 == 1 || item1012 == 2) imageCompression_ = 0x200;
+      else if (item1012 == 3) imageCompression_ = 4;
+      break;
+    case 1:
+      imageCompression_ = configuration != nullptr && configuration->FindById(attr::kPDLItem1023) != nullptr ? 0 : 4;
+      break;
+    case 2:
+      imageCompression_ = 0x200;
+      break;
+    default:
+      break;
+  }
+}
+
+// Each of the extension lines goes to the channel as it stands, after what the stream
+// holds.
+uint16_t GCheetah::WriteExtensionLines() {
+  MPersistentObject* job = FindState(kJobStateId);
+  if (job == nullptr || job->FindById(attr::kExtensionPDLLines) == nullptr) return 0;
+  XLFlushStream(stream_.get());
+  PJLJobContext context;
+  context.jobState = job;
+  for (const std::string& line : context.TextList(attr::kExtensionPDLLines)) {
+    uint32_t written = 0;
+    if (Channel() == nullptr || outputEnabled_ == 0) break;
+    if (const uint16_t status = Channel()->Write(line.data(), static_cast<uint32_t>(line.size()), written);
+        status != 0) {
+      outputEnabled_ = 0;
+      outputStatus_ = status;
+    }
+  }
+  return 0;
+}
+
+uint16_t GCheetah::StartDocument(GDocumentStart* command) {
+  if (const uint16_t status = GPageDescriptionDevice::StartDocument(command); status != 0) return status;
+  XLStream* s = stream_.get();
+  WriteSessionHeader(0);
+  MPersistentObject* job = FindState(kJobStateId);
+  pipeline::JobDriver* driver = GetJobDriver();
+  ReadJobSettings(job, driver == nullptr ? nullptr : driver->GetConfiguration());
+  XLBeginSession(s, {xResolution_, yResolution_}, kInch, kErrorsToBackChannelAndPage);
+  XLOpenDataSource(s, kDefaultDataSource, kLowByteFirst);
+  lastMediaSource_ = -1;
+  lastMediaType_ = OLCString();
+  if (const auto gloss = InRange(Number(job, attr::kGlossPrintFinish), 0, 0xFF)) {
+    XLVendorUnique(s, static_cast<uint8_t>(*gloss));
+  }
+  if (const auto overhead = InRange(Number(job, attr::kPDLItem932), 0, 0xFFFF)) {
+    Budget().SetFontOverhead(static_cast<uint16_t>(*overhead));
+  }
+  sheetSides_ = 0;
+  ClearChanged(job);
+  SetInDocument();
+  WriteExtensionLines();
+  return TakeOutputStatus();
+}
+
+uint16_t GCheetah::EndDocument(GDocumentEnd*) {
+  WriteExtensionLines();
+  SetIdle();
+  XLCloseDataSource(stream_.get());
+  XLEndSession(stream_.get());
+  XLFlushStream(stream_.get());
+  SetDocumentOpen(false);
+  uint16_t status = TakeOutputStatus();
+  if (OwnsChannel()) {
+    if (const uint16_t closed = EndOwnedChannel(false); closed != 0) status = closed;
+  }
+  return status;
+}
+
+uint16_t GCheetah::FlushDocument(GCommand*) {
+  uint8_t block[3 + kFillerLetters + 3];
+  block[0] = 0xC8;  // ubyte array
+  block[1] = 0xC0;  // of a ubyte length
+  block[2] = kFillerLetters;
+  std::fill(block + 3, block + 3 + kFillerLetters, 'H');
+  block[3 + kFillerLetters] = 0xF8;
+  block[4 + kFillerLetters] = xl::kCommentData;
+  block[5 + kFillerLetters] = xl::kComment;
+  XLWriteBytes(stream_.get(), block, sizeof block);
+  XLFlushStream(stream_.get());
+  const uint16_t status = TakeOutputStatus();
+  if (status != 0 || Channel() == nullptr) return status;
+  return Channel()->PageBreak();
+}
+
+void GCheetah::ApplyPageTransform() {
+  MPersistentObject* current = GetCurrentState();
+  MPersistentObject* defaults = GetDefaultState();
+  MPersistentObject* graphic = defaults == nullptr ? nullptr : defaults->FindById(kGraphicStateId);
+  if (graphic != nullptr && current != nullptr) {
+    current->Add(graphic->DeepCopy());
+    ClearCachedStates();
+    ChildChanged(this);
+  }
+  MPersistentObject* page = FindState(kPageStateId);
+  MPersistentObject* transform = page == nullptr ? nullptr : page->FindByClassId(GTransformAttribute::kClassId);
+  auto* graphicState = dynamic_cast<GAttribute*>(FindState(kGraphicStateId));
+  if (transform == nullptr || graphicState == nullptr) return;
+  auto* copy = static_cast<GAttribute*>(transform->DeepCopy());
+  copy->SetChanged(1);
+  graphicState->AssignFrom(copy);
+  delete copy;
+}
+
+void GCheetah::WritePageDuplex(MPersistentObject* page, MPersistentObject* configuration) {
+  if (duplexEnabled_ == 0 || Number(configuration, attr::kManualDuplex).value_or(0) != 0) return;
+  const auto duplex = Number(page, attr::kDuplex);
+  if (!duplex || *duplex == currentDuplex_ || (*duplex != 0 && sheetSides_ % 2 != 0)) return;
+  currentDuplex_ = static_cast<int16_t>(*duplex);
+  XLStream* s = stream_.get();
+  if (*duplex == 1 || *duplex == 2) {
+    XLWriteUByte(s, *duplex == 1 ? 0 : 1);
+    XLWriteAttribute(s, xl::kDuplexPageMode);
+  } else {
+    XLWriteUByte(s, 0);
+    XLWriteAttribute(s, xl::kSimplexPageMode);
+  }
+}
+
+void GCheetah::WriteMediaSource(MPersistentObject* page, const GMedia* media) {
+  const auto bin = Number(page, attr::kInputBin);
+  if (!bin) return;
+  const bool custom = media != nullptr && IsCustomMedia(media->MediaCode());
+  if (*bin == lastMediaSource_ && !custom) return;
+  lastMediaSource_ = static_cast<int16_t>(*bin);
+  const auto mapped =
+      InRange(PJLJobContext::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, lastMediaSource_)), 0, 0xFF);
+  XLWriteUByte(stream_.get(), static_cast<uint8_t>(mapped.value_or(0)));
+  XLWriteAttribute(stream_.get(), xl::kMediaSource);
+}
+
+void GCheetah::WriteMediaSize(GMedia* media, uint8_t orientation) {
+  XLStream* s = stream_.get();
+  currentMedia_ = media;
+  const OLCString& type = media->MediaType();
+  if (type.Length() != 0 && !(type == lastMediaType_)) {
+    XLWriteUByteArray(s, Bytes(type), type.Length());
+    XLWriteAttribute(s, xl::kMediaType);
+    lastMediaType_ = type;
+  }
+  ++sheetSides_;
+  const int16_t code = IsCustomMedia(media->MediaCode()) ? kCustomMediaFirst : media->MediaCode();
+  if (const auto name = PJLJobContext::TextOf(MapValue(GetAttributes(), attr::kPJLPaperNames, code))) {
+    XLWriteUByteArray(s, reinterpret_cast<const uint8_t*>(name->data()), static_cast<uint32_t>(name->size()));
+    XLWriteAttribute(s, xl::kMediaSize);
+    return;
+  }
+  // A media without a resolution has no size in inches: nothing is divided by zero.
+  if (media->XResolution() == 0 || media->YResolution() == 0) return;
+  const float width = static_cast<float>(media->Size().x) / media->XResolution();
+  const float height = static_cast<float>(media->Size().y) / media->YResolution();
+  const bool landscape = orientation == 1 || orientation == 3;
+  XLWriteReal32XY(s, landscape ? height : width, landscape ? width : height);
+  XLWriteAttribute(s, xl::kCustomMediaSize);
+  XLWriteUByte(s, kInch);
+  XLWriteAttribute(s, xl::kCustomMediaSizeUnits);
+  if (currentDuplex_ != 0 && sheetSides_ % 2 == 0) ++sheetSides_;
+}
+
+uint16_t GCheetah::StartPage(GPageStart* command) {
+  if (const uint16_t status = GPageDescriptionDevice::StartPage(command); status != 0) return status;
+  if (GOutputChannel* channel = Channel()) {
+    if (sheetSides_ != 0) {
+      if (const uint16_t status = channel->PageBreak(); status != 0) return status;
+    }
+    if (const uint16_t status = channel->StartPage(); status != 0) return status;
+  }
+  ApplyPageTransform();
+  XLStream* s = stream_.get();
+  MPersistentObject* page = FindState(kPageStateId);
+  if (const auto copies = Number(page, attr::kPageCopies)) pageCopies_ = static_cast<int16_t>(*copies);
+  const uint8_t orientation = OrientationCode(Number(page, attr::kOrientation));
+  XLWriteUByte(s, orientation);
+  XLWriteAttribute(s, xl::kOrientation);
+  if (currentDuplex_ == 0 && sheetSides_ % 2 != 0) ++sheetSides_;
+  pipeline::JobDriver* driver = GetJobDriver();
+  WritePageDuplex(page, driver == nullptr ? nullptr : driver->GetConfiguration());
+  auto* media = dynamic_cast<GMedia*>(page == nullptr ? nullptr : page->FindById(attr::kPageMedia));
+  WriteMediaSource(page, media);
+  MPersistentObject* attributes = GetAttributes();
+  if (media != nullptr && attributes != nullptr && attributes->FindById(attr::kPJLPaperNames) != nullptr) {
+    WriteMediaSize(media, orientation);
+  }
+  XLWriteOperator(s, xl::kBeginPage);
+  WriteColourControl(page);
+  XLSetClipMode(s, 0);
+  ClearChanged(page);
+  SetInPage();
+  return TakeOutputStatus();
+}
+
+uint16_t GCheetah::EndPage(GPageEnd*) {
+  SetInDocument();
+  const auto copies = InRange(Number(FindState(kPageStateId), attr::kPageCopies), 1, 0xFFFF);
+  XLEndPage(stream_.get(), static_cast<uint16_t>(copies.value_or(1)));
+  XLFlushStream(stream_.get());
+  ClearPathState();
+  currentMedia_ = nullptr;
+  return TakeOutputStatus();
+}
+
+uint16_t GCheetah::AbortJob(GJobAbort* command) {
+  SetIdle();
+  if (IsDocumentOpen()) {
+    XLCloseDataSource(stream_.get());
+    XLEndSession(stream_.get());
+    XLFlushStream(stream_.get());
+    ClearPathState();
+    SetDocumentOpen(false);
+    SetInScanLines(false);
+    ResetFontCounters();
+  }
+  (void)GPeripheralComposite::AbortJob(command);
+  return TakeOutputStatus();
+}
+
+uint16_t GCheetah::PassThrough(GPassThroughCommand* command) {
+  if (command == nullptr || command->Kind() != kClassId) return 0;
+  XLFlushStream(stream_.get());
+  XLPassThrough(stream_.get(), command->Data(), command->Length());
+  return 0;
+}
+
+int32_t GCheetah::AcceptsPassThrough(const OLCString& data) const {
+  MPersistentObject* attributes = GetAttributes();
+  if (Number(attributes, attr::kPDLItem1130) == 1) return IsProtocolClassAtLeast(3, 0) ? 1 : 0;
+  const std::string text(data.Data(), data.Length());
+  return text.find('!') != std::string::npos ? 1 : 0;
+}
