@@ -29,6 +29,7 @@
 #include "writers/WriterClassIds.h"
 #include "ui/controls/rules/RuleReasons.h"
 #include "ui/controls/tips/GFeatureTipFeature.h"
+#include "ui/utilities/ControlBitmaps.h"
 
 namespace winnt40test {
 namespace {
@@ -434,6 +435,13 @@ TEST_F(OptionConflictRulesTest, TipsExplainTheirReasonAndHideWithoutPermission) 
     EXPECT_EQ(Boxes().Shown()[0].caption, u"Feature Tip");
     EXPECT_EQ(Boxes().Shown()[0].type, MB_OK | MB_ICONINFORMATION);
     EXPECT_FALSE(sheet.TipShown(kFinishing, kQuicksetSaveTip));
+    // Both styles' images, normal and pressed, are in the resource module.
+    for (UINT bitmap : {11280u, 11281u, 11282u, 11283u}) {
+      RECT bounds{};
+      GetBitmapRect(bitmap, bounds);
+      EXPECT_EQ(bounds.right, 25) << bitmap;
+      EXPECT_EQ(bounds.bottom, 19) << bitmap;
+    }
   });
   Play(locked,
        [&](OpenSheet& sheet) {
