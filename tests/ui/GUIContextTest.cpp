@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "UITestSheet.h"
 #include "model/attributes/AttributeIds.h"
@@ -12,6 +13,8 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/media/GMedia.h"
 #include "model/media/GMediaPool.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/World.h"
 #include "ui/context/GSheetActions.h"
 #include "support/WorldTest.h"
 #include "ui/context/GUIContext.h"
@@ -136,6 +139,26 @@ TEST_F(GUIContextTest, ARuleThatNeverSettlesStopsAfter101Rounds) {
   // What the 101st round queued is dropped: a new propagation has nothing to do.
   context_.PropagateChanges(0);
   EXPECT_EQ(rule.applies, 101);
+}
+
+// A forced propagation with nothing the user changed (a page shown) asks no question and
+// resolves as OK would; one that ends a user's change (the sheet was dirty) still asks.
+TEST_F(GUIContextTest, OnlyAForcedPropagationWithoutAUserChangeIsSilent) {
+  std::vector<bool> answers;
+  AddRule([&](ScriptedRule& self, const GChangeList&, int) { answers.push_back(self.ConfirmConflict(5102)); });
+  auto& boxes = plat::Current<plat::MessageBoxLog>();
+  context_.PropagateChanges(1);
+  EXPECT_EQ(answers, std::vector<bool>{true});
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  context_.BeginChange(nullptr);
+  ASSERT_EQ(context_.SettingsView().SetValue(kCopiesId, 4), 1);
+  boxes.Expect(IDCANCEL);
+  context_.PropagateChanges(1);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].type, MB_OKCANCEL | MB_ICONINFORMATION);
+  EXPECT_EQ(answers.back(), false);
+  EXPECT_EQ(sheet_.Value(kCopiesId), 1);  // undone
 }
 
 TEST_F(GUIContextTest, NestedPropagationReturnsAndTheRunningLoopTakesItsChanges) {

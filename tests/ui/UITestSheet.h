@@ -40,6 +40,7 @@ class TestSheet : public GUISheetLink {
   GResourceMappingList* SourceMappings() override { return sourceMappings; }
   int32_t FindMediaForSettings(MPersistentObject*, int16_t) override { return 0; }
   int32_t LoadTrayBinMaps(MPersistentObject*) override { return 1; }
+  GDriver* Driver() override { return nullptr; }
   HINSTANCE ResourceModule() override { return nullptr; }
   void OnPageMessage(HWND, UINT message, WPARAM, LPARAM) override { hookMessages.push_back(message); }
 

@@ -1,6 +1,7 @@
 #include "model/media/GFormToTrayDatabase.h"
 
-#include <unordered_set>
+#include <set>
+#include <utility>
 
 #include "model/core/ChildWalk.h"
 #include "model/core/FieldPersistence.h"
@@ -17,12 +18,14 @@ const GFormToTrayAssociation* AsAssociation(const MPersistentObject* object) {
   return dynamic_cast<const GFormToTrayAssociation*>(object);
 }
 
-// Stored associations are taken only when every child is one and no form appears twice.
+// Stored associations are taken only when every child is one and no form sits twice in
+// one tray. (Kept by form, a tray may hold several forms; kept by tray, a form may sit in
+// several trays.)
 bool IsAssociationList(const MCountedPtrVector& children) {
-  std::unordered_set<uint16_t> forms;
+  std::set<std::pair<uint16_t, uint16_t>> placed;
   for (int32_t i = 0; i < children.Count(); ++i) {
     const GFormToTrayAssociation* association = AsAssociation(children.At(i)->Target());
-    if (association == nullptr || !forms.insert(association->FormId()).second) return false;
+    if (association == nullptr || !placed.insert({association->FormId(), association->TrayId()}).second) return false;
   }
   return true;
 }
@@ -118,6 +121,53 @@ void GFormToTrayDatabase::RemoveForm(uint16_t formId) {
 }
 
 void GFormToTrayDatabase::Clear() { associations_.RemoveAll(); }
+
+void GFormToTrayDatabase::AssignToTray(uint16_t tray, uint16_t formId, uint16_t mediaTypeId) {
+  RemoveTrayAssignment(tray);
+  associations_.Children().Append(GCountedPtr(new GFormToTrayAssociation(formId, tray, mediaTypeId)));
+}
+
+void GFormToTrayDatabase::RemoveTrayAssignment(uint16_t tray) {
+  MCountedPtrVector& children = associations_.Children();
+  for (int32_t i = 0; i < children.Count(); ++i) {
+    const GFormToTrayAssociation* association = AsAssociation(children.At(i)->Target());
+    if (association != nullptr && association->TrayId() == tray) {
+      children.RemoveAt(i);
+      return;
+    }
+  }
+}
+
+uint16_t GFormToTrayDatabase::FormAssignedToTray(uint16_t tray) const {
+  const GFormToTrayAssociation* association = FindByTray(tray);
+  return association == nullptr ? kDefaultForm : association->FormId();
+}
+
+void GFormToTrayDatabase::ListAssignedTrays(std::vector<uint16_t>& trays) const {
+  const MCountedPtrVector& children = associations_.Children();
+  for (int32_t i = 0; i < children.Count(); ++i) {
+    const GFormToTrayAssociation* association = AsAssociation(children.At(i)->Target());
+    if (association != nullptr) trays.push_back(association->TrayId());
+  }
+}
+
+uint16_t GFormToTrayDatabase::FirstNonDefaultForm() const {
+  const GFormToTrayAssociation* association =
+      FirstAssociation([&](const GFormToTrayAssociation& a) { return a.FormId() != kDefaultForm; });
+  return association == nullptr ? kDefaultForm : association->FormId();
+}
+
+bool GFormToTrayDatabase::HasFormWithMediaType(uint16_t formId, uint16_t mediaTypeId) const {
+  return FirstAssociation([&](const GFormToTrayAssociation& a) {
+           return a.FormId() == formId && a.MediaTypeId() == mediaTypeId;
+         }) != nullptr;
+}
+
+bool GFormToTrayDatabase::HasTrayAssignments() const {
+  return FirstAssociation([&](const GFormToTrayAssociation& a) {
+           return a.FormId() != kDefaultForm || a.MediaTypeId() != defaultMediaType_;
+         }) != nullptr;
+}
 
 GFormToTrayAssociation* GFormToTrayDatabase::FindByForm(uint16_t formId) const {
   return FirstAssociation([&](const GFormToTrayAssociation& a) { return a.FormId() == formId; });

@@ -10,10 +10,13 @@
 #include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 
-// Which tray each paper form is taken from and which paper type it has: at most one
-// association per form, in the order they were made. A form without one gets the
-// defaults: no particular tray and the paper type "Unspecified". The database is a leaf
-// of the model's trees; its associations are reached only through its own operations.
+// Which tray each paper form is taken from and which paper type it has, in the order the
+// associations were made. It is read two ways over the one list: by form (Assign keeps
+// at most one association per form) and by tray (AssignToTray keeps at most one per
+// tray, and a form may then sit in several trays). A form or tray without one gets the
+// defaults: no particular form or tray and the paper type "Unspecified". The database is
+// a leaf of the model's trees; its associations are reached only through its own
+// operations.
 //
 // Copies share the association objects, which never change, and keep lists of their
 // own, so adding or removing in one copy leaves the other as it was.
@@ -24,6 +27,7 @@ class GFormToTrayDatabase : public Persistable<GFormToTrayDatabase, GAttribute> 
   // The string resource id of the paper type "Unspecified".
   static constexpr uint16_t kDefaultMediaType = 11913;
   static constexpr uint16_t kDefaultTray = 0;
+  static constexpr uint16_t kDefaultForm = 0;
 
   GFormToTrayDatabase() : GFormToTrayDatabase(0) {}
   explicit GFormToTrayDatabase(const int32_t& id);
@@ -47,6 +51,21 @@ class GFormToTrayDatabase : public Persistable<GFormToTrayDatabase, GAttribute> 
   void ResetForm(uint16_t formId);
   void RemoveForm(uint16_t formId);
   void Clear();
+
+  // By tray: replaces the tray's association by a new one at the end of the list.
+  void AssignToTray(uint16_t tray, uint16_t formId, uint16_t mediaTypeId);
+  void RemoveTrayAssignment(uint16_t tray);
+  // The tray's form, or the default form.
+  uint16_t FormAssignedToTray(uint16_t tray) const;
+  // Appends every association's tray in list order.
+  void ListAssignedTrays(std::vector<uint16_t>& trays) const;
+  // The form of the first association whose form is not the default, else the default.
+  uint16_t FirstNonDefaultForm() const;
+  // True when one association holds both this form and this paper type.
+  bool HasFormWithMediaType(uint16_t formId, uint16_t mediaTypeId) const;
+  // True when some association's form or paper type differs from the defaults: a tray
+  // has really been given something.
+  bool HasTrayAssignments() const;
 
   // The first association (lent) with the value; null when there is none.
   GFormToTrayAssociation* FindByForm(uint16_t formId) const;

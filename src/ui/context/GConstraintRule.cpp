@@ -1,5 +1,6 @@
 #include "ui/context/GConstraintRule.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "model/attributes/AttributeIds.h"
@@ -53,4 +54,56 @@ bool GConstraintRule::ConfirmConflict(uint16_t messageId) {
   if (answer != IDCANCEL) return true;
   context_->UndoChanges();
   return false;
+}
+
+bool GConstraintRule::RefuseChange(uint16_t messageId) {
+  if (context_->IsForcedPropagation()) return false;
+  const HINSTANCE module = context_->ResourceModule();
+  (void)ShowMessageBox(context_->OwnerWindow(), ui::LoadUIString(module, messageId),
+                       ui::LoadUIString(module, kConflictCaptionId), MB_OK | MB_ICONINFORMATION);
+  context_->UndoChanges();
+  return true;
+}
+
+int16_t GConstraintRule::Setting(const int32_t& id, int16_t fallback) const {
+  int value = 0;
+  return context_->SettingsView().GetValue(id, &value) != 0 ? static_cast<int16_t>(value) : fallback;
+}
+
+int16_t GConstraintRule::DeviceValue(const int32_t& id) const {
+  int value = 0;
+  (void)context_->DeviceView().GetValue(id, &value);
+  return static_cast<int16_t>(value);
+}
+
+OLCString GConstraintRule::SettingText(const int32_t& id) const {
+  OLCString text;
+  (void)context_->SettingsView().GetString(id, text);
+  return text;
+}
+
+void GConstraintRule::SetSetting(const int32_t& id, int16_t value) { (void)context_->SettingsView().SetValue(id, value); }
+
+void GConstraintRule::SetSettingText(const int32_t& id, const OLCString& text) {
+  (void)context_->SettingsView().SetString(id, text);
+}
+
+int16_t GConstraintRule::StateValue(const int32_t& id) const {
+  int value = 0;
+  (void)context_->StateView().GetValue(id, &value);
+  return static_cast<int16_t>(value);
+}
+
+void GConstraintRule::WriteState(const int32_t& id, int16_t value) { (void)context_->StateView().SetValue(id, value); }
+
+int16_t GConstraintRule::PrintedPaperSize() const {
+  return Setting(attr::kFitToOtherSizeChoice) != 0 ? Setting(attr::kTargetSizeChoice) : Setting(attr::kPaperSize);
+}
+
+bool GConstraintRule::Touches(const GChangeList& changes, int force, std::initializer_list<int32_t> ids) {
+  return force != 0 || std::any_of(ids.begin(), ids.end(), [&](int32_t id) { return Contains(changes, id); });
+}
+
+bool GConstraintRule::Contains(const GChangeList& changes, int32_t id) {
+  return std::find(changes.begin(), changes.end(), id) != changes.end();
 }

@@ -7,10 +7,12 @@
 #include "model/attributes/GAttribute.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/media/GFormToTrayDatabase.h"
 #include "model/media/GMedia.h"
 #include "model/values/TextConversion.h"
 #include "platform/files/Files.h"
 #include "platform/modules/Modules.h"
+#include "driver/GOSFactory.h"
 #include "ui/context/GSheetActions.h"
 #include "ui/context/GUISheetLink.h"
 
@@ -21,6 +23,7 @@ constexpr int kAccessMask = 3;
 constexpr uint32_t kAccessBit2 = 4;
 constexpr uint32_t kAccessBit3 = 8;
 constexpr int16_t kNoCommonResolution = 0x7fff;
+constexpr int16_t kLetter = 1;
 
 GAttributeComposite* AddUIStateComposite(MPersistentObject* settings) {
   auto* state = new GAttributeComposite(attr::kUIState);
@@ -53,7 +56,9 @@ void GUIContext::AddRule(std::unique_ptr<GConstraintRule> rule) { rules_.push_ba
 void GUIContext::PropagateChanges(int force) {
   if (propagating_) return;
   propagating_ = true;
-  forced_ = force != 0;
+  // Outside a change (a page shown) or with nothing recorded (the settings reset) there
+  // is no user action a question could undo.
+  forced_ = force != 0 && (depth_ == 0 || pending_.empty());
   RunRounds(force);
   forced_ = false;
   propagating_ = false;
@@ -300,4 +305,48 @@ void GUIContext::SetSharedRecord(int32_t key, std::shared_ptr<void> record) {
 std::shared_ptr<void> GUIContext::FindSharedRecord(int32_t key) const {
   const auto found = sharedRecords_.find(key);
   return found != sharedRecords_.end() ? found->second : nullptr;
+}
+
+MPersistentObject* GUIContext::FindWatermarkPool() const { return settings_->FindById(attr::kWatermarkPool); }
+
+MPersistentObject* GUIContext::FindOutputBins() const { return settings_->FindById(attr::kOutputBinDevices); }
+
+GFormToTrayDatabase* GUIContext::FindFormToTrayDatabase() const {
+  return dynamic_cast<GFormToTrayDatabase*>(settings_->FindById(attr::kFormToTrayTable));
+}
+
+GDriver* GUIContext::UIDriver() const { return sheet_.Driver(); }
+
+std::unique_ptr<MPersistentObject> GUIContext::LoadDMCQuickset() const {
+  GOSFactory* factory = GOSFactory::Instance();
+  if (factory == nullptr || UIDriver() == nullptr) return nullptr;
+  return factory->LoadNamedObject(UIDriver(), OLWString(u"DMCQuickset"), 0);
+}
+
+int32_t GUIContext::EnumMediaNames(GDriver::FormCallback callback, void* userData, int32_t flags) {
+  return UIDriver() != nullptr ? UIDriver()->EnumMediaForms(callback, userData, flags, settings_) : 0;
+}
+
+int32_t GUIContext::EnumMediaFormsEx(GDriver::FormCallback callback, void* userData, int32_t flags) {
+  return UIDriver() != nullptr ? UIDriver()->EnumMediaFormsEx(callback, userData, flags, settings_) : 0;
+}
+
+int32_t GUIContext::DefineCustomMedia(GCustomMediaSize* size, MPersistentObject* list) {
+  return UIDriver() != nullptr ? UIDriver()->DefineCustomMedia(size, list) : 0;
+}
+
+int32_t GUIContext::DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* list) {
+  return UIDriver() != nullptr ? UIDriver()->DeleteCustomMedia(size, list, settings_) : 0;
+}
+
+int32_t GUIContext::EnumBuiltinForms(GDriver::BuiltinFormCallback callback, void* userData) {
+  return UIDriver() != nullptr ? UIDriver()->EnumBuiltinForms(callback, userData) : 0;
+}
+
+int32_t GUIContext::IsBuiltinForm(const GCustomMediaSize& size) {
+  return UIDriver() != nullptr ? UIDriver()->IsBuiltinForm(size) : 0;
+}
+
+int16_t GUIContext::GetDefaultMediaForLocale() {
+  return UIDriver() != nullptr ? UIDriver()->GetDefaultMediaForLocale() : kLetter;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "driver/GDriver.h"
 #include "ol/strings/OLCString.h"
 #include "platform/windows/WindowTypes.h"
 #include "ui/context/GAttributeView.h"
@@ -14,7 +15,9 @@
 
 class GAttributeComposite;
 class GConfigUpdater;
+class GCustomMediaSize;
 class GCustomSizeLookup;
+class GFormToTrayDatabase;
 class GMedia;
 class GQuicksetPoolStore;
 class GResourceMappingList;
@@ -68,7 +71,10 @@ class GUIContext {
   // The dirty flag while the change depth is below 2, else 0.
   int IsDirty() const;
   int AskDriver(int16_t code);
-  // True while a forced propagation runs (a page being shown): rules ask no questions.
+  // True while a forced propagation runs that carries no change of the user's (a page
+  // being shown outside any change, the settings reset): rules ask no questions then, as
+  // there is nothing the user did to undo. A forced propagation that ends a user's
+  // recorded change still asks.
   bool IsForcedPropagation() const { return propagating_ && forced_; }
   int16_t ChangeDepth() const { return depth_; }
 
@@ -89,6 +95,28 @@ class GUIContext {
   void HelpFileName(OLCString& out);
   HINSTANCE ResourceModule() const;
   GMedia* FindCustomMedia(int16_t id, int16_t xResolution, int16_t yResolution);
+
+  // Settings objects the pages share, or null: the watermark pool, the output bins of the
+  // installed accessory and the form-to-tray table.
+  MPersistentObject* FindWatermarkPool() const;
+  MPersistentObject* FindOutputBins() const;
+  GFormToTrayDatabase* FindFormToTrayDatabase() const;
+  // The UI driver object behind the sheet, or null.
+  GDriver* UIDriver() const;
+  // The administrator's quick set stored as the printer's "DMCQuickset" object (the
+  // caller owns it), or null.
+  [[nodiscard]] std::unique_ptr<MPersistentObject> LoadDMCQuickset() const;
+
+  // The driver's media and form services, with the sheet's settings where it takes
+  // them; 0 (or nothing called) without a driver.
+  int32_t EnumMediaNames(GDriver::FormCallback callback, void* userData, int32_t flags);
+  int32_t EnumMediaFormsEx(GDriver::FormCallback callback, void* userData, int32_t flags);
+  int32_t DefineCustomMedia(GCustomMediaSize* size, MPersistentObject* list);
+  int32_t DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* list);
+  int32_t EnumBuiltinForms(GDriver::BuiltinFormCallback callback, void* userData);
+  int32_t IsBuiltinForm(const GCustomMediaSize& size);
+  // The locale's default paper (1 without a driver).
+  int16_t GetDefaultMediaForLocale();
 
   // The quick-set pool, loaded from its store on first use (*loaded 0 when none).
   MPersistentObject* LoadQuicksetPool(int* loaded);

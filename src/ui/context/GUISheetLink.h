@@ -9,6 +9,7 @@
 
 #include "platform/windows/WindowTypes.h"
 
+class GDriver;
 class GResourceMappingList;
 class MPersistentObject;
 
@@ -33,6 +34,8 @@ class GUISheetLink {
   // The driver's media answer for a code under the settings (0, 1, 2 or another value).
   virtual int32_t FindMediaForSettings(MPersistentObject* settings, int16_t code) = 0;
   virtual int32_t LoadTrayBinMaps(MPersistentObject* settings) = 0;
+  // The UI driver object behind the sheet (through its driver base), or null.
+  virtual GDriver* Driver() = 0;
   // The module the dialog templates and strings come from.
   virtual HINSTANCE ResourceModule() = 0;
   // The page host's hook, called with every page message after the page's own handling.

@@ -6,11 +6,15 @@
 
 #include "driver/GDriver.h"
 #include "model/attributes/AttributeIds.h"
+#include "pipeline/GPeripheral.h"
 #include "settings/extensions/GUIData.h"
 #include "ui/about/GAboutButtonWrapper.h"
 #include "ui/about/GAboutWrapper.h"
 #include "ui/context/GAttributeView.h"
 #include "ui/controls/GConfigurationCopy.h"
+#include "ui/controls/GDeviceConfigUpdater.h"
+#include "ui/controls/rules/GRuleBuilder.h"
+#include "ui/controls/tips/GPageTips.h"
 #include "ui/dialogs/GPropertyPage.h"
 #include "ui/host/GPageHostContext.h"
 #include "ui/host/GPageTitles.h"
@@ -43,6 +47,9 @@ constexpr PageSpec kPages[] = {
 };
 // The one page of a single-page sheet: Finishing, which holds the duplex choices.
 constexpr const PageSpec& kSinglePage = kPages[0];
+constexpr int kFinishingPage = 3000;
+
+bool IsDocumentPage(const PageSpec& page) { return page.shown != Shown::kDevice; }
 
 bool HasJobStorage(const GUIData& data) {
   int retention = 0;
@@ -93,13 +100,17 @@ void SetTitle(PROPSHEETPAGEW& entry, UINT titleId) {
   entry.dwFlags |= PSP_USETITLE;
 }
 
-// The page object belongs to the entry's page record, which UI_DESTROY empties.
+// The page object belongs to the entry's page record, which UI_DESTROY empties. The
+// Finishing page brings the first rule, which lays out its controls.
 void BuildPage(const PageSpec& spec, PROPSHEETPAGEW& entry, GUIContext& context, const GUIData& data) {
   auto* page = new GPropertyPage(entry, GetResourceModule(), spec.dialogId, &context, 1, spec.helpId);
   SetTitle(entry, spec.titleId);
+  GPageTips::AddFeatureTips(*page, context);
   page->AddWrapper(std::make_unique<GAboutWrapper>(About(context, data)));
   if (spec.aboutButton) page->AddWrapper(std::make_unique<GAboutButtonWrapper>(About(context, data)));
+  if (IsDocumentPage(spec)) GPageTips::AddQuicksetTips(*page, context);
   page->BuildHelpTable();
+  if (spec.dialogId == kFinishingPage) GRuleBuilder::AddPagesPerSheetRule(context, *page);
 }
 
 uint16_t FillPages(GUIData& data, const std::vector<const PageSpec*>& pages, uint32_t argument) {
@@ -118,7 +129,9 @@ uint16_t FillPages(GUIData& data, const std::vector<const PageSpec*>& pages, uin
   if (data.context != nullptr) (void)GModulePages::Destroy(&data);
   auto* context = new GPageHostContext(data);
   data.context = static_cast<GUIContext*>(context);
+  context->InstallConfigUpdater(std::make_unique<GDeviceConfigUpdater>(data, *context));
   for (size_t k = 0; k < pages.size(); ++k) BuildPage(*pages[k], data.pages[first + k], *context, data);
+  if (!pages.empty()) GRuleBuilder::AddRules(*context, data.driver->GetPageDescriptionDevice());
   return static_cast<uint16_t>(pages.size());
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "ui/context/GSheetActions.h"
 #include "ui/context/GUIContext.h"
 #include "ui/host/GUIDataSheetLink.h"
 
@@ -13,4 +16,13 @@ class GPageHostContext : private GUIDataSheetLink, public GUIContext {
 
   // The object behind a GUIData's context field, or null.
   static GPageHostContext* FromContext(GUIContext* context) { return static_cast<GPageHostContext*>(context); }
+
+  // Update Now of the sheet, kept as long as the context.
+  void InstallConfigUpdater(std::unique_ptr<GConfigUpdater> updater) {
+    updater_ = std::move(updater);
+    SetConfigUpdater(updater_.get());
+  }
+
+ private:
+  std::unique_ptr<GConfigUpdater> updater_;
 };

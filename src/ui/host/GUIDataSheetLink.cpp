@@ -50,6 +50,8 @@ int32_t GUIDataSheetLink::LoadTrayBinMaps(MPersistentObject* settings) {
   return data_.driver != nullptr ? data_.driver->LoadTrayBinMaps(settings) : 0;
 }
 
+GDriver* GUIDataSheetLink::Driver() { return data_.driver; }
+
 HINSTANCE GUIDataSheetLink::ResourceModule() { return GetResourceModule(); }
 
 void GUIDataSheetLink::OnPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {

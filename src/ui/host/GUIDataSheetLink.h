@@ -24,6 +24,7 @@ class GUIDataSheetLink : public GUISheetLink {
   GResourceMappingList* SourceMappings() override;
   int32_t FindMediaForSettings(MPersistentObject* settings, int16_t code) override;
   int32_t LoadTrayBinMaps(MPersistentObject* settings) override;
+  GDriver* Driver() override;
   HINSTANCE ResourceModule() override;
   void OnPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -31,7 +31,24 @@ constexpr CodeString kPageOrders[] = {{0, 11047}, {1, 11048}, {2, 11049}, {3, 11
 // 1 has no destination string.
 constexpr CodeString kOptionalDestinations[] = {{0, 11150}, {2, 11155}, {3, 11159}, {4, 11158}, {5, 11157}};
 
+struct NameString {
+  const char* name;
+  uint16_t stringId;
+};
+constexpr NameString kMediaTypes[] = {
+    {"", 11101},          {"Plain", 11102}, {"Preprinted", 11103}, {"Letterhead", 11104},
+    {"Transparency", 11105}, {"Prepunched", 11106}, {"Labels", 11107}, {"Bond", 11108},
+    {"Recycled", 11109},  {"Color", 11110}, {"Card Stock", 11111}, {"Heavy", 11119},
+    {"Gloss", 11121}};
+constexpr uint16_t kUnknownMediaType = 11144;
+
 }  // namespace
+
+uint16_t MediaTypeStringId(const OLCString& name) {
+  const auto* found = std::find_if(std::begin(kMediaTypes), std::end(kMediaTypes),
+                                   [&](const NameString& row) { return name == OLCString(row.name); });
+  return found != std::end(kMediaTypes) ? found->stringId : kUnknownMediaType;
+}
 
 uint16_t ResolutionStringId(int16_t code) { return Lookup(kResolutions, code); }
 uint16_t BookletChoiceStringId(int16_t code) { return Lookup(kBookletChoices, code); }

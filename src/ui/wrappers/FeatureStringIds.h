@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ol/strings/OLCString.h"
+
 class GUIContext;
 
 namespace ui {
@@ -14,6 +16,9 @@ uint16_t ResolutionStringId(int16_t code);
 uint16_t BookletChoiceStringId(int16_t code);
 uint16_t PageOrderStringId(int16_t code);
 uint16_t OptionalDestinationStringId(int16_t code);
+// The string id of a paper type's key name: 11101 for automatic (empty), 11144 for a
+// name the driver does not know.
+uint16_t MediaTypeStringId(const OLCString& name);
 // The resource id of the paper-source mapping with this printer-language id.
 uint16_t SourceResourceId(int16_t pdlId, const GUIContext& context);
 

@@ -6,7 +6,11 @@
 
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/attributes/GValueAttribute.h"
 #include "model/media/GFormToTrayDatabase.h"
+#include "model/media/GMedia.h"
+#include "model/media/GPaperHandlingDevice.h"
+#include "model/media/GTray.h"
 #include "model/media/GResourceMapping.h"
 #include "model/media/GResourceMappingList.h"
 #include "model/values/TextConversion.h"
@@ -34,6 +38,36 @@ constexpr NamedSize kNamedSizes[] = {
     {70, "Double Japan Postcard Rotated "}, {71, "Double Postcard (JIS)"}};
 
 constexpr int16_t kPaperSet[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 50, 52, 59, 60, 73};
+
+// The printer's largest and smallest custom size.
+constexpr int16_t kCustomMaximum = 17384;
+constexpr int16_t kCustomMinimum = 17385;
+
+// Calls `visit` with each child of `composite` of type T.
+template <class T, class Visit>
+void ForEachChild(MPersistentObject* composite, Visit visit) {
+  std::unique_ptr<MCountedPtrIterator> children(composite != nullptr ? composite->NewIterator() : nullptr);
+  while (children != nullptr && children->Advance()) {
+    if (auto* child = dynamic_cast<T*>(children->Current()); child != nullptr) visit(*child);
+  }
+}
+
+// Appends the installed input trays whose number `wanted` accepts.
+template <class Wanted>
+void AppendInputTrays(MPersistentObject* pool, std::vector<int16_t>& sources, Wanted wanted) {
+  ForEachChild<GPaperHandlingDevice>(pool, [&](GPaperHandlingDevice& device) {
+    if (device.IsInstalled() == 0 || device.DeviceType() != GPaperHandlingDevice::kInputDevice) return;
+    ForEachChild<GTray>(&device, [&](GTray& tray) {
+      if (wanted(tray.TrayNumber())) sources.push_back(tray.TrayNumber());
+    });
+  });
+}
+
+int16_t SettingsValue(GUIContext& context, int32_t id) {
+  int value = 0;
+  (void)context.SettingsView().GetValue(id, &value);
+  return static_cast<int16_t>(value);
+}
 
 }  // namespace
 
@@ -71,6 +105,37 @@ int HasNoFormTrayAssignments(GUIContext& context) {
       dynamic_cast<const GFormToTrayDatabase*>(context.SettingsView().FindAttribute(attr::kFormToTrayTable,
                                                                                      GFormToTrayDatabase::kClassId));
   return table == nullptr || !table->HasNonDefaultAssignments() ? 1 : 0;
+}
+
+int EnumInputSources(GUIContext& context, std::vector<int16_t>& sources) {
+  const GAttributeView device = context.DeviceView();
+  MPersistentObject* pool = device.FindComposite(attr::kBinPool);
+  if (pool == nullptr) return 0;
+  MPersistentObject* order = device.FindComposite(attr::kTraySourceList);
+  if (order == nullptr) {
+    AppendInputTrays(pool, sources, [](int16_t) { return true; });
+    return 1;
+  }
+  ForEachChild<GValueAttribute>(order, [&](GValueAttribute& entry) {
+    AppendInputTrays(pool, sources, [&](int16_t number) { return number == entry.Value(); });
+  });
+  return 1;
+}
+
+int IsOutsideCustomLimits(GUIContext& context, int16_t code) {
+  if (code == 0) code = SettingsValue(context, attr::kPaperSize);
+  const int32_t orientation = SettingsValue(context, attr::kOrientation);
+  const int16_t resolution =
+      std::min(SettingsValue(context, attr::kResolutionX), SettingsValue(context, attr::kResolutionY));
+  const GAttributeView device = context.DeviceView();
+  const GMedia* paper = device.GetMedia(code, orientation, resolution);
+  const GMedia* largest = device.GetMedia(kCustomMaximum, orientation, resolution);
+  const GMedia* smallest = device.GetMedia(kCustomMinimum, orientation, resolution);
+  if (paper == nullptr || largest == nullptr || smallest == nullptr) return 0;
+  const GPoint& size = paper->Size();
+  const bool larger = size.x > largest->Size().x || size.y > largest->Size().y;
+  const bool smaller = size.x < smallest->Size().x || size.y < smallest->Size().y;
+  return larger || smaller ? 1 : 0;
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // question the printer picture asks.
 
 #include <cstdint>
+#include <vector>
 
 class GUIContext;
 
@@ -19,5 +20,13 @@ void CustomPaperIdForNamedSize(int16_t& paperId, GUIContext& context);
 int IsPaperIdInSet(int16_t paperId);
 // 1 when the settings have no form-to-tray table or it assigns nothing.
 int HasNoFormTrayAssignments(GUIContext& context);
+// Appends the number of every tray of the printer's installed input devices, in pool
+// order (or in the order of the device's tray source list when it has one). 0 when the
+// printer has no bin pool.
+int EnumInputSources(GUIContext& context, std::vector<int16_t>& sources);
+// 1 when the paper of this code (0: the settings' paper size), at the settings'
+// orientation and smaller resolution, is larger or smaller than the printer's custom
+// size limits allow.
+int IsOutsideCustomLimits(GUIContext& context, int16_t code);
 
 }  // namespace ui

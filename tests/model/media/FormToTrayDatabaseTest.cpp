@@ -121,5 +121,43 @@ TEST(GFormToTrayDatabase, CopiesShareAssociationsButNotTheirLists) {
   EXPECT_EQ(Forms(*copied), (std::vector<uint16_t>{kLetter}));
 }
 
+std::vector<uint16_t> Trays(const GFormToTrayDatabase& database) {
+  std::vector<uint16_t> trays;
+  database.ListAssignedTrays(trays);
+  return trays;
+}
+
+// Kept by tray: one entry per tray, a form may sit in several trays, and an entry whose
+// form and type are the defaults is no assignment.
+TEST(GFormToTrayDatabase, ByTrayEachTrayHoldsOneAssignment) {
+  constexpr uint16_t kDefaultForm = GFormToTrayDatabase::kDefaultForm;
+  GFormToTrayDatabase database(attr::kFormToTrayTable);
+  EXPECT_EQ(database.FormAssignedToTray(2), kDefaultForm);
+  EXPECT_EQ(database.FirstNonDefaultForm(), kDefaultForm);
+  database.AssignToTray(2, kDefaultForm, kUnspecified);
+  EXPECT_FALSE(database.HasTrayAssignments());
+  database.AssignToTray(3, kA4, kLetterhead);
+  database.AssignToTray(4, kA4, kUnspecified);
+  database.AssignToTray(2, kLetter, kUnspecified);  // replaces tray 2's entry, at the end
+  EXPECT_TRUE(database.HasTrayAssignments());
+  EXPECT_EQ(Trays(database), (std::vector<uint16_t>{3, 4, 2}));
+  EXPECT_EQ(database.FormAssignedToTray(2), kLetter);
+  EXPECT_EQ(database.FormAssignedToTray(4), kA4);
+  EXPECT_EQ(database.MediaTypeForTray(3), kLetterhead);
+  EXPECT_EQ(database.FirstNonDefaultForm(), kA4);
+  EXPECT_TRUE(database.HasFormWithMediaType(kA4, kLetterhead));
+  EXPECT_FALSE(database.HasFormWithMediaType(kLetter, kLetterhead));
+  EXPECT_TRUE(database.HasForm(kA4));
+
+  database.RemoveTrayAssignment(3);
+  database.RemoveTrayAssignment(7);  // none: nothing happens
+  EXPECT_EQ(Trays(database), (std::vector<uint16_t>{4, 2}));
+  EXPECT_FALSE(database.HasFormWithMediaType(kA4, kLetterhead));
+  database.AssignToTray(4, kDefaultForm, kUnspecified);
+  database.AssignToTray(2, kDefaultForm, kUnspecified);
+  EXPECT_FALSE(database.HasTrayAssignments());
+  EXPECT_EQ(database.FirstNonDefaultForm(), kDefaultForm);
+}
+
 }  // namespace
 }  // namespace model::test

@@ -75,6 +75,13 @@ std::vector<ObjectMaker> FilledObjects() {
       },
       [] { return new GFormToTrayAssociation(9, 2, 11913, OLWString(u"A4")); },
       [] { return Database(); },
+      [] {
+        // Kept by tray: one form in two trays.
+        auto* database = new GFormToTrayDatabase(attr::kFormToTrayTable);
+        database->AssignToTray(2, 9, 11913);
+        database->AssignToTray(4, 9, 11920);
+        return database;
+      },
       [] { return Device(); },
   };
 }
@@ -157,10 +164,10 @@ TEST_F(TrayModelFileTest, DamagedStoredObjectsFailCleanly) {
          return database;
        },
        [](Bytes&) {}},
-      {"database holding one form twice",
+      {"database holding one form twice in one tray",
        [] {
          GFormToTrayDatabase* database = Database();
-         database->Associations().Children().Append(GCountedPtr(new GFormToTrayAssociation(9, 4, 11913)));
+         database->Associations().Children().Append(GCountedPtr(new GFormToTrayAssociation(9, 2, 11920)));
          return database;
        },
        [](Bytes&) {}},

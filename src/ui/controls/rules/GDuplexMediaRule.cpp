@@ -1,0 +1,57 @@
+#include "ui/controls/rules/GDuplexMediaRule.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "model/attributes/AttributeIds.h"
+#include "ui/wrappers/GFeature.h"
+
+namespace {
+constexpr int16_t kDuplexSizes[] = {1, 6, 17, 21, 22, 23, 27, 39, 40, 42, 43, 44};
+constexpr const char* kSimplexTypes[] = {"Transparency", "Card Stock", "Labels"};
+}  // namespace
+
+bool GDuplexMediaRule::IsDuplexSize(int16_t size) {
+  return std::find(std::begin(kDuplexSizes), std::end(kDuplexSizes), size) != std::end(kDuplexSizes);
+}
+
+bool GDuplexMediaRule::IsSimplexType(const OLCString& type) {
+  return std::any_of(std::begin(kSimplexTypes), std::end(kSimplexTypes),
+                     [&](const char* name) { return type == OLCString(name); });
+}
+
+void GDuplexMediaRule::OfferDuplexOff(uint16_t messageId) {
+  if (ConfirmConflict(messageId)) SetSetting(attr::kDuplex, 0);
+}
+
+int16_t GDuplexMediaRule::CheckSize(const GChangeList& changes, int force) {
+  if (!Touches(changes, force,
+               {attr::kDuplex, attr::kPaperSize, attr::kInputBin, attr::kFitToOtherSizeChoice,
+                attr::kTargetSizeChoice})) {
+    return rules::kNoReason;
+  }
+  if (IsDuplexSize(PrintedPaperSize())) return rules::kNoReason;
+  if (Setting(attr::kDuplex) != 0) OfferDuplexOff(rules::kDuplexSizeConflict);
+  // A Cancel may have brought a size back that the duplexer takes.
+  return IsDuplexSize(PrintedPaperSize()) ? rules::kNoReason : rules::kNotWithThisSize;
+}
+
+int16_t GDuplexMediaRule::CheckType(const GChangeList& changes, int force) {
+  if (Touches(changes, force, {attr::kDuplex, attr::kMediaType}) && Setting(attr::kDuplex) != 0 &&
+      IsSimplexType(SettingText(attr::kMediaType))) {
+    OfferDuplexOff(rules::kDuplexTypeConflict);
+  }
+  return IsSimplexType(SettingText(attr::kMediaType)) ? rules::kNotWithThisType : rules::kNoReason;
+}
+
+void GDuplexMediaRule::Apply(const GChangeList& changes, int force) {
+  if (Setting(attr::kDuplexUnit) == 0) {
+    RaiseStateToAtLeast(Pair().state, GFeature::kHidden);
+    WriteReason(rules::kNoReason);
+    return;
+  }
+  int16_t reason = CheckSize(changes, force);
+  if (reason == rules::kNoReason) reason = CheckType(changes, force);
+  if (reason != rules::kNoReason) RaiseStateToAtLeast(Pair().state, 1);
+  WriteReason(reason);
+}
