@@ -257,12 +257,14 @@ TEST(ThreadsDeathTest, ExitThreadOutsideACreateThreadThreadAborts) {
   EXPECT_DEATH(ExitThread(1), "not started by CreateThread");
 }
 
+// A static object of the process, made before any thread starts.
+std::vector<int> workCounts(64);
+
 // Works for ever on what was made before it started: a static object of the process and a
 // semaphore of the simulated machine, as a module's worker works on the module's objects.
 DWORD WorkForEver(LPVOID semaphore) {
-  static std::vector<int> counts(64);
   for (uint32_t round = 0;; ++round) {
-    ++counts[round % counts.size()];
+    ++workCounts[round % workCounts.size()];
     static_cast<void>(WaitForSingleObject(semaphore, 0));
     if (round % 2 == 0) Sleep(0);
   }
