@@ -29,7 +29,8 @@ class GScaleStage final : public GTargetRectStage {
   int64_t EndOfSourceLine(int64_t sourceLine) const;
   void BuildColumnMap();
   void Resample(std::span<const uint8_t> in, std::span<uint8_t> out) const;
-  // Reads source line `sourceLine` into `buffer`, resampled; false when the source ran out.
+  // Reads source line `sourceLine` into `buffer`, resampled; `produced` is false when the
+  // source gave no line (the status says whether it failed).
   int32_t ReadSourceLine(int64_t sourceLine, std::span<uint8_t> buffer, bool& produced);
 
   int32_t sourceWidth_ = 0;

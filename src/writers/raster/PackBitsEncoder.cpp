@@ -91,9 +91,42 @@ bool PackBitsEncoder::PassClosedPackets() {
   return true;
 }
 
+// The two common steps go in bulk, with the same result as byte by byte: a repeat takes
+// every following equal byte it has room for, and a literal run every following byte
+// that differs from its predecessor. Anything else goes through Take.
+size_t PackBitsEncoder::TakeMany(std::span<const uint8_t> bytes) {
+  if (state_ == State::kRepeat) {
+    const size_t room = out_[control_] - kMostRepeats;
+    size_t count = 0;
+    while (count < room && count < bytes.size() && bytes[count] == last_) ++count;
+    if (count == 0) return 0;
+    out_[control_] = static_cast<uint8_t>(out_[control_] - count);
+    if (out_[control_] == kMostRepeats) state_ = State::kStart;
+    return count;
+  }
+  if (state_ == State::kLiteral) {
+    const size_t room = kMostLiterals - out_[control_];
+    size_t count = 0;
+    uint8_t previous = last_;
+    while (count < room && count < bytes.size() && bytes[count] != previous) previous = bytes[count++];
+    if (count == 0) return 0;
+    out_.insert(out_.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(count));
+    out_[control_] = static_cast<uint8_t>(out_[control_] + count);
+    last_ = previous;
+    if (out_[control_] == kMostLiterals) state_ = State::kStart;
+    return count;
+  }
+  return 0;
+}
+
 bool PackBitsEncoder::Write(std::span<const uint8_t> bytes) {
-  for (uint8_t byte : bytes) {
-    Take(byte);
+  while (!bytes.empty()) {
+    size_t taken = TakeMany(bytes);
+    if (taken == 0) {
+      Take(bytes.front());
+      taken = 1;
+    }
+    bytes = bytes.subspan(taken);
     if (!PassClosedPackets()) return false;
   }
   return true;

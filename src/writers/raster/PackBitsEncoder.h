@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/bytes/ByteStage.h"
@@ -27,6 +29,8 @@ class PackBitsEncoder final : public plat::ByteStage {
   enum class State : uint8_t { kStart, kOneLiteral, kLiteral, kLiteralPair, kRepeat };
 
   void Take(uint8_t byte);
+  // Takes as many leading bytes as one step of the open packet can, and answers how many.
+  size_t TakeMany(std::span<const uint8_t> bytes);
   void OpenPacket(uint8_t byte);
   // Passes on the packets already closed, keeping the open one, once enough gathered.
   [[nodiscard]] bool PassClosedPackets();
