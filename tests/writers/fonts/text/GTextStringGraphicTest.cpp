@@ -196,7 +196,7 @@ TEST(GTextStringGraphic, KeepingOrStoringRegistersTheCodesWithTheFontAndOwnsThem
   TestFont* font = NewFont();
   Codes callers = {0x41, 0x42, 0x43};
   const std::vector<GPoint> at = {{0, 0}};
-  pipeline::GCommandRef text(
+  GCommandRef text(
       new GTextStringGraphic(new GDownloadableFontProxy(font, nullptr), callers, false, 16, at, 0, nullptr));
   auto* graphic = static_cast<GTextStringGraphic*>(text.Get());
   graphic->MakeOwnedCopy();
@@ -204,14 +204,14 @@ TEST(GTextStringGraphic, KeepingOrStoringRegistersTheCodesWithTheFontAndOwnsThem
   EXPECT_EQ(graphic->GetText()->CodeAt(0), 0x41);
   EXPECT_EQ(font->calls, std::vector<std::string>{"register 3 2"});
   TextDevice device;
-  pipeline::GCommandRef(device.PutCommand(graphic));
+  GCommandRef(device.PutCommand(graphic)).Get();
   EXPECT_EQ(device.calls, std::vector<std::string>{"DrawText"});
 }
 
 TEST(GDownloadFace, RegistersItsDownloadAndExecutesAsDownloadFace) {
   ProviderMakerScope maker;
   TestFont* font = NewFont();
-  pipeline::GCommandRef face(new GDownloadFace(new GDownloadableFontProxy(font, nullptr), 9));
+  GCommandRef face(new GDownloadFace(new GDownloadableFontProxy(font, nullptr), 9));
   auto* command = static_cast<GDownloadFace*>(face.Get());
   command->SetFaceName(std::u16string(200, u'x'));
   EXPECT_EQ(command->FaceName().size(), GDownloadFace::kMaximumFaceNameLength);
@@ -219,7 +219,7 @@ TEST(GDownloadFace, RegistersItsDownloadAndExecutesAsDownloadFace) {
   command->MakeOwnedCopy();
   EXPECT_EQ(font->calls, std::vector<std::string>{"download 2 9"});
   TextDevice device;
-  pipeline::GCommandRef result(device.PutCommand(command));
+  GCommandRef result(device.PutCommand(command));
   EXPECT_EQ(device.calls, std::vector<std::string>{"DownloadFace"});
   EXPECT_EQ(result->ClassId(), 714) << "the status comes back as an error command";
 
@@ -274,17 +274,19 @@ TEST_F(TextGraphicFileTest, TextGraphicsAndDownloadsRoundTripWithTheirFontsThrou
 TEST_F(TextGraphicFileTest, EscapementsShorterThanTheTextFailTheRestore) {
   const Codes codes = {1, 2, 3};
   GTextStringGraphic text(nullptr, codes, true, 16, std::vector<GPoint>{{0, 0}, {1, 0}, {2, 0}}, 0, nullptr);
-  // Escapements of two characters in place of three.
   GTextEscapements* escapements = text.GetEscapements();
   ASSERT_NE(escapements, nullptr);
   const Bytes good = Save(&text);
   std::unique_ptr<GTextStringGraphic> restored(Restore<GTextStringGraphic>(good));
   ASSERT_NE(restored, nullptr);
+  // The objects as they stand inside a graph: their files less the 4-byte magic.
   const GTextEscapements shortOne(Advances{1, 1}, std::nullopt, 2);
-  const Bytes whole = Save(&shortOne);
+  const Bytes shortFile = Save(&shortOne);
+  const Bytes whole(shortFile.begin() + 4, shortFile.end());
   const GTextEscapements longOne(*escapements);
-  const Bytes longBytes = Save(&longOne);
-  // Splice the short escapements' object in place of the stored one.
+  const Bytes longFile = Save(&longOne);
+  const Bytes longBytes(longFile.begin() + 4, longFile.end());
+  // Escapements of two characters spliced in place of the stored ones of three.
   const auto at = std::search(good.begin(), good.end(), longBytes.begin(), longBytes.end());
   ASSERT_NE(at, good.end());
   Bytes damaged(good.begin(), at);
