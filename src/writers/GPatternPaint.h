@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/bitmaps/GBitmap.h"
+#include "model/core/Embedded.h"
 #include "model/core/Persistable.h"
 #include "model/graphics/GPaint.h"
 
@@ -42,7 +43,7 @@ class GPatternPaint : public Persistable<GPatternPaint, GPaint> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
-  GBitmap bitmap_;
+  Embedded<GBitmap> bitmap_;
   int32_t scaleToDevice_ = 0;
   int32_t keepCellSize_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/core/Embedded.h"
 #include "model/core/MCountedRef.h"
 #include "model/core/Persistable.h"
 #include "model/ondisk/MPersistentCompositeOnDisk.h"
@@ -85,7 +86,7 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
 
   // Mutable: the records live in the file, and reading them (GetStateRef) is no change of
   // the composite.
-  mutable MPersistentCompositeOnDisk records_;
+  mutable Embedded<MPersistentCompositeOnDisk> records_;
 };
 
 extern template class PersistablePart<GCommandCompositeOnDisk, GCommand>;

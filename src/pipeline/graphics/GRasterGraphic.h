@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/bitmaps/GBitmap.h"
+#include "model/core/Embedded.h"
 #include "model/core/Persistable.h"
 #include "model/values/GRect.h"
 #include "pipeline/graphics/GGraphic.h"
@@ -52,11 +53,11 @@ class GRasterGraphic : public Persistable<GRasterGraphic, GGraphic> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
-  GBitmap bitmap_;
+  Embedded<GBitmap> bitmap_;
   GRect source_;
   GRect destination_;
   // Carried with the graphic; no writer reads it.
-  GBitmap secondBitmap_;
+  Embedded<GBitmap> secondBitmap_;
 };
 
 extern template class PersistablePart<GRasterGraphic, GGraphic>;
