@@ -67,8 +67,7 @@ void CheckText(const GTextStringGraphic& graphic) {
     if (escapements != nullptr) sum += escapements->XAdvance(i) + escapements->YAdvance(i);
   }
   sum += graphic.HasUserDefinedChars() ? 1 : 0;
-  static volatile int32_t sink = 0;
-  sink = sum;
+  if (sum == 0x7FFFFFFF) fuzz::Report("unreachable: keeps the reads");
 }
 
 bool Within(const GRect& inner, const GRect& outer) {

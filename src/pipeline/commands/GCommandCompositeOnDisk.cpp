@@ -5,6 +5,7 @@
 
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/FieldPersistence.h"
+#include "model/core/MNullIterator.h"
 #include "model/core/PersistablePartImp.h"
 #include "model/values/TextConversion.h"
 #include "ol/persistence/OLClassRegistration.h"
@@ -154,7 +155,10 @@ void GCommandCompositeOnDisk::ReloadFonts() {
   (void)jobDriver->ReloadFontDatabase(wideName);
 }
 
+// A page met again while its own file is being walked (stored inside itself, directly or
+// through another page) has nothing more to replay.
 MCountedPtrIterator* GCommandCompositeOnDisk::NewIterator() {
+  if (GCommandCompositeOnDiskIterator::IsWalking(records_.Name())) return new MNullIterator();
   ReloadFonts();
   records_.Open();
   return new GCommandCompositeOnDiskIterator(records_, records_.NewIterator());

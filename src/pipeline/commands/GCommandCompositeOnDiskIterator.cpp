@@ -1,16 +1,40 @@
 #include "pipeline/commands/GCommandCompositeOnDiskIterator.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/core/MCountedRef.h"
 #include "model/core/MPersistentObject.h"
 #include "model/ondisk/MPersistentCompositeOnDisk.h"
 
+namespace {
+
+std::vector<OLCString>& FilesWalked() {
+  thread_local std::vector<OLCString> names;
+  return names;
+}
+
+}  // namespace
+
 GCommandCompositeOnDiskIterator::GCommandCompositeOnDiskIterator(MPersistentCompositeOnDisk& records,
                                                                  MCountedPtrIterator* inner)
-    : records_(records), inner_(inner), stored_(dynamic_cast<MNullIterator*>(inner)) {}
+    : records_(records), fileName_(records.Name()), inner_(inner), stored_(dynamic_cast<MNullIterator*>(inner)) {
+  FilesWalked().push_back(fileName_);
+}
 
 GCommandCompositeOnDiskIterator::~GCommandCompositeOnDiskIterator() {
   inner_.reset();
   records_.Close();
+  auto& names = FilesWalked();
+  const auto found = std::find_if(names.rbegin(), names.rend(),
+                                  [&](const OLCString& name) { return name.CompareWithString(fileName_, true) == 0; });
+  if (found != names.rend()) names.erase(std::next(found).base());
+}
+
+bool GCommandCompositeOnDiskIterator::IsWalking(const OLCString& fileName) {
+  const auto& names = FilesWalked();
+  return std::any_of(names.begin(), names.end(),
+                     [&](const OLCString& name) { return name.CompareWithString(fileName, true) == 0; });
 }
 
 MPersistentObject* GCommandCompositeOnDiskIterator::Current() { return inner_ ? inner_->Current() : nullptr; }

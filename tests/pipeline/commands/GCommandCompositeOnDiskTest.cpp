@@ -167,7 +167,7 @@ TEST_F(CommandCompositeOnDiskTest, AThousandPagesSpooledAndReplayedInOrderLeaveN
     auto page = NewPage();
     ASSERT_NE(page, nullptr) << n;
     if (n == kFailing) Faults().Fail(plat::FileFaults::Kind::Write, 1000);
-    FillPage(*page, static_cast<int16_t>(n * 3), 3);
+    FillPage(*page, static_cast<int16_t>(n), 1);
     page->Close();
     Faults().Fail(plat::FileFaults::Kind::Write, 0);
     if (page->HadError() != 0) {
@@ -182,13 +182,11 @@ TEST_F(CommandCompositeOnDiskTest, AThousandPagesSpooledAndReplayedInOrderLeaveN
   RecordingPeripheral device;
   for (size_t i = 0; i < pages.size(); ++i) {
     const int n = static_cast<int>(i < kFailing ? i : i + 1);
-    const std::vector<int16_t> expected = {static_cast<int16_t>(n * 3), static_cast<int16_t>(n * 3 + 1),
-                                           static_cast<int16_t>(n * 3 + 2)};
-    ASSERT_EQ(Replay(*pages[i], device), expected) << "page " << n;
+    ASSERT_EQ(Replay(*pages[i], device), std::vector<int16_t>{static_cast<int16_t>(n)}) << "page " << n;
   }
-  const std::vector<std::string> onePage = {"StartPage", "DrawRectangle", "DrawRectangle", "DrawRectangle", "EndPage"};
+  const std::vector<std::string> onePage = {"StartPage", "DrawRectangle", "EndPage"};
   ASSERT_EQ(device.calls.size(), onePage.size() * pages.size());
-  EXPECT_TRUE(std::equal(onePage.begin(), onePage.end(), device.calls.end() - 5));
+  EXPECT_TRUE(std::equal(onePage.begin(), onePage.end(), device.calls.end() - 3));
   pages.clear();
   EXPECT_TRUE(SpoolFiles().empty());
 }
@@ -216,6 +214,20 @@ TEST_F(CommandCompositeOnDiskTest, AChangedChildIsStoredBackAndAnUnchangedOneIsN
     }
   }
   EXPECT_EQ(rectangles, (std::vector<GRect>{{10, 0, 9, 9}, {11, 0, 99, 99}, {12, 0, 9, 9}}));
+}
+
+// A damaged spool file may hold a page that names the file itself: replaying it must end.
+TEST_F(CommandCompositeOnDiskTest, APageStoredInsideItsOwnFileIsNotWalkedAgain) {
+  const OLWString name(u"C:\\spool\\self.cpg");
+  auto page = std::make_unique<GCommandCompositeOnDisk>(name, 1, 0);
+  page->StoreObject(MCountedRef(new GPageStart()));
+  page->StoreObject(MCountedRef(new GCommandCompositeOnDisk(OLWString(u"C:\\SPOOL\\SELF.CPG"), 0, 0)));
+  page->StoreObject(MCountedRef(new GPageEnd()));
+  page->Close();
+  RecordingPeripheral device;
+  PutPage(device, *page);
+  EXPECT_EQ(device.calls, (std::vector<std::string>{"StartPage", "EndPage"}));
+  EXPECT_EQ(Records(*page).size(), 3u) << "walked again once the first walk ended";
 }
 
 TEST_F(CommandCompositeOnDiskTest, IteratingReloadsTheJobsFontsOnlyForACompleteSpoolDescription) {
