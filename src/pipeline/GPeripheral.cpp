@@ -9,6 +9,8 @@
 #include "model/core/FieldPersistence.h"
 #include "model/core/GConfiguration.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/MCountedRef.h"
+#include "model/core/MNullIterator.h"
 #include "model/core/PersistablePartImp.h"
 #include "model/values/TextConversion.h"
 #include "ol/persistence/OLFactory.h"
@@ -16,6 +18,7 @@
 #include "pipeline/GCommand.h"
 #include "pipeline/GOutputChannel.h"
 #include "pipeline/GPeripheralProxy.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GErrorCommand.h"
 #include "pipeline/services/PortOpener.h"
@@ -277,18 +280,27 @@ GCommandRef GPeripheral::ExecuteCommand(const GCommandRef& command) {
   return result;
 }
 
+// A composite kept on disk hands out no children in memory: each child is loaded from
+// its file as a fresh copy, and a child that came back changed is stored back there.
 GCommandRef GPeripheral::PutComposite(const GCommandRef& composite) {
   GCommandRef held(composite);
   std::unique_ptr<MCountedPtrIterator> children(held->NewIterator());
+  MNullIterator* stored =
+      held->IsDerivedFrom(GCommandCompositeOnDisk::kClassId) ? dynamic_cast<MNullIterator*>(children.get()) : nullptr;
   while (IsEnabled() && children->Advance()) {
-    auto* child = dynamic_cast<GCommand*>(children->Current());
+    MCountedRef loaded;
+    auto* child = dynamic_cast<GCommand*>(stored != nullptr ? stored->CurrentCounted(loaded).Get() : children->Current());
     if (child == nullptr) continue;
     GCommandRef keptChild(child);
     GCommandRef result(PutCommand(child));
     if (result && result->ClassId() == GErrorCommand::kClassId) break;
     if (result && (result.Get() != child || child->IsNotEquivalentTo(result.Get()) || result->Changed() != 0)) {
       result->SetChanged(0);
-      children->ReplaceCurrent(result.Get());
+      if (stored != nullptr) {
+        stored->ReplaceCurrentCounted(MCountedRef(result.Get()));
+      } else {
+        children->ReplaceCurrent(result.Get());
+      }
       held->SetChanged(1);
     }
   }

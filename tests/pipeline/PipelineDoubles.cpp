@@ -120,6 +120,7 @@ uint16_t RecordingPeripheral::AbortJob(GJobAbort* command) {
 uint16_t RecordingPeripheral::HandleError(GErrorCommand*) { return Record("HandleError"); }
 uint16_t RecordingPeripheral::PassThrough(GPassThroughCommand*) { return Record("PassThrough"); }
 uint16_t RecordingPeripheral::DownloadHeader(GDownloadHeaderCommand*) { return Record("DownloadHeader"); }
+uint16_t RecordingPeripheral::DrawRaster(GRasterGraphic*) { return Record("DrawRaster"); }
 uint16_t RecordingPeripheral::SetValueAttribute(GValueAttribute* attribute) {
   return RecordSetter("SetValueAttribute", attribute);
 }

@@ -164,6 +164,7 @@ class RecordingPeripheral : public GPeripheral {
   uint16_t DrawPolyBezier(GPolyBezierGraphic* graphic) override;
   uint16_t DrawPolygon(GPolygonGraphic* graphic) override;
   uint16_t DrawRectangle(GRectangleGraphic* graphic) override;
+  uint16_t DrawRaster(GRasterGraphic* graphic) override;
 
   // Opens the job's channel as the job-framing peripherals do.
   uint16_t OpenChannelFor(GDocumentStart* command) { return OpenJobChannel(command); }

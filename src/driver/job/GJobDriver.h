@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "driver/GDriver.h"
@@ -15,6 +16,7 @@
 
 class GCommand;
 class GDocumentEnd;
+class GDownloadableFont;
 class GDocumentStart;
 class GGraphic;
 class GGraphicBundle;
@@ -79,6 +81,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // The job's downloaded-font database; none after PrepareForReuse until the next binding.
   GFontDatabase* GetFontDatabase() const override;
   uint32_t GetApplicationFlags() const override { return GDriver::GetApplicationFlags(); }
+  // Loads the job's font database from a spooled page's font spool file.
+  int32_t ReloadFontDatabase(const OLWString& spoolFile) override;
 
   // --- Job set-up ---
   // Per-job set-up from the settings and the model: rendering mode, pass-through, font
@@ -166,9 +170,17 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // The medium with its printable area inset by the configuration's page margins.
   [[nodiscard]] std::unique_ptr<GMedia> ApplyMargins(const GMedia& media);
   // Turns the medium to the rotation, keeping its id and media type.
-  void SetMediaRotation(GMedia& media, int32_t rotation);
+  void SetMediaRotation(GMedia& media, int32_t rotation) override;
 
   // --- Watermark ---
+  // A handle for the described watermark on pages of the size; 0 without text or page.
+  uint32_t CreateWatermarkHandle(const pipeline::WatermarkDescription& description, const GPoint& pageSize) override;
+  // The watermark text as one text graphic across the page's centre (moved by the
+  // description's offsets), turned by its angle mode, filled in the colour; null for an
+  // unknown handle or when no font is made for it.
+  [[nodiscard]] GCommand* BuildWatermark(const OLWString& text, uint32_t handle, const GPoint& pageSize,
+                                         const GRGBColor& color, const GMedia* pageMedia, int32_t charSet) override;
+  void ReleaseWatermarkHandle(uint32_t& handle) override;
   // The selected watermark (the caller's; id SelectedWatermark), or a selection of none.
   [[nodiscard]] std::unique_ptr<MPersistentObject> GetSelectedWatermark();
   // A copy of the pool record the selection names, with the selection's flags; null
@@ -186,12 +198,12 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   void SetPagePending(bool pending) { pagePending_ = pending ? 1 : 0; }
   int32_t JobState() const { return jobState_; }
   int32_t PageCount() const { return pageCount_; }
-  int32_t IsTextAsBlack() const { return textAsBlack_; }
+  int32_t IsTextAsBlack() const override { return textAsBlack_; }
   int32_t IsTrueTypeAsBitmap() const { return trueTypeAsBitmap_; }
   // 1 for the raster mode; for the gray-raster mode only when `flag` is 0.
-  int32_t IsRasterMode(int32_t flag) const;
+  int32_t IsRasterMode(int32_t flag) const override;
   int32_t GetRenderingMode() const { return renderingMode_; }
-  int32_t GetDeviceLayoutFlag() const { return deviceLayout_; }
+  int32_t GetDeviceLayoutFlag() const override { return deviceLayout_; }
   int32_t IsPassThrough() const { return passThrough_; }
   int32_t IsPostScript() const { return postScript_; }
   uint16_t GetPageDescriptionClassId() const { return pageDescriptionClassId_; }
@@ -200,7 +212,7 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   int32_t GetScalingSupport() const { return scalingSupport_; }
   int32_t GetGrayMethod() const { return grayMethod_; }
   int32_t GetCapabilityFlag(int32_t index) const { return capabilityFlags_[index == 0 ? 0 : 1]; }
-  GrayConversion GetGrayConversion() const { return grayConversion_; }
+  GrayConversion GetGrayConversion() const override { return grayConversion_; }
   bool IsPageScaled() const { return pageScaled_ != 0; }
   float ScaleX() const { return scaleX_; }
   float ScaleY() const { return scaleY_; }
@@ -242,6 +254,10 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   virtual uint32_t GetPrinterDword(const OLWString& name, uint32_t defaultValue);
   // The process-wide Unicode converter (GUnicodeConverter::Instance), or null.
   virtual GUnicodeConverter* UnicodeConverter();
+  // The font a watermark is drawn in, turned by the angle (degrees) and in the character
+  // set; the print side makes it from its fonts. None here.
+  [[nodiscard]] virtual GDownloadableFont* MakeWatermarkFont(const pipeline::WatermarkDescription& description,
+                                                             float angle, int32_t charSet);
 
  private:
   void ResetJob();
@@ -310,6 +326,9 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   int32_t letterheadBackPage_ = 0;
   JobOutputState outputState_;
   GJobGraphicState graphics_;
+  // The watermarks described for the job, by handle.
+  std::map<uint32_t, pipeline::WatermarkDescription> watermarks_;
+  uint32_t lastWatermarkHandle_ = 0;
   // Declared last, so that it goes first: its reset still asks this driver for its handle.
   std::unique_ptr<GFontDatabase> fontDatabase_;
 };

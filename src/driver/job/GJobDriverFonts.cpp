@@ -8,6 +8,10 @@
 
 GFontDatabase* GJobDriver::GetFontDatabase() const { return fontDatabase_.get(); }
 
+int32_t GJobDriver::ReloadFontDatabase(const OLWString& spoolFile) {
+  return fontDatabase_ != nullptr ? fontDatabase_->LoadFromSpoolFile(spoolFile) : 0;
+}
+
 void GJobDriver::FlushFontDatabase() {
   if (fontDatabase_ != nullptr) fontDatabase_->Reset();
 }

@@ -2,17 +2,24 @@
 
 #include <cstdint>
 
+#include "model/colour/GrayConversion.h"
+#include "model/values/GPoint.h"
 #include "ol/strings/OLWString.h"
+#include "pipeline/services/WatermarkDescription.h"
 
+class GCommand;
 class GFontDatabase;
+class GMedia;
+class GRGBColor;
 class MPersistentObject;
 
 namespace pipeline {
 
-// What the pipeline needs of the print-time job driver that produces a job: the handle
-// under which the driver server knows it (a document start saves it and finds the
-// driver again by it on restore), what the PJL job header reads of the printer, and the
-// job's downloaded-font database, in which restored font proxies find their fonts.
+// What the pipeline and the writers need of the print-time job driver that produces a
+// job: the handle under which the driver server knows it (a document start saves it and
+// finds the driver again by it on restore), what the PJL job header reads of the printer,
+// the job's downloaded-font database, in which restored font proxies find their fonts,
+// the rendering choices the writers follow, and the watermark a filter puts on pages.
 class JobDriver {
  public:
   // The media code of Letter, which the locales of the Americas use.
@@ -32,6 +39,36 @@ class JobDriver {
   virtual GFontDatabase* GetFontDatabase() const { return nullptr; }
   // The host application's flag bits (the page-description writers read some of them).
   virtual uint32_t GetApplicationFlags() const { return 0; }
+  // Loads the job's downloaded-font database from a font spool file, as a spooled page
+  // needs before it is replayed; 1 when it was loaded, 0 without a database (nothing is
+  // read then) or when the file was refused.
+  virtual int32_t ReloadFontDatabase(const OLWString& /*spoolFile*/) { return 0; }
+
+  // --- Rendering choices (those of a job that prints vectors in colour by default) ---
+  // The routine that turns a colour into a grey level.
+  virtual GrayConversion GetGrayConversion() const { return &GrayFromRGBFixed; }
+  // 1 when the job renders as raster (the grey-raster mode only with flag 0).
+  virtual int32_t IsRasterMode(int32_t /*flag*/) const { return 0; }
+  // Non-zero when the device lays pages out itself.
+  virtual int32_t GetDeviceLayoutFlag() const { return 0; }
+  // 1 when text prints as black.
+  virtual int32_t IsTextAsBlack() const { return 0; }
+  // Turns the medium to the rotation when it has another.
+  virtual void SetMediaRotation(GMedia& /*media*/, int32_t /*rotation*/) {}
+
+  // --- The document's watermark ---
+  // A handle for drawing the described watermark on pages of the size (width, height in
+  // dots); 0 when it cannot be drawn.
+  virtual uint32_t CreateWatermarkHandle(const WatermarkDescription& /*description*/, const GPoint& /*pageSize*/) {
+    return 0;
+  }
+  // The watermark as one command for a page (the caller's), or null when there is none.
+  virtual GCommand* BuildWatermark(const OLWString& /*text*/, uint32_t /*handle*/, const GPoint& /*pageSize*/,
+                                   const GRGBColor& /*color*/, const GMedia* /*pageMedia*/, int32_t /*charSet*/) {
+    return nullptr;
+  }
+  // Lets go of the handle and sets it to 0.
+  virtual void ReleaseWatermarkHandle(uint32_t& handle) { handle = 0; }
 };
 
 }  // namespace pipeline

@@ -38,5 +38,14 @@ TEST_F(JobDriverTest, FlushingAndRebindingDeleteTheFontSpoolFilesWritten) {
   EXPECT_FALSE(OLBinaryFile::FileExists("C:\\job3.fnt"));
 }
 
+TEST_F(JobDriverTest, ASpooledPageReloadsTheDatabaseFromItsFontSpoolFile) {
+  ASSERT_EQ(driver_->GetFontDatabase()->SaveToSpoolFile(u"C:\\page.fnt"), 1);
+  pipeline::JobDriver& seen = *driver_;
+  EXPECT_EQ(seen.ReloadFontDatabase(OLWString(u"C:\\page.fnt")), 1);
+  EXPECT_EQ(seen.ReloadFontDatabase(OLWString(u"C:\\missing.fnt")), 0);
+  driver_->PrepareForReuse();
+  EXPECT_EQ(seen.ReloadFontDatabase(OLWString(u"C:\\page.fnt")), 0) << "no database to load";
+}
+
 }  // namespace
 }  // namespace driver::test

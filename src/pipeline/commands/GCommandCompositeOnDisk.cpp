@@ -1,0 +1,187 @@
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
+
+#include <optional>
+#include <vector>
+
+#include "model/attributes/GStringAttribute.h"
+#include "model/core/FieldPersistence.h"
+#include "model/core/MNullIterator.h"
+#include "model/core/PersistablePartImp.h"
+#include "model/values/TextConversion.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "ol/persistence/OLTableScope.h"
+#include "pipeline/commands/GCommandCompositeOnDiskIterator.h"
+#include "pipeline/services/JobDriver.h"
+#include "pipeline/services/JobDriverDirectory.h"
+#include "pipeline/services/PageSpoolLock.h"
+#include "pipeline/services/Services.h"
+#include "platform/files/Files.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GCommandCompositeOnDisk>,
+                                       GCommandCompositeOnDisk::kClassId, "GCommandCompositeOnDisk");
+
+bool IsCommandObject(const MPersistentObject* object) {
+  return object != nullptr && object->IsDerivedFrom(GCommand::kClassId);
+}
+
+// The text of a string attribute of the state; empty when there is none.
+OLCString TextOf(MPersistentObject* state, int32_t id) {
+  auto* attribute = state != nullptr ? dynamic_cast<GStringAttribute*>(state->FindById(id)) : nullptr;
+  return attribute != nullptr ? attribute->Value() : OLCString();
+}
+
+// A handle written in hexadecimal; none when the text is empty, holds anything but hex
+// digits or needs more than 32 bits.
+std::optional<uint32_t> ParseHandle(const OLCString& text) {
+  const char* digits = text.Data();
+  const uint32_t length = text.Length();
+  if (length == 0 || length > 8) return std::nullopt;
+  uint32_t value = 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    const char c = digits[i];
+    uint32_t digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<uint32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<uint32_t>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<uint32_t>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    value = value << 4 | digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+GCommandCompositeOnDisk::GCommandCompositeOnDisk() : Persistable(0), records_(0) {}
+
+GCommandCompositeOnDisk::GCommandCompositeOnDisk(const OLWString& fileName, const int32_t& removeFile,
+                                                 const int32_t& id)
+    : Persistable(id), records_(fileName, removeFile, 0) {}
+
+std::unique_ptr<GCommandCompositeOnDisk> GCommandCompositeOnDisk::CreateUnique(const OLWString& directory,
+                                                                              const OLWString& prefix) {
+  std::vector<WCHAR> name(MAX_PATH + 1, 0);
+  if (GetTempFileNameW(directory.Data(), prefix.Data(), 0, name.data()) == 0) return nullptr;
+  auto page = std::make_unique<GCommandCompositeOnDisk>(OLWString(name.data()), 1, 0);
+  if (page->HadError() != 0) return nullptr;  // its file goes with it
+  return page;
+}
+
+uint32_t GCommandCompositeOnDisk::StoredSize() const {
+  OLSaveTableScope table;
+  return GCommand::StoredSize() + model::kWordBytes + model::ReferenceSize(&records_);
+}
+
+template <class Medium>
+void GCommandCompositeOnDisk::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteObject(medium, &records_);
+}
+
+template <class Medium>
+void GCommandCompositeOnDisk::RestoreOwnPart(Medium& medium) {
+  if (model::ReadVersion(medium, kVersion)) (void)model::RestoreObjectInto(medium, &records_);
+}
+
+bool GCommandCompositeOnDisk::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  if (other == nullptr || other->ClassId() != ClassId() || !GCommand::IsEquivalentTo(other)) return false;
+  return records_.IsEquivalentTo(&static_cast<const GCommandCompositeOnDisk*>(other)->records_);
+}
+
+void GCommandCompositeOnDisk::StoreObject(const MCountedRef& object) {
+  if (IsCommandObject(object.Get())) records_.StoreObject(object);
+}
+
+void GCommandCompositeOnDisk::StoreObjectPtr(MPersistentObject* object) {
+  if (IsCommandObject(object)) records_.StoreObjectPtr(object);
+}
+
+MCountedRef& GCommandCompositeOnDisk::LoadStoredCopy(MCountedRef& out, const MPersistentObject* object) {
+  return records_.LoadStoredCopy(out, object);
+}
+
+MCountedRef& GCommandCompositeOnDisk::LoadById(MCountedRef& out, const int32_t& id) {
+  return records_.LoadById(out, id);
+}
+
+MCountedRef& GCommandCompositeOnDisk::LoadByClassId(MCountedRef& out, const uint16_t& classId) {
+  return records_.LoadByClassId(out, classId);
+}
+
+bool GCommandCompositeOnDisk::ReplaceStoredById(const int32_t& id, const MPersistentObject* object) {
+  return records_.ReplaceStoredById(id, object);
+}
+
+bool GCommandCompositeOnDisk::ReplaceStoredByClassId(const uint16_t& classId, const MPersistentObject* object) {
+  return records_.ReplaceStoredByClassId(classId, object);
+}
+
+MCountedRef& GCommandCompositeOnDisk::FindCountedById(MCountedRef& out, const int32_t& id) {
+  return records_.FindCountedById(out, id);
+}
+
+MCountedRef& GCommandCompositeOnDisk::FindCountedByClassId(MCountedRef& out, const uint16_t& classId) {
+  return records_.FindCountedByClassId(out, classId);
+}
+
+MCountedRef& GCommandCompositeOnDisk::FindCountedEquivalent(MCountedRef& out, MPersistentObject* const& object) {
+  return records_.FindCountedEquivalent(out, object);
+}
+
+MPersistentObject* GCommandCompositeOnDisk::AsComposite() { return records_.AsComposite(); }
+
+int32_t GCommandCompositeOnDisk::Count() const { return records_.Count(); }
+
+int32_t GCommandCompositeOnDisk::NodeCount() const { return records_.NodeCount(); }
+
+void GCommandCompositeOnDisk::ReloadFonts() {
+  MPersistentObject* description = GetState();
+  const OLCString spoolFile = TextOf(description, kFontSpoolFileId);
+  const std::optional<uint32_t> handle = ParseHandle(TextOf(description, kJobDriverHandleId));
+  if (spoolFile.IsEmpty() || !handle) return;
+  pipeline::JobDriverDirectory* directory = pipeline::Services::InstalledJobDriverDirectory();
+  pipeline::JobDriver* jobDriver = directory != nullptr ? directory->FindJobDriver(*handle) : nullptr;
+  if (jobDriver == nullptr) return;
+  OLWString wideName;
+  NarrowToWide(spoolFile, wideName);
+  pipeline::PageSpoolLock::Scope spooling;
+  (void)jobDriver->ReloadFontDatabase(wideName);
+}
+
+// A page met again while its own file is being walked (stored inside itself, directly or
+// through another page) has nothing more to replay.
+MCountedPtrIterator* GCommandCompositeOnDisk::NewIterator() {
+  if (GCommandCompositeOnDiskIterator::IsWalking(records_.Name())) return new MNullIterator();
+  ReloadFonts();
+  records_.Open();
+  return new GCommandCompositeOnDiskIterator(records_, records_.NewIterator());
+}
+
+void GCommandCompositeOnDisk::SetStateRef(const MCountedRef& state) {
+  MCountedRef previous;
+  records_.LoadById(previous, kStateRecordId);
+  if (state.Get() == nullptr) return;
+  state->SetId(kStateRecordId);
+  records_.StoreObject(state);
+}
+
+MCountedRef GCommandCompositeOnDisk::GetStateRef() const {
+  MCountedRef state;
+  records_.FindCountedById(state, kStateRecordId);
+  return state;
+}
+
+uint16_t GCommandCompositeOnDisk::Execute(GPeripheral*) { return 0; }
+
+void GCommandCompositeOnDisk::Close() { records_.Close(); }
+
+int32_t GCommandCompositeOnDisk::HadError() { return records_.HasError(); }
+
+template class PersistablePart<GCommandCompositeOnDisk, GCommand>;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/core/Embedded.h"
+#include "model/core/MCountedRef.h"
+#include "model/core/Persistable.h"
+#include "model/ondisk/MPersistentCompositeOnDisk.h"
+#include "ol/strings/OLWString.h"
+#include "pipeline/GCommand.h"
+
+// A group of commands kept in a file rather than in memory: a page that a reordering
+// filter spools and replays later. Commands enter the file through StoreObject (anything
+// else is refused); a peripheral passing the composite loads each child from the file and
+// stores back the ones it changed. The command's own state is the spool description: the
+// font spool file (407) and the owning job driver's handle in hexadecimal (408), so that
+// iterating first reloads the job's downloaded fonts from that file.
+class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCommand> {
+ public:
+  static constexpr uint16_t kClassId = 606;
+  static constexpr uint32_t kVersion = 1;
+  // The id of the state record kept in the file (SetStateRef, GetStateRef).
+  static constexpr int32_t kStateRecordId = 406;
+  // The spool description's font spool file name and job driver handle.
+  static constexpr int32_t kFontSpoolFileId = 407;
+  static constexpr int32_t kJobDriverHandleId = 408;
+
+  // No file.
+  GCommandCompositeOnDisk();
+  // Opens the named file, creating it when it does not exist; with removeFile 1 the file
+  // is deleted when the last composite on it goes.
+  GCommandCompositeOnDisk(const OLWString& fileName, const int32_t& removeFile, const int32_t& id);
+  // Shares the other composite's file.
+  GCommandCompositeOnDisk(const GCommandCompositeOnDisk& other) = default;
+  GCommandCompositeOnDisk& operator=(const GCommandCompositeOnDisk&) = delete;
+
+  // A composite on a new, empty file in the directory that no other composite, job or
+  // thread can hold: the file is created exclusively and removed when the composite goes.
+  // Null when no file could be created.
+  [[nodiscard]] static std::unique_ptr<GCommandCompositeOnDisk> CreateUnique(const OLWString& directory,
+                                                                             const OLWString& prefix);
+
+  uint32_t StoredSize() const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+
+  // Commands are stored as new records; anything else is refused and left to the caller.
+  void StoreObject(const MCountedRef& object) override;
+  void StoreObjectPtr(MPersistentObject* object) override;
+  MCountedRef& LoadStoredCopy(MCountedRef& out, const MPersistentObject* object) override;
+  MCountedRef& LoadById(MCountedRef& out, const int32_t& id) override;
+  MCountedRef& LoadByClassId(MCountedRef& out, const uint16_t& classId) override;
+  bool ReplaceStoredById(const int32_t& id, const MPersistentObject* object) override;
+  bool ReplaceStoredByClassId(const uint16_t& classId, const MPersistentObject* object) override;
+  MCountedRef& FindCountedById(MCountedRef& out, const int32_t& id) override;
+  MCountedRef& FindCountedByClassId(MCountedRef& out, const uint16_t& classId) override;
+  MCountedRef& FindCountedEquivalent(MCountedRef& out, MPersistentObject* const& object) override;
+  MPersistentObject* AsComposite() override;
+  int32_t Count() const override;
+  int32_t NodeCount() const override;
+  // Reloads the job's fonts named by the spool description, opens the file and walks its
+  // records; deleting the iterator closes the file again. The iterator must go before the
+  // composite does.
+  [[nodiscard]] MCountedPtrIterator* NewIterator() override;
+
+  // The state is kept in the file as the record kStateRecordId, replacing the one before.
+  void SetStateRef(const MCountedRef& state) override;
+  MCountedRef GetStateRef() const override;
+  // 0: a peripheral passes the children one by one.
+  uint16_t Execute(GPeripheral* peripheral) override;
+
+  // Lets go of the file (closed once no composite on it holds it).
+  void Close();
+  // Non-zero after a failed read or write of the file, also once it is closed.
+  int32_t HadError();
+  const MPersistentCompositeOnDisk& Records() const { return records_; }
+
+ private:
+  friend class PersistablePart<GCommandCompositeOnDisk, GCommand>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+  // Loads the job's fonts from the font spool file the spool description names.
+  void ReloadFonts();
+
+  // Mutable: the records live in the file, and reading them (GetStateRef) is no change of
+  // the composite.
+  mutable Embedded<MPersistentCompositeOnDisk> records_;
+};
+
+extern template class PersistablePart<GCommandCompositeOnDisk, GCommand>;

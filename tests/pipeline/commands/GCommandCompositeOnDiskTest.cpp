@@ -1,0 +1,331 @@
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/ModelRoundTrip.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
+#include "model/attributes/GState.h"
+#include "model/attributes/GStringAttribute.h"
+#include "model/core/MCountedRef.h"
+#include "model/core/MNullIterator.h"
+#include "pipeline/GCommandRef.h"
+#include "pipeline/PipelineDoubles.h"
+#include "pipeline/commands/GPageEnd.h"
+#include "pipeline/commands/GPageStart.h"
+#include "pipeline/graphics/GRectangleGraphic.h"
+#include "pipeline/services/PageSpoolLock.h"
+#include "platform/files/FileFaults.h"
+#include "platform/files/Files.h"
+#include "platform/system/World.h"
+#include "support/SandboxFileTest.h"
+
+namespace pipeline::test {
+namespace {
+
+plat::FileFaults& Faults() { return plat::Current<plat::FileFaults>(); }
+
+// A job driver that records the font spool files it is asked to reload and whether the
+// page spool lock was held meanwhile.
+class ReloadingJobDriver : public FakeJobDriver {
+ public:
+  using FakeJobDriver::FakeJobDriver;
+  int32_t ReloadFontDatabase(const OLWString& spoolFile) override {
+    reloaded.emplace_back(spoolFile.Data(), spoolFile.Length());
+    lockHeld = PageSpoolLock::IsHeld();
+    return 1;
+  }
+  std::vector<std::u16string> reloaded;
+  bool lockHeld = false;
+};
+
+// Hands back a rectangle whose bounds start at `left` marked changed; passes the rest.
+class RewritingPeripheral : public RecordingPeripheral {
+ public:
+  GCommandRef ExecuteCommand(const GCommandRef& command) override {
+    GCommandRef result = RecordingPeripheral::ExecuteCommand(command);
+    auto* rectangle = dynamic_cast<GRectangleGraphic*>(result.Get());
+    if (rectangle != nullptr && rectangle->BoundingBox().left == rewrite) {
+      result = new GRectangleGraphic(GRect{rewrite, 0, 99, 99}, nullptr, rectangle->Id());
+      result->SetChanged(1);
+    }
+    return result;
+  }
+  int16_t rewrite = -1;
+};
+
+// Puts a page the test owns through the peripheral; anything else that comes back is
+// dropped.
+void PutPage(GPeripheral& device, GCommand& page) {
+  GCommand* result = device.PutCommand(&page);
+  if (result != &page) GCommandRef dropped(result);
+}
+
+class CommandCompositeOnDiskTest : public plat::test::SandboxFileTest {
+ protected:
+  void SetUp() override {
+    SandboxFileTest::SetUp();
+    ASSERT_TRUE(CreateDirectoryW(kSpool, nullptr));
+  }
+  void TearDown() override {
+    for (auto kind : {plat::FileFaults::Kind::Write, plat::FileFaults::Kind::ShortWrite}) Faults().Fail(kind, 0);
+    SandboxFileTest::TearDown();
+  }
+
+  static constexpr const char16_t* kSpool = u"C:\\spool";
+
+  static std::unique_ptr<GCommandCompositeOnDisk> NewPage() {
+    return GCommandCompositeOnDisk::CreateUnique(OLWString(kSpool), OLWString(u"pg"));
+  }
+
+  // A page start, `graphics` rectangles whose left edges count from `first`, a page end.
+  static void FillPage(GCommandCompositeOnDisk& page, int16_t first, int graphics) {
+    page.StoreObject(MCountedRef(new GPageStart()));
+    for (int i = 0; i < graphics; ++i) {
+      page.StoreObject(MCountedRef(new GRectangleGraphic(GRect{static_cast<int16_t>(first + i), 0, 9, 9}, nullptr, 0)));
+    }
+    page.StoreObject(MCountedRef(new GPageEnd()));
+  }
+
+  // The files left in the spool directory.
+  static std::vector<std::u16string> SpoolFiles() {
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(u"C:\\spool\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::u16string name(found.cFileName);
+      if (name != u"." && name != u"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  // The class ids of the page's records, in order.
+  static std::vector<uint16_t> Records(GCommandCompositeOnDisk& page) {
+    std::vector<uint16_t> classes;
+    std::unique_ptr<MCountedPtrIterator> children(page.NewIterator());
+    auto* stored = dynamic_cast<MNullIterator*>(children.get());
+    while (stored != nullptr && stored->Advance()) {
+      MCountedRef child;
+      classes.push_back(stored->CurrentCounted(child) ? child->ClassId() : 0);
+    }
+    return classes;
+  }
+
+  // The left edges of the rectangles the peripheral drew, in order.
+  static std::vector<int16_t> Replay(GCommandCompositeOnDisk& page, RecordingPeripheral& device) {
+    std::vector<int16_t> lefts;
+    std::unique_ptr<MCountedPtrIterator> children(page.NewIterator());
+    auto* stored = dynamic_cast<MNullIterator*>(children.get());
+    while (stored != nullptr && stored->Advance()) {
+      MCountedRef child;
+      if (auto* rectangle = dynamic_cast<GRectangleGraphic*>(stored->CurrentCounted(child).Get())) {
+        lefts.push_back(rectangle->BoundingBox().left);
+      }
+    }
+    children.reset();
+    PutPage(device, page);
+    return lefts;
+  }
+};
+
+TEST_F(CommandCompositeOnDiskTest, StoresCommandsOnlyAndKeepsTheStateAsRecord406) {
+  auto page = NewPage();
+  ASSERT_NE(page, nullptr);
+  FillPage(*page, 0, 2);
+  page->StoreObject(MCountedRef(new GState()));
+  const std::vector<uint16_t> commands = {709, 659, 659, 710};
+  EXPECT_EQ(Records(*page), commands) << "a state offered directly is refused";
+  MCountedRef first(new GState(1));
+  page->SetStateRef(first);
+  MCountedRef second(new GState(2));
+  second->Add(new GStringAttribute("kept", 5));
+  page->SetStateRef(second);
+  std::vector<uint16_t> withState = commands;
+  withState.push_back(GState::kClassId);
+  EXPECT_EQ(Records(*page), withState) << "the new state replaces the one before";
+  MCountedRef held = page->GetStateRef();
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->Id(), GCommandCompositeOnDisk::kStateRecordId);
+  EXPECT_NE(held->FindById(5), nullptr) << "the second state";
+  EXPECT_EQ(Records(*page), withState) << "reading it takes nothing out";
+  EXPECT_NE(page->AsComposite(), nullptr);
+  EXPECT_EQ(page->Execute(nullptr), 0);
+}
+
+TEST_F(CommandCompositeOnDiskTest, AThousandPagesSpooledAndReplayedInOrderLeaveNoFileAndAFailedWriteIsRefused) {
+  constexpr int kPages = 1000;
+  constexpr int kFailing = 500;
+  std::vector<std::unique_ptr<GCommandCompositeOnDisk>> pages;
+  for (int n = 0; n < kPages; ++n) {
+    auto page = NewPage();
+    ASSERT_NE(page, nullptr) << n;
+    if (n == kFailing) Faults().Fail(plat::FileFaults::Kind::Write, 1000);
+    FillPage(*page, static_cast<int16_t>(n), 1);
+    page->Close();
+    Faults().Fail(plat::FileFaults::Kind::Write, 0);
+    if (page->HadError() != 0) {
+      EXPECT_EQ(n, kFailing);
+      continue;  // the filter refuses the page: its file goes with it
+    }
+    pages.push_back(std::move(page));
+  }
+  ASSERT_EQ(pages.size(), static_cast<size_t>(kPages - 1));
+  EXPECT_EQ(SpoolFiles().size(), pages.size()) << "the refused page left no file";
+
+  RecordingPeripheral device;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const int n = static_cast<int>(i < kFailing ? i : i + 1);
+    ASSERT_EQ(Replay(*pages[i], device), std::vector<int16_t>{static_cast<int16_t>(n)}) << "page " << n;
+  }
+  const std::vector<std::string> onePage = {"StartPage", "DrawRectangle", "EndPage"};
+  ASSERT_EQ(device.calls.size(), onePage.size() * pages.size());
+  EXPECT_TRUE(std::equal(onePage.begin(), onePage.end(), device.calls.end() - 3));
+  pages.clear();
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+TEST_F(CommandCompositeOnDiskTest, AChangedChildIsStoredBackAndAnUnchangedOneIsNot) {
+  auto page = NewPage();
+  FillPage(*page, 10, 3);
+  page->Close();
+  RewritingPeripheral device;
+  PutPage(device, *page);
+  EXPECT_EQ(page->Changed(), 0) << "nothing came back changed";
+  device.rewrite = 11;
+  PutPage(device, *page);
+  EXPECT_EQ(page->Changed(), 1);
+  RecordingPeripheral plain;
+  std::vector<int16_t> lefts;
+  std::unique_ptr<MCountedPtrIterator> children(page->NewIterator());
+  auto* stored = dynamic_cast<MNullIterator*>(children.get());
+  ASSERT_NE(stored, nullptr);
+  std::vector<GRect> rectangles;
+  while (stored->Advance()) {
+    MCountedRef child;
+    if (auto* rectangle = dynamic_cast<GRectangleGraphic*>(stored->CurrentCounted(child).Get())) {
+      rectangles.push_back(rectangle->BoundingBox());
+    }
+  }
+  EXPECT_EQ(rectangles, (std::vector<GRect>{{10, 0, 9, 9}, {11, 0, 99, 99}, {12, 0, 9, 9}}));
+}
+
+// A damaged spool file may hold a page that names the file itself: replaying it must end.
+TEST_F(CommandCompositeOnDiskTest, APageStoredInsideItsOwnFileIsNotWalkedAgain) {
+  const OLWString name(u"C:\\spool\\self.cpg");
+  auto page = std::make_unique<GCommandCompositeOnDisk>(name, 1, 0);
+  page->StoreObject(MCountedRef(new GPageStart()));
+  page->StoreObject(MCountedRef(new GCommandCompositeOnDisk(OLWString(u"C:\\SPOOL\\SELF.CPG"), 0, 0)));
+  page->StoreObject(MCountedRef(new GPageEnd()));
+  page->Close();
+  RecordingPeripheral device;
+  PutPage(device, *page);
+  EXPECT_EQ(device.calls, (std::vector<std::string>{"StartPage", "EndPage"}));
+  EXPECT_EQ(Records(*page).size(), 3u) << "walked again once the first walk ended";
+}
+
+TEST_F(CommandCompositeOnDiskTest, IteratingReloadsTheJobsFontsOnlyForACompleteSpoolDescription) {
+  InstalledServices services;
+  ReloadingJobDriver driver(0x1A2B);
+  services.directory.drivers[0x1A2B] = &driver;
+  struct Case {
+    const char* name;
+    const char* spoolFile;
+    const char* handle;
+    bool reloads;
+  };
+  const Case cases[] = {
+      {"complete", "C:\\spool\\fonts.fnt", "1a2b", true},
+      {"upper-case handle", "C:\\spool\\fonts.fnt", "1A2B", true},
+      {"no handle", "C:\\spool\\fonts.fnt", nullptr, false},
+      {"empty handle", "C:\\spool\\fonts.fnt", "", false},
+      {"handle of no job", "C:\\spool\\fonts.fnt", "77", false},
+      {"handle not hexadecimal", "C:\\spool\\fonts.fnt", "1a2g", false},
+      {"handle too long", "C:\\spool\\fonts.fnt", "000001a2b", false},
+      {"no spool file", nullptr, "1a2b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver.reloaded.clear();
+    auto page = NewPage();
+    auto* description = new GState();
+    if (c.spoolFile != nullptr) description->Add(new GStringAttribute(c.spoolFile, 407));
+    if (c.handle != nullptr) description->Add(new GStringAttribute(c.handle, 408));
+    page->SetState(description);
+    FillPage(*page, 0, 1);
+    delete page->NewIterator();
+    if (c.reloads) {
+      ASSERT_EQ(driver.reloaded, std::vector<std::u16string>{u"C:\\spool\\fonts.fnt"});
+      EXPECT_TRUE(driver.lockHeld);
+    } else {
+      EXPECT_TRUE(driver.reloaded.empty());
+    }
+  }
+  EXPECT_FALSE(PageSpoolLock::IsHeld());
+}
+
+TEST_F(CommandCompositeOnDiskTest, ASavedPageNamesItsFileAndACopyOrRestoredPageReadsItsRecords) {
+  // Kept when its composites go, so that every restored copy finds it.
+  auto page = std::make_unique<GCommandCompositeOnDisk>(OLWString(u"C:\\spool\\kept.cpg"), 0, 0);
+  FillPage(*page, 0, 2);
+  page->Close();
+  const std::vector<uint16_t> records = Records(*page);
+  for (auto restore : {&model::test::StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>,
+                       &model::test::StreamRoundTrip<OLTextOutStream, OLTextInStream>}) {
+    std::unique_ptr<MPersistentObject> restored(restore(page.get()));
+    auto* spooled = dynamic_cast<GCommandCompositeOnDisk*>(restored.get());
+    ASSERT_NE(spooled, nullptr);
+    EXPECT_EQ(Records(*spooled), records);
+    spooled->Close();
+    EXPECT_TRUE(spooled->IsEquivalentTo(page.get())) << "both closed on the same file";
+  }
+  std::unique_ptr<GCommandCompositeOnDisk> copy(static_cast<GCommandCompositeOnDisk*>(page->CreateCopy()));
+  EXPECT_EQ(Records(*copy), records);
+  copy->Close();
+  EXPECT_TRUE(copy->IsEquivalentTo(page.get()));
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    OLSaveObjectToFile(file, page.get());
+  }
+  EXPECT_EQ(FileBytes().size(), page->RecursiveStoredSize());
+  for (uint16_t id : {606, 601, 751}) EXPECT_TRUE(page->IsDerivedFrom(id));
+}
+
+TEST_F(CommandCompositeOnDiskTest, TwoJobsOnTwoThreadsSpoolIntoFilesOfTheirOwn) {
+  std::vector<std::unique_ptr<GCommandCompositeOnDisk>> pages[2];
+  std::thread jobs[2];
+  for (int job = 0; job < 2; ++job) {
+    jobs[job] = std::thread([&, job] {
+      for (int n = 0; n < 50; ++n) {
+        auto page = NewPage();
+        if (page == nullptr) return;
+        FillPage(*page, static_cast<int16_t>(job * 1000 + n), 2);
+        page->Close();
+        pages[job].push_back(std::move(page));
+      }
+    });
+  }
+  for (auto& job : jobs) job.join();
+  ASSERT_EQ(pages[0].size(), 50u);
+  ASSERT_EQ(pages[1].size(), 50u);
+  EXPECT_EQ(SpoolFiles().size(), 100u);
+  RecordingPeripheral device;
+  for (int job = 0; job < 2; ++job) {
+    for (int n = 0; n < 50; ++n) {
+      const int16_t left = static_cast<int16_t>(job * 1000 + n);
+      EXPECT_EQ(Replay(*pages[job][n], device), (std::vector<int16_t>{left, static_cast<int16_t>(left + 1)}));
+    }
+  }
+  pages[0].clear();
+  pages[1].clear();
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+}  // namespace
+}  // namespace pipeline::test
