@@ -16,16 +16,6 @@
 
 namespace winnt40test {
 
-namespace {
-
-// The sheet being shown, for the sheet function.
-struct HostedSheet {
-  GNTPropertySheets* sheets = nullptr;
-  uint32_t kind = SheetDescriptor::kDocumentSheet;
-  std::function<void(SheetDescriptor&)> prepare;
-  GNTPropertySheets::Descriptor descriptor{nullptr, &GNTPropertySheets::FreeSheetDescriptor};
-  GCPSOSUI host;
-};
 HostedSheet* hosted = nullptr;
 
 LONG HostedSheetFunction(PROPSHEETUI_INFO* info, LPARAM parameter) {
@@ -44,8 +34,6 @@ LONG HostedSheetFunction(PROPSHEETUI_INFO* info, LPARAM parameter) {
     default: return 1;
   }
 }
-
-}  // namespace
 
 HWND OpenSheet::Show(int page) {
   EXPECT_TRUE(sheet_.SelectPage(page));

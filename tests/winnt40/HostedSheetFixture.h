@@ -7,11 +7,28 @@
 #include "UIDriverFixture.h"
 #include "driver/SheetDescriptor.h"
 #include "platform/windows/PropertySheet.h"
+#include "ui/host/GCPSOSUI.h"
 #include "ui/context/GUIContext.h"
 #include "ui/dialogs/GPropertyPage.h"
 #include "winnt40/GNTPropertySheets.h"
 
 namespace winnt40test {
+
+// A sheet of the page host over the driver's descriptor, which a test may change before
+// the pages are collected.
+struct HostedSheet {
+  GNTPropertySheets* sheets = nullptr;
+  uint32_t kind = SheetDescriptor::kDocumentSheet;
+  std::function<void(SheetDescriptor&)> prepare;
+  GNTPropertySheets::Descriptor descriptor{nullptr, &GNTPropertySheets::FreeSheetDescriptor};
+  GCPSOSUI host;
+};
+
+// The sheet being shown, for the sheet function.
+extern HostedSheet* hosted;
+
+// The sheet function of the common property sheet that shows `hosted` through the page host.
+LONG HostedSheetFunction(PROPSHEETUI_INFO* info, LPARAM parameter);
 
 // The open sheet as the user sees it, and this module's objects behind its pages.
 class OpenSheet {

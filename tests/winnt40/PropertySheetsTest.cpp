@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "HostedSheetFixture.h"
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "UIDriverFixture.h"
@@ -49,34 +50,7 @@ namespace {
 
 using Titles = std::vector<std::u16string>;
 
-// A sheet of the page host over the driver's descriptor, which a test may change before
-// the pages are collected.
-struct HostedSheet {
-  GNTPropertySheets* sheets = nullptr;
-  uint32_t kind = SheetDescriptor::kDocumentSheet;
-  std::function<void(SheetDescriptor&)> prepare;
-  GNTPropertySheets::Descriptor descriptor{nullptr, &GNTPropertySheets::FreeSheetDescriptor};
-  GCPSOSUI host;
-};
-HostedSheet* hosted = nullptr;
 GNTUIDriver* sheetDriver = nullptr;
-
-LONG HostedSheetFunction(PROPSHEETUI_INFO* info, LPARAM parameter) {
-  switch (info->Reason) {
-    case PROPSHEETUI_REASON_INIT:
-      hosted->descriptor = hosted->sheets->BuildSheetDescriptor();
-      hosted->descriptor->sheetHandle = info->hComPropSheet;
-      hosted->descriptor->addPage = info->pfnComPropSheet;
-      hosted->descriptor->sheetKind = hosted->kind;
-      if (hosted->prepare) hosted->prepare(*hosted->descriptor);
-      return hosted->host.Run(*hosted->descriptor, 0) != 0 ? 1 : 0;
-    case PROPSHEETUI_REASON_GET_INFO_HEADER:
-      reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(parameter)->pTitle = u"Z410 Office";
-      return 1;
-    case PROPSHEETUI_REASON_DESTROY: (void)hosted->host.Close(*hosted->descriptor); return 1;
-    default: return 1;
-  }
-}
 
 LONG DocumentSheet(PROPSHEETUI_INFO* info, LPARAM parameter) {
   return sheetDriver->DocumentPropertySheets(info, parameter);
