@@ -14,6 +14,7 @@
 
 #include "FontSeeds.h"
 #include "FuzzSupport.h"
+#include "RecordRoundTrip.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
 #include "platform/gdi/GdiControl.h"
@@ -60,23 +61,6 @@ fuzz::Bytes InCollection(fuzz::Bytes font) {
   fuzz::Bytes bytes = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, kHeader};
   bytes.insert(bytes.end(), font.begin(), font.end());
   return bytes;
-}
-
-void CheckRoundTrip(const GTTFontFileRecord& record) {
-  {
-    OLBinaryFile file(kRecordFile, "wb+");
-    OLSaveObjectToFile(file, &record);
-    if (!file.Close()) fuzz::Report("a record could not be saved");
-  }
-  if (fuzz::ReadSimulatedFile(kRecordFile).size() != record.RecursiveStoredSize()) {
-    fuzz::Report("a saved record's size is not its stored size");
-  }
-  OLBinaryFile file(kRecordFile, "rb");
-  OLCollectable* restored = nullptr;
-  if (!OLTryRestoreObject(file, restored) || restored == nullptr) fuzz::Report("a saved record did not restore");
-  const std::unique_ptr<OLCollectable> owned(restored);
-  auto* copy = dynamic_cast<GTTFontFileRecord*>(restored);
-  if (copy == nullptr || !copy->IsEquivalentTo(&record)) fuzz::Report("a restored record is not equivalent");
 }
 
 void CheckOutline(GTTFontFileRecord& record, uint16_t glyph) {
@@ -135,7 +119,7 @@ void Exercise(uint32_t face, size_t size) {
   for (uint16_t code : {uint16_t{0x41}, uint16_t{0x62}, uint16_t{0x8140}}) {
     for (int32_t encoding : {16, 17}) (void)record.MapCharToGlyph(kContext, 0, code, encoding);
   }
-  CheckRoundTrip(record);
+  fuzz::CheckRecordRoundTrip(record, kRecordFile);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "FontSeeds.h"
 #include "FuzzSupport.h"
+#include "RecordRoundTrip.h"
 #include "MemoryFontRecord.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
@@ -19,23 +20,6 @@ namespace {
 constexpr const char* kRecordFile = "C:\\fuzz-font-record.bin";
 // Glyphs looked at per input: enough to reach composites, few enough to stay quick.
 constexpr uint16_t kGlyphsLookedAt = 64;
-
-void CheckRoundTrip(const MemoryFontRecord& record) {
-  {
-    OLBinaryFile file(kRecordFile, "wb+");
-    OLSaveObjectToFile(file, &record);
-    if (!file.Close()) fuzz::Report("a record could not be saved");
-  }
-  if (fuzz::ReadSimulatedFile(kRecordFile).size() != record.RecursiveStoredSize()) {
-    fuzz::Report("a saved record's size is not its stored size");
-  }
-  OLBinaryFile file(kRecordFile, "rb");
-  OLCollectable* restored = nullptr;
-  if (!OLTryRestoreObject(file, restored) || restored == nullptr) fuzz::Report("a saved record did not restore");
-  const std::unique_ptr<OLCollectable> owned(restored);
-  auto* copy = dynamic_cast<MemoryFontRecord*>(restored);
-  if (copy == nullptr || !copy->IsEquivalentTo(&record)) fuzz::Report("a restored record is not equivalent");
-}
 
 }  // namespace
 
@@ -77,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t length = record.GetTable(kContext, index, 1, table);
     if (length > size) fuzz::Report("a table is longer than the font");
   }
-  CheckRoundTrip(record);
+  fuzz::CheckRecordRoundTrip(record, kRecordFile);
   return 0;
 }
