@@ -17,20 +17,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GRasterGraph
 // Version and the two rectangles.
 constexpr uint32_t kFixedOwnPartBytes = model::kWordBytes + 2 * model::kRectBytes;
 
-// Widths and heights are taken in 32 bits: a rectangle spanning most of the 16-bit range
-// has a width that 16 bits do not hold. A rectangle whose right is not above its left (or
-// bottom not below its top) has no area, whichever way round it was given.
-int32_t Width(const GRect& rect) { return int32_t{rect.right} - rect.left; }
-int32_t Height(const GRect& rect) { return int32_t{rect.bottom} - rect.top; }
-bool HasNoArea(const GRect& rect) { return Width(rect) <= 0 || Height(rect) <= 0; }
-
-// The overlap of two rectangles, or (0, 0, 0, 0) when they share no area.
-GRect Overlap(const GRect& a, const GRect& b) {
-  const GRect overlap{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                      std::min(a.bottom, b.bottom)};
-  return HasNoArea(overlap) ? GRect() : overlap;
-}
-
 // offset x numerator / denominator, rounded down or up; every value is non-negative here.
 uint32_t Scale(uint32_t offset, uint32_t numerator, uint32_t denominator, bool roundUp) {
   const uint64_t product = uint64_t{offset} * numerator + (roundUp ? denominator - 1 : 0);
@@ -106,21 +92,21 @@ int32_t GRasterGraphic::IsPreScaled() const { return 0; }
 int32_t GRasterGraphic::ComputeClippedRect(const GClip* clip, GRect& source, GRect& destination) const {
   source = GRect();
   destination = GRect();
-  if (HasNoArea(source_) || HasNoArea(destination_)) return 1;
+  if (source_.IsEmpty() || destination_.IsEmpty()) return 1;
   GRect clipped = destination_;
   GRect bounds;
-  if (clip != nullptr && clip->Bounds(bounds) != 0) clipped = Overlap(bounds, destination_);
+  if (clip != nullptr && clip->Bounds(bounds) != 0) clipped = bounds.Intersect(destination_);
   if (clip == nullptr || clipped == destination_ || clip->Region() != kInterior) {
     source = source_;
     destination = destination_;
     return 1;
   }
-  if (HasNoArea(clipped)) return 1;
+  if (clipped.IsEmpty()) return 1;
 
-  const auto sw = static_cast<uint32_t>(Width(source_));
-  const auto sh = static_cast<uint32_t>(Height(source_));
-  const auto dw = static_cast<uint32_t>(Width(destination_));
-  const auto dh = static_cast<uint32_t>(Height(destination_));
+  const auto sw = static_cast<uint32_t>(source_.Width());
+  const auto sh = static_cast<uint32_t>(source_.Height());
+  const auto dw = static_cast<uint32_t>(destination_.Width());
+  const auto dh = static_cast<uint32_t>(destination_.Height());
   const auto fromLeft = [&](int16_t x) { return static_cast<uint32_t>(int32_t{x} - destination_.left); };
   const auto fromTop = [&](int16_t y) { return static_cast<uint32_t>(int32_t{y} - destination_.top); };
   // The clipped destination mapped back into the source, widened to whole source pixels,
