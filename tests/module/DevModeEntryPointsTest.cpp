@@ -382,11 +382,9 @@ class DevModeRoundTripTest : public DevModeEntryPointsTest, public ::testing::Wi
   void SetUp() override {
     DevModeEntryPointsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-#ifdef Z410_MODEL_DIR
-    std::ifstream in(std::filesystem::path(Z410_MODEL_DIR) / (std::string(GetParam()) + ".gpd"), std::ios::binary);
+    std::ifstream in(std::filesystem::path(::test::ModelDir()) / (std::string(GetParam()) + ".gpd"), std::ios::binary);
     ASSERT_TRUE(in);
     WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-#endif
     Load();
   }
   std::string Describe(Bytes& devMode) {
