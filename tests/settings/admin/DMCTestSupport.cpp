@@ -82,6 +82,7 @@ void DMCTest::TearDown() {
   if (factory != nullptr && factory->printer != nullptr) ClosePrinter(factory->printer);
   GOSFactory::Install(nullptr);
   if (!configPath_.empty()) std::filesystem::remove(configPath_);
+  if (!emptyModules_.empty()) std::filesystem::remove(emptyModules_);
   SpoolerFixture::TearDown();
 }
 
@@ -94,6 +95,7 @@ void DMCTest::MountModules(const std::string& which) {
   if (which == "none") {
     host = std::filesystem::temp_directory_path() / ("dmc-none-" + std::to_string(::getpid()));
     std::filesystem::create_directories(host);
+    emptyModules_ = host;
   }
   auto& files = plat::Current<plat::FileSystem>();
   ASSERT_TRUE(files.Mount(files.ModuleDirectory(), host));

@@ -5,6 +5,7 @@
 // outlives the updater that unloads it.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,6 +100,8 @@ class DMCTest : public plat::test::SpoolerFixture {
 
  private:
   std::string configPath_;
+  // The empty host folder mounted as a module directory without the library, removed at the end.
+  std::filesystem::path emptyModules_;
 };
 
 }  // namespace dmctest
