@@ -6,9 +6,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # clang and its sanitizer run-times build the stress program under ThreadSanitizer; lld
 # links every program; the resource compiler (windres) of binutils-mingw-w64 compiles
 # resources/*.rc; FreeType, libpng and the two font families are what the GDI draws text
-# and writes pictures with;
-# nlohmann-json and CLI11 serve modelgen, which writes the printer models at build time;
-# libtiff-dev is the raster benchmark's PackBits reference.
+# and writes pictures with; nlohmann-json and CLI11 serve modelgen, which writes the printer
+# models at build time; libtiff-dev is the raster benchmark's PackBits reference.
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libjpeg62-turbo-dev libgtest-dev
           libgmock-dev libbenchmark-dev libtiff-dev libsqlite3-dev libboost-serialization-dev ccache
           clang libclang-rt-dev binutils-mingw-w64-x86-64 nlohmann-json3-dev libcli11-dev

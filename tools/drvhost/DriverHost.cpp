@@ -55,7 +55,6 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
     report.Fail(HostFailure("running the command", settings_.command.empty() ? "the full run" : settings_.command,
                             unexpected.what()));
   }
-  DriverModule::WaitUntilUnloaded();
   ReportMessageBoxes(report);
   if (settings_.json) {
     report.PrintJson(out);

@@ -22,11 +22,6 @@ class DriverModule {
     return reinterpret_cast<Function>(FindExport(name));
   }
 
-  // Waits, at most ten seconds, until no module the host loaded is loaded any more: a
-  // module's own threads (the driver's keep-alive worker) may hold it a moment after the
-  // host freed it, and the process must not end under them.
-  static void WaitUntilUnloaded();
-
   const std::u16string& Path() const { return path_; }
   HMODULE Handle() const { return module_; }
 
