@@ -10,7 +10,6 @@
 #include "agentsim/RegistryAgent.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
-#include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "pipeline/GPeripheral.h"
 #include "platform/system/ProgramStarts.h"
@@ -34,9 +33,9 @@ class UpdateNowTest : public HostedSheetTest {
     (void)GProviderRegistry::Instance().Unregister(OLCString(GDriverModule::kAgentProviderName));
     HostedSheetTest::TearDown();
   }
-  static agentsim::InstalledOptions Options() {
+  static agentsim::InstalledOptions Options(const char* modelName = "Z410c") {
     agentsim::InstalledOptions options;
-    options.modelName = "Z410c";
+    options.modelName = modelName;
     options.memoryKilobytes = 262144;
     options.duplexUnit = true;
     options.diskMedia = {{1, 3}};
@@ -58,11 +57,9 @@ TEST_F(UpdateNowTest, UpdateNowStartsTheStatusProgramAndBringsThePrintersOptions
   Play(
       SheetDescriptor::kDeviceSheet,
       [](SheetDescriptor& sheet) {
-        // Automatic configuration (the configuration's options are copied into the
-        // settings), and the model names the printer may report.
+        // Automatic configuration: the configuration's options are copied into the settings.
         MPersistentObject* configuration = PrinterAttributes(sheet)->FindById(attr::kDeviceConfiguration);
         configuration->Add(new GValueAttribute(2, attr::kAutoConfigState));
-        configuration->Add(new GStringAttribute("Z410c", attr::kKnownModelNames));
       },
       [&](OpenSheet& sheet) {
         EXPECT_EQ(sheet.Value(attr::kMemory), 128);
@@ -84,6 +81,34 @@ TEST_F(UpdateNowTest, UpdateNowStartsTheStatusProgramAndBringsThePrintersOptions
         ASSERT_GE(line.size(), tail.size()) << line;
         EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
       });
+}
+
+// The shipped model knows its own names in any case; a printer reporting another model
+// changes nothing and Update Now answers "unknown model" (8).
+TEST_F(UpdateNowTest, OnlyThePrintersKnownToTheModelAreUpdated) {
+  const struct {
+    const char* reported;
+    int16_t status;
+    int32_t memory;
+  } cases[] = {{"z410cdtn", 0, 256}, {"Z999", 8, 128}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported);
+    agent_.Stop();
+    agent_.Serve(kPrinter, Options(c.reported));
+    ASSERT_TRUE(agent_.Start());
+    Play(
+        SheetDescriptor::kDeviceSheet,
+        [](SheetDescriptor& sheet) {
+          PrinterAttributes(sheet)->FindById(attr::kDeviceConfiguration)->Add(new GValueAttribute(2, attr::kAutoConfigState));
+        },
+        [&](OpenSheet& sheet) {
+          GUIContext& context = sheet.Context();
+          context.BeginChange(nullptr);
+          EXPECT_EQ(context.LaunchConfigUpdate(), c.status);
+          (void)context.EndChange();
+          EXPECT_EQ(sheet.Value(attr::kMemory), c.memory);
+        });
+  }
 }
 
 // A model that updates through the mini-installer but lacks the automatic configuration
