@@ -2,18 +2,23 @@
 // checksum are set to match the input first (when it is long enough to have a header),
 // so that the fuzzer reaches the registry, spooler and file-list readers behind them.
 //
-// An input is refused or accepted whole. An accepted one encodes back to exactly its own
-// bytes (the layout has one spelling for each machine), and, put in place on a fresh
-// machine, serves the spooler calls: every printer opens and describes itself, and the
-// forms enumerate.
+// An input is refused or accepted whole. An accepted one of the current version encodes
+// back to exactly its own bytes (the layout has one spelling for each machine; an older
+// version's is rewritten in the current one), and, put in place on a fresh machine,
+// serves the spooler calls: every printer opens and describes itself, and the forms
+// enumerate. Stored files are left out when putting it in place: their bytes are kept
+// beside a state file, which an input alone does not have.
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,7 @@
 #include "platform/registry/RegistryFile.h"
 #include "platform/spooler/KeptMachine.h"
 #include "platform/spooler/MachineStateFile.h"
+#include "platform/spooler/SandboxFiles.h"
 #include "platform/spooler/Spooler.h"
 #include "platform/spooler/Winspool.h"
 
@@ -71,7 +77,9 @@ void ExpectServes(const plat::SpoolerContents& contents) {
 void PutInPlace(const plat::MachineImage& image) {
   fuzz::SetUpWorld();
   std::string why;
-  if (!plat::SandboxFiles::Replace(plat::Current<plat::FileSystem>().SandboxRoot(), image.files, why)) {
+  std::vector<plat::SandboxEntry> files = image.files;
+  std::erase_if(files, [](const plat::SandboxEntry& entry) { return entry.stored.has_value(); });
+  if (!plat::SandboxFiles::Replace(plat::Current<plat::FileSystem>().SandboxRoot(), files, why)) {
     fuzz::Report("accepted files could not be put in place");
   }
   if (!plat::RegistryFile::Decode(image.registry, plat::Current<plat::Registry>())) {
@@ -85,10 +93,14 @@ void PutInPlace(const plat::MachineImage& image) {
 // files, saved by the kept-machine calls.
 void AddDriver() {
   CreateDirectoryW(u"C:\\Setup", nullptr);
-  for (const char16_t* name : {u"C:\\Setup\\Z410UI.DLL", u"C:\\Setup\\Z410.DAT", u"C:\\Setup\\Z410.HLP"}) {
+  // The module is large enough to be kept apart from the state, as a stored file.
+  const std::string module(plat::SandboxFiles::kLargeFileSize, 'M');
+  const std::pair<const char16_t*, std::string_view> files[] = {
+      {u"C:\\Setup\\Z410UI.DLL", module}, {u"C:\\Setup\\Z410.DAT", "bytes"}, {u"C:\\Setup\\Z410.HLP", "bytes"}};
+  for (const auto& [name, bytes] : files) {
     HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
-    const bool wrote = WriteFile(file, "bytes", 5, &written, nullptr);
+    const bool wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     if (!wrote) fuzz::Report("a seed driver file could not be written");
   }
@@ -165,7 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (why.empty()) fuzz::Report("a refusal without a reason");
     return 0;
   }
-  if (plat::MachineStateFile::Encode(*image) != bytes) fuzz::Report("an accepted state encodes to other bytes");
+  const Bytes encoded = plat::MachineStateFile::Encode(*image);
+  const bool currentVersion = encoded.size() >= 8 && std::equal(encoded.begin() + 4, encoded.begin() + 8, bytes.begin() + 4);
+  if (currentVersion && encoded != bytes) fuzz::Report("an accepted state encodes to other bytes");
+  std::optional<plat::MachineImage> again = plat::MachineStateFile::Decode(encoded, why);
+  if (!again || plat::MachineStateFile::Encode(*again) != encoded) fuzz::Report("a rewritten state does not read back");
   PutInPlace(*image);
   return 0;
 }

@@ -6,6 +6,11 @@ void ByteWriter::WriteU32(uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<uint8_t>(value >> shift));
 }
 
+void ByteWriter::WriteU64(uint64_t value) {
+  WriteU32(static_cast<uint32_t>(value));
+  WriteU32(static_cast<uint32_t>(value >> 32));
+}
+
 // Through raw pointers, so that even an unoptimised build copies with one block move: a
 // kept machine's state is many megabytes.
 void ByteWriter::WriteBytes(std::span<const uint8_t> bytes) {

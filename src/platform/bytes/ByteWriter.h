@@ -13,6 +13,7 @@ class ByteWriter {
  public:
   void WriteU32(uint32_t value);
   void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
+  void WriteU64(uint64_t value);
   void WriteBytes(std::span<const uint8_t> bytes);
   // The units alone, neither counted nor terminated.
   void WriteUtf16(std::u16string_view text);

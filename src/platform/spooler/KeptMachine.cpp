@@ -10,6 +10,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/system/World.h"
+#include "platform/spooler/KeptFileStore.h"
 #include "platform/spooler/MachineStateFile.h"
 #include "platform/spooler/Spooler.h"
 
@@ -34,6 +35,18 @@ MachineImage CurrentImage(std::string& why, bool& complete) {
   image.registry = RegistryFile::Encode(Current<Registry>());
   complete = SandboxFiles::Collect(Current<FileSystem>().SandboxRoot(), image.files, why);
   return image;
+}
+
+bool ResolveStoredFiles(const KeptFileStore& store, MachineImage& image, std::string& why) {
+  return std::all_of(image.files.begin(), image.files.end(), [&](SandboxEntry& entry) {
+    return !entry.stored || store.Resolve(*entry.stored, why);
+  });
+}
+
+bool StoreLargeFiles(const KeptFileStore& store, const MachineImage& image, std::string& why) {
+  return std::all_of(image.files.begin(), image.files.end(), [&](const SandboxEntry& entry) {
+    return !entry.stored || store.Put(*entry.stored, why);
+  });
 }
 
 }  // namespace
@@ -74,6 +87,7 @@ MachineStateResult KeepMachineIn(const fs::path& directory) {
   std::string why;
   std::optional<MachineImage> image = MachineStateFile::Decode(bytes, why);
   if (!image) return Refused(file, why);
+  if (!ResolveStoredFiles(KeptFileStore::Of(directory), *image, why)) return Refused(file, why);
   if (!SandboxFiles::Replace(Current<FileSystem>().SandboxRoot(), image->files, why)) return Refused(file, why);
   // The registry bytes were decoded once already, so this cannot fail.
   (void)RegistryFile::Decode(image->registry, Current<Registry>());
@@ -89,7 +103,8 @@ MachineStateResult SaveKeptMachine() {
   std::string why;
   bool complete = false;
   const MachineImage image = CurrentImage(why, complete);
-  if (!complete) return {false, "the machine was not saved: " + why};
+  const KeptFileStore store = KeptFileStore::Of(directory);
+  if (!complete || !StoreLargeFiles(store, image, why)) return {false, "the machine was not saved: " + why};
   const fs::path file = KeptMachine::StateFile(directory);
   std::vector<uint8_t> state = MachineStateFile::Encode(image);
   KeptMachine& kept = Current<KeptMachine>();
@@ -101,6 +116,7 @@ MachineStateResult SaveKeptMachine() {
     return {false, "the machine was not saved to " + file.string() + ": " + std::strerror(failure)};
   }
   kept.RememberState(std::move(state));
+  store.KeepOnly(image.files);
   return {true, "the machine was saved to " + file.string()};
 }
 

@@ -28,7 +28,8 @@ MachineStateResult KeepMachineIn(const std::filesystem::path& directory);
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
 // written beside the old one and renamed over it, so a failed save leaves the previous
 // state whole. A machine that did not change since it was loaded or last saved is not
-// written again: a kept machine holds the driver's modules, many megabytes.
+// written again. Large files (the driver's modules) are kept once beside the state file,
+// not inside it (see KeptFileStore).
 MachineStateResult SaveKeptMachine();
 
 // The world area that remembers the state directory.

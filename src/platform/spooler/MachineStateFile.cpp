@@ -17,26 +17,55 @@ namespace {
 
 // "PMST" read as a little-endian number.
 constexpr uint32_t kMagic = 0x54534D50;
-constexpr uint32_t kVersion = 1;
+// Version 2 adds the stored file; version 1 states are still read.
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kFirstVersion = 1;
 constexpr uint32_t kDirectoryKind = 0;
 constexpr uint32_t kFileKind = 1;
+constexpr uint32_t kStoredFileKind = 2;
 constexpr size_t kMaxPathLength = 32767;
 // kind, path length and content length.
 constexpr size_t kMinEntryBytes = 12;
 
+bool DecodeEntry(StateReader& in, uint32_t version, SandboxEntry& entry) {
+  const uint32_t kind = in.ReadU32();
+  entry.path = in.ReadText(kMaxPathLength);
+  if (kind == kStoredFileKind && version >= kVersion) {
+    StoredContent content;
+    content.size = in.ReadU64();
+    content.crc32 = in.ReadU32();
+    content.adler32 = in.ReadU32();
+    entry.stored = content;
+    return !in.Failed();
+  }
+  const std::span<const uint8_t> bytes = in.ReadBlock();
+  if (in.Failed()) return false;
+  if (kind != kDirectoryKind && kind != kFileKind) return in.Fail();
+  entry.isDirectory = kind == kDirectoryKind;
+  entry.bytes.assign(bytes.data(), bytes.data() + bytes.size());
+  return true;
+}
 
-bool DecodeEntries(StateReader& in, std::vector<SandboxEntry>& files) {
+bool DecodeEntries(StateReader& in, uint32_t version, std::vector<SandboxEntry>& files) {
   files.resize(in.ReadCount(kMinEntryBytes));
   for (SandboxEntry& entry : files) {
-    const uint32_t kind = in.ReadU32();
-    entry.path = in.ReadText(kMaxPathLength);
-    const std::span<const uint8_t> content = in.ReadBlock();
-    if (in.Failed()) return false;
-    if (kind != kDirectoryKind && kind != kFileKind) return in.Fail();
-    entry.isDirectory = kind == kDirectoryKind;
-    entry.bytes.assign(content.data(), content.data() + content.size());
+    if (!DecodeEntry(in, version, entry)) return false;
   }
   return !in.Failed();
+}
+
+void EncodeEntry(StateWriter& out, const SandboxEntry& entry) {
+  if (entry.stored) {
+    out.WriteU32(kStoredFileKind);
+    out.WriteText(entry.path);
+    out.WriteU64(entry.stored->size);
+    out.WriteU32(entry.stored->crc32);
+    out.WriteU32(entry.stored->adler32);
+    return;
+  }
+  out.WriteU32(entry.isDirectory ? kDirectoryKind : kFileKind);
+  out.WriteText(entry.path);
+  out.WriteBlock(entry.bytes);
 }
 
 bool IsValidRegistry(std::span<const uint8_t> bytes) {
@@ -45,14 +74,15 @@ bool IsValidRegistry(std::span<const uint8_t> bytes) {
 }
 
 // Checks the header and the checksum; the body on success.
-std::optional<std::span<const uint8_t>> CheckedBody(std::span<const uint8_t> bytes, std::string& why) {
+std::optional<std::span<const uint8_t>> CheckedBody(std::span<const uint8_t> bytes, uint32_t& version,
+                                                    std::string& why) {
   StateReader in(bytes);
   if (in.ReadU32() != kMagic) {
     why = "it is not a machine state file";
     return std::nullopt;
   }
-  const uint32_t version = in.ReadU32();
-  if (version != kVersion) {
+  version = in.ReadU32();
+  if (version < kFirstVersion || version > kVersion) {
     why = "its version (" + std::to_string(version) + ") is not one this program reads";
     return std::nullopt;
   }
@@ -89,11 +119,7 @@ std::vector<uint8_t> MachineStateFile::Encode(const MachineImage& image) {
   body.WriteBlock(image.registry);
   body.WriteBlock(SpoolerFile::Encode(image.spooler));
   body.WriteU32(static_cast<uint32_t>(image.files.size()));
-  for (const SandboxEntry& entry : image.files) {
-    body.WriteU32(entry.isDirectory ? kDirectoryKind : kFileKind);
-    body.WriteText(entry.path);
-    body.WriteBlock(entry.bytes);
-  }
+  for (const SandboxEntry& entry : image.files) EncodeEntry(body, entry);
   StateWriter file;
   file.WriteU32(kMagic);
   file.WriteU32(kVersion);
@@ -104,7 +130,8 @@ std::vector<uint8_t> MachineStateFile::Encode(const MachineImage& image) {
 }
 
 std::optional<MachineImage> MachineStateFile::Decode(std::span<const uint8_t> bytes, std::string& why) {
-  std::optional<std::span<const uint8_t>> body = CheckedBody(bytes, why);
+  uint32_t version = 0;
+  std::optional<std::span<const uint8_t>> body = CheckedBody(bytes, version, why);
   if (!body) return std::nullopt;
   StateReader in(*body);
   MachineImage image;
@@ -121,7 +148,7 @@ std::optional<MachineImage> MachineStateFile::Decode(std::span<const uint8_t> by
     return std::nullopt;
   }
   image.spooler = std::move(*contents);
-  if (!DecodeEntries(in, image.files) || !in.AtEnd() || !SandboxFiles::IsValidList(image.files)) {
+  if (!DecodeEntries(in, version, image.files) || !in.AtEnd() || !SandboxFiles::IsValidList(image.files)) {
     why = "its list of files is damaged";
     return std::nullopt;
   }

@@ -12,12 +12,17 @@ namespace plat {
 
 // The file that keeps a simulated machine between runs of a host program.
 //
-// Layout (version 1). Numbers are 32-bit little-endian; a text is its length in UTF-16
-// units and the units; a block is a 32-bit length and bytes.
+// Layout (version 2). Numbers are 32-bit little-endian unless named u64; a text is its
+// length in UTF-16 units and the units; a block is a 32-bit length and bytes.
 //
-//   file    := "PMST" version(=1) bodyLength crc32(body) body
+//   file    := "PMST" version(=2) bodyLength crc32(body) body
 //   body    := registry(block) spooler(block) fileCount entry*
 //   entry   := kind(0 directory, 1 file) path(text) content(block, empty for a directory)
+//            | kind(2 stored file) path(text) size(u64) crc32 adler32
+//
+// A stored file's bytes are kept beside the state file (see KeptFileStore), so that a
+// driver module of many megabytes is not copied into the state on every save. Version 1
+// is the same without stored files and is still read.
 //
 // The registry block is a RegistryFile, the spooler block a SpoolerFile. The checksum is
 // the CRC-32 of the body (the polynomial of zip and PNG), so that any damaged byte is

@@ -62,13 +62,27 @@ bool MoveChildren(const fs::path& from, const fs::path& to) {
   return !error;
 }
 
+bool WriteEntry(const fs::path& path, const SandboxEntry& entry) {
+  std::error_code error;
+  if (entry.isDirectory) return fs::create_directory(path, error);
+  if (entry.stored) return fs::copy_file(entry.stored->source, path, error);
+  return WriteHostFile(path, entry.bytes);
+}
+
 bool WriteEntries(const fs::path& directory, const std::vector<SandboxEntry>& entries) {
-  for (const SandboxEntry& entry : entries) {
-    const fs::path path = directory / fs::path(ToUtf8(entry.path));
-    std::error_code error;
-    if (entry.isDirectory ? !fs::create_directory(path, error) : !WriteHostFile(path, entry.bytes)) return false;
-  }
-  return true;
+  return std::all_of(entries.begin(), entries.end(), [&](const SandboxEntry& entry) {
+    return WriteEntry(directory / fs::path(ToUtf8(entry.path)), entry);
+  });
+}
+
+// Reads a file into its entry: a small one whole, a large one as its stored content.
+bool TakeFile(const fs::path& path, SandboxEntry& entry) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(path, error);
+  if (error) return false;
+  if (size < SandboxFiles::kLargeFileSize) return ReadWholeHostFile(path, entry.bytes);
+  entry.stored = StoredContent::OfHostFile(path);
+  return entry.stored.has_value();
 }
 
 }  // namespace
@@ -79,8 +93,8 @@ bool SandboxFiles::Collect(const fs::path& root, std::vector<SandboxEntry>& entr
   for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
     const fs::file_status status = it->symlink_status(error);
     if (error || !(fs::is_directory(status) || fs::is_regular_file(status))) continue;
-    SandboxEntry entry{FromUtf8(it->path().lexically_relative(root).generic_string()), fs::is_directory(status), {}};
-    if (!entry.isDirectory && !ReadWholeHostFile(it->path(), entry.bytes)) {
+    SandboxEntry entry{FromUtf8(it->path().lexically_relative(root).generic_string()), fs::is_directory(status), {}, {}};
+    if (!entry.isDirectory && !TakeFile(it->path(), entry)) {
       why = "cannot read " + it->path().string();
       return false;
     }
@@ -101,7 +115,8 @@ bool SandboxFiles::IsValidList(const std::vector<SandboxEntry>& entries) {
   for (const SandboxEntry& entry : entries) {
     if (!IsPlainPath(entry.path) || !seen.insert(entry.path).second) return false;
     if (!directories.count(ParentOf(entry.path))) return false;
-    if (entry.isDirectory && !entry.bytes.empty()) return false;
+    if (entry.isDirectory && (!entry.bytes.empty() || entry.stored)) return false;
+    if (entry.stored && !entry.bytes.empty()) return false;
     if (entry.isDirectory) directories.insert(entry.path);
   }
   return true;

@@ -2,17 +2,22 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/spooler/StoredContent.h"
 
 namespace plat {
 
 // A directory or file of the simulated machine's sandbox, by its path below the sandbox
-// root: host names joined by '/', as UTF-16.
+// root: host names joined by '/', as UTF-16. A small file carries its bytes; a large one
+// (a driver module) only a reference to its content.
 struct SandboxEntry {
   std::u16string path;
   bool isDirectory = false;
   std::vector<uint8_t> bytes;
+  std::optional<StoredContent> stored;
 
   bool operator==(const SandboxEntry&) const = default;
 };
@@ -21,6 +26,9 @@ struct SandboxEntry {
 // mounted from elsewhere on the host are not part of the sandbox and are never taken.
 class SandboxFiles {
  public:
+  // Files of this size and more are described as StoredContent instead of read.
+  static constexpr uint64_t kLargeFileSize = uint64_t{1} << 20;
+
   // Every directory and regular file below the root, sorted by path so that a directory
   // comes before what it holds; false with the reason when one cannot be read.
   [[nodiscard]] static bool Collect(const std::filesystem::path& root, std::vector<SandboxEntry>& entries,
@@ -32,8 +40,9 @@ class SandboxFiles {
   // carry no bytes.
   static bool IsValidList(const std::vector<SandboxEntry>& entries);
 
-  // Makes the root hold exactly the entries. They are first written beside the root and
-  // then take the place of its old contents, so a failed write leaves the root as it was.
+  // Makes the root hold exactly the entries (a stored one copied from its source). They are
+  // first written beside the root and then take the place of its old contents, so a failed
+  // write leaves the root as it was.
   [[nodiscard]] static bool Replace(const std::filesystem::path& root, const std::vector<SandboxEntry>& entries,
                                     std::string& why);
 };

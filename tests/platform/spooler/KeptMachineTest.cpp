@@ -224,10 +224,10 @@ TEST_F(KeptMachineTest, WellSealedStatesWithImpossibleContentsAreRefused) {
       {"device mode of impossible size", [](plat::MachineImage& i) { i.spooler.printers[0].devMode.resize(100); },
        "spooler"},
       {"file climbing out of the sandbox",
-       [](plat::MachineImage& i) { i.files.push_back({u"C/../../escape", false, {1}}); }, "files"},
-      {"file in a directory not listed", [](plat::MachineImage& i) { i.files.push_back({u"Q/x", false, {1}}); },
+       [](plat::MachineImage& i) { i.files.push_back({u"C/../../escape", false, {1}, {}}); }, "files"},
+      {"file in a directory not listed", [](plat::MachineImage& i) { i.files.push_back({u"Q/x", false, {1}, {}}); },
        "files"},
-      {"absolute path", [](plat::MachineImage& i) { i.files.push_back({u"/etc", true, {}}); }, "files"},
+      {"absolute path", [](plat::MachineImage& i) { i.files.push_back({u"/etc", true, {}, {}}); }, "files"},
       {"one path twice", [](plat::MachineImage& i) { i.files.push_back(i.files.back()); }, "files"},
   };
   for (const Case& c : cases) {
@@ -250,6 +250,58 @@ TEST_F(KeptMachineTest, FailedSaveLeavesThePreviousStateWhole) {
   size_t leftovers = 0;
   for (const auto& entry : fs::directory_iterator(directory_)) leftovers += entry.path() != StateFile();
   EXPECT_EQ(leftovers, 0u) << "no half-written file stays beside the state";
+}
+
+// A large file (a driver module) is kept once beside the state, not inside it: the state
+// stays small, an unchanged module is not copied again, a changed one replaces the old
+// copy, and a damaged copy refuses the load before anything is taken.
+TEST_F(KeptMachineTest, LargeFilesAreKeptOnceBesideTheState) {
+  std::string module(plat::SandboxFiles::kLargeFileSize + 5, '\0');
+  for (size_t i = 0; i < module.size(); ++i) module[i] = static_cast<char>(i * 7 + i / 4096);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Drivers", nullptr));
+  WriteFile(u"C:\\Drivers\\Z410UI.DLL", module);
+  const std::vector<uint8_t> state = SavedState();
+  const fs::path store = directory_ / "files";
+  auto storedFiles = [&] {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(store)) files.push_back(entry.path());
+    return files;
+  };
+  EXPECT_LT(state.size(), 64u * 1024) << "the module is not inside the state";
+  ASSERT_EQ(storedFiles().size(), 1u);
+  EXPECT_EQ(fs::file_size(storedFiles()[0]), module.size());
+
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_).ok);
+  ExpectPopulated();
+  EXPECT_EQ(ReadFile(u"C:\\Drivers\\Z410UI.DLL"), module);
+
+  module[12345] ^= 0x01;
+  WriteFile(u"C:\\Drivers\\Z410UI.DLL", module);
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  const std::vector<fs::path> changed = storedFiles();
+  ASSERT_EQ(changed.size(), 1u) << "the old copy is removed";
+  EXPECT_EQ(ReadHost(changed[0]), std::vector<uint8_t>(module.begin(), module.end()));
+
+  std::vector<uint8_t> damaged = ReadHost(changed[0]);
+  damaged[99] ^= 0x01;
+  WriteHost(changed[0], damaged);
+  plat::World::Reset();
+  plat::MachineStateResult loaded = plat::KeepMachineIn(directory_);
+  EXPECT_FALSE(loaded.ok);
+  EXPECT_NE(loaded.message.find("missing or damaged"), std::string::npos) << loaded.message;
+  EXPECT_EQ(ReadFile(u"C:\\Drivers\\Z410UI.DLL"), "<missing>") << "nothing of the refused state was taken";
+}
+
+// States written before large files were kept apart (version 1) are still read.
+TEST_F(KeptMachineTest, StatesOfTheFirstVersionAreStillRead) {
+  std::vector<uint8_t> state = SavedState();
+  state[4] = 1;  // the version; the checksum covers only the body
+  WriteHost(StateFile(), state);
+  plat::World::Reset();
+  plat::MachineStateResult loaded = plat::KeepMachineIn(directory_);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  ExpectPopulated();
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "platform/spooler/KeptFileStore.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <set>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+KeptFileStore KeptFileStore::Of(const fs::path& stateDirectory) { return KeptFileStore(stateDirectory / "files"); }
+
+fs::path KeptFileStore::PathOf(const StoredContent& content) const {
+  char name[48];
+  std::snprintf(name, sizeof name, "%016" PRIx64 "-%08" PRIx32 "-%08" PRIx32, content.size, content.crc32,
+                content.adler32);
+  return directory_ / name;
+}
+
+bool KeptFileStore::Put(const StoredContent& content, std::string& why) const {
+  const fs::path target = PathOf(content);
+  std::error_code error;
+  if (fs::file_size(target, error) == content.size && !error) return true;
+  // Copied under a passing name and renamed, so that the store never holds half a file
+  // under a content's name.
+  const fs::path passing = target.string() + ".new";
+  fs::create_directories(directory_, error);
+  if (!error) fs::copy_file(content.source, passing, fs::copy_options::overwrite_existing, error);
+  if (!error) fs::rename(passing, target, error);
+  if (!error) return true;
+  fs::remove(passing, error);
+  why = "cannot keep " + content.source.string() + " in " + directory_.string();
+  return false;
+}
+
+bool KeptFileStore::Resolve(StoredContent& content, std::string& why) const {
+  const fs::path stored = PathOf(content);
+  const std::optional<StoredContent> found = StoredContent::OfHostFile(stored);
+  if (!found || !found->SameBytesAs(content)) {
+    why = "its kept file " + stored.string() + " is missing or damaged";
+    return false;
+  }
+  content.source = stored;
+  return true;
+}
+
+void KeptFileStore::KeepOnly(const std::vector<SandboxEntry>& entries) const {
+  std::set<fs::path> kept;
+  for (const SandboxEntry& entry : entries) {
+    if (entry.stored) kept.insert(PathOf(*entry.stored));
+  }
+  std::vector<fs::path> unused;
+  std::error_code error;
+  for (const fs::directory_entry& file : fs::directory_iterator(directory_, error)) {
+    if (!kept.count(file.path())) unused.push_back(file.path());
+  }
+  for (const fs::path& file : unused) fs::remove(file, error);
+}
+
+}  // namespace plat
