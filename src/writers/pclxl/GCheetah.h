@@ -3,13 +3,22 @@
 #include <cstdint>
 
 #include "model/core/Persistable.h"
+#include "model/values/GRect.h"
 #include "ol/strings/OLCString.h"
 #include "pipeline/peripherals/GPageDescriptionDevice.h"
 #include "writers/pclxl/XLStream.h"
 
+class GBitmap;
 class GClip;
+class GDitherMatrix;
 class GMedia;
+class GMode5Compressor;
 class GPointListGraphic;
+class GRasterPipeline;
+
+namespace plat {
+class ByteVectorSink;
+}
 
 // The PCL XL writer: the page-description device that turns a job's commands into a
 // PCL XL stream. It writes through its own stream (8192 bytes, itself the sink) into the
@@ -68,6 +77,8 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint16_t BeginScanLines(GGraphic* graphic) override;
   uint16_t DrawScanLine(GGraphic* graphic) override;
   uint16_t EndScanLines(GGraphic* graphic) override;
+  // Places the graphic's bitmap on the page, fitted to the page and the clip.
+  uint16_t DrawRaster(GRasterGraphic* graphic) override;
 
   // Graphic state.
   uint16_t SetBrush(GBrush* attribute) override;
@@ -104,6 +115,14 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   // for class 2.0 (kProtocolClass2Flag); 2.0 without both.
   virtual void GetProtocolClass(uint16_t& major, uint16_t& minor) const;
   virtual bool IsProtocolClassAtLeast(uint16_t major, uint16_t minor) const;
+  // Sends the bitmap as an image (patternFlag 0) or as the raster pattern patternId
+  // (patternFlag 1): the source rectangle of the bitmap scaled to the destination, with
+  // the colour space, palette and compression the job asks for.
+  virtual void WriteImage(const GBitmap& bitmap, const GClip* clip, const GRect& source, const GRect& destination,
+                          int32_t patternFlag, int16_t patternId);
+  // Defines the pattern paint's bitmap as the raster pattern patternId: 1, or 0 when the
+  // paint has no bitmap with an area.
+  virtual int32_t DefinePattern(GPaint* paint, int16_t patternId);
 
   // The stream's sink: sends the buffer to the channel while output is enabled and
   // empties the stream whether or not it went out.
@@ -129,6 +148,7 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   // The output status, cleared.
   uint16_t TakeOutputStatus();
   void ReadJobSettings(MPersistentObject* jobState, MPersistentObject* configuration);
+  void ChooseDitherMatrix(MPersistentObject* jobState);
   uint16_t WriteExtensionLines();
   void PassToChildren(GCommand* command);
   void ApplyPageTransform();
@@ -150,6 +170,20 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint8_t ClipRegionAndMode(const GClip& clip);
   uint16_t SetSourceColor(GColorPaint* paint, bool pen);
   uint16_t SetSourcePattern(GPaint* paint, bool pen);
+
+  // Images.
+  enum CompressorKind { kRawChoice, kPackBitsChoice, kDeltaRowChoice, kAdaptiveChoice, kJpegChoice };
+  struct ImageCompression {
+    CompressorKind kind;
+    uint8_t mode;
+  };
+  // Whether a 24-bit image is large and smooth enough to travel as JPEG.
+  bool IsPhotographic(const GBitmap& bitmap, const GRect& source) const;
+  ImageCompression ChooseCompression(const GBitmap& bitmap, const GRect& source, bool pattern,
+                                     int32_t sourceMode) const;
+  void WriteImagePalette(const GRasterPipeline& pipeline, int32_t sourceMode, uint8_t& mapping);
+  void WriteJpegImage(GRasterPipeline& pipeline, const plat::ByteVectorSink& encoded);
+  void WriteImageBlocks(GRasterPipeline& pipeline, bool pattern, uint8_t mode, GMode5Compressor* adaptive);
 
   XLStreamPtr stream_;
   int32_t transparent_ = 0;
@@ -176,6 +210,8 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int16_t sheetSides_ = -1;
   int32_t duplexEnabled_ = 1;
   int16_t currentDuplex_ = -1;
+  // Images halftoned in the driver use it; without one the printer halftones them.
+  GDitherMatrix* ditherMatrix_ = nullptr;
 };
 
 extern template class PersistablePart<GCheetah, GPageDescriptionDevice>;
