@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "model/core/Persistable.h"
+#include "model/values/GPoint.h"
 #include "model/values/GRect.h"
 #include "ol/strings/OLCString.h"
 #include "pipeline/peripherals/GPageDescriptionDevice.h"
@@ -10,7 +14,15 @@
 
 class GBitmap;
 class GClip;
+class GDeviceFontDescription;
 class GDitherMatrix;
+class GDownloadableFontProxy;
+class GFontSource;
+class GTextEscapements;
+class GTextString;
+class GXLCharCodeMapper;
+class GXLDownloadedFontList;
+class GXLFontHandle;
 class GMedia;
 class GMode5Compressor;
 class GPointListGraphic;
@@ -33,6 +45,22 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   static constexpr uint32_t kProtocolClass2Flag = 0x2000;
 
   enum SourceKind : int32_t { kSolidSource = 0, kFixedPattern = 1, kScaledPattern = 2, kNoSource = 3 };
+
+  // The font and character attributes the printer was last given; a selection sends only
+  // what differs.
+  struct TextState {
+    std::string fontName;
+    float charSize = 0.0F;
+    uint16_t symbolSet = 0;
+    float bold = 0.0F;
+    float shearX = 0.0F;
+    float shearY = 0.0F;
+    float scaleX = 1.0F;
+    float scaleY = 1.0F;
+    float angle = 0.0F;
+    uint8_t subMode = 0;
+    uint8_t writingMode = 0;
+  };
 
   GCheetah();
   GCheetah(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes, const int32_t& id,
@@ -79,6 +107,9 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint16_t EndScanLines(GGraphic* graphic) override;
   // Places the graphic's bitmap on the page, fitted to the page and the clip.
   uint16_t DrawRaster(GRasterGraphic* graphic) override;
+  // Finds or downloads the text's font, sends the characters it lacks, selects it and
+  // writes the text with its advances.
+  uint16_t DrawText(GTextStringGraphic* graphic) override;
 
   // Graphic state.
   uint16_t SetBrush(GBrush* attribute) override;
@@ -102,7 +133,10 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint16_t SetEnumAttribute(GEnumAttribute* attribute) override;
   uint16_t SetRangeAttribute(GRangeAttribute* attribute) override;
   uint16_t SetTransform(GTransformAttribute* attribute) override;
+  // Removes a downloaded font; removing the current font makes the next text select
+  // its font again.
   uint16_t RemoveFont(const OLCString& fontName) override;
+  uint16_t RasterOpForIndex(uint16_t n) const override;
   uint16_t SetPenPaint(GPaint* paint) override;
   uint16_t SetPenColor(GColorPaint* paint) override;
   uint16_t SetBrushPaint(GPaint* paint) override;
@@ -137,6 +171,8 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int16_t CurrentY() const { return currentY_; }
   int16_t SheetSides() const { return sheetSides_; }
   int16_t CurrentDuplex() const { return currentDuplex_; }
+  const TextState& CurrentTextState() const { return textState_; }
+  GXLDownloadedFontList& FontList() const { return *fontList_; }
 
  private:
   friend class PersistablePart<GCheetah, GPageDescriptionDevice>;
@@ -185,6 +221,33 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   void WriteJpegImage(GRasterPipeline& pipeline, const plat::ByteVectorSink& encoded);
   void WriteImageBlocks(GRasterPipeline& pipeline, bool pattern, uint8_t mode, GMode5Compressor* adaptive);
 
+  // Text.
+  struct TextCodes;
+  void ResetTextState();
+  void MakeFontObjects();
+  // Evicts fonts while the printer memory is short of the bytes and a font can go.
+  void MakePrinterMemory(uint32_t needed);
+  GXLFontHandle* FontHandleFor(GDownloadableFontProxy& font, int32_t textEncoding);
+  GXLFontHandle* NewDownload(GDownloadableFontProxy& font, int32_t textEncoding);
+  GXLFontHandle* MatchDeviceFont(GDownloadableFontProxy& font);
+  const GDeviceFontDescription* FindDeviceFontDescription(const GDownloadableFontProxy& font);
+  static bool MatchesDeviceFont(const GDownloadableFontProxy& font, const GDeviceFontDescription& description);
+  static int32_t DeviceCodeSet(const GDownloadableFontProxy& font, const GXLFontHandle& handle, int32_t textEncoding);
+  void SendFontHeaderChunks(const std::vector<uint8_t>& bytes, bool pad);
+  bool SendTrueTypeHeader(GDownloadableFontProxy& font, GXLFontHandle& handle, int32_t requestedType);
+  void SendBitmapHeader(GDownloadableFontProxy& font, GXLFontHandle& handle);
+  void SendDefaultGlyphs(GDownloadableFontProxy& font, GXLFontHandle& handle);
+  uint32_t SendTrueTypeGlyph(GFontSource& source, GXLFontHandle& handle, uint16_t code, uint16_t glyph, bool vertical);
+  uint32_t SendBitmapGlyph(GFontSource& source, uint16_t code, uint16_t lookup);
+  static std::vector<uint32_t> NewCharacters(const GXLFontHandle& handle, const TextCodes& codes);
+  void DownloadCharacters(GDownloadableFontProxy& font, GXLFontHandle& handle, const TextCodes& codes,
+                          int32_t requestedType);
+  TextState DownloadedFontSelection(const GDownloadableFontProxy& font, const GXLFontHandle& handle) const;
+  TextState DeviceFontSelection(const GDownloadableFontProxy& font, const GXLFontHandle& handle,
+                                int32_t codeSet) const;
+  void SelectFont(const TextState& request);
+  void WriteText(const GTextString& text, const GTextEscapements* escapements, GPoint position);
+
   XLStreamPtr stream_;
   int32_t transparent_ = 0;
   int32_t penKind_ = kSolidSource;
@@ -212,6 +275,9 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int16_t currentDuplex_ = -1;
   // Images halftoned in the driver use it; without one the printer halftones them.
   GDitherMatrix* ditherMatrix_ = nullptr;
+  TextState textState_;
+  std::unique_ptr<GXLDownloadedFontList> fontList_;
+  std::unique_ptr<GXLCharCodeMapper> mapper_;
 };
 
 extern template class PersistablePart<GCheetah, GPageDescriptionDevice>;

@@ -19,6 +19,7 @@
 #include "writers/pclxl/XLOperators.h"
 #include "writers/pclxl/XLTables.h"
 #include "writers/pclxl/XLVendorUnique.h"
+#include "writers/pclxl/fonts/GXLDownloadedFontList.h"
 #include "writers/raster/GDitherMatrix.h"
 
 namespace {
@@ -170,8 +171,10 @@ uint16_t GCheetah::StartDocument(GDocumentStart* command) {
 uint16_t GCheetah::EndDocument(GDocumentEnd*) {
   WriteExtensionLines();
   SetIdle();
+  fontList_->FreeAll();
   XLCloseDataSource(stream_.get());
   XLEndSession(stream_.get());
+  ResetTextState();
   XLFlushStream(stream_.get());
   SetDocumentOpen(false);
   uint16_t status = TakeOutputStatus();
@@ -280,6 +283,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
     if (const uint16_t status = channel->StartPage(); status != 0) return status;
   }
   ApplyPageTransform();
+  ResetTextState();
   XLStream* s = stream_.get();
   MPersistentObject* page = FindState(kPageStateId);
   if (const auto copies = Number(page, attr::kPageCopies)) pageCopies_ = static_cast<int16_t>(*copies);
@@ -316,6 +320,7 @@ uint16_t GCheetah::EndPage(GPageEnd*) {
 uint16_t GCheetah::AbortJob(GJobAbort* command) {
   SetIdle();
   if (IsDocumentOpen()) {
+    fontList_->FreeAll();
     XLCloseDataSource(stream_.get());
     XLEndSession(stream_.get());
     XLFlushStream(stream_.get());
