@@ -12,10 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GDeviceFontList.h"
+#include "model/attributes/GDeviceFontListComposite.h"
 #include "pipeline/commands/GJobAbort.h"
 #include "pipeline/services/GLock.h"
 #include "pipeline/services/LockSource.h"
 #include "pipeline/services/Services.h"
+#include "writers/GDeviceFontDescription.h"
+#include "writers/GIntList.h"
 #include "writers/fonts/GDownloadableFontProxy.h"
 #include "writers/fonts/sources/FontSources.h"
 #include "writers/fonts/sources/GTrueTypeFont.h"
@@ -162,6 +167,16 @@ class CheetahText : public CheetahFixture {
     return text;
   }
 
+  // Double-byte text as its bytes, each advanced by 20 dots.
+  std::unique_ptr<GTextStringGraphic> ByteText(GDownloadableFont* font, int32_t encoding, const ByteVector& bytes) {
+    std::vector<int16_t> advances(bytes.size(), 20);
+    auto text = std::make_unique<GTextStringGraphic>(new GDownloadableFontProxy(font, &driver), encoding,
+                                                     std::span<const uint8_t>(bytes), advances.data(), 0,
+                                                     GPoint{300, 400}, nullptr, nullptr);
+    text->MakeOwnedCopy();
+    return text;
+  }
+
   Parsed Draw(GTextStringGraphic& text) {
     XLFlushStream(writer->Stream());
     const size_t before = channel->bytes.size();
@@ -263,7 +278,7 @@ TEST_F(CheetahText, DownloadedFontsAreNumberedAcrossJobsUntilAnAbort) {
   ASSERT_EQ(All(first, kBeginFontHeader).size(), 1u);
   EXPECT_EQ(Name(*All(first, kBeginFontHeader)[0]), "0TTArial");
   // A font without TrueType outlines is drawn as bitmaps at the session's resolution.
-  auto gothic = Text(Font("MS Gothic", kShiftJis), kShiftJis, {0x93FA});
+  auto gothic = ByteText(Font("MS Gothic", kShiftJis), kShiftJis, {0x93, 0xFA});
   const Parsed bitmap = Draw(*gothic);
   ASSERT_TRUE(bitmap.ok()) << bitmap.error;
   ASSERT_EQ(All(bitmap, kBeginFontHeader).size(), 1u);
@@ -312,6 +327,58 @@ TEST_F(CheetahText, SixteenBitCodesGoOutAsDownloadCodesWithTheirSpacing) {
   EXPECT_EQ(chars[1]->Number(kCharCode), 256);
   FreeTypeFont freeType(kDejaVuSans);
   EXPECT_EQ(chars[1]->data[8] << 8 | chars[1]->data[9], freeType.GlyphOf(0x0416));
+}
+
+// The printer's own fonts serve a font that asks for a bitmap download, unless the font
+// refuses them.
+TEST_F(CheetahText, AFontThePrinterHoldsIsSelectedWithoutDownload) {
+  auto* lists = new GDeviceFontListComposite();
+  lists->SetId(attr::kDeviceFontLists);
+  auto* list = new GDeviceFontList(0);
+  GIntList sets(4);
+  sets.Append(kShiftJis);
+  GDeviceFontDescription::Fields fields;
+  fields.name = "MS Gothic";
+  fields.data = "MSGothic";
+  fields.primarySymbolSet = kShiftJis;
+  fields.weight = 400;
+  fields.format = 1;
+  fields.storageCode = 1;
+  list->Add(GDeviceFontDescription(fields, sets));
+  lists->Add(list);
+  AddAttribute(lists);
+  GFontPlacement placement;
+  placement.requestedWeight = 400;
+  auto text = ByteText(Font("MS Gothic", kShiftJis, placement), kShiftJis, {0x93, 0xFA});
+  EXPECT_EQ(Dump(Draw(*text)),
+            "NewPath\n"
+            "SetFont FontName=\"MSGothic\" CharSize=r(100) SymbolSet=u16(619)\n"
+            "SetCursor Point=s16xy(300,400)\n"
+            "Text TextData=u16[](37882) XSpacingData=\"(\"\n");
+
+  placement.flags = GFontPlacement::kNoResidentFont;
+  auto refusing = ByteText(Font("MS Gothic", kShiftJis, placement), kShiftJis, {0x93, 0xFA});
+  EXPECT_EQ(Name(*All(Draw(*refusing), kBeginFontHeader).at(0)), "0BMMS Gothic");
+}
+
+// Memory short of a new font's header frees the least recently used font; a font freed so
+// is sent again, under its name, when a text needs it.
+TEST_F(CheetahText, FontsMakeRoomForEachOtherLeastRecentlyUsedFirst) {
+  writer->Budget().SetTotal(50000);
+  GDownloadableFont* arial = Font("Arial", kUnicode);
+  auto first = Text(arial, kUnicode, {'A'});
+  ASSERT_EQ(All(Draw(*first), kBeginFontHeader).size(), 1u);
+  auto courier = Text(Font("Courier New", kUnicode), kUnicode, {'B'});
+  const std::string second = Dump(Draw(*courier));
+  const size_t removed = second.find("RemoveFont FontName=\"0TTArial\"");
+  ASSERT_NE(removed, std::string::npos) << second;
+  EXPECT_LT(removed, second.find("BeginFontHeader FontName=\"1TTCourier New\""));
+  auto again = Text(arial, kUnicode, {'A'});
+  const Parsed third = Draw(*again);
+  const std::string dump = Dump(third);
+  EXPECT_NE(dump.find("RemoveFont FontName=\"1TTCourier New\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("BeginFontHeader FontName=\"0TTArial\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("ReadChar CharCode=u16(65)"), std::string::npos) << dump;
 }
 
 TEST(XLCharCodeMapperTest, DownloadCodesPassOverTheReservedBlock) {
