@@ -7,8 +7,6 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,18 +14,15 @@
 #include "model/attributes/GDeviceFontList.h"
 #include "model/attributes/GDeviceFontListComposite.h"
 #include "pipeline/commands/GJobAbort.h"
-#include "pipeline/services/GLock.h"
-#include "pipeline/services/LockSource.h"
-#include "pipeline/services/Services.h"
 #include "writers/GDeviceFontDescription.h"
 #include "writers/GIntList.h"
 #include "writers/fonts/GDownloadableFontProxy.h"
-#include "writers/fonts/sources/FontSources.h"
 #include "writers/fonts/sources/GTrueTypeFont.h"
 #include "writers/fonts/text/GTextEscapements.h"
 #include "writers/fonts/text/GTextString.h"
 #include "writers/fonts/text/GTextStringGraphic.h"
 #include "writers/pclxl/CheetahFixture.h"
+#include "writers/pclxl/InstalledFontSources.h"
 #include "writers/pclxl/fonts/GXLCharCodeMapper.h"
 #include "writers/pclxl/fonts/XLFontData.h"
 
@@ -48,33 +43,6 @@ constexpr uint8_t kSetFont = 0x6F;
 constexpr uint8_t kText = 0xA8;
 constexpr uint16_t kCharCode = 0xA2;
 constexpr uint16_t kFontName = 0xA8;
-
-class MutexLock : public GLock {
- public:
-  int32_t Wait() override {
-    mutex_.lock();
-    return 0;
-  }
-  int32_t Release() override {
-    mutex_.unlock();
-    return 0;
-  }
-
- private:
-  std::mutex mutex_;
-};
-
-class MutexLocks : public pipeline::LockSource {
- public:
-  void CreateLockOnce(std::atomic<GLock*>& lock) override {
-    GLock* expected = nullptr;
-    auto* made = new MutexLock();
-    if (!lock.compare_exchange_strong(expected, made)) delete made;
-  }
-  void LockFailed(uint16_t error, const char* file, int line) override {
-    ADD_FAILURE() << "lock error " << error << " at " << file << ":" << line;
-  }
-};
 
 // FreeType's own tables and glyphs of a font file.
 class FreeTypeFont {
@@ -136,16 +104,14 @@ class CheetahText : public CheetahFixture {
  protected:
   void SetUp() override {
     CheetahFixture::SetUp();
-    pipeline::Services::InstallLockSource(&locks_);
-    FontSources::Install();
+    sources_ = std::make_unique<InstalledFontSources>();
     ASSERT_EQ(StartDocument(), 0);
     ASSERT_EQ(StartPage(), 0);
   }
   void TearDown() override {
     fonts_.clear();
     writer.reset();
-    FontSources::Remove();
-    pipeline::Services::InstallLockSource(nullptr);
+    sources_.reset();
     CheetahFixture::TearDown();
   }
 
@@ -201,7 +167,7 @@ class CheetahText : public CheetahFixture {
     return text;
   }
 
-  MutexLocks locks_;
+  std::unique_ptr<InstalledFontSources> sources_;
   std::vector<std::unique_ptr<GDownloadableFontProxy>> fonts_;
 };
 
