@@ -13,6 +13,9 @@
 #include "model/colour/GPaletteTable.h"
 #include "model/graphics/GClipToSingleRectangle.h"
 #include "pipeline/graphics/GRasterGraphic.h"
+#include "settings/coders/GByteInStream.h"
+#include "settings/coders/GByteOutStream.h"
+#include "settings/coders/GLzwCoder.h"
 #include "writers/GPatternPaint.h"
 #include "writers/pclxl/CheetahFixture.h"
 #include "writers/pclxl/JpegDecoding.h"
@@ -44,6 +47,29 @@ GBitmap MakeBitmap(int16_t width, int16_t height, uint8_t bits, const ByteVector
   description.rectangle = {0, 0, width, height};
   description.bits = bits;
   description.palette = palette;
+  return GBitmap(description);
+}
+
+// The rows stored compressed: their 32-bit size, then their LZW code (cut to `keep`
+// bytes of it when given).
+GBitmap CompressedBitmap(int16_t width, int16_t height, const ByteVector& rows, size_t keep = SIZE_MAX) {
+  GLzwCoder coder;
+  GByteInStream plain(rows);
+  GByteOutStream packed;
+  EXPECT_TRUE(coder.Encode(plain, packed));
+  const auto size = static_cast<uint32_t>(rows.size());
+  ByteVector stored = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
+                       static_cast<uint8_t>(size >> 24)};
+  stored.insert(stored.end(), packed.Bytes().begin(),
+                packed.Bytes().begin() + static_cast<ptrdiff_t>(std::min(keep, packed.Tell())));
+  GBitmapDescription description;
+  description.ownsData = 1;
+  description.data = new uint8_t[stored.size()];
+  std::copy(stored.begin(), stored.end(), description.data);
+  description.dataSize = static_cast<uint32_t>(stored.size());
+  description.rectangle = {0, 0, width, height};
+  description.bits = 8;
+  description.compressionKind = 3;
   return GBitmap(description);
 }
 
@@ -263,6 +289,19 @@ TEST_F(CheetahImage, RowsTravelInBlocksBelowTheBlockSize) {
       ASSERT_TRUE(std::equal(rows.begin() + y * c.width, rows.begin() + (y + 1) * c.width, data.begin() + y * padded));
     }
   }
+}
+
+TEST_F(CheetahImage, ABitmapStoredCompressedGoesOutExpanded) {
+  SetJob(attr::kDebugCompression, 0);
+  Open();
+  ByteVector rows(32 * 4);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i % 5 * 40);
+  const Parsed parsed = Image(CompressedBitmap(32, 4, rows));
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(First(parsed, kReadImage)->data, rows);
+  // Code cut short does not expand: the bitmap goes as it is stored, still well formed.
+  const Parsed cut = Image(CompressedBitmap(32, 4, rows, 10));
+  EXPECT_TRUE(cut.ok()) << cut.error;
 }
 
 TEST_F(CheetahImage, APatternPaintBecomesRasterPatternOneScaledToTheDevice) {
