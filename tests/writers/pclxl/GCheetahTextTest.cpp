@@ -13,6 +13,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GDeviceFontList.h"
 #include "model/attributes/GDeviceFontListComposite.h"
+#include "model/graphics/GRasterOperation.h"
 #include "pipeline/commands/GJobAbort.h"
 #include "writers/GDeviceFontDescription.h"
 #include "writers/GIntList.h"
@@ -293,6 +294,21 @@ TEST_F(CheetahText, SixteenBitCodesGoOutAsDownloadCodesWithTheirSpacing) {
   EXPECT_EQ(chars[1]->Number(kCharCode), 256);
   FreeTypeFont freeType(kDejaVuSans);
   EXPECT_EQ(chars[1]->data[8] << 8 | chars[1]->data[9], freeType.GlyphOf(0x0416));
+}
+
+// With a transparent raster operation the text is drawn inside the transparency bracket.
+// The second text's font is another font of the same face: it finds the one downloaded.
+TEST_F(CheetahText, TransparentTextIsBracketedByTheTransparencyModes) {
+  auto text = Text(Font("Arial", kUnicode), kUnicode, {'A'});
+  ASSERT_TRUE(Draw(*text).ok());
+  GRasterOperation transparent(0xA0CC, 1, 0);
+  ASSERT_EQ(writer->SetRasterOperation(&transparent), 0);
+  auto again = Text(Font("Arial", kUnicode), kUnicode, {'A'});
+  EXPECT_EQ(Dump(Draw(*again)),
+            "NewPath\n"
+            "SetPatternTxMode TxMode=ub(0)\nSetSourceTxMode TxMode=ub(0)\n"
+            "SetCursor Point=s16xy(300,400)\nText TextData=\"A\" XSpacingData=\"(\"\n"
+            "SetPatternTxMode TxMode=ub(1)\nSetSourceTxMode TxMode=ub(1)\n");
 }
 
 // The printer's own fonts serve a font that asks for a bitmap download, unless the font
