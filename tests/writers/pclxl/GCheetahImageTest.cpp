@@ -11,6 +11,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/bitmaps/GBitmapDescription.h"
 #include "model/colour/GPaletteTable.h"
+#include "model/core/MPersistentComposite.h"
 #include "model/graphics/GClipToSingleRectangle.h"
 #include "pipeline/graphics/GRasterGraphic.h"
 #include "settings/coders/GByteInStream.h"
@@ -19,6 +20,7 @@
 #include "writers/GPatternPaint.h"
 #include "writers/pclxl/CheetahFixture.h"
 #include "writers/pclxl/JpegDecoding.h"
+#include "writers/raster/GDitherMatrix.h"
 
 namespace xltest {
 namespace {
@@ -288,6 +290,28 @@ TEST_F(CheetahImage, RowsTravelInBlocksBelowTheBlockSize) {
     for (int y = 0; y < c.height; ++y) {
       ASSERT_TRUE(std::equal(rows.begin() + y * c.width, rows.begin() + (y + 1) * c.width, data.begin() + y * padded));
     }
+  }
+}
+
+// A gray image scaled down is halftoned in the driver with the job's dither matrix; when
+// the model holds no matrix for the job, the printer gets the gray levels.
+TEST_F(CheetahImage, AGrayImageScaledDownIsHalftonedOnlyWithAMatrix) {
+  for (const bool withMatrix : {true, false}) {
+    SCOPED_TRACE(withMatrix);
+    TearDown();
+    SetUp();
+    if (withMatrix) {
+      auto* matrices = new MPersistentComposite(attr::kPDLHalftoneData);
+      const ByteVector thresholds = {64, 128, 192, 255};
+      matrices->Add(new GDitherMatrix(2, 2, thresholds, 600));
+      AddAttribute(matrices);
+    }
+    SetJob(attr::kDebugCompression, 0);
+    Open();
+    const GBitmap bitmap = MakeBitmap(64, 64, 8, ByteVector(64 * 64, 0x80));
+    const Parsed parsed = Written([&] { writer->WriteImage(bitmap, nullptr, bitmap.Bounds(), GRect{0, 0, 32, 32}, 0, 0); });
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(First(parsed, kBeginImage)->Number(kColorDepth), withMatrix ? 0 : 2);
   }
 }
 
