@@ -1,10 +1,12 @@
-// The PCL XL writer: pages of rectangles and of polygons put through the writer's command
-// path into a channel that only counts. Reports nanoseconds and bytes per command and the
+// The PCL XL writer: pages of rectangles, of polygons and of rectangles with text runs put
+// through the writer's command path into a channel that only counts. Reports nanoseconds and bytes per command and the
 // channel writes per page (the stream hands its 8192-byte buffer over when full).
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "model/attributes/AttributeIds.h"
@@ -17,7 +19,14 @@
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/graphics/GPolygonGraphic.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
+#include "pipeline/services/GLock.h"
 #include "pipeline/services/JobDriver.h"
+#include "pipeline/services/LockSource.h"
+#include "pipeline/services/Services.h"
+#include "writers/fonts/GDownloadableFontProxy.h"
+#include "writers/fonts/sources/FontSources.h"
+#include "writers/fonts/sources/GTrueTypeFont.h"
+#include "writers/fonts/text/GTextStringGraphic.h"
 #include "writers/pclxl/GCheetah.h"
 
 namespace {
@@ -99,5 +108,72 @@ void BM_PageOf1000Polygons(benchmark::State& state) {
   RunPages(state, graphics);
 }
 BENCHMARK(BM_PageOf1000Polygons)->Unit(benchmark::kMillisecond);
+
+class MutexLock : public GLock {
+ public:
+  int32_t Wait() override {
+    mutex_.lock();
+    return 0;
+  }
+  int32_t Release() override {
+    mutex_.unlock();
+    return 0;
+  }
+
+ private:
+  std::mutex mutex_;
+};
+
+class MutexLocks : public pipeline::LockSource {
+ public:
+  void CreateLockOnce(std::atomic<GLock*>& lock) override {
+    GLock* expected = nullptr;
+    auto* made = new MutexLock();
+    if (!lock.compare_exchange_strong(expected, made)) delete made;
+  }
+  void LockFailed(uint16_t, const char*, int) override {}
+};
+
+// 10,000 rectangles and 1,000 runs of 24 characters of a TrueType font of the machine,
+// one run after every ten rectangles. The first page downloads the font; later pages
+// select it and write their text.
+void BM_PageOf10000RectanglesAnd1000TextRuns(benchmark::State& state) {
+  MutexLocks locks;
+  pipeline::Services::InstallLockSource(&locks);
+  FontSources::Install();
+  {
+    BenchJobDriver driver;
+    GFontDescriptor face;
+    face.xResolution = face.yResolution = 600;
+    face.size = 100;
+    face.weight = 400;
+    face.glyphSelector = 16;
+    face.firstCharacter = 32;
+    face.lastCharacter = 255;
+    face.xScale = face.yScale = 1.0F;
+    face.name = "Arial";
+    GDownloadableFontProxy font(new GTrueTypeFont(face, GFontPlacement{}, 0), &driver);
+    const std::vector<uint16_t> letters = {'T', 'h', 'e', ' ', 'q', 'u', 'i', 'c', 'k', ' ', 'b', 'r',
+                                           'o', 'w', 'n', ' ', 'f', 'o', 'x', ' ', 'j', 'u', 'm', 'p'};
+    const std::vector<int16_t> advances(letters.size(), 50);
+    std::vector<GCommandRef> graphics;
+    for (int i = 0; i < 10000; ++i) {
+      const auto x = static_cast<int16_t>((i % 100) * 40);
+      const auto y = static_cast<int16_t>((i / 100) * 60);
+      graphics.emplace_back(
+          new GRectangleGraphic(GRect{x, y, static_cast<int16_t>(x + 30), static_cast<int16_t>(y + 50)}, nullptr, 0));
+      if (i % 10 != 0) continue;
+      auto* text = new GTextStringGraphic(new GDownloadableFontProxy(font.Font(), &driver), 16,
+                                          std::span<const uint16_t>(letters), advances.data(), 0, GPoint{x, y},
+                                          nullptr, nullptr);
+      text->MakeOwnedCopy();
+      graphics.emplace_back(text);
+    }
+    RunPages(state, graphics);
+  }
+  FontSources::Remove();
+  pipeline::Services::InstallLockSource(nullptr);
+}
+BENCHMARK(BM_PageOf10000RectanglesAnd1000TextRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

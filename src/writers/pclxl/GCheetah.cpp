@@ -16,6 +16,8 @@
 #include "pipeline/pjl/PJLJobContext.h"
 #include "pipeline/services/JobDriver.h"
 #include "writers/pclxl/XLOperators.h"
+#include "writers/pclxl/fonts/GXLCharCodeMapper.h"
+#include "writers/pclxl/fonts/GXLDownloadedFontList.h"
 
 namespace {
 
@@ -33,11 +35,13 @@ XLStreamPtr NewStream(XLStreamSink* sink) { return XLCreateStream(GCheetah::kStr
 
 }  // namespace
 
-GCheetah::GCheetah() : stream_(NewStream(this)) {}
+GCheetah::GCheetah() : stream_(NewStream(this)) { MakeFontObjects(); }
 
 GCheetah::GCheetah(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
                    const int32_t& id, int32_t addOnListId, int32_t addOnType, int32_t addOnMode)
-    : Persistable(name, defaultState, attributes, id, addOnListId, addOnType, addOnMode), stream_(NewStream(this)) {}
+    : Persistable(name, defaultState, attributes, id, addOnListId, addOnType, addOnMode), stream_(NewStream(this)) {
+  MakeFontObjects();
+}
 
 GCheetah::GCheetah(const GCheetah& other)
     : Persistable(other),
@@ -59,7 +63,9 @@ GCheetah::GCheetah(const GCheetah& other)
       pageCopies_(other.pageCopies_),
       sheetSides_(other.sheetSides_),
       duplexEnabled_(other.duplexEnabled_),
-      currentDuplex_(other.currentDuplex_) {}
+      currentDuplex_(other.currentDuplex_) {
+  MakeFontObjects();
+}
 
 GCheetah::~GCheetah() = default;
 
@@ -82,6 +88,7 @@ template <class Medium>
 void GCheetah::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
   stream_ = NewStream(this);
+  MakeFontObjects();
   (void)GetDeviceFontList();
   int16_t field4 = 0;
   uint16_t outputStatus = 0;
@@ -134,6 +141,7 @@ GCommand* GCheetah::PutCommand(GCommand* command) {
 
 void GCheetah::Reset() {
   GPeripheralComposite::Reset();
+  MakeFontObjects();
   sheetSides_ = -1;
   currentDuplex_ = -1;
 }
@@ -219,9 +227,9 @@ void GCheetah::WriteSessionHeader(int32_t emptyComment) {
   XLWriteStreamHeader(stream_.get(), major, minor, comment.data(), static_cast<uint32_t>(comment.size()));
 }
 
-uint16_t GCheetah::RemoveFont(const OLCString& fontName) {
-  XLRemoveFont(stream_.get(), reinterpret_cast<const uint8_t*>(fontName.Data()), fontName.Length());
-  return TakeOutputStatus();
+void GCheetah::MakeFontObjects() {
+  fontList_ = std::make_unique<GXLDownloadedFontList>();
+  mapper_ = std::make_unique<GXLCharCodeMapper>();
 }
 
 template class PersistablePart<GCheetah, GPageDescriptionDevice>;

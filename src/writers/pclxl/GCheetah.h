@@ -1,15 +1,36 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "model/core/Persistable.h"
+#include "model/values/GPoint.h"
+#include "model/values/GRect.h"
 #include "ol/strings/OLCString.h"
 #include "pipeline/peripherals/GPageDescriptionDevice.h"
 #include "writers/pclxl/XLStream.h"
 
+class GBitmap;
 class GClip;
+class GDeviceFontDescription;
+class GDitherMatrix;
+class GDownloadableFontProxy;
+class GFontSource;
+class GTextEscapements;
+class GTextString;
+class GXLCharCodeMapper;
+class GXLDownloadedFontList;
+class GXLFontHandle;
 class GMedia;
+class GMode5Compressor;
 class GPointListGraphic;
+class GRasterPipeline;
+
+namespace plat {
+class ByteVectorSink;
+}
 
 // The PCL XL writer: the page-description device that turns a job's commands into a
 // PCL XL stream. It writes through its own stream (8192 bytes, itself the sink) into the
@@ -24,6 +45,22 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   static constexpr uint32_t kProtocolClass2Flag = 0x2000;
 
   enum SourceKind : int32_t { kSolidSource = 0, kFixedPattern = 1, kScaledPattern = 2, kNoSource = 3 };
+
+  // The font and character attributes the printer was last given; a selection sends only
+  // what differs.
+  struct TextState {
+    std::string fontName;
+    float charSize = 0.0F;
+    uint16_t symbolSet = 0;
+    float bold = 0.0F;
+    float shearX = 0.0F;
+    float shearY = 0.0F;
+    float scaleX = 1.0F;
+    float scaleY = 1.0F;
+    float angle = 0.0F;
+    uint8_t subMode = 0;
+    uint8_t writingMode = 0;
+  };
 
   GCheetah();
   GCheetah(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes, const int32_t& id,
@@ -68,6 +105,11 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint16_t BeginScanLines(GGraphic* graphic) override;
   uint16_t DrawScanLine(GGraphic* graphic) override;
   uint16_t EndScanLines(GGraphic* graphic) override;
+  // Places the graphic's bitmap on the page, fitted to the page and the clip.
+  uint16_t DrawRaster(GRasterGraphic* graphic) override;
+  // Finds or downloads the text's font, sends the characters it lacks, selects it and
+  // writes the text with its advances.
+  uint16_t DrawText(GTextStringGraphic* graphic) override;
 
   // Graphic state.
   uint16_t SetBrush(GBrush* attribute) override;
@@ -91,7 +133,10 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint16_t SetEnumAttribute(GEnumAttribute* attribute) override;
   uint16_t SetRangeAttribute(GRangeAttribute* attribute) override;
   uint16_t SetTransform(GTransformAttribute* attribute) override;
+  // Removes a downloaded font; removing the current font makes the next text select
+  // its font again.
   uint16_t RemoveFont(const OLCString& fontName) override;
+  uint16_t RasterOpForIndex(uint16_t n) const override;
   uint16_t SetPenPaint(GPaint* paint) override;
   uint16_t SetPenColor(GColorPaint* paint) override;
   uint16_t SetBrushPaint(GPaint* paint) override;
@@ -104,6 +149,14 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   // for class 2.0 (kProtocolClass2Flag); 2.0 without both.
   virtual void GetProtocolClass(uint16_t& major, uint16_t& minor) const;
   virtual bool IsProtocolClassAtLeast(uint16_t major, uint16_t minor) const;
+  // Sends the bitmap as an image (patternFlag 0) or as the raster pattern patternId
+  // (patternFlag 1): the source rectangle of the bitmap scaled to the destination, with
+  // the colour space, palette and compression the job asks for.
+  virtual void WriteImage(const GBitmap& bitmap, const GClip* clip, const GRect& source, const GRect& destination,
+                          int32_t patternFlag, int16_t patternId);
+  // Defines the pattern paint's bitmap as the raster pattern patternId: 1, or 0 when the
+  // paint has no bitmap with an area.
+  virtual int32_t DefinePattern(GPaint* paint, int16_t patternId);
 
   // The stream's sink: sends the buffer to the channel while output is enabled and
   // empties the stream whether or not it went out.
@@ -118,6 +171,8 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int16_t CurrentY() const { return currentY_; }
   int16_t SheetSides() const { return sheetSides_; }
   int16_t CurrentDuplex() const { return currentDuplex_; }
+  const TextState& CurrentTextState() const { return textState_; }
+  GXLDownloadedFontList& FontList() const { return *fontList_; }
 
  private:
   friend class PersistablePart<GCheetah, GPageDescriptionDevice>;
@@ -129,6 +184,7 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   // The output status, cleared.
   uint16_t TakeOutputStatus();
   void ReadJobSettings(MPersistentObject* jobState, MPersistentObject* configuration);
+  void ChooseDitherMatrix(MPersistentObject* jobState);
   uint16_t WriteExtensionLines();
   void PassToChildren(GCommand* command);
   void ApplyPageTransform();
@@ -150,6 +206,47 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint8_t ClipRegionAndMode(const GClip& clip);
   uint16_t SetSourceColor(GColorPaint* paint, bool pen);
   uint16_t SetSourcePattern(GPaint* paint, bool pen);
+
+  // Images.
+  enum CompressorKind { kRawChoice, kPackBitsChoice, kDeltaRowChoice, kAdaptiveChoice, kJpegChoice };
+  struct ImageCompression {
+    CompressorKind kind;
+    uint8_t mode;
+  };
+  // Whether a 24-bit image is large and smooth enough to travel as JPEG.
+  bool IsPhotographic(const GBitmap& bitmap, const GRect& source) const;
+  ImageCompression ChooseCompression(const GBitmap& bitmap, const GRect& source, bool pattern,
+                                     int32_t sourceMode) const;
+  void WriteImagePalette(const GRasterPipeline& pipeline, int32_t sourceMode, uint8_t& mapping);
+  void WriteJpegImage(GRasterPipeline& pipeline, const plat::ByteVectorSink& encoded);
+  void WriteImageBlocks(GRasterPipeline& pipeline, bool pattern, uint8_t mode, GMode5Compressor* adaptive);
+
+  // Text.
+  struct TextCodes;
+  void ResetTextState();
+  void MakeFontObjects();
+  // Evicts fonts while the printer memory is short of the bytes and a font can go.
+  void MakePrinterMemory(uint32_t needed);
+  GXLFontHandle* FontHandleFor(GDownloadableFontProxy& font, int32_t textEncoding);
+  GXLFontHandle* NewDownload(GDownloadableFontProxy& font, int32_t textEncoding);
+  GXLFontHandle* MatchDeviceFont(GDownloadableFontProxy& font);
+  const GDeviceFontDescription* FindDeviceFontDescription(const GDownloadableFontProxy& font);
+  static bool MatchesDeviceFont(const GDownloadableFontProxy& font, const GDeviceFontDescription& description);
+  static int32_t DeviceCodeSet(const GDownloadableFontProxy& font, const GXLFontHandle& handle, int32_t textEncoding);
+  void SendFontHeaderChunks(const std::vector<uint8_t>& bytes, bool pad);
+  bool SendTrueTypeHeader(GDownloadableFontProxy& font, GXLFontHandle& handle, int32_t requestedType);
+  void SendBitmapHeader(GDownloadableFontProxy& font, GXLFontHandle& handle);
+  void SendDefaultGlyphs(GDownloadableFontProxy& font, GXLFontHandle& handle);
+  uint32_t SendTrueTypeGlyph(GFontSource& source, GXLFontHandle& handle, uint16_t code, uint16_t glyph, bool vertical);
+  uint32_t SendBitmapGlyph(GFontSource& source, uint16_t code, uint16_t lookup);
+  static std::vector<uint32_t> NewCharacters(const GXLFontHandle& handle, const TextCodes& codes);
+  void DownloadCharacters(GDownloadableFontProxy& font, GXLFontHandle& handle, const TextCodes& codes,
+                          int32_t requestedType);
+  TextState DownloadedFontSelection(const GDownloadableFontProxy& font, const GXLFontHandle& handle) const;
+  TextState DeviceFontSelection(const GDownloadableFontProxy& font, const GXLFontHandle& handle,
+                                int32_t codeSet) const;
+  void SelectFont(const TextState& request);
+  void WriteText(const GTextString& text, const GTextEscapements* escapements, GPoint position);
 
   XLStreamPtr stream_;
   int32_t transparent_ = 0;
@@ -176,6 +273,11 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int16_t sheetSides_ = -1;
   int32_t duplexEnabled_ = 1;
   int16_t currentDuplex_ = -1;
+  // Images halftoned in the driver use it; without one the printer halftones them.
+  GDitherMatrix* ditherMatrix_ = nullptr;
+  TextState textState_;
+  std::unique_ptr<GXLDownloadedFontList> fontList_;
+  std::unique_ptr<GXLCharCodeMapper> mapper_;
 };
 
 extern template class PersistablePart<GCheetah, GPageDescriptionDevice>;

@@ -32,6 +32,7 @@
 #include "model/graphics/GRasterOperation.h"
 #include "model/graphics/GTransformAttribute.h"
 #include "pipeline/graphics/GPathGraphic.h"
+#include "writers/GPatternPaint.h"
 #include "writers/pclxl/GCheetah.h"
 #include "writers/pclxl/XLOperators.h"
 #include "writers/pclxl/XLVendorUnique.h"
@@ -40,6 +41,7 @@ namespace {
 
 constexpr uint8_t kGrayColorSpace = 1;
 constexpr uint8_t kRGBColorSpace = 2;
+constexpr int16_t kPaintPatternId = 1;
 constexpr uint8_t kClipOutside = 1;
 constexpr uint16_t kTransparentCodesFirst = 0xA000;
 constexpr uint16_t kTransparentCodesLast = 0xAFFF;
@@ -258,12 +260,20 @@ uint16_t GCheetah::SetSourceColor(GColorPaint* paint, bool pen) {
   return TakeOutputStatus();
 }
 
-// Pattern paints are defined with the raster pipeline, which this writer does not have
-// yet: the source becomes the null source, as when a pattern cannot be defined.
-uint16_t GCheetah::SetSourcePattern(GPaint*, bool pen) {
-  (pen ? penKind_ : brushKind_) = kScaledPattern;
-  if (pen) XLSetPenSourceNull(stream_.get());
-  else XLSetBrushSourceNull(stream_.get());
+// A pattern paint becomes raster pattern 1, which replaces the one before; a paint that
+// cannot be defined leaves the null source.
+uint16_t GCheetah::SetSourcePattern(GPaint* paint, bool pen) {
+  auto* pattern = dynamic_cast<GPatternPaint*>(paint);
+  (pen ? penKind_ : brushKind_) = pattern != nullptr && pattern->KeepsCellSize() != 0 ? kFixedPattern : kScaledPattern;
+  XLStream* s = stream_.get();
+  if (DefinePattern(paint, kPaintPatternId) != 0) {
+    if (pen) XLSetPenSourcePattern(s, kPaintPatternId);
+    else XLSetBrushSourcePattern(s, kPaintPatternId);
+  } else if (pen) {
+    XLSetPenSourceNull(s);
+  } else {
+    XLSetBrushSourceNull(s);
+  }
   return TakeOutputStatus();
 }
 

@@ -8,6 +8,7 @@
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
+#include "model/core/MPersistentComposite.h"
 #include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
 #include "pipeline/GOutputChannel.h"
@@ -18,6 +19,8 @@
 #include "writers/pclxl/XLOperators.h"
 #include "writers/pclxl/XLTables.h"
 #include "writers/pclxl/XLVendorUnique.h"
+#include "writers/pclxl/fonts/GXLDownloadedFontList.h"
+#include "writers/raster/GDitherMatrix.h"
 
 namespace {
 
@@ -83,6 +86,7 @@ void GCheetah::ReadJobSettings(MPersistentObject* job, MPersistentObject* config
   if (Number(job, attr::kBitsPerPixel) == 2) twoBitMode_ = 1;
   if (const auto debug = Number(job, attr::kDebugCompression)) imageCompression_ = static_cast<uint16_t>(*debug);
   currentDuplex_ = static_cast<int16_t>(Number(job, attr::kDuplex).value_or(0));
+  ChooseDitherMatrix(job);
   const auto choice = Number(job, attr::kRasterCompression);
   if (!choice) return;
   rasterCompression_ = static_cast<uint16_t>(*choice);
@@ -101,6 +105,23 @@ void GCheetah::ReadJobSettings(MPersistentObject* job, MPersistentObject* config
     default:
       break;
   }
+}
+
+// The matrix of the attribute set's halftone data for the job's resolution, depth,
+// quality and resolution level (the economy level when toner saving is on), or none.
+void GCheetah::ChooseDitherMatrix(MPersistentObject* job) {
+  ditherMatrix_ = nullptr;
+  MPersistentObject* attributes = GetAttributes();
+  auto* matrices =
+      attributes == nullptr ? nullptr : dynamic_cast<MPersistentComposite*>(attributes->FindById(attr::kPDLHalftoneData));
+  if (matrices == nullptr || matrices->Children().Count() == 0) return;
+  const MCountedPtrVector& children = matrices->Children();
+  const std::span<const GCountedPtr> list(children.At(0), static_cast<size_t>(children.Count()));
+  const bool economy = Number(job, attr::kPDLItem1005) == 1 && Number(job, attr::kEconoMode) == 1;
+  ditherMatrix_ = FindDitherMatrix(xResolution_, yResolution_, static_cast<uint8_t>(Number(job, attr::kBitsPerPixel).value_or(0)),
+                                   static_cast<uint8_t>(Number(job, attr::kQualityPresetChoice).value_or(0)),
+                                   static_cast<int16_t>(Number(job, attr::kResolutionLevel).value_or(0)), list, -1,
+                                   economy);
 }
 
 // Each of the extension lines goes to the channel as it stands, after what the stream
@@ -150,8 +171,10 @@ uint16_t GCheetah::StartDocument(GDocumentStart* command) {
 uint16_t GCheetah::EndDocument(GDocumentEnd*) {
   WriteExtensionLines();
   SetIdle();
+  fontList_->FreeAll();
   XLCloseDataSource(stream_.get());
   XLEndSession(stream_.get());
+  ResetTextState();
   XLFlushStream(stream_.get());
   SetDocumentOpen(false);
   uint16_t status = TakeOutputStatus();
@@ -260,6 +283,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
     if (const uint16_t status = channel->StartPage(); status != 0) return status;
   }
   ApplyPageTransform();
+  ResetTextState();
   XLStream* s = stream_.get();
   MPersistentObject* page = FindState(kPageStateId);
   if (const auto copies = Number(page, attr::kPageCopies)) pageCopies_ = static_cast<int16_t>(*copies);
@@ -296,6 +320,7 @@ uint16_t GCheetah::EndPage(GPageEnd*) {
 uint16_t GCheetah::AbortJob(GJobAbort* command) {
   SetIdle();
   if (IsDocumentOpen()) {
+    fontList_->FreeAll();
     XLCloseDataSource(stream_.get());
     XLEndSession(stream_.get());
     XLFlushStream(stream_.get());

@@ -10,6 +10,9 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/bitmaps/GBitmapDescription.h"
+#include "model/graphics/GBrush.h"
+#include "model/graphics/GGraphicBundle.h"
 #include "model/media/GMedia.h"
 #include "pipeline/GCommandRef.h"
 #include "pipeline/PipelineDoubles.h"
@@ -20,11 +23,17 @@
 #include "pipeline/graphics/GPathGraphic.h"
 #include "pipeline/graphics/GPolyBezierGraphic.h"
 #include "pipeline/graphics/GPolygonGraphic.h"
+#include "pipeline/graphics/GRasterGraphic.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "pipeline/peripherals/GPrinter.h"
 #include "pipeline/pjl/GPJL.h"
 #include "support/WorldTest.h"
+#include "writers/GPatternPaint.h"
+#include "writers/fonts/GDownloadableFontProxy.h"
+#include "writers/fonts/sources/GTrueTypeFont.h"
+#include "writers/fonts/text/GTextStringGraphic.h"
 #include "writers/pclxl/GCheetah.h"
+#include "writers/pclxl/InstalledFontSources.h"
 #include "writers/pclxl/XLReader.h"
 
 namespace xltest {
@@ -108,6 +117,87 @@ TEST_F(PrinterChainTest, AJobOfPathsIsOneWellFormedStreamBetweenThePJLLines) {
   // The tray goes out on the first page only.
   const std::string dump = Dump(parsed);
   EXPECT_EQ(dump.find("MediaSource"), dump.rfind("MediaSource"));
+}
+
+GBitmap GrayBitmap(int16_t width, int16_t height) {
+  GBitmapDescription description;
+  description.ownsData = 1;
+  description.dataSize = static_cast<uint32_t>(width * height);
+  description.data = new uint8_t[description.dataSize];
+  for (uint32_t i = 0; i < description.dataSize; ++i) description.data[i] = static_cast<uint8_t>(i * 3);
+  description.rectangle = {0, 0, width, height};
+  description.bits = 8;
+  return GBitmap(description);
+}
+
+GFontDescriptor Face(const char* name) {
+  GFontDescriptor descriptor;
+  descriptor.xResolution = descriptor.yResolution = 600;
+  descriptor.size = 100;
+  descriptor.weight = 400;
+  descriptor.glyphSelector = 16;
+  descriptor.firstCharacter = 32;
+  descriptor.lastCharacter = 255;
+  descriptor.xScale = descriptor.yScale = 1.0F;
+  descriptor.name = name;
+  return descriptor;
+}
+
+TEST_F(PrinterChainTest, AJobOfTextInTwoFontsPathsAnImageAndAPatternReadsBack) {
+  InstalledFontSources sources;
+  {
+    GDownloadableFontProxy arial(new GTrueTypeFont(Face("Arial"), GFontPlacement{}, 0), &driver);
+    GDownloadableFontProxy courier(new GTrueTypeFont(Face("Courier New"), GFontPlacement{}, 0), &driver);
+    const auto text = [&](GDownloadableFontProxy& font, const char* letters, int16_t y) {
+      std::vector<uint16_t> codes(letters, letters + std::char_traits<char>::length(letters));
+      std::vector<int16_t> advances(codes.size(), 50);
+      auto* graphic = new GTextStringGraphic(new GDownloadableFontProxy(font.Font(), &driver), 16,
+                                             std::span<const uint16_t>(codes), advances.data(), 0, GPoint{200, y},
+                                             nullptr, nullptr);
+      graphic->MakeOwnedCopy();
+      Put(graphic);
+    };
+    Put(new GDocumentStart(u"Report", "J1", u"port", &driver, new GState(GPeripheral::kJobStateId), 0));
+    for (int16_t page = 0; page < 2; ++page) {
+      Put(new GPageStart(PageState(1), 0));
+      text(arial, "Title", 300);
+      text(courier, "code()", 500);
+      text(arial, "Tail", 700);
+      auto* patterned = new GGraphicBundle();
+      patterned->SetBrush(new GBrush(new GPatternPaint(GrayBitmap(8, 8), 0, 0), attr::kBrush));
+      Put(new GRectangleGraphic(GRect{100, 900, 400, 1200}, patterned, 0));
+      Put(new GRasterGraphic(GrayBitmap(64, 32), nullptr, GRect{0, 0, 64, 32}, GRect{500, 900, 628, 964}, GBitmap()));
+      Put(new GPageEnd(new GState(GPeripheral::kPageStateId), 0));
+    }
+    Put(new GDocumentEnd());
+  }
+
+  const std::string& out = services.opener.written;
+  const size_t stream = out.find(") KZ-PCL XL;2;0;Comment");
+  ASSERT_NE(stream, std::string::npos);
+  const size_t trailer = out.find(kUel, stream);
+  ASSERT_NE(trailer, std::string::npos);
+  const Parsed parsed = Parse(std::vector<uint8_t>(out.begin() + stream, out.begin() + trailer));
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  std::string names;
+  for (const std::string& name : OperatorNames(parsed)) names += name + "\n";
+  const std::string firstPage =
+      "BeginPage\nSetClipMode\n"
+      "NewPath\nBeginFontHeader\nReadFontHeader\nEndFontHeader\nBeginChar\nReadChar\nEndChar\n"
+      "BeginChar\nReadChar\nReadChar\nReadChar\nReadChar\nReadChar\nEndChar\nSetFont\nSetCursor\nText\n"
+      "NewPath\nBeginFontHeader\nReadFontHeader\nEndFontHeader\nBeginChar\nReadChar\nEndChar\n"
+      "BeginChar\nReadChar\nReadChar\nReadChar\nReadChar\nReadChar\nReadChar\nEndChar\nSetFont\nSetCursor\nText\n"
+      "NewPath\nBeginChar\nReadChar\nEndChar\nSetFont\nSetCursor\nText\n";
+  // The second page needs no character it has not had: its fonts are selected afresh.
+  const std::string secondPage =
+      "BeginPage\nSetClipMode\n"
+      "NewPath\nSetFont\nSetCursor\nText\nNewPath\nSetFont\nSetCursor\nText\nNewPath\nSetFont\nSetCursor\nText\n";
+  const std::string shapes =
+      "SetColorSpace\nSetCursor\nBeginRastPattern\nReadRastPattern\nEndRastPattern\nSetBrushSource\n"
+      "NewPath\nRectanglePath\nPaintPath\n"
+      "SetColorSpace\nSetCursor\nBeginImage\nReadImage\nEndImage\nEndPage\n";
+  EXPECT_EQ(names, "BeginSession\nOpenDataSource\n" + firstPage + shapes + secondPage + shapes +
+                       "RemoveFont\nRemoveFont\nCloseDataSource\nEndSession\n");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "writers/fonts/GDownloadedFont.h"
+
+// The record of a font the PCL XL writer sent or found in the printer. Its state is its
+// kind: a printer-resident device font, a downloaded bitmap font or a downloaded
+// TrueType font. Value 1 is the characters the header declared, value 2 those sent,
+// value 3 the encoding of the download codes.
+class GXLDownloadedFont final : public GDownloadedFont {
+ public:
+  enum Kind : int32_t { kDeviceFont = 1, kBitmapFont = 2, kTrueTypeFont = 3 };
+
+  using GDownloadedFont::GDownloadedFont;
+
+  // Set when the TrueType font has vertical metrics: its glyphs then carry them.
+  bool HasVerticalMetrics() const { return verticalMetrics_ != 0; }
+  void SetVerticalMetrics(bool present) { verticalMetrics_ = present ? 1 : 0; }
+
+ private:
+  int32_t verticalMetrics_ = 0;
+};
