@@ -192,6 +192,11 @@ bool GReducingFilter::Insert(Node node) {
   pending.push_back(std::move(node));
   auto cursor = buffer_.begin();
   while (cursor != buffer_.end() && !pending.empty()) {
+    const Rect& held = cursor->rect;
+    if (std::none_of(pending.begin(), pending.end(), [&held](const Node& p) { return Overlap(p.rect, held); })) {
+      ++cursor;
+      continue;
+    }
     std::vector<Node> current = std::exchange(pending, {});
     if (count_ + static_cast<int32_t>(current.size()) > kWorkLimit) {
       for (Node& left : current) Append(std::move(left));
