@@ -45,10 +45,11 @@ void Normalise(Rect& r) {
   if (r.bottom < r.top) std::swap(r.top, r.bottom);
 }
 
-// Rectangles that only touch, or share a band one unit wide, do not overlap.
+// Right and bottom are exclusive: rectangles that only touch do not overlap, and a band
+// one unit wide that two share is an overlap (it is painted by both).
 template <class Rect>
 bool Overlap(const Rect& a, const Rect& b) {
-  return a.left < b.right - 1 && b.left < a.right - 1 && a.top < b.bottom - 1 && b.top < a.bottom - 1;
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 template <class Rect>
@@ -122,6 +123,8 @@ bool GReducingFilter::MakeNode(GRectangleGraphic& rectangle, Node& node) {
   node.rect = Rect{bounds.left, bounds.top, bounds.right, bounds.bottom};
   Normalise(node.rect);
   if (const auto* clip = dynamic_cast<const GClipToSingleRectangle*>(state->Clip())) {
+    // Resolving assumes that a held rectangle paints all of its area.
+    if (clip->Region() == kExterior) return false;
     node.clipKind = 0;
     node.clipRect = Rect{clip->Rect().left, clip->Rect().top, clip->Rect().right, clip->Rect().bottom};
     node.clipRegion = clip->Region();
@@ -137,8 +140,11 @@ bool GReducingFilter::MakeNode(GRectangleGraphic& rectangle, Node& node) {
   if (node.pen.IsEmpty()) node.missing |= kNoPen;
   if (node.fillMode.IsEmpty()) node.missing |= kNoFillMode;
   if (node.joint.IsEmpty()) node.missing |= kNoJoint;
-  // A rectangle wholly inside its clip rectangle is drawn the same without it.
-  if ((node.missing & kNoSingleClip) == 0 && Overlap(node.rect, node.clipRect)) {
+  // What the clip leaves of the rectangle is what it paints; a rectangle its clip hides
+  // altogether (an empty clip rectangle among them) is not held.
+  if ((node.missing & kNoSingleClip) == 0) {
+    const Rect& clip = node.clipRect;
+    if (clip.right <= clip.left || clip.bottom <= clip.top || !Overlap(node.rect, clip)) return false;
     node.rect = Intersection(node.rect, node.clipRect);
   }
   return true;

@@ -66,7 +66,8 @@ class GReducingFilter : public ConcretePersistable<GReducingFilter, GVersionOnly
   enum class AddResult { kBuffered, kRefused, kRefusedIntoBuffer };
 
   static bool Qualifies(const GCommand& command);
-  // False when the rectangle has no raster operation or no brush.
+  // False when the rectangle has no raster operation or no brush, or when its clip does
+  // not leave it a rectangle of its own: a clip to the outside, or one that hides it.
   static bool MakeNode(GRectangleGraphic& rectangle, Node& node);
   AddResult Add(Node node);
   [[nodiscard]] bool Insert(Node node);

@@ -73,7 +73,7 @@ GRectangleGraphic* Rectangle(const Shape& shape) {
   return new GRectangleGraphic(shape.rect, state, 0);
 }
 
-// "l,t,r,b XX RRGGBB" for a rectangle, with "clip" or "page" for its clip.
+// "l,t,r,b XX RRGGBB" for a rectangle: its bounds, raster code and colour.
 std::string Describe(GCommand& command) {
   if (command.ClassId() != GRectangleGraphic::kClassId) return CommandName(command);
   auto& rectangle = static_cast<GRectangleGraphic&>(command);
@@ -136,8 +136,8 @@ TEST_F(GReducingFilterTest, ResolvesOverlappingFillsAsTheRasterOperationsCombine
        {{{5, 5, 10, 10}, kXor, kRed}, {{0, 0, 20, 20}, kFill, kBlue}}, {"0,0,20,20 F0 0000FF", "PageEnd"}},
       {"touching rectangles are left alone", {{{0, 0, 10, 10}}, {{10, 0, 20, 10}}, {{0, 10, 10, 20}}},
        {"0,0,10,10 5A FF0000", "10,0,20,10 5A FF0000", "0,10,10,20 5A FF0000", "PageEnd"}},
-      {"a shared band one unit wide is no overlap", {{{0, 0, 10, 10}}, {{9, 0, 20, 10}}},
-       {"0,0,10,10 5A FF0000", "9,0,20,10 5A FF0000", "PageEnd"}},
+      {"a shared band one unit wide cancels like any overlap", {{{0, 0, 10, 10}}, {{9, 0, 20, 10}}},
+       {"0,0,9,10 5A FF0000", "10,0,20,10 5A FF0000", "PageEnd"}},
       {"a reversed rectangle is held normalised", {{{10, 10, 0, 0}}}, {"0,0,10,10 5A FF0000", "PageEnd"}},
   };
   for (const Case& c : cases) {
@@ -154,6 +154,16 @@ TEST_F(GReducingFilterTest, APairThatCannotCombineFlushesEverythingWithTheNewRec
   EXPECT_EQ(filter_.BufferedCount(), 0);
 }
 
+// The band where a fill onto black was resolved stays in front of the later XOR that
+// crosses it, so that it ends in both colours, as drawn.
+TEST_F(GReducingFilterTest, ABandOneUnitWideKeepsItsDrawingOrder) {
+  EXPECT_EQ(Put(Rectangle({{0, 0, 10, 10}, kFill, kBlack}))->ClassId(), GNoCommand::kClassId);
+  EXPECT_EQ(Put(Rectangle({{9, 0, 20, 10}, kXor, kBlue}))->ClassId(), GNoCommand::kClassId);
+  GCommandRef result = Put(Rectangle({{0, 0, 10, 10}, kXor, kRed}));
+  EXPECT_EQ(Flatten(result, &Describe), (Sequence{"9,0,10,10 F0 0000FF", "10,0,20,10 5A 0000FF", "0,0,9,10 F0 FF0000",
+                                                  "9,0,10,10 5A FF0000"}));
+}
+
 TEST_F(GReducingFilterTest, RectanglesThatDoNotQualifyFlushTheBufferAndFollowIt) {
   struct Case {
     const char* name;
@@ -165,6 +175,12 @@ TEST_F(GReducingFilterTest, RectanglesThatDoNotQualifyFlushTheBufferAndFollowIt)
       {"unheld paint", {{0, 0, 5, 5}, kXor, kRed, Pen::kNoPen, nullptr, true}},
       {"clip to a path", {{0, 0, 5, 5}, kXor, kRed, Pen::kNoPen, new GClipToPath(nullptr, 0, 0, attr::kClip)}},
       {"no raster operation", {{0, 0, 5, 5}, kXor, kRed, Pen::kNoPen, nullptr, false, false}},
+      {"clip to the outside",
+       {{0, 0, 5, 5}, kXor, kRed, Pen::kNoPen, new GClipToSingleRectangle(GRect{1, 1, 3, 3}, 1, 1, attr::kClip)}},
+      {"clip that hides it",
+       {{0, 0, 5, 5}, kXor, kRed, Pen::kNoPen, new GClipToSingleRectangle(GRect{5, 0, 9, 5}, 0, 1, attr::kClip)}},
+      {"empty clip",
+       {{0, 0, 5, 5}, kXor, kRed, Pen::kNoPen, new GClipToSingleRectangle(GRect{4, 4, 1, 1}, 0, 1, attr::kClip)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
