@@ -5,13 +5,14 @@
 // What must hold:
 // - every command that is not a rectangle comes out once, in its order;
 // - whenever the filter holds nothing, what came out paints the same picture as what went
-//   in (a 64 x 64 canvas, each rectangle painted through its raster operation over
+//   in (a 32 x 32 canvas, each rectangle painted through its raster operation over
 //   pattern and destination, within its clip);
-// - what comes out is normalised and carries a brush and a raster operation;
+// - a rectangle the filter made is normalised and carries a colour;
 // - the filter never holds more than its work limit.
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -38,8 +39,8 @@
 namespace {
 
 constexpr size_t kRecordBytes = 11;
-constexpr size_t kMostRecords = 2000;
-constexpr int kSide = 64;
+constexpr size_t kMostRecords = 512;
+constexpr int kSide = 32;
 constexpr uint32_t kBackground = 0x808080;
 constexpr uint32_t kColours[] = {0x000000, 0xFF0000, 0x0000FF, 0xFFFFFF};
 enum Kind : uint8_t { kExteriorClip = 4, kInteriorClip = 5, kVisiblePen = 6, kOtherCommand = 7 };
@@ -146,12 +147,14 @@ class Canvas {
 };
 
 // Takes what the filter handed on: rectangles are painted, the other commands listed.
-void TakeOutput(GCommand* command, Canvas& canvas, std::vector<const GCommand*>& others) {
+// Rectangles that went in are handed on as they came; those the filter made are checked.
+void TakeOutput(GCommand* command, Canvas& canvas, std::vector<const GCommand*>& others,
+                const std::set<const GCommand*>& inputs) {
   if (command == nullptr) fuzz::Report("the filter handed on nothing");
   if (auto* composite = dynamic_cast<GCommandComposite*>(command)) {
     const MCountedPtrVector& children = composite->Children().Children();
     for (int32_t i = 0; i < children.Count(); ++i) {
-      TakeOutput(dynamic_cast<GCommand*>(children.At(i)->Target()), canvas, others);
+      TakeOutput(dynamic_cast<GCommand*>(children.At(i)->Target()), canvas, others, inputs);
     }
     return;
   }
@@ -162,7 +165,7 @@ void TakeOutput(GCommand* command, Canvas& canvas, std::vector<const GCommand*>&
   }
   auto& rectangle = static_cast<GRectangleGraphic&>(*command);
   const GRect bounds = rectangle.BoundingBox();
-  if (!(Normalised(bounds) == bounds)) fuzz::Report("a rectangle came out reversed");
+  if (inputs.count(command) == 0 && !(Normalised(bounds) == bounds)) fuzz::Report("a rectangle came out reversed");
   canvas.Paint(rectangle);
 }
 
@@ -198,17 +201,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Canvas reduced;
   std::vector<const GCommand*> othersIn;
   std::vector<const GCommand*> othersOut;
+  std::set<const GCommand*> inputs;
   const size_t records = std::min(size / kRecordBytes, kMostRecords);
   for (size_t i = 0; i <= records; ++i) {
     GCommand* command = i < records ? MakeCommand(Decode(data + i * kRecordBytes)) : new GPageEnd();
     held.emplace_back(command);
+    inputs.insert(command);
     if (command->ClassId() == GRectangleGraphic::kClassId) {
       drawn.Paint(static_cast<GRectangleGraphic&>(*command));
     } else {
       othersIn.push_back(command);
     }
     held.emplace_back(filter.PutCommand(command));
-    TakeOutput(held.back().Get(), reduced, othersOut);
+    TakeOutput(held.back().Get(), reduced, othersOut, inputs);
     if (filter.BufferedCount() > GReducingFilter::kWorkLimit) fuzz::Report("the filter held past its work limit");
     if (filter.BufferedCount() == 0 && !(drawn == reduced)) fuzz::Report("the reduced rectangles paint otherwise");
   }

@@ -162,7 +162,7 @@ GCommandRef GReducingFilter::ExecuteCommand(const GCommandRef& command) {
   Node node;
   if (command->ClassId() == GRectangleGraphic::kClassId && Qualifies(*command.Get()) &&
       MakeNode(static_cast<GRectangleGraphic&>(*command.Get()), node)) {
-    added = Add(std::move(node));
+    added = Hold(std::move(node));
   }
   if (added == AddResult::kBuffered) return GCommandRef(new GNoCommand());
   GCommandComposite* flushed = Flush();
@@ -175,7 +175,7 @@ GCommandRef GReducingFilter::ExecuteCommand(const GCommandRef& command) {
   return composite;
 }
 
-GReducingFilter::AddResult GReducingFilter::Add(Node node) {
+GReducingFilter::AddResult GReducingFilter::Hold(Node node) {
   if (buffer_.empty()) {
     Append(std::move(node));
     return AddResult::kBuffered;

@@ -69,7 +69,7 @@ class GReducingFilter : public ConcretePersistable<GReducingFilter, GVersionOnly
   // False when the rectangle has no raster operation or no brush, or when its clip does
   // not leave it a rectangle of its own: a clip to the outside, or one that hides it.
   static bool MakeNode(GRectangleGraphic& rectangle, Node& node);
-  AddResult Add(Node node);
+  AddResult Hold(Node node);
   [[nodiscard]] bool Insert(Node node);
   // Resolves the pending node `at` against the buffered node under the cursor. On
   // failure every node still pending (those before `at`, `at` and those after it) has
