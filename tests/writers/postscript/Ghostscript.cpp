@@ -1,32 +1,48 @@
 #include "writers/postscript/Ghostscript.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "support/HostFiles.h"
 
 namespace pstest {
 namespace {
 
-// Reads a binary PPM (P6, maxval 255); an empty page when the file is not one.
+// Reads a binary PPM (P6, maxval 255, comment lines in its header); an empty page when
+// the file is not one.
 Page ReadPpm(const std::filesystem::path& path) {
   const std::vector<uint8_t> bytes = ::test::ReadHostFileBytes(path);
+  size_t at = 0;
+  const auto token = [&]() {
+    std::string word;
+    while (at < bytes.size()) {
+      const char c = static_cast<char>(bytes[at]);
+      if (c == '#') {
+        while (at < bytes.size() && bytes[at] != '\n') ++at;
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
+        if (!word.empty()) break;
+        ++at;
+      } else {
+        word += c;
+        ++at;
+      }
+    }
+    return word;
+  };
   Page page;
-  std::string text(bytes.begin(), bytes.end());
-  std::istringstream in(text);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> page.width >> page.height >> maxval;
-  if (magic != "P6" || maxval != 255 || page.width <= 0 || page.height <= 0) return {};
-  const auto start = static_cast<size_t>(in.tellg()) + 1;
+  const std::string magic = token();
+  page.width = std::atoi(token().c_str());
+  page.height = std::atoi(token().c_str());
+  const int maxval = std::atoi(token().c_str());
+  ++at;  // the one white-space byte before the pixels
   const size_t size = static_cast<size_t>(page.width) * static_cast<size_t>(page.height) * 3;
-  if (start + size > bytes.size()) return {};
-  page.rgb.assign(bytes.begin() + static_cast<ptrdiff_t>(start), bytes.begin() + static_cast<ptrdiff_t>(start + size));
+  if (magic != "P6" || maxval != 255 || page.width <= 0 || page.height <= 0 || at + size > bytes.size()) return {};
+  page.rgb.assign(bytes.begin() + static_cast<ptrdiff_t>(at), bytes.begin() + static_cast<ptrdiff_t>(at + size));
   return page;
 }
 

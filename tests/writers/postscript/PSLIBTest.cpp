@@ -10,20 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "writers/postscript/Ghostscript.h"
-#include "writers/postscript/PSTexts.h"
+#include "writers/postscript/CaptureSink.h"
 
 namespace pstest {
 namespace {
-
-struct CaptureSink : PSLIBSink {
-  void Write(const uint8_t* bytes, uint32_t count) override {
-    text.append(reinterpret_cast<const char*>(bytes), count);
-    writes.push_back(count);
-  }
-  std::string text;
-  std::vector<uint32_t> writes;
-};
 
 class PSLIBTest : public ::testing::Test {
  protected:
