@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "model/bitmaps/GBitmap.h"
+#include "model/bitmaps/GBitmapDescription.h"
+#include "model/bitmaps/GBitmapImp.h"
 #include "model/colour/GPaletteTable.h"
 #include "model/colour/GRGBColor.h"
 #include "model/graphics/GClip.h"
@@ -18,6 +21,7 @@
 #include "model/media/GMedia.h"
 #include "pipeline/graphics/GRasterGraphic.h"
 #include "pipeline/services/JobDriver.h"
+#include "settings/coders/LzwExpansion.h"
 #include "writers/GPatternPaint.h"
 #include "writers/postscript/GPostScript.h"
 #include "writers/raster/GPackBitsCompressor.h"
@@ -68,6 +72,45 @@ std::vector<uint8_t> BlankRow(uint32_t rowBytes, int32_t compression) {
     left -= run;
   }
   return packets;
+}
+
+// The pixels of an LZW-held bitmap expanded into a plain bitmap of the same description,
+// or nothing when they do not expand to exactly the rows the bitmap declares (its stored
+// data: a 32-bit little-endian length, then the codes).
+std::optional<GBitmap> ExpandedBitmap(const GBitmap& bitmap) {
+  const GBitmapImp* store = bitmap.Store();
+  const uint8_t* data = bitmap.CompressedData();
+  const uint32_t size = bitmap.CompressedSize();
+  if (store == nullptr || data == nullptr || size < 4) return std::nullopt;
+  const GBitmapImp::Fields& fields = store->StoredFields();
+  const uint32_t length = uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 |
+                          uint32_t{data[3]} << 24;
+  const uint64_t rows = static_cast<uint64_t>(std::max(fields.rectangle.Height(), 0));
+  const uint64_t planes = std::max<uint64_t>(fields.planes, 1);
+  const uint64_t rowStride = planes * fields.paddedRowBytes;
+  const uint64_t least = rows == 0 ? 0 : (rows - 1) * rowStride + (planes - 1) * fields.paddedRowBytes + fields.rowBytes;
+  if (length == 0 || length < least || length > rows * rowStride) return std::nullopt;
+  std::vector<uint8_t> pixels = coders::ExpandLzw(std::span<const uint8_t>(data + 4, size - 4), length);
+  if (pixels.empty()) return std::nullopt;
+  GBitmapDescription description;
+  description.ownsData = 1;
+  description.data = new uint8_t[pixels.size()];
+  std::copy(pixels.begin(), pixels.end(), description.data);
+  description.dataSize = length;
+  description.rowAlignment = fields.rowAlignment;
+  description.rectangle = fields.rectangle;
+  description.bits = fields.bits;
+  description.planes = fields.planes;
+  description.componentOrder = fields.componentOrder;
+  description.palette = bitmap.Palette() != nullptr ? new GPaletteTable(*bitmap.Palette()) : nullptr;
+  description.bottomUp = fields.bottomUp;
+  description.mirrored = fields.mirrored;
+  description.masksGiven = fields.masksGiven;
+  for (size_t i = 0; i < fields.channels.size(); ++i) description.channelMasks[i] = fields.channels[i].mask;
+  description.bandSize = fields.bandSize;
+  description.rowsPerBand = fields.rowsPerBand;
+  description.bandWord = fields.bandWord;
+  return GBitmap(description);
 }
 
 }  // namespace
@@ -215,7 +258,10 @@ void GPostScript::WriteRows(GRasterPipeline& pipeline, bool pattern, int32_t com
 }
 
 bool GPostScript::WriteImage(const GRect& source, const GRect& destinationIn, const GClip* clip,
-                             const GBitmap& bitmap, int32_t pattern, int32_t transparent) {
+                             const GBitmap& heldBitmap, int32_t pattern, int32_t transparent) {
+  // An LZW-held bitmap that does not expand cleanly is used as it is.
+  std::optional<GBitmap> expanded = heldBitmap.IsCompressed() != 0 ? ExpandedBitmap(heldBitmap) : std::nullopt;
+  const GBitmap& bitmap = expanded ? *expanded : heldBitmap;
   const bool colour = colourOutput_ != 0;
   const int32_t sourceMode = colour ? kColourSourceMode : kGraySourceMode;
   int32_t policy = colour ? kScaleWhenSmaller : kHalftoneWhenSmaller;

@@ -20,6 +20,9 @@
 #include "pipeline/graphics/GPolygonGraphic.h"
 #include "pipeline/graphics/GRasterGraphic.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
+#include "settings/coders/GByteInStream.h"
+#include "settings/coders/GByteOutStream.h"
+#include "settings/coders/GLzwCoder.h"
 #include "writers/GPatternPaint.h"
 #include "writers/postscript/PostScriptFixture.h"
 
@@ -247,6 +250,39 @@ TEST_F(PostScriptDrawing, APatternPaintWithoutBitmapLeavesTheBrushNull) {
   });
   EXPECT_NE(PageBody().find("E\r\n"), std::string::npos);
   EXPECT_EQ(PageBody().find("AM"), std::string::npos);
+}
+
+// An 8-bit bitmap whose pixels are held as a little-endian length and LZW codes.
+GBitmap LzwBitmap(int16_t width, int16_t height, const Bytes& pixels, bool damaged) {
+  GByteInStream input(pixels);
+  GByteOutStream codes;
+  GLzwCoder coder;
+  EXPECT_TRUE(coder.AllocateBanks() && coder.Encode(input, codes));
+  Bytes data = {static_cast<uint8_t>(pixels.size()), static_cast<uint8_t>(pixels.size() >> 8), 0, 0};
+  data.insert(data.end(), codes.Bytes().begin(), codes.Bytes().begin() + static_cast<ptrdiff_t>(codes.Tell()));
+  if (damaged) data.resize(data.size() / 2);
+  GBitmapDescription description;
+  description.ownsData = 1;
+  description.data = new uint8_t[data.size()];
+  std::copy(data.begin(), data.end(), description.data);
+  description.dataSize = static_cast<uint32_t>(data.size());
+  description.rectangle = {0, 0, width, height};
+  description.bits = 8;
+  description.compressionKind = 3;
+  return GBitmap(description);
+}
+
+TEST_F(PostScriptDrawing, AnLzwHeldBitmapIsExpandedAndADamagedOneFailsCleanly) {
+  SetJob(attr::kPrintColorAsGray, 1);
+  SetPageMedia(LetterMedia());
+  Bytes pixels(16 * 16, 96);
+  Job(1, [&] {
+    Image(LzwBitmap(16, 16, pixels, false), GRect{600, 600, 1800, 1800});
+    Image(LzwBitmap(16, 16, pixels, true), GRect{2400, 600, 3600, 1800});
+  });
+  const Rendering r = Rendered();
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_NEAR(MeanOf(r.pages[0], 700, 700, 1700, 1700), 96, 2);
 }
 
 TEST_F(PostScriptDrawing, AClipOutsideThePageDrawsNoImage) {

@@ -10,9 +10,15 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/colour/GRGBColor.h"
+#include "model/graphics/GBrush.h"
+#include "model/graphics/GColorPaint.h"
 #include "model/graphics/GTransformAttribute.h"
 #include "pipeline/PipelineFiles.h"
 #include "pipeline/commands/GDownloadHeaderCommand.h"
+#include "pipeline/commands/GJobAbort.h"
+#include "pipeline/graphics/GRectangleGraphic.h"
+#include "ol/strings/OLWString.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "writers/postscript/PostScriptFixture.h"
 
@@ -252,6 +258,83 @@ TEST_F(GPostScriptFileTest, StoredFieldsFollowTheDeviceAndOtherVersionsKeepDefau
   EXPECT_NE(copy->Output(), writer.Output());
   EXPECT_TRUE(copy->IsDerivedFrom(765));
   EXPECT_EQ(copy->ClassId(), 768);
+}
+
+}  // namespace
+}  // namespace pstest
+
+namespace pstest {
+namespace {
+
+class PostScriptModes : public PostScriptFixture {};
+
+TEST_F(PostScriptModes, InGsaveModePassThroughRunsInASavedStateWithoutClip) {
+  driver.flags = 1;
+  const std::string own = "0 setgray 100 100 200 200 rectfill\r\n";
+  Job(1, [&] {
+    GBrush black(new GColorPaint(new GRGBColor(0, 0, 0, 255)), 0);
+    EXPECT_EQ(writer->SetBrush(&black), 0);
+    EXPECT_EQ(Put(new GPassThroughCommand(reinterpret_cast<const uint8_t*>(own.data()), own.size(), 768, 0)), 0);
+    EXPECT_EQ(writer->CoordinateModeNow(), GPostScript::kPageSpace);
+    GRectangleGraphic rectangle(GRect{600, 3000, 1200, 3600}, nullptr, 0);
+    EXPECT_EQ(writer->DrawRectangle(&rectangle), 0);
+    EXPECT_EQ(writer->CoordinateModeNow(), GPostScript::kDeviceSpace);
+  });
+  const std::string text = Text();
+  EXPECT_NE(text.find("\r\n end\r\ngsave\rY\r\n" + own + "grestore\rO\r\n600 600 600 3000 B\r\n"), std::string::npos)
+      << text;
+  const Rendering r = Rendered();
+  EXPECT_LT(r.pages[0].MeanGray(110 * 72 / 600, 110 * 72 / 600, 290 * 72 / 600, 290 * 72 / 600), 10);
+  EXPECT_LT(r.pages[0].MeanGray(80, 370, 140, 420), 10);
+}
+
+TEST_F(PostScriptModes, InJobMode1DrawingBetweenPassThroughsOpensTheGraphicsProcSet) {
+  SetJob(attr::kPSItem600, 1);
+  const std::string head = "%!PS-Adobe-3.0\r\n";
+  const std::string tail = "showpage\r\n";
+  ASSERT_EQ(StartDocument(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  EXPECT_EQ(Put(new GPassThroughCommand(reinterpret_cast<const uint8_t*>(head.data()), head.size(), 768, 0)), 0);
+  GBrush black(new GColorPaint(new GRGBColor(0, 0, 0, 255)), 0);
+  EXPECT_EQ(writer->SetBrush(&black), 0);
+  GRectangleGraphic rectangle(GRect{72, 72, 144, 144}, nullptr, 0);
+  EXPECT_EQ(writer->DrawRectangle(&rectangle), 0);
+  EXPECT_EQ(Put(new GPassThroughCommand(reinterpret_cast<const uint8_t*>(tail.data()), tail.size(), 768, 0)), 0);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(EndDocument(), 0);
+  const std::string text = Text();
+  EXPECT_EQ(text.rfind(head + "%%BeginResource: procset KZ_Standard_Proc 1.0 0\r\n", 0), 0u) << text.substr(0, 200);
+  EXPECT_NE(text.find("%%EndResource\r\nKZ_Standard_Proc begin\r\n0 AK\r\n0 F\r\nO\r\n72 72 72 72 B\r\nend\r\n" + tail),
+            std::string::npos);
+  const Rendering r = Rendered();
+  ASSERT_EQ(r.pages.size(), 1u);
+  // Without a page size of its own the page is the reader's default size.
+  const int height = r.pages[0].height;
+  EXPECT_LT(r.pages[0].MeanGray(80, height - 136, 136, height - 80), 1);
+}
+
+TEST_F(PostScriptModes, AnAbortedJobIsFlushedWithoutTrailer) {
+  ASSERT_EQ(StartDocument(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  EXPECT_EQ(Put(new GJobAbort()), 0);
+  EXPECT_NE(Text().find("%%EndPageSetup"), std::string::npos);
+  EXPECT_EQ(Text().find("%%Trailer"), std::string::npos);
+  EXPECT_FALSE(writer->IsDocumentOpen());
+}
+
+class BreakingChannel : public pipeline::test::MemoryOutputChannel {
+ public:
+  uint16_t PageBreak() override { return 0x55; }
+};
+
+TEST_F(PostScriptModes, AChannelThatCannotBreakThePageStopsTheSecondPage) {
+  channel = std::make_unique<BreakingChannel>();
+  (void)channel->StartDocument(OLWString(u"Doc"));
+  ASSERT_EQ(StartDocument(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  ASSERT_EQ(EndPage(), 0);
+  EXPECT_EQ(StartPage(), 0x55);
+  EXPECT_EQ(Count(Text(), "%%Page:"), 1);
 }
 
 }  // namespace
