@@ -11,6 +11,8 @@
 #include "model/bitmaps/GBitmapDescription.h"
 #include "model/colour/GPaletteTable.h"
 #include "model/colour/GRGBColor.h"
+#include "model/colour/GTintoraAttribute.h"
+#include "model/core/MPersistentComposite.h"
 #include "model/graphics/GBrush.h"
 #include "model/graphics/GClipToSingleRectangle.h"
 #include "model/graphics/GColorPaint.h"
@@ -24,6 +26,7 @@
 #include "settings/coders/GByteOutStream.h"
 #include "settings/coders/GLzwCoder.h"
 #include "writers/GPatternPaint.h"
+#include "writers/raster/GDitherMatrix.h"
 #include "writers/postscript/PostScriptFixture.h"
 
 namespace pstest {
@@ -293,6 +296,85 @@ TEST_F(PostScriptDrawing, AClipOutsideThePageDrawsNoImage) {
     Image(MakeBitmap(4, 2, 8, Bytes(8, 128)), GRect{600, 600, 1800, 1800});
   });
   EXPECT_EQ(PageBody().find("AP"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pstest
+
+namespace pstest {
+namespace {
+
+class PostScriptPageSettings : public PostScriptFixture {};
+
+TEST_F(PostScriptPageSettings, TheColourControlStringsFollowEveryPageSetup) {
+  AddTextMap(attr::kColorMapValueMap, {{1, "%text map"}, {3, "%graphics map"}, {5, "%photo map"}});
+  AddTextMap(attr::kHalftoneValueMap, {{2, "%text halftone"}, {4, "%graphics halftone"}, {6, "%photo halftone"}});
+  writer->FindState(GPeripheral::kJobStateId)
+      ->Add(new GTintoraAttribute(attr::kTintoraSettings, GTintoraAttribute::StoredForm{1, 2, 3, 4, 5, 6}));
+  const std::string text = Job(2);
+  EXPECT_EQ(Count(text,
+                  "gsave\r\n%text map\r\n%text halftone\r\n%graphics map\r\n%graphics halftone\r\n%photo map\r\n"
+                  "%photo halftone\r\n/MOVE 1 def\r\n"),
+            2);
+  EXPECT_EQ(Rendered().pages.size(), 2u);
+}
+
+TEST_F(PostScriptPageSettings, TheMediaTypeIsSentWhenItChanges) {
+  ASSERT_EQ(StartDocument(), 0);
+  for (const char* type : {"Glossy", "Glossy", "Heavy (rough)"}) {
+    SetPageMedia(LetterMedia(type));
+    ASSERT_EQ(StartPage(), 0);
+    ASSERT_EQ(EndPage(), 0);
+  }
+  ASSERT_EQ(EndDocument(), 0);
+  EXPECT_EQ(Count(Text(), "/MediaType (Glossy)\r\n"), 1);
+  EXPECT_EQ(Count(Text(), "/MediaType (Heavy \\(rough\\))\r\n"), 1);
+  EXPECT_EQ(Rendered().pages.size(), 3u);
+}
+
+TEST_F(PostScriptPageSettings, TheDitherMatrixIsTheOneAtTheJobsResolutionElseTheLast) {
+  const auto addMatrices = [this] {
+    const uint8_t thresholds[4] = {1, 2, 3, 4};
+    auto* list = new MPersistentComposite(attr::kPDLHalftoneData);
+    for (const uint16_t resolution : {300, 600, 1200}) list->Add(new GDitherMatrix(2, 2, thresholds, resolution));
+    AddAttribute(list);
+  };
+  const auto jobResolution = [this](int16_t dpi) {
+    SetJob(attr::kResolution, 1);
+    SetJob(attr::kResolutionX, dpi);
+    SetJob(attr::kResolutionY, dpi);
+  };
+  addMatrices();
+  ASSERT_EQ(StartDocument(), 0);
+  ASSERT_NE(writer->DitherMatrix(), nullptr);
+  EXPECT_EQ(writer->DitherMatrix()->XResolution(), 600);
+  ASSERT_EQ(EndDocument(), 0);
+  jobResolution(2400);
+  ASSERT_EQ(StartDocument(), 0);
+  EXPECT_EQ(writer->DitherMatrix()->XResolution(), 600);  // the one chosen stays
+  ASSERT_EQ(EndDocument(), 0);
+  TearDown();
+  SetUp();
+  addMatrices();
+  jobResolution(2400);
+  ASSERT_EQ(StartDocument(), 0);
+  EXPECT_EQ(writer->DitherMatrix()->XResolution(), 1200);  // none chosen yet: the last
+  ASSERT_EQ(EndDocument(), 0);
+}
+
+// Tagged binary sends the image bytes as they are, quoted where the protocol needs it.
+TEST_F(PostScriptPageSettings, ATaggedBinaryImageCarriesQuotedPixels) {
+  SetJob(attr::kPSItem574, 0);
+  SetJob(attr::kPrintColorAsGray, 1);
+  SetJob(attr::kPSItem580, 0);
+  SetPageMedia(LetterMedia());
+  Job(1, [&] {
+    const GBitmap bitmap = MakeBitmap(4, 2, 8, Bytes{0x04, 0x1B, 0x04, 0x1B, 0x04, 0x1B, 0x04, 0x1B});
+    GRasterGraphic raster(bitmap, nullptr, bitmap.Bounds(), GRect{600, 600, 1800, 1800}, GBitmap());
+    EXPECT_EQ(writer->DrawRaster(&raster), 0);
+  });
+  EXPECT_NE(Text().find("0 2 0 0 AQ\r\n0 l\r\n\x01\x44\x01\x5B\x01\x44\x01\x5B"), std::string::npos);
+  EXPECT_NEAR(MeanOf(Rendered().pages[0], 700, 700, 1700, 1700), (4 + 27) / 2.0, 2);
 }
 
 }  // namespace
