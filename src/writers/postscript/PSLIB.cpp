@@ -4,6 +4,7 @@
 #include "writers/postscript/PSLIB.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,19 @@ bool IsQuotedByte(uint8_t byte) {
 
 // Negative unless zero of either sign: the test on the float's bit pattern.
 bool IsNegative(float value) { return std::signbit(value) && value != 0.0f; }
+
+// A number in decimal followed by one blank, in a buffer of its own.
+class IntegerText {
+ public:
+  explicit IntegerText(int64_t value) : end_(std::to_chars(text_, text_ + sizeof text_ - 1, value).ptr) {
+    *end_++ = ' ';
+  }
+  std::string_view View() const { return {text_, static_cast<size_t>(end_ - text_)}; }
+
+ private:
+  char text_[24];
+  char* end_;
+};
 
 std::string FourDigits(int64_t fraction) {
   char text[8];
@@ -106,9 +120,16 @@ uint16_t PSLIB::Put(std::string_view text) {
   return WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
 }
 
-uint16_t PSLIB::WriteInt(int64_t value) { return WriteString(std::to_string(value) + ' '); }
+uint16_t PSLIB::WriteInt(int64_t value) {
+  IntegerText text(value);
+  return WriteString(text.View());
+}
 
-uint16_t PSLIB::PutInt(int64_t value) { return Put(std::to_string(value) + ' '); }
+// Without a string of its own: operands are most of a page's bytes.
+uint16_t PSLIB::PutInt(int64_t value) {
+  IntegerText text(value);
+  return Put(text.View());
+}
 
 uint16_t PSLIB::WriteReal(float value) { return WriteRealText(value, false); }
 
