@@ -3,6 +3,7 @@
 // of the graphics procedure set's image and pattern procedures.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -138,8 +139,9 @@ uint16_t GPostScript::DrawRaster(GRasterGraphic* graphic) {
           state == nullptr ? nullptr : state->FindByClassId(GTransformAttribute::kClassId))) {
     GTransformAttribute::ScalePair scale;
     transform->Scale(scale);
-    if (scale.first != 0) xScale = scale.first;
-    if (scale.second != 0) yScale = scale.second;
+    // A mirroring transform has a negative scale; the page keeps its extent.
+    if (scale.first != 0) xScale = std::fabs(scale.first);
+    if (scale.second != 0) yScale = std::fabs(scale.second);
   }
   const GPoint extent = currentMedia_ != nullptr ? currentMedia_->PrintableExtent()
                                                  : GPoint(std::numeric_limits<int16_t>::max(),

@@ -209,6 +209,7 @@ TEST_F(PostScriptDrawing, OnlyRasterOperationsOfKind1AreWritten) {
     EXPECT_EQ(writer->SetRasterOperation(&opaque), 0);
   });
   EXPECT_EQ(PageBody(), "%%EndPageSetup\r\nAF\r\n0 792 AE\r\n.1199 -.1199 AC\r\n34 R3\r\n1 Z\r\n204 R3\r\n0 Z\r\n");
+  EXPECT_EQ(Rendered().pages.size(), 1u);
 }
 
 TEST_F(PostScriptDrawing, AOneBitImageUnderAMaskRopTakesTheBrushColour) {
@@ -253,6 +254,7 @@ TEST_F(PostScriptDrawing, APatternPaintWithoutBitmapLeavesTheBrushNull) {
   });
   EXPECT_NE(PageBody().find("E\r\n"), std::string::npos);
   EXPECT_EQ(PageBody().find("AM"), std::string::npos);
+  EXPECT_EQ(Rendered().pages.size(), 1u);
 }
 
 // An 8-bit bitmap whose pixels are held as a little-endian length and LZW codes.
@@ -296,6 +298,7 @@ TEST_F(PostScriptDrawing, AClipOutsideThePageDrawsNoImage) {
     Image(MakeBitmap(4, 2, 8, Bytes(8, 128)), GRect{600, 600, 1800, 1800});
   });
   EXPECT_EQ(PageBody().find("AP"), std::string::npos);
+  EXPECT_EQ(Rendered().pages.size(), 1u);
 }
 
 }  // namespace

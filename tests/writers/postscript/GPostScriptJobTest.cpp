@@ -14,6 +14,7 @@
 #include "model/graphics/GBrush.h"
 #include "model/graphics/GColorPaint.h"
 #include "model/graphics/GTransformAttribute.h"
+#include "model/ModelRoundTrip.h"
 #include "pipeline/PipelineFiles.h"
 #include "pipeline/commands/GDownloadHeaderCommand.h"
 #include "pipeline/commands/GJobAbort.h"
@@ -46,6 +47,7 @@ TEST_F(PostScriptJob, ADocumentWithoutPagesIsOnlyTheTrailer) {
   const std::string text = Job(0);
   EXPECT_EQ(text.rfind("%%Trailer\r\n", 0), 0u) << text;
   EXPECT_EQ(text.find("%!PS"), std::string::npos);
+  EXPECT_TRUE(Rendered().pages.empty());
 }
 
 TEST_F(PostScriptJob, TheDocumentNameCannotEndItsComment) {
@@ -146,6 +148,7 @@ TEST_F(PostScriptJob, TheDeviceLayingPagesOutInvertsTheTumble) {
   driver.layout = 1;
   SetJob(attr::kDuplex, 1);
   EXPECT_NE(Job(1).find("/Duplex true /Tumble false\r\n"), std::string::npos);
+  EXPECT_EQ(Rendered().pages.size(), 1u);
 }
 
 TEST_F(PostScriptJob, TaggedBinaryJobsStartWithTheSwitchAndRender) {
@@ -183,6 +186,7 @@ TEST_F(PostScriptJob, InJobMode1OnlyTheDataAndTheProcSetBracketsAreWritten) {
   ASSERT_EQ(EndPage(), 0);
   ASSERT_EQ(EndDocument(), 0);
   EXPECT_EQ(Text(), own);
+  EXPECT_TRUE(Rendered().pages.empty());  // the data shows no page of its own
 }
 
 TEST_F(PostScriptJob, DownloadHeadersSendTheProcSetAgainOrTheFontSets) {
@@ -216,6 +220,7 @@ TEST_F(PostScriptJob, ResetStartsTheOutputLayerOver) {
   EXPECT_EQ(writer->JobMode(), 0);
   channel->bytes.clear();
   EXPECT_NE(Job(1).find("%%BeginResource: procset KZ_Standard_Proc"), std::string::npos);
+  EXPECT_EQ(Rendered().pages.size(), 1u);
 }
 
 class GPostScriptFileTest : public pipeline::test::PipelineFileTest {};
@@ -258,6 +263,30 @@ TEST_F(GPostScriptFileTest, StoredFieldsFollowTheDeviceAndOtherVersionsKeepDefau
   EXPECT_NE(copy->Output(), writer.Output());
   EXPECT_TRUE(copy->IsDerivedFrom(765));
   EXPECT_EQ(copy->ClassId(), 768);
+}
+
+// The writer's own fields through both virtual-stream forms. (The peripheral base does
+// not come back equivalent through them, for any writer, so the fields are compared.)
+TEST_F(GPostScriptFileTest, ItsFieldsRoundTripThroughTheBinaryAndTextStreams) {
+  GPostScript writer(OLCString("PostScript"), nullptr, nullptr, attr::kPDLDevice, GPeripheral::kDefaultAddOnListId,
+                     GPeripheral::kNoAddOnType, GPeripheral::kNoAddOnProxies);
+  std::vector<uint8_t> changed = Save(&writer);
+  changed[changed.size() - 8] = 0x2C;  // x resolution 300
+  changed[changed.size() - 7] = 0x01;
+  changed[changed.size() - 4] = 1;  // colour output
+  std::unique_ptr<GPostScript> source(Restore<GPostScript>(changed));
+  ASSERT_NE(source, nullptr);
+  const auto check = [&](MPersistentObject* restored) {
+    auto* back = dynamic_cast<GPostScript*>(restored);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->XResolution(), 300);
+    EXPECT_TRUE(back->ColourOutput());
+    EXPECT_TRUE(back->OutputEnabled());
+    EXPECT_NE(back->Output(), nullptr);
+    delete restored;
+  };
+  check(model::test::StreamRoundTrip<OLBinaryOutStream, OLBinaryInStream>(source.get()));
+  check(model::test::StreamRoundTrip<OLTextOutStream, OLTextInStream>(source.get()));
 }
 
 }  // namespace
