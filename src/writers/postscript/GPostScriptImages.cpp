@@ -146,7 +146,7 @@ uint16_t GPostScript::DrawRaster(GRasterGraphic* graphic) {
   const GPoint extent = currentMedia_ != nullptr ? currentMedia_->PrintableExtent()
                                                  : GPoint(std::numeric_limits<int16_t>::max(),
                                                           std::numeric_limits<int16_t>::max());
-  const GRect page(0, 0, Fit16(extent.x / xScale), Fit16(extent.y / yScale));
+  const GRect page{0, 0, Fit16(extent.x / xScale), Fit16(extent.y / yScale)};
   GRect clipRect = page;
   auto* clip = dynamic_cast<GClip*>(state == nullptr ? nullptr : state->FindDerivedFrom(756));
   GRect bounds;
@@ -319,6 +319,6 @@ int32_t GPostScript::DefinePattern(GPaint* paint, int32_t) {
     ratio = std::max(yResolution_ / kPatternResolution, 1);
   }
   const int32_t side = std::min(bounds.Width() * ratio, bounds.Height() * ratio);
-  const GRect cell(0, 0, Fit16(side), Fit16(side));
+  const GRect cell{0, 0, Fit16(side), Fit16(side)};
   return WriteImage(bounds, cell, nullptr, *bitmap, 1, transparent) ? 1 : 0;
 }
