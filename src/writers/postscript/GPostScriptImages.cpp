@@ -283,7 +283,10 @@ bool GPostScript::WriteImage(const GRect& source, const GRect& destinationIn, co
                            policy != kScaleWhenSmaller ? ditherMatrix_ : nullptr, std::move(finalStage), 0,
                            driver != nullptr ? driver->GetGrayConversion() : &GrayFromRGBFixed);
   if (!pipeline.IsBuilt()) return false;
+  // The procedure set reads 1, 4 or 8 bits per component; rows of another depth would be
+  // read as some other number of bytes.
   const uint32_t bits = pipeline.BitsPerPixel();
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
   const GPaletteTable* palette = pipeline.Palette();
   const bool gray = sourceMode == kGraySourceMode || (palette != nullptr && bits <= 8 && palette->IsGray() != 0);
   const int32_t mapping = gray ? SetGrayPalette(palette, bits) : SetColorPalette(palette, bits);
