@@ -1,0 +1,204 @@
+#include "writers/postscript/GPostScript.h"
+
+#include <vector>
+
+#include "model/core/FieldPersistence.h"
+#include "model/core/PersistablePartImp.h"
+#include "model/media/GMedia.h"
+#include "ol/persistence/OLClassRegistration.h"
+#include "pipeline/GCommand.h"
+#include "pipeline/GCommandRef.h"
+#include "pipeline/GOutputChannel.h"
+#include "pipeline/commands/GErrorCommand.h"
+
+namespace {
+
+const OLClassRegistration registration(&OLClassRegistration::Create<GPostScript>, GPostScript::kClassId,
+                                       "GPostScript");
+
+constexpr uint16_t kDocumentEndClassId = 706;
+constexpr uint16_t kPageEndClassId = 710;
+// Version, field 3, output status, output enabled, the two resolutions, colour output.
+constexpr uint32_t kOwnPartBytes = 4 + 2 + 2 + 4 + 2 + 2 + 4;
+// The channel is asked to pass its bytes on at most once per this many bytes.
+constexpr uint32_t kProgressBytes = 100000;
+// 1/72, the scale from device dots per inch to the page's points.
+constexpr float kPointsPerInch = 72.0f;
+
+}  // namespace
+
+GPostScript::GPostScript() : output_(std::make_unique<PSLIB>(this)) {}
+
+GPostScript::GPostScript(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
+                         const int32_t& id, int32_t addOnListId, int32_t addOnType, int32_t addOnMode)
+    : Persistable(name, defaultState, attributes, id, addOnListId, addOnType, addOnMode),
+      output_(std::make_unique<PSLIB>(this)) {}
+
+GPostScript::GPostScript(const GPostScript& other)
+    : Persistable(other),
+      PSLIBSink(),
+      output_(std::make_unique<PSLIB>(this)),
+      field3_(other.field3_),
+      outputStatus_(other.outputStatus_),
+      outputEnabled_(other.outputEnabled_),
+      xResolution_(other.xResolution_),
+      yResolution_(other.yResolution_),
+      colourOutput_(other.colourOutput_),
+      patternScaling_(other.patternScaling_),
+      twoBitMode_(other.twoBitMode_),
+      imageCompression_(other.imageCompression_),
+      ditherMatrix_(other.ditherMatrix_),
+      currentX_(other.currentX_),
+      currentY_(other.currentY_),
+      fontOption_(other.fontOption_) {}
+
+GPostScript::~GPostScript() = default;
+
+uint32_t GPostScript::StoredSize() const { return GPageDescriptionDevice::StoredSize() + kOwnPartBytes; }
+
+template <class Medium>
+void GPostScript::SaveOwnPart(Medium& medium) const {
+  model::WriteVersionWord(medium, kVersion);
+  model::WriteField(medium, field3_);
+  model::WriteField(medium, outputStatus_);
+  model::WriteField(medium, outputEnabled_);
+  model::WriteField(medium, xResolution_);
+  model::WriteField(medium, yResolution_);
+  model::WriteField(medium, colourOutput_);
+}
+
+// Another version keeps what the constructor made; this one starts over with a fresh
+// output layer and takes the values only when all of them arrived.
+template <class Medium>
+void GPostScript::RestoreOwnPart(Medium& medium) {
+  if (!model::ReadVersion(medium, kVersion)) return;
+  output_ = std::make_unique<PSLIB>(this);
+  (void)GetDeviceFontList();
+  int16_t field3 = 0;
+  uint16_t outputStatus = 0;
+  int32_t outputEnabled = 0;
+  uint16_t xResolution = 0;
+  uint16_t yResolution = 0;
+  int32_t colourOutput = 0;
+  if (!model::ReadField(medium, field3) || !model::ReadField(medium, outputStatus) ||
+      !model::ReadField(medium, outputEnabled) || !model::ReadField(medium, xResolution) ||
+      !model::ReadField(medium, yResolution) || !model::ReadField(medium, colourOutput)) {
+    return;
+  }
+  field3_ = field3;
+  outputStatus_ = outputStatus;
+  outputEnabled_ = outputEnabled;
+  xResolution_ = xResolution;
+  yResolution_ = yResolution;
+  colourOutput_ = colourOutput;
+}
+
+bool GPostScript::IsEquivalentTo(const MPersistentObject* other) const {
+  if (other == this) return true;
+  auto* writer = dynamic_cast<const GPostScript*>(other);
+  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && field3_ == writer->field3_ &&
+         colourOutput_ == writer->colourOutput_ && currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
+}
+
+uint16_t GPostScript::ApplyTo(GPeripheral* peripheral) {
+  return peripheral == nullptr ? 0 : peripheral->SetPostScriptWriter(this);
+}
+
+void GPostScript::PassToChildren(GCommand* command) {
+  GCommandRef held(command);
+  std::vector<GPeripheral*> children;
+  ForEachConfigured([&children](GPeripheral& child) { children.push_back(&child); });
+  for (GPeripheral* child : children) GCommandRef result(child->PutCommand(command));
+}
+
+GCommand* GPostScript::PutCommand(GCommand* command) {
+  if (command == nullptr || !IsEnabled()) return command;
+  GCommandRef held(command);
+  const uint16_t classId = command->ClassId();
+  const bool childrenFirst = classId == kDocumentEndClassId || classId == kPageEndClassId;
+  if (childrenFirst) PassToChildren(command);
+  GCommandRef result(GPeripheral::PutCommand(command));
+  const bool failed = result && result->ClassId() == GErrorCommand::kClassId;
+  if (!childrenFirst && !failed) PassToChildren(command);
+  return result.ReleaseWithoutDelete();
+}
+
+void GPostScript::Reset() {
+  GPeripheralComposite::Reset();
+  output_->Reset();
+  jobMode_ = 0;
+  coordinateMode_ = kNoCoordinates;
+  transformsOnSwitch_ = 0;
+  gsaveMode_ = 0;
+  fontFlag_ = 0;
+}
+
+void GPostScript::ChildChanged(GPeripheral*) {
+  RebuildAttributeSet();
+  ShareMergedStates();
+  NotifyParents();
+}
+
+uint16_t GPostScript::TakeOutputStatus() {
+  const uint16_t status = outputStatus_;
+  outputStatus_ = 0;
+  return status;
+}
+
+void GPostScript::WriteToChannel(const uint8_t* bytes, uint32_t count) {
+  GOutputChannel* channel = Channel();
+  if (count == 0 || outputEnabled_ == 0 || channel == nullptr) return;
+  uint32_t written = 0;
+  if (const uint16_t status = channel->Write(bytes, count, written); status != 0) {
+    outputEnabled_ = 0;
+    outputStatus_ = status;
+  }
+}
+
+void GPostScript::Write(const uint8_t* bytes, uint32_t count) {
+  WriteToChannel(bytes, count);
+  GOutputChannel* channel = Channel();
+  if (!ReportsProgress() || channel == nullptr) return;
+  const uint32_t total = channel->BytesWritten();
+  if (total < kProgressBytes || total - progressMark_ > kProgressBytes) {
+    (void)channel->Flush();  // a failing pass-on shows in the next write
+    progressMark_ = total;
+  }
+}
+
+void GPostScript::SetCoordinateMode(int32_t mode) {
+  if (mode == coordinateMode_) return;
+  PSLIB& out = *output_;
+  const bool transforms = jobMode_ != 2 && transformsOnSwitch_ != 0 && currentMedia_ != nullptr &&
+                          xResolution_ != 0 && yResolution_ != 0;
+  const auto xScale = static_cast<float>(xResolution_) / kPointsPerInch;
+  const auto yScale = static_cast<float>(yResolution_) / kPointsPerInch;
+  if (mode == kDeviceSpace && coordinateMode_ == kPageSpace) {
+    if (jobMode_ != 0) (void)out.BeginProcSet(PSLIB::kGraphicsProcSet);
+    if (gsaveMode_ != 0) {
+      (void)out.GRestore();
+    } else if (transforms) {
+      const GPoint& origin = currentMedia_->PrintableOrigin();
+      (void)out.Scale(1.0f / xScale, -1.0f / yScale);
+      (void)out.Translate(origin.x, static_cast<float>(origin.y - currentMedia_->Size().y));
+    }
+  } else if (mode == kPageSpace && coordinateMode_ == kNoCoordinates) {
+    transformsOnSwitch_ = 1;
+  } else if (mode == kPageSpace && coordinateMode_ == kDeviceSpace) {
+    if (gsaveMode_ != 0) {
+      (void)out.GSave();
+      (void)out.InitClip();
+    }
+    if (transforms) {
+      const GPoint& origin = currentMedia_->PrintableOrigin();
+      (void)out.Translate(-origin.x, static_cast<float>(currentMedia_->Size().y - origin.y));
+      (void)out.Scale(xScale, -yScale);
+    }
+    if (jobMode_ != 0) (void)out.EndProcSet(PSLIB::kGraphicsProcSet);
+  }
+  coordinateMode_ = mode;
+}
+
+uint16_t GPostScript::RemoveFont(const OLCString&) { return TakeOutputStatus(); }
+
+template class PersistablePart<GPostScript, GPageDescriptionDevice>;
