@@ -4,17 +4,11 @@
 
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
-#include "platform/files/FileSystem.h"
-#include "platform/modules/ModuleTable.h"
 #include "platform/system/World.h"
 #include "platform/windows/PropertySheetHost.h"
 #include "platform/windows/UserActions.h"
 #include "settings/devmode/GDevModeLayout.h"
 #include "settings/devmode/GNTDevModeHandler.h"
-#include "support/BuildPaths.h"
-#include "support/PrivateModules.h"
-#include "winnt40/EntryPoints.h"
-#include "winnt40/GNTOSFactory.h"
 
 namespace winnt40test {
 namespace {
@@ -27,27 +21,26 @@ LONG DocumentSheet(PROPSHEETUI_INFO* info, LPARAM parameter) { return shownDrive
 }  // namespace
 
 void FeaturePagesTest::SetUp() {
-  UIDriverTest::SetUp();
-  if (IsSkipped()) return;
-  auto& files = plat::Current<plat::FileSystem>();
-  ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
-  UseModel("z410c");  // the mounted directory hides the data file written before it
-  HMODULE module = plat::Current<plat::ModuleTable>().RegisterDriverModule(
-      u"Z410UI.DLL", {{"UI_INTERFACEVERSION", reinterpret_cast<FARPROC>(&UI_INTERFACEVERSION)},
-                      {"UI_INITIALIZE", reinterpret_cast<FARPROC>(&UI_INITIALIZE)},
-                      {"UI_DESTROY", reinterpret_cast<FARPROC>(&UI_DESTROY)},
-                      {"UI_CONFIGTOSETTINGS", reinterpret_cast<FARPROC>(&UI_CONFIGTOSETTINGS)},
-                      {"UI_SETTINGSTOCONFIG", reinterpret_cast<FARPROC>(&UI_SETTINGSTOCONFIG)}});
-  ASSERT_NE(module, nullptr);
-  factory_->SetModuleHandle(module);
-  driver_ = MakeDriver(OpenKept(kPrinter, PRINTER_ALL_ACCESS));
+  HostedSheetTest::SetUp();
   shownDriver = driver_.get();
 }
 
 void FeaturePagesTest::TearDown() {
   shownDriver = nullptr;
-  driver_.reset();
-  UIDriverTest::TearDown();
+  HostedSheetTest::TearDown();
+}
+
+void FeaturePagesTest::PlayWith(const std::vector<std::pair<int32_t, int16_t>>& values,
+                                const std::function<void(OpenSheet&)>& user) {
+  Play(SheetDescriptor::kDocumentSheet,
+       [&](SheetDescriptor& sheet) {
+         for (const auto& [id, value] : values) {
+           auto* found = dynamic_cast<GValueAttribute*>(sheet.settings->FindById(id));
+           ASSERT_NE(found, nullptr) << id;
+           found->SetValue(value);
+         }
+       },
+       user);
 }
 
 std::vector<BYTE> FeaturePagesTest::RunDocumentSheet(const std::function<void(plat::PropertySheet&)>& user, bool ok) {

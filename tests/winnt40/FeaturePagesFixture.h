@@ -3,9 +3,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "UIDriverFixture.h"
+#include "HostedSheetFixture.h"
 #include "platform/WinTypes.h"
 #include "platform/windows/PropertySheet.h"
 
@@ -15,9 +16,10 @@ class MPersistentObject;
 namespace winnt40test {
 
 // The document sheet as an application opens it (DrvDocumentPropertySheets with a DEVMODE
-// to fill), this module's pages built from the resource module the build makes over the
-// Z410c model, and a person playing them with the platform's user verbs.
-class FeaturePagesTest : public UIDriverTest {
+// to fill) or hosted over prepared settings, this module's pages built from the resource
+// module the build makes over the Z410c model, and a person playing them with the
+// platform's user verbs.
+class FeaturePagesTest : public HostedSheetTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -34,8 +36,9 @@ class FeaturePagesTest : public UIDriverTest {
   static int16_t ValueIn(MPersistentObject* tree, int32_t id);
   // Clears the edit and types the text, then moves the focus on.
   static void TypeAndLeave(HWND page, int edit, const std::u16string& text);
-
-  std::unique_ptr<GNTUIDriver> driver_;
+  // Opens the hosted document sheet with these values set in its settings first, plays
+  // the user and cancels.
+  void PlayWith(const std::vector<std::pair<int32_t, int16_t>>& values, const std::function<void(OpenSheet&)>& user);
 };
 
 }  // namespace winnt40test

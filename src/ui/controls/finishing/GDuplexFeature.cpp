@@ -22,8 +22,13 @@ GDuplexFeature::GDuplexFeature(GUIContext* context)
 
 int16_t GDuplexFeature::GetState() { return GetSettingValue(kStateId); }
 
+// What the controls show depends on the orientation too.
 int GDuplexFeature::HasChanged() {
-  return GValueFeature::HasChanged() != 0 || Context()->SettingsView().HasChanged(attr::kBookletPrintingChoice) != 0 ? 1 : 0;
+  const GAttributeView settings = Context()->SettingsView();
+  return GValueFeature::HasChanged() != 0 || settings.HasChanged(attr::kBookletPrintingChoice) != 0 ||
+                 settings.HasChanged(attr::kOrientation) != 0
+             ? 1
+             : 0;
 }
 
 bool GDuplexFeature::IsPortrait() const {

@@ -118,7 +118,12 @@ int GPagesPerSheetWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY: {
       const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
       if (header.idFrom == kSpin) {
-        if (header.code == UDN_DELTAPOS) Step(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta > 0);
+        if (header.code == UDN_DELTAPOS) {
+          // The spin moves by the delta it is handed back: to the count Step chose.
+          auto* change = reinterpret_cast<NMUPDOWN*>(lParam);
+          Step(change->iDelta > 0);
+          change->iDelta = PagesPerSheet().GetValue() - change->iPos;
+        }
         return 1;
       }
       if (header.code != PSN_KILLACTIVE) return 0;
