@@ -9,7 +9,9 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/media/GMedia.h"
+#include "model/attributes/GRangeAttribute.h"
 #include "model/media/GMediaPool.h"
+#include "pipeline/GPeripheral.h"
 #include "platform/windows/UserActions.h"
 
 namespace winnt40test {
@@ -79,6 +81,30 @@ TEST_F(BasicsPageTest, TheLabelSaysCopyForOneCopyAndTheSpinStopsAtTheLimits) {
     EXPECT_TRUE(plat::ui::Spin(page, kCopiesSpin, 1));
     EXPECT_EQ(plat::ui::Text(page, kCopiesEdit), u"999");
   });
+}
+
+// A device that counts copies in fives: the spin steps by its step and stops at its limit,
+// and the edit shows what was stored.
+TEST_F(BasicsPageTest, TheSpinStepsByTheDevicesStep) {
+  Play(SheetDescriptor::kDocumentSheet,
+       [](SheetDescriptor& sheet) {
+         const GRangeAttribute fives(1, 20, 5, 1, attr::kCopiesLimits);
+         ASSERT_EQ(dynamic_cast<GPeripheral*>(sheet.model->FindById(attr::kPrinter))->GetAttributes()->ReplaceById(
+                       attr::kCopiesLimits, &fives),
+                   1);
+       },
+       [](OpenSheet& sheet) {
+         HWND page = sheet.Show(3);
+         const struct {
+           int16_t copies;
+           const char16_t* shown;
+         } steps[] = {{6, u"6"}, {11, u"11"}, {16, u"16"}, {20, u"20"}, {20, u"20"}};
+         for (const auto& step : steps) {
+           EXPECT_TRUE(plat::ui::Spin(page, kCopiesSpin, 1));
+           EXPECT_EQ(sheet.Value(attr::kCopies), step.copies);
+           EXPECT_EQ(plat::ui::Text(page, kCopiesEdit), step.shown);
+         }
+       });
 }
 
 TEST_F(BasicsPageTest, OrientationClicksStoreDegreesAndDropTheRotationAcrossFamilies) {

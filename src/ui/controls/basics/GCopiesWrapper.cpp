@@ -51,7 +51,10 @@ int GCopiesWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
       if (header.idFrom == kSpin) {
         if (header.code == UDN_DELTAPOS) {
-          Step(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta > 0 ? step_ : static_cast<int16_t>(-step_));
+          // The spin moves by the delta it is handed back: to the value Step stored.
+          auto* change = reinterpret_cast<NMUPDOWN*>(lParam);
+          Step(change->iDelta > 0 ? step_ : static_cast<int16_t>(-step_));
+          change->iDelta = Copies().GetValue() - change->iPos;
         }
         return 1;
       }
