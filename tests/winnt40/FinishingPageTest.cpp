@@ -10,7 +10,10 @@
 #include "FeaturePagesFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GBookletComposite.h"
 #include "model/media/GMedia.h"
+#include "pipeline/GPeripheral.h"
+#include "platform/windows/User32.h"
 #include "model/media/GMediaPool.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
@@ -165,6 +168,56 @@ TEST_F(FinishingPageTest, BookletChoicesFollowThePapersTheDeviceHas) {
     EXPECT_EQ(plat::ui::Items(sheet.Show(0), kBooklet),
               (Texts{u"Off", u"A4 (Left Binding)", u"A4 (Right Binding)", u"A3 (Left Binding)", u"A3 (Right Binding)"}));
   });
+}
+
+// A device's own booklet table: the first entry for the paper size, up to its end mark,
+// without the large-paper bindings the device cannot print.
+TEST_F(FinishingPageTest, TheDevicesBookletTableWinsOverTheBuiltInChoices) {
+  Play(SheetDescriptor::kDocumentSheet,
+       [](SheetDescriptor& sheet) {
+         auto* table = new GAttributeComposite(attr::kBookletChoices);
+         auto* legal = new GBookletComposite(6, 0);
+         legal->AppendPair(9, 10);
+         auto* letter = new GBookletComposite(1, 0);
+         letter->AppendPair(5, 2);
+         letter->AppendPair(3, -1);
+         letter->AppendPair(1, 7);
+         auto* second = new GBookletComposite(1, 0);
+         second->AppendPair(9, 10);
+         for (GBookletComposite* entry : {legal, letter, second}) table->Add(entry);
+         dynamic_cast<GPeripheral*>(sheet.model->FindById(attr::kPrinter))->GetAttributes()->Add(table);
+       },
+       [](OpenSheet& sheet) {
+         EXPECT_EQ(plat::ui::Items(sheet.Show(0), kBooklet),
+                   (Texts{u"Off", u"Letter (Right Binding)", u"A4 (Left Binding)"}));
+       });
+}
+
+// The Document Options frame begins where its first group does: below the output
+// accessory's controls when there is no two-sided printing, and not at all when nothing
+// is left to frame.
+TEST_F(FinishingPageTest, TheDocumentOptionsFrameBeginsAtItsFirstGroup) {
+  struct Case {
+    int16_t duplexUnit;
+    int16_t accessory;
+    int top;  // dialog units; 0: hidden
+  };
+  const Case cases[] = {{1, 0, 46}, {0, 1, 118}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    PlayWith({{attr::kDuplexUnit, c.duplexUnit}, {attr::kOutputAccessoryInstalled, c.accessory}}, [&](OpenSheet& sheet) {
+      HWND page = sheet.Show(0);
+      HWND frame = GetDlgItem(page, 3010);
+      EXPECT_EQ(IsWindowVisible(frame) != FALSE, c.top != 0) << c.top;
+      if (c.top == 0) return;
+      RECT expected{0, c.top, 0, 0};
+      MapDialogRect(page, &expected);
+      RECT placed{};
+      GetWindowRect(frame, &placed);
+      POINT corner{placed.left, placed.top};
+      ScreenToClient(page, &corner);
+      EXPECT_EQ(corner.y, expected.top) << c.top;
+    });
+  }
 }
 
 TEST_F(FinishingPageTest, ABookletTakesTheFlipAndLeavingTwoSidedPrintingEndsIt) {
