@@ -231,7 +231,7 @@ TEST_F(GNTDriverTest, ThePresetComesFromBaseOrFromTheDriverName) {
     auto* bundle = new GAttributeComposite(0);
     bundle->Add(new GStringAttribute(name, attr::kBundleName));
     auto* settings = new GAttributeComposite(attr::kDocumentSettings);
-    settings->Add(new GValueAttribute(static_cast<int16_t>(marker), attr::kScaleChoice));
+    settings->Add(new GValueAttribute(static_cast<int16_t>(marker), attr::kPSOption3));
     bundle->Add(settings);
     bundles.Add(bundle);
   }
@@ -247,7 +247,7 @@ TEST_F(GNTDriverTest, ThePresetComesFromBaseOrFromTheDriverName) {
       ASSERT_TRUE(Registry().SetString(HKEY_LOCAL_MACHINE, data, u"Base", c.base));
     }
     std::unique_ptr<MPersistentObject> settings(driver->CreateDocumentSettings());
-    EXPECT_EQ(driver::ValueOf(settings.get(), attr::kScaleChoice).value_or(0), c.marker) << &c - cases;
+    EXPECT_EQ(driver::ValueOf(settings.get(), attr::kPSOption3).value_or(0), c.marker) << &c - cases;
   }
 }
 

@@ -286,7 +286,7 @@ std::vector<Scenario> Scenarios() {
         {rules::kTrueTypeBitmapPair.state, 0, rules::kTrueTypeBitmapPair.reason, 0}},
        {{kEffects, kScalingTip, true}, {kEffects, kPrintDocumentOnTip, true}}},
       {"fitting to another size: a notice beside the paper size, Pages per Sheet locked",
-       Neutral(), kEffects, {{attr::kFitToOtherSizeChoice, int16_t{1}}, {attr::kTargetSizeChoice, int16_t{6}}}, "",
+       Neutral(), kEffects, {{attr::kFitToOtherSizeChoice, int16_t{1}}, {attr::kTargetSizeChoice, int16_t{9}}}, "",
        0, 0,
        {},
        {{rules::kPaperSizeNoticePair.state, 1, rules::kPaperSizeNoticePair.reason, rules::kPrintedOnOtherSize},

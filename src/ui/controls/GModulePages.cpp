@@ -13,6 +13,9 @@
 #include "ui/context/GAttributeView.h"
 #include "ui/controls/GConfigurationCopy.h"
 #include "ui/controls/GDeviceConfigUpdater.h"
+#include "ui/controls/basics/GBasicsPage.h"
+#include "ui/controls/effects/GEffectsPage.h"
+#include "ui/controls/finishing/GFinishingPage.h"
 #include "ui/controls/rules/GRuleBuilder.h"
 #include "ui/controls/tips/GPageTips.h"
 #include "ui/dialogs/GPropertyPage.h"
@@ -26,21 +29,25 @@ namespace {
 // When a page is part of the sheet.
 enum class Shown { kDocument, kJobStorage, kColour, kDevice };
 
+// Adds a page's own control groups, in their order, before the groups every page shares.
+using PageGroups = void (*)(GPropertyPage& page, GUIContext& context, const GUIData& data);
+
 struct PageSpec {
   int dialogId;
   UINT titleId;  // 0: the template's caption names the page
   uint16_t helpId;
   Shown shown;
   bool aboutButton;
+  PageGroups groups = nullptr;
 };
 
 // The pages in sheet order.
 constexpr PageSpec kPages[] = {
-    {3000, 1051, 300, Shown::kDocument, false},    // Finishing
-    {6000, 1052, 500, Shown::kDocument, false},    // Effects
+    {3000, 1051, 300, Shown::kDocument, false, &GFinishingPage::AddGroups},  // Finishing
+    {6000, 1052, 500, Shown::kDocument, false, &GEffectsPage::AddGroups},    // Effects
     {2000, 1053, 200, Shown::kDocument, false},    // Paper
     {15000, 11041, 1000, Shown::kJobStorage, false},  // Job Storage
-    {1000, 1055, 100, Shown::kDocument, true},     // Basics
+    {1000, 1055, 100, Shown::kDocument, true, &GBasicsPage::AddGroups},      // Basics
     {14000, 1056, 900, Shown::kColour, false},     // Color
     {12000, 0, 700, Shown::kDevice, false},        // Forms
     {7000, 0, 600, Shown::kDevice, false},         // Configure
@@ -105,6 +112,7 @@ void SetTitle(PROPSHEETPAGEW& entry, UINT titleId) {
 void BuildPage(const PageSpec& spec, PROPSHEETPAGEW& entry, GUIContext& context, const GUIData& data) {
   auto* page = new GPropertyPage(entry, GetResourceModule(), spec.dialogId, &context, 1, spec.helpId);
   SetTitle(entry, spec.titleId);
+  if (spec.groups != nullptr) spec.groups(*page, context, data);
   GPageTips::AddFeatureTips(*page, context);
   page->AddWrapper(std::make_unique<GAboutWrapper>(About(context, data)));
   if (spec.aboutButton) page->AddWrapper(std::make_unique<GAboutButtonWrapper>(About(context, data)));

@@ -38,8 +38,9 @@ struct NameString {
 constexpr NameString kMediaTypes[] = {
     {"", 11101},          {"Plain", 11102}, {"Preprinted", 11103}, {"Letterhead", 11104},
     {"Transparency", 11105}, {"Prepunched", 11106}, {"Labels", 11107}, {"Bond", 11108},
-    {"Recycled", 11109},  {"Color", 11110}, {"Card Stock", 11111}, {"Heavy", 11119},
-    {"Gloss", 11121}};
+    {"Recycled", 11109},  {"Color", 11110}, {"Card Stock", 11111}, {"Rough", 11112},
+    {"Heavy", 11119},     {"Envelope", 11120}, {"Gloss", 11121}, {"28lb Type1", 11122},
+    {"28lb Type2", 11123}};
 constexpr uint16_t kUnknownMediaType = 11144;
 
 }  // namespace
@@ -48,6 +49,12 @@ uint16_t MediaTypeStringId(const OLCString& name) {
   const auto* found = std::find_if(std::begin(kMediaTypes), std::end(kMediaTypes),
                                    [&](const NameString& row) { return name == OLCString(row.name); });
   return found != std::end(kMediaTypes) ? found->stringId : kUnknownMediaType;
+}
+
+OLCString MediaTypeKey(uint16_t stringId) {
+  const auto* found = std::find_if(std::begin(kMediaTypes), std::end(kMediaTypes),
+                                   [&](const NameString& row) { return row.stringId == stringId; });
+  return OLCString(found != std::end(kMediaTypes) ? found->name : "");
 }
 
 uint16_t ResolutionStringId(int16_t code) { return Lookup(kResolutions, code); }

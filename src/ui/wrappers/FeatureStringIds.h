@@ -19,6 +19,9 @@ uint16_t OptionalDestinationStringId(int16_t code);
 // The string id of a paper type's key name: 11101 for automatic (empty), 11144 for a
 // name the driver does not know.
 uint16_t MediaTypeStringId(const OLCString& name);
+// The key name stored for a paper type's string id; empty (automatic) for any id that
+// names no known type.
+OLCString MediaTypeKey(uint16_t stringId);
 // The resource id of the paper-source mapping with this printer-language id.
 uint16_t SourceResourceId(int16_t pdlId, const GUIContext& context);
 

@@ -92,7 +92,7 @@ class SheetCommandTest : public ::testing::Test {
 TEST_F(SheetCommandTest, DocumentSheetSavesEveryPageAfterTheUsersActions) {
   const fs::path pictures = work_ / "pictures";
   const fs::path script = Script("# the user turns the page round and looks at Finishing\npage Basics\n"
-                                 "check 1033 on\nclick 1032\npage 0\n");
+                                 "click 1032\ncheck 1033 on\npage 0\n");
   const HostRun run = Run("sheet Office --document --script " + Quoted(script.string()) + " --png " +
                           Quoted(pictures.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
@@ -100,7 +100,7 @@ TEST_F(SheetCommandTest, DocumentSheetSavesEveryPageAfterTheUsersActions) {
   ASSERT_TRUE(sheet["pages"].is_array()) << run.out;
   ASSERT_GE(sheet["pages"].size(), 4u);
   EXPECT_EQ(sheet["pages"][0], "Finishing");
-  EXPECT_EQ(sheet["actions"], nlohmann::json({"page Basics", "check 1033 on", "click 1032", "page 0"}));
+  EXPECT_EQ(sheet["actions"], nlohmann::json({"page Basics", "click 1032", "check 1033 on", "page 0"}));
   ASSERT_EQ(sheet["pictures"].size(), sheet["pages"].size());
   for (const nlohmann::json& picture : sheet["pictures"]) EXPECT_TRUE(IsPng(picture.get<std::string>())) << picture;
   EXPECT_EQ(fs::path(sheet["pictures"][0].get<std::string>()).filename(), "document-0-finishing.png");

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/wrappers/GValueFeature.h"
+
+// The PCL 5 rendering mode (RasterizationChoice): 0 automatic, 1 graphics as vectors, 2
+// graphics as raster, 3 the page as raster.
+class GRenderingModeFeature : public GValueFeature {
+ public:
+  static constexpr int32_t kPageRasterStateId = 0x400000E8;
+  static constexpr int32_t kGraphicsRasterStateId = 0x400000EB;
+
+  explicit GRenderingModeFeature(GUIContext* context);
+
+  // The state of "Send Page as Raster".
+  int16_t GetState() override;
+  // The state of "Send Graphics as Raster".
+  int16_t GraphicsRasterState() const;
+  // 1 when the device offers a choice of rendering (RenderingItem566 not 0); 0 too when
+  // the device does not say.
+  int16_t DeviceOffersModes() const;
+};
