@@ -383,7 +383,7 @@ TEST_F(OptionConflictRulesTest, FormToTrayAssignmentsTakeOverTheSourcesSizeAndTy
           EXPECT_EQ(Read(sheet, {attr::kInputBinRest, int16_t{0}}), Value(source));
           EXPECT_EQ(sheet.State(rules::kSourceState), assigned ? 1 : 0);
           EXPECT_EQ(sheet.State(rules::kOtherPagesSourceState), assigned ? 1 : 0);
-          EXPECT_EQ(Read(sheet, {attr::kIncludeTypesInSourceList, int16_t{0}}), Value(int16_t{assigned ? 0 : 1}));
+          EXPECT_EQ(Read(sheet, {attr::kIncludeTypesInSourceList, int16_t{0}}), Value(static_cast<int16_t>(assigned ? 0 : 1)));
           EXPECT_EQ(sheet.State(rules::kFormTrayAssignmentPair.reason),
                     assigned ? rules::kNeedsNoFormAssignments : 0);
 
