@@ -50,5 +50,7 @@ class GTransformAttribute : public Persistable<GTransformAttribute, GAttribute> 
 // zero) and added to the outer translation, scales multiply. The rotation does not act
 // on the translation. Angles and translations wrap at 16 bits.
 GTransformAttribute* ComposeTransforms(const GTransformAttribute& outer, const GTransformAttribute& inner);
+// The same composition as a value, for callers that store it into a transform they hold.
+GTransformAttribute ComposedTransform(const GTransformAttribute& outer, const GTransformAttribute& inner);
 
 extern template class PersistablePart<GTransformAttribute, GAttribute>;

@@ -34,19 +34,26 @@ bool IsIdentity(const GTransformAttribute& transform) {
 
 std::optional<GTransformAttribute> ReplaceTransformIn(MPersistentObject* state, const TransformComposer& compose) {
   if (state == nullptr) return std::nullopt;
-  const std::unique_ptr<MPersistentObject> removed(state->RemoveByClassId(GTransformAttribute::kClassId));
+  std::unique_ptr<MPersistentObject> removed(state->RemoveByClassId(GTransformAttribute::kClassId));
   auto* current = dynamic_cast<GTransformAttribute*>(removed.get());
   if (current == nullptr) return std::nullopt;
-  std::unique_ptr<GTransformAttribute> replacement(compose(*current));
-  replacement->SetId(current->Id());
-  GTransformAttribute values(*replacement);
-  state->Add(replacement.release());
-  return values;
+  const GTransformAttribute values = compose(*current);
+  GPoint translation;
+  GTransformAttribute::ScalePair scale;
+  values.Translation(translation);
+  values.Scale(scale);
+  current->SetAngle(values.Angle());
+  current->SetTranslation(translation);
+  current->SetScale(scale);
+  GTransformAttribute result(*current);
+  // The state may drop it in favour of an equivalent child: only the copy is answered.
+  state->Add(removed.release());
+  return result;
 }
 
 std::optional<GTransformAttribute> ComposeTransformIn(MPersistentObject* state, const GTransformAttribute& outer) {
   return ReplaceTransformIn(state, [&outer](const GTransformAttribute& current) {
-    return ComposeTransforms(outer, current);
+    return ComposedTransform(outer, current);
   });
 }
 

@@ -28,10 +28,10 @@ int16_t Dots(int32_t value);
 
 bool IsIdentity(const GTransformAttribute& transform);
 
-// Replaces the first transform of the state by what `compose` makes of it (the new one
-// keeps the old one's attribute id) and answers the new transform's values; none when
+// Sets the first transform of the state to what `compose` makes of it (keeping its
+// attribute id) and moves it to the end of the state; answers its new values, none when
 // the state holds no transform.
-using TransformComposer = std::function<GTransformAttribute*(const GTransformAttribute& current)>;
+using TransformComposer = std::function<GTransformAttribute(const GTransformAttribute& current)>;
 std::optional<GTransformAttribute> ReplaceTransformIn(MPersistentObject* state, const TransformComposer& compose);
 // The state's first transform composed inside `outer`: ReplaceTransformIn with `outer` as
 // the outer transform.

@@ -84,7 +84,7 @@ GCommandRef GScalePageFilter::StartPage(GCommand& command) {
     CommandStateEdit edit(command);
     if (MPersistentObject* state = edit.State()) {
       const std::optional<GTransformAttribute> scaled = geometry::ReplaceTransformIn(
-          state, [this](const GTransformAttribute& current) { return ComposeTransforms(current, transform_); });
+          state, [this](const GTransformAttribute& current) { return ComposedTransform(current, transform_); });
       if (scaled) {
         carried = *scaled;
       } else {
