@@ -1,13 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "pipeline/GCommandRef.h"
 #include "pipeline/GPeripheral.h"
 
 class GCommand;
-class GMedia;
 class GTransformAttribute;
 
 // What the page filters that move page content share: they keep no merged state of

@@ -122,6 +122,14 @@ TEST_F(GEmulateMarginsFilterJob, PageWithoutPoolEntryKeepsItsMediaAndIsNotMoved)
   EXPECT_TRUE(IsTransform(filter_.EmulationTransform(), 0, GPoint(0, 0), 1.0f));
 }
 
+TEST_F(GEmulateMarginsFilterJob, PageWithoutPrintableAreaTakesThePoolMediaUnscaled) {
+  AddToPool(PoolA4());
+  StartDocument({{attr::kKZEmulateVXMargins, 1}});
+  const std::vector<GCommandRef> page = Page(Media(GPoint(4960, 7016), GPoint(0, 0), GPoint(0, 0), kA4));
+  EXPECT_EQ(PageMediaOf(page[0])->PrintableOrigin(), GPoint(100, 100));
+  EXPECT_TRUE(IsTransform(filter_.EmulationTransform(), 0, GPoint(0, 0), 1.0f));
+}
+
 TEST_F(GEmulateMarginsFilterJob, SameMediaAgainReusesTheEmulation) {
   AddToPool(PoolA4());
   StartDocument({{attr::kKZEmulateVXMargins, 1}});

@@ -157,6 +157,7 @@ TEST_F(GNupFilterJob, PageScaleIsThePlacementsScale) {
   GTransformAttribute::ScalePair expected;
   NupLayout::PlacePage(filter_.Cells()[1], LetterSheet(), 0).Scale(expected);
   EXPECT_EQ(filter_.GetPageScale(settings, page.get(), 5, &mode).x, expected.first);
+  EXPECT_EQ(filter_.GetPageScale(settings, page.get(), -3, &mode).x, expected.first);
   mode = GeometryFilter::kScalingSuppressed;
   EXPECT_EQ(filter_.GetPageScale(settings, page.get(), 5, &mode).x, 0.0f);
 
