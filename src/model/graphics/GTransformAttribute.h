@@ -19,6 +19,7 @@ class GTransformAttribute : public Persistable<GTransformAttribute, GAttribute> 
   GTransformAttribute(int16_t angle, const GPoint& translation, const ScalePair& scale)
       : angle_(angle), translation_(translation), scaleX_(scale.first), scaleY_(scale.second) {}
   GTransformAttribute(const GTransformAttribute& other) = default;
+  GTransformAttribute& operator=(const GTransformAttribute& other) = default;
 
   uint32_t StoredSize() const override;
   // Same class, attribute id, angle, scale factors and translation.

@@ -68,10 +68,10 @@ GCommandRef GEmulateMarginsFilter::ExecuteCommand(const GCommandRef& command) {
   if (!command) return command;
   switch (command->ClassId()) {
     case kDocumentStartClassId:
-      StartDocument(*command.Get());
+      TakeDocumentStart(*command.Get());
       break;
     case kPageStartClassId:
-      StartPage(*command.Get());
+      TakePageStart(*command.Get());
       break;
     case kDocumentEndClassId:
       pageFlags_ = kIdleFlags;
@@ -86,7 +86,7 @@ GCommandRef GEmulateMarginsFilter::ExecuteCommand(const GCommandRef& command) {
   return command;
 }
 
-void GEmulateMarginsFilter::StartDocument(GCommand& command) {
+void GEmulateMarginsFilter::TakeDocumentStart(GCommand& command) {
   if (auto* start = dynamic_cast<GDocumentStart*>(&command)) jobDriver_ = start->GetDriver();
   mode_ = kEmulateMargins;
   transform_ = GTransformAttribute();
@@ -106,7 +106,7 @@ void GEmulateMarginsFilter::StartDocument(GCommand& command) {
 }
 
 // A page without media keeps its own and its content stays where it is.
-void GEmulateMarginsFilter::StartPage(GCommand& command) {
+void GEmulateMarginsFilter::TakePageStart(GCommand& command) {
   CommandStateEdit edit(command);
   MPersistentObject* state = edit.State();
   std::unique_ptr<MPersistentObject> removed(state == nullptr ? nullptr

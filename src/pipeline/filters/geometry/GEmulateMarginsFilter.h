@@ -50,8 +50,8 @@ class GEmulateMarginsFilter : public Persistable<GEmulateMarginsFilter, Geometry
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  void StartDocument(GCommand& command);
-  void StartPage(GCommand& command);
+  void TakeDocumentStart(GCommand& command);
+  void TakePageStart(GCommand& command);
   // The emulated media and transform for a page of the media; kept while the pages'
   // media stays the same.
   void ComputeEmulation(const GMedia& page);

@@ -109,10 +109,10 @@ GCommandRef GFitToSizeFilter::ExecuteCommand(const GCommandRef& command) {
   if (!command) return command;
   switch (command->ClassId()) {
     case kDocumentStartClassId:
-      StartDocument(*command.Get());
+      TakeDocumentStart(*command.Get());
       break;
     case kPageStartClassId:
-      StartPage(*command.Get());
+      TakePageStart(*command.Get());
       break;
     default:
       if (!geometry::IsIdentity(fitTransform_)) {
@@ -126,7 +126,7 @@ GCommandRef GFitToSizeFilter::ExecuteCommand(const GCommandRef& command) {
 
 // The document's own page media is replaced by the target, so that the job is set up
 // for the paper it prints on.
-void GFitToSizeFilter::StartDocument(GCommand& command) {
+void GFitToSizeFilter::TakeDocumentStart(GCommand& command) {
   fitTransform_ = GTransformAttribute();
   pageMedia_ = GMedia();
   targetMedia_ = GMedia();
@@ -151,7 +151,7 @@ GMedia GFitToSizeFilter::TargetFor(const GMedia& target, const GMedia& page, MPe
 }
 
 // A page on the target already, or one that names no media, passes as it is.
-void GFitToSizeFilter::StartPage(GCommand& command) {
+void GFitToSizeFilter::TakePageStart(GCommand& command) {
   fitTransform_ = GTransformAttribute();
   CommandStateEdit edit(command);
   MPersistentObject* state = edit.State();

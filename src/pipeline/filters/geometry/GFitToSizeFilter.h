@@ -46,8 +46,8 @@ class GFitToSizeFilter : public Persistable<GFitToSizeFilter, GeometryFilter> {
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  void StartDocument(GCommand& command);
-  void StartPage(GCommand& command);
+  void TakeDocumentStart(GCommand& command);
+  void TakePageStart(GCommand& command);
   // A copy of the target turned to the orientation, with the page's media type.
   GMedia TargetFor(const GMedia& target, const GMedia& page, MPersistentObject* pageState) const;
 

@@ -222,13 +222,13 @@ GCommandRef GNupFilter::ExecuteCommand(const GCommandRef& command) {
   if (!command) return command;
   switch (command->ClassId()) {
     case kDocumentStartClassId:
-      StartDocument(*command.Get());
+      TakeDocumentStart(*command.Get());
       break;
     case kPageStartClassId:
-      if (IsEnabled() && configured_ != 0) return StartPage(*command.Get());
+      if (IsEnabled() && configured_ != 0) return TakePageStart(*command.Get());
       break;
     case kPageEndClassId:
-      if (IsEnabled() && configured_ != 0) return EndPage(*command.Get());
+      if (IsEnabled() && configured_ != 0) return TakePageEnd(*command.Get());
       break;
     case kDocumentEndClassId:
     case kFlushDocumentClassId:
@@ -241,7 +241,7 @@ GCommandRef GNupFilter::ExecuteCommand(const GCommandRef& command) {
   return command;
 }
 
-void GNupFilter::StartDocument(GCommand& command) {
+void GNupFilter::TakeDocumentStart(GCommand& command) {
   if (auto* start = dynamic_cast<GDocumentStart*>(&command)) jobDriver_ = start->GetDriver();
   if (configured_ == 0) Configure(command.GetState());
   const bool turnsSheet = gridRotation_ != documentOrientation_ && (pagesPerSheet_ == 2 || pagesPerSheet_ == 6);
@@ -266,7 +266,7 @@ const NupLayout::Cell& GNupFilter::CellOf(int64_t pageNumber) const {
   return cells_[static_cast<size_t>(((pageNumber % n) + n) % n)];
 }
 
-GCommandRef GNupFilter::StartPage(GCommand& command) {
+GCommandRef GNupFilter::TakePageStart(GCommand& command) {
   if (command.GetState() == nullptr) command.SetState(new GState(kPageStateId));
   const int16_t position = static_cast<int16_t>(pageIndex_ % pagesPerSheet_);
   GCommandRef kept(position == 0 ? &command : new GNullCommand(0));
@@ -301,7 +301,7 @@ void GNupFilter::StartSheet(MPersistentObject& state, int32_t pageOrientationVal
   if (gridRotation_ != documentOrientation_) SwapDuplexBinding(state);
 }
 
-GCommandRef GNupFilter::EndPage(GCommand& command) {
+GCommandRef GNupFilter::TakePageEnd(GCommand& command) {
   GCommandRef composite(new GCommandComposite());
   composite->Add(BorderCommand(CellOf(pageIndex_)));
   if (++pageIndex_ >= pagesPerSheet_) {

@@ -72,11 +72,11 @@ class GNupFilter : public Persistable<GNupFilter, GeometryFilter> {
   NupLayout::Sheet SheetLayout() const;
   // Leaves the job's pages alone: one page per sheet, the filter off.
   void FallBackToSinglePages();
-  void StartDocument(GCommand& command);
-  GCommandRef StartPage(GCommand& command);
+  void TakeDocumentStart(GCommand& command);
+  GCommandRef TakePageStart(GCommand& command);
   // The first page of a sheet carries the sheet's orientation and media.
   void StartSheet(MPersistentObject& state, int32_t pageOrientationValue);
-  GCommandRef EndPage(GCommand& command);
+  GCommandRef TakePageEnd(GCommand& command);
   GCommandRef CloseSheet(GCommand& command);
   GCommand* BorderCommand(const NupLayout::Cell& cell) const;
   // The page's media turned to the orientation by the job driver.

@@ -52,10 +52,10 @@ GCommandRef GScalePageFilter::ExecuteCommand(const GCommandRef& command) {
   if (!command) return command;
   switch (command->ClassId()) {
     case kDocumentStartClassId:
-      StartDocument(*command.Get());
+      TakeDocumentStart(*command.Get());
       return command;
     case kPageStartClassId:
-      return StartPage(*command.Get());
+      return TakePageStart(*command.Get());
     default: {
       CommandStateEdit edit(*command.Get());
       (void)geometry::ComposeTransformIn(edit.State(), transform_);
@@ -64,7 +64,7 @@ GCommandRef GScalePageFilter::ExecuteCommand(const GCommandRef& command) {
   }
 }
 
-void GScalePageFilter::StartDocument(GCommand& command) {
+void GScalePageFilter::TakeDocumentStart(GCommand& command) {
   transform_ = GTransformAttribute();
   scale_ = ScaleOf(command.GetState());
   if (scale_ != 1.0f) {
@@ -77,7 +77,7 @@ void GScalePageFilter::StartDocument(GCommand& command) {
 
 // The page's own transform keeps its place on the paper and takes the scale; a page
 // without one gets the scale alone.
-GCommandRef GScalePageFilter::StartPage(GCommand& command) {
+GCommandRef GScalePageFilter::TakePageStart(GCommand& command) {
   transform_.SetScale({scale_, scale_});
   GTransformAttribute carried(transform_);
   {

@@ -36,8 +36,8 @@ class GScalePageFilter : public Persistable<GScalePageFilter, GeometryFilter> {
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  void StartDocument(GCommand& command);
-  GCommandRef StartPage(GCommand& command);
+  void TakeDocumentStart(GCommand& command);
+  GCommandRef TakePageStart(GCommand& command);
 
   GTransformAttribute transform_;
   float scale_ = 1.0f;

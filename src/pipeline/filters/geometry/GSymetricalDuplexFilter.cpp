@@ -79,10 +79,10 @@ GCommandRef GSymetricalDuplexFilter::ExecuteCommand(const GCommandRef& command) 
   if (!command) return command;
   switch (command->ClassId()) {
     case kDocumentStartClassId:
-      StartDocument(*command.Get());
+      TakeDocumentStart(*command.Get());
       return command;
     case kPageStartClassId:
-      return StartPage(*command.Get());
+      return TakePageStart(*command.Get());
     default:
       if (duplex_ != 0 && !geometry::IsIdentity(transform_)) {
         CommandStateEdit edit(*command.Get());
@@ -92,7 +92,7 @@ GCommandRef GSymetricalDuplexFilter::ExecuteCommand(const GCommandRef& command) 
   }
 }
 
-void GSymetricalDuplexFilter::StartDocument(GCommand& command) {
+void GSymetricalDuplexFilter::TakeDocumentStart(GCommand& command) {
   MPersistentObject* state = command.GetState();
   auto* start = dynamic_cast<GDocumentStart*>(&command);
   if (start == nullptr || state == nullptr || !HasDuplexUnit(*start)) return Disable();
@@ -106,7 +106,7 @@ void GSymetricalDuplexFilter::StartDocument(GCommand& command) {
 }
 
 // A back side keeps the duplex mode its front side chose, unless it turns duplex off.
-GCommandRef GSymetricalDuplexFilter::StartPage(GCommand& command) {
+GCommandRef GSymetricalDuplexFilter::TakePageStart(GCommand& command) {
   transform_ = GTransformAttribute();
   GTransformAttribute carried;
   {

@@ -44,8 +44,8 @@ class GSymetricalDuplexFilter : public Persistable<GSymetricalDuplexFilter, Geom
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  void StartDocument(GCommand& command);
-  GCommandRef StartPage(GCommand& command);
+  void TakeDocumentStart(GCommand& command);
+  GCommandRef TakePageStart(GCommand& command);
 
   GTransformAttribute transform_;
   int16_t duplex_ = 0;
