@@ -73,6 +73,10 @@ void GTransformAttribute::SetScale(const ScalePair& scale) {
 }
 
 GTransformAttribute* ComposeTransforms(const GTransformAttribute& outer, const GTransformAttribute& inner) {
+  return new GTransformAttribute(ComposedTransform(outer, inner));
+}
+
+GTransformAttribute ComposedTransform(const GTransformAttribute& outer, const GTransformAttribute& inner) {
   GPoint outerOffset;
   GPoint innerOffset;
   GTransformAttribute::ScalePair outerScale;
@@ -83,8 +87,8 @@ GTransformAttribute* ComposeTransforms(const GTransformAttribute& outer, const G
   inner.Scale(innerScale);
   const GPoint offset{Wrap16(outerOffset.x + ScaledOffset(innerOffset.x, outerScale.first)),
                       Wrap16(outerOffset.y + ScaledOffset(innerOffset.y, outerScale.second))};
-  return new GTransformAttribute(Wrap16(int64_t{outer.Angle()} + inner.Angle()), offset,
-                                 {innerScale.first * outerScale.first, innerScale.second * outerScale.second});
+  return GTransformAttribute(Wrap16(int64_t{outer.Angle()} + inner.Angle()), offset,
+                             {innerScale.first * outerScale.first, innerScale.second * outerScale.second});
 }
 
 template class PersistablePart<GTransformAttribute, GAttribute>;

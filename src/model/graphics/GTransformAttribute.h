@@ -19,6 +19,7 @@ class GTransformAttribute : public Persistable<GTransformAttribute, GAttribute> 
   GTransformAttribute(int16_t angle, const GPoint& translation, const ScalePair& scale)
       : angle_(angle), translation_(translation), scaleX_(scale.first), scaleY_(scale.second) {}
   GTransformAttribute(const GTransformAttribute& other) = default;
+  GTransformAttribute& operator=(const GTransformAttribute& other) = default;
 
   uint32_t StoredSize() const override;
   // Same class, attribute id, angle, scale factors and translation.
@@ -50,5 +51,7 @@ class GTransformAttribute : public Persistable<GTransformAttribute, GAttribute> 
 // zero) and added to the outer translation, scales multiply. The rotation does not act
 // on the translation. Angles and translations wrap at 16 bits.
 GTransformAttribute* ComposeTransforms(const GTransformAttribute& outer, const GTransformAttribute& inner);
+// The same composition as a value, for callers that store it into a transform they hold.
+GTransformAttribute ComposedTransform(const GTransformAttribute& outer, const GTransformAttribute& inner);
 
 extern template class PersistablePart<GTransformAttribute, GAttribute>;

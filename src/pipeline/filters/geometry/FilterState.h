@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "model/graphics/GTransformAttribute.h"
+
+class GMedia;
+class MPersistentObject;
+
+// Reading and rewriting the settings and graphic states that pass the page filters, and
+// the arithmetic their placements share. Every conversion of a computed length to a
+// 16-bit dot value goes through ToDots, so no value out of range or not a number is ever
+// converted.
+namespace geometry {
+
+// The number held under the attribute id anywhere in the state (a value, range, 32-bit
+// value, selection or the selected entry of a choice); none when absent.
+std::optional<int32_t> NumberIn(MPersistentObject* state, int32_t id);
+// The medium held under the attribute id, borrowed; null when absent or of another class.
+GMedia* MediaIn(MPersistentObject* state, int32_t id);
+
+// Truncated towards zero and held within 16 bits; not a number counts as 0.
+int16_t ToDots(double value);
+// A 16-bit sum or difference, wrapping as the stored dot values do.
+int16_t Dots(int32_t value);
+
+bool IsIdentity(const GTransformAttribute& transform);
+
+// Sets the first transform of the state to what `compose` makes of it (keeping its
+// attribute id) and moves it to the end of the state; answers its new values, none when
+// the state holds no transform.
+using TransformComposer = std::function<GTransformAttribute(const GTransformAttribute& current)>;
+std::optional<GTransformAttribute> ReplaceTransformIn(MPersistentObject* state, const TransformComposer& compose);
+// The state's first transform composed inside `outer`: ReplaceTransformIn with `outer` as
+// the outer transform.
+std::optional<GTransformAttribute> ComposeTransformIn(MPersistentObject* state, const GTransformAttribute& outer);
+
+}  // namespace geometry
