@@ -87,6 +87,17 @@ uint32_t GJobDriver::Handle() const {
   return handle;
 }
 
+OLWString GJobDriver::GetSpoolDirectory() const {
+  OLWString directory;
+  if (GOSFactory* factory = GOSFactory::Instance()) factory->GetSpoolDirectory(directory, const_cast<GJobDriver*>(this));
+  return directory;
+}
+
+pipeline::ExtensionHooks* GJobDriver::GetExtensionHooks() const {
+  ExtensionRegistrar* manager = GetExtensionManager();
+  return manager != nullptr ? manager->JobHooks() : nullptr;
+}
+
 int16_t GJobDriver::GetDefaultMediaForLocale() const {
   return const_cast<GJobDriver*>(this)->GDriver::GetDefaultMediaForLocale();
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/core/MCountedRef.h"
+#include "pipeline/GCommandRef.h"
+#include "pipeline/GPeripheral.h"
+#include "pipeline/filters/spooling/PageSpool.h"
+
+class GPageEnd;
+class GPageStart;
+
+namespace pipeline {
+
+// What the page-reordering filters (copies, manual duplex, reverse order, booklet) share:
+// while a filter spools a document, every page goes into a page file of its own and
+// every command it does not keep comes back as a GNoCommand; at the document end (or the
+// flush command) the filter hands on the whole reordered document as one command
+// composite. A spool failure drops the document, disables the filter and reports status
+// 2. The class adds nothing to what a filter stores: each filter stores its peripheral
+// part and its own fields.
+class SpoolingFilter : public GPeripheral {
+ public:
+  // The class id of the flush command, which emits what was spooled so far.
+  static constexpr uint16_t kFlushCommandClassId = 718;
+  // The status of a spool failure.
+  static constexpr uint16_t kSpoolFailed = 2;
+
+  GCommandRef ExecuteCommand(const GCommandRef& command) override;
+  void MergeCommandState(MPersistentObject*) override {}
+  void ApplyChangedAttributes(const int32_t&) override {}
+
+  // The spool of the document in progress (tests look at its files).
+  const PageSpool& Spool() const { return spool_; }
+
+ protected:
+  SpoolingFilter(const int32_t& id, const char16_t* pagePrefix, const char16_t* fontExtension);
+  // The peripheral part only: a copy starts with nothing spooled.
+  SpoolingFilter(const SpoolingFilter& other);
+  SpoolingFilter& operator=(const SpoolingFilter&) = delete;
+
+  // Whether the command goes into the page file: graphics and null commands, unless the
+  // filter says otherwise.
+  virtual bool IsSpooledCommand(const GCommand& command) const;
+  // Whether a document end is handed back without being executed (the booklet after a
+  // flush).
+  virtual bool PassesDocumentEnd() const { return false; }
+  // What the filter clears of its own on an abort and on a spool failure.
+  virtual void ResetOwnState() {}
+
+  // Drops the spooled document, disables the filter and clears its own state.
+  void ResetSpool();
+  // The common page start and page end: status 0, or kSpoolFailed after a reset.
+  [[nodiscard]] uint16_t BeginSpooledPage(GPageStart* start);
+  // The finished page (none after a failure and reset).
+  [[nodiscard]] GCommandRef FinishSpooledPage(GPageEnd* end);
+  [[nodiscard]] uint16_t SaveFonts();
+
+  PageSpool& Spooler() { return spool_; }
+
+ private:
+  PageSpool spool_;
+};
+
+// Reads and changes a page's page start and page end, in an in-memory page (the first
+// found, also in nested composites) or in a spooled page (the first record of the class,
+// written back when changed).
+class PageCommands {
+ public:
+  explicit PageCommands(const GCommandRef& page);
+  PageCommands(const PageCommands&) = delete;
+  PageCommands& operator=(const PageCommands&) = delete;
+  // Writes back what was marked changed.
+  ~PageCommands();
+
+  GPageStart* Start() const;
+  GPageEnd* End() const;
+  void StartChanged() { startChanged_ = true; }
+  void EndChanged() { endChanged_ = true; }
+
+ private:
+  GCommandRef page_;
+  MCountedRef start_;
+  MCountedRef end_;
+  bool startChanged_ = false;
+  bool endChanged_ = false;
+};
+
+}  // namespace pipeline
