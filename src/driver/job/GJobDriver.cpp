@@ -98,6 +98,14 @@ pipeline::ExtensionHooks* GJobDriver::GetExtensionHooks() const {
   return manager != nullptr ? manager->JobHooks() : nullptr;
 }
 
+bool GJobDriver::IsDuplexableMedia(const OLCString& mediaType) const {
+  return const_cast<GJobDriver*>(this)->GDriver::IsDuplexableMedia(mediaType) != 0;
+}
+
+bool GJobDriver::IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings) const {
+  return const_cast<GJobDriver*>(this)->GDriver::IsDuplexableSize(mediaCode, settings) != 0;
+}
+
 int16_t GJobDriver::GetDefaultMediaForLocale() const {
   return const_cast<GJobDriver*>(this)->GDriver::GetDefaultMediaForLocale();
 }

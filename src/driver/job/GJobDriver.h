@@ -87,6 +87,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // The services factory's spool directory for this driver's printer.
   OLWString GetSpoolDirectory() const override;
   pipeline::ExtensionHooks* GetExtensionHooks() const override;
+  bool IsDuplexableMedia(const OLCString& mediaType) const override;
+  bool IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings) const override;
 
   // --- Job set-up ---
   // Per-job set-up from the settings and the model: rendering mode, pass-through, font

@@ -4,6 +4,7 @@
 
 #include "model/colour/GrayConversion.h"
 #include "model/values/GPoint.h"
+#include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 #include "pipeline/services/WatermarkDescription.h"
 
@@ -52,6 +53,10 @@ class JobDriver {
   // The directory the page filters spool pages into; empty when there is none, and no
   // page can be spooled then.
   virtual OLWString GetSpoolDirectory() const { return OLWString(); }
+  // Whether the printer can print both sides of the media type (by name), and of the
+  // media size (a custom size's code, with the settings that give its size).
+  virtual bool IsDuplexableMedia(const OLCString& /*mediaType*/) const { return true; }
+  virtual bool IsDuplexableSize(int16_t /*mediaCode*/, MPersistentObject* /*settings*/) const { return true; }
   // The job-time hooks of the printer's extensions, or null when there are none.
   virtual ExtensionHooks* GetExtensionHooks() const { return nullptr; }
 

@@ -4,6 +4,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "model/media/GMedia.h"
+#include "pipeline/pjl/PJLJobContext.h"
 
 namespace pipeline {
 
@@ -21,6 +22,11 @@ void SetValue(MPersistentObject* state, int32_t id, int16_t value) {
     return;
   }
   state->Add(new GValueAttribute(value, id));
+}
+
+std::optional<int32_t> NumberIn(const MPersistentObject* root, int32_t id) {
+  if (root == nullptr) return std::nullopt;
+  return PJLJobContext::NumberOf(PJLJobContext::Find(const_cast<MPersistentObject*>(root), id));
 }
 
 GMedia* MediaOf(const MPersistentObject* state, int32_t id) {
