@@ -103,15 +103,19 @@ TEST_F(ReverseFilterTest, LetterheadDuplexWithAnEvenPageCountAddsNoFinalBlank) {
   driver.configuration = nullptr;
 }
 
-// A page file that cannot be written: the next graphic comes back as an error with code
+// A page file that cannot be written: the graphic whose store reaches the failing file
+// (page files are written a group of stores at a time) comes back as an error with code
 // 2, the filter is off for the rest of the job, and no file is left.
 TEST_F(ReverseFilterTest, AFailedPageFileTurnsTheGraphicIntoAnErrorAndLeavesNoFile) {
   GReverseFilter filter;
   GCommandRef start = Put(filter, new GDocumentStart(u"doc", "job", u"out", &driver,
                                                      DocumentState({{attr::kPageOrder, 1}}), 0));
   GCommandRef page = Put(filter, new GPageStart(PageState(1), 0));
-  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 1);
-  GCommandRef graphic = Put(filter, new GRectangleGraphic(GRect{1, 2, 3, 4}, nullptr, 0));
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 1000);
+  GCommandRef graphic;
+  for (int i = 0; i < 2000 && filter.IsEnabled(); ++i) {
+    graphic = Put(filter, new GRectangleGraphic(GRect{1, 2, 3, 4}, nullptr, 0));
+  }
   plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 0);
   ASSERT_TRUE(graphic);
   ASSERT_EQ(graphic->ClassId(), GErrorCommand::kClassId);
