@@ -137,6 +137,38 @@ uint16_t GCopyPageFilter::EndDocument(GDocumentEnd* command) {
   return 0;
 }
 
+// The page's copy counts are taken as a spooled page's are (and written back as 1); the
+// page is then linked once for each copy.
+bool GCopyPageFilter::LinkUnpackedPage(const GCommandRef& page) {
+  uint16_t copies = copyCount_;
+  {
+    pipeline::PageCommands commands(page);
+    if (commands.Start() != nullptr) {
+      const std::optional<uint16_t> own = TakePageCopies(commands.Start()->GetState());
+      if (own && *own > 1) {
+        copyCount_ = *own;
+        commands.StartChanged();
+      }
+    }
+    copies = copyCount_;
+    if (commands.End() != nullptr) {
+      const std::optional<uint16_t> own = TakePageCopies(commands.End()->GetState());
+      if (own) copies = *own;
+      if (own && *own > 1) commands.EndChanged();
+    }
+  }
+  Spooler().Link(page);
+  for (uint16_t copy = 1; copy < copies; ++copy) {
+    GCommandRef repeat = Spooler().Repeat(page);
+    if (!repeat) {
+      ResetSpool();
+      return false;
+    }
+    Spooler().Link(repeat);
+  }
+  return true;
+}
+
 uint16_t GCopyPageFilter::AbortJob(GJobAbort*) {
   ResetSpool();
   return 0;

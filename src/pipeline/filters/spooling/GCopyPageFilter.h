@@ -31,6 +31,8 @@ class GCopyPageFilter : public Persistable<GCopyPageFilter, pipeline::SpoolingFi
 
  protected:
   void ResetOwnState() override;
+  bool UnpacksDocuments() const override { return !active_; }
+  bool LinkUnpackedPage(const GCommandRef& page) override;
 
  private:
   friend class PersistablePart<GCopyPageFilter, pipeline::SpoolingFilter>;

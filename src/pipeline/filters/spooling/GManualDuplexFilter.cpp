@@ -323,6 +323,20 @@ uint16_t GManualDuplexFilter::EndDocument(GDocumentEnd* command) {
   return 0;
 }
 
+// The page is set up for its pass as a spooled one is, and its page start written back.
+bool GManualDuplexFilter::LinkUnpackedPage(const GCommandRef& page) {
+  {
+    PageCommands commands(page);
+    if (commands.Start() != nullptr) {
+      AdjustPage(commands.Start()->GetState());
+      commands.StartChanged();
+    }
+  }
+  Spooler().Link(page);
+  ++pageCount_;
+  return true;
+}
+
 uint16_t GManualDuplexFilter::AbortJob(GJobAbort*) {
   ResetSpool();
   return 0;

@@ -40,6 +40,8 @@ class GManualDuplexFilter : public Persistable<GManualDuplexFilter, pipeline::Sp
 
  protected:
   void ResetOwnState() override;
+  bool UnpacksDocuments() const override { return !active_; }
+  bool LinkUnpackedPage(const GCommandRef& page) override;
 
  private:
   friend class PersistablePart<GManualDuplexFilter, pipeline::SpoolingFilter>;

@@ -137,6 +137,12 @@ uint16_t GReverseFilter::Emit(GCommand* end) {
   return 0;
 }
 
+bool GReverseFilter::LinkUnpackedPage(const GCommandRef& page) {
+  Spooler().Link(page);
+  ++pageCount_;
+  return true;
+}
+
 uint16_t GReverseFilter::AbortJob(GJobAbort*) {
   ResetSpool();
   return 0;

@@ -34,6 +34,8 @@ class GReverseFilter : public Persistable<GReverseFilter, pipeline::SpoolingFilt
 
  protected:
   void ResetOwnState() override;
+  bool UnpacksDocuments() const override { return !active_; }
+  bool LinkUnpackedPage(const GCommandRef& page) override;
 
  private:
   friend class PersistablePart<GReverseFilter, pipeline::SpoolingFilter>;

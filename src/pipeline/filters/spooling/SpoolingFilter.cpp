@@ -1,9 +1,16 @@
 #include "pipeline/filters/spooling/SpoolingFilter.h"
 
+#include <memory>
+#include <utility>
+
 #include "model/core/MCountedPtrIterator.h"
+
 #include "pipeline/GCommand.h"
+#include "pipeline/GCommandComposite.h"
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentEnd.h"
+#include "pipeline/commands/GDocumentStart.h"
+#include "pipeline/commands/GJobAbort.h"
 #include "pipeline/commands/GErrorCommand.h"
 #include "pipeline/commands/GNoCommand.h"
 #include "pipeline/commands/GNullCommand.h"
@@ -18,6 +25,57 @@ SpoolingFilter::SpoolingFilter(const int32_t& id, const char16_t* pagePrefix, co
 
 SpoolingFilter::SpoolingFilter(const SpoolingFilter& other)
     : GPeripheral(other), spool_(other.spool_.PagePrefix(), other.spool_.FontExtension()) {}
+
+GCommand* SpoolingFilter::PutCommand(GCommand* command) {
+  if (command == nullptr || !IsEnabled()) return command;
+  const uint16_t classId = command->ClassId();
+  if (classId == GNoCommand::kClassId || classId == GErrorCommand::kClassId) return command;
+  if (classId != GCommandComposite::kClassId || !UnpacksDocuments()) return GPeripheral::PutCommand(command);
+  std::unique_ptr<MCountedPtrIterator> children(command->NewIterator());
+  auto* first = children->Advance() ? dynamic_cast<GCommand*>(children->Current()) : nullptr;
+  if (first == nullptr || first->ClassId() != GDocumentStart::kClassId) return GPeripheral::PutCommand(command);
+  children.reset();
+  GCommandRef held(command);
+  return UnpackDocument(held).ReleaseWithoutDelete();
+}
+
+bool SpoolingFilter::LinkUnpackedPage(const GCommandRef& page) {
+  spool_.Link(page);
+  return true;
+}
+
+// The pages of the document are linked whole; a page split over several children is
+// gathered first. The document end (or flush, or abort) brings this filter's document.
+GCommandRef SpoolingFilter::UnpackDocument(const GCommandRef& document) {
+  GCommandRef pending;
+  std::unique_ptr<MCountedPtrIterator> children(document->NewIterator());
+  while (IsEnabled() && children->Advance()) {
+    GCommandRef child(dynamic_cast<GCommand*>(children->Current()));
+    if (!child) continue;
+    const uint16_t classId = child->ClassId();
+    if (classId == GDocumentStart::kClassId) {
+      static_cast<void>(ExecuteCommand(child));
+      if (!IsEnabled()) return document;
+    } else if (classId == GDocumentEnd::kClassId || classId == GJobAbort::kClassId ||
+               classId == kFlushCommandClassId) {
+      return ExecuteCommand(child);
+    } else if (child->AsComposite() != nullptr) {
+      const PageCommands commands(child);
+      const bool starts = commands.Start() != nullptr;
+      const bool ends = commands.End() != nullptr;
+      if (starts && ends) {
+        if (!LinkUnpackedPage(child)) return document;
+      } else if (starts) {
+        pending = GCommandRef(new GCommandComposite());
+        pending->Add(child.Get());
+      } else if (pending) {
+        pending->Add(child.Get());
+        if (ends && !LinkUnpackedPage(std::exchange(pending, GCommandRef()))) return document;
+      }
+    }
+  }
+  return document;
+}
 
 bool SpoolingFilter::IsSpooledCommand(const GCommand& command) const {
   return command.IsDerivedFrom(GGraphic::kClassId) || command.ClassId() == GNullCommand::kClassId;

@@ -26,6 +26,11 @@ class SpoolingFilter : public GPeripheral {
   // The status of a spool failure.
   static constexpr uint16_t kSpoolFailed = 2;
 
+  // A whole document that a spooling filter ahead of this one emitted (a command
+  // composite that starts with a document start) is taken apart page by page when the
+  // filter is not spooling one of its own: its pages are linked as they are, without
+  // being spooled again. No-commands and error commands pass unchanged.
+  [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
   GCommandRef ExecuteCommand(const GCommandRef& command) override;
   void MergeCommandState(MPersistentObject*) override {}
   void ApplyChangedAttributes(const int32_t&) override {}
@@ -47,6 +52,11 @@ class SpoolingFilter : public GPeripheral {
   virtual bool PassesDocumentEnd() const { return false; }
   // What the filter clears of its own on an abort and on a spool failure.
   virtual void ResetOwnState() {}
+  // Whether an incoming document is taken apart now (the filter spools none of its own).
+  virtual bool UnpacksDocuments() const { return false; }
+  // Links a page of an incoming document; the filter may change its page start and page
+  // end first (PageCommands). False when the filter cannot take the page.
+  virtual bool LinkUnpackedPage(const GCommandRef& page);
 
   // Drops the spooled document, disables the filter and clears its own state.
   void ResetSpool();
@@ -59,6 +69,8 @@ class SpoolingFilter : public GPeripheral {
   PageSpool& Spooler() { return spool_; }
 
  private:
+  GCommandRef UnpackDocument(const GCommandRef& document);
+
   PageSpool spool_;
 };
 

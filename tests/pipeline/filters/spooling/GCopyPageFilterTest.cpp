@@ -1,4 +1,5 @@
 #include "pipeline/filters/spooling/GCopyPageFilter.h"
+#include "pipeline/filters/spooling/GReverseFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,24 @@ TEST_F(CopyPageFilterTest, ALaterFilterChangesEveryCopyAlike) {
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(RectangleRights(copies[0]), std::vector<int16_t>{20});
   EXPECT_EQ(RectangleRights(copies[1]), std::vector<int16_t>{20});
+}
+
+}  // namespace
+}  // namespace pipeline::test
+
+namespace pipeline::test {
+namespace {
+
+TEST_F(CopyPageFilterTest, CopiesFollowedByReverseOrderReverseEveryCopy) {
+  GCopyPageFilter copies;
+  const GCommandRef document = RunJob(copies, CopiesState(2, 1), NumberedPages(2));
+  ASSERT_EQ(Order(document), "S 1 1 2 2 E");
+  // The document start still asks for the pages back to front.
+  GCommand* start = dynamic_cast<GCommand*>(document->FindByClassId(GDocumentStart::kClassId));
+  ASSERT_NE(start, nullptr);
+  SetValue(start->GetState(), attr::kPageOrder, 1);
+  GReverseFilter reverse;
+  EXPECT_EQ(Order(GCommandRef(reverse.PutCommand(document.Get()))), "S 2 2 1 1 E");
 }
 
 }  // namespace

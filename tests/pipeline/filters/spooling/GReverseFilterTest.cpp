@@ -138,3 +138,23 @@ TEST_F(ReverseFilterTest, AnAbortMidPageLeavesNoFile) {
 
 }  // namespace
 }  // namespace pipeline::test
+
+namespace pipeline::test {
+namespace {
+
+// A document that a reordering filter ahead emitted is taken apart page by page: its
+// pages are linked as they are, not spooled again, and reversed once more.
+TEST_F(ReverseFilterTest, ADocumentFromAFilterAheadIsTakenApartWithoutSpoolingItAgain) {
+  GReverseFilter first;
+  GCommandRef document = RunJob(first, DocumentState({{attr::kPageOrder, 1}}), NumberedPages(3));
+  ASSERT_EQ(Order(document), "S 3 2 1 E");
+  const size_t files = SpoolFiles().size();
+  GReverseFilter second;
+  GCommandRef again(second.PutCommand(document.Get()));
+  EXPECT_EQ(Order(again), "S 1 2 3 E");
+  EXPECT_EQ(SpoolFiles().size(), files) << "no page spooled again";
+  EXPECT_EQ(Order(document), "S 3 2 1 E") << "the first document is left as it was";
+}
+
+}  // namespace
+}  // namespace pipeline::test
