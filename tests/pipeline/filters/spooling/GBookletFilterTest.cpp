@@ -12,7 +12,7 @@
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/filters/spooling/BookletOrder.h"
-#include "pipeline/filters/spooling/SpoolingFilter.h"
+#include "pipeline/filters/spooling/PageCommands.h"
 #include "pipeline/filters/spooling/SpoolingFixture.h"
 #include "pipeline/filters/spooling/StateValues.h"
 
