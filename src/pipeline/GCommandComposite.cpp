@@ -91,6 +91,12 @@ void GCommandComposite::AddFirst(MPersistentObject* object) {
   Edited(true);
 }
 
+void GCommandComposite::RemoveAll() {
+  if (children_.Count() == 0) return;
+  children_.RemoveAll();
+  Edited(true);
+}
+
 MPersistentObject* GCommandComposite::Remove(const MPersistentObject* object) {
   MPersistentObject* removed = children_.Remove(object);
   Edited(removed != nullptr);

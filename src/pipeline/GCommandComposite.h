@@ -25,6 +25,8 @@ class GCommandComposite : public Persistable<GCommandComposite, GCommand> {
   void Add(MPersistentObject* object) override;
   void AddFirst(MPersistentObject* object) override;
   MPersistentObject* Remove(const MPersistentObject* object) override;
+  // Lets go of every child (a record stored on disk keeps the composite without them).
+  void RemoveAll() override;
   MPersistentObject* RemoveById(const int32_t& id) override;
   MPersistentObject* RemoveByClassId(const uint16_t& classId) override;
   [[nodiscard]] bool ReplaceById(const int32_t& id, const MPersistentObject* replacement) override;

@@ -16,6 +16,7 @@ void HandleStress(StressRun& run);
 void ModuleStress(StressRun& run);
 void SpoolerStress(StressRun& run);
 void DocumentStress(StressRun& run);
+void PageSpoolStress(StressRun& run);
 
 struct Scenario {
   const char* name;
@@ -26,7 +27,7 @@ inline constexpr Scenario kScenarios[] = {
     {"strings", &StringStress},   {"factory", &FactoryStress},   {"serials", &SerialNumberStress},
     {"graph", &GraphStress},      {"ondisk", &OnDiskStress},     {"registry", &RegistryStress},
     {"handles", &HandleStress},   {"modules", &ModuleStress},    {"spooler", &SpoolerStress},
-    {"documents", &DocumentStress},
+    {"documents", &DocumentStress}, {"pagespool", &PageSpoolStress},
 };
 
 }  // namespace stress

@@ -87,6 +87,25 @@ uint32_t GJobDriver::Handle() const {
   return handle;
 }
 
+OLWString GJobDriver::GetSpoolDirectory() const {
+  OLWString directory;
+  if (GOSFactory* factory = GOSFactory::Instance()) factory->GetSpoolDirectory(directory, const_cast<GJobDriver*>(this));
+  return directory;
+}
+
+pipeline::ExtensionHooks* GJobDriver::GetExtensionHooks() const {
+  ExtensionRegistrar* manager = GetExtensionManager();
+  return manager != nullptr ? manager->JobHooks() : nullptr;
+}
+
+bool GJobDriver::IsDuplexableMedia(const OLCString& mediaType) const {
+  return const_cast<GJobDriver*>(this)->GDriver::IsDuplexableMedia(mediaType) != 0;
+}
+
+bool GJobDriver::IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings) const {
+  return const_cast<GJobDriver*>(this)->GDriver::IsDuplexableSize(mediaCode, settings) != 0;
+}
+
 int16_t GJobDriver::GetDefaultMediaForLocale() const {
   return const_cast<GJobDriver*>(this)->GDriver::GetDefaultMediaForLocale();
 }

@@ -83,6 +83,12 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   uint32_t GetApplicationFlags() const override { return GDriver::GetApplicationFlags(); }
   // Loads the job's font database from a spooled page's font spool file.
   int32_t ReloadFontDatabase(const OLWString& spoolFile) override;
+  int32_t SaveFontDatabase(const OLWString& spoolFile) override;
+  // The services factory's spool directory for this driver's printer.
+  OLWString GetSpoolDirectory() const override;
+  pipeline::ExtensionHooks* GetExtensionHooks() const override;
+  bool IsDuplexableMedia(const OLCString& mediaType) const override;
+  bool IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings) const override;
 
   // --- Job set-up ---
   // Per-job set-up from the settings and the model: rendering mode, pass-through, font

@@ -12,6 +12,10 @@ int32_t GJobDriver::ReloadFontDatabase(const OLWString& spoolFile) {
   return fontDatabase_ != nullptr ? fontDatabase_->LoadFromSpoolFile(spoolFile) : 0;
 }
 
+int32_t GJobDriver::SaveFontDatabase(const OLWString& spoolFile) {
+  return fontDatabase_ != nullptr ? fontDatabase_->SaveToSpoolFile(spoolFile) : 1;
+}
+
 void GJobDriver::FlushFontDatabase() {
   if (fontDatabase_ != nullptr) fontDatabase_->Reset();
 }

@@ -4,6 +4,7 @@
 
 #include "model/colour/GrayConversion.h"
 #include "model/values/GPoint.h"
+#include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 #include "pipeline/services/WatermarkDescription.h"
 
@@ -14,6 +15,8 @@ class GRGBColor;
 class MPersistentObject;
 
 namespace pipeline {
+
+class ExtensionHooks;
 
 // What the pipeline and the writers need of the print-time job driver that produces a
 // job: the handle under which the driver server knows it (a document start saves it and
@@ -43,6 +46,19 @@ class JobDriver {
   // needs before it is replayed; 1 when it was loaded, 0 without a database (nothing is
   // read then) or when the file was refused.
   virtual int32_t ReloadFontDatabase(const OLWString& /*spoolFile*/) { return 0; }
+  // Saves the job's downloaded-font database into a font spool file beside a spooled
+  // page; 1 when saved or when the driver keeps no database (nothing is written then), 0
+  // when the save failed. The database deletes the files it wrote when it is reset.
+  virtual int32_t SaveFontDatabase(const OLWString& /*spoolFile*/) { return 1; }
+  // The directory the page filters spool pages into; empty when there is none, and no
+  // page can be spooled then.
+  virtual OLWString GetSpoolDirectory() const { return OLWString(); }
+  // Whether the printer can print both sides of the media type (by name), and of the
+  // media size (a custom size's code, with the settings that give its size).
+  virtual bool IsDuplexableMedia(const OLCString& /*mediaType*/) const { return true; }
+  virtual bool IsDuplexableSize(int16_t /*mediaCode*/, MPersistentObject* /*settings*/) const { return true; }
+  // The job-time hooks of the printer's extensions, or null when there are none.
+  virtual ExtensionHooks* GetExtensionHooks() const { return nullptr; }
 
   // --- Rendering choices (those of a job that prints vectors in colour by default) ---
   // The routine that turns a colour into a grey level.

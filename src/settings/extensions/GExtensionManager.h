@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "driver/ExtensionRegistrar.h"
+#include "pipeline/services/ExtensionHooks.h"
 #include "platform/WinTypes.h"
 #include "settings/extensions/ExtensionInterface.h"
 #include "settings/extensions/GExtensionContext.h"
@@ -20,7 +21,7 @@ class MPersistentObject;
 //
 // Registration and removal are all or nothing: when a step fails, the default settings
 // and the stored pool and maps are left as they were, and the status says why.
-class GExtensionManager : public ExtensionRegistrar {
+class GExtensionManager : public ExtensionRegistrar, public pipeline::ExtensionHooks {
  public:
   // The flags an extension's job-time module starts with, and keeps when its start fails.
   static constexpr uint32_t kDefaultEventFlags = 0x10;
@@ -53,10 +54,11 @@ class GExtensionManager : public ExtensionRegistrar {
   // operations with `secondFilter` 0, the second the document end and the page operations
   // with 1. The page operations answer the command to pass on in place of the one given:
   // the same, or a new command composite holding it and the extensions' pass-through data.
-  void OnDocumentStart(GCommand* command);
-  void OnDocumentEnd(GCommand* command);
-  [[nodiscard]] GCommand* OnPageStart(GCommand* command, int32_t secondFilter);
-  [[nodiscard]] GCommand* OnPageEnd(GCommand* command, int32_t secondFilter);
+  void OnDocumentStart(GCommand* command) override;
+  void OnDocumentEnd(GCommand* command) override;
+  [[nodiscard]] GCommand* OnPageStart(GCommand* command, int32_t secondFilter) override;
+  [[nodiscard]] GCommand* OnPageEnd(GCommand* command, int32_t secondFilter) override;
+  pipeline::ExtensionHooks* JobHooks() override { return this; }
 
   // Null without a driver.
   GExtensionContext* Context() { return context_.get(); }

@@ -1,0 +1,164 @@
+#include "pipeline/filters/spooling/PageSpool.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "model/attributes/GStringAttribute.h"
+#include "model/core/MCountedRef.h"
+#include "model/graphics/GGraphicBundle.h"
+#include "model/values/TextConversion.h"
+#include "ol/strings/OLCString.h"
+#include "pipeline/GCommandComposite.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
+#include "pipeline/commands/GDocumentStart.h"
+#include "pipeline/commands/GNullCommand.h"
+#include "pipeline/commands/GPageEnd.h"
+#include "pipeline/commands/GPageStart.h"
+#include "pipeline/services/JobDriver.h"
+#include "pipeline/services/PageSpoolLock.h"
+#include "platform/files/Files.h"
+
+namespace pipeline {
+namespace {
+
+GCommandCompositeOnDisk* AsPageFile(const GCommandRef& page) {
+  return static_cast<GCommandCompositeOnDisk*>(page.Get());
+}
+
+// The job driver's handle as lowercase hexadecimal without leading zeros.
+OLCString HandleText(const JobDriver* driver) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%x", driver != nullptr ? driver->Handle() : 0u);
+  return OLCString(text);
+}
+
+// The font file beside a page file: the page file's name with the font extension in
+// place of its own.
+OLWString FontFileBeside(const OLCString& pageFile, const char16_t* fontExtension) {
+  const char* name = pageFile.Data();
+  uint32_t stem = pageFile.Length();
+  for (uint32_t i = stem; i > 0; --i) {
+    if (name[i - 1] == '.') {
+      stem = i - 1;
+      break;
+    }
+    if (name[i - 1] == '\\') break;
+  }
+  OLWString wide;
+  NarrowToWide(OLCString(name, stem), wide);
+  return wide + fontExtension;
+}
+
+// The spool description the page file carries: where its fonts are and whose job it is.
+MPersistentObject* SpoolDescription(const OLWString& fontFile, const JobDriver* driver) {
+  OLCString narrowFontFile;
+  WideToNarrow(fontFile, narrowFontFile);
+  auto* description = new GGraphicBundle();
+  description->Add(new GStringAttribute(narrowFontFile, GCommandCompositeOnDisk::kFontSpoolFileId));
+  description->Add(new GStringAttribute(HandleText(driver), GCommandCompositeOnDisk::kJobDriverHandleId));
+  return description;
+}
+
+}  // namespace
+
+PageSpool::PageSpool(const char16_t* pagePrefix, const char16_t* fontExtension)
+    : pagePrefix_(pagePrefix), fontExtension_(fontExtension) {}
+
+void PageSpool::StartDocument(GDocumentStart* start) {
+  Clear();
+  driver_ = start != nullptr ? start->GetDriver() : nullptr;
+  directory_ = driver_ != nullptr ? driver_->GetSpoolDirectory() : OLWString();
+  RenewDocument();
+  AddToDocument(start);
+}
+
+void PageSpool::Clear() {
+  pages_.clear();
+  document_ = GCommandRef();
+  current_ = GCommandRef();
+}
+
+void PageSpool::EndDocument() {
+  driver_ = nullptr;
+  pages_.clear();
+}
+
+bool PageSpool::BeginPage(GPageStart* start) {
+  PageSpoolLock::Scope spooling;
+  current_ = GCommandRef();
+  if (directory_.IsEmpty()) return false;
+  std::unique_ptr<GCommandCompositeOnDisk> page = GCommandCompositeOnDisk::CreateUnique(directory_, OLWString(pagePrefix_));
+  if (page == nullptr) return false;
+  NarrowToWide(page->Records().Name(), pageFile_);
+  fontFile_ = FontFileBeside(page->Records().Name(), fontExtension_);
+  page->SetState(SpoolDescription(fontFile_, driver_));
+  page->StoreObject(MCountedRef(start));
+  page->StoreObject(MCountedRef(new GNullCommand()));
+  if (page->HadError() != 0) return false;  // its file goes with it
+  current_ = GCommandRef(page.release());
+  return true;
+}
+
+bool PageSpool::Spool(GCommand* command) {
+  if (!current_) return false;
+  AsPageFile(current_)->StoreObject(MCountedRef(command));
+  return AsPageFile(current_)->HadError() == 0;
+}
+
+GCommandRef PageSpool::FinishPage(GPageEnd* end) {
+  PageSpoolLock::Scope spooling;
+  GCommandRef page = std::move(current_);
+  current_ = GCommandRef();
+  if (!page) return page;
+  GCommandCompositeOnDisk* file = AsPageFile(page);
+  file->StoreObject(MCountedRef(end));
+  file->Close();
+  if (file->HadError() != 0) return GCommandRef();
+  return page;
+}
+
+bool PageSpool::SaveFonts() {
+  PageSpoolLock::Scope spooling;
+  return driver_ == nullptr || driver_->SaveFontDatabase(fontFile_) != 0;
+}
+
+void PageSpool::Emit(const GCommandRef& page) {
+  if (document_ && page) document_->Add(page.Get());
+}
+
+GCommandRef PageSpool::Repeat(const GCommandRef& page) {
+  if (!page) return page;
+  if (!page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) {
+    return GCommandRef(static_cast<GCommand*>(page->DeepCopy()));
+  }
+  PageSpoolLock::Scope spooling;
+  OLWString source;
+  NarrowToWide(AsPageFile(page)->Records().Name(), source);
+  std::vector<WCHAR> name(MAX_PATH + 1, 0);
+  if (GetTempFileNameW(directory_.Data(), pagePrefix_, 0, name.data()) == 0) return GCommandRef();
+  const OLWString copyName(name.data());
+  if (!CopyFileW(source.Data(), copyName.Data(), FALSE)) {
+    static_cast<void>(DeleteFileW(copyName.Data()));
+    return GCommandRef();
+  }
+  auto copy = std::make_unique<GCommandCompositeOnDisk>(copyName, 1, page->Id());
+  copy->SetState(page->GetState());
+  copy->Close();
+  if (copy->HadError() != 0) return GCommandRef();  // its file goes with it
+  return GCommandRef(copy.release());
+}
+
+void PageSpool::AddToDocument(GCommand* command) {
+  if (document_ && command != nullptr) document_->Add(command);
+}
+
+void PageSpool::RenewDocument() { document_ = GCommandRef(new GCommandComposite()); }
+
+GCommandRef PageSpool::BlankPage(const MPersistentObject* state) {
+  GCommandRef page(new GCommandComposite());
+  page->Add(new GPageStart(state != nullptr ? state->DeepCopy() : nullptr, 0));
+  page->Add(new GPageEnd());
+  return page;
+}
+
+}  // namespace pipeline

@@ -1,0 +1,125 @@
+#include "pipeline/filters/spooling/SpoolingFilter.h"
+
+#include <memory>
+#include <utility>
+
+#include "model/core/MCountedPtrIterator.h"
+
+#include "pipeline/GCommand.h"
+#include "pipeline/GCommandComposite.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
+#include "pipeline/commands/GDocumentEnd.h"
+#include "pipeline/commands/GDocumentStart.h"
+#include "pipeline/commands/GJobAbort.h"
+#include "pipeline/commands/GErrorCommand.h"
+#include "pipeline/commands/GNoCommand.h"
+#include "pipeline/commands/GNullCommand.h"
+#include "pipeline/commands/GPageEnd.h"
+#include "pipeline/commands/GPageStart.h"
+#include "pipeline/graphics/GGraphic.h"
+
+namespace pipeline {
+
+SpoolingFilter::SpoolingFilter(const int32_t& id, const char16_t* pagePrefix, const char16_t* fontExtension)
+    : GPeripheral(id), spool_(pagePrefix, fontExtension) {}
+
+SpoolingFilter::SpoolingFilter(const SpoolingFilter& other)
+    : GPeripheral(other), spool_(other.spool_.PagePrefix(), other.spool_.FontExtension()) {}
+
+GCommand* SpoolingFilter::PutCommand(GCommand* command) {
+  if (command == nullptr || !IsEnabled()) return command;
+  const uint16_t classId = command->ClassId();
+  if (classId == GNoCommand::kClassId || classId == GErrorCommand::kClassId) return command;
+  if (classId != GCommandComposite::kClassId || !UnpacksDocuments()) return GPeripheral::PutCommand(command);
+  std::unique_ptr<MCountedPtrIterator> children(command->NewIterator());
+  auto* first = children->Advance() ? dynamic_cast<GCommand*>(children->Current()) : nullptr;
+  if (first == nullptr || first->ClassId() != GDocumentStart::kClassId) return GPeripheral::PutCommand(command);
+  children.reset();
+  GCommandRef held(command);
+  return UnpackDocument(held).ReleaseWithoutDelete();
+}
+
+bool SpoolingFilter::LinkUnpackedPage(const GCommandRef& page) {
+  spool_.Link(page);
+  return true;
+}
+
+// The pages of the document are linked whole; a page split over several children is
+// gathered first. The document end (or flush, or abort) brings this filter's document.
+GCommandRef SpoolingFilter::UnpackDocument(const GCommandRef& document) {
+  GCommandRef pending;
+  std::unique_ptr<MCountedPtrIterator> children(document->NewIterator());
+  while (IsEnabled() && children->Advance()) {
+    GCommandRef child(dynamic_cast<GCommand*>(children->Current()));
+    if (!child) continue;
+    const uint16_t classId = child->ClassId();
+    if (classId == GDocumentStart::kClassId) {
+      static_cast<void>(ExecuteCommand(child));
+      if (!IsEnabled()) return document;
+    } else if (classId == GDocumentEnd::kClassId || classId == GJobAbort::kClassId ||
+               classId == kFlushCommandClassId) {
+      return ExecuteCommand(child);
+    } else if (child->AsComposite() != nullptr) {
+      const PageCommands commands(child);
+      const bool starts = commands.Start() != nullptr;
+      const bool ends = commands.End() != nullptr;
+      if (starts && ends) {
+        if (!LinkUnpackedPage(child)) return document;
+      } else if (starts) {
+        pending = GCommandRef(new GCommandComposite());
+        pending->Add(child.Get());
+      } else if (pending) {
+        pending->Add(child.Get());
+        if (ends && !LinkUnpackedPage(std::exchange(pending, GCommandRef()))) return document;
+      }
+    }
+  }
+  return document;
+}
+
+bool SpoolingFilter::IsSpooledCommand(const GCommand& command) const {
+  return command.IsDerivedFrom(GGraphic::kClassId) || command.ClassId() == GNullCommand::kClassId;
+}
+
+GCommandRef SpoolingFilter::ExecuteCommand(const GCommandRef& command) {
+  GCommand* executed = command.Get();
+  if (executed == nullptr) return command;
+  const uint16_t classId = executed->ClassId();
+  if (IsSpooledCommand(*executed) && spool_.IsSpoolingPage()) {
+    if (!spool_.Spool(executed)) {
+      ResetSpool();
+      return GCommandRef(new GErrorCommand(kSpoolFailed, executed, 0));
+    }
+  } else if (!(classId == GDocumentEnd::kClassId && PassesDocumentEnd())) {
+    GCommandRef result = GPeripheral::ExecuteCommand(command);
+    if (result.Get() != executed) return result;
+  }
+  if (!IsEnabled()) return command;
+  if (classId == GDocumentEnd::kClassId || classId == kFlushCommandClassId) {
+    GCommandRef document = spool_.TakeDocument();
+    return document ? document : command;
+  }
+  return GCommandRef(new GNoCommand());
+}
+
+void SpoolingFilter::ResetSpool() {
+  spool_.Clear();
+  Disable();
+  ResetOwnState();
+}
+
+uint16_t SpoolingFilter::BeginSpooledPage(GPageStart* start) {
+  if (spool_.BeginPage(start)) return 0;
+  ResetSpool();
+  return kSpoolFailed;
+}
+
+GCommandRef SpoolingFilter::FinishSpooledPage(GPageEnd* end) {
+  GCommandRef page = spool_.FinishPage(end);
+  if (!page) ResetSpool();
+  return page;
+}
+
+uint16_t SpoolingFilter::SaveFonts() { return spool_.SaveFonts() ? 0 : kSpoolFailed; }
+
+}  // namespace pipeline

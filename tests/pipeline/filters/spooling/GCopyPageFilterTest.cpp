@@ -1,0 +1,169 @@
+#include "pipeline/filters/spooling/GCopyPageFilter.h"
+#include "pipeline/filters/spooling/GReverseFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/GConfiguration.h"
+#include "model/core/MAssociationList.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "model/core/MCountedRef.h"
+#include "model/core/MNullIterator.h"
+#include "model/core/MPersistentAssociation.h"
+#include "model/values/GSelectionString.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
+#include "pipeline/commands/GDocumentEnd.h"
+#include "pipeline/commands/GDocumentStart.h"
+#include "pipeline/commands/GPageEnd.h"
+#include "pipeline/commands/GPageStart.h"
+#include "pipeline/filters/spooling/SpoolingFixture.h"
+#include "pipeline/filters/spooling/StateValues.h"
+#include "pipeline/graphics/GRectangleGraphic.h"
+
+namespace pipeline::test {
+namespace {
+
+constexpr int16_t kLowMedia = 7;
+
+class CopyPageFilterTest : public SpoolingTest {
+ protected:
+  void SetUp() override {
+    SpoolingTest::SetUp();
+    auto* map = new MAssociationList();
+    map->SetId(attr::kTray1TempClassMap);
+    map->Add(new MPersistentAssociation(new GValueAttribute(kLowMedia, 0), new GSelectionString("LOW", 0, 0), 0));
+    map->Add(new MPersistentAssociation(new GValueAttribute(8, 0), new GSelectionString("HIGH", 0, 0), 0));
+    configuration_.Add(map);
+    driver.configuration = &configuration_;
+  }
+  void TearDown() override {
+    driver.configuration = nullptr;
+    SpoolingTest::TearDown();
+  }
+  static GState* CopiesState(int16_t copies, int16_t jobCopies, int16_t media = kLowMedia) {
+    return DocumentState({{attr::kTray1MediaCode, media}, {attr::kCopies, copies}, {attr::kJobCopies, jobCopies}});
+  }
+  GConfiguration configuration_;
+};
+
+TEST_F(CopyPageFilterTest, WhenThePrinterIsLeftTheCopies) {
+  struct Case {
+    GState* state;
+    const char* order;
+  };
+  const Case cases[] = {
+      {CopiesState(3, 1), "S 1 1 1 2 2 2 E"},
+      {CopiesState(3, 3), "(no document)"},      // the printer makes them
+      {CopiesState(3, 1, 8), "(no document)"},   // not a low-temperature medium
+      {CopiesState(3, 1, 9), "(no document)"},   // no class for the medium
+      {CopiesState(1, 2), "(no document)"},      // one copy wanted
+      {DocumentState({{attr::kTray1MediaCode, kLowMedia}, {attr::kCopies, 3}}), "(no document)"},
+  };
+  for (const Case& c : cases) {
+    GCopyPageFilter filter;
+    EXPECT_EQ(Order(RunJob(filter, c.state, NumberedPages(2))), c.order);
+  }
+}
+
+TEST_F(CopyPageFilterTest, ThePrinterIsToldToMakeOneCopy) {
+  GCopyPageFilter filter;
+  GState* state = CopiesState(3, 1);
+  state->Add(new GValueAttribute(3, attr::kPageCopies));
+  const MCountedRef held(state);
+  GCommandRef document = RunJob(filter, state, NumberedPages(1));
+  EXPECT_EQ(ValueOf(state, attr::kCopies), 1);
+  EXPECT_EQ(ValueOf(state, attr::kPageCopies), 1);
+}
+
+TEST_F(CopyPageFilterTest, APagesOwnCopyCountAppliesToItAndTheLaterPages) {
+  GCopyPageFilter filter;
+  std::vector<GState*> pages = {PageState(1), PageState(2, {{attr::kPageCopies, 5}}), PageState(3)};
+  EXPECT_EQ(Order(RunJob(filter, CopiesState(2, 1), pages)), "S 1 1 2 2 2 2 2 3 3 3 3 3 E");
+}
+
+// A flush emits the entries so far; the document end emits exactly the rest, also when
+// the halves differ in size.
+TEST_F(CopyPageFilterTest, AFlushAndTheEndEmitEachEntryOnce) {
+  GCopyPageFilter filter;
+  EXPECT_EQ(Order(RunJob(filter, CopiesState(2, 1), NumberedPages(2), new FlushCommand())), "S 1 1 2 2 F");
+  GCommandRef start = Put(filter, new GPageStart(PageState(3), 0));
+  GCommandRef graphic = Put(filter, new GRectangleGraphic(GRect{1, 2, 3, 4}, nullptr, 0));
+  GCommandRef end = Put(filter, new GPageEnd());
+  EXPECT_EQ(Order(Put(filter, new GDocumentEnd())), "3 3 E");
+}
+
+// Halves every rectangle it draws and hands it back changed, as a scaling filter does.
+class HalvingPeripheral : public RecordingPeripheral {
+ public:
+  GCommandRef ExecuteCommand(const GCommandRef& command) override {
+    auto* rectangle = dynamic_cast<GRectangleGraphic*>(command.Get());
+    if (rectangle == nullptr) return RecordingPeripheral::ExecuteCommand(command);
+    const GRect box = rectangle->BoundingBox();
+    GCommandRef result(new GRectangleGraphic(
+        GRect{static_cast<int16_t>(box.left / 2), static_cast<int16_t>(box.top / 2),
+              static_cast<int16_t>(box.right / 2), static_cast<int16_t>(box.bottom / 2)},
+        nullptr, rectangle->Id()));
+    result->SetChanged(1);
+    return result;
+  }
+};
+
+std::vector<int16_t> RectangleRights(GCommand* page) {
+  std::vector<int16_t> rights;
+  std::unique_ptr<MCountedPtrIterator> children(page->NewIterator());
+  auto* stored = dynamic_cast<MNullIterator*>(children.get());
+  while (stored != nullptr && stored->Advance()) {
+    MCountedRef child;
+    if (auto* rectangle = dynamic_cast<GRectangleGraphic*>(stored->CurrentCounted(child).Get())) {
+      rights.push_back(rectangle->BoundingBox().right);
+    }
+  }
+  return rights;
+}
+
+// Every copy replays the recorded page: a later filter that changes pages changes each
+// copy once, and the copies stay alike.
+TEST_F(CopyPageFilterTest, ALaterFilterChangesEveryCopyAlike) {
+  GCopyPageFilter filter;
+  GCommandRef start = Put(filter, new GDocumentStart(u"doc", "job", u"out", &driver, CopiesState(2, 1), 0));
+  GCommandRef page = Put(filter, new GPageStart(PageState(1), 0));
+  GCommandRef graphic = Put(filter, new GRectangleGraphic(GRect{10, 20, 40, 80}, nullptr, 0));
+  GCommandRef end = Put(filter, new GPageEnd());
+  GCommandRef document = Put(filter, new GDocumentEnd());
+  ASSERT_EQ(Order(document), "S 1 1 E");
+  HalvingPeripheral scaling;
+  GCommandRef scaled(scaling.PutCommand(document.Get()));
+  std::vector<GCommand*> copies;
+  std::unique_ptr<MCountedPtrIterator> children(document->NewIterator());
+  while (children->Advance()) {
+    auto* child = dynamic_cast<GCommand*>(children->Current());
+    if (child != nullptr && child->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) copies.push_back(child);
+  }
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(RectangleRights(copies[0]), std::vector<int16_t>{20});
+  EXPECT_EQ(RectangleRights(copies[1]), std::vector<int16_t>{20});
+}
+
+}  // namespace
+}  // namespace pipeline::test
+
+namespace pipeline::test {
+namespace {
+
+TEST_F(CopyPageFilterTest, CopiesFollowedByReverseOrderReverseEveryCopy) {
+  GCopyPageFilter copies;
+  const GCommandRef document = RunJob(copies, CopiesState(2, 1), NumberedPages(2));
+  ASSERT_EQ(Order(document), "S 1 1 2 2 E");
+  // The document start still asks for the pages back to front.
+  GCommand* start = dynamic_cast<GCommand*>(document->FindByClassId(GDocumentStart::kClassId));
+  ASSERT_NE(start, nullptr);
+  SetValue(start->GetState(), attr::kPageOrder, 1);
+  GReverseFilter reverse;
+  EXPECT_EQ(Order(GCommandRef(reverse.PutCommand(document.Get()))), "S 2 2 1 1 E");
+}
+
+}  // namespace
+}  // namespace pipeline::test
