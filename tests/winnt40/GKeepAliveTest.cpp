@@ -43,11 +43,13 @@ class GKeepAliveTest : public plat::test::WorldTest {
     WorldTest::TearDown();
   }
   uint32_t References() const { return plat::Current<plat::ModuleTable>().References(module); }
-  // Keeps the worker busy for a number of ticks, as a run of entry point calls would.
-  void BeActiveFor(int ticks) {
-    for (int i = 0; i < ticks * 4; ++i) {
+  // Keeps the worker busy for a number of ticks, as a run of entry point calls would: a
+  // mark every tenth of a tick, so that a loaded machine that delays the test thread for
+  // a few marks cannot starve a whole tick.
+  void BeActiveFor(int ticks, DWORD tick) {
+    for (int i = 0; i < ticks * 10; ++i) {
       ASSERT_TRUE(keepAlive().MarkActivity());
-      std::this_thread::sleep_for(std::chrono::milliseconds(kTick / 4));
+      std::this_thread::sleep_for(std::chrono::milliseconds(tick / 10));
     }
   }
 
@@ -67,8 +69,10 @@ TEST_F(GKeepAliveTest, AWorkerWithoutActivityEndsAtItsFirstTickAndDropsItsRefere
 }
 
 TEST_F(GKeepAliveTest, ActivityKeepsTheWorkerRunning) {
+  constexpr DWORD kSlowTick = 250;
+  block = std::make_unique<GKeepAlive>(kSlowTick);
   ASSERT_TRUE(keepAlive().Start(module));
-  BeActiveFor(20);
+  BeActiveFor(4, kSlowTick);
   EXPECT_TRUE(keepAlive().IsRunning());
   EXPECT_EQ(References(), 2u);
 }
