@@ -127,8 +127,13 @@ TEST_F(BookletFilterTest, TheEmittedDocumentIsDuplexAndCarriesNoNupSettings) {
   GState* state = DocumentState({{attr::kBookletPrintingChoice, 1}});
   const MCountedRef held(state);
   const GCommandRef document = RunJob(filter, state, NumberedPages(4));
-  EXPECT_EQ(ValueOf(state, attr::kDuplex), 2);
-  EXPECT_EQ(state->FindById(attr::kNUpSettings), nullptr);
+  // The n-up step edits a copy of a state that others hold: the emitted start is checked.
+  auto* start = static_cast<GCommand*>(document->FindByClassId(GDocumentStart::kClassId));
+  ASSERT_NE(start, nullptr);
+  MPersistentObject* emitted = start->GetState();
+  ASSERT_NE(emitted, nullptr);
+  EXPECT_EQ(ValueOf(emitted, attr::kDuplex), 2);
+  EXPECT_EQ(emitted->FindById(attr::kNUpSettings), nullptr);
 }
 
 // The tray (InputBin) of each page start in the emitted document, in order.
