@@ -27,7 +27,7 @@
 #include "settings/devmode/GNTDevModeHandler.h"
 #include "platform/system/World.h"
 #include "support/BuildPaths.h"
-#include "winnt40/GDefaultWatermarks.h"
+#include "driver/GDefaultWatermarks.h"
 #include "winnt40/GNTOSFactory.h"
 
 namespace winnt40test {
