@@ -245,6 +245,8 @@ std::u16string GJobNameWrapper::EditText(int id, size_t limit) const {
 }
 
 void GJobNameWrapper::SetEditText(int id, const std::u16string& text, bool keepSelection) {
+  // An unchanged text is not set again: setting it would notify the page once more.
+  if (EditText(id, text.size() + 1) == text) return;
   HWND edit = GetDlgItem(DialogWindow(), id);
   DWORD start = 0;
   DWORD end = 0;
@@ -364,13 +366,14 @@ void GJobNameWrapper::OnNameLeft(Name name) {
   ShowValue(1);
 }
 
-void GJobNameWrapper::OnNameTyped(Name name) {
+bool GJobNameWrapper::OnNameTyped(Name name) {
   const int id = Id(name == Name::kUser ? kUserNameEdit : kJobNameEdit);
   std::u16string text = EditText(id, kTypingLimit);
   const bool changed = UsesTable() ? FilterTableName(text, Step::kTyping, name) : FilterPlainName(text, false, name);
-  if (!changed) return;
+  if (!changed) return false;
   SetEditText(id, text, true);
   if (name == Name::kUser) StoreName(name, text);
+  return name == Name::kUser;
 }
 
 void GJobNameWrapper::OnPinLeft() {
@@ -399,8 +402,7 @@ int GJobNameWrapper::OnCommandMessage(int id, WORD code) {
       return 1;
     }
     if (code == EN_CHANGE) {
-      OnNameTyped(name);
-      return name == Name::kUser ? 1 : 0;
+      return OnNameTyped(name) ? 1 : 0;
     }
     if (code != EN_SETFOCUS) return 0;
     if (name == Name::kUser) {

@@ -48,7 +48,8 @@ class GJobNameWrapper : public GControlWrapper {
   void StoreName(Name name, const std::u16string& text);
   std::u16string StoredName(Name name) const;
   void OnNameLeft(Name name);
-  void OnNameTyped(Name name);
+  // Whether a filtered user name was stored.
+  bool OnNameTyped(Name name);
   void OnPinLeft();
   void OnPinTyped();
   int OnCommandMessage(int id, WORD code);
