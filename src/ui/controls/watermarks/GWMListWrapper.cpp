@@ -96,11 +96,17 @@ OLCString GWMListWrapper::MessageText() const {
   return text;
 }
 
+void GWMListWrapper::SetMessageText(const OLCString& text) {
+  // An unchanged text is not set again: setting it would notify the dialog once more.
+  if (MessageText() == text) return;
+  (void)SetDlgItemTextW(DialogWindow(), kMessage, Wide(text).Data());
+}
+
 void GWMListWrapper::ShowValue(int force) {
   if (force != 0) Fill();
   if (force != 0 || Editor().SelectionChanged()) {
     SelectCurrent();
-    (void)SetDlgItemTextW(DialogWindow(), kMessage, Wide(Editor().GetCurrentText()).Data());
+    SetMessageText(Editor().GetCurrentText());
   }
   Editor().SetDetailsItem(0);
   const int16_t edit = Editor().EditState();
@@ -172,11 +178,11 @@ void GWMListWrapper::OnListChange() {
   ChooseSelected();
 }
 
-void GWMListWrapper::ApplyTyped(const OLCString& text) {
-  if (text == Editor().GetCurrentText()) return;
+bool GWMListWrapper::ApplyTyped(const OLCString& text) {
+  if (text == Editor().GetCurrentText()) return false;
   if (TrimmedRight(text) == TrimmedRight(watermark::ResourceText(kNoneText))) {
     reservedName_ = true;
-    return;
+    return false;
   }
   reservedName_ = false;
   Editor().SetText(text);
@@ -190,18 +196,17 @@ void GWMListWrapper::ApplyTyped(const OLCString& text) {
   }
   Fill();
   SelectCurrent();
+  return true;
 }
 
-void GWMListWrapper::OnMessageChange() {
+bool GWMListWrapper::OnMessageChange() {
   const OLCString text = MessageText();
-  if (text == Editor().GetCurrentText()) {
-    if (Editor().EditState() == GWatermarkEditorState::kNewCreated) {
-      (void)SendDlgItemMessageW(DialogWindow(), kMessage, EM_SETSEL, 0, -1);
-      (void)SetFocus(GetDlgItem(DialogWindow(), kMessage));
-    }
-    return;
+  if (text != Editor().GetCurrentText()) return ApplyTyped(text);
+  if (Editor().EditState() == GWatermarkEditorState::kNewCreated) {
+    (void)SendDlgItemMessageW(DialogWindow(), kMessage, EM_SETSEL, 0, -1);
+    (void)SetFocus(GetDlgItem(DialogWindow(), kMessage));
   }
-  ApplyTyped(text);
+  return false;
 }
 
 void GWMListWrapper::OnMessageLeft() {
@@ -209,11 +214,11 @@ void GWMListWrapper::OnMessageLeft() {
     (void)Box(DialogWindow(), kNameRefused, MB_OK | MB_ICONEXCLAMATION);
     reservedName_ = false;
   } else {
-    ApplyTyped(MessageText());
+    (void)ApplyTyped(MessageText());
   }
   const int16_t edit = Editor().EditState();
   if (edit == GWatermarkEditorState::kNewTyped || edit == GWatermarkEditorState::kExistingChanged) {
-    (void)SetDlgItemTextW(DialogWindow(), kMessage, Wide(Editor().GetCurrentText()).Data());
+    SetMessageText(Editor().GetCurrentText());
   }
 }
 
@@ -236,7 +241,7 @@ int GWMListWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   } else if (id == kList && code == LBN_SELCHANGE) {
     OnListChange();
   } else if (id == kMessage && code == EN_CHANGE) {
-    OnMessageChange();
+    return OnMessageChange() ? 1 : 0;
   } else if (id == kMessage && code == EN_KILLFOCUS) {
     OnMessageLeft();
   } else {

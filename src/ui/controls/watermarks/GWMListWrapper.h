@@ -30,13 +30,15 @@ class GWMListWrapper : public GControlWrapper {
   void SelectCurrent();
   OLCString MessageText() const;
   // A typed text becomes the record's text and name; the reserved " (none)" is refused.
-  void ApplyTyped(const OLCString& text);
+  // Whether it was applied.
+  bool ApplyTyped(const OLCString& text);
+  void SetMessageText(const OLCString& text);
   void MoveSelection(UINT key);
   void ChooseSelected();
   void OnDelete();
   void OnNew();
   void OnListChange();
-  void OnMessageChange();
+  bool OnMessageChange();
   void OnMessageLeft();
   void Enable(int id, bool enable);
 

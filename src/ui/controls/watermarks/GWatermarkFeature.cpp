@@ -5,6 +5,7 @@
 
 #include "driver/GDefaultWatermarks.h"
 #include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
 #include "platform/modules/Modules.h"
 #include "ui/context/GUIContext.h"
 #include "ui/controls/watermarks/WatermarkRecords.h"
@@ -64,8 +65,18 @@ int16_t GWatermarkFeature::DetailsState() const {
 
 MPersistentObject* GWatermarkFeature::Pool() const { return Context()->FindWatermarkPool(); }
 
+// Settings that were never given a pool get an empty one in their driver data, where
+// the driver keeps the printer's.
+MPersistentObject* GWatermarkFeature::MakePool() {
+  if (MPersistentObject* pool = Pool()) return pool;
+  MPersistentObject* settings = Context()->Settings();
+  MPersistentObject* driverData = settings->FindById(attr::kDriverData);
+  (driverData != nullptr ? driverData : settings)->Add(new GAttributeComposite(attr::kWatermarkPool));
+  return Pool();
+}
+
 void GWatermarkFeature::EnsureDefaults() {
-  MPersistentObject* pool = Pool();
+  MPersistentObject* pool = MakePool();
   if (pool == nullptr || pool->Count() != 0) return;
   HMODULE resources = GetResourceModule();
   char16_t path[260] = {};

@@ -84,6 +84,7 @@ class GWatermarkFeature : public GFeature {
   const MPersistentObject* Current() const { return state_->current.get(); }
 
  private:
+  MPersistentObject* MakePool();
   void RecordFieldChange(MPersistentObject* field);
   void SetField(int32_t id, int16_t value);
   void NoteEdited();
