@@ -1,7 +1,6 @@
 #include "ui/controls/watermarks/GWatermarkFeature.h"
 
 #include <algorithm>
-#include <string>
 
 #include "driver/GDefaultWatermarks.h"
 #include "model/attributes/AttributeIds.h"
@@ -165,19 +164,13 @@ void GWatermarkFeature::SetName() {
   MPersistentObject* record = state_->current.get();
   if (record == nullptr) return;
   const OLCString text = GetCurrentText();
-  OLCString name = text;
   const OLCString selected = GetSelectedName();
-  const bool keepsSelected = state_->editState == GWatermarkEditorState::kExistingChanged &&
-                             watermark::Text(watermark::Find(Pool(), selected), attr::kWatermarkText) == text &&
-                             watermark::Find(Pool(), selected) != nullptr;
-  if (keepsSelected) {
-    name = selected;
-  } else if (text.Length() != 0) {
-    const OLCString suffix = watermark::ResourceText(kNameSuffix);
-    for (int n = 2; watermark::Find(Pool(), name) != nullptr; ++n) {
-      name = text + suffix + OLCString(std::to_string(n).c_str());
-    }
-  }
+  const MPersistentObject* original = watermark::Find(Pool(), selected);
+  // A changed record whose text is its original's again keeps its original's name.
+  const bool keepsSelected = state_->editState == GWatermarkEditorState::kExistingChanged && original != nullptr &&
+                             watermark::Text(original, attr::kWatermarkText) == text;
+  const OLCString name =
+      keepsSelected ? selected : watermark::UniqueName(text, Pool(), watermark::ResourceText(kNameSuffix));
   RecordFieldChange(watermark::TextField(record, attr::kWatermarkName));
   watermark::SetText(record, attr::kWatermarkName, name);
 }

@@ -1,6 +1,7 @@
 #include "ui/controls/watermarks/WatermarkRecords.h"
 
 #include <memory>
+#include <string>
 
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
@@ -84,6 +85,13 @@ std::vector<MPersistentObject*> Records(MPersistentObject* pool) {
     if (walk->Current() != nullptr && walk->Current()->Id() == attr::kWatermarkRecord) records.push_back(walk->Current());
   }
   return records;
+}
+
+OLCString UniqueName(const OLCString& text, MPersistentObject* pool, const OLCString& suffix) {
+  OLCString name = text;
+  if (text.Length() == 0) return name;
+  for (int n = 2; Find(pool, name) != nullptr; ++n) name = text + suffix + OLCString(std::to_string(n).c_str());
+  return name;
 }
 
 MPersistentObject* Find(MPersistentObject* pool, const OLCString& name) {

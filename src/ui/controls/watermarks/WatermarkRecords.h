@@ -27,6 +27,10 @@ void SetValue(MPersistentObject* record, int32_t id, int16_t value);
 // The first record of the pool with this name (exact), or null.
 [[nodiscard]] MPersistentObject* Find(MPersistentObject* pool, const OLCString& name);
 
+// The name a record of this text takes in the pool: the text itself, or while a record
+// of that name exists the text, the suffix and 2, 3, ... (the empty text: the empty name).
+[[nodiscard]] OLCString UniqueName(const OLCString& text, MPersistentObject* pool, const OLCString& suffix);
+
 // The text of a resource string, narrowed.
 [[nodiscard]] OLCString ResourceText(uint16_t stringId);
 // True for the empty name and the text of " (none)".
