@@ -13,7 +13,6 @@
 
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
-#include "platform/gdi/GdiControl.h"
 #include "platform/spooler/DriverUiRecords.h"
 #include "platform/system/World.h"
 #include "platform/windows/CommonPropertySheet.h"
