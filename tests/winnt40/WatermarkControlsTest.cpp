@@ -182,6 +182,34 @@ TEST_F(WatermarkControlsTest, TypedTextsAreNamedUniquelyAndTheReservedNoneIsRefu
   });
 }
 
+// Records deleted in Watermark Details stay deleted when it is cancelled; Cancel chooses
+// again what was chosen before, if it is still there.
+TEST_F(WatermarkControlsTest, DeleteAsksFirstAndCancelRestoresOnlyTheChoice) {
+  PlayEffects([&](HWND page, OpenSheet& sheet) {
+    Dialogs().QueueById(kDetails, [&](HWND dialog) { EXPECT_TRUE(plat::ui::Click(dialog, IDCANCEL)); });
+    ASSERT_TRUE(plat::ui::Click(page, kEdit));  // makes the defaults
+    ASSERT_TRUE(plat::ui::Select(page, kChoice, u"SAMPLE"));
+    Dialogs().QueueById(kDetails, [&](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Select(dialog, kList, u"Draft"));
+      Boxes().Expect(IDCANCEL);
+      EXPECT_TRUE(plat::ui::Click(dialog, 5004));
+      EXPECT_EQ(plat::ui::Items(dialog, kList).size(), 4u) << "kept when the question is cancelled";
+      Boxes().Expect(IDOK);
+      EXPECT_TRUE(plat::ui::Click(dialog, 5004));
+      EXPECT_EQ(plat::ui::Items(dialog, kList), (std::vector<std::u16string>{u" (none)", u"Confidential", u"SAMPLE"}));
+      EXPECT_TRUE(plat::ui::Click(dialog, IDCANCEL));
+    });
+    ASSERT_TRUE(plat::ui::Click(page, kEdit));
+    EXPECT_EQ(Named(PoolOf(sheet.Context().Settings()), "Draft"), nullptr);
+    EXPECT_EQ(sheet.Text(attr::kSelectedWatermarkName), "SAMPLE");
+    EXPECT_EQ(sheet.Value(attr::kWatermarks), 3);
+    EXPECT_EQ(plat::ui::Items(page, kChoice), (std::vector<std::u16string>{u" (none)", u"Confidential", u"SAMPLE"}));
+    ASSERT_GE(Boxes().Shown().size(), 2u);
+    EXPECT_EQ(Boxes().Shown().back().text, u"Are you sure you want to delete the selected item?");
+    EXPECT_EQ(Boxes().Shown().back().caption, u"Warning");
+  });
+}
+
 TEST_F(WatermarkControlsTest, AFullPoolDisablesNewAndItsTipSaysWhy) {
   PlayEffects(
       [&](HWND page, OpenSheet& sheet) {
