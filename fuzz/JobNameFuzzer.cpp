@@ -81,7 +81,9 @@ void CheckTypedText(const std::u16string& typed) {
   }
   const std::u16string cut = jobstorage::FirstCharacters(typed, jobstorage::kNameCharacters);
   if (cut.size() > jobstorage::kNameCharacters || !typed.starts_with(cut)) fuzz::Report("a cut name is no prefix");
-  if (cut.size() < typed.size() && !cut.empty() && IsHigh(cut.back())) fuzz::Report("a cut splits a pair");
+  if (cut.size() < typed.size() && !cut.empty() && IsHigh(cut.back()) && IsLow(typed[cut.size()])) {
+    fuzz::Report("a cut splits a pair");
+  }
   for (char16_t c : driver::PlainJobPrefix(typed)) {
     if (!driver::IsPlainJobChar(c)) fuzz::Report("a plain name keeps a character outside printable ASCII");
   }

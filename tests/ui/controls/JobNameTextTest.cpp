@@ -33,6 +33,9 @@ TEST(JobNameText, NamesAreCutToSixteenCharactersNeverInsideASurrogatePair) {
   const std::u16string pairAtTheCut = u"ABCDEFGHIJKLMNO\xD83D\xDE00";
   EXPECT_EQ(jobstorage::FirstCharacters(pairAtTheCut, 16), u"ABCDEFGHIJKLMNO");
   EXPECT_EQ(jobstorage::FirstCharacters(u"short", 16), u"short");
+  // A lone high surrogate before the cut is no pair: the cut stays where it is.
+  const std::u16string loneHigh = u"ABCDEFGHIJKLMNO\xD83D" u"X";
+  EXPECT_EQ(jobstorage::FirstCharacters(loneHigh, 16), loneHigh.substr(0, 16));
 }
 
 TEST(JobNameText, StoredNamesDecodeAsStrictUtf8UpToTheFirstProblem) {

@@ -38,6 +38,7 @@ bool IsLegalSequence(const uint8_t* bytes, size_t length) {
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
 
@@ -55,7 +56,7 @@ bool FilterPin(std::u16string& text, bool pad) {
 std::u16string FirstCharacters(std::u16string_view text, size_t count) {
   if (text.size() <= count) return std::u16string(text);
   size_t cut = count;
-  if (cut > 0 && IsHighSurrogate(text[cut - 1])) --cut;
+  if (cut > 0 && IsHighSurrogate(text[cut - 1]) && IsLowSurrogate(text[cut])) --cut;
   return std::u16string(text.substr(0, cut));
 }
 
