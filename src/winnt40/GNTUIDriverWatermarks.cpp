@@ -4,7 +4,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "platform/modules/Modules.h"
-#include "winnt40/GDefaultWatermarks.h"
+#include "driver/GDefaultWatermarks.h"
 #include "winnt40/GNTUIDriver.h"
 
 namespace {

@@ -121,7 +121,10 @@ TEST_F(MediaTypesTest, TransparenciesAndGlossPaperCarryTheirSettingsAlong) {
         settings.Add(new GTintoraAttribute(attr::kTintoraSettings));
       },
       [&](OpenSheet& sheet, HWND page) {
-        sheet.Context().DeviceView().Composite()->Add(new GTintoraAttribute(attr::kJobItem227, transparency));
+        // The device's transparency colour settings become these (the model carries some).
+        MPersistentObject* device = sheet.Context().DeviceView().Composite();
+        const GTintoraAttribute defaults(attr::kJobItem227, transparency);
+        if (device->ReplaceById(attr::kJobItem227, &defaults) == 0) device->Add(new GTintoraAttribute(defaults));
         EXPECT_TRUE(plat::ui::Select(page, kTypes, u"Transparency"));
         EXPECT_EQ(sheet.Text(attr::kMediaType), "Transparency");
         EXPECT_EQ(sheet.Text(attr::kMediaTypeRest), "Plain");

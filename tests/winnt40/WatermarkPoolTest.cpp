@@ -27,7 +27,7 @@
 #include "settings/devmode/GNTDevModeHandler.h"
 #include "platform/system/World.h"
 #include "support/BuildPaths.h"
-#include "winnt40/GDefaultWatermarks.h"
+#include "driver/GDefaultWatermarks.h"
 #include "winnt40/GNTOSFactory.h"
 
 namespace winnt40test {
@@ -247,10 +247,11 @@ TEST_F(WatermarkPoolTest, TheDocumentsWatermarkComesFromThePrintersSettingsAndIs
   PlaceModule("KZUIRES.DLL");
   MPersistentObject* settings = driver_->GetDefaultSettings();
   ASSERT_EQ(driver_->CreateDefaultWatermarks(), 1);
-  // The model's settings carry no document options yet: the test gives them some.
+  // The document options choose the watermark in place of the model's choice.
   if (settings->FindById(attr::kDocumentOptions) == nullptr) settings->Add(new GAttributeComposite(attr::kDocumentOptions));
   MPersistentObject* options = settings->FindById(attr::kDocumentOptions);
   ASSERT_NE(options, nullptr);
+  delete options->RemoveById(attr::kSelectedWatermark);
   auto* selected = new GAttributeComposite(attr::kSelectedWatermark);
   selected->Add(new GValueAttribute(1, attr::kWMFirstPageOnly));
   selected->Add(new GValueAttribute(0, attr::kSelectedWatermarkFlag));

@@ -8,6 +8,7 @@
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GEnumAttribute.h"
 #include "model/attributes/GRangeAttribute.h"
+#include "model/colour/GTintoraAttribute.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValue32Attribute.h"
@@ -173,6 +174,11 @@ std::unique_ptr<MPersistentObject> BuildAssociation(const std::string&, NodeRead
 std::unique_ptr<MPersistentObject> BuildValue(const std::string&, NodeReader& reader, ModelBuilder&) {
   const int32_t id = reader.AttributeId();
   return std::make_unique<GValueAttribute>(reader.Integer<int16_t>("value", 0, true), id);
+}
+
+// Colour-control settings at the defaults the class gives their id.
+std::unique_ptr<MPersistentObject> BuildTintora(const std::string&, NodeReader& reader, ModelBuilder&) {
+  return std::make_unique<GTintoraAttribute>(reader.AttributeId());
 }
 
 std::unique_ptr<MPersistentObject> BuildValue32(const std::string&, NodeReader& reader, ModelBuilder&) {
@@ -399,6 +405,7 @@ const std::map<std::string, ClassBuilders::Builder>& Table() {
       {"GValueAttribute", &BuildValue},
       {"GValue32Attribute", &BuildValue32},
       {"GRangeAttribute", &BuildRange},
+      {"GTintoraAttribute", &BuildTintora},
       {"GStringAttribute", &BuildString},
       {"GCapabilities", &BuildCapabilities},
       {"GResourceMapping", &BuildMapping},

@@ -17,6 +17,7 @@ class NodeReader;
 //   GValueAttribute / GValue32Attribute                  value (16-bit signed / 32-bit unsigned)
 //   GRangeAttribute                                      min, max, step, value
 //   GStringAttribute                                     value
+//   GTintoraAttribute                                    (none: the defaults of its id)
 //   GCapabilities                                        bits (count), set (bit numbers)
 //   GResourceMapping                                     resource, os, pdl
 //   GMedia                                               name, code, size, origin, extent,

@@ -14,8 +14,11 @@
 #include "ui/controls/GConfigurationCopy.h"
 #include "ui/controls/GDeviceConfigUpdater.h"
 #include "ui/controls/basics/GBasicsPage.h"
+#include "ui/controls/color/ColorControls.h"
 #include "ui/controls/effects/GEffectsPage.h"
 #include "ui/controls/finishing/GFinishingPage.h"
+#include "ui/controls/jobstorage/JobStorageControls.h"
+#include "ui/controls/watermarks/WatermarkControls.h"
 #include "ui/controls/rules/GRuleBuilder.h"
 #include "ui/controls/tips/GPageTips.h"
 #include "ui/dialogs/GPropertyPage.h"
@@ -41,14 +44,28 @@ struct PageSpec {
   PageGroups groups = nullptr;
 };
 
+// The Effects page's own groups, then its watermark groups.
+void AddEffectsGroups(GPropertyPage& page, GUIContext& context, const GUIData& data) {
+  GEffectsPage::AddGroups(page, context, data);
+  WatermarkControls::AddToEffects(page, context);
+}
+
+void AddColorGroups(GPropertyPage& page, GUIContext& context, const GUIData& data) {
+  ColorControls::AddTo(page, context, data.driver->GetPageDescriptionDevice());
+}
+
+void AddJobStorageGroups(GPropertyPage& page, GUIContext& context, const GUIData&) {
+  JobStorageControls::AddTo(page, context);
+}
+
 // The pages in sheet order.
 constexpr PageSpec kPages[] = {
     {3000, 1051, 300, Shown::kDocument, false, &GFinishingPage::AddGroups},  // Finishing
-    {6000, 1052, 500, Shown::kDocument, false, &GEffectsPage::AddGroups},    // Effects
+    {6000, 1052, 500, Shown::kDocument, false, &AddEffectsGroups},           // Effects
     {2000, 1053, 200, Shown::kDocument, false},    // Paper
-    {15000, 11041, 1000, Shown::kJobStorage, false},  // Job Storage
+    {15000, 11041, 1000, Shown::kJobStorage, false, &AddJobStorageGroups},  // Job Storage
     {1000, 1055, 100, Shown::kDocument, true, &GBasicsPage::AddGroups},      // Basics
-    {14000, 1056, 900, Shown::kColour, false},     // Color
+    {14000, 1056, 900, Shown::kColour, false, &AddColorGroups},  // Color
     {12000, 0, 700, Shown::kDevice, false},        // Forms
     {7000, 0, 600, Shown::kDevice, false},         // Configure
 };

@@ -1,4 +1,4 @@
-#include "winnt40/GDefaultWatermarks.h"
+#include "driver/GDefaultWatermarks.h"
 
 #include <algorithm>
 #include <memory>

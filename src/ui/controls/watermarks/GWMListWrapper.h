@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/controls/watermarks/GWatermarkFeature.h"
+#include "ui/wrappers/GControlWrapper.h"
+#include "ui/wrappers/GListBox.h"
+
+// The watermark list of Watermark Details with New, Delete and the message text: picks
+// the record edited, creates and deletes records, and names a record after its text.
+class GWMListWrapper : public GControlWrapper {
+ public:
+  static constexpr int kList = 5002;
+  static constexpr int kNew = 5003;
+  static constexpr int kDelete = 5004;
+  static constexpr int kMessage = 5006;
+  static constexpr int kMaxText = 255;
+
+  explicit GWMListWrapper(std::unique_ptr<GWatermarkFeature> feature);
+
+  void OnAttach() override;
+  int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void ShowValue(int force) override;
+  void OnCommand() override {}
+  void UpdateState() override;
+
+ private:
+  GWatermarkFeature& Editor() const { return static_cast<GWatermarkFeature&>(*Feature()); }
+  void Fill();
+  void SelectCurrent();
+  OLCString MessageText() const;
+  // A typed text becomes the record's text and name; the reserved " (none)" is refused.
+  // Whether it was applied.
+  bool ApplyTyped(const OLCString& text);
+  void SetMessageText(const OLCString& text);
+  void MoveSelection(UINT key);
+  void ChooseSelected();
+  void OnDelete();
+  void OnNew();
+  void OnListChange();
+  bool OnMessageChange();
+  void OnMessageLeft();
+  void Enable(int id, bool enable);
+
+  GListBox list_;
+  bool reservedName_ = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/controls/watermarks/GWatermarkFeature.h"
+#include "ui/wrappers/GControlWrapper.h"
+
+// The font size of Watermark Details: an edit with a spin that steps the size by one,
+// both held to the device's size range.
+class GWMSizeWrapper : public GControlWrapper {
+ public:
+  static constexpr int kEdit = 5016;
+  static constexpr int kSpin = 5017;
+
+  explicit GWMSizeWrapper(std::unique_ptr<GWatermarkFeature> feature);
+
+  void OnAttach() override;
+  int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void ShowValue(int force) override;
+  void OnCommand() override {}
+  void UpdateState() override { SetAvailability(Editor().DetailsState()); }
+
+ private:
+  GWatermarkFeature& Editor() const { return static_cast<GWatermarkFeature&>(*Feature()); }
+  // A typed size from 1 to the maximum is stored (raised to the minimum); anything else
+  // is left unstored.
+  void Read();
+  void Step(int delta);
+  void Show();
+};
