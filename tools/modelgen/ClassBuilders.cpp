@@ -16,6 +16,7 @@
 #include "model/core/MPersistentAssociation.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/media/GBin.h"
+#include "model/media/GFormToTrayDatabase.h"
 #include "model/media/GMedia.h"
 #include "model/media/GMediaPool.h"
 #include "model/media/GPaperHandlingDevice.h"
@@ -173,6 +174,11 @@ std::unique_ptr<MPersistentObject> BuildAssociation(const std::string&, NodeRead
 std::unique_ptr<MPersistentObject> BuildValue(const std::string&, NodeReader& reader, ModelBuilder&) {
   const int32_t id = reader.AttributeId();
   return std::make_unique<GValueAttribute>(reader.Integer<int16_t>("value", 0, true), id);
+}
+
+// The form-to-tray table starts without assignments: the administrator makes them.
+std::unique_ptr<MPersistentObject> BuildFormToTrayTable(const std::string&, NodeReader& reader, ModelBuilder&) {
+  return std::make_unique<GFormToTrayDatabase>(reader.AttributeId());
 }
 
 std::unique_ptr<MPersistentObject> BuildValue32(const std::string&, NodeReader& reader, ModelBuilder&) {
@@ -406,6 +412,7 @@ const std::map<std::string, ClassBuilders::Builder>& Table() {
       {"GTray", &BuildTray},
       {"GBin", &BuildBin},
       {"GPaperHandlingDevice", &BuildDevice},
+      {"GFormToTrayDatabase", &BuildFormToTrayTable},
   };
   return table;
 }
