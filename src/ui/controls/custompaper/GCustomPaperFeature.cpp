@@ -220,8 +220,10 @@ bool GCustomPaperFeature::WorkingMatchesStoredAs(const OLCString& name) {
   if (working == nullptr) return false;
   const GCustomMediaSize* stored = FindByName(name);
   if (stored == nullptr) return false;
-  // Equivalence compares codes too: the working copy of a stored size carries its code.
+  // Only the sizes are compared: the working copy has an id of its own, and its name
+  // and code may differ in case or be new.
   GCustomMediaSize probe(*working);
+  probe.SetId(stored->Id());
   probe.SetMediaCode(stored->MediaCode());
   probe.SetName(stored->Name());
   return probe.IsEquivalentTo(stored);
