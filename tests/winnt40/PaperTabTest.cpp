@@ -90,7 +90,8 @@ std::vector<Choice> PaperChoices() {
           {attr::kScaleChoice, int16_t{100}},
           {attr::kBookletPrintingChoice, int16_t{0}},
           {attr::kMeasurementUnits, int16_t{0}},
-          {attr::kDuplex, int16_t{0}}};
+          {attr::kDuplex, int16_t{0}},
+          {attr::kMediaTypeFirst, int16_t{0}}};
 }
 
 std::vector<Choice> With(std::vector<Choice> changes) {
@@ -219,6 +220,22 @@ TEST_F(PaperTabTest, TheTabsSplitFirstPageOtherPagesAndBackCover) {
     EXPECT_FALSE(plat::ui::Visible(page, kNoBackCover));
     EXPECT_TRUE(plat::ui::Enabled(page, kSizeList));
   });
+}
+
+// With the first page's own controls hidden on the other tabs (MediaTypeFirst), Other
+// Pages shows only the source and its note.
+TEST_F(PaperTabTest, TheOtherTabsCanHideTheFirstPagesControls) {
+  Open(With({{attr::kUseDiffFirstPageChoice, int16_t{1}}, {attr::kMediaTypeFirst, int16_t{1}}}),
+       [](OpenSheet& sheet, HWND page) {
+         EXPECT_TRUE(plat::ui::Visible(page, kSizeList));
+         ArrowOnTabs(page, VK_RIGHT);
+         ASSERT_EQ(sheet.State(rules::kPaperTabPage), 1);
+         for (int hidden : {kSizeList, kSizeText, kCustomButton, kDiffFirstPage}) {
+           EXPECT_FALSE(plat::ui::Visible(page, hidden)) << hidden;
+         }
+         EXPECT_TRUE(plat::ui::Visible(page, kSourceList));
+         EXPECT_TRUE(plat::ui::Visible(page, kOtherPagesNote));
+       });
 }
 
 // An alternate back-cover source cannot go with form-to-tray assignments: opening the
