@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "HostedSheetFixture.h"
@@ -19,7 +20,10 @@
 #include "platform/windows/UserActions.h"
 #include "platform/windows/WindowManager.h"
 #include "platform/windows/WindowPicture.h"
+#include "ui/controls/picture/GPrinterPictureWrapper.h"
+#include "ui/controls/picture/GTrayPictureFeature.h"
 #include "ui/controls/rules/RuleReasons.h"
+#include "ui/utilities/ResourceModule.h"
 
 namespace winnt40test {
 namespace {
@@ -154,6 +158,37 @@ TEST_F(PaperPicturesTest, TheBackCoverTrayIsClickedOnlyWithAnAlternateSource) {
       EXPECT_EQ(sheet.Value(attr::kBackCoverTrayChoice), choice == 2 ? kUpperTray : kTray2) << choice;
     });
   }
+}
+
+// Without permission to change settings a click changes nothing and no hand is shown.
+TEST_F(PaperPicturesTest, WithoutPermissionTheTraysCannotBeClicked) {
+  OpenPaper([](SheetDescriptor& sheet) { sheet.pageGroups |= SheetDescriptor::kNoPermission; },
+            [](OpenSheet& sheet, HWND page) {
+              ClickPicture(page, kLowerFront);
+              EXPECT_EQ(sheet.Value(attr::kInputBinRest), kTray2);
+              EXPECT_NE(plat::Current<plat::WindowManager>().Cursor(),
+                        LoadCursorW(GetModuleInstance(), MAKEINTRESOURCEW(GPrinterPictureWrapper::kHandCursor)));
+            });
+}
+
+// Every picture of a sheet draws from one memory context: a second picture finds it made,
+// and closing it leaves it to the first.
+TEST_F(PaperPicturesTest, ThePicturesOfASheetShareOneMemoryContext) {
+  OpenPaper({}, [](OpenSheet& sheet, HWND page) {
+    GTrayPictureFeature probe(&sheet.Context());
+    const HDC shared = probe.MemoryDC();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(probe.UserCount(), 1);
+    {
+      constexpr GControlHelpEntry kHelp[] = {{kPicture, 606}, {0, 0}};
+      GPrinterPictureWrapper second(std::make_unique<GTrayPictureFeature>(&sheet.Context()), kHelp, false);
+      second.Attach(page);
+      EXPECT_EQ(probe.UserCount(), 2);
+      EXPECT_EQ(probe.MemoryDC(), shared) << "not made twice";
+    }
+    EXPECT_EQ(probe.UserCount(), 1);
+    EXPECT_EQ(probe.MemoryDC(), shared) << "kept for the page's picture";
+  });
 }
 
 // The Paper tab on each of its tabs, with the tray in use painted green.
