@@ -29,6 +29,7 @@
 #include "platform/windows/DialogScripts.h"
 #include "platform/windows/User32.h"
 #include "platform/windows/UserActions.h"
+#include "ui/context/GSheetActions.h"
 #include "ui/controls/custompaper/GCustomDimensionWrapper.h"
 
 namespace winnt40test {
@@ -192,6 +193,17 @@ TEST_F(CustomPaperSizeTest, ASizeDefinedAndDeletedIsOfferedAndWithdrawnByThePrin
     const std::vector<WORD> numbers = PaperNumbers();
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), static_cast<WORD>(card - 0x4000 + 1)), numbers.end())
         << "its form's paper number";
+    // The sheet's context finds it by code and name, and as a medium at a resolution.
+    GCustomSizeLookup* lookup = sheet.Context().CustomSizes();
+    ASSERT_NE(lookup, nullptr);
+    OLCString name;
+    EXPECT_TRUE(lookup->NameOf(card, name));
+    EXPECT_STREQ(name.Data(), "Card");
+    EXPECT_EQ(lookup->CodeOf(OLCString("Card")), card);
+    EXPECT_EQ(lookup->CodeOf(OLCString("card")), 0) << "by exact name";
+    const GMedia* media = sheet.Context().FindCustomMedia(card, 600, 600);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->Size(), GPoint(3000, 4200));
   });
   Reopen();
   Open(
