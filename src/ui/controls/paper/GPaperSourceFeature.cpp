@@ -82,6 +82,8 @@ int GPaperSourceFeature::SetValue(int16_t source) {
 
 int16_t GPaperSourceFeature::GetState() {
   GAttributeView state = Context()->StateView();
+  // A UI-state copy of UseDiffFirstPageChoice at 2 (set by no page of this module) hides
+  // the sources while there is no back cover.
   int sharedChoice = 0;
   if (state.GetValue(attr::kUseDiffFirstPageChoice, &sharedChoice) != 0 && sharedChoice == 2 &&
       GetSettingValue(attr::kBackCoverChoice) == 0) {
