@@ -118,7 +118,7 @@ MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nu
 
 bool HasTrayAssignments(MPersistentObject* settings) {
   const auto* table = dynamic_cast<const GFormToTrayDatabase*>(Find(settings, attr::kFormToTrayTable));
-  return table != nullptr && table->HasNonDefaultAssignments();
+  return table != nullptr && table->HasTrayAssignments();
 }
 
 DWORD OneIf(bool condition) { return condition ? 1 : 0; }

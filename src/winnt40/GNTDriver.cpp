@@ -269,6 +269,8 @@ MPersistentObject* GNTDriver::CreateDocumentSettings() {
   }
   ApplyPreset(*result);
   ApplyPrinterDataOverrides(result.get());
+  // The user's custom sizes live in the spooler's forms: the settings list them afresh.
+  (void)RebuildCustomSizeList(result.get());
   return result.release();
 }
 
@@ -303,6 +305,7 @@ MPersistentObject* GNTDriver::BuildDefaultSettings() {
       result->Add(physical.release());
       result->Add(driverData.release());
       result->Add(extensionRoot.release());
+      (void)RebuildCustomSizeList(result.get());
     }
   }
   if (!result) result.reset(CreateDocumentSettings());

@@ -42,7 +42,7 @@ MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nu
 // The settings' form-to-tray table when it assigns anything beyond the defaults.
 const GFormToTrayDatabase* AssigningTable(MPersistentObject* settings) {
   const auto* table = dynamic_cast<const GFormToTrayDatabase*>(Find(settings, attr::kFormToTrayTable));
-  return table != nullptr && table->HasNonDefaultAssignments() ? table : nullptr;
+  return table != nullptr && table->HasTrayAssignments() ? table : nullptr;
 }
 
 // Forms larger than the device are offered only when the settings scale from large paper.

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "HostedSheetFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
+#include "model/attributes/GValueAttribute.h"
 #include "model/colour/GTintoraAttribute.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
@@ -46,6 +48,8 @@ Bytes BytesOf(const MPersistentObject* attribute) {
 constexpr Bytes kPlainDefaults{15, 40, 21, 50, 31, 62};
 constexpr Bytes kTransparencyDefaults{16, 40, 22, 50, 32, 62};
 
+// Types that differ need a different first page: without it the other pages take the
+// first page's type.
 void SetMediaTypes(MPersistentObject* settings, const char* first, const char* rest) {
   for (auto [id, name] : {std::pair{attr::kMediaType, first}, std::pair{attr::kMediaTypeRest, rest}}) {
     if (auto* text = dynamic_cast<GStringAttribute*>(settings->FindById(id))) {
@@ -53,6 +57,12 @@ void SetMediaTypes(MPersistentObject* settings, const char* first, const char* r
     } else {
       settings->Add(new GStringAttribute(name, id));
     }
+  }
+  const int16_t differentFirstPage = std::string_view(first) == rest ? 0 : 1;
+  if (auto* choice = dynamic_cast<GValueAttribute*>(settings->FindById(attr::kUseDiffFirstPageChoice))) {
+    choice->SetValue(differentFirstPage);
+  } else {
+    settings->Add(new GValueAttribute(differentFirstPage, attr::kUseDiffFirstPageChoice));
   }
 }
 

@@ -101,9 +101,9 @@ TEST_F(MediaTypesTest, AChoiceStoresItsKeyAndAUsersTypeItsName) {
 TEST_F(MediaTypesTest, FormToTrayAssignmentsOfferOnlyTheAssignedTypes) {
   PlayPaper(
       [](MPersistentObject& settings) {
-        auto* table = new GFormToTrayDatabase(attr::kFormToTrayTable);
-        table->Assign(1, 4, 11107);  // Letter in Tray 2 as labels
-        settings.Add(table);
+        GFormToTrayDatabase table(attr::kFormToTrayTable);  // in place of the model's empty table
+        table.AssignToTray(4, 1, 11107);                     // Letter in Tray 2 as labels
+        ASSERT_TRUE(settings.ReplaceById(attr::kFormToTrayTable, &table));
       },
       [&](OpenSheet&, HWND page) { EXPECT_EQ(plat::ui::Items(page, kTypes), (Texts{u"Auto Select", u"Labels"})); });
 }

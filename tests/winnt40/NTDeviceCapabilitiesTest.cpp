@@ -161,9 +161,9 @@ TEST_F(NTDeviceCapabilitiesTest, BinNamesNeedTheResourceModule) {
 
 TEST_F(NTDeviceCapabilitiesTest, TrayAssignmentsOfferOneFormSource) {
   RegisterResources({{1201, u"Tray 1"}});
-  auto* table = new GFormToTrayDatabase(attr::kFormToTrayTable);
-  table->Assign(9, 3, 0);
-  DefaultPhysicalSettings()->Add(table);
+  GFormToTrayDatabase table(attr::kFormToTrayTable);  // in place of the model's empty table
+  table.Assign(9, 3, 0);
+  ASSERT_TRUE(DefaultPhysicalSettings()->ReplaceById(attr::kFormToTrayTable, &table));
   DWORD answer = 0;
   const std::vector<BYTE> bins = AskInto(DC_BINS, 4, answer);
   ASSERT_EQ(answer, 1u);

@@ -21,6 +21,8 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/media/GFormToTrayDatabase.h"
 #include "model/media/GMedia.h"
+#include "model/media/GResourceMapping.h"
+#include "model/media/GResourceMappingList.h"
 #include "pipeline/GPeripheral.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
@@ -56,6 +58,7 @@ constexpr int kPaperSizeTip = 2024;
 constexpr int kQuicksetSaveTip = 1013;
 
 constexpr int16_t kLetter = 1;
+constexpr int16_t kEnvelopeDL = 27;  // a size the duplexer takes that the Z410c offers
 constexpr int16_t kLegal = 5;  // the duplexer, Tray 1 and the manual feed take no Legal
 constexpr int16_t kManualFeed = 3;
 constexpr int16_t kTray2 = 4;
@@ -233,8 +236,8 @@ std::vector<Scenario> Scenarios() {
        {{kDuplexPair.state, 0, kDuplexPair.reason, 0}},
        {}},
       {"a paper size the duplexer takes: no box",
-       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, int16_t{6}}}, "", 0, 0,
-       {{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, int16_t{6}}},
+       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kEnvelopeDL}}, "", 0, 0,
+       {{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, kEnvelopeDL}},
        {{kDuplexPair.state, 0, kDuplexPair.reason, 0}},
        {{kFinishing, kDuplexTip, false}}},
       // Tray 1 (source 6) is an optional tray the Z410c has not installed: once moved there
@@ -368,10 +371,10 @@ TEST_F(OptionConflictRulesTest, FormToTrayAssignmentsTakeOverTheSourcesSizeAndTy
   for (bool assigned : {false, true}) {
     SCOPED_TRACE(assigned ? "assigned" : "defaults only");
     auto addTable = [&](SheetDescriptor& sheet) {
-      auto* database = new GFormToTrayDatabase(attr::kFormToTrayTable);
-      database->AssignToTray(kTray2, assigned ? kLetter : GFormToTrayDatabase::kDefaultForm,
-                             assigned ? 11102 : GFormToTrayDatabase::kDefaultMediaType);
-      sheet.settings->Add(database);
+      GFormToTrayDatabase database(attr::kFormToTrayTable);  // in place of the model's empty table
+      database.AssignToTray(kTray2, assigned ? kLetter : GFormToTrayDatabase::kDefaultForm,
+                            assigned ? 11102 : GFormToTrayDatabase::kDefaultMediaType);
+      ASSERT_TRUE(sheet.settings->ReplaceById(attr::kFormToTrayTable, &database));
     };
     const Settings settings = With({{attr::kUseDiffFirstPageChoice, int16_t{1}}, {attr::kInputBinRest, kTray2},
                                     {attr::kIncludeTypesInSourceList, int16_t{1}}});
@@ -407,9 +410,12 @@ TEST_F(OptionConflictRulesTest, APaperOutsideTheCustomLimitsKeepsPrintDocumentOn
     ASSERT_NE(pool, nullptr);
     pool->Add(new GMedia("Tabloid", GPoint(6600, 10200), GPoint(6400, 10000), GPoint(100, 100), 0, kTabloid, 600,
                          600, attr::kMedia, 0, nullptr, "Plain"));
+    // The spooler's form 3 stands for it, so the Paper tab offers it.
+    ASSERT_TRUE(sheet.driver->GetPaperMappings()->AddUniquePdlId(new GResourceMapping(0, kTabloid, kTabloid, 0)));
   };
+  // Sizes beyond the custom limits are offered only to a printer that scales from them.
   Play(
-      Neutral(),
+      With({{attr::kScaleFromLargePaper, int16_t{1}}}),
       [&](OpenSheet& sheet) {
         EXPECT_EQ(sheet.State(rules::kPrintDocumentOnPair.state), 0);
         UserSets(sheet, kPaper, {{attr::kPaperSize, kTabloid}});

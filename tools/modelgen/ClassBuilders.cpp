@@ -17,6 +17,7 @@
 #include "model/core/MPersistentAssociation.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/media/GBin.h"
+#include "model/media/GFormToTrayDatabase.h"
 #include "model/media/GMedia.h"
 #include "model/media/GMediaPool.h"
 #include "model/media/GPaperHandlingDevice.h"
@@ -179,6 +180,11 @@ std::unique_ptr<MPersistentObject> BuildValue(const std::string&, NodeReader& re
 // Colour-control settings at the defaults the class gives their id.
 std::unique_ptr<MPersistentObject> BuildTintora(const std::string&, NodeReader& reader, ModelBuilder&) {
   return std::make_unique<GTintoraAttribute>(reader.AttributeId());
+}
+
+// The form-to-tray table starts without assignments: the administrator makes them.
+std::unique_ptr<MPersistentObject> BuildFormToTrayTable(const std::string&, NodeReader& reader, ModelBuilder&) {
+  return std::make_unique<GFormToTrayDatabase>(reader.AttributeId());
 }
 
 std::unique_ptr<MPersistentObject> BuildValue32(const std::string&, NodeReader& reader, ModelBuilder&) {
@@ -413,6 +419,7 @@ const std::map<std::string, ClassBuilders::Builder>& Table() {
       {"GTray", &BuildTray},
       {"GBin", &BuildBin},
       {"GPaperHandlingDevice", &BuildDevice},
+      {"GFormToTrayDatabase", &BuildFormToTrayTable},
   };
   return table;
 }

@@ -32,6 +32,7 @@ class NodeReader;
 //                                                        installed, detection, selects,
 //                                                        configurations [{number, items}],
 //                                                        selected (number), display
+//   GFormToTrayDatabase                                  (none: the table starts empty)
 //   any registered peripheral class                      name, attributes, defaultState,
 //                                                        children
 // "display" is {"string": resource string id, "text": default text, "module": file name}.

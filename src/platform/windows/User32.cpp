@@ -7,6 +7,7 @@
 #include "platform/system/LastError.h"
 #include "platform/text/NameCase.h"
 #include "platform/system/World.h"
+#include "platform/windows/ControlPainter.h"
 #include "platform/windows/ControlSupport.h"
 #include "platform/windows/WindowManager.h"
 
@@ -369,7 +370,9 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
   }
   for (HWND child : window->children) {
     auto control = Windows().Find(child);
-    const RECT& r = control->rect;
+    RECT r = control->rect;
+    // A combo box's list is never dropped here: the control is its selection field.
+    if (control->className == u"ComboBox") r.bottom = r.top + plat::ControlPainter::FieldHeight(*control);
     if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) {
       return child;
     }

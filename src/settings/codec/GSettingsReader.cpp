@@ -192,7 +192,8 @@ GSettingsReader::Owned GSettingsReader::DisplayString() {
   return Checked(std::make_unique<GDisplayStringAttribute>(id, stringId, text.Data(), moduleName.Data()));
 }
 
-// The two defaults of the stream are read past: the table keeps its own.
+// The two defaults of the stream are read past: the table keeps its own. A tray holds one
+// form, so a later entry for a tray replaces the earlier one; a form may sit in several trays.
 GSettingsReader::Owned GSettingsReader::FormToTrayTable() {
   int32_t id = 0;
   if (!Head(kVersion, id)) return nullptr;
@@ -206,7 +207,7 @@ GSettingsReader::Owned GSettingsReader::FormToTrayTable() {
     const uint16_t mediaType = U16();
     const uint16_t form = U16();
     if (failed_) return nullptr;
-    table->Assign(form, tray, mediaType);
+    table->AssignToTray(tray, form, mediaType);
   }
   return Checked(std::move(table));
 }

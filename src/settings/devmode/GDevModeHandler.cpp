@@ -637,7 +637,7 @@ DWORD GDevModeHandler::CheckDefaultSource(const DEVMODEW& devMode) {
   MPersistentObject* table = Configuration() ? Configuration()->FindById(attr::kFormToTrayTable) : nullptr;
   const auto* assignments = dynamic_cast<const GFormToTrayDatabase*>(table);
   const bool formSource = devMode.dmDefaultSource == DMBIN_FORMSOURCE;
-  if (assignments != nullptr && assignments->HasNonDefaultAssignments()) return formSource ? 0 : DM_DEFAULTSOURCE;
+  if (assignments != nullptr && assignments->HasTrayAssignments()) return formSource ? 0 : DM_DEFAULTSOURCE;
   const bool known = !formSource && (Driver().HasMedia(devMode.dmDefaultSource) || Driver().IsMappedMediaType(devMode.dmDefaultSource));
   return known ? 0 : DM_DEFAULTSOURCE;
 }

@@ -15,9 +15,12 @@
 #include "ui/controls/GDeviceConfigUpdater.h"
 #include "ui/controls/basics/GBasicsPage.h"
 #include "ui/controls/color/ColorControls.h"
+#include "ui/controls/custompaper/GCustomPaperSizes.h"
 #include "ui/controls/effects/GEffectsPage.h"
 #include "ui/controls/finishing/GFinishingPage.h"
+#include "ui/controls/forms/GFormsPage.h"
 #include "ui/controls/jobstorage/JobStorageControls.h"
+#include "ui/controls/paper/GPaperPage.h"
 #include "ui/controls/watermarks/WatermarkControls.h"
 #include "ui/controls/rules/GRuleBuilder.h"
 #include "ui/controls/tips/GPageTips.h"
@@ -62,11 +65,11 @@ void AddJobStorageGroups(GPropertyPage& page, GUIContext& context, const GUIData
 constexpr PageSpec kPages[] = {
     {3000, 1051, 300, Shown::kDocument, false, &GFinishingPage::AddGroups},  // Finishing
     {6000, 1052, 500, Shown::kDocument, false, &AddEffectsGroups},           // Effects
-    {2000, 1053, 200, Shown::kDocument, false},    // Paper
+    {2000, 1053, 200, Shown::kDocument, false, &GPaperPage::AddGroups},      // Paper
     {15000, 11041, 1000, Shown::kJobStorage, false, &AddJobStorageGroups},  // Job Storage
     {1000, 1055, 100, Shown::kDocument, true, &GBasicsPage::AddGroups},      // Basics
     {14000, 1056, 900, Shown::kColour, false, &AddColorGroups},  // Color
-    {12000, 0, 700, Shown::kDevice, false},        // Forms
+    {12000, 0, 700, Shown::kDevice, false, &GFormsPage::AddGroups},          // Forms
     {7000, 0, 600, Shown::kDevice, false},         // Configure
 };
 // The one page of a single-page sheet: Finishing, which holds the duplex choices.
@@ -155,6 +158,7 @@ uint16_t FillPages(GUIData& data, const std::vector<const PageSpec*>& pages, uin
   auto* context = new GPageHostContext(data);
   data.context = static_cast<GUIContext*>(context);
   context->InstallConfigUpdater(std::make_unique<GDeviceConfigUpdater>(data, *context));
+  context->InstallCustomSizes(std::make_unique<GCustomPaperSizes>(*context));
   for (size_t k = 0; k < pages.size(); ++k) BuildPage(*pages[k], data.pages[first + k], *context, data);
   if (!pages.empty()) GRuleBuilder::AddRules(*context, data.driver->GetPageDescriptionDevice());
   return static_cast<uint16_t>(pages.size());

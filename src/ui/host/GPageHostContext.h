@@ -23,6 +23,13 @@ class GPageHostContext : private GUIDataSheetLink, public GUIContext {
     SetConfigUpdater(updater_.get());
   }
 
+  // The user's custom paper sizes of the sheet, kept as long as the context.
+  void InstallCustomSizes(std::unique_ptr<GCustomSizeLookup> sizes) {
+    customSizes_ = std::move(sizes);
+    SetCustomSizeLookup(customSizes_.get());
+  }
+
  private:
   std::unique_ptr<GConfigUpdater> updater_;
+  std::unique_ptr<GCustomSizeLookup> customSizes_;
 };

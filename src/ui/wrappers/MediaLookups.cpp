@@ -104,7 +104,7 @@ int HasNoFormTrayAssignments(GUIContext& context) {
   const auto* table =
       dynamic_cast<const GFormToTrayDatabase*>(context.SettingsView().FindAttribute(attr::kFormToTrayTable,
                                                                                      GFormToTrayDatabase::kClassId));
-  return table == nullptr || !table->HasNonDefaultAssignments() ? 1 : 0;
+  return table == nullptr || !table->HasTrayAssignments() ? 1 : 0;
 }
 
 int EnumInputSources(GUIContext& context, std::vector<int16_t>& sources) {

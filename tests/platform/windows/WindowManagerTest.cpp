@@ -265,6 +265,18 @@ TEST_F(WindowManagerTest, DialogUnitsAndRectangles) {
   EXPECT_EQ(ChildWindowFromPoint(parent, POINT{500, 5}), nullptr);
 }
 
+// A closed combo box is its selection field: below it lies whatever is there.
+TEST_F(WindowManagerTest, APointBelowAClosedComboBoxFindsWhatLiesThere) {
+  HWND parent = Make(u"parent");
+  HWND combo = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 5, 2, 80, 45, parent,
+                               reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  HWND below = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 5, 30, 80, 15, parent,
+                               reinterpret_cast<HMENU>(8), nullptr, nullptr);
+  EXPECT_EQ(ChildWindowFromPoint(parent, POINT{10, 12}), combo);
+  EXPECT_EQ(ChildWindowFromPoint(parent, POINT{10, 35}), below);
+}
+
 TEST_F(WindowManagerTest, HelpFromAChildReachesItsParentAndWinHelpIsRecorded) {
   HWND parent = Make(u"parent");
   HWND child = Make(u"child", parent, 3);

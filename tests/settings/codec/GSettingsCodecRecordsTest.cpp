@@ -299,6 +299,33 @@ TEST(GSettingsCodecRecords, RepeatedKeysAndMappingsKeepOneEntry) {
   EXPECT_EQ(mappingList->FindByPdlId(4)->OsId(), 7) << "the first mapping of a PDL id stays";
 }
 
+// The table holds one assignment per tray: a form may be in several trays, and a later
+// entry for a tray replaces the earlier one.
+TEST(GSettingsCodecRecords, TheFormToTrayTableKeepsOneEntryPerTray) {
+  const Bytes table{0x08, 0x01, 0x00, 0xFE, 0x01, 0x89, 0x2E, 0x00, 0x00,
+                    0x0A, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x5E, 0x2B, 0x09, 0x00,  // tray 3: form 9
+                    0x0A, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x5E, 0x2B, 0x09, 0x00,  // tray 4: form 9
+                    0x0A, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x5E, 0x2B, 0x01, 0x00,  // tray 5: form 1
+                    0x0A, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x63, 0x2B, 0x07, 0x00,  // tray 5: form 7
+                    0x00};
+  Bytes record{0x01, 0x01, 0x00, 0x68, 0x01};  // the document settings holding the table
+  const auto length = static_cast<uint16_t>(table.size() + 4);
+  record.insert(record.end(), {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)});
+  record.insert(record.end(), table.begin(), table.end());
+  record.push_back(0x00);
+  std::unique_ptr<MPersistentObject> tree = Decoded(Marked(record), Defaults, GSettingsCodec::kForm16);
+  ASSERT_NE(tree, nullptr);
+  auto* trays = dynamic_cast<GFormToTrayDatabase*>(tree->FindById(kFormToTray));
+  ASSERT_NE(trays, nullptr);
+  std::vector<uint16_t> assigned;
+  trays->ListAssignedTrays(assigned);
+  EXPECT_EQ(assigned, (std::vector<uint16_t>{3, 4, 5}));
+  EXPECT_EQ(trays->FormAssignedToTray(3), 9);
+  EXPECT_EQ(trays->FormAssignedToTray(4), 9);
+  EXPECT_EQ(trays->FormAssignedToTray(5), 7);
+  EXPECT_EQ(trays->MediaTypeForTray(5), 11107);
+}
+
 // A damaged leaf ends its container: the leaves read before it stay, it and the rest come
 // from the defaults.
 TEST(GSettingsCodecRecords, ADamagedLeafIsReplacedByItsDefault) {

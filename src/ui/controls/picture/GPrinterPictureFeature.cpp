@@ -1,0 +1,53 @@
+#include "ui/controls/picture/GPrinterPictureFeature.h"
+
+#include "model/attributes/AttributeIds.h"
+#include "ol/strings/OLCString.h"
+#include "platform/gdi/Gdi32.h"
+#include "ui/context/GUIContext.h"
+#include "ui/controls/rules/RuleReasons.h"
+
+namespace {
+
+// The key of the shared canvas among the context's shared records.
+constexpr int32_t kCanvasKey = 0x40000061;
+constexpr int16_t kAlternateSource = 2;
+constexpr int16_t kBackCoverTab = 2;
+
+}  // namespace
+
+GPrinterPictureFeature::GPrinterPictureFeature(GUIContext* context) : GFeature(context) {
+  canvas_ = std::static_pointer_cast<PrinterPictureCanvas>(context->FindSharedRecord(kCanvasKey));
+  if (canvas_ == nullptr) {
+    canvas_ = std::make_shared<PrinterPictureCanvas>();
+    context->SetSharedRecord(kCanvasKey, canvas_);
+  }
+}
+
+PrinterPictureCanvas& GPrinterPictureFeature::Canvas() { return *canvas_; }
+
+int16_t GPrinterPictureFeature::AccessoryFlags() {
+  int16_t flags = 0;
+  if (GetSettingValue(attr::kDuplexUnit) == 1) flags |= kDuplexUnit;
+  OLCString sources;
+  (void)Context()->SettingsView().GetString(attr::kOptionalPaperSources, sources);
+  if (sources == "XXXX1") flags |= kOptionalTray;
+  return flags;
+}
+
+bool GPrinterPictureFeature::IsClickable() {
+  int tab = 0;
+  (void)Context()->StateView().GetValue(rules::kPaperTabPage, &tab);
+  return tab != kBackCoverTab || GetSettingValue(attr::kBackCoverChoice) == kAlternateSource;
+}
+
+void GPrinterPictureFeature::Highlight(const DRAWITEMSTRUCT& item) {
+  const POINT point = TrayPoint(GetValue());
+  if (point.x == 0 && point.y == 0) return;
+  const int x = origin_.x + point.x;
+  const int y = origin_.y + point.y;
+  HBRUSH green = CreateSolidBrush(kHighlight);
+  const HGDIOBJ old = SelectObject(item.hDC, green);
+  (void)ExtFloodFill(item.hDC, x, y, GetPixel(item.hDC, x, y), FLOODFILLSURFACE);
+  SelectObject(item.hDC, old);
+  DeleteObject(green);
+}
