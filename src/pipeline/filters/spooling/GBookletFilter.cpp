@@ -9,13 +9,13 @@
 #include "model/core/PersistablePartImp.h"
 #include "model/media/GMedia.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "ol/persistence/OLFactory.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GErrorCommand.h"
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/commands/GPassThroughCommand.h"
+#include "pipeline/filters/geometry/GNupFilter.h"
 #include "pipeline/filters/spooling/BookletOrder.h"
 #include "pipeline/filters/spooling/StateValues.h"
 #include "pipeline/graphics/GGraphic.h"
@@ -92,19 +92,13 @@ GCommandRef GBookletFilter::ExecuteCommand(const GCommandRef& command) {
   return SpoolingFilter::ExecuteCommand(command);
 }
 
+// Made for the booklet's job driver, which turns the sheet to the grid: the scale the
+// driver is told and the placements of the emitted pages come from the same sheet.
 GPeripheral* GBookletFilter::NupFilter() {
-  if (nup_ != nullptr) return nup_.get();
-  OLFactory* factory = OLFactoryInstance();
-  std::unique_ptr<OLCollectable> made(factory != nullptr ? factory->Create(kNupFilterClassId) : nullptr);
-  auto* nup = dynamic_cast<GPeripheral*>(made.get());
-  if (nup == nullptr) return nullptr;
-  made.release();
-  nup_.reset(nup);
-  nup_->SetName(OLCString("Booklet::NupFilter"));
-  nup_->SetDefaultState(new GState());
-  nup_->SetAttributes(new GConfiguration());
-  nup_->SetId(kNupFilterClassId);
-  nup_->Reset();
+  if (nup_ == nullptr) {
+    nup_ = std::make_unique<GNupFilter>(OLCString("Booklet::NupFilter"), new GState(), new GConfiguration(),
+                                        kNupFilterClassId, Spooler().Driver());
+  }
   return nup_.get();
 }
 
@@ -112,9 +106,7 @@ GPeripheral::PageScale GBookletFilter::GetPageScale(MPersistentObject*, MPersist
                                                     int32_t pageNumber, int32_t* mode) {
   const int32_t kNoScaling = 3;
   if (mode == nullptr || *mode == kNoScaling || documentState_.IsEmpty()) return {0.0f, 0.0f};
-  GPeripheral* nup = NupFilter();
-  if (nup == nullptr) return {0.0f, 0.0f};
-  const PageScale scale = nup->GetPageScale(documentState_.Target(), pageSettings, pageNumber, mode);
+  const PageScale scale = NupFilter()->GetPageScale(documentState_.Target(), pageSettings, pageNumber, mode);
   *mode = kNoScaling;
   return scale;
 }
@@ -221,14 +213,12 @@ uint16_t GBookletFilter::Emit(GCommand* end) {
   }
   Spooler().AddToDocument(end);
   GCommand* document = Spooler().Document();
-  if (GPeripheral* nup = NupFilter()) {
-    const GCommandRef result(nup->PutCommand(document));
-    nup_.reset();
-    if (result && result->ClassId() == GErrorCommand::kClassId) {
-      const uint16_t status = static_cast<GErrorCommand*>(result.Get())->ErrorCode();
-      ResetSpool();
-      return status;
-    }
+  const GCommandRef result(NupFilter()->PutCommand(document));
+  nup_.reset();
+  if (result && result->ClassId() == GErrorCommand::kClassId) {
+    const uint16_t status = static_cast<GErrorCommand*>(result.Get())->ErrorCode();
+    ResetSpool();
+    return status;
   }
   if (MPersistentObject* start = document->FindByClassId(GDocumentStart::kClassId)) {
     if (MPersistentObject* state = static_cast<GCommand*>(start)->GetState()) {

@@ -62,7 +62,7 @@ class GBookletFilter : public Persistable<GBookletFilter, pipeline::SpoolingFilt
   // second page differed from the cover.
   bool MatchCover(uint32_t side, const GCommandRef& front, const GCommandRef& back);
   uint16_t Emit(GCommand* end);
-  // The private n-up filter; null when none can be made.
+  // The private n-up filter, made when missing.
   GPeripheral* NupFilter();
 
   GCountedPtr firstPageState_;

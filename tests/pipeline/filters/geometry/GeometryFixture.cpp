@@ -28,15 +28,19 @@ GMedia MediaWithMargin(int16_t width, int16_t height, int16_t margin, int16_t co
                GPoint(static_cast<int16_t>(width - 2 * margin), static_cast<int16_t>(height - 2 * margin)), code);
 }
 
-void TurningJobDriver::SetMediaRotation(GMedia& media, int32_t rotation) {
-  if (media.Rotation() == rotation) return;
-  ++turns;
+void TurnMedia(GMedia& media, int32_t rotation) {
   const bool quarter = (media.Rotation() - rotation) % 180 != 0;
   auto turned = [quarter](GPoint p) { return quarter ? GPoint(p.y, p.x) : p; };
   GMedia result(media.Name().Data(), turned(media.Size()), turned(media.PrintableExtent()),
                 turned(media.PrintableOrigin()), rotation, media.MediaCode(), media.XResolution(),
                 media.YResolution(), media.Id(), media.AuxCode(), media.AuxName().Data(), media.MediaType().Data());
   media = result;
+}
+
+void TurningJobDriver::SetMediaRotation(GMedia& media, int32_t rotation) {
+  if (media.Rotation() == rotation) return;
+  ++turns;
+  TurnMedia(media, rotation);
 }
 
 GState* NewState(int32_t id, Values values) {

@@ -25,6 +25,10 @@ GMedia Media(GPoint size, GPoint origin, GPoint extent, int16_t code = 23, const
 // A medium with the same margin on all four sides.
 GMedia MediaWithMargin(int16_t width, int16_t height, int16_t margin, int16_t code = 23);
 
+// Turns the medium as the printer does: size, extent and origin trade their axes at a
+// quarter turn.
+void TurnMedia(GMedia& media, int32_t rotation);
+
 // A job driver that turns media as the printer's does (size, extent and origin trade
 // their axes at a quarter turn) and may lay pages out itself.
 class TurningJobDriver : public FakeJobDriver {

@@ -9,8 +9,14 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
+#include "model/graphics/GTransformAttribute.h"
+#include "model/media/GMedia.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentStart.h"
+#include "pipeline/commands/GNullCommand.h"
+#include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
+#include "pipeline/filters/geometry/GeometryFixture.h"
 #include "pipeline/filters/spooling/BookletOrder.h"
 #include "pipeline/filters/spooling/PageCommands.h"
 #include "pipeline/filters/spooling/SpoolingFixture.h"
@@ -18,6 +24,8 @@
 
 namespace pipeline::test {
 namespace {
+
+using pipeline::ValueOf;
 
 std::string Joined(const std::vector<uint32_t>& pages) {
   std::string text;
@@ -161,6 +169,145 @@ TEST_F(BookletFilterTest, TheCoverSheetTakesTheFirstPagesTray) {
   ASSERT_EQ(Order(document), "S b 1 2 b b 3 4 5 E");
   // Pages in that order: 8 1 2 7 6 3 4 5.
   EXPECT_EQ(Trays(document), "1 1 1 1 2 2 1 1");
+}
+
+// A booklet on a portrait sheet of 5100 x 6600 dots with 100-dot margins: its pages go
+// two to a side on the sheet turned a quarter.
+GState* BookletOnSheet(int16_t binding) {
+  GState* state = DocumentState({{attr::kBookletPrintingChoice, binding}, {attr::kOrientation, 0}});
+  const GMedia sheet = MediaWithMargin(5100, 6600, 100);
+  state->Add(new GMedia(sheet));
+  auto* rotation = new GMedia(sheet);
+  rotation->SetId(attr::kPageRotation);
+  state->Add(rotation);
+  return state;
+}
+
+// One emitted page as the n-up step left it: its page start became [page start or null
+// command, null command carrying the placement], its page end [border, page end or null
+// command].
+struct PlacedPage {
+  std::string text;  // number ("b" for a blank page), "S"/"n" for the start, "E"/"n" for the end
+  GTransformAttribute placement;
+  MCountedRef start;
+};
+
+std::string ClassLetter(const MCountedRef& command, uint16_t real) {
+  if (!command) return "-";
+  if (command->ClassId() == real) return real == GPageStart::kClassId ? "S" : "E";
+  return command->ClassId() == GNullCommand::kClassId ? "n" : "#" + std::to_string(command->ClassId());
+}
+
+std::vector<MCountedRef> Pair(const MCountedRef& command) {
+  auto* composite = dynamic_cast<GCommand*>(command.Get());
+  if (composite == nullptr || composite->AsComposite() == nullptr) return {};
+  return Children(composite);
+}
+
+std::vector<PlacedPage> PlacedPages(const GCommandRef& document) {
+  std::vector<PlacedPage> placed;
+  for (const MCountedRef& child : Children(document.Get())) {
+    auto* page = dynamic_cast<GCommand*>(child.Get());
+    if (page == nullptr || page->AsComposite() == nullptr) continue;
+    const std::vector<MCountedRef> commands = Children(page);
+    const std::vector<MCountedRef> start = commands.empty() ? std::vector<MCountedRef>() : Pair(commands.front());
+    const std::vector<MCountedRef> end = commands.empty() ? std::vector<MCountedRef>() : Pair(commands.back());
+    PlacedPage result;
+    if (start.size() != 2 || end.size() != 2) {
+      result.text = "(not placed)";
+      placed.push_back(result);
+      continue;
+    }
+    const MPersistentObject* state = static_cast<GCommand*>(start[0].Get())->GetState();
+    const bool spooled = page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId);
+    result.text = (spooled ? std::to_string(ValueOf(state, kPageNumberId).value_or(0)) : std::string("b")) +
+                  ClassLetter(start[0], GPageStart::kClassId) + ClassLetter(end[1], GPageEnd::kClassId);
+    MPersistentObject* bundle = static_cast<GCommand*>(start[1].Get())->GetState();
+    const MPersistentObject* transform =
+        bundle != nullptr ? bundle->FindByClassId(GTransformAttribute::kClassId) : nullptr;
+    if (transform != nullptr) result.placement = *static_cast<const GTransformAttribute*>(transform);
+    result.start = start[0];
+    placed.push_back(result);
+  }
+  return placed;
+}
+
+std::string Texts(const std::vector<PlacedPage>& pages) {
+  std::string text;
+  for (const PlacedPage& page : pages) text += (text.empty() ? "" : " ") + page.text;
+  return text;
+}
+
+GPoint TranslationOf(const GTransformAttribute& transform) {
+  GPoint point;
+  transform.Translation(point);
+  return point;
+}
+
+float ScaleOf(const GTransformAttribute& transform) {
+  GTransformAttribute::ScalePair scale;
+  transform.Scale(scale);
+  return scale.first;
+}
+
+// The booklet's own n-up step places the imposed pages two to a sheet side: the first
+// page of a side keeps its page start (turned with the sheet, on the sheet's media), the
+// second's start becomes a null command and only the second's end ends the side. The
+// booklet's long-edge binding, seen from the turned sheet, is its short edge.
+TEST_F(BookletFilterTest, PlacesTheImposedPagesTwoToASheetSide) {
+  struct Case {
+    int pages;
+    int16_t binding;
+    const char* placed;
+  };
+  const Case cases[] = {
+      {4, 1, "4Sn 1nE 2Sn 3nE"},
+      {4, 2, "1Sn 4nE 3Sn 2nE"},
+      {6, 1, "bSn 1nE 2Sn bnE 6Sn 3nE 4Sn 5nE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.placed);
+    GBookletFilter filter;
+    // The job driver asks for the scale of the pages before it draws them.
+    GPeripheral::PageScale scales[2] = {};
+    const auto askScales = [&] {
+      const std::unique_ptr<GState> page(PageState(1));
+      for (int32_t number = 0; number < 2; ++number) {
+        int32_t mode = 0;
+        scales[number] = filter.GetPageScale(nullptr, page.get(), number, &mode);
+        EXPECT_EQ(mode, 3);
+      }
+    };
+    const GCommandRef document =
+        RunJob(filter, BookletOnSheet(c.binding), NumberedPages(c.pages), nullptr, askScales);
+    const std::vector<PlacedPage> pages = PlacedPages(document);
+    EXPECT_EQ(Texts(pages), c.placed);
+    ASSERT_EQ(pages.size() % 2, 0u);
+    auto* start = static_cast<GCommand*>(document->FindByClassId(GDocumentStart::kClassId));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetState()->FindById(attr::kNUpSettings), nullptr);
+    EXPECT_EQ(ValueOf(start->GetState(), attr::kDuplex), 1);
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const GTransformAttribute& expected = pages[i % 2].placement;
+      EXPECT_EQ(TranslationOf(pages[i].placement), TranslationOf(expected)) << "page " << i;
+      EXPECT_EQ(ScaleOf(pages[i].placement), ScaleOf(expected)) << "page " << i;
+      if (i % 2 != 0) continue;
+      const MPersistentObject* sheet = static_cast<GCommand*>(pages[i].start.Get())->GetState();
+      EXPECT_EQ(ValueOf(sheet, attr::kOrientation), 90) << "page " << i;
+      EXPECT_EQ(ValueOf(sheet, attr::kDuplex), 1) << "page " << i;
+      const GMedia* media = MediaOf(sheet, attr::kPageMedia);
+      ASSERT_NE(media, nullptr);
+      EXPECT_EQ(media->Size(), GPoint(6600, 5100));
+    }
+    EXPECT_NE(TranslationOf(pages[0].placement), TranslationOf(pages[1].placement));
+    // The turned sheet's cells are 3181 x 4896 dots: the 5100-dot page width fits.
+    EXPECT_FLOAT_EQ(ScaleOf(pages[0].placement), 3181.0f / 5100.0f);
+
+    for (int number = 0; number < 2; ++number) {
+      EXPECT_EQ(scales[number].x, ScaleOf(pages[number].placement)) << "page " << number;
+      EXPECT_EQ(scales[number].y, ScaleOf(pages[number].placement)) << "page " << number;
+    }
+  }
 }
 
 }  // namespace

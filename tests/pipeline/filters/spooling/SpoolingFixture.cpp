@@ -14,6 +14,7 @@
 #include "pipeline/commands/GNoCommand.h"
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
+#include "pipeline/filters/geometry/GeometryFixture.h"
 #include "pipeline/filters/spooling/StateValues.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "platform/files/Files.h"
@@ -50,7 +51,8 @@ std::vector<GState*> SpoolingTest::NumberedPages(int count) {
   return pages;
 }
 
-GCommandRef SpoolingTest::RunJob(GPeripheral& filter, GState* state, std::vector<GState*> pages, GCommand* end) {
+GCommandRef SpoolingTest::RunJob(GPeripheral& filter, GState* state, std::vector<GState*> pages, GCommand* end,
+                                 const std::function<void()>& afterStart) {
   auto expectNothing = [](const GCommandRef& result, const char* what) {
     EXPECT_TRUE(result && result->ClassId() == GNoCommand::kClassId) << what << " came back";
   };
@@ -58,6 +60,7 @@ GCommandRef SpoolingTest::RunJob(GPeripheral& filter, GState* state, std::vector
     GCommandRef result = Put(filter, new GDocumentStart(u"doc", "job", u"out", &driver, state, 0));
     return filter.IsEnabled();
   }();
+  if (afterStart) afterStart();
   for (GState* page : pages) {
     GCommandRef start = Put(filter, new GPageStart(page, 0));
     GCommandRef graphic = Put(filter, new GRectangleGraphic(GRect{1, 2, 3, 4}, nullptr, 0));
@@ -71,9 +74,10 @@ GCommandRef SpoolingTest::RunJob(GPeripheral& filter, GState* state, std::vector
   return Put(filter, end != nullptr ? end : new GDocumentEnd());
 }
 
-namespace {
+void SpoolingJobDriver::SetMediaRotation(GMedia& media, int32_t rotation) {
+  if (media.Rotation() != rotation) TurnMedia(media, rotation);
+}
 
-// The child commands of an emitted command, whether in memory or spooled.
 std::vector<MCountedRef> Children(GCommand* command) {
   std::vector<MCountedRef> children;
   std::unique_ptr<MCountedPtrIterator> iterator(command->NewIterator());
@@ -91,11 +95,13 @@ std::vector<MCountedRef> Children(GCommand* command) {
   return children;
 }
 
+namespace {
+
 std::string PageNumber(GCommand* page) {
   for (const MCountedRef& child : Children(page)) {
     if (child->ClassId() == GPageStart::kClassId) {
       auto* start = static_cast<GPageStart*>(child.Get());
-      return std::to_string(ValueOf(start->GetState(), kPageNumberId).value_or(0));
+      return std::to_string(pipeline::ValueOf(start->GetState(), kPageNumberId).value_or(0));
     }
   }
   return "?";

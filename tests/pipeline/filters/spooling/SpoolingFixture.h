@@ -4,10 +4,12 @@
 // page by page, and the order of the pages in the document the filter emits.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/attributes/GState.h"
+#include "model/core/MCountedRef.h"
 #include "pipeline/GCommand.h"
 #include "pipeline/GCommandRef.h"
 #include "pipeline/GPeripheral.h"
@@ -28,6 +30,8 @@ class SpoolingJobDriver : public FakeJobDriver {
     savedFonts.emplace_back(spoolFile.Data(), spoolFile.Length());
     return saves ? 1 : 0;
   }
+  // Turns media as the printer does.
+  void SetMediaRotation(GMedia& media, int32_t rotation) override;
   std::u16string directory = u"C:\\spool";
   std::vector<std::u16string> savedFonts;
   bool saves = true;
@@ -41,6 +45,9 @@ class FlushCommand : public GCommand {
   uint16_t ClassId() const override { return kFlushCommandClassId; }
   uint16_t Execute(GPeripheral* peripheral) override { return peripheral->FlushDocument(this); }
 };
+
+// The child commands of an emitted command, whether in memory or spooled.
+std::vector<MCountedRef> Children(GCommand* command);
 
 // A page-start state numbered `number`, with the extra values given.
 GState* PageState(int16_t number, const std::vector<std::pair<int32_t, int16_t>>& values = {});
@@ -56,8 +63,10 @@ class SpoolingTest : public plat::test::WorldTest {
   // Puts a document start (on `state`), `pages` page starts (on the states given, or on
   // numbered ones) each with a rectangle and a page end, and then `end` (a document end
   // when null) through the filter; answers what the last command brought back. Every
-  // command before the end must come back as a no-command.
-  GCommandRef RunJob(GPeripheral& filter, GState* state, std::vector<GState*> pages, GCommand* end = nullptr);
+  // command before the end must come back as a no-command. `afterStart` runs after the
+  // document start, where a job driver asks for the page scale.
+  GCommandRef RunJob(GPeripheral& filter, GState* state, std::vector<GState*> pages, GCommand* end = nullptr,
+                     const std::function<void()>& afterStart = {});
   static std::vector<GState*> NumberedPages(int count);
 
   // The page numbers of an emitted document's spooled pages, in order; "b" stands for a
