@@ -14,6 +14,7 @@
 #include "model/graphics/GGraphicBundle.h"
 #include "model/graphics/GNoPen.h"
 #include "model/graphics/GPen.h"
+#include "pipeline/filters/spooling/SpoolingFixture.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 
 namespace pipeline::test {
@@ -69,6 +70,29 @@ TEST_F(GNupFilterJob, FivePagesOnFourUpSheets) {
   EXPECT_EQ(ends, "[null null][null null][null null][null end][null null]");
   EXPECT_EQ(Names(Put(filter_, DocumentEnd())), "end docend");
   EXPECT_EQ(filter_.PageIndex(), 0);
+}
+
+// A flush ends a partly filled sheet like a document end, and the next page starts a
+// sheet of its own; on an empty sheet the flush passes alone.
+TEST_F(GNupFilterJob, FlushEndsAPartlyFilledSheet) {
+  StartDocument(Settings({2, 0, 0}));
+  ASSERT_TRUE(filter_.IsEnabled());
+  std::string job;
+  const auto put = [&](const std::vector<GCommandRef>& commands) { job += "[" + Names(commands) + "]"; };
+  for (int page = 1; page <= 3; ++page) {
+    put(Page());
+    put(Put(filter_, PageEnd()));
+  }
+  put(Put(filter_, GCommandRef(new FlushCommand())));
+  EXPECT_EQ(filter_.PageIndex(), 0);
+  put(Put(filter_, GCommandRef(new FlushCommand())));
+  put(Page());
+  put(Put(filter_, PageEnd()));
+  put(Put(filter_, DocumentEnd()));
+  EXPECT_EQ(job,
+            "[start null][null null][null null][null end][start null][null null][end flush]"
+            "[flush]"
+            "[start null][null null][end docend]");
 }
 
 TEST_F(GNupFilterJob, TwoUpTurnsTheSheetAndSwapsTheDuplexBinding) {

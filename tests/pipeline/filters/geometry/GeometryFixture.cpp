@@ -92,6 +92,7 @@ std::string Names(const std::vector<GCommandRef>& commands) {
       case 710: names += "end"; break;
       case 712: names += "null"; break;
       case 659: names += "rect"; break;
+      case 718: names += "flush"; break;
       default: names += std::to_string(command->ClassId()); break;
     }
   }

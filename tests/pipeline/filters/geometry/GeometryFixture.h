@@ -57,7 +57,8 @@ GCommandRef Graphic(const GTransformAttribute* transform);
 // What the peripheral answers for the command: the command, or the children of the
 // composite it became, in order.
 std::vector<GCommandRef> Put(GPeripheral& peripheral, const GCommandRef& command);
-// A short name for each command: "start", "end", "null", "rect", "docstart", "docend".
+// A short name for each command: "start", "end", "null", "rect", "docstart", "docend",
+// "flush".
 std::string Names(const std::vector<GCommandRef>& commands);
 // The first transform of the command's state, or the identity when it has none.
 GTransformAttribute TransformOf(const GCommandRef& command);

@@ -12,6 +12,7 @@
 #include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
+#include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GNullCommand.h"
 #include "pipeline/commands/GPageEnd.h"
@@ -308,6 +309,20 @@ TEST_F(BookletFilterTest, PlacesTheImposedPagesTwoToASheetSide) {
       EXPECT_EQ(scales[number].y, ScaleOf(pages[number].placement)) << "page " << number;
     }
   }
+}
+
+// A flush emits the booklet placed two to a side, the flush after it; the document end
+// that follows comes back as it is.
+TEST_F(BookletFilterTest, AFlushEmitsTheTwoUpBookletAndTheEndPassesAlone) {
+  GBookletFilter filter;
+  const GCommandRef document = RunJob(filter, BookletOnSheet(1), NumberedPages(4), new FlushCommand());
+  EXPECT_EQ(Texts(PlacedPages(document)), "4Sn 1nE 2Sn 3nE");
+  const std::vector<MCountedRef> children = Children(document.Get());
+  ASSERT_FALSE(children.empty());
+  EXPECT_EQ(children.back()->ClassId(), kFlushCommandClassId);
+  const GCommandRef end = Put(filter, new GDocumentEnd());
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->ClassId(), GDocumentEnd::kClassId);
 }
 
 }  // namespace
