@@ -125,6 +125,9 @@ void GDriverModule::Detach() {
   if (state.agentProvider) UnregisterAgentProvider(state);
   FontSources::Remove();
   state.module.store(nullptr);
+  // The application's flags go with the module, as at unload: a module whose image stays
+  // mapped reads them again at its next start-up.
+  GApplicationFlags::Set(0);
   RemoveMemoryReserve();
   // The factory goes with the module that made it, as if at unload: a module whose image
   // stays mapped starts its next load with a new one.

@@ -93,6 +93,7 @@ TEST_F(DriverModuleTest, StartUpBuildsEachPartInItsOrderAndReadsTheApplicationFl
 
   ASSERT_EQ(DllMain(module_, 0, nullptr), TRUE);
   EXPECT_EQ(GDriverModule::Module(), nullptr);
+  EXPECT_EQ(GApplicationFlags::Get(), 0u) << "the flags go with the module";
   EXPECT_EQ(GDriverModule::DocumentEvents(), nullptr);
   EXPECT_EQ(GDriverServer::Instance(), nullptr);
   EXPECT_EQ(GProviderRegistry::Instance().Find(OLCString("RUZUR 1.0")), nullptr);
