@@ -143,8 +143,12 @@ PclTemplateStatus GPclTemplate::Evaluate(int32_t& value) {
     if (AtEnd()) return Status::kTruncated;
     const char c = text_[cursor_];
     if (c == '%') break;
-    const Status status = IsDigit(c) ? PushNumber() : (++cursor_, EvaluateToken(c));
-    if (status != Status::kOk) return status;
+    if (IsDigit(c)) {
+      if (Status status = PushNumber(); status != Status::kOk) return status;
+      continue;
+    }
+    ++cursor_;
+    if (Status status = EvaluateToken(c); status != Status::kOk) return status;
   }
   ++cursor_;
   if (AtEnd()) return Status::kTruncated;
