@@ -132,6 +132,7 @@ uint16_t GCopyPageFilter::EndDocument(GDocumentEnd* command) {
     active_ = false;
   }
   flushed_ = false;
+  flushSeen_ = false;
   emitted_ = 0;
   copyCount_ = 1;
   return 0;
@@ -177,6 +178,7 @@ uint16_t GCopyPageFilter::AbortJob(GJobAbort*) {
 void GCopyPageFilter::ResetOwnState() {
   active_ = false;
   flushed_ = false;
+  flushSeen_ = false;
   copyCount_ = 1;
   emitted_ = 0;
 }

@@ -31,7 +31,9 @@ class GCopyPageFilter : public Persistable<GCopyPageFilter, pipeline::SpoolingFi
 
  protected:
   void ResetOwnState() override;
-  bool UnpacksDocuments() const override { return !active_; }
+  bool UnpacksDocuments() const override { return !active_ || flushSeen_; }
+  bool ContinuesUnpackedDocument() const override { return flushSeen_; }
+  void UnpackedFlush() override { flushSeen_ = true; }
   bool LinkUnpackedPage(const GCommandRef& page) override;
 
  private:
@@ -47,6 +49,9 @@ class GCopyPageFilter : public Persistable<GCopyPageFilter, pipeline::SpoolingFi
 
   bool active_ = false;
   bool flushed_ = false;
+  // A flush came inside an incoming document: the rest of that document arrives as a
+  // composite of its own, taken apart as well.
+  bool flushSeen_ = false;
   uint16_t copyCount_ = 1;
   // The first page-list entry not yet emitted: a flush emits the entries so far, the
   // document end the rest, whatever their numbers.

@@ -137,7 +137,14 @@ uint16_t GReverseFilter::Emit(GCommand* end) {
   return 0;
 }
 
+// The first page of a letterhead duplex document lends its state to the blank pages, as
+// a spooled first page does.
 bool GReverseFilter::LinkUnpackedPage(const GCommandRef& page) {
+  if (letterheadDuplex_ && pageCount_ == 0) {
+    const pipeline::PageCommands commands(page);
+    const MPersistentObject* state = commands.Start() != nullptr ? commands.Start()->GetState() : nullptr;
+    if (state != nullptr) firstPageState_.Reset(state->DeepCopy());
+  }
   Spooler().Link(page);
   ++pageCount_;
   return true;

@@ -36,6 +36,7 @@ class GReverseFilter : public Persistable<GReverseFilter, pipeline::SpoolingFilt
   void ResetOwnState() override;
   bool UnpacksDocuments() const override { return !active_; }
   bool LinkUnpackedPage(const GCommandRef& page) override;
+  void UnpackedPieceWithoutStart() override { ResetSpool(); }
 
  private:
   friend class PersistablePart<GReverseFilter, pipeline::SpoolingFilter>;
