@@ -100,11 +100,11 @@ void GPageDescriptionDevice::SizeBudget() {
 
 uint16_t GPageDescriptionDevice::StartPage(GPageStart*) { return 0; }
 
-uint32_t GPageDescriptionDevice::QueryFontSupport(GFont*) { return 1; }
+uint32_t GPageDescriptionDevice::QueryFontSupport(const GDownloadableFontProxy&) { return 1; }
 
-uint32_t GPageDescriptionDevice::FindDeviceFont(GFont*, int32_t, int32_t, uint16_t* mappedCode, int32_t, int32_t,
-                                                GDeviceFontDescription**) {
-  if (mappedCode != nullptr) *mappedCode = 0;
+uint32_t GPageDescriptionDevice::FindDeviceFont(const GDownloadableFontProxy&, int32_t, int32_t, int32_t, int32_t,
+                                                DeviceFontAnswer& answer) {
+  answer = DeviceFontAnswer();
   return 1;
 }
 

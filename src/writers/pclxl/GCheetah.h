@@ -137,6 +137,14 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   // its font again.
   uint16_t RemoveFont(const OLCString& fontName) override;
   uint16_t RasterOpForIndex(uint16_t n) const override;
+  // A font that asks for a bitmap download may be served by a printer-resident font:
+  // 72 for one on a font DIMM, 8 for another, else its download flags as treatment.
+  uint32_t QueryFontSupport(const GDownloadableFontProxy& font) override;
+  // The resident font for a text of kind 0 (32), 1 or 2 (48); other kinds answer 4. The
+  // mapped code is the resident font's symbol set (code kind 0) or the one of the font's
+  // encoding (code kind 1). The font's own weight and italic request decide the match.
+  uint32_t FindDeviceFont(const GDownloadableFontProxy& font, int32_t textKind, int32_t codeKind,
+                          int32_t italicWanted, int32_t weightWanted, DeviceFontAnswer& answer) override;
   uint16_t SetPenPaint(GPaint* paint) override;
   uint16_t SetPenColor(GColorPaint* paint) override;
   uint16_t SetBrushPaint(GPaint* paint) override;

@@ -311,9 +311,8 @@ TEST_F(CheetahText, TransparentTextIsBracketedByTheTransparencyModes) {
             "SetPatternTxMode TxMode=ub(1)\nSetSourceTxMode TxMode=ub(1)\n");
 }
 
-// The printer's own fonts serve a font that asks for a bitmap download, unless the font
-// refuses them.
-TEST_F(CheetahText, AFontThePrinterHoldsIsSelectedWithoutDownload) {
+// The printer holds "MS Gothic" for Shift-JIS text, in the storage given (1 ROM, 4 DIMM).
+void AddResidentGothic(CheetahFixture& fixture, int32_t storageCode) {
   auto* lists = new GDeviceFontListComposite();
   lists->SetId(attr::kDeviceFontLists);
   auto* list = new GDeviceFontList(0);
@@ -325,10 +324,16 @@ TEST_F(CheetahText, AFontThePrinterHoldsIsSelectedWithoutDownload) {
   fields.primarySymbolSet = kShiftJis;
   fields.weight = 400;
   fields.format = 1;
-  fields.storageCode = 1;
+  fields.storageCode = storageCode;
   list->Add(GDeviceFontDescription(fields, sets));
   lists->Add(list);
-  AddAttribute(lists);
+  fixture.AddAttribute(lists);
+}
+
+// The printer's own fonts serve a font that asks for a bitmap download, unless the font
+// refuses them.
+TEST_F(CheetahText, AFontThePrinterHoldsIsSelectedWithoutDownload) {
+  AddResidentGothic(*this, 1);
   GFontPlacement placement;
   placement.requestedWeight = 400;
   auto text = ByteText(Font("MS Gothic", kShiftJis, placement), kShiftJis, {0x93, 0xFA});
@@ -337,10 +342,38 @@ TEST_F(CheetahText, AFontThePrinterHoldsIsSelectedWithoutDownload) {
             "SetFont FontName=\"MSGothic\" CharSize=r(100) SymbolSet=u16(619)\n"
             "SetCursor Point=s16xy(300,400)\n"
             "Text TextData=u16[](37882) XSpacingData=\"(\"\n");
+  const GDownloadableFontProxy inRom(Font("MS Gothic", kShiftJis, placement), &driver);
+  EXPECT_EQ(writer->QueryFontSupport(inRom), 8u) << "a resident font in ROM";
 
   placement.flags = GFontPlacement::kNoResidentFont;
   auto refusing = ByteText(Font("MS Gothic", kShiftJis, placement), kShiftJis, {0x93, 0xFA});
   EXPECT_EQ(Name(*All(Draw(*refusing), kBeginFontHeader).at(0)), "0BMMS Gothic");
+}
+
+// The print side asks how fonts are treated: a TrueType download, a bitmap download, or
+// a resident font in ROM or on a DIMM.
+TEST_F(CheetahText, FontQueriesAnswerTheDownloadOrTheResidentFont) {
+  GFontPlacement regular;
+  regular.requestedWeight = 400;
+  const GDownloadableFontProxy arial(Font("Arial", kUnicode), &driver);
+  const GDownloadableFontProxy gothic(Font("MS Gothic", kShiftJis, regular), &driver);
+  EXPECT_EQ(writer->QueryFontSupport(arial), 20u) << "TrueType download";
+  EXPECT_FALSE(writer->UsesDeviceFonts());
+  EXPECT_EQ(writer->QueryFontSupport(gothic), 32u) << "bitmaps, no resident font";
+  EXPECT_TRUE(writer->UsesDeviceFonts());
+  GPageDescriptionDevice::DeviceFontAnswer answer;
+  EXPECT_EQ(writer->FindDeviceFont(gothic, 0, 0, 0, 400, answer), 32u);
+  EXPECT_EQ(answer.description, nullptr);
+  EXPECT_EQ(writer->FindDeviceFont(gothic, 3, 0, 0, 400, answer), 4u) << "no search for other text kinds";
+
+  AddResidentGothic(*this, 4);
+  EXPECT_EQ(writer->QueryFontSupport(gothic), 72u) << "on a font DIMM";
+  EXPECT_EQ(writer->FindDeviceFont(gothic, 1, 0, 0, 400, answer), 72u);
+  ASSERT_NE(answer.description, nullptr);
+  EXPECT_EQ(answer.name, OLCString("MSGothic"));
+  EXPECT_EQ(answer.mappedCode, kShiftJis);
+  EXPECT_EQ(writer->FindDeviceFont(gothic, 2, 1, 0, 400, answer), 72u);
+  EXPECT_EQ(answer.mappedCode, 619) << "the symbol set of the font's encoding";
 }
 
 // Memory short of a new font's header frees the least recently used font; a font freed so
