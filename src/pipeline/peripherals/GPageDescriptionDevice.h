@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "model/attributes/GDeviceFontListComposite.h"
 #include "model/core/PersistablePart.h"
@@ -77,6 +78,8 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   void SetDocumentMark(int32_t mark) { documentMark_ = mark; }
   int32_t DocumentMark() const { return documentMark_; }
 
+  // The x and y scale of the graphic state's transform, each 1.0 when missing or 0.
+  std::pair<float, float> GraphicStateScale();
   bool IsDocumentOpen() const { return documentOpen_ != 0; }
   // Whether a font question looked among the printer-resident fonts.
   bool UsesDeviceFonts() const { return deviceFontsUsed_ != 0; }

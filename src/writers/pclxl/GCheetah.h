@@ -235,8 +235,13 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   void MakeFontObjects();
   // Evicts fonts while the printer memory is short of the bytes and a font can go.
   void MakePrinterMemory(uint32_t needed);
-  GXLFontHandle* FontHandleFor(GDownloadableFontProxy& font, int32_t textEncoding);
-  GXLFontHandle* NewDownload(GDownloadableFontProxy& font, int32_t textEncoding);
+  // The page scale a font's bitmap glyphs are drawn at: the graphic state's when the font
+  // asks for it, else 1.0 by 1.0.
+  std::pair<float, float> BitmapPageScale(const GDownloadableFontProxy& font);
+  GXLFontHandle* FontHandleFor(GDownloadableFontProxy& font, int32_t textEncoding,
+                               const std::pair<float, float>& pageScale);
+  GXLFontHandle* NewDownload(GDownloadableFontProxy& font, int32_t textEncoding,
+                             const std::pair<float, float>& pageScale);
   GXLFontHandle* MatchDeviceFont(GDownloadableFontProxy& font);
   const GDeviceFontDescription* FindDeviceFontDescription(const GDownloadableFontProxy& font);
   static bool MatchesDeviceFont(const GDownloadableFontProxy& font, const GDeviceFontDescription& description);
@@ -246,7 +251,8 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   void SendBitmapHeader(GDownloadableFontProxy& font, GXLFontHandle& handle);
   void SendDefaultGlyphs(GDownloadableFontProxy& font, GXLFontHandle& handle);
   uint32_t SendTrueTypeGlyph(GFontSource& source, GXLFontHandle& handle, uint16_t code, uint16_t glyph, bool vertical);
-  uint32_t SendBitmapGlyph(GFontSource& source, uint16_t code, uint16_t lookup);
+  uint32_t SendBitmapGlyph(GDownloadableFontProxy& font, const GXLFontHandle& handle, uint16_t code,
+                           uint16_t lookup);
   static std::vector<uint32_t> NewCharacters(const GXLFontHandle& handle, const TextCodes& codes);
   void DownloadCharacters(GDownloadableFontProxy& font, GXLFontHandle& handle, const TextCodes& codes,
                           int32_t requestedType);

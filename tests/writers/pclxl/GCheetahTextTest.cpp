@@ -13,6 +13,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GDeviceFontList.h"
 #include "model/attributes/GDeviceFontListComposite.h"
+#include "model/graphics/GTransformAttribute.h"
 #include "model/graphics/GRasterOperation.h"
 #include "pipeline/commands/GJobAbort.h"
 #include "writers/GDeviceFontDescription.h"
@@ -159,6 +160,17 @@ class CheetahText : public CheetahFixture {
     }
     return found;
   }
+
+  // The height and width of each bitmap character a text sent.
+  static std::vector<std::pair<int, int>> CharacterSizes(const Parsed& parsed) {
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto* character : All(parsed, kReadChar)) {
+      const ByteVector& glyph = character->data;
+      if (glyph.size() >= 10) sizes.emplace_back(glyph[8] << 8 | glyph[9], glyph[6] << 8 | glyph[7]);
+    }
+    return sizes;
+  }
+
   static std::string Name(const Operation& op) {
     const Attribute* name = op.Find(kFontName);
     std::string text;
@@ -374,6 +386,40 @@ TEST_F(CheetahText, FontQueriesAnswerTheDownloadOrTheResidentFont) {
   EXPECT_EQ(answer.mappedCode, kShiftJis);
   EXPECT_EQ(writer->FindDeviceFont(gothic, 2, 1, 0, 400, answer), 72u);
   EXPECT_EQ(answer.mappedCode, 619) << "the symbol set of the font's encoding";
+}
+
+// A font that scales with the page has its bitmap glyphs drawn at the graphic state's
+// scale, downloaded as a font of their own and selected at the scaled size; back at
+// full size the first download serves again.
+TEST_F(CheetahText, BitmapGlyphsOfAFontThatScalesWithThePageAreDrawnAtThePageScale) {
+  GFontPlacement scaling;
+  scaling.flags = GFontPlacement::kScalesWithPage;
+  GDownloadableFont* gothic = Font("MS Gothic", kShiftJis, scaling);
+  auto full = ByteText(gothic, kShiftJis, {0x93, 0xFA});
+  const Parsed unscaled = Draw(*full);
+  ASSERT_TRUE(unscaled.ok()) << unscaled.error;
+  auto* transform = new GTransformAttribute(0, GPoint{0, 0}, {0.5F, 0.5F});
+  writer->FindState(GPeripheral::kGraphicStateId)->Add(transform);
+  auto half = ByteText(gothic, kShiftJis, {0x93, 0xFA});
+  const Parsed scaled = Draw(*half);
+  ASSERT_TRUE(scaled.ok()) << scaled.error;
+
+  ASSERT_EQ(All(scaled, kBeginFontHeader).size(), 1u);
+  EXPECT_EQ(Name(*All(scaled, kBeginFontHeader)[0]), "1BMMS Gothic");
+  EXPECT_NE(Dump(unscaled).find("CharSize=r(100)"), std::string::npos) << Dump(unscaled);
+  EXPECT_NE(Dump(scaled).find("CharSize=r(50)"), std::string::npos) << Dump(scaled);
+  const auto before = CharacterSizes(unscaled);
+  const auto after = CharacterSizes(scaled);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].first, before[0].first / 2) << "height";
+  EXPECT_EQ(after[0].second, (before[0].second / 2 + 31) / 32 * 32) << "width, in whole 32-bit rows";
+
+  transform->SetScale({1.0F, 1.0F});
+  auto again = ByteText(gothic, kShiftJis, {0x93, 0xFA});
+  const Parsed reused = Draw(*again);
+  EXPECT_TRUE(All(reused, kBeginFontHeader).empty()) << Dump(reused);
+  EXPECT_NE(Dump(reused).find("SetFont FontName=\"0BMMS Gothic\""), std::string::npos) << Dump(reused);
 }
 
 // Memory short of a new font's header frees the least recently used font; a font freed so
