@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,29 @@ TEST_F(CheetahText, TransparentTextIsBracketedByTheTransparencyModes) {
             "SetPatternTxMode TxMode=ub(0)\nSetSourceTxMode TxMode=ub(0)\n"
             "SetCursor Point=s16xy(300,400)\nText TextData=\"A\" XSpacingData=\"(\"\n"
             "SetPatternTxMode TxMode=ub(1)\nSetSourceTxMode TxMode=ub(1)\n");
+}
+
+// A vertical font ("@" before its face name) is its face's file turned: its header leaves
+// the half-width ranges upright and carries the face's typographic descender, and it is
+// selected for vertical writing.
+TEST_F(CheetahText, AVerticalFontCarriesItsUprightRangesAndDescender) {
+  auto text = Text(Font("@Arial", kUnicode), kUnicode, {'A'});
+  const Parsed parsed = Draw(*text);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  ByteVector header;
+  for (const auto* chunk : All(parsed, kReadFontHeader)) header.insert(header.end(), chunk->data.begin(), chunk->data.end());
+  const ByteVector upright = {'V',  'E',  0,    0,    0,    18,   0,    4,    0,    0,    0,    0xFF,
+                              0x20, 0xA9, 0x20, 0xA9, 0xFF, 0x60, 0xFF, 0xDF, 0xFF, 0xE7, 0xFF, 0xFF};
+  EXPECT_NE(std::search(header.begin(), header.end(), upright.begin(), upright.end()), header.end());
+  const ByteVector os2 = FreeTypeFont(kDejaVuSans).Table("OS/2");
+  ASSERT_GT(os2.size(), 72u);
+  const ByteVector rotation = {'V', 'R', 0, 0, 0, 4, 0, 0, os2[70], os2[71]};
+  EXPECT_NE(std::search(header.begin(), header.end(), rotation.begin(), rotation.end()), header.end());
+  EXPECT_NE(Dump(parsed).find("SetCharAttributes WritingMode=ub(1)\nSetFont FontName=\"0TT@Arial\""),
+            std::string::npos)
+      << Dump(parsed);
+  ASSERT_EQ(All(parsed, kReadChar).size(), 2u) << "the default glyph and A";
+  EXPECT_EQ(All(parsed, kReadChar)[1]->data[1], 1) << "class 1: the face has no vertical metrics";
 }
 
 // The printer holds "MS Gothic" for Shift-JIS text, in the storage given (1 ROM, 4 DIMM).
