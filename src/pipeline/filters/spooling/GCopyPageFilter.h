@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "model/core/Persistable.h"
+#include "model/core/ConcretePersistable.h"
+#include "pipeline/filters/GVersionOnlyLevel.h"
 #include "pipeline/filters/spooling/SpoolingFilter.h"
 
 // Makes copies of pages on the host when the printer must not make them itself: for a
@@ -10,15 +11,13 @@
 // copies than the printer is told to make, the printer is told to make one and every
 // page is emitted as many times as copies are wanted, one copy after the other. A page's
 // own copy count applies to it and to the later pages that carry none.
-class GCopyPageFilter : public Persistable<GCopyPageFilter, pipeline::SpoolingFilter> {
+class GCopyPageFilter : public ConcretePersistable<GCopyPageFilter, GVersionOnlyLevel<1113, pipeline::SpoolingFilter>> {
  public:
   static constexpr uint16_t kClassId = 1113;
-  static constexpr uint32_t kVersion = 1;
 
   explicit GCopyPageFilter(const int32_t& id = 0);
   GCopyPageFilter(const GCopyPageFilter& other);
 
-  uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint32_t GetPageFlags() override { return active_ ? 4 : 0; }
 
@@ -37,11 +36,6 @@ class GCopyPageFilter : public Persistable<GCopyPageFilter, pipeline::SpoolingFi
   bool LinkUnpackedPage(const GCommandRef& page) override;
 
  private:
-  friend class PersistablePart<GCopyPageFilter, pipeline::SpoolingFilter>;
-  template <class Medium>
-  void SaveOwnPart(Medium& medium) const;
-  template <class Medium>
-  void RestoreOwnPart(Medium& medium);
   // Whether the document's tray-1 media is of the class "LOW".
   static bool IsLowTemperatureMedia(const MPersistentObject* state, const MPersistentObject* configuration);
   // Adds the entries not yet emitted to the document composite.
@@ -58,4 +52,3 @@ class GCopyPageFilter : public Persistable<GCopyPageFilter, pipeline::SpoolingFi
   size_t emitted_ = 0;
 };
 
-extern template class PersistablePart<GCopyPageFilter, pipeline::SpoolingFilter>;

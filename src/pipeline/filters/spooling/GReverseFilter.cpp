@@ -1,9 +1,7 @@
 #include "pipeline/filters/spooling/GReverseFilter.h"
 
 #include "model/attributes/AttributeIds.h"
-#include "model/core/FieldPersistence.h"
 #include "model/core/GConfiguration.h"
-#include "model/core/PersistablePartImp.h"
 #include "model/media/GMedia.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/commands/GDocumentEnd.h"
@@ -27,21 +25,9 @@ using pipeline::PageMediaType;
 using pipeline::SetValue;
 using pipeline::ValueOf;
 
-GReverseFilter::GReverseFilter(const int32_t& id) : Persistable(id, u"rpg", u".rft") {}
+GReverseFilter::GReverseFilter(const int32_t& id) : ConcretePersistable(id, u"rpg", u".rft") {}
 
-GReverseFilter::GReverseFilter(const GReverseFilter& other) : Persistable(other) {}
-
-uint32_t GReverseFilter::StoredSize() const { return GPeripheral::StoredSize() + model::kWordBytes; }
-
-template <class Medium>
-void GReverseFilter::SaveOwnPart(Medium& medium) const {
-  model::WriteVersionWord(medium, kVersion);
-}
-
-template <class Medium>
-void GReverseFilter::RestoreOwnPart(Medium& medium) {
-  (void)model::ReadVersion(medium, kVersion);
-}
+GReverseFilter::GReverseFilter(const GReverseFilter& other) : ConcretePersistable(other) {}
 
 bool GReverseFilter::IsEquivalentTo(const MPersistentObject* other) const {
   return other != nullptr && other->ClassId() == ClassId() && GPeripheral::IsEquivalentTo(other);
@@ -165,4 +151,3 @@ void GReverseFilter::ResetOwnState() {
   active_ = false;
 }
 
-template class PersistablePart<GReverseFilter, pipeline::SpoolingFilter>;
