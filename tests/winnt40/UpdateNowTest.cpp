@@ -122,9 +122,14 @@ TEST_F(UpdateNowTest, UpdateNowStartsTheStatusProgramAndBringsThePrintersOptions
         ASSERT_EQ(started.size(), 1u);
         EXPECT_EQ(started[0].show, 0u);  // hidden
         const std::string& line = started[0].commandLine;
-        const std::string tail = "\\VEZEdaRu.exe  /G /P \"Z410 Office\" /D \"LPT1:\"";
+        const std::string tail = "\\VEZEdaRu.exe\"  /G /P \"Z410 Office\" /D \"LPT1:\"";
         ASSERT_GE(line.size(), tail.size()) << line;
         EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+        const std::vector<std::u16string>& arguments = started[0].arguments;
+        ASSERT_EQ(arguments.size(), 6u);
+        EXPECT_TRUE(arguments[0].ends_with(u"\\VEZEdaRu.exe"));
+        EXPECT_EQ(std::vector<std::u16string>(arguments.begin() + 1, arguments.end()),
+                  (std::vector<std::u16string>{u"/G", u"/P", u"Z410 Office", u"/D", u"LPT1:"}));
       });
 }
 
