@@ -15,7 +15,7 @@ constexpr int32_t kFirstBasePrinterData = 8000;
 constexpr int32_t kLastBasePrinterData = 8003;
 
 // The installed options a base printer's preset may hold.
-constexpr int32_t kPresetValues[] = {attr::kMemory,        attr::kPrinterHardDisk, attr::kDuplexUnit,
+constexpr int32_t kBasePrinterPresetIds[] = {attr::kMemory,        attr::kPrinterHardDisk, attr::kDuplexUnit,
                                      attr::kConfigItem336, attr::kConfigItem337,   attr::kDriverWorkSpace,
                                      attr::kCollationUnit, attr::kJobRetention};
 
@@ -43,7 +43,7 @@ void GBasePrinterFeature::ApplyPreset(int16_t value) {
       });
   if (preset == nullptr) return;
   GAttributeView settings = Context()->SettingsView();
-  for (int32_t id : kPresetValues) {
+  for (int32_t id : kBasePrinterPresetIds) {
     if (const auto* option = dynamic_cast<const GValueAttribute*>(preset->FindById(id))) {
       (void)settings.SetValue(id, option->Value());
     }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr GControlHelpEntry kDuplexUnitHelp[] = {{7023, 607}, {0, 0}};
+constexpr GControlHelpEntry kConfigureDuplexUnitHelp[] = {{7023, 607}, {0, 0}};
 constexpr GControlHelpEntry kConfigurePictureHelp[] = {{GPrinterPictureWrapper::kControlId, 606}, {0, 0}};
 
 }  // namespace
@@ -26,7 +26,7 @@ void GConfigurePage::AddGroups(GPropertyPage& page, GUIContext& context, const G
   page.AddWrapper(std::make_unique<GBasePrinterWrapper>(std::make_unique<GBasePrinterFeature>(&context)));
   page.AddWrapper(std::make_unique<GMopierWrapper>(std::make_unique<GMopierFeature>(&context)));
   page.AddWrapper(
-      std::make_unique<GCheckBoxWrapper>(std::make_unique<GDuplexUnitFeature>(&context), kDuplexUnitHelp, 1, 0));
+      std::make_unique<GCheckBoxWrapper>(std::make_unique<GDuplexUnitFeature>(&context), kConfigureDuplexUnitHelp, 1, 0));
   page.AddWrapper(
       std::make_unique<GOptionalDestinationsWrapper>(std::make_unique<GOptionalDestinationsFeature>(&context)));
   page.AddWrapper(std::make_unique<GOptionalSourcesWrapper>(std::make_unique<GOptionalSourcesFeature>(&context)));

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kHundredths = 100.0;
+constexpr double kWorkSpaceHundredths = 100.0;
 
 char WorkSpaceSeparator() {
   const OLCString separator = paper::DecimalSeparator();
@@ -63,7 +63,7 @@ void GDriverWorkSpaceFeature::SetFromText(const OLCString& typed) {
   if (typed.Length() == 0) return;
   std::string text(typed.Data(), typed.Length());
   if (const size_t separator = text.find(WorkSpaceSeparator()); separator != std::string::npos) text[separator] = '.';
-  const double whole = std::trunc(LeadingWorkSpaceNumber(text) * kHundredths + 0.5);
+  const double whole = std::trunc(LeadingWorkSpaceNumber(text) * kWorkSpaceHundredths + 0.5);
   const bool inside = std::isfinite(whole) && whole >= minimum_ && whole <= maximum_;
   (void)SetValue(inside ? static_cast<int16_t>(whole) : ValueWithoutDisk());
 }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint16_t kNoDestinationText = 11150;
-constexpr int16_t kTopBin = 1;
+constexpr int16_t kDestinationTopBin = 1;
 
 OLWString DestinationTextFor(const GPaperHandlingDevice& device) {
   OLWString text;
@@ -50,7 +50,7 @@ void GOptionalDestinationsFeature::SetAccessoryName(const OLCString& name) {
   (void)settings.SetValue(attr::kDeviceInstalled,
                           accessory != nullptr ? static_cast<int16_t>(accessory->SelectedConfiguration()) : 0);
   if (!(name == previous)) {
-    (void)settings.SetValue(attr::kOutputBin, kTopBin);
+    (void)settings.SetValue(attr::kOutputBin, kDestinationTopBin);
     (void)settings.SetValue(attr::kStaplerChoice, 0);
     EmptyOutputBinList();
   }
@@ -68,7 +68,7 @@ void GOptionalDestinationsFeature::EmptyOutputBinList() {
 void GOptionalDestinationsFeature::SetMode(int16_t mode) {
   if (!HasConfiguration(mode)) return;
   GAttributeView settings = Context()->SettingsView();
-  if (mode != CurrentMode()) (void)settings.SetValue(attr::kOutputBin, kTopBin);
+  if (mode != CurrentMode()) (void)settings.SetValue(attr::kOutputBin, kDestinationTopBin);
   (void)settings.SetValue(attr::kDeviceInstalled, mode);
   (void)Context()->ReloadTrayBinMaps();
 }

@@ -9,13 +9,13 @@ constexpr GControlHelpEntry kOptionalDestinationsHelp[] = {{GOptionalDestination
                                                            {GOptionalDestinationsWrapper::kModeCombo, 603},
                                                            {0, 0}};
 // Indices of the help map's controls.
-constexpr uint16_t kModeLabelIndex = 1;
-constexpr uint16_t kModeComboIndex = 2;
+constexpr uint16_t kDestinationModeLabelIndex = 1;
+constexpr uint16_t kDestinationModeComboIndex = 2;
 // Chosen when the mode list has no selection.
-constexpr int16_t kDefaultMode = 2;
+constexpr int16_t kModeWithoutSelection = 2;
 // The configuration whose presence lets the user choose the mode.
 constexpr int16_t kChoosableModeConfiguration = 2;
-constexpr int16_t kAutomaticUpdate = 2;
+constexpr int16_t kModesFollowPrinter = 2;
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void GOptionalDestinationsWrapper::OnCommand() {
 
 void GOptionalDestinationsWrapper::OnModeChosen() {
   const int32_t mode = modes_.SelectedData();
-  Destinations().SetMode(mode == -1 ? kDefaultMode : static_cast<int16_t>(mode));
+  Destinations().SetMode(mode == -1 ? kModeWithoutSelection : static_cast<int16_t>(mode));
 }
 
 void GOptionalDestinationsWrapper::ShowValue(int force) {
@@ -75,12 +75,12 @@ void GOptionalDestinationsWrapper::ShowValue(int force) {
   FillModes();
   (void)modes_.SelectByData(Destinations().CurrentMode());
   const bool choosable = Destinations().HasConfiguration(kChoosableModeConfiguration) &&
-                         Destinations().AutoConfigState() != kAutomaticUpdate;
-  EnableControl(kModeLabelIndex, choosable ? 1 : 0);
-  EnableControl(kModeComboIndex, choosable ? 1 : 0);
+                         Destinations().AutoConfigState() != kModesFollowPrinter;
+  EnableControl(kDestinationModeLabelIndex, choosable ? 1 : 0);
+  EnableControl(kDestinationModeComboIndex, choosable ? 1 : 0);
 }
 
 void GOptionalDestinationsWrapper::UpdateState() {
   SetAvailability(Destinations().GetState());
-  if (Destinations().ConfigurationCount() < 2) EnableControl(kModeComboIndex, 0);
+  if (Destinations().ConfigurationCount() < 2) EnableControl(kDestinationModeComboIndex, 0);
 }

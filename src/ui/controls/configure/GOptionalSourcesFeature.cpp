@@ -15,7 +15,7 @@
 namespace {
 
 constexpr uint16_t kNoSourceText = 11150;
-constexpr int16_t kPrinterSelects = 19;
+constexpr int16_t kSourcesPrinterSelects = 19;
 
 // Texts of accessories whose display string is empty, by accessory name.
 struct SourceNameText {
@@ -52,8 +52,8 @@ void GOptionalSourcesFeature::SetName(const OLCString& name) {
   (void)settings.SetString(attr::kOptionalPaperSources, name);
   if (name == previous) return;
   (void)settings.SetValue(attr::kUseDiffFirstPageChoice, 0);
-  (void)settings.SetValue(attr::kInputBin, kPrinterSelects);
-  (void)settings.SetValue(attr::kInputBinRest, kPrinterSelects);
+  (void)settings.SetValue(attr::kInputBin, kSourcesPrinterSelects);
+  (void)settings.SetValue(attr::kInputBinRest, kSourcesPrinterSelects);
   (void)Context()->ReloadTrayBinMaps();
   std::vector<int16_t> installed;
   GFormToTrayLinkFeature(Context()).RemoveUninstalledTrays(installed);

@@ -4,14 +4,14 @@
 
 namespace {
 
-constexpr GControlHelpEntry kStorageHelp[] = {
+constexpr GControlHelpEntry kStorageOptionsHelp[] = {
     {GStorageOptionsWrapper::kHardDisk, 610}, {GStorageOptionsWrapper::kJobStorage, 617}, {0, 0}};
-constexpr uint16_t kJobStorageIndex = 1;
+constexpr uint16_t kStorageJobIndex = 1;
 
 }  // namespace
 
 GStorageOptionsWrapper::GStorageOptionsWrapper(std::unique_ptr<GStorageOptionsFeature> feature)
-    : GControlWrapper(std::move(feature), kStorageHelp) {}
+    : GControlWrapper(std::move(feature), kStorageOptionsHelp) {}
 
 bool GStorageOptionsWrapper::IsTicked(int box) const { return IsDlgButtonChecked(DialogWindow(), box) == BST_CHECKED; }
 
@@ -50,10 +50,10 @@ void GStorageOptionsWrapper::ShowValue(int force) {
   const bool disk = Storage().GetValue() == 1;
   (void)CheckDlgButton(DialogWindow(), kHardDisk, disk ? BST_CHECKED : BST_UNCHECKED);
   if (!Storage().JobStorageOffered()) {
-    ShowControl(kJobStorageIndex, 0);
+    ShowControl(kStorageJobIndex, 0);
     return;
   }
   const bool possible = disk && Storage().Memory() >= GStorageOptionsFeature::kJobStorageMemory;
   (void)CheckDlgButton(DialogWindow(), kJobStorage, possible && Storage().JobRetention() == 1 ? BST_CHECKED : BST_UNCHECKED);
-  EnableControl(kJobStorageIndex, possible ? 1 : 0);
+  EnableControl(kStorageJobIndex, possible ? 1 : 0);
 }

@@ -9,20 +9,20 @@
 
 namespace {
 
-constexpr int16_t kRangeMode = 0;
-constexpr int16_t kListMode = 1;
-constexpr size_t kTypedLength = 7;
+constexpr int16_t kMemoryRangeMode = 0;
+constexpr int16_t kMemoryListMode = 1;
+constexpr size_t kMemoryTypedLength = 7;
 
 }  // namespace
 
 GTotalMemoryFeature::GTotalMemoryFeature(GUIContext* context, std::initializer_list<int16_t> spinSettings)
     : GValueFeature(context, attr::kMemory) {
   const std::vector<int16_t> settings(spinSettings);
-  if (settings.size() >= 4 && settings[0] == kRangeMode) {
+  if (settings.size() >= 4 && settings[0] == kMemoryRangeMode) {
     TakeRange(settings[1], settings[2], settings[3]);
     return;
   }
-  if (settings.size() >= 3 && settings[0] == kListMode && settings[1] > 0) {
+  if (settings.size() >= 3 && settings[0] == kMemoryListMode && settings[1] > 0) {
     const size_t count = std::min({static_cast<size_t>(settings[1]), kMaxListedSizes, settings.size() - 2});
     sizes_.assign(settings.begin() + 2, settings.begin() + 2 + static_cast<std::ptrdiff_t>(count));
     std::sort(sizes_.begin(), sizes_.end());
@@ -60,7 +60,7 @@ int16_t GTotalMemoryFeature::Fit(int32_t megabytes) const {
 
 // The digits are counted up to the typed length only, so the number never overflows.
 void GTotalMemoryFeature::SetFromText(const OLCString& typed) {
-  const std::string text(typed.Data(), std::min<size_t>(typed.Length(), kTypedLength));
+  const std::string text(typed.Data(), std::min<size_t>(typed.Length(), kMemoryTypedLength));
   int32_t megabytes = 0;
   if (text.empty() || text[0] != '-') {
     for (char c : text) {

@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr int16_t kAutomaticUpdate = 2;
+constexpr int16_t kSnapshotFollowsPrinter = 2;
 // A snapshot value that stays as it is.
 constexpr int16_t kKeptSnapshotValue = -101;
 // The installed options a snapshot takes from the settings.
-constexpr int32_t kSnapshotValues[] = {attr::kDuplexUnit,     attr::kManualDuplex,         attr::kCollationUnit,
+constexpr int32_t kSnapshotValueIds[] = {attr::kDuplexUnit,     attr::kManualDuplex,         attr::kCollationUnit,
                                        attr::kPrinterHardDisk, attr::kJobRetention,        attr::kIgnoreCollationChoice,
                                        attr::kMemory,          attr::kDriverWorkSpace,     attr::kScaleFromLargePaper,
                                        attr::kIncludeTypesInSourceList, attr::kFontDIMMInstalled};
-constexpr int32_t kSnapshotStrings[] = {attr::kAccessoryOutputBins, attr::kOptionalPaperSources};
+constexpr int32_t kSnapshotStringIds[] = {attr::kAccessoryOutputBins, attr::kOptionalPaperSources};
 
-MPersistentObject* FindChoice(MPersistentObject& choices, int16_t choice) {
+MPersistentObject* SnapshotChoice(MPersistentObject& choices, int16_t choice) {
   MPersistentObject* found = nullptr;
   configure::ForEachChildOf<MPersistentObject>(&choices, [&](MPersistentObject& entry) {
     const auto* bundle = dynamic_cast<const GValueAttribute*>(entry.FindById(attr::kBundles));
@@ -31,7 +31,7 @@ MPersistentObject* FindChoice(MPersistentObject& choices, int16_t choice) {
 }
 
 // Names an unnamed entry; true when it was named now.
-bool NameEntry(MPersistentObject& entry) {
+bool NameSnapshot(MPersistentObject& entry) {
   auto* name = dynamic_cast<GStringAttribute*>(entry.FindById(attr::kBundleName));
   if (name == nullptr || name->Value().Length() != 0) return false;
   OLWString text;
@@ -42,15 +42,15 @@ bool NameEntry(MPersistentObject& entry) {
   return true;
 }
 
-void TakeSettings(MPersistentObject& entry, const GAttributeView& settings) {
-  for (int32_t id : kSnapshotValues) {
+void SnapshotSettings(MPersistentObject& entry, const GAttributeView& settings) {
+  for (int32_t id : kSnapshotValueIds) {
     auto* value = dynamic_cast<GValueAttribute*>(entry.FindById(id));
     if (value == nullptr || value->Value() == kKeptSnapshotValue) continue;
     int current = 0;
     (void)settings.GetValue(id, &current);
     value->SetValue(static_cast<int16_t>(current));
   }
-  for (int32_t id : kSnapshotStrings) {
+  for (int32_t id : kSnapshotStringIds) {
     auto* text = dynamic_cast<GStringAttribute*>(entry.FindById(id));
     OLCString current;
     if (text != nullptr && settings.GetString(id, current) != 0) text->SetValue(current);
@@ -69,15 +69,15 @@ int16_t GUpdateNowFeature::Update() {
 }
 
 bool GUpdateNowFeature::RefreshSnapshot() {
-  const bool automatic = configure::AutoConfigState(*Context()) == kAutomaticUpdate;
+  const bool automatic = configure::AutoConfigState(*Context()) == kSnapshotFollowsPrinter;
   // The settings the snapshot takes are read before the choices are replaced by the edit.
   const GAttributeView settings = Context()->SettingsView();
   return configure::EditSettingsComposite(*Context(), attr::kBundleChoices, [&](MPersistentObject& choices) {
-    MPersistentObject* entry = FindChoice(choices, kPrinterConfigurationChoice);
+    MPersistentObject* entry = SnapshotChoice(choices, kPrinterConfigurationChoice);
     if (entry == nullptr) return false;
-    const bool named = NameEntry(*entry);
+    const bool named = NameSnapshot(*entry);
     if (!named && !automatic) return false;
-    TakeSettings(*entry, settings);
+    SnapshotSettings(*entry, settings);
     return true;
   });
 }
