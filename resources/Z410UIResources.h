@@ -435,6 +435,23 @@
 #define IDC_ALT_LETTERHEAD_TIP 7078
 #define IDC_TOTAL_MEMORY 7091
 #define IDC_TOTAL_MEMORY_SPIN 7092
+/* Configure: the base printers, the accessories and their operation modes, Update Now's
+   failures and the alternative letterhead tip. */
+#define IDS_BASE_PRINTER_1 8000
+#define IDS_BASE_PRINTER_2 8001
+#define IDS_BASE_PRINTER_3 8002
+#define IDS_BASE_PRINTER_4 8003
+#define IDS_ACCESSORY_NONE 11150
+#define IDS_OUTPUT_MODE_MAILBOX 11155
+#define IDS_OUTPUT_MODE_STACKER 11157
+#define IDS_OUTPUT_MODE_SEPARATOR 11158
+#define IDS_OUTPUT_MODE_COLLATOR 11159
+#define IDS_ACCESSORY_4_BIN 11180
+#define IDS_ACCESSORY_6_BIN 11181
+#define IDS_ACCESSORY_500_SHEET 11192
+#define IDS_UPDATE_FAILED 11058
+#define IDS_UPDATE_WRONG_MODEL 11059
+#define IDS_REASON_ALT_LETTERHEAD 5310
 
 /* The font DIMM dialogs. */
 #define IDC_DIMM_LIST 7105

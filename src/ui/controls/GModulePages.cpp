@@ -15,6 +15,7 @@
 #include "ui/controls/GDeviceConfigUpdater.h"
 #include "ui/controls/basics/GBasicsPage.h"
 #include "ui/controls/color/ColorControls.h"
+#include "ui/controls/configure/GConfigurePage.h"
 #include "ui/controls/custompaper/GCustomPaperSizes.h"
 #include "ui/controls/effects/GEffectsPage.h"
 #include "ui/controls/finishing/GFinishingPage.h"
@@ -70,7 +71,7 @@ constexpr PageSpec kPages[] = {
     {1000, 1055, 100, Shown::kDocument, true, &GBasicsPage::AddGroups},      // Basics
     {14000, 1056, 900, Shown::kColour, false, &AddColorGroups},  // Color
     {12000, 0, 700, Shown::kDevice, false, &GFormsPage::AddGroups},          // Forms
-    {7000, 0, 600, Shown::kDevice, false},         // Configure
+    {7000, 0, 600, Shown::kDevice, false, &GConfigurePage::AddGroups},      // Configure
 };
 // The one page of a single-page sheet: Finishing, which holds the duplex choices.
 constexpr const PageSpec& kSinglePage = kPages[0];
