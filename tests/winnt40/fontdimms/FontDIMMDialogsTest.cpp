@@ -185,6 +185,53 @@ TEST_F(FontDIMMDialogsTest, ADIMMIsAddedFromChosenPfmFilesAndItsFontsDisabledAnd
   EXPECT_TRUE(GFontSetFiles::IsMassStorageFontsEnabled(*driver_));
 }
 
+TEST_F(FontDIMMDialogsTest, AFontEnabledInOneSelectedDIMMIsDisabledInAll) {
+  WriteFont(u"univers.pfm", Pfm("Univers"));
+  ASSERT_EQ(AddDimm(u"A", {u"univers.pfm"}), 6);
+  ASSERT_EQ(AddDimm(u"B", {u"univers.pfm"}), 7);
+  {
+    GFontDIMMFile b(*driver_, 7);
+    ASSERT_TRUE(b.ReadAll());
+    ASSERT_EQ(b.SetFontEnabled("Univers", false), 1);
+    ASSERT_TRUE(b.Flush());
+  }
+  Dialogs().QueueById(kConfigure, [](HWND dialog) {
+    EXPECT_TRUE(plat::ui::Select(dialog, kDimms, 0));
+    EXPECT_TRUE(plat::ui::AddToSelection(dialog, kDimms, 1));
+    EXPECT_EQ(plat::ui::Items(dialog, kFonts), (std::vector<std::u16string>{u"Univers (Disabled)", u"Univers (Enabled)"}));
+    EXPECT_TRUE(plat::ui::Select(dialog, kFonts, 0));
+    EXPECT_EQ(plat::ui::Text(dialog, kToggle), u"&Disable Font");
+    EXPECT_TRUE(plat::ui::Click(dialog, kToggle));
+    EXPECT_EQ(plat::ui::Items(dialog, kFonts), (std::vector<std::u16string>{u"Univers (Disabled)", u"Univers (Disabled)"}));
+    EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+  });
+  RunConfigureDialog();
+  for (int set : {6, 7}) {
+    GFontDIMMFile dimm(*driver_, set);
+    ASSERT_TRUE(dimm.ReadAll());
+    ASSERT_EQ(dimm.Contents().fonts.size(), 1u);
+    EXPECT_TRUE(dimm.Contents().fonts[0].IsHidden()) << set;
+  }
+}
+
+TEST_F(FontDIMMDialogsTest, TwoDIMMsOfOneNameAreListedOnceAndBothKept) {
+  WriteFont(u"univers.pfm", Pfm("Univers"));
+  WriteFont(u"garamond.pfm", Pfm("Garamond"));
+  ASSERT_EQ(AddDimm(u"Same", {u"univers.pfm"}), 6);
+  ASSERT_EQ(AddDimm(u"Same", {u"garamond.pfm"}), 7);
+  const std::u16string second = SetFile(7);
+  Dialogs().QueueById(kConfigure, [](HWND dialog) {
+    EXPECT_EQ(plat::ui::Items(dialog, kDimms), std::vector<std::u16string>{u"Same"});
+    EXPECT_TRUE(plat::ui::Select(dialog, kDimms, 0));
+    EXPECT_EQ(plat::ui::Items(dialog, kFonts), (std::vector<std::u16string>{u"Garamond (Enabled)", u"Univers (Enabled)"}));
+    EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+  });
+  RunConfigureDialog();
+  EXPECT_TRUE(fontdimms::FontFileBytes::Exists(second));
+  EXPECT_EQ(SetFile(7), second);
+  EXPECT_EQ(GFontSetFiles::GetFontSetState(*driver_, 7), 1u);
+}
+
 TEST_F(FontDIMMDialogsTest, ARemovedDIMMComesBackOnCancelAndLosesItsFileOnOK) {
   WriteFont(u"univers.pfm", Pfm("Univers"));
   WriteFont(u"garamond.pfm", Pfm("Garamond"));
