@@ -12,6 +12,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GDeviceFontList.h"
 #include "model/attributes/GDeviceFontListComposite.h"
+#include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "pipeline/GPeripheral.h"
 #include "platform/files/Files.h"
@@ -261,6 +262,24 @@ TEST_F(FontDIMMDialogsTest, ARemovedDIMMComesBackOnCancelAndLosesItsFileOnOK) {
   EXPECT_TRUE(SetFile(6).empty());
   EXPECT_EQ(AddedFontCount(422), -1);  // the removed set's fonts left the printer's list
   EXPECT_EQ(AddedFontCount(423), 1);   // the other set's stayed
+}
+
+TEST_F(FontDIMMDialogsTest, TheDevicesOwnFontFileStaysWhenItsDIMMIsRemoved) {
+  WriteFont(u"univers.pfm", Pfm("Univers"));
+  ASSERT_EQ(AddDimm(u"Device", {u"univers.pfm"}), 6);
+  const std::u16string file = SetFile(6);
+  const std::u16string name = file.substr(file.find_last_of(u'\\') + 1);
+  driver_->GetConfiguration()->Add(new GStringAttribute(std::string(name.begin(), name.end()).c_str(),
+                                                        attr::kAddedFontsText));
+  Dialogs().QueueById(kConfigure, [](HWND dialog) {
+    EXPECT_TRUE(plat::ui::Select(dialog, kDimms, 0));
+    EXPECT_TRUE(plat::ui::Click(dialog, kRemove));
+    EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+  });
+  RunConfigureDialog();
+  EXPECT_TRUE(fontdimms::FontFileBytes::Exists(file));
+  EXPECT_EQ(SetFile(6), file);
+  EXPECT_EQ(GFontSetFiles::GetFontSetState(*driver_, 6), 1u);
 }
 
 TEST_F(FontDIMMDialogsTest, ADIMMAddedOverARemovedOneIsDroppedOnCancel) {
