@@ -2,6 +2,9 @@
 // the import of PFM, PCM and font-data files into a new DIMM set.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,7 +12,13 @@
 #include "winnt40/fontdimms/FontDIMMFixture.h"
 #include "model/attributes/GDeviceFontList.h"
 #include "model/attributes/GDeviceFontListComposite.h"
+#include "platform/files/Files.h"
+#include "platform/modules/Modules.h"
+#include "support/BuildPaths.h"
 #include "support/FontMetricsBuilder.h"
+#include "ui/utilities/ResourceModule.h"
+#include "winnt40/GNTOSFactory.h"
+#include "ui/controls/fontdimms/FontFileBytes.h"
 #include "ui/controls/fontdimms/GAddFontDIMMFeature.h"
 #include "ui/controls/fontdimms/GFontDIMMFile.h"
 #include "ui/controls/fontdimms/GPFMConverter.h"
@@ -227,6 +236,79 @@ TEST_F(FontImportTest, WithEveryDIMMSetInUseNothingIsImported) {
   EXPECT_EQ(Feature().TargetSet(), GAddFontDIMMFeature::kNoSet);
   EXPECT_EQ(Import({u"univ.pfm"}, u"*.pfm"), 0);
   EXPECT_TRUE(ModuleFiles(u"kzdim*").empty());
+}
+
+// With the font converter library in the module directory: the screen face it names
+// becomes the font's name, its failures are told in the face text, and a cartridge's
+// embedded files reach it as temporary copies that are gone afterwards.
+class FontConverterLibraryTest : public FontImportTest {
+ protected:
+  void SetUp() override {
+    FontImportTest::SetUp();
+    const std::u16string path = CopyBuiltModule("fontconverter/DADUZO32.DLL", u"DADUZO32.DLL");
+    (void)CopyBuiltModule("Z410RES.DLL", u"Z410RES.DLL");
+    // Held for the whole test, so that the calls it records outlive each conversion's load.
+    converter_ = LoadLibraryW(path.c_str());
+    ASSERT_NE(converter_, nullptr);
+    ASSERT_EQ(LoadResourceModule(driver_->GetResourceModulePath()), 1);
+    // The driver's temporary files go to the printer's own temporary directory.
+    ASSERT_NE(CreateDirectoryW(u"C:\\Temp", nullptr), FALSE);
+    ASSERT_TRUE(factory_->SetPrinterString(driver_.get(), OLWString(u"TempDirectoryLocation"), OLWString(u"C:\\Temp")));
+  }
+  // A module the build made, copied into the module directory; its path there.
+  std::u16string CopyBuiltModule(const char* built, const std::u16string& name) {
+    std::ifstream in(std::filesystem::path(::test::ModuleDir()) / built, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty()) << built;
+    return WriteModuleFile(name, bytes);
+  }
+  void TearDown() override {
+    (void)FreeResourceModule();
+    if (converter_ != nullptr) (void)FreeLibrary(converter_);
+    FontImportTest::TearDown();
+  }
+  std::string CalledPaths() const {
+    using Paths = const char* (*)();
+    auto paths = reinterpret_cast<Paths>(GetProcAddress(converter_, "KzFontConverterPaths"));
+    return paths == nullptr ? std::string() : std::string(paths());
+  }
+
+  HMODULE converter_ = nullptr;
+};
+
+TEST_F(FontConverterLibraryTest, TheInstalledScreenFaceNamesTheFontAndAFailureIsTold) {
+  (void)WriteFontFile(u"univers.pfm", test::BuildPfm({}));
+  test::PfmSpec other;
+  other.face = "Garamond";
+  const std::u16string failing = WriteFontFile(u"FAIL.pfm", test::BuildPfm(other));
+  EXPECT_EQ(Import({u"univers.pfm", u"FAIL.pfm"}, u"*.pfm"), 1);
+  GFontDIMMFile dimm(*driver_, 6);
+  ASSERT_TRUE(dimm.ReadAll());
+  EXPECT_TRUE(dimm.HasFont("Arial"));
+  EXPECT_TRUE(dimm.HasFont("Garamond"));
+  EXPECT_EQ(Feature().Errors().mustInstall, std::vector<std::u16string>{u"Garamond ( 5 , 77 ) " + failing});
+  EXPECT_EQ(CalledPaths(), "C:\\Fonts\\FAIL.pfm\nC:\\Fonts\\univers.pfm\n");
+}
+
+TEST_F(FontConverterLibraryTest, ACartridgesTemporaryCopiesAreRemoved) {
+  test::PfmSpec second;
+  second.face = "Garamond";
+  (void)WriteFontFile(u"office.pcm", test::BuildPcm("Office", {test::BuildPfm({}), test::BuildPfm(second)}));
+  EXPECT_EQ(Import({u"office.pcm"}, u"*.pcm"), 1);
+  const std::string paths = CalledPaths();
+  size_t copies = 0;
+  for (size_t start = 0, end; (end = paths.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string copy = paths.substr(start, end - start);
+    EXPECT_NE(copy.find("\\PCM"), std::string::npos) << copy;
+    EXPECT_FALSE(fontdimms::FontFileBytes::Exists(std::u16string(copy.begin(), copy.end()))) << copy;
+    ++copies;
+  }
+  EXPECT_EQ(copies, 2u);
+  GFontDIMMFile dimm(*driver_, 6);
+  ASSERT_TRUE(dimm.ReadAll());
+  // Both fonts took the face the library installed; the second is the same font again.
+  EXPECT_EQ(dimm.FontCount(), 1u);
+  EXPECT_TRUE(Feature().Errors().mustInstall.empty());
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ bool GPCMConverter::Convert(const std::u16string& path) {
   bool added = false;
   for (std::span<const uint8_t> pfm : cartridge.pfms) {
     const std::u16string copy = ScreenFontCopy(pfm);
-    const TemporaryPfm temporary(copy.empty() ? path : copy, !copy.empty());
+    const TemporaryPfm temporary(copy, !copy.empty());
     GPFMConverter converter(printer_);
     if (!converter.ConvertBytes(pfm, path, temporary.Path())) {
       (converter.WasRead() ? errors_.unsupported : errors_.damaged).push_back(converter.FaceText());

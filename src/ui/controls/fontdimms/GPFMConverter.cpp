@@ -51,7 +51,8 @@ bool GPFMConverter::ConvertBytes(std::span<const uint8_t> bytes, const std::u16s
   }
   record_ = font.record;
   std::u16string fontName = face;
-  fontdimms::ScreenFontInstaller::Install(screenFontPath, fontName, faceText_);
+  // Without a file to install from (a cartridge's copy could not be made) the face stays.
+  if (!screenFontPath.empty()) fontdimms::ScreenFontInstaller::Install(screenFontPath, fontName, faceText_);
   installed_ = fontdimms::ScreenFontInstaller::IsInstalled(fontName);
   record_.name = NarrowPfmText(fontName);
   if (record_.weight >= kBoldFrom) record_.name += " -Bd";

@@ -18,7 +18,7 @@ class GPFMConverter {
   // Converts the file at `path`; true when a record was made.
   [[nodiscard]] bool Convert(const std::u16string& path);
   // Converts PFM bytes read elsewhere; `sourcePath` names them in the face text and
-  // `screenFontPath` is the file the screen font is installed from.
+  // `screenFontPath` is the file the screen font is installed from (none when empty).
   [[nodiscard]] bool ConvertBytes(std::span<const uint8_t> bytes, const std::u16string& sourcePath,
                                   const std::u16string& screenFontPath);
 
