@@ -25,6 +25,7 @@
 #include "ui/controls/fontdimms/PfmFontReader.h"
 
 namespace winnt40test {
+namespace fontconversiontest {
 namespace {
 
 using fontdimms::PfmFont;
@@ -312,4 +313,5 @@ TEST_F(FontConverterLibraryTest, ACartridgesTemporaryCopiesAreRemoved) {
 }
 
 }  // namespace
+}  // namespace fontconversiontest
 }  // namespace winnt40test

@@ -37,6 +37,7 @@
 #include "winnt40/HostedSheetFixture.h"
 
 namespace winnt40test {
+namespace fontdimmdialogstest {
 namespace {
 
 constexpr WORD kConfigure = 7100;
@@ -404,4 +405,5 @@ TEST_F(FontDIMMDialogsTest, APrinterWithoutFontDIMMsShowsNoFontsGroup) {
 }
 
 }  // namespace
+}  // namespace fontdimmdialogstest
 }  // namespace winnt40test

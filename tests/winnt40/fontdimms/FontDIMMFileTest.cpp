@@ -12,6 +12,7 @@
 #include "ui/controls/fontdimms/GFontDIMMFile.h"
 
 namespace winnt40test {
+namespace fontdimmfiletest {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -183,4 +184,5 @@ TEST_F(FontDIMMFileTest, AFreshNameNeverWrittenLeavesNoFileBehind) {
 }
 
 }  // namespace
+}  // namespace fontdimmfiletest
 }  // namespace winnt40test

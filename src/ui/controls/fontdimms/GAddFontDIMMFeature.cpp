@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kFirstDimmSet = GFontSetFiles::kFirstDimmSet;
-constexpr int kLastDimmSet = GFontSetFiles::kSetCount - 1;
-constexpr uint32_t kInUse = 1;
+constexpr int kImportFirstDimmSet = GFontSetFiles::kFirstDimmSet;
+constexpr int kImportLastDimmSet = GFontSetFiles::kSetCount - 1;
+constexpr uint32_t kImportedSetInUse = 1;
 // Font-data files of this many bytes or more are not imported.
 constexpr size_t kMaxImportedFontData = 64535;
 constexpr char kFontDataTrailer[] = "KZD";
@@ -47,7 +47,7 @@ bool IsFontDataImage(const std::vector<uint8_t>& bytes) {
 GAddFontDIMMFeature::GAddFontDIMMFeature(GUIContext* context, GDriver& printer) : GFeature(context), printer_(printer) {}
 
 int GAddFontDIMMFeature::TargetSet() {
-  if (target_ == kNoSet) target_ = GFontSetFiles::FindFreeFontSet(printer_, kFirstDimmSet, kLastDimmSet);
+  if (target_ == kNoSet) target_ = GFontSetFiles::FindFreeFontSet(printer_, kImportFirstDimmSet, kImportLastDimmSet);
   return target_;
 }
 
@@ -93,8 +93,8 @@ int GAddFontDIMMFeature::ImportFiles(const std::u16string& location, const std::
   for (const std::u16string& path : paths) added = ImportMetricFile(mode, path, dimm) || added;
   // The DIMM is written only when it holds a font, and its set taken only once written.
   if (!added || !dimm.Flush()) return 0;
-  (void)GFontSetFiles::SetFontSetState(printer_, target_, kInUse);
-  target_ = GFontSetFiles::FindFreeFontSet(printer_, kFirstDimmSet, kLastDimmSet);
+  (void)GFontSetFiles::SetFontSetState(printer_, target_, kImportedSetInUse);
+  target_ = GFontSetFiles::FindFreeFontSet(printer_, kImportFirstDimmSet, kImportLastDimmSet);
   return 1;
 }
 
@@ -143,7 +143,7 @@ bool GAddFontDIMMFeature::ImportFontData(const std::u16string& path, const std::
     fontdimms::FontFileBytes::Delete(copy);
     return false;
   }
-  (void)GFontSetFiles::SetFontSetState(printer_, target_, kInUse);
-  target_ = GFontSetFiles::FindFreeFontSet(printer_, kFirstDimmSet, kLastDimmSet);
+  (void)GFontSetFiles::SetFontSetState(printer_, target_, kImportedSetInUse);
+  target_ = GFontSetFiles::FindFreeFontSet(printer_, kImportFirstDimmSet, kImportLastDimmSet);
   return true;
 }

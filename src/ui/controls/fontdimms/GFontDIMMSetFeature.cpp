@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int kFirstDimmSet = GFontSetFiles::kFirstDimmSet;
-constexpr int kLastDimmSet = GFontSetFiles::kSetCount - 1;
-constexpr uint32_t kInUse = 1;
+constexpr int kListedFirstDimmSet = GFontSetFiles::kFirstDimmSet;
+constexpr int kListedLastDimmSet = GFontSetFiles::kSetCount - 1;
+constexpr uint32_t kListedSetInUse = 1;
 constexpr uint32_t kMarkedForRemoval = 2;
 constexpr uint8_t kFontDisabledBit = 0x80;
 constexpr const char16_t* kAddedFontsName = u"AddedFonts";
@@ -71,8 +71,8 @@ void GFontDIMMSetFeature::Reload() {
     if (dimm->IsChanged()) edited.push_back(std::move(dimm));
   }
   dimms_.clear();
-  for (int set = kFirstDimmSet; set <= kLastDimmSet; ++set) {
-    if (GFontSetFiles::GetFontSetState(printer_, set) != kInUse) continue;
+  for (int set = kListedFirstDimmSet; set <= kListedLastDimmSet; ++set) {
+    if (GFontSetFiles::GetFontSetState(printer_, set) != kListedSetInUse) continue;
     std::unique_ptr<GFontDIMM> dimm = LoadSetDIMM(printer_, set);
     if (!dimm) continue;
     for (std::unique_ptr<GFontDIMM>& kept : edited) {
@@ -95,7 +95,7 @@ void GFontDIMMSetFeature::RemoveDIMM(const std::u16string& name) {
 }
 
 int GFontDIMMSetFeature::FreeSet() const {
-  return GFontSetFiles::FindFreeFontSet(printer_, kFirstDimmSet, kLastDimmSet);
+  return GFontSetFiles::FindFreeFontSet(printer_, kListedFirstDimmSet, kListedLastDimmSet);
 }
 
 bool GFontDIMMSetFeature::IsCommitted(const std::u16string& name) const {
@@ -112,7 +112,7 @@ void GFontDIMMSetFeature::CommitRemovals() {
   bool listsChanged = false;
   for (const std::unique_ptr<GFontDIMM>& dimm : removed_) {
     if (!kept.empty() && dimm->Path().find(kept) != std::u16string::npos) {
-      (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kInUse);
+      (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kListedSetInUse);
       continue;
     }
     GFontSetFiles::RemoveFontSetFile(printer_, dimm->Set(), AsOLText(dimm->Path()));
@@ -166,7 +166,7 @@ void GFontDIMMSetFeature::Revert() {
       (void)GFontSetFiles::SetFontSetFile(printer_, dimm->Set(), AsOLText(dimm->Path()));
       if (!currentPath.empty()) GFontSetFiles::RemoveFontSetFile(printer_, dimm->Set(), current);
     }
-    (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kInUse);
+    (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kListedSetInUse);
   }
   dimms_.clear();
   removed_.clear();
