@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (cartridge.name.size() > fontdimms::PcmCartridgeReader::kMaxNameBytes) fuzz::Report("the name is too long");
   const uint8_t* previousEnd = data;
   for (std::span<const uint8_t> pfm : cartridge.pfms) {
-    if (pfm.data() < previousEnd || pfm.data() + pfm.size() > data + size) fuzz::Report("an embedded file leaves the cartridge");
+    if (pfm.data() < previousEnd || pfm.data() + pfm.size() > data + size)
+      fuzz::Report("an embedded file leaves the cartridge");
     previousEnd = pfm.data() + pfm.size();
     (void)fontdimms::PfmFontReader::Read(pfm, [](const std::string&) { return true; });
   }

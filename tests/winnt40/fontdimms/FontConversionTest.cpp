@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "driver/GFontSetFiles.h"
-#include "winnt40/fontdimms/FontDIMMFixture.h"
 #include "model/attributes/GDeviceFontList.h"
 #include "model/attributes/GDeviceFontListComposite.h"
 #include "platform/files/Files.h"
 #include "platform/modules/Modules.h"
 #include "support/BuildPaths.h"
 #include "support/FontMetricsBuilder.h"
-#include "ui/utilities/ResourceModule.h"
-#include "winnt40/GNTOSFactory.h"
 #include "ui/controls/fontdimms/FontFileBytes.h"
 #include "ui/controls/fontdimms/GAddFontDIMMFeature.h"
 #include "ui/controls/fontdimms/GFontDIMMFile.h"
 #include "ui/controls/fontdimms/GPFMConverter.h"
 #include "ui/controls/fontdimms/PfmFontReader.h"
+#include "ui/utilities/ResourceModule.h"
+#include "winnt40/GNTOSFactory.h"
+#include "winnt40/fontdimms/FontDIMMFixture.h"
 
 namespace winnt40test {
 namespace fontconversiontest {
@@ -43,12 +43,12 @@ TEST(PfmFontReaderTest, SymbolSetsComeFromTheSelectionStringAndTheCharacterSet) 
     std::vector<uint16_t> sets;
   };
   const Case cases[] = {
-      {238, "\x1b(9E\x1b(s1p10v", "", "\x1b(9E\x1b(s1p10v", {208}},          // names the character set's own
-      {238, "\x1b(19U\x1b(s1p10v", "", "\x1b(19U\x1b(s1p10v", {210, 208}},    // names another
-      {0, "!XL!A19U!", "", "A19U", {210, 207}},                               // a PCL XL reference
+      {238, "\x1b(9E\x1b(s1p10v", "", "\x1b(9E\x1b(s1p10v", {208}},         // names the character set's own
+      {238, "\x1b(19U\x1b(s1p10v", "", "\x1b(19U\x1b(s1p10v", {210, 208}},  // names another
+      {0, "!XL!A19U!", "", "A19U", {210, 207}},                             // a PCL XL reference
       {161, "!XL!A9E!", "", "A9E", {208, 211}},
-      {0, "\x1b(99Z", "", "\x1b(99Z", {210}},                                 // no known symbol set
-      {204, "unknown", "!XL!A19U!", "A19U", {210, 209}},                      // the string behind "~XL~"
+      {0, "\x1b(99Z", "", "\x1b(99Z", {210}},             // no known symbol set
+      {204, "unknown", "!XL!A19U!", "A19U", {210, 209}},  // the string behind "~XL~"
       {2, "\x1b(579L", "", "\x1b(579L", {6, 5}},
   };
   for (const Case& c : cases) {
@@ -56,9 +56,8 @@ TEST(PfmFontReaderTest, SymbolSetsComeFromTheSelectionStringAndTheCharacterSet) 
     spec.charSet = c.charSet;
     spec.selection = c.selection;
     spec.secondSelection = c.second;
-    const PfmFont font = PfmFontReader::Read(test::BuildPfm(spec), [](const std::string& s) {
-      return s.size() >= 2 && (s[0] == '\x1b' || s[0] == '!');
-    });
+    const PfmFont font = PfmFontReader::Read(
+        test::BuildPfm(spec), [](const std::string& s) { return s.size() >= 2 && (s[0] == '\x1b' || s[0] == '!'); });
     ASSERT_EQ(font.outcome, PfmFont::Outcome::kConverted) << c.selection;
     EXPECT_EQ(font.selection, c.kept);
     EXPECT_EQ(font.record.symbolSets, c.sets) << c.selection;
@@ -74,7 +73,7 @@ TEST(PfmFontReaderTest, TheRecordCarriesTheFontsMetrics) {
   spec.pitchAndFamily = 0x21;  // variable pitch: the extension table follows the widths
   spec.firstChar = 30;
   spec.lastChar = 250;
-  spec.type = 0x8080;          // a device font: the TrueType bit is added
+  spec.type = 0x8080;  // a device font: the TrueType bit is added
   const PfmFont font = PfmFontReader::Read(test::BuildPfm(spec), TakesXlReferences);
   ASSERT_EQ(font.outcome, PfmFont::Outcome::kConverted);
   EXPECT_EQ(font.face, "Univers");
@@ -99,8 +98,8 @@ TEST(PfmFontReaderTest, DamagedFilesAndRefusedSelectionsFailApart) {
   Bytes tooLong = good;
   tooLong.resize(PfmFontReader::kMaxFileBytes, 0);
   const Bytes unterminated(good.begin(), good.end() - 1);
-  for (const Bytes& bytes : {Bytes(), Bytes(116, 0), faceOutside, driverInfoOutside, test::BuildPfm(backwards), tooLong,
-                             unterminated}) {
+  for (const Bytes& bytes :
+       {Bytes(), Bytes(116, 0), faceOutside, driverInfoOutside, test::BuildPfm(backwards), tooLong, unterminated}) {
     EXPECT_EQ(PfmFontReader::Read(bytes, TakesXlReferences).outcome, PfmFont::Outcome::kDamaged);
   }
   test::PfmSpec refused;
@@ -186,9 +185,8 @@ TEST_F(FontImportTest, ACartridgeGivesItsFontsAndItsNameEvenWhenALaterFontFails)
   second.selection = "\x1b(8U";
   test::PfmSpec third;
   third.face = "Never Reached";
-  (void)WriteFontFile(u"office.pcm",
-                      test::BuildPcm("Office Cartridge", {test::BuildPfm(first), test::BuildPfm(second),
-                                                          test::BuildPfm(third)}));
+  (void)WriteFontFile(u"office.pcm", test::BuildPcm("Office Cartridge", {test::BuildPfm(first), test::BuildPfm(second),
+                                                                         test::BuildPfm(third)}));
   EXPECT_EQ(Import({u"office.pcm"}, u"*.pcm"), 1);
   EXPECT_EQ(Feature().Name(), u"Office Cartridge");
   GFontDIMMFile dimm(*driver_, 6);

@@ -90,13 +90,14 @@ class FontDIMMDialogsTest : public HostedSheetTest {
 
   // Opens the device sheet and runs Configure Font DIMMs from its page.
   void RunConfigureDialog() {
-    Play(SheetDescriptor::kDeviceSheet, [](SheetDescriptor&) {},
-         [](OpenSheet& sheet) {
-           HWND page = sheet.Show(0);
-           GUIContext& context = sheet.Context();
-           std::unique_ptr<GModalDialog> dialog = fontdimms::MakeConfigureFontDIMMsDialog(context, *context.UIDriver());
-           (void)dialog->DoModal(page, 0);
-         });
+    Play(
+        SheetDescriptor::kDeviceSheet, [](SheetDescriptor&) {},
+        [](OpenSheet& sheet) {
+          HWND page = sheet.Show(0);
+          GUIContext& context = sheet.Context();
+          std::unique_ptr<GModalDialog> dialog = fontdimms::MakeConfigureFontDIMMsDialog(context, *context.UIDriver());
+          (void)dialog->DoModal(page, 0);
+        });
   }
 
   // A DIMM made from PFM files as the Add dialog makes it; its set.
@@ -200,11 +201,13 @@ TEST_F(FontDIMMDialogsTest, AFontEnabledInOneSelectedDIMMIsDisabledInAll) {
   Dialogs().QueueById(kConfigure, [](HWND dialog) {
     EXPECT_TRUE(plat::ui::Select(dialog, kDimms, 0));
     EXPECT_TRUE(plat::ui::AddToSelection(dialog, kDimms, 1));
-    EXPECT_EQ(plat::ui::Items(dialog, kFonts), (std::vector<std::u16string>{u"Univers (Disabled)", u"Univers (Enabled)"}));
+    EXPECT_EQ(plat::ui::Items(dialog, kFonts),
+              (std::vector<std::u16string>{u"Univers (Disabled)", u"Univers (Enabled)"}));
     EXPECT_TRUE(plat::ui::Select(dialog, kFonts, 0));
     EXPECT_EQ(plat::ui::Text(dialog, kToggle), u"&Disable Font");
     EXPECT_TRUE(plat::ui::Click(dialog, kToggle));
-    EXPECT_EQ(plat::ui::Items(dialog, kFonts), (std::vector<std::u16string>{u"Univers (Disabled)", u"Univers (Disabled)"}));
+    EXPECT_EQ(plat::ui::Items(dialog, kFonts),
+              (std::vector<std::u16string>{u"Univers (Disabled)", u"Univers (Disabled)"}));
     EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
   });
   RunConfigureDialog();
@@ -225,7 +228,8 @@ TEST_F(FontDIMMDialogsTest, TwoDIMMsOfOneNameAreListedOnceAndBothKept) {
   Dialogs().QueueById(kConfigure, [](HWND dialog) {
     EXPECT_EQ(plat::ui::Items(dialog, kDimms), std::vector<std::u16string>{u"Same"});
     EXPECT_TRUE(plat::ui::Select(dialog, kDimms, 0));
-    EXPECT_EQ(plat::ui::Items(dialog, kFonts), (std::vector<std::u16string>{u"Garamond (Enabled)", u"Univers (Enabled)"}));
+    EXPECT_EQ(plat::ui::Items(dialog, kFonts),
+              (std::vector<std::u16string>{u"Garamond (Enabled)", u"Univers (Enabled)"}));
     EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
   });
   RunConfigureDialog();
@@ -270,8 +274,8 @@ TEST_F(FontDIMMDialogsTest, TheDevicesOwnFontFileStaysWhenItsDIMMIsRemoved) {
   ASSERT_EQ(AddDimm(u"Device", {u"univers.pfm"}), 6);
   const std::u16string file = SetFile(6);
   const std::u16string name = file.substr(file.find_last_of(u'\\') + 1);
-  driver_->GetConfiguration()->Add(new GStringAttribute(std::string(name.begin(), name.end()).c_str(),
-                                                        attr::kAddedFontsText));
+  driver_->GetConfiguration()->Add(
+      new GStringAttribute(std::string(name.begin(), name.end()).c_str(), attr::kAddedFontsText));
   Dialogs().QueueById(kConfigure, [](HWND dialog) {
     EXPECT_TRUE(plat::ui::Select(dialog, kDimms, 0));
     EXPECT_TRUE(plat::ui::Click(dialog, kRemove));
@@ -387,21 +391,22 @@ TEST_F(FontDIMMDialogsTest, TheFirstTickOfFontDIMMsOpensTheDialogOnce) {
 }
 
 TEST_F(FontDIMMDialogsTest, APrinterWithoutFontDIMMsShowsNoFontsGroup) {
-  Play(SheetDescriptor::kDeviceSheet, [](SheetDescriptor&) {},
-       [](OpenSheet& sheet) {
-         HWND page = sheet.Show(0);
-         GUIContext& context = sheet.Context();
-         GModalDialog host(kMoreConfiguration, &context, 0, 618);
-         host.AddWrapper(GFontDIMMWrapper::Make(context));
-         Dialogs().QueueById(kMoreConfiguration, [](HWND dialog) {
-           for (int id : {GFontDIMMWrapper::kGroup, GFontDIMMWrapper::kCheckBox, GFontDIMMWrapper::kConfigureButton}) {
-             EXPECT_FALSE(plat::ui::Visible(dialog, id)) << id;
-           }
-           EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
-         });
-         (void)host.DoModal(page, 0);
-         EXPECT_EQ(sheet.Value(attr::kFontDIMMInstalled), 0);
-       });
+  Play(
+      SheetDescriptor::kDeviceSheet, [](SheetDescriptor&) {},
+      [](OpenSheet& sheet) {
+        HWND page = sheet.Show(0);
+        GUIContext& context = sheet.Context();
+        GModalDialog host(kMoreConfiguration, &context, 0, 618);
+        host.AddWrapper(GFontDIMMWrapper::Make(context));
+        Dialogs().QueueById(kMoreConfiguration, [](HWND dialog) {
+          for (int id : {GFontDIMMWrapper::kGroup, GFontDIMMWrapper::kCheckBox, GFontDIMMWrapper::kConfigureButton}) {
+            EXPECT_FALSE(plat::ui::Visible(dialog, id)) << id;
+          }
+          EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+        });
+        (void)host.DoModal(page, 0);
+        EXPECT_EQ(sheet.Value(attr::kFontDIMMInstalled), 0);
+      });
 }
 
 }  // namespace

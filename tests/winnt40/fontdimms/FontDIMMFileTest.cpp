@@ -8,8 +8,8 @@
 
 #include "driver/GFontSetFiles.h"
 #include "driver/fonts/GFontDataFile.h"
-#include "winnt40/fontdimms/FontDIMMFixture.h"
 #include "ui/controls/fontdimms/GFontDIMMFile.h"
+#include "winnt40/fontdimms/FontDIMMFixture.h"
 
 namespace winnt40test {
 namespace fontdimmfiletest {
@@ -50,29 +50,28 @@ TEST(FontDIMMFileFormat, OneFontIsWrittenByteForByte) {
   GFontDIMMFile::Image image = GFontDIMMFile::NewImage();
   image.name = "Office";
   image.fonts.push_back(Font("Univers -Bd", 700, 0, {210, 207}));
-  const Bytes header = {0, 0, 0, 0,           // kept word
-                        64, 0, 0, 0,          // first font record: 36 + 7 + 21
-                        0, 0, 0, 0,           // revision as it stands
-                        7, 0,                 // name length
-                        36, 0, 0, 0,          // name offset
-                        21, 0,                // author length
-                        43, 0, 0, 0,          // author offset
-                        0, 0, 1, 0,           // format version
-                        1, 0, 0, 0,           // one font
-                        64, 0, 0, 0};         // its record
-  const Bytes record = {30, 0, 0, 0,   // record length 26 + 2 x 2
-                        8, 0,          // "Univers" without its suffix
-                        30, 0, 0, 0,   // name offset
-                        5, 0,          // selection string length
-                        38, 0, 0, 0,   // selection string offset
-                        0xBC, 0x02,    // weight 700
-                        0, 0,          // not italic
-                        0x20, 2,       // pitch and family, kind
-                        0, 0,          // height
-                        2, 0, 210, 0, 207, 0};
-  EXPECT_EQ(GFontDIMMFile::Serialize(image),
-            Join({header, Text("Office"), Text("Z410 Font DIMM Setup"), record, Text("Univers"), Text("A19U"),
-                  Bytes{'K', 'Z', 'D'}}));
+  const Bytes header = {0,  0, 0, 0,         // kept word
+                        64, 0, 0, 0,         // first font record: 36 + 7 + 21
+                        0,  0, 0, 0,         // revision as it stands
+                        7,  0,               // name length
+                        36, 0, 0, 0,         // name offset
+                        21, 0,               // author length
+                        43, 0, 0, 0,         // author offset
+                        0,  0, 1, 0,         // format version
+                        1,  0, 0, 0,         // one font
+                        64, 0, 0, 0};        // its record
+  const Bytes record = {30,   0,    0,   0,  // record length 26 + 2 x 2
+                        8,    0,             // "Univers" without its suffix
+                        30,   0,    0,   0,  // name offset
+                        5,    0,             // selection string length
+                        38,   0,    0,   0,  // selection string offset
+                        0xBC, 0x02,          // weight 700
+                        0,    0,             // not italic
+                        0x20, 2,             // pitch and family, kind
+                        0,    0,             // height
+                        2,    0,    210, 0, 207, 0};
+  EXPECT_EQ(GFontDIMMFile::Serialize(image), Join({header, Text("Office"), Text("Z410 Font DIMM Setup"), record,
+                                                   Text("Univers"), Text("A19U"), Bytes{'K', 'Z', 'D'}}));
 }
 
 TEST(FontDIMMFileFormat, TheHeaderGrowsWithTheFontsAndEveryRecordIsListed) {
@@ -112,7 +111,8 @@ TEST(FontDIMMFileFormat, BytesThatAreNoDIMMFileDoNotRead) {
   nameOutside[14] = 200;
   Bytes authorTooLong = good;
   authorTooLong[18] = 0xFF;
-  for (const Bytes& bytes : {Bytes(35, 0), Bytes(), nameOutside, authorTooLong, Bytes(good.begin(), good.begin() + 40)}) {
+  for (const Bytes& bytes :
+       {Bytes(35, 0), Bytes(), nameOutside, authorTooLong, Bytes(good.begin(), good.begin() + 40)}) {
     EXPECT_FALSE(GFontDIMMFile::Parse(bytes).has_value());
   }
 }

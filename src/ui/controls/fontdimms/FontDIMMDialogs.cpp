@@ -19,8 +19,8 @@ std::unique_ptr<GModalDialog> MakeConfigureFontDIMMsDialog(GUIContext& context, 
   addDialog->AddWrapper(std::make_unique<GAddFontDIMMWrapper>(std::move(importer), std::move(errorDialog)));
 
   auto configure = std::make_unique<GModalDialog>(kConfigureDialog, &context, 0, kConfigureHelpContext);
-  configure->AddWrapper(std::make_unique<GFontDIMMListWrapper>(
-      std::make_unique<GFontDIMMSetFeature>(&context, printer), std::move(addDialog)));
+  configure->AddWrapper(std::make_unique<GFontDIMMListWrapper>(std::make_unique<GFontDIMMSetFeature>(&context, printer),
+                                                               std::move(addDialog)));
   for (GModalDialog* dialog : {configure.get()}) dialog->BuildHelpTable();
   return configure;
 }

@@ -10,17 +10,17 @@ constexpr const char16_t* kReplacementSuffix = u".new";
 
 bool WriteAllBytes(HANDLE file, const std::vector<uint8_t>& bytes) {
   DWORD written = 0;
-  const bool ok = bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                              nullptr) != FALSE &&
-                                    written == bytes.size());
+  const bool ok =
+      bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != FALSE &&
+                        written == bytes.size());
   return CloseHandle(file) != FALSE && ok;
 }
 
 }  // namespace
 
 bool FontFileBytes::Read(const std::u16string& path, size_t limit, std::vector<uint8_t>& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD high = 0;
   const DWORD size = GetFileSize(file, &high);

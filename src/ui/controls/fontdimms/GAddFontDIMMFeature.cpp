@@ -44,7 +44,8 @@ bool IsFontDataImage(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-GAddFontDIMMFeature::GAddFontDIMMFeature(GUIContext* context, GDriver& printer) : GFeature(context), printer_(printer) {}
+GAddFontDIMMFeature::GAddFontDIMMFeature(GUIContext* context, GDriver& printer)
+    : GFeature(context), printer_(printer) {}
 
 int GAddFontDIMMFeature::TargetSet() {
   if (target_ == kNoSet) target_ = GFontSetFiles::FindFreeFontSet(printer_, kImportFirstDimmSet, kImportLastDimmSet);
@@ -58,7 +59,7 @@ bool GAddFontDIMMFeature::IsChosen(const std::u16string& name) const {
 }
 
 std::vector<std::u16string> GAddFontDIMMFeature::ChosenPaths(const std::u16string& location,
-                                                              const std::u16string& pattern) const {
+                                                             const std::u16string& pattern) const {
   GFontFileList files(location, pattern);
   std::vector<std::u16string> paths;
   const size_t count = files.Scan();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/windows/CommonDialogs.h"
 #include "platform/system/MessageBox.h"
+#include "platform/windows/CommonDialogs.h"
 #include "platform/windows/User32.h"
 #include "ui/controls/fontdimms/FontDIMMDialogIds.h"
 #include "ui/utilities/ResourceModule.h"
@@ -46,9 +46,8 @@ std::u16string FontFileFilterList() {
 }
 
 std::u16string LowerFileName(std::u16string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-  });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; });
   return name;
 }
 

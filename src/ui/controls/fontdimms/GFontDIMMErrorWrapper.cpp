@@ -9,8 +9,11 @@
 
 namespace {
 
-constexpr GControlHelpEntry kErrorHelp[] = {
-    {fontdimms::kDamagedList, -1}, {fontdimms::kUnsupportedList, -1}, {fontdimms::kMustInstallList, -1}, {1, -1}, {0, 0}};
+constexpr GControlHelpEntry kErrorHelp[] = {{fontdimms::kDamagedList, -1},
+                                            {fontdimms::kUnsupportedList, -1},
+                                            {fontdimms::kMustInstallList, -1},
+                                            {1, -1},
+                                            {0, 0}};
 
 }  // namespace
 
@@ -20,9 +23,10 @@ GFontDIMMErrorWrapper::GFontDIMMErrorWrapper(std::unique_ptr<GFeature> feature)
 void GFontDIMMErrorWrapper::OnAttach() {
   if (source_ == nullptr) return;
   const fontdimms::FontImportErrors& errors = source_->Errors();
-  const std::pair<int, const std::vector<std::u16string>*> lists[] = {{fontdimms::kDamagedList, &errors.damaged},
-                                                                       {fontdimms::kUnsupportedList, &errors.unsupported},
-                                                                       {fontdimms::kMustInstallList, &errors.mustInstall}};
+  const std::pair<int, const std::vector<std::u16string>*> lists[] = {
+      {fontdimms::kDamagedList, &errors.damaged},
+      {fontdimms::kUnsupportedList, &errors.unsupported},
+      {fontdimms::kMustInstallList, &errors.mustInstall}};
   for (const auto& [id, files] : lists) {
     (void)SendDlgItemMessageW(DialogWindow(), id, LB_RESETCONTENT, 0, 0);
     for (const std::u16string& file : *files) {

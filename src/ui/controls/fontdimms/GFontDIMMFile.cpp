@@ -68,7 +68,7 @@ std::vector<uint8_t> RecordBytes(const driver::FontDataEntry& font, size_t nameL
 }
 
 std::vector<driver::FontDataEntry>::iterator FindDimmFont(std::vector<driver::FontDataEntry>& fonts,
-                                                         const std::string& name) {
+                                                          const std::string& name) {
   return std::find_if(fonts.begin(), fonts.end(), [&](const driver::FontDataEntry& font) { return font.name == name; });
 }
 
@@ -163,7 +163,7 @@ std::u16string GFontDIMMFile::MakeFileName() {
   if (!factory->MakeUniqueFileName(path, directory, OLWString(nameTemplate.c_str()), true)) {
     // Without a random name the set gets a name of its own, taken only when it is free.
     const char16_t fallback[] = {u'\\', u'k', u'z', u'm', u's', u'd', static_cast<char16_t>(u'0' + set_),
-                                 u'.', u'd', u'a', u't', 0};
+                                 u'.',  u'd', u'a', u't', 0};
     path = directory + fallback;
     if (!factory->CreateEmptyFile(path)) return {};
   }
@@ -201,8 +201,8 @@ bool GFontDIMMFile::HasFont(const std::string& name) const {
 int GFontDIMMFile::SetFontEnabled(const std::string& name, bool enabled) {
   const auto font = FindDimmFont(image_.fonts, name);
   if (font == image_.fonts.end()) return 0;
-  font->formatAndHidden = static_cast<uint8_t>(enabled ? font->formatAndHidden & ~kDisabledBit
-                                                       : font->formatAndHidden | kDisabledBit);
+  font->formatAndHidden =
+      static_cast<uint8_t>(enabled ? font->formatAndHidden & ~kDisabledBit : font->formatAndHidden | kDisabledBit);
   dirty_ = true;
   return 1;
 }

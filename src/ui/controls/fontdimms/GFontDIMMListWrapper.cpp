@@ -9,10 +9,14 @@
 
 namespace {
 
-constexpr GControlHelpEntry kListHelp[] = {{fontdimms::kDimmList, 620},    {fontdimms::kEnableFontButton, 623},
-                                           {fontdimms::kFontList, 621},    {fontdimms::kRemoveButton, 622},
-                                           {fontdimms::kAddButton, 619},   {IDOK, -1},
-                                           {IDCANCEL, -1},                 {0, 0}};
+constexpr GControlHelpEntry kListHelp[] = {{fontdimms::kDimmList, 620},
+                                           {fontdimms::kEnableFontButton, 623},
+                                           {fontdimms::kFontList, 621},
+                                           {fontdimms::kRemoveButton, 622},
+                                           {fontdimms::kAddButton, 619},
+                                           {IDOK, -1},
+                                           {IDCANCEL, -1},
+                                           {0, 0}};
 constexpr WPARAM kFontListExtent = 300;
 
 std::u16string ListResourceText(unsigned id) {

@@ -60,7 +60,8 @@ std::unique_ptr<GFontDIMM> LoadSetDIMM(GDriver& printer, int set) {
 
 }  // namespace
 
-GFontDIMMSetFeature::GFontDIMMSetFeature(GUIContext* context, GDriver& printer) : GFeature(context), printer_(printer) {}
+GFontDIMMSetFeature::GFontDIMMSetFeature(GUIContext* context, GDriver& printer)
+    : GFeature(context), printer_(printer) {}
 
 GFontDIMMSetFeature::~GFontDIMMSetFeature() = default;
 
@@ -139,8 +140,11 @@ void GFontDIMMSetFeature::WriteEnabledFlags(GFontDIMM& dimm) {
 }
 
 void GFontDIMMSetFeature::Commit() {
+  // The first commit only records the DIMMs found; later ones see DIMMs added since.
   bool changed = !removed_.empty();
-  for (const std::unique_ptr<GFontDIMM>& dimm : dimms_) changed = changed || !IsCommitted(dimm->Name());
+  for (const std::unique_ptr<GFontDIMM>& dimm : dimms_)
+    changed = changed || (committedOnce_ && !IsCommitted(dimm->Name()));
+  committedOnce_ = true;
   committed_.clear();
   if (!removed_.empty()) CommitRemovals();
   for (const std::unique_ptr<GFontDIMM>& dimm : dimms_) {

@@ -49,4 +49,5 @@ class GFontDIMMSetFeature : public GFeature {
   std::vector<std::unique_ptr<GFontDIMM>> dimms_;
   std::vector<std::unique_ptr<GFontDIMM>> removed_;
   std::vector<std::u16string> committed_;
+  bool committedOnce_ = false;
 };
