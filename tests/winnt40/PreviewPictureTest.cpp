@@ -7,15 +7,18 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "HostedSheetFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "platform/gdi/Gdi32.h"
 #include "platform/gdi/GoldenPicture.h"
 #include "platform/system/World.h"
+#include "platform/windows/DialogScripts.h"
 #include "platform/windows/User32.h"
 #include "platform/windows/UserActions.h"
 #include "platform/windows/WindowManager.h"
@@ -136,6 +139,42 @@ TEST_F(PreviewPictureTest, TheChosenWatermarkIsDrawnAcrossThePage) {
     ASSERT_TRUE(plat::ui::Select(effects, kWatermarkChoice, u"Draft"));
     ExpectPreviewLooks(effects, "watermark-draft");
   });
+}
+
+// A stapler/stacker that staples every job shows the staple without the Staple choice.
+TEST_F(PreviewPictureTest, AnAutomaticStaplerShowsTheStaple) {
+  for (const auto& [accessory, kind, staple] :
+       {std::tuple{"Stapler/Stacker", int16_t{1}, true}, std::tuple{"Stapler/Stacker", int16_t{0}, false},
+        std::tuple{"Top bin", int16_t{1}, false}}) {
+    Play(
+        SheetDescriptor::kDocumentSheet,
+        [&](SheetDescriptor& sheet) {
+          auto* bins = dynamic_cast<GStringAttribute*>(sheet.settings->FindById(attr::kAccessoryOutputBins));
+          ASSERT_NE(bins, nullptr);
+          bins->SetValue(OLCString(accessory));
+          SetValues(sheet.settings, {{attr::kPaperSize, 1}, {attr::kStaplerKind, kind}, {attr::kStaplerChoice, 0}});
+        },
+        [&](OpenSheet& sheet) {
+          EXPECT_EQ(PreviewOf(sheet, kFinishing).Values().staple, staple) << accessory << " " << kind;
+        });
+  }
+}
+
+// Watermark Details takes the diagonal from the paper the preview shows: across a
+// landscape page it is flatter.
+TEST_F(PreviewPictureTest, TheDiagonalAngleFollowsThePapersOrientation) {
+  for (const auto& [orientation, angle] : {std::pair{int16_t{0}, 52u}, std::pair{int16_t{90}, 37u}}) {
+    OnFinishing({{attr::kOrientation, orientation}}, [angle = angle](OpenSheet& sheet, HWND) {
+      HWND effects = sheet.Show(kEffects);
+      ASSERT_TRUE(plat::ui::Select(effects, kWatermarkChoice, u"Draft"));
+      plat::Current<plat::DialogScripts>().QueueById(5000, [angle](HWND dialog) {
+        BOOL number = FALSE;
+        EXPECT_EQ(GetDlgItemInt(dialog, 5022, &number, FALSE), angle);
+        EXPECT_TRUE(plat::ui::Click(dialog, IDCANCEL));
+      });
+      ASSERT_TRUE(plat::ui::Click(effects, 6013));
+    });
+  }
 }
 
 // A click on the label switches the units of the size; a click elsewhere turns the page

@@ -95,15 +95,15 @@ bool GPreviewFeature::HasAutoStapler() const {
   return stapler && GetSettingValue(attr::kStaplerKind) == 1;
 }
 
-// A device that lists its papers only upright gives the upright paper for every
-// orientation: the picture turns it by its sides.
+// A device that lists its papers only upright gives the upright paper turned.
 bool GPreviewFeature::MediaSize(int16_t code, int16_t orientation, int32_t& width, int32_t& height) const {
   const GAttributeView device = Context()->DeviceView();
   const GMedia* media = device.GetMedia(code, orientation, resolution_);
+  const bool turned = media == nullptr && (orientation == 90 || orientation == 270);
   if (media == nullptr && orientation != 0) media = device.GetMedia(code, 0, resolution_);
   if (media == nullptr) return false;
-  width = media->Size().x;
-  height = media->Size().y;
+  width = turned ? media->Size().y : media->Size().x;
+  height = turned ? media->Size().x : media->Size().y;
   return true;
 }
 
