@@ -141,6 +141,26 @@ TEST_F(PreviewPictureTest, TheChosenWatermarkIsDrawnAcrossThePage) {
   });
 }
 
+// An item too small for a sheet shows only its face; a little more holds one.
+TEST_F(PreviewPictureTest, AnItemOfFifteenPixelsOrLessDrawsNoSheet) {
+  OnFinishing({{attr::kNUpChoice, 16}}, [](OpenSheet& sheet, HWND) {
+    GPreviewWrapper& preview = PreviewOf(sheet, kFinishing);
+    for (const auto& [side, drawn] : {std::pair{15, false}, std::pair{40, true}}) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      HBITMAP bitmap = CreateBitmap(side, side, 1, 32, nullptr);
+      SelectObject(dc, bitmap);
+      preview.DrawPicture(dc, SIZE{side, side});
+      EXPECT_EQ(preview.SheetArea().right > preview.SheetArea().left, drawn) << side;
+      if (!drawn) {
+        EXPECT_EQ(preview.LabelArea().right, preview.LabelArea().left);
+        EXPECT_EQ(GetPixel(dc, side / 2, side / 2), GetSysColor(COLOR_3DFACE));
+      }
+      DeleteDC(dc);
+      DeleteObject(bitmap);
+    }
+  });
+}
+
 // A stapler/stacker that staples every job shows the staple without the Staple choice.
 TEST_F(PreviewPictureTest, AnAutomaticStaplerShowsTheStaple) {
   for (const auto& [accessory, kind, staple] :

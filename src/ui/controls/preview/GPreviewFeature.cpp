@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int16_t kLetter = 1;
+constexpr int16_t kPreviewLetter = 1;
 
 // The settings values whose change the picture shows, besides those of the features it
 // owns.
@@ -53,7 +53,7 @@ bool IsEnvelopeSize(GUIContext& context, int16_t code) {
   return number >= kFirstEnvelopeNumber && number <= kLastEnvelopeNumber;
 }
 
-OLWString Wide(const OLCString& narrow) {
+OLWString PreviewWide(const OLCString& narrow) {
   OLWString wide;
   (void)NarrowToWide(narrow, wide);
   return wide;
@@ -112,14 +112,14 @@ void GPreviewFeature::GetPaperSize(int32_t& width, int32_t& height) const {
   height = 0;
   const int16_t orientation = GetSettingValue(attr::kOrientation);
   if (!MediaSize(GetSettingValue(attr::kPaperSize), orientation, width, height)) {
-    (void)MediaSize(kLetter, orientation, width, height);
+    (void)MediaSize(kPreviewLetter, orientation, width, height);
   }
 }
 
 int32_t GPreviewFeature::LargestExtent() const {
   int32_t width = 0;
   int32_t height = 0;
-  if (!MediaSize(kLetter, 0, width, height)) return 0;
+  if (!MediaSize(kPreviewLetter, 0, width, height)) return 0;
   return std::max(2 * std::min(width, height), std::max(width, height));
 }
 
@@ -178,10 +178,10 @@ void GPreviewFeature::ReadWatermark(PreviewWatermark& shown) {
   if (!editing && !(watermark_->GetCurrentName() == watermark_->GetSelectedName())) watermark_->LoadCurrent();
   const MPersistentObject* record = watermark_->Current();
   shown = PreviewWatermark{};
-  shown.text = Wide(watermark_->GetCurrentText());
+  shown.text = PreviewWide(watermark_->GetCurrentText());
   shown.present = record != nullptr && shown.text.Length() != 0;
   if (!shown.present) return;
-  shown.face = Wide(watermark_->GetFontName());
+  shown.face = PreviewWide(watermark_->GetFontName());
   shown.charSet = watermark_->FontCharSet();
   shown.points = watermark_->FontSize();
   shown.style = watermark::Value(record, attr::kWMFontStyle, 0);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr GControlHelpEntry kPreviewHelpMap[] = {{GPreviewWrapper::kControlId, GPreviewWrapper::kHelpId}, {0, 0}};
-constexpr int kNoPermission = 1;
+constexpr int kPreviewNoPermission = 1;
 // The focus frame reaches round the sheet and down over the label.
 constexpr LONG kFocusSide = 8;
 constexpr LONG kFocusBelow = 20;
@@ -21,7 +21,7 @@ constexpr LONG kLabelPaddingX = 8;
 constexpr LONG kLabelPaddingY = 4;
 constexpr LONG kLabelGap = 2;
 
-bool Contains(const RECT& rect, POINT at) {
+bool InPreviewArea(const RECT& rect, POINT at) {
   return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom;
 }
 
@@ -71,7 +71,7 @@ GPreviewWrapper::GPreviewWrapper(std::unique_ptr<GPreviewFeature> feature)
   preview_ = static_cast<GPreviewFeature*>(Feature());
 }
 
-bool GPreviewWrapper::MayChangeSettings() const { return (Preview().GetAccessFlags() & kNoPermission) == 0; }
+bool GPreviewWrapper::MayChangeSettings() const { return (Preview().GetAccessFlags() & kPreviewNoPermission) == 0; }
 
 void GPreviewWrapper::Refresh(int force) {
   if (force == 0 && Preview().HasChanged() == 0) return;
@@ -109,7 +109,7 @@ int GPreviewWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_COMMAND: {
       if (LOWORD(wParam) != kControlId || HIWORD(wParam) != BN_CLICKED || !MayChangeSettings()) return 0;
-      if (Contains(labelArea_, CursorInControl())) {
+      if (InPreviewArea(labelArea_, CursorInControl())) {
         Preview().ToggleUnits();
       } else {
         Preview().TurnOrientation();
@@ -127,7 +127,7 @@ POINT GPreviewWrapper::CursorInControl() const {
   return cursor;
 }
 
-bool GPreviewWrapper::OverPicture(POINT at) const { return Contains(sheetArea_, at) || Contains(labelArea_, at); }
+bool GPreviewWrapper::OverPicture(POINT at) const { return InPreviewArea(sheetArea_, at) || InPreviewArea(labelArea_, at); }
 
 void GPreviewWrapper::Draw(const DRAWITEMSTRUCT& item) {
   const SIZE size{item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top};
@@ -194,7 +194,8 @@ void GPreviewWrapper::DrawLabel(HDC dc, SIZE item) {
   if (GetTextExtentPoint32W(dc, text.Data(), static_cast<int>(text.Length()), &extent)) {
     const LONG width = extent.cx + kLabelPaddingX;
     const LONG height = extent.cy + kLabelPaddingY;
-    const LONG left = (sheetArea_.left + sheetArea_.right - width) / 2;
+    // Centred under the sheet, kept inside the item where it fits.
+    const LONG left = std::max<LONG>(0, std::min<LONG>((sheetArea_.left + sheetArea_.right - width) / 2, item.cx - width));
     const LONG top = std::min(sheetArea_.bottom + kLabelGap, item.cy - height);
     labelArea_ = RECT{left, top, left + width, top + height};
     FillRect(dc, &labelArea_, GetSysColorBrush(COLOR_INFOBK));

@@ -23,8 +23,8 @@ RECT CentredIn(int32_t extent, SheetSize size) {
   return RECT{left, top, static_cast<LONG>(left + size.width), static_cast<LONG>(top + size.height)};
 }
 
-int32_t WidthOf(const RECT& rect) { return rect.right - rect.left; }
-int32_t HeightOf(const RECT& rect) { return rect.bottom - rect.top; }
+int32_t LaidWidth(const RECT& rect) { return rect.right - rect.left; }
+int32_t LaidHeight(const RECT& rect) { return rect.bottom - rect.top; }
 
 // A side's share of another in percent; 0 for a side of no size.
 int64_t PercentOf(int64_t part, int64_t whole) { return whole > 0 ? part * 100 / whole : 0; }
@@ -49,7 +49,7 @@ PreviewLayout::PreviewLayout(const PreviewValues& values, SIZE item) {
   extent_ = static_cast<int32_t>(extent);
   unitsPerPixel_ = std::max(1, extent_ / side);
   PlaceSheet(values);
-  if (WidthOf(sheet_) <= 0 || HeightOf(sheet_) <= 0 || WidthOf(pageArea_) <= 0 || HeightOf(pageArea_) <= 0) return;
+  if (LaidWidth(sheet_) <= 0 || LaidHeight(sheet_) <= 0 || LaidWidth(pageArea_) <= 0 || LaidHeight(pageArea_) <= 0) return;
   ChooseGrid(values);
   if (!SizeCells(values)) return;
   PlacePages(values);
@@ -88,8 +88,8 @@ void PreviewLayout::ChooseGrid(const PreviewValues& values) {
 }
 
 bool PreviewLayout::SizeCells(const PreviewValues& values) {
-  const int64_t width = WidthOf(pageArea_);
-  const int64_t height = HeightOf(pageArea_);
+  const int64_t width = LaidWidth(pageArea_);
+  const int64_t height = LaidHeight(pageArea_);
   margin_ = values.IsFullSizeBooklet() ? 0 : static_cast<int32_t>((width + height) / 28);
   int64_t cellWidth = width;
   int64_t cellHeight = height;
@@ -129,8 +129,8 @@ void PreviewLayout::PlacePages(const PreviewValues& values) {
       cell = sheet_;
     } else if (scale_ != 100) {
       const RECT& around = fitted_ ? sheet_ : pageArea_;
-      const LONG left = fitted_ ? around.left + (WidthOf(around) - cellWidth_) / 2 : around.left;
-      const LONG top = fitted_ ? around.top + (HeightOf(around) - cellHeight_) / 2 : around.top;
+      const LONG left = fitted_ ? around.left + (LaidWidth(around) - cellWidth_) / 2 : around.left;
+      const LONG top = fitted_ ? around.top + (LaidHeight(around) - cellHeight_) / 2 : around.top;
       cell = RECT{left, top, left + cellWidth_, top + cellHeight_};
     }
     pages_.push_back(PreviewPage{cell, 1});

@@ -55,9 +55,9 @@ class PreviewSelection {
   HGDIOBJ old_ = nullptr;
 };
 
-LONG WidthOf(const RECT& rect) { return rect.right - rect.left; }
-LONG HeightOf(const RECT& rect) { return rect.bottom - rect.top; }
-LONG SmallerSide(const RECT& rect) { return std::min(WidthOf(rect), HeightOf(rect)); }
+LONG PaintedWidth(const RECT& rect) { return rect.right - rect.left; }
+LONG PaintedHeight(const RECT& rect) { return rect.bottom - rect.top; }
+LONG SmallerSide(const RECT& rect) { return std::min(PaintedWidth(rect), PaintedHeight(rect)); }
 
 HFONT MakeFont(LONG height, LONG weight, bool italic, BYTE charSet, int tenths, const std::u16string& face) {
   LOGFONTW font{};
@@ -85,7 +85,7 @@ POINT CentredStart(POINT centre, SIZE extent, double radians) {
                centre.y - static_cast<LONG>(std::lround(radius * std::sin(direction)))};
 }
 
-POINT CentreOf(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+POINT PaintedCentre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 }  // namespace
 
@@ -155,7 +155,7 @@ void PreviewPainter::DrawEnvelopePage(const PreviewPage& page) const {
   const int saved = SaveDC(dc_);
   ClipToPage(cell);
   FillArea(cell, kWhite);
-  const LONG width = WidthOf(cell);
+  const LONG width = PaintedWidth(cell);
   const LONG spacing = layout_.LineSpacing();
   const LONG senderLeft = cell.left + layout_.Indent();
   {
@@ -165,7 +165,7 @@ void PreviewPainter::DrawEnvelopePage(const PreviewPage& page) const {
     }
     const LONG addressLeft = cell.left + width * 2 / 5;
     for (int line = 0; line < 4; ++line) {
-      DrawLine(addressLeft, addressLeft + width * 2 / 5, cell.top + HeightOf(cell) * 2 / 5 + line * spacing);
+      DrawLine(addressLeft, addressLeft + width * 2 / 5, cell.top + PaintedHeight(cell) * 2 / 5 + line * spacing);
     }
   }
   if (HasWatermark(page)) DrawWatermark(cell);
@@ -238,8 +238,8 @@ void PreviewPainter::DrawWatermark(const RECT& page) const {
   const LONG height = ScaledToPage(page, fullSize);
   if (height <= 0) return;
   int degrees = watermark.angle;
-  if (watermark.angleMode == PreviewWatermark::kDiagonalMode && WidthOf(page) > 0) {
-    degrees = static_cast<int>(std::atan(static_cast<double>(HeightOf(page)) / WidthOf(page)) * 180 / kPreviewPi);
+  if (watermark.angleMode == PreviewWatermark::kDiagonalMode && PaintedWidth(page) > 0) {
+    degrees = static_cast<int>(std::atan(static_cast<double>(PaintedHeight(page)) / PaintedWidth(page)) * 180 / kPreviewPi);
   }
   const bool bold = watermark.style == 1 || watermark.style == 3;
   const bool italic = watermark.style == 2 || watermark.style == 3;
@@ -249,7 +249,7 @@ void PreviewPainter::DrawWatermark(const RECT& page) const {
                                       static_cast<BYTE>(watermark.charSet), degrees * 10, face));
   SIZE extent{};
   if (!GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent)) return;
-  const POINT start = CentredStart(CentreOf(page), extent, degrees * kPreviewPi / 180);
+  const POINT start = CentredStart(PaintedCentre(page), extent, degrees * kPreviewPi / 180);
   SetBkMode(dc_, TRANSPARENT);
   SetTextColor(dc_, colours_.Watermark(watermark.shadeStringId, watermark.colorStringId));
   TextOutW(dc_, start.x, start.y, text.c_str(), static_cast<int>(text.size()));
@@ -266,7 +266,7 @@ void PreviewPainter::DrawPageNumber(const PreviewPage& page) const {
   PreviewSelection font(dc_, MakeFont(height, FW_BOLD, false, 0, 0, u"Arial"));
   SIZE extent{};
   if (!GetTextExtentPoint32W(dc_, number.c_str(), static_cast<int>(number.size()), &extent)) return;
-  const POINT centre = CentreOf(page.rect);
+  const POINT centre = PaintedCentre(page.rect);
   const POINT start{centre.x - extent.cx / 2, centre.y - extent.cy / 2};
   const LONG pixel = layout_.UnitsPerPixel();
   SetBkMode(dc_, TRANSPARENT);
