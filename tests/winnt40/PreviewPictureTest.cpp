@@ -127,6 +127,10 @@ TEST_F(PreviewPictureTest, TheSheetLooksAsChosen) {
       {"staple", {{attr::kStaplerChoice, 1}}},
       {"envelope", {{attr::kPaperSize, 20}}},
       {"negative-economy-mirror", {{attr::kNegativeImage, 1}, {attr::kEconoMode, 1}, {attr::kMirrorImage, 1}}},
+      {"legal-fitted-to-letter",
+       {{attr::kPaperSize, 5}, {attr::kFitToOtherSizeChoice, 1}, {attr::kTargetSizeChoice, 1},
+        {attr::kScalePageChoice, 1}}},
+      {"grey-binder", {{attr::kPrintColorAsGray, 1}, {attr::kBinderChoice, 1}}},
   };
   for (const Case& test : cases) {
     OnFinishing(test.values, [&](OpenSheet&, HWND page) { ExpectPreviewLooks(page, test.name); });
@@ -138,6 +142,13 @@ TEST_F(PreviewPictureTest, TheChosenWatermarkIsDrawnAcrossThePage) {
     HWND effects = sheet.Show(kEffects);
     ASSERT_TRUE(plat::ui::Select(effects, kWatermarkChoice, u"Draft"));
     ExpectPreviewLooks(effects, "watermark-draft");
+  });
+  // First Page Only leaves the other pages of the sheet without it.
+  OnFinishing({{attr::kNUpChoice, 4}}, [](OpenSheet& sheet, HWND) {
+    HWND effects = sheet.Show(kEffects);
+    ASSERT_TRUE(plat::ui::Select(effects, kWatermarkChoice, u"Draft"));
+    ASSERT_TRUE(plat::ui::Check(effects, 6012, true));
+    ExpectPreviewLooks(effects, "watermark-first-page-only");
   });
 }
 
