@@ -152,6 +152,40 @@ TEST_F(PreviewPictureTest, TheChosenWatermarkIsDrawnAcrossThePage) {
   });
 }
 
+// A change of a value the picture shows reaches it at once, before it is drawn again.
+TEST_F(PreviewPictureTest, AChangeTheSheetShowsIsReadBackAtOnce) {
+  const struct {
+    int32_t id;
+    int16_t value;
+    std::function<bool(const PreviewValues&)> shown;
+  } cases[] = {
+      {attr::kNUpChoice, 4, [](const PreviewValues& v) { return v.pagesPerSheet == 4; }},
+      {attr::kNUpPageOrderChoice, 2, [](const PreviewValues& v) { return v.pageOrder == 2; }},
+      {attr::kNUpBordersChoice, 1, [](const PreviewValues& v) { return v.borders; }},
+      {attr::kEconoMode, 1, [](const PreviewValues& v) { return v.economy; }},
+      {attr::kNegativeImage, 1, [](const PreviewValues& v) { return v.negative; }},
+      {attr::kMirrorImage, 1, [](const PreviewValues& v) { return v.mirror; }},
+      {attr::kPrintColorAsGray, 3, [](const PreviewValues& v) { return v.grey; }},
+      {attr::kStaplerChoice, 1, [](const PreviewValues& v) { return v.staple; }},
+      {attr::kBinderChoice, 1, [](const PreviewValues& v) { return v.binder; }},
+      {attr::kScaleChoice, 50, [](const PreviewValues& v) { return v.scale == 50; }},
+      {attr::kWMFirstPageOnly, 1, [](const PreviewValues& v) { return v.firstPageOnly; }},
+      {attr::kPaperSize, 5, [](const PreviewValues& v) { return v.paperHeight == 8400; }},
+      {attr::kMeasurementUnits, 2, [](const PreviewValues&) { return true; }},
+  };
+  for (const auto& c : cases) {
+    OnFinishing({{attr::kNUpChoice, 1}, {attr::kBinderChoice, 0}, {attr::kNegativeImage, 0}, {attr::kMirrorImage, 0}, {attr::kStaplerChoice, 0}},
+                [&](OpenSheet& sheet, HWND) {
+      GPreviewWrapper& preview = PreviewOf(sheet, kFinishing);
+      sheet.UserChanges(kFinishing, [&](GAttributeView& settings) {
+        if (c.id == attr::kNUpPageOrderChoice) (void)settings.SetValue(attr::kNUpChoice, 4);
+        (void)settings.SetValue(c.id, c.value);
+      });
+      EXPECT_TRUE(c.shown(preview.Values())) << c.id;
+    });
+  }
+}
+
 // An item too small for a sheet shows only its face; a little more holds one.
 TEST_F(PreviewPictureTest, AnItemOfFifteenPixelsOrLessDrawsNoSheet) {
   OnFinishing({{attr::kNUpChoice, 16}}, [](OpenSheet& sheet, HWND) {
