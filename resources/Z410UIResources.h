@@ -552,6 +552,13 @@
 #define IDS_MEDIA_GLOSS 11121
 #define IDB_EFFECTS_HEADING 11253
 #define IDB_EFFECTS_HEADING_MASK 11254
+/* The preview picture's two-sided printing icons: long edge and top edge, beside the
+   sheet's right and left corner, and the mask of the left ones. */
+#define IDB_PREVIEW_LONG_EDGE_RIGHT 11260
+#define IDB_PREVIEW_TOP_EDGE_RIGHT 11261
+#define IDB_PREVIEW_LONG_EDGE_LEFT 11262
+#define IDB_PREVIEW_TOP_EDGE_LEFT 11263
+#define IDB_PREVIEW_LEFT_MASK 11264
 
 /* The Color page, Manual Color Options, Job Storage and the watermarks. */
 #define IDB_COLOR_BANNER 14113

@@ -22,6 +22,7 @@
 #include "ui/controls/forms/GFormsPage.h"
 #include "ui/controls/jobstorage/JobStorageControls.h"
 #include "ui/controls/paper/GPaperPage.h"
+#include "ui/controls/preview/GPreviewWrapper.h"
 #include "ui/controls/watermarks/WatermarkControls.h"
 #include "ui/controls/rules/GRuleBuilder.h"
 #include "ui/controls/tips/GPageTips.h"
@@ -136,6 +137,9 @@ void BuildPage(const PageSpec& spec, PROPSHEETPAGEW& entry, GUIContext& context,
   if (spec.groups != nullptr) spec.groups(*page, context, data);
   GPageTips::AddFeatureTips(*page, context);
   page->AddWrapper(std::make_unique<GAboutWrapper>(About(context, data)));
+  if (IsDocumentPage(spec) && spec.shown != Shown::kJobStorage) {
+    page->AddWrapper(std::make_unique<GPreviewWrapper>(std::make_unique<GPreviewFeature>(&context)));
+  }
   if (spec.aboutButton) page->AddWrapper(std::make_unique<GAboutButtonWrapper>(About(context, data)));
   if (IsDocumentPage(spec)) GPageTips::AddQuicksetTips(*page, context);
   page->BuildHelpTable();

@@ -9,6 +9,7 @@
 #include "ui/controls/configure/GSourceListTypesFeature.h"
 #include "ui/controls/configure/GStorageOptionsWrapper.h"
 #include "ui/controls/configure/GTotalMemoryWrapper.h"
+#include "ui/controls/fontdimms/GFontDIMMWrapper.h"
 #include "ui/controls/tips/GPageTips.h"
 #include "ui/dialogs/GModalDialog.h"
 
@@ -33,8 +34,7 @@ std::unique_ptr<GModalDialog> MakeMoreConfigurationDialog(GUIContext& context) {
   dialog->AddWrapper(std::make_unique<GStorageOptionsWrapper>(std::make_unique<GStorageOptionsFeature>(&context)));
   dialog->AddWrapper(std::make_unique<GIgnoreCollationWrapper>(
       std::make_unique<GValueFeature>(&context, attr::kIgnoreCollationChoice)));
-  // The Fonts group (GFontDIMMWrapper with dialog 7100) belongs here, between the
-  // collation box and the letterhead mode.
+  dialog->AddWrapper(GFontDIMMWrapper::Make(context));
   dialog->AddWrapper(std::make_unique<GConfigCheckBoxWrapper>(std::make_unique<GAltLetterheadFeature>(&context),
                                                               kAltLetterheadHelp));
   dialog->AddWrapper(std::make_unique<GConfigCheckBoxWrapper>(std::make_unique<GSourceListTypesFeature>(&context),
