@@ -34,6 +34,10 @@ constexpr uint32_t kPsSingleGlyfString = 65534;
 constexpr uint32_t kPsMostFirstString = 65535;
 constexpr int32_t kPsGlyphNamesPerLine = 10;
 
+// A Type 42 entry records its glyphs per block: each block's font has glyph strings of its
+// own, so a glyph sent into one block is still missing from the others.
+uint32_t PsfGlyphKey(int32_t block, uint16_t glyph) { return static_cast<uint32_t>(block) << 16 | glyph; }
+
 std::string PsfFormat(const char* format, auto... values) {
   char text[256];
   const int length = std::snprintf(text, sizeof text, format, values...);
@@ -176,6 +180,11 @@ bool GPostScript::DefineType42Block(GDownloadableFontProxy& font, GPSFontHandle&
   WriteText(PsfFormat("Type42DictBegin fontstring%03d%03d def\r\n", fontId, block));
   WriteText("currentdict dup\r\n/FontName get exch definefont pop end\r\n");
   WriteText(PsfFormat("/F%03d%03d t42newfontname t42mF\r\n", fontId, block));
+  if (allGlyphs) {
+    for (size_t glyph = 0; glyph + 1 < layout->offsets.size(); ++glyph) {
+      handle.Font().AddCharacter(PsfGlyphKey(block, static_cast<uint16_t>(glyph)));
+    }
+  }
   handle.Font().SetUseStamp(NextDownloadStamp());
   return true;
 }
@@ -190,8 +199,8 @@ void GPostScript::DownloadType42Glyphs(GDownloadableFontProxy& font, GPSFontHand
   for (uint32_t i = 0; i < text.Length(); ++i) {
     const uint16_t code = text.CodeAt(i);
     const uint16_t glyph = source->GlyphIndex(code, encoding);
-    if (handle.Font().HasCharacter(glyph)) continue;
     const int32_t block = code >> 8;
+    if (handle.Font().HasCharacter(PsfGlyphKey(block, glyph))) continue;
     if (block != layoutBlock) {
       layout = psfont::BuildType42Layout(PsfTables(*source), block, false, source->TableLength(ttf::kGlyf),
                                          PsfToUnicode(codeConverter_, font.Descriptor().glyphSelector));
@@ -206,7 +215,7 @@ void GPostScript::DownloadType42Glyphs(GDownloadableFontProxy& font, GPSFontHand
     std::vector<uint16_t> glyphs;
     if (PsfCollectGlyphs(*source, entry->glyph, path, glyphs)) {
       for (uint16_t part : glyphs) {
-        if (part != entry->glyph && handle.Font().HasCharacter(part)) continue;
+        if (part != entry->glyph && handle.Font().HasCharacter(PsfGlyphKey(block, part))) continue;
         std::unique_ptr<GDataBlock> data;
         const uint32_t length = source->GlyphData(part, data);
         const std::optional<psfont::Type42Piece> extent = layout->GlyphExtent(part);
@@ -217,11 +226,11 @@ void GPostScript::DownloadType42Glyphs(GDownloadableFontProxy& font, GPSFontHand
         output_->ResetHexColumn();
         (void)output_->WriteHexContinued(data->Data(), bytes);
         WriteText(PsfFormat("> %ld exch putinterval \r\n", long{extent->start - layout->pieces[*piece].start}));
-        handle.Font().AddCharacter(part);
+        handle.Font().AddCharacter(PsfGlyphKey(block, part));
       }
     }
-    handle.Font().AddCharacter(entry->glyph);
-    handle.Font().AddCharacter(glyph);
+    handle.Font().AddCharacter(PsfGlyphKey(block, entry->glyph));
+    handle.Font().AddCharacter(PsfGlyphKey(block, glyph));
   }
 }
 
@@ -229,8 +238,10 @@ uint16_t GPostScript::DownloadFace(GDownloadFace* command) {
   GDownloadableFontProxy* font = command == nullptr ? nullptr : command->GetFont();
   GFontSource* source = font == nullptr ? nullptr : GFontSource::Of(font->Font());
   if (source == nullptr) return TakeOutputStatus();
-  if ((source->DownloadFlags() & GFontSource::kTrueTypeDownload) != 0) DownloadType42Face(*font);
-  else if ((source->DownloadFlags() & GFontSource::kBitmapDownload) != 0) DownloadType3Face(*font);
+  // The font flag sends every font as a bitmap font, as text does.
+  const uint8_t flags = fontFlag_ != 0 ? GFontSource::kBitmapDownload : source->DownloadFlags();
+  if ((flags & GFontSource::kTrueTypeDownload) != 0) DownloadType42Face(*font);
+  else if ((flags & GFontSource::kBitmapDownload) != 0) DownloadType3Face(*font);
   return TakeOutputStatus();
 }
 

@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include <memory>
 #include <string>
@@ -154,6 +155,121 @@ TEST_F(PostScriptText, AType42FontShowsTheTextInItsBox) {
   EXPECT_EQ(Count(job, "0 0 initFont\r\n"), 1);
   EXPECT_EQ(Count(job, "exch putinterval"), 3);
   ExpectInkInTheBox(4);
+}
+
+TEST_F(PostScriptText, TheSameTextTwiceSendsItsGlyphsOnce) {
+  SetJob(attr::kPSFontOption1, 1);
+  const std::string job = TextJob({u"AB", u"AB"});
+  EXPECT_EQ(Count(job, " 0 0 DefineNewType1Font\r\n"), 1);
+  EXPECT_EQ(Count(job, "currentfile eexec\r\n"), 1);
+  EXPECT_EQ(Count(job, "/F000000 DF"), 2);
+  EXPECT_EQ(Count(job, "SH\r\n") + Count(job, "XS\r\n"), 2);
+}
+
+TEST_F(PostScriptText, SixteenBitTextIsShownInOneRunPerBlockWithEveryCharacterInItsPlace) {
+  SetJob(attr::kPSFontOption1, 1);
+  // Omega and pi get download codes of block 1; the Latin letters stay in block 0.
+  const std::string job = TextJob({u"H\u03A9H\u03C0"});
+  EXPECT_EQ(Count(job, " 1 0 DefineNewType1Font\r\n"), 1);
+  EXPECT_EQ(Count(job, "/F000000 DF"), 1);
+  EXPECT_EQ(Count(job, "/F000001 DF"), 1);
+  // Block 0's run: H, H with the skipped characters' advances added; block 1's run starts
+  // at the omega's place.
+  EXPECT_NE(job.find("<4848> [300 300 ] 0  XS"), std::string::npos);
+  EXPECT_NE(job.find("<2122> [300 150 ] 0  XS"), std::string::npos);
+  ExpectInkInTheBox(4);
+}
+
+TEST_F(PostScriptText, AnEvictedFontRemovesItsOwnBlocksAndSendsItsGlyphsAgain) {
+  SetJob(attr::kPSFontOption1, 1);
+  // With placement value 6 at 4 the requested weight tells the two fonts apart.
+  GFontPlacement regular;
+  regular.value6 = 4;
+  GDownloadableFont* first = Font(regular);
+  GFontPlacement bold = regular;
+  bold.requestedWeight = 700;
+  GDownloadableFont* second = Font(bold);
+  const std::string job = Job(1, [&] {
+    EXPECT_EQ(Draw(first, u"H"), 0);
+    EXPECT_EQ(Draw(second, u"H"), 0);
+    auto* handle = dynamic_cast<GPSFontHandle*>(second->Attachment());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(std::string(handle->Name().Data(), handle->Name().Length()), "1TTDejaVu Sans");
+    handle->Free();
+    EXPECT_FALSE(writer->DownloadMap()->IsDefined(1, 0));
+    EXPECT_TRUE(writer->DownloadMap()->IsDefined(0, 0));
+    EXPECT_EQ(Draw(second, u"H"), 0);
+  });
+  EXPECT_EQ(Count(job, "/F001000 /DDL001000 t1mF %Font Delete \r\n"), 1);
+  EXPECT_EQ(Count(job, "%Font Delete"), 1);
+  EXPECT_EQ(Count(job, " 0 1 DefineNewType1Font\r\n"), 2);
+  EXPECT_EQ(Count(job, "currentfile eexec\r\n"), 3);
+  Rendered(kDpi);
+}
+
+TEST_F(PostScriptText, AType42EntryIsFoundOnlyThroughItsFontsAttachment) {
+  SetJob(attr::kPSFontOption1, 0);
+  GDownloadableFont* first = Font();
+  GDownloadableFont* twin = Font();  // the same description, another font object
+  const std::string job = Job(1, [&] {
+    EXPECT_EQ(Draw(first, u"H"), 0);
+    EXPECT_EQ(Draw(first, u"H"), 0);
+    EXPECT_EQ(Draw(twin, u"H"), 0);
+  });
+  EXPECT_EQ(Count(job, "0 0 initFont\r\n"), 1);
+  EXPECT_EQ(Count(job, "1 0 initFont\r\n"), 1);
+  EXPECT_EQ(Count(job, "exch putinterval"), 2);
+}
+
+// The Type 42 font of a download-face command carries the font's own tables: taken back
+// out of the PostScript they make a font FreeType reads as the original.
+TEST_F(PostScriptText, AType42FontsTablesReadBackAsTheOriginalFont) {
+  SetJob(attr::kPSFontOption1, 0);
+  GDownloadableFont* font = Font();
+  const std::string job = Job(1, [&] {
+    GDownloadFace command(new GDownloadableFontProxy(font, &driver), 0);
+    EXPECT_EQ(writer->DownloadFace(&command), 0);
+    EXPECT_EQ(Draw(font, u"HIEH"), 0);
+  });
+  EXPECT_EQ(Count(job, "exch putinterval"), 0);  // every glyph went with the font
+  const std::vector<Bytes> strings = FontStrings(job, "fontstring000000");
+  ASSERT_GE(strings.size(), 2u);
+  Bytes sfnt;
+  for (const Bytes& string : strings) sfnt.insert(sfnt.end(), string.begin(), string.end());
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face sent = nullptr;
+  FT_Face original = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(library, sfnt.data(), static_cast<FT_Long>(sfnt.size()), 0, &sent), 0);
+  ASSERT_EQ(FT_New_Face(library, kDejaVuSansFile, 0, &original), 0);
+  EXPECT_EQ(sent->num_glyphs, original->num_glyphs);
+  for (FT_UInt glyph : {1u, 36u, 43u, 500u, static_cast<FT_UInt>(original->num_glyphs - 1)}) {
+    FT_Fixed a = 0;
+    FT_Fixed b = 0;
+    ASSERT_EQ(FT_Get_Advance(sent, glyph, FT_LOAD_NO_SCALE, &a), 0);
+    ASSERT_EQ(FT_Get_Advance(original, glyph, FT_LOAD_NO_SCALE, &b), 0);
+    EXPECT_EQ(a, b) << glyph;
+    ASSERT_EQ(FT_Load_Glyph(sent, glyph, FT_LOAD_NO_SCALE), 0) << glyph;
+    const long points = sent->glyph->outline.n_points;
+    ASSERT_EQ(FT_Load_Glyph(original, glyph, FT_LOAD_NO_SCALE), 0);
+    EXPECT_EQ(points, original->glyph->outline.n_points) << glyph;
+  }
+  FT_Done_Face(sent);
+  FT_Done_Face(original);
+  FT_Done_FreeType(library);
+  ExpectInkInTheBox(4);
+}
+
+TEST_F(PostScriptText, ADownloadFaceSendsABitmapFontsImagesAsType3) {
+  driver.flags = kBitmapFonts;
+  GDownloadableFont* font = Font();
+  const std::string job = Job(1, [&] {
+    GDownloadFace command(new GDownloadableFontProxy(font, &driver), 0);
+    EXPECT_EQ(writer->DownloadFace(&command), 0);
+  });
+  EXPECT_EQ(Count(job, "DefineNewFont /F000000 /DDL000000 t3mF \r\n"), 1);
+  EXPECT_EQ(Count(job, "] AddImgStd"), 256);
+  Rendered(kDpi);
 }
 
 }  // namespace
