@@ -1,6 +1,7 @@
 // Arbitrary bytes as a TrueType file laid out for the PostScript writer's Type 42 fonts:
 // the sfnt of its tables, the glyphs of a block's codes (blocks 0 and 1, with and without
-// all glyphs), glyf's pieces and the components of the block's composite glyphs. Every
+// all glyphs), glyf's pieces and the components of the block's composite glyphs, nested
+// and looping ones included. Every
 // piece fits a PostScript string, every glyph lies inside one piece and inside glyf.
 
 #include <cstdint>
@@ -29,6 +30,12 @@ void CheckType42Layout(const psfont::Type42Layout& layout, uint32_t glyfLength, 
     const psfont::Type42Piece extent{entry.offset, entry.offset + entry.length};
     if (extent.end > glyfLength || !layout.PieceOf(extent)) fuzz::Report("a glyph outside glyf or its pieces");
     (void)psfont::ComponentGlyphs(std::span<const uint8_t>(glyf.data() + entry.offset, entry.length));
+    const auto glyphs = psfont::GlyphWithComponents(entry.glyph, [&layout, &glyf](uint16_t glyph) {
+      const auto extent = layout.GlyphExtent(glyph);
+      if (!extent || extent->end > glyf.size()) return psfont::Bytes();
+      return psfont::Bytes(glyf.begin() + extent->start, glyf.begin() + extent->end);
+    });
+    if (glyphs && (glyphs->empty() || glyphs->front() != entry.glyph)) fuzz::Report("a glyph that is not first");
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,6 @@
 
 namespace {
 
-// A composite glyph nests its components no deeper than this.
-constexpr size_t kPsComponentDepth = 16;
 constexpr uint32_t kPsSingleGlyfString = 65534;
 constexpr uint32_t kPsMostFirstString = 65535;
 constexpr int32_t kPsGlyphNamesPerLine = 10;
@@ -58,29 +55,20 @@ psfont::TableReader PsfTables(GFontSource& source) {
   };
 }
 
+psfont::GlyphReader PsfGlyphs(GFontSource& source) {
+  return [&source](uint16_t glyph) {
+    std::unique_ptr<GDataBlock> data;
+    const uint32_t length = source.GlyphData(glyph, data);
+    if (length == 0 || data == nullptr) return psfont::Bytes();
+    return psfont::Bytes(data->Data(), data->Data() + std::min<size_t>(length, data->Size()));
+  };
+}
+
 psfont::CodeConverter PsfToUnicode(const GTextCodeConverter* converter, int32_t encoding) {
   if (encoding == GTextString::kUnicodeEncoding) return {};
   return [converter, encoding](uint16_t code) -> uint16_t {
     return converter == nullptr ? 0 : converter->ToUnicode(encoding, code);
   };
-}
-
-// The glyph and its components in the order they go out, each once; nothing when a
-// component refers back to a glyph it is part of or the nesting runs too deep.
-bool PsfCollectGlyphs(GFontSource& source, uint16_t glyph, std::vector<uint16_t>& path, std::vector<uint16_t>& out) {
-  if (std::find(path.begin(), path.end(), glyph) != path.end() || path.size() > kPsComponentDepth) return false;
-  if (std::find(out.begin(), out.end(), glyph) != out.end()) return true;
-  out.push_back(glyph);
-  std::unique_ptr<GDataBlock> data;
-  const uint32_t length = source.GlyphData(glyph, data);
-  if (length == 0 || data == nullptr) return true;
-  path.push_back(glyph);
-  for (uint16_t component :
-       psfont::ComponentGlyphs(std::span<const uint8_t>(data->Data(), std::min<size_t>(length, data->Size())))) {
-    if (!PsfCollectGlyphs(source, component, path, out)) return false;
-  }
-  path.pop_back();
-  return true;
 }
 
 }  // namespace
@@ -211,10 +199,9 @@ void GPostScript::DownloadType42Glyphs(GDownloadableFontProxy& font, GPSFontHand
     const psfont::Type42Glyph* entry =
         !layout ? nullptr : encoding == GTextString::kGlyphIndexEncoding ? layout->ByGlyph(glyph) : layout->ByCode(code);
     if (entry == nullptr) continue;
-    std::vector<uint16_t> path;
-    std::vector<uint16_t> glyphs;
-    if (PsfCollectGlyphs(*source, entry->glyph, path, glyphs)) {
-      for (uint16_t part : glyphs) {
+    const std::optional<std::vector<uint16_t>> glyphs = psfont::GlyphWithComponents(entry->glyph, PsfGlyphs(*source));
+    if (glyphs) {
+      for (uint16_t part : *glyphs) {
         if (part != entry->glyph && handle.Font().HasCharacter(PsfGlyphKey(block, part))) continue;
         std::unique_ptr<GDataBlock> data;
         const uint32_t length = source->GlyphData(part, data);

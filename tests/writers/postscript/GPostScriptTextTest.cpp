@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "model/attributes/AttributeIds.h"
+#include "model/attributes/GDeviceFontList.h"
+#include "model/attributes/GDeviceFontListComposite.h"
+#include "writers/GDeviceFontDescription.h"
+#include "writers/GIntList.h"
 #include "writers/fonts/GDownloadableFontProxy.h"
 #include "writers/fonts/sources/GTrueTypeFont.h"
 #include "writers/fonts/text/GDownloadFace.h"
@@ -91,8 +95,10 @@ class PostScriptText : public PostScriptFixture {
     PostScriptFixture::TearDown();
   }
 
-  GDownloadableFont* Font(GFontPlacement placement = {}) {
-    fonts_.push_back(std::make_unique<GDownloadableFontProxy>(new GTrueTypeFont(DejaVu(), placement, 0), &driver));
+  GDownloadableFont* Font(GFontPlacement placement = {}, const char* name = "DejaVu Sans") {
+    GFontDescriptor descriptor = DejaVu();
+    descriptor.name = name;
+    fonts_.push_back(std::make_unique<GDownloadableFontProxy>(new GTrueTypeFont(descriptor, placement, 0), &driver));
     return fonts_.back()->Font();
   }
 
@@ -270,6 +276,66 @@ TEST_F(PostScriptText, ADownloadFaceSendsABitmapFontsImagesAsType3) {
   EXPECT_EQ(Count(job, "DefineNewFont /F000000 /DDL000000 t3mF \r\n"), 1);
   EXPECT_EQ(Count(job, "] AddImgStd"), 256);
   Rendered(kDpi);
+}
+
+// The printer's own font stands for the faces its description lists, each followed by a
+// comma; it is shown through a copy with the encoding of the text, sent once.
+TEST_F(PostScriptText, AResidentFontServesTheFacesItsDescriptionLists) {
+  auto* lists = new GDeviceFontListComposite();
+  lists->SetId(attr::kDeviceFontLists);
+  auto* list = new GDeviceFontList(424);
+  GIntList sets(4);
+  sets.Append(kUnicode);
+  GDeviceFontDescription::Fields fields;
+  fields.name = "Alpha,Beta,";
+  fields.data = "Helvetica";
+  fields.primarySymbolSet = kUnicode;
+  fields.weight = 400;
+  fields.format = 1;
+  list->Add(GDeviceFontDescription(fields, sets));
+  lists->Add(list);
+  AddAttribute(lists);
+  GDownloadableFont* alpha = Font({}, "Alpha");
+  GDownloadableFont* beta = Font({}, "Beta");
+  GDownloadableFont* alphaBold = Font({}, "Alpha Bold");
+  std::string job = Job(1, [&] {
+    EXPECT_EQ(Draw(alpha, u"HIEH"), 0);
+    EXPECT_EQ(Draw(beta, u"HIEH"), 0);
+  });
+  EXPECT_EQ(Count(job, "mappings 0 ["), 1);
+  EXPECT_EQ(Count(job, "(Helvetica000) DF"), 2);
+  EXPECT_EQ(Count(job, "0 0 DefineNewType1Font\r\n") + Count(job, "DefineNewFont /F"), 0);
+  ExpectInkInTheBox(4);
+  channel = std::make_unique<pipeline::test::MemoryOutputChannel>();
+  (void)channel->StartDocument(OLWString(u"Doc"));
+  job = Job(1, [&] { EXPECT_EQ(Draw(alphaBold, u"H"), 0); });
+  EXPECT_EQ(Count(job, "(Helvetica000) DF"), 0);
+  EXPECT_EQ(Count(job, " DF "), 1);
+  EXPECT_NE(job.find("/F000000 DF"), std::string::npos) << "font ids rise over the writer's jobs";
+}
+
+// A bold request on a regular outline font emboldens the text by 0.029909 of the size;
+// an italic request slants it. Bitmap fonts are drawn as rendered.
+TEST_F(PostScriptText, BoldAndItalicRequestsEmboldenAndSlantOutlineFonts) {
+  SetJob(attr::kPSFontOption1, 1);
+  GFontPlacement placement;
+  placement.requestedWeight = 700;
+  placement.italicRequested = 1;
+  std::string job = TextJob({u"HI"}, placement);
+  EXPECT_NE(job.find("[  200  0  63.2459 -200  0 0 ]  0  /F000000 DF"), std::string::npos);
+  EXPECT_NE(job.find("] 5  XS"), std::string::npos);
+  placement.value6 = 4;
+  channel = std::make_unique<pipeline::test::MemoryOutputChannel>();
+  (void)channel->StartDocument(OLWString(u"Doc"));
+  job = TextJob({u"HI"}, placement);
+  EXPECT_NE(job.find("[  200  0  0 -200  0 0 ]  0  /F00"), std::string::npos);
+  driver.flags = kBitmapFonts;
+  placement.value6 = 0;
+  channel = std::make_unique<pipeline::test::MemoryOutputChannel>();
+  (void)channel->StartDocument(OLWString(u"Doc"));
+  job = TextJob({u"HI"}, placement);
+  EXPECT_NE(job.find("[  200  0  0 -200  0 0 ]  0  /F00"), std::string::npos);
+  EXPECT_NE(job.find("] 0  XS"), std::string::npos);
 }
 
 }  // namespace

@@ -178,6 +178,11 @@ TEST(PSType42Font, FontsThatCannotBeLaidOutGiveNothing) {
   beyond[ttf::kGlyf].resize(12);
   EXPECT_FALSE(Layout(beyond));
   EXPECT_FALSE(Layout(Font({65536, 2})));
+  // glyf starting with 70000 bytes no glyph owns: its first piece would not fit a string.
+  std::map<uint16_t, Bytes> gap = Font({10, 10});
+  gap[ttf::kLoca] = {0x88, 0xB8, 0x88, 0xBD, 0x88, 0xC2};
+  gap[ttf::kGlyf].resize(70020);
+  EXPECT_FALSE(Layout(gap));
 }
 
 TEST(PSType42Font, CompositeGlyphsNameTheirComponents) {
@@ -189,6 +194,38 @@ TEST(PSType42Font, CompositeGlyphsNameTheirComponents) {
   EXPECT_TRUE(psfont::ComponentGlyphs(simple).empty());
   const Bytes cut(composite.begin(), composite.begin() + 12);
   EXPECT_TRUE(psfont::ComponentGlyphs(cut).empty());
+}
+
+// A composite glyph of the components (byte arguments).
+Bytes Composite(const std::vector<uint16_t>& components) {
+  Bytes glyph = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (size_t i = 0; i < components.size(); ++i) {
+    Put16(glyph, i + 1 < components.size() ? 0x0020 : 0);
+    Put16(glyph, components[i]);
+    glyph.insert(glyph.end(), {0, 0});
+  }
+  return glyph;
+}
+
+TEST(PSType42Font, CompositesComeWithTheirComponentsOnceAndLoopsOrDeepNestingAreRefused) {
+  std::map<uint16_t, Bytes> glyphs = {{1, Composite({2, 3})}, {2, Composite({3})}, {3, {0, 1, 0, 0}},
+                                      {4, Composite({4})},    {5, Composite({6})}, {6, Composite({5})}};
+  // Glyph 10 nests 16 levels (10 .. 26, 26 simple); glyph 9 one more.
+  for (uint16_t glyph = 9; glyph < 26; ++glyph) glyphs[glyph] = Composite({static_cast<uint16_t>(glyph + 1)});
+  glyphs[26] = {0, 1, 0, 0};
+  const psfont::GlyphReader read = [&glyphs](uint16_t glyph) {
+    const auto found = glyphs.find(glyph);
+    return found == glyphs.end() ? Bytes() : found->second;
+  };
+  EXPECT_EQ(psfont::GlyphWithComponents(1, read), (std::vector<uint16_t>{1, 2, 3}));
+  EXPECT_EQ(psfont::GlyphWithComponents(3, read), (std::vector<uint16_t>{3}));
+  EXPECT_EQ(psfont::GlyphWithComponents(7, read), (std::vector<uint16_t>{7}));  // no data
+  EXPECT_FALSE(psfont::GlyphWithComponents(4, read));  // itself
+  EXPECT_FALSE(psfont::GlyphWithComponents(5, read));  // through another
+  const auto deepest = psfont::GlyphWithComponents(10, read);
+  ASSERT_TRUE(deepest);
+  EXPECT_EQ(deepest->size(), 17u);
+  EXPECT_FALSE(psfont::GlyphWithComponents(9, read));
 }
 
 }  // namespace

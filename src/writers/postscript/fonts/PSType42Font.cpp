@@ -31,6 +31,20 @@ constexpr uint16_t kT42TwoByTwo = 0x0080;
 constexpr std::array<uint16_t, 10> kT42SfntTables = {ttf::kCvt,  ttf::kFpgm, ttf::kHead, ttf::kHhea, ttf::kHmtx,
                                                       ttf::kMaxp, ttf::kPrep, ttf::kLoca, ttf::kVmtx, ttf::kVhea};
 
+bool T42CollectGlyphs(uint16_t glyph, const GlyphReader& read, std::vector<uint16_t>& path,
+                      std::vector<uint16_t>& out) {
+  if (std::find(path.begin(), path.end(), glyph) != path.end() || path.size() > kMostComponentDepth) return false;
+  if (std::find(out.begin(), out.end(), glyph) != out.end()) return true;
+  out.push_back(glyph);
+  const Bytes data = read(glyph);
+  path.push_back(glyph);
+  for (uint16_t component : ComponentGlyphs(data)) {
+    if (!T42CollectGlyphs(component, read, path, out)) return false;
+  }
+  path.pop_back();
+  return true;
+}
+
 bool T42Has(const Bytes& bytes, size_t at, size_t count) { return at <= bytes.size() && count <= bytes.size() - at; }
 
 struct T42Subtable {
@@ -90,6 +104,8 @@ std::optional<std::vector<Type42Piece>> T42CutPieces(const std::vector<uint32_t>
     }
     pieces.back().end = end;
   }
+  // Bytes before the first glyph belong to the first piece too.
+  if (pieces.front().Length() > Type42Layout::kMostPieceBytes) return std::nullopt;
   return pieces;
 }
 
@@ -241,6 +257,13 @@ std::vector<uint16_t> ComponentGlyphs(std::span<const uint8_t> glyph) {
     if ((flags & kT42MoreComponents) == 0) break;
   }
   return components;
+}
+
+std::optional<std::vector<uint16_t>> GlyphWithComponents(uint16_t glyph, const GlyphReader& read) {
+  std::vector<uint16_t> path;
+  std::vector<uint16_t> glyphs;
+  if (!T42CollectGlyphs(glyph, read, path, glyphs)) return std::nullopt;
+  return glyphs;
 }
 
 }  // namespace psfont

@@ -80,4 +80,13 @@ struct Type42Sfnt {
 // damaged record ends the list).
 [[nodiscard]] std::vector<uint16_t> ComponentGlyphs(std::span<const uint8_t> glyph);
 
+// The data of a glyph by its index, empty when it has none.
+using GlyphReader = std::function<Bytes(uint16_t glyph)>;
+// Components nest no deeper than this below the glyph itself.
+inline constexpr size_t kMostComponentDepth = 16;
+// The glyph and every component it is built from, each once, the glyph first; nothing
+// for a glyph that refers to itself (directly or through its components) or nests its
+// components deeper than kMostComponentDepth.
+[[nodiscard]] std::optional<std::vector<uint16_t>> GlyphWithComponents(uint16_t glyph, const GlyphReader& read);
+
 }  // namespace psfont
