@@ -25,6 +25,7 @@ class GTextString;
 class PSDownloadMap;
 namespace psfont {
 struct Type42Layout;
+struct Type42Sfnt;
 }
 class GDitherMatrix;
 class GMedia;
@@ -237,7 +238,7 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   void FlushCharStringBatch(std::vector<uint8_t>& batch);
   bool DefineType42Block(GDownloadableFontProxy& font, GPSFontHandle& handle, int32_t block, bool allGlyphs);
   void WriteType42Tables(GFontSource& source, GPSFontHandle& handle, int32_t fontId, int32_t block, bool allGlyphs,
-                         const psfont::Type42Layout& layout);
+                         const psfont::Type42Layout& layout, const psfont::Type42Sfnt& sfnt);
   void DownloadType42Glyphs(GDownloadableFontProxy& font, GPSFontHandle& handle, const GTextString& text);
   void DownloadType3Face(GDownloadableFontProxy& font);
   void DownloadType42Face(GDownloadableFontProxy& font);

@@ -94,9 +94,9 @@ void GPostScript::DeleteFontBlocks(int32_t fontId, int32_t kind) {
 }
 
 void GPostScript::WriteType42Tables(GFontSource& source, GPSFontHandle& handle, int32_t fontId, int32_t block,
-                                    bool allGlyphs, const psfont::Type42Layout& layout) {
+                                    bool allGlyphs, const psfont::Type42Layout& layout,
+                                    const psfont::Type42Sfnt& sfnt) {
   const psfont::TableReader tables = PsfTables(source);
-  const psfont::Type42Sfnt sfnt = psfont::BuildType42Sfnt(tables);
   const auto total = static_cast<uint32_t>(sfnt.head.size()) + sfnt.glyfPadded;
   MakePrinterMemory(total);
   PSLIB& out = *output_;
@@ -147,8 +147,10 @@ bool GPostScript::DefineType42Block(GDownloadableFontProxy& font, GPSFontHandle&
       allGlyphs ? psfont::CodeConverter{} : PsfToUnicode(codeConverter_, font.Descriptor().glyphSelector));
   // The directory and the other tables go in the first string of the font, which holds
   // at most 65535 bytes; a font whose tables do not fit is not sent as Type 42.
-  if (!layout || psfont::BuildType42Sfnt(tables).head.size() > kPsMostFirstString) return false;
-  WriteType42Tables(*source, handle, fontId, block, allGlyphs, *layout);
+  if (!layout) return false;
+  const psfont::Type42Sfnt sfnt = psfont::BuildType42Sfnt(tables);
+  if (sfnt.head.size() > kPsMostFirstString) return false;
+  WriteType42Tables(*source, handle, fontId, block, allGlyphs, *layout, sfnt);
   WriteText(PsfFormat("%d %d initFont\r\n", fontId, block));
   WriteText("25 dict begin\r\n/FontName t42newfontname def\r\n");
   const auto named = std::count_if(layout->glyphs.begin(), layout->glyphs.end(),
