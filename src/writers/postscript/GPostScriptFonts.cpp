@@ -140,7 +140,6 @@ bool GPostScript::DefineType42Block(GDownloadableFontProxy& font, GPSFontHandle&
   const int32_t fontId = PsfFontId(handle);
   PSDownloadMap& map = EnsureDownloadMap();
   if (map.IsDefined(fontId, block)) return true;
-  map.Mark(fontId, block);
   const psfont::TableReader tables = PsfTables(*source);
   const std::optional<psfont::Type42Layout> layout = psfont::BuildType42Layout(
       tables, block, allGlyphs, source->TableLength(ttf::kGlyf),
@@ -170,6 +169,9 @@ bool GPostScript::DefineType42Block(GDownloadableFontProxy& font, GPSFontHandle&
   WriteText(PsfFormat("Type42DictBegin fontstring%03d%03d def\r\n", fontId, block));
   WriteText("currentdict dup\r\n/FontName get exch definefont pop end\r\n");
   WriteText(PsfFormat("/F%03d%03d t42newfontname t42mF\r\n", fontId, block));
+  // Only a block that went out counts as defined: one that could not be built is tried
+  // again, and its text is not shown in a font the printer lacks.
+  map.Mark(fontId, block);
   if (allGlyphs) {
     for (size_t glyph = 0; glyph + 1 < layout->offsets.size(); ++glyph) {
       handle.Font().AddCharacter(PsfGlyphKey(block, static_cast<uint16_t>(glyph)));

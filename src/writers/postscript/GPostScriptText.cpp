@@ -300,10 +300,15 @@ void GPostScript::DrawDownloadedText(GDownloadableFontProxy& font, GPSFontHandle
                                      const GTextEscapements* escapements, GPoint position) {
   const int32_t glyphEncoding = handle.Font().Value3();
   switch (handle.State()) {
-    case GPSDownloadedFont::kType42Font:
+    case GPSDownloadedFont::kType42Font: {
       DownloadType42Glyphs(font, handle, text);
+      const int32_t fontId = PsFontId(handle);
+      for (uint32_t i = 0; i < text.Length(); ++i) {
+        if (!downloadMap_ || !downloadMap_->IsDefined(fontId, text.CodeAt(i) >> 8)) return;
+      }
       ShowTextRuns(font, handle, glyphEncoding, nullptr, position, text, escapements);
       break;
+    }
     case GPSDownloadedFont::kType1Font:
     case GPSDownloadedFont::kType3Font: {
       std::unique_ptr<GTextString> converted;

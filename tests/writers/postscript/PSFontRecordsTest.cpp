@@ -45,23 +45,27 @@ TEST(PSCharCodeMapper, UsedUpCodesGiveZeroAndNeverWrapIntoBlockZero) {
   EXPECT_EQ(zeros, 0xFF00u - 255u * 223u);
 }
 
-TEST(PSDownloadMap, BlocksOfFontIdsBelow512AreMarkedAndCleared) {
+TEST(PSDownloadMap, BlocksOfEveryFontIdAreMarkedAndCleared) {
   PSDownloadMap map;
   EXPECT_EQ(map.HighestFontId(), -1);
   map.Mark(7, 0);
   map.Mark(7, 3);
   map.Mark(511, 255);
-  map.Mark(512, 0);
+  map.Mark(512, 0);  // font ids rise past any fixed table over a writer's jobs
   map.Mark(-1, 0);
+  map.Mark(8, 256);
   EXPECT_TRUE(map.IsDefined(7, 0));
   EXPECT_TRUE(map.IsDefined(7, 3));
   EXPECT_FALSE(map.IsDefined(7, 1));
   EXPECT_TRUE(map.IsDefined(511, 255));
-  EXPECT_FALSE(map.IsDefined(512, 0));
-  EXPECT_EQ(map.HighestFontId(), 511);
+  EXPECT_TRUE(map.IsDefined(512, 0));
+  EXPECT_FALSE(map.IsDefined(-1, 0));
+  EXPECT_FALSE(map.IsDefined(8, 256));
+  EXPECT_EQ(map.HighestFontId(), 512);
   map.Clear(7);
   EXPECT_FALSE(map.IsDefined(7, 0));
   EXPECT_FALSE(map.IsDefined(7, 3));
+  EXPECT_TRUE(map.IsDefined(512, 0));
   map.Clear(600);
 }
 
