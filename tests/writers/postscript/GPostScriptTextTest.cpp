@@ -82,6 +82,33 @@ std::vector<Bytes> FontStrings(const std::string& job, const std::string& name) 
   return strings;
 }
 
+// The plain text of the eexec section that follows `from` in the job.
+std::string EexecPlain(const std::string& job, size_t from) {
+  const size_t start = job.find("currentfile eexec\r\n", from);
+  if (start == std::string::npos) return {};
+  const size_t end = job.find(std::string(64, '0'), start);
+  Bytes cipher;
+  int nibble = -1;
+  for (size_t at = start + 19; at < end; ++at) {
+    const char c = job[at];
+    if (!std::isxdigit(static_cast<unsigned char>(c))) continue;
+    const int value = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c & 0x0F) + 9;
+    if (nibble < 0) {
+      nibble = value;
+      continue;
+    }
+    cipher.push_back(static_cast<uint8_t>(nibble << 4 | value));
+    nibble = -1;
+  }
+  std::string plain;
+  uint16_t r = 55665;
+  for (uint8_t c : cipher) {
+    plain.push_back(static_cast<char>(c ^ (r >> 8)));
+    r = static_cast<uint16_t>((c + r) * 52845u + 22719u);
+  }
+  return plain;
+}
+
 class PostScriptText : public PostScriptFixture {
  protected:
   void SetUp() override {
@@ -166,6 +193,10 @@ TEST_F(PostScriptText, AType42FontShowsTheTextInItsBox) {
 TEST_F(PostScriptText, TheSameTextTwiceSendsItsGlyphsOnce) {
   SetJob(attr::kPSFontOption1, 1);
   const std::string job = TextJob({u"AB", u"AB"});
+  const std::string batch = EexecPlain(job, job.find(" 0 0 DefineNewType1Font\r\n"));
+  EXPECT_EQ(batch.find("/DDL000000 findfont dup /Private get begin /CharStrings get begin/G41 "), 4u);
+  EXPECT_NE(batch.find(" ND /G42 "), std::string::npos);
+  EXPECT_EQ(batch.substr(batch.size() - 39), " ND end end mark currentfile closefile ");
   EXPECT_EQ(Count(job, " 0 0 DefineNewType1Font\r\n"), 1);
   EXPECT_EQ(Count(job, "currentfile eexec\r\n"), 1);
   EXPECT_EQ(Count(job, "/F000000 DF"), 2);
