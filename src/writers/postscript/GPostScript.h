@@ -124,6 +124,15 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   uint16_t SetRangeAttribute(GRangeAttribute* attribute) override;
   uint16_t SetTransform(GTransformAttribute* attribute) override;
   uint16_t RemoveFont(const OLCString& fontName) override;
+  // Far-east and paired-metric outline fonts are left to the print side (128); otherwise
+  // the treatment flags of the font's outline and bitmap glyphs, or 8 when a printer font
+  // serves it.
+  uint32_t QueryFontSupport(const GDownloadableFontProxy& font) override;
+  // 8 with the printer font's name (from its list's code-name maps) and description when
+  // one serves the font; else 32 for plain text, 48 for the other text kinds, 4 for any
+  // other kind. The italic and weight wanted play no part.
+  uint32_t FindDeviceFont(const GDownloadableFontProxy& font, int32_t textKind, int32_t codeKind,
+                          int32_t italicWanted, int32_t weightWanted, DeviceFontAnswer& answer) override;
   uint16_t SetPenPaint(GPaint* paint) override;
   uint16_t SetPenColor(GColorPaint* paint) override;
   uint16_t SetBrushPaint(GPaint* paint) override;
@@ -212,6 +221,11 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   void MakePrinterMemory(uint32_t needed);
   uint32_t NextDownloadStamp();
   GPSFontHandle* EntryFor(GDownloadableFontProxy& font, int32_t encoding);
+  struct ResidentMatch {
+    const class GDeviceFontList* list = nullptr;
+    const GDeviceFontDescription* description = nullptr;
+  };
+  ResidentMatch FindResidentDescription(const GDownloadableFontProxy& font);
   GPSFontHandle* FindResidentFont(GDownloadableFontProxy& font);
   GPSFontHandle* CreateDownloadEntry(GDownloadableFontProxy& font, int32_t glyphEncoding);
   GPSFontHandle* NewEntry(GDownloadableFontProxy& font, int32_t state, const char* kind, int32_t glyphEncoding);

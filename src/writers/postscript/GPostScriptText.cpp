@@ -234,13 +234,13 @@ GPSFontHandle* GPostScript::CreateDownloadEntry(GDownloadableFontProxy& font, in
   return nullptr;
 }
 
-GPSFontHandle* GPostScript::FindResidentFont(GDownloadableFontProxy& font) {
-  if ((font.Placement().flags & GFontPlacement::kNoResidentFont) != 0) return nullptr;
+// The first description of the device font lists (only list 424's under font option 2)
+// that serves the font.
+GPostScript::ResidentMatch GPostScript::FindResidentDescription(const GDownloadableFontProxy& font) {
   GDeviceFontListComposite* lists = GetDeviceFontList();
-  if (lists == nullptr) return nullptr;
-  const GDeviceFontDescription* found = nullptr;
+  if (lists == nullptr) return {};
   std::unique_ptr<MCountedPtrIterator> each(lists->NewIterator());
-  while (found == nullptr && each != nullptr && each->Advance()) {
+  while (each != nullptr && each->Advance()) {
     auto* list = dynamic_cast<GDeviceFontList*>(each->Current());
     if (list == nullptr || (fontOption_ == kPsFontOptionResidentList && list->Id() != kPsResidentListId)) continue;
     const auto matches = [](const GDeviceFontDescription* description, void* user) -> int {
@@ -249,8 +249,17 @@ GPSFontHandle* GPostScript::FindResidentFont(GDownloadableFontProxy& font) {
                  ? 1
                  : 0;
     };
-    if (!list->FindFirst(matches, &font, found)) found = nullptr;
+    const GDeviceFontDescription* found = nullptr;
+    if (list->FindFirst(matches, const_cast<GDownloadableFontProxy*>(&font), found) && found != nullptr) {
+      return {list, found};
+    }
   }
+  return {};
+}
+
+GPSFontHandle* GPostScript::FindResidentFont(GDownloadableFontProxy& font) {
+  if ((font.Placement().flags & GFontPlacement::kNoResidentFont) != 0) return nullptr;
+  const GDeviceFontDescription* found = FindResidentDescription(font).description;
   if (found == nullptr) return nullptr;
   auto record = std::make_unique<GPSFontHandle>(*this);
   record->Font().SetState(GPSDownloadedFont::kResidentFont);

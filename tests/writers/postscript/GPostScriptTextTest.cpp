@@ -15,6 +15,10 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GDeviceFontList.h"
 #include "model/attributes/GDeviceFontListComposite.h"
+#include "model/attributes/GStringAttribute.h"
+#include "model/core/MAssociationList.h"
+#include "model/core/MPersistentAssociation.h"
+#include "model/values/GPersistableULong.h"
 #include "writers/GDeviceFontDescription.h"
 #include "writers/GIntList.h"
 #include "writers/fonts/GDownloadableFontProxy.h"
@@ -159,6 +163,33 @@ class PostScriptText : public PostScriptFixture {
     EXPECT_EQ(Mean(page, right + 100, 900, right + 1500, 1400), 255) << "ink right of the text";
     EXPECT_EQ(Mean(page, 600, 1300, right, 1800), 255) << "ink below the text";
     EXPECT_EQ(Mean(page, 600, 300, right, 900), 255) << "ink above the text";
+  }
+
+  // A printer font list of id 424 with one scalable font for the faces listed, its
+  // code 5 named "Coded" and its Unicode set "Unicoded" in the list's name maps.
+  void AddResidentFont(const char* faces) {
+    auto* lists = new GDeviceFontListComposite();
+    lists->SetId(attr::kDeviceFontLists);
+    auto* list = new GDeviceFontList(424);
+    GIntList sets(4);
+    sets.Append(kUnicode);
+    GDeviceFontDescription::Fields fields;
+    fields.name = faces;
+    fields.data = "Helvetica";
+    fields.primarySymbolSet = kUnicode;
+    fields.weight = 400;
+    fields.format = 1;
+    fields.extraValue = 5;
+    list->Add(GDeviceFontDescription(fields, sets));
+    const auto names = [](uint32_t code, const char* name) {
+      auto* map = new MAssociationList(0);
+      map->Add(new MPersistentAssociation(new GPersistableULong(code), new GStringAttribute(name, 0), 0));
+      return map;
+    };
+    list->SetCodeNames(names(5, "Coded"));
+    list->SetAltCodeNames(names(kUnicode, "Unicoded"));
+    lists->Add(list);
+    AddAttribute(lists);
   }
 
   std::unique_ptr<xltest::InstalledFontSources> sources_;
@@ -312,20 +343,7 @@ TEST_F(PostScriptText, ADownloadFaceSendsABitmapFontsImagesAsType3) {
 // The printer's own font stands for the faces its description lists, each followed by a
 // comma; it is shown through a copy with the encoding of the text, sent once.
 TEST_F(PostScriptText, AResidentFontServesTheFacesItsDescriptionLists) {
-  auto* lists = new GDeviceFontListComposite();
-  lists->SetId(attr::kDeviceFontLists);
-  auto* list = new GDeviceFontList(424);
-  GIntList sets(4);
-  sets.Append(kUnicode);
-  GDeviceFontDescription::Fields fields;
-  fields.name = "Alpha,Beta,";
-  fields.data = "Helvetica";
-  fields.primarySymbolSet = kUnicode;
-  fields.weight = 400;
-  fields.format = 1;
-  list->Add(GDeviceFontDescription(fields, sets));
-  lists->Add(list);
-  AddAttribute(lists);
+  AddResidentFont("Alpha,Beta,");
   GDownloadableFont* alpha = Font({}, "Alpha");
   GDownloadableFont* beta = Font({}, "Beta");
   GDownloadableFont* alphaBold = Font({}, "Alpha Bold");
@@ -367,6 +385,44 @@ TEST_F(PostScriptText, BoldAndItalicRequestsEmboldenAndSlantOutlineFonts) {
   job = TextJob({u"HI"}, placement);
   EXPECT_NE(job.find("[  200  0  0 -200  0 0 ]  0  /F00"), std::string::npos);
   EXPECT_NE(job.find("] 0  XS"), std::string::npos);
+}
+
+// The print side's questions: outline fonts go as outlines, bitmap-only fonts (the CJK
+// faces come from files of other outlines) as bitmaps unless a printer font serves them,
+// far-east fonts are left to the print side.
+TEST_F(PostScriptText, FontQuestionsAnswerHowAFontReachesThePrinter) {
+  const auto proxy = [this](const char* name, int32_t characterSet = kUnicode, int32_t metric22 = 0) {
+    GFontDescriptor descriptor = DejaVu();
+    descriptor.name = name;
+    descriptor.glyphSelector = characterSet;
+    descriptor.metric22 = metric22;
+    fonts_.push_back(std::make_unique<GDownloadableFontProxy>(new GTrueTypeFont(descriptor, {}, 0), &driver));
+    return fonts_.back().get();
+  };
+  const GDownloadableFontProxy& outline = *proxy("DejaVu Sans");
+  const GDownloadableFontProxy& bitmap = *proxy("MS Gothic");
+  EXPECT_EQ(writer->QueryFontSupport(outline), 16u + 4u);
+  EXPECT_EQ(writer->QueryFontSupport(bitmap), 32u);
+  EXPECT_EQ(writer->QueryFontSupport(*proxy("MS Gothic", 17)), 128u);
+  EXPECT_EQ(writer->QueryFontSupport(*proxy("DejaVu Sans", kUnicode, 1)), 128u);
+  GPageDescriptionDevice::DeviceFontAnswer answer;
+  EXPECT_EQ(writer->FindDeviceFont(bitmap, 0, 0, 0, 0, answer), 32u);
+  EXPECT_EQ(writer->FindDeviceFont(bitmap, 2, 0, 0, 0, answer), 48u);
+  EXPECT_EQ(writer->FindDeviceFont(bitmap, 3, 0, 0, 0, answer), 4u);
+  EXPECT_EQ(writer->FindDeviceFont(*proxy("DejaVu Sans", kUnicode, 1), 1, 0, 0, 0, answer), 128u);
+  EXPECT_EQ(writer->FindDeviceFont(*proxy("DejaVu Sans", kUnicode, 1), 0, 0, 0, 0, answer), 32u);
+
+  AddResidentFont("MS Gothic,");
+  EXPECT_EQ(writer->QueryFontSupport(bitmap), 8u);
+  EXPECT_TRUE(writer->UsesDeviceFonts());
+  EXPECT_EQ(writer->FindDeviceFont(bitmap, 0, 0, 0, 0, answer), 8u);
+  EXPECT_EQ(answer.name, "Coded");
+  ASSERT_NE(answer.description, nullptr);
+  EXPECT_EQ(answer.description->Data(), "Helvetica");
+  EXPECT_EQ(writer->FindDeviceFont(bitmap, 1, 1, 0, 0, answer), 8u);
+  EXPECT_EQ(answer.name, "Unicoded");
+  EXPECT_EQ(writer->FindDeviceFont(outline, 0, 0, 0, 0, answer), 32u);
+  EXPECT_EQ(answer.description, nullptr);
 }
 
 }  // namespace
