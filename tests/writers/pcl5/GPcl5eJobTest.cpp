@@ -120,6 +120,15 @@ TEST_F(Pcl5eJob, ACustomSizeIsSentOnEveryPageWithItsRegistration) {
   EXPECT_EQ(Show(NextPage(*this)), Show(page));
 }
 
+TEST_F(Pcl5eJob, AWideCustomSizesDecipointsStopAtTheFieldsEnd) {
+  AddPaperNames({{1, "#1B&l2A"}});
+  // 32000 dots at 300 dots per inch are 76800 decipoints, more than the field holds.
+  SetPageMedia(GMedia("Banner", GPoint{32000, 600}, GPoint{31000, 500}, GPoint{100, 50}, 0, 0x4001, 300, 300,
+                      attr::kPageMedia, 0, nullptr, ""));
+  ASSERT_EQ(StartDocument(), 0);
+  EXPECT_NE(NextPage(*this).find(Esc("~&l101A~&f1200f65535G~&l-60u0Z")), std::string::npos);
+}
+
 TEST_F(Pcl5eJob, TheCustomSizeCommandsFollowTheCapabilities) {
   AddPaperNames({{1, "#1B&l2A"}});
   SetPageMedia(GMedia("Custom", GPoint{5100, 6600}, GPoint{4800, 6400}, GPoint{100, 100}, 0, 0x4000, 600, 600,
