@@ -21,6 +21,7 @@
 #include "pipeline/graphics/GRasterGraphic.h"
 #include "writers/GPatternPaint.h"
 #include "writers/pcl5/Pcl5eFixture.h"
+#include "writers/pcl5/reader/Pcl5Reader.h"
 #include "writers/raster/GDitherMatrix.h"
 
 namespace pcl5test {
@@ -288,6 +289,45 @@ TEST_F(Pcl5eRaster, WithoutPalettesImagesAreHalftonedOneBitRows) {
   const std::string sent = Draw(MakeBitmap(16, 2, 8, ByteVector(32, 0x80)), {0, 0, 16, 2});
   EXPECT_EQ(Show(sent.substr(0, 20)), Show(Esc("~*p0x0Y~*r16s1A~*b2M")));
   EXPECT_EQ(Count(sent, Esc("~*b")), 3u);  // the compression, then a command per row
+}
+
+TEST_F(Pcl5eRaster, AWholeJobReadsBackCommandByCommand) {
+  AddPaperNames({{1, "#1B&l2A"}});
+  SetPageMedia(PaperMedia(1));
+  SetJob(attr::kPrintColorAsGray, 0);
+  ASSERT_EQ(StartDocument(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  writer->SetPenWidth(5);
+  writer->MoveCursor(300, 400, false, false);
+  const GBitmap bitmap = MakeBitmap(8, 2, 1, {0x0F, 0xF0}, BlackAndWhite());
+  GRasterGraphic graphic(bitmap, nullptr, bitmap.Bounds(), {600, 600, 608, 602}, GBitmap());
+  ASSERT_EQ(writer->DrawRaster(&graphic), 0);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(EndDocument(), 0);
+  const Parsed parsed = Parse(Bytes());
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  const std::vector<std::string> lines = parsed.Lines();
+  // The job reset, the orientation and the nine palettes with the text palette selected.
+  ASSERT_GT(lines.size(), 43u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+            (std::vector<std::string>{"ESC E", "ESC&u600D", "ESC*t600R", "ESC&l0O"}));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("ESC*v6W", 0) == 0; }),
+            9);
+  EXPECT_EQ(lines[38], "ESC&p9S");
+  EXPECT_EQ(lines[39], "ESC*v6W <02 01 08 08 08 08>");
+  const std::vector<std::string> rest(lines.begin() + 40, lines.end());
+  const std::vector<std::string> expected = {
+      "ESC&p1S", "ESC&a0P", "ESC&l2A", "ESC&l0U", "ESC&l0Z", "ESC&l0E",
+      // The pattern reference point, the picture frame and its anchor at the top margin.
+      "ESC*p0X", "ESC*p14Y", "ESC*pR", "ESC*c5760X", "ESC*c7680Y", "ESC*p0X", "ESC*p100Y", "ESC*c0T",
+      // The vector language for the pen width: graphics palette, set-up, then the width.
+      "ESC&p2S", "ESC%B", "SC0,1.6934,0,-1.6934,2", "RO0", "IR0,100,0,100", "WU", "AC0,4", "SP1", "PW0", "TD1",
+      "IW", "PW0.250",
+      // Back to PCL for the cursor, then the image's palette, place, size and rows.
+      "ESC%0A", "ESC*p300X", "ESC*p400Y", "ESC&p4S", "ESC*v255A", "ESC*v255B", "ESC*v255C", "ESC*v0I", "ESC*v0A",
+      "ESC*v0B", "ESC*v0C", "ESC*v1I", "ESC*p450X", "ESC*p600Y", "ESC*t9.6H", "ESC*t2.4V", "ESC*r8S", "ESC*r2T",
+      "ESC*r3A", "ESC*b5M", "ESC*b10W <03 00 02 00 0F 03 00 02 00 F0>", "ESC*rC", "ESC&l1X", "FF"};
+  EXPECT_EQ(rest, expected);
 }
 
 }  // namespace
