@@ -224,9 +224,11 @@ void GPcl5e::WriteImage(const GBitmap& bitmap, const GClip* clip, GRect source, 
     policy = preScaled != 0 && (bits == 1 || bits == 4) ? kScaleWhenSmaller : kAlwaysHalftone;
     forceScaling = true;
   }
+  // A clip the printer cannot apply to an image it scales itself makes the driver scale.
   GRect clipBounds;
   if (managed && clip != nullptr &&
-      (clip->Region() != kPcl5eClipInside || clip->Bounds(clipBounds) == 0 || !Pcl5eContains(clipBounds, destination))) {
+      (clip->Region() != kPcl5eClipInside ||
+       (clip->Bounds(clipBounds) != 0 && !Pcl5eContains(clipBounds, destination)))) {
     forceScaling = true;
   }
   pipeline::JobDriver* driver = GetJobDriver();

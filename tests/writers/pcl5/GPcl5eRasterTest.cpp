@@ -292,6 +292,23 @@ TEST_F(Pcl5eRaster, ARasterClipOfThreeRectanglesDrawsTheImageThreeTimes) {
   EXPECT_NE(sent.find(Esc("~*p4x0Y")), std::string::npos);
 }
 
+TEST_F(Pcl5eRaster, AClipThatCutsTheImageMakesTheDriverScaleIt) {
+  StartColourPage();
+  const GBitmap bitmap = MakeBitmap(8, 2, 8, ByteVector(16, 0x80));
+  const GClipToSingleRectangle around({-5, -5, 20, 20}, 0, 1, attr::kClip);
+  const GClipToSingleRectangle cutting({0, 0, 4, 2}, 0, 1, attr::kClip);
+  const GClipToSingleRectangle outside({0, 0, 4, 2}, 1, 1, attr::kClip);
+  EXPECT_NE(BytesOf([&] { writer->WriteImage(bitmap, &around, {0, 0, 8, 2}, {0, 0, 8, 2}, 0, 0, 0); })
+                .find(Esc("~*t9.6h2.4V~*r8s2t3A")),
+            std::string::npos);
+  EXPECT_NE(BytesOf([&] { writer->WriteImage(bitmap, &cutting, {0, 0, 8, 2}, {0, 0, 8, 2}, 0, 0, 0); })
+                .find(Esc("~*r4s2t1A")),
+            std::string::npos);
+  EXPECT_NE(BytesOf([&] { writer->WriteImage(bitmap, &outside, {0, 0, 8, 2}, {0, 0, 8, 2}, 0, 0, 0); })
+                .find(Esc("t1A")),
+            std::string::npos);
+}
+
 TEST_F(Pcl5eRaster, DegenerateDestinationsAndEmptyClipsDrawNothing) {
   StartColourPage();
   const GBitmap bitmap = MakeBitmap(8, 2, 8, ByteVector(16, 0x80));
