@@ -383,6 +383,8 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   void MakePaintWorkingObjects();
   // The paint and pen settings of a writer being copied.
   void CopyPaintStateFrom(const GPcl5e& other);
+  // The paint, pen and vector-path state of a new writer (a reset).
+  void ResetPaintState();
   // The colour, pen and pattern bookkeeping of a new page.
   void ResetPageColours();
   // The pen colour sent counts as unknown (the object type changed).

@@ -38,6 +38,11 @@ void GPcl5e::CopyPaintStateFrom(const GPcl5e& other) {
   vectors_ = VectorState{};
 }
 
+void GPcl5e::ResetPaintState() {
+  paints_ = PaintState{};
+  vectors_ = VectorState{};
+}
+
 void GPcl5e::ResetPageColours() {
   state_.patternId = 1;
   paints_.hasBrushColour = false;

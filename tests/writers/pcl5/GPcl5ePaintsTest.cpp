@@ -202,5 +202,24 @@ TEST_F(Pcl5ePaints, PatternIdsWrapAfterTwoHundredFiftySix) {
   EXPECT_EQ(writer->PatternCache()->Used(), 256);
 }
 
+TEST_F(Pcl5ePaints, AResetForgetsThePaintsThePensAndThePolygon) {
+  FillOnly();
+  BrushColour(0, 0, 0);
+  EXPECT_FALSE(Fill().empty());
+  EXPECT_EQ(PenColour(255, 255, 255), (Lines{"SV1,0"}));
+  ASSERT_TRUE(writer->HasRememberedPolygon());
+  writer->Reset();
+  EXPECT_EQ(writer->PenKind(), GPcl5e::kNoPaint);
+  EXPECT_EQ(writer->BrushKind(), GPcl5e::kNoPaint);
+  EXPECT_EQ(writer->CurrentVectorPen(), 1);
+  EXPECT_FALSE(writer->HasRememberedPolygon());
+  EXPECT_EQ(writer->PatternCache()->Used(), 0);
+  // A copy keeps the paints but not the polygon in the other writer's printer.
+  ASSERT_EQ(writer->SetBrushPaint(nullptr), 0);
+  const GPcl5e copy(*writer);
+  EXPECT_EQ(copy.BrushKind(), GPcl5e::kOpaquePattern);
+  EXPECT_FALSE(copy.HasRememberedPolygon());
+}
+
 }  // namespace
 }  // namespace pcl5test
