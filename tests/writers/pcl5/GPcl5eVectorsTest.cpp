@@ -143,6 +143,18 @@ TEST_F(Pcl5eVectors, APathOfTwoFiguresIsOnePolygonFilledOnce) {
   EXPECT_EQ(Commands([&] { EXPECT_EQ(writer->DrawPath(&empty), 0); }), Lines{});
 }
 
+TEST_F(Pcl5eVectors, AChannelFailureWhileAPathDrawsIsThePathsAnswer) {
+  StrokeAndFill();
+  // A polygon longer than the stream's buffer flushes it while the path draws.
+  PointVector zigzag;
+  for (int16_t i = 0; i < 4000; ++i) zigzag.push_back(GPoint{static_cast<int16_t>(i), static_cast<int16_t>(i % 2 * 1000)});
+  GPathGraphic path(nullptr, 0);
+  path.Add(new GPolygonGraphic(OwnedPoints(zigzag), nullptr, 0));
+  channel->writeStatus = 601;
+  EXPECT_EQ(writer->DrawPath(&path), 601);
+  EXPECT_EQ(writer->TakeStatus(), 0);  // answered once
+}
+
 TEST_F(Pcl5eVectors, AStrokedPathOfPolylinesDrawsEachAsItGoes) {
   StrokeOnly();
   GPathGraphic path(nullptr, 0);
