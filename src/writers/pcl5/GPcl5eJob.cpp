@@ -2,6 +2,7 @@
 // source, media type, orientation, duplex, margins and registration), copies and page
 // ends, flushing, aborting and pass-through data.
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -86,9 +87,14 @@ int32_t Pcl5eDecipoints(int32_t dots, int32_t resolution) { return resolution ==
 
 int32_t Pcl5eHalf(int32_t value) { return value / 2; }
 
+// A field of 16 bits holds the value, or its nearest end when the value is beyond it.
+int32_t Pcl5eUnsigned16(int32_t value) { return std::clamp(value, 0, 0xFFFF); }
+int32_t Pcl5eSigned16(int32_t value) { return std::clamp(value, -0x8000, 0x7FFF); }
+
 void Pcl5ePutBigEndian16(uint8_t* out, int32_t value) {
-  out[0] = static_cast<uint8_t>((value >> 8) & 0xFF);
-  out[1] = static_cast<uint8_t>(value & 0xFF);
+  const int32_t field = Pcl5eUnsigned16(value);
+  out[0] = static_cast<uint8_t>(field >> 8);
+  out[1] = static_cast<uint8_t>(field & 0xFF);
 }
 
 }  // namespace
@@ -367,7 +373,7 @@ void GPcl5e::WriteCustomRegistration(const GMedia& media) {
       break;
   }
   Send("#1B&f%fB%A0f%fA%A0G#1B&l%fC%A0u%fD%A0Z",
-       {static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<int16_t>(left), static_cast<int16_t>(top)});
+       {Pcl5eUnsigned16(a), Pcl5eUnsigned16(b), Pcl5eSigned16(left), Pcl5eSigned16(top)});
 }
 
 void GPcl5e::WriteMargins(const GMedia& media, bool custom, uint8_t orientation) {

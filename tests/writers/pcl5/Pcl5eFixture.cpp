@@ -17,6 +17,7 @@
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
 #include "writers/pcl5/PclStream.h"
+#include "writers/pcl5/reader/Pcl5Reader.h"
 
 namespace pcl5test {
 
@@ -61,7 +62,13 @@ void Pcl5eFixture::SetUp() {
   (void)channel->StartDocument(OLWString(u"Doc"));
 }
 
+// Whatever a test made the writer send is a well-formed stream to the end.
 void Pcl5eFixture::TearDown() {
+  if (writer != nullptr) {
+    const std::string& bytes = Bytes();
+    const Parsed parsed = Parse(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(parsed.ok()) << parsed.error << " at " << parsed.errorOffset << " in " << Show(bytes);
+  }
   writer.reset();
   channel.reset();
   WorldTest::TearDown();
