@@ -83,11 +83,17 @@ class Pcl5ePaints : public Pcl5eFixture {
     const auto close = std::find(all.begin(), all.end(), "PM2");
     return close == all.end() ? all : Lines(close + 1, all.end());
   }
+  // The colour configuration of a page start, which the writer sends in PCL.
+  void ConfigureColour() {
+    writer->EnterPclMode(0, false);
+    writer->ConfigureColour();
+    writer->EnterVectorMode(0);
+    (void)Bytes();
+  }
   void ColourOutput() {
     SetJob(attr::kPrintColorAsGray, 0);
-    writer->ConfigureColour();
+    ConfigureColour();
     ASSERT_EQ(writer->ColourMode(), GPcl5e::kColourMode);
-    (void)Bytes();
   }
 };
 
@@ -157,9 +163,8 @@ TEST_F(Pcl5ePaints, ColourOutputSendsEachColourOnceUnderItsObjectType) {
 TEST_F(Pcl5ePaints, GreyOutputSendsTheGreyOfEachColour) {
   SetJob(attr::kPrintColorAsGray, 1);
   driver.colourClass = 0;
-  writer->ConfigureColour();
+  ConfigureColour();
   ASSERT_EQ(writer->ColourMode(), GPcl5e::kGreyMode);
-  (void)Bytes();
   const Lines pen = PenColour(255, 0, 0);
   ASSERT_FALSE(pen.empty());
   EXPECT_EQ(pen.back(), "PC1,76,76,76");  // the job's grey of red
