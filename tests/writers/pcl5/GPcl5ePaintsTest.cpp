@@ -160,6 +160,21 @@ TEST_F(Pcl5ePaints, ColourOutputSendsEachColourOnceUnderItsObjectType) {
             (Lines{"ESC*v0T", "ESC*v0A", "ESC*v0B", "ESC*v255C", "ESC*v2I", "ESC*v2S"}));
 }
 
+TEST_F(Pcl5ePaints, AForcedSelectionPutsTheObjectTypeBackAndSendsOnlyAChange) {
+  ColourOutput();
+  BrushColour(255, 0, 0);
+  writer->EnterPclMode(0, false);
+  writer->SetObjectType(3);  // an image's
+  (void)Bytes();
+  const auto forced = [&] {
+    return Commands([&] { writer->SelectColor(GPcl5e::kSolidPaint, GPcl5e::kBrushUse, 1); });
+  };
+  EXPECT_EQ(forced(), (Lines{"ESC&p1S", "ESC*v0T", "ESC*v255A", "ESC*v0B", "ESC*v0C", "ESC*v2I", "ESC*v2S",
+                             "ESC&p3S"}));
+  EXPECT_EQ(writer->ObjectTypeSent(), 3);
+  EXPECT_EQ(forced(), Lines{});
+}
+
 TEST_F(Pcl5ePaints, GreyOutputSendsTheGreyOfEachColour) {
   SetJob(attr::kPrintColorAsGray, 1);
   driver.colourClass = 0;
