@@ -320,10 +320,10 @@ void GPcl5e::DrawRectangleRun(const GRect& rectangle) {
     Send("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;",
          {0, 0, rectangle.Width(), rectangle.Height()});
     EndFigure(saved);
+    SetCurrentPosition(rectangle.left, rectangle.top);
   } else if (state_.drawFlags == kFillFlag) {
     FillRectangleRun(rectangle);
   }
-  SetCurrentPosition(rectangle.left, rectangle.top);
 }
 
 bool GPcl5e::DropRectangleWindow() {
@@ -352,6 +352,7 @@ void GPcl5e::FillRectangleRun(GRect rectangle) {
     ForgetPolygon();
     Send(dropWindow ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1" : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1", registers);
   }
+  SetCurrentPosition(rectangle.left, rectangle.top);  // a rectangle fill leaves the pen at its corner
 }
 
 uint16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
@@ -427,6 +428,7 @@ void GPcl5e::SendScanRun(int32_t xStart, int32_t xEnd, int32_t row) {
   const int32_t scale =
       std::fabs(hundredths) >= 1.0 && std::fabs(hundredths) < 1e9 ? static_cast<int32_t>(hundredths) : 1;
   Send("PU%fA%A0,%fB%A0RR%fC%A0,%f190D/%F1", {xStart, row, xEnd - xStart, scale});
+  SetCurrentPosition(xStart, row);
 }
 
 uint16_t GPcl5e::EndScanLines(GGraphic*) {

@@ -265,6 +265,9 @@ TEST_F(Pcl5eVectors, AFilledRectangleIsCutToAOneRectangleClipWithoutTheWindow) {
   EXPECT_EQ(polygon[0], "IW49,-1,500,500");
   EXPECT_EQ(Rectangle(GRect{10, 20, 110, 70}), (Lines{"IW", "PU50,20", "RR60,50.0"}));
   EXPECT_EQ(Polygon({{0, 0}, {5, 0}, {0, 5}}).at(0), "IW49,-1,500,500");
+  // The pen stays at the corner of the part that was filled.
+  EXPECT_EQ(Rectangle(GRect{10, 20, 110, 70}), (Lines{"IW", "PU50,20", "RR60,50.0"}));
+  EXPECT_EQ(Shape(&GPeripheral::DrawPolylineTo, GRect{}, {{60, 20}}), (Lines{"IW49,-1,500,500", "PE 10,0"}));
 }
 
 TEST_F(Pcl5eVectors, UnderSeveralClipRectanglesARectangleIsDrawnWithinEach) {
