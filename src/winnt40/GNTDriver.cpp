@@ -204,6 +204,9 @@ int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
   const bool packed = composite != nullptr && handler_->Refresh(composite) != 0;
   if (uiState) settings->Add(uiState.release());
   for (auto& part : parts) settings->Add(part.release());
+  // The defaults are built from the stored parts and the DEVMODE's settings: once they are
+  // stored, the defaults built before are out of date.
+  if (save == 1) changeFlags_ |= kDefaultsChanged;
   return stored && packed ? 1 : 0;
 }
 

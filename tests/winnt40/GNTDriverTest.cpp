@@ -210,6 +210,18 @@ TEST_F(GNTDriverTest, DefaultSettingsAreKeptUntilTheDevModeChanges) {
   EXPECT_NE(after->FindById(attr::kExtensionRoot), nullptr);
 }
 
+// Settings applied (and stored) are what the same driver object gives as its defaults
+// next, not the defaults it had built before.
+TEST_F(GNTDriverTest, DefaultSettingsFollowTheSettingsApplied) {
+  ASSERT_EQ(driver_->SetDevMode(nullptr), 1);
+  ASSERT_EQ(CopiesIn(driver_->GetDefaultSettings()), 1);
+  std::unique_ptr<MPersistentObject> settings(driver_->CreateDocumentSettings());
+  ASSERT_TRUE(driver::SetValueOf(settings->FindById(attr::kPrintingSettings), attr::kCopies, 5));
+  ASSERT_EQ(driver_->ApplySettings(settings.get(), 1), 1);
+  EXPECT_NE(driver_->GetChangeFlags() & GNTDriver::kDefaultsChanged, 0u);
+  EXPECT_EQ(CopiesIn(driver_->GetDefaultSettings()), 5);
+}
+
 // The settings preset a printer starts from: the one "Base" names, else the one the driver
 // name carries before "series" (when the configuration says so) or before "pcl".
 TEST_F(GNTDriverTest, ThePresetComesFromBaseOrFromTheDriverName) {
@@ -240,6 +252,8 @@ TEST_F(GNTDriverTest, ThePresetComesFromBaseOrFromTheDriverName) {
   for (const Case& c : cases) {
     std::unique_ptr<GNTUIDriver> driver =
         MakeDriverFor(GPrinterKey(printer, OLWString(kPrinter), OLWString(c.driverName), OLWString(u"LPT1:"), 0));
+    // These bundles in place of the model's base printers.
+    std::unique_ptr<MPersistentObject>(driver->GetConfiguration()->RemoveById(attr::kBundleList)).reset();
     driver->GetConfiguration()->Add(bundles.DeepCopy());
     driver->GetConfiguration()->Add(new GValueAttribute(c.personality, attr::kPersonalityFlags));
     (void)Registry().DeleteValue(HKEY_LOCAL_MACHINE, data, u"Base");

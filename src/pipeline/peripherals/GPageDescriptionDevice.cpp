@@ -6,6 +6,7 @@
 #include "model/attributes/GRangeAttribute.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
+#include "model/graphics/GTransformAttribute.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/services/Services.h"
 
@@ -100,12 +101,23 @@ void GPageDescriptionDevice::SizeBudget() {
 
 uint16_t GPageDescriptionDevice::StartPage(GPageStart*) { return 0; }
 
-uint32_t GPageDescriptionDevice::QueryFontSupport(GFont*) { return 1; }
+uint32_t GPageDescriptionDevice::QueryFontSupport(const GDownloadableFontProxy&) { return 1; }
 
-uint32_t GPageDescriptionDevice::FindDeviceFont(GFont*, int32_t, int32_t, uint16_t* mappedCode, int32_t, int32_t,
-                                                GDeviceFontDescription**) {
-  if (mappedCode != nullptr) *mappedCode = 0;
+uint32_t GPageDescriptionDevice::FindDeviceFont(const GDownloadableFontProxy&, int32_t, int32_t, int32_t, int32_t,
+                                                DeviceFontAnswer& answer) {
+  answer = DeviceFontAnswer();
   return 1;
+}
+
+std::pair<float, float> GPageDescriptionDevice::GraphicStateScale() {
+  MPersistentObject* state = FindState(kGraphicStateId);
+  auto* transform = dynamic_cast<GTransformAttribute*>(
+      state == nullptr ? nullptr : state->FindByClassId(GTransformAttribute::kClassId));
+  GTransformAttribute::ScalePair scale{1.0F, 1.0F};
+  if (transform != nullptr) transform->Scale(scale);
+  if (scale.first == 0.0F) scale.first = 1.0F;
+  if (scale.second == 0.0F) scale.second = 1.0F;
+  return scale;
 }
 
 uint16_t GPageDescriptionDevice::RasterOpForIndex(uint16_t n) const {

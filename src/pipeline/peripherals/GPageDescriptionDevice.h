@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "model/attributes/GDeviceFontListComposite.h"
 #include "model/core/PersistablePart.h"
@@ -10,7 +11,7 @@
 
 class GColorPaint;
 class GDeviceFontDescription;
-class GFont;
+class GDownloadableFontProxy;
 class GPaint;
 
 namespace pipeline {
@@ -54,11 +55,20 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   virtual uint16_t SetPenColor(GColorPaint* paint) = 0;
   virtual uint16_t SetBrushPaint(GPaint* paint) = 0;
   virtual uint16_t SetBrushColor(GColorPaint* paint) = 0;
-  // How the device treats the font (flags); the base treats every font as 1.
-  virtual uint32_t QueryFontSupport(GFont* font);
-  // The base maps every code to 0 and answers 1.
-  virtual uint32_t FindDeviceFont(GFont* font, int32_t textKind, int32_t mappingKind, uint16_t* mappedCode,
-                                  int32_t first, int32_t second, GDeviceFontDescription** description);
+  // What a device font search gives beside its flags: the code or the name under which
+  // the printer knows the font's characters, and the resident font's description.
+  struct DeviceFontAnswer {
+    uint16_t mappedCode = 0;
+    OLCString name;
+    const GDeviceFontDescription* description = nullptr;
+  };
+  // How the device treats the text font (flags); the base treats every font as 1.
+  virtual uint32_t QueryFontSupport(const GDownloadableFontProxy& font);
+  // Looks for a printer-resident font that serves the font for a text of the kind and
+  // code mapping given, with the italic and weight wanted. The base finds none: it maps
+  // every code to 0 and answers 1.
+  virtual uint32_t FindDeviceFont(const GDownloadableFontProxy& font, int32_t textKind, int32_t codeKind,
+                                  int32_t italicWanted, int32_t weightWanted, DeviceFontAnswer& answer);
   // Entry (n - 1) mod 16 of the device's raster-operation table.
   virtual uint16_t RasterOpForIndex(uint16_t n) const;
   // 1 when the device takes the data as pass-through data; the base takes none.
@@ -68,7 +78,11 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   void SetDocumentMark(int32_t mark) { documentMark_ = mark; }
   int32_t DocumentMark() const { return documentMark_; }
 
+  // The x and y scale of the graphic state's transform, each 1.0 when missing or 0.
+  std::pair<float, float> GraphicStateScale();
   bool IsDocumentOpen() const { return documentOpen_ != 0; }
+  // Whether a font question looked among the printer-resident fonts.
+  bool UsesDeviceFonts() const { return deviceFontsUsed_ != 0; }
   bool IsInScanLines() const { return scanLines_ != 0; }
   bool IsInPath() const { return pathDepth_ > 0; }
   int16_t PathDepth() const { return pathDepth_; }

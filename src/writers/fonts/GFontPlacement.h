@@ -11,6 +11,8 @@ struct GFontPlacement {
   static constexpr uint32_t kNoResidentFont = 1;
   // The font needs no download.
   static constexpr uint32_t kNoDownload = 2;
+  // Bitmap glyphs are drawn at the page scale of the graphic state.
+  static constexpr uint32_t kScalesWithPage = 0x10000;
 
   GAngle angleA;
   GAngle textAngle;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/GlyphRenderer.h"
+#include "writers/fonts/text/GGlyphImageSource.h"
 
 class GDataBlock;
 class GDownloadableFont;
@@ -13,8 +14,9 @@ class GTTFontFile;
 // What the writers ask of the concrete font behind a text's font proxy, besides its
 // description: how it wants to be downloaded, its TrueType tables, metrics and glyphs, and
 // its characters as bitmaps and outlines. Concrete text fonts implement it next to
-// GDownloadableFont; Of finds it on a font.
-class GFontSource {
+// GDownloadableFont; Of finds it on a font. Its glyph images are its character bitmaps,
+// so that a scaled font draws any source at another size.
+class GFontSource : public GGlyphImageSource {
  public:
   // The flag byte: a bitmap download and a search of the printer-resident fonts, or a
   // TrueType download.
@@ -25,7 +27,7 @@ class GFontSource {
   // (y upwards) to the top-left pixel, width in bits, height in rows, advance in pixels.
   using GlyphBitmap = plat::GlyphRenderer::Bitmap;
 
-  virtual ~GFontSource() = default;
+  ~GFontSource() override = default;
 
   // The source of a font, or null for a font that is none.
   [[nodiscard]] static GFontSource* Of(GDownloadableFont* font);
@@ -48,6 +50,8 @@ class GFontSource {
   // A character of the font's encoding rendered at the font's size: true with the bitmap
   // (rows.size() bytes; none for a blank character), false when it cannot be rendered.
   [[nodiscard]] virtual bool CharacterBitmap(uint16_t code, GlyphBitmap& out) = 0;
+  // The character bitmap of the code as a glyph image; the argument is not used.
+  uint32_t GlyphImage(uint16_t code, int32_t argument, GGlyphBox& box, std::vector<uint8_t>& image) final;
   // The outline record of a glyph (GlyphOutlineRecord's layout); its byte length, 0 when
   // the glyph has no outline.
   virtual uint32_t GlyphOutline(uint16_t glyph, std::vector<uint8_t>& record) = 0;

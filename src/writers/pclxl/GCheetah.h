@@ -137,6 +137,14 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   // its font again.
   uint16_t RemoveFont(const OLCString& fontName) override;
   uint16_t RasterOpForIndex(uint16_t n) const override;
+  // A font that asks for a bitmap download may be served by a printer-resident font:
+  // 72 for one on a font DIMM, 8 for another, else its download flags as treatment.
+  uint32_t QueryFontSupport(const GDownloadableFontProxy& font) override;
+  // The resident font for a text of kind 0 (32), 1 or 2 (48); other kinds answer 4. The
+  // mapped code is the resident font's symbol set (code kind 0) or the one of the font's
+  // encoding (code kind 1). The font's own weight and italic request decide the match.
+  uint32_t FindDeviceFont(const GDownloadableFontProxy& font, int32_t textKind, int32_t codeKind,
+                          int32_t italicWanted, int32_t weightWanted, DeviceFontAnswer& answer) override;
   uint16_t SetPenPaint(GPaint* paint) override;
   uint16_t SetPenColor(GColorPaint* paint) override;
   uint16_t SetBrushPaint(GPaint* paint) override;
@@ -227,8 +235,13 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   void MakeFontObjects();
   // Evicts fonts while the printer memory is short of the bytes and a font can go.
   void MakePrinterMemory(uint32_t needed);
-  GXLFontHandle* FontHandleFor(GDownloadableFontProxy& font, int32_t textEncoding);
-  GXLFontHandle* NewDownload(GDownloadableFontProxy& font, int32_t textEncoding);
+  // The page scale a font's bitmap glyphs are drawn at: the graphic state's when the font
+  // asks for it, else 1.0 by 1.0.
+  std::pair<float, float> BitmapPageScale(const GDownloadableFontProxy& font);
+  GXLFontHandle* FontHandleFor(GDownloadableFontProxy& font, int32_t textEncoding,
+                               const std::pair<float, float>& pageScale);
+  GXLFontHandle* NewDownload(GDownloadableFontProxy& font, int32_t textEncoding,
+                             const std::pair<float, float>& pageScale);
   GXLFontHandle* MatchDeviceFont(GDownloadableFontProxy& font);
   const GDeviceFontDescription* FindDeviceFontDescription(const GDownloadableFontProxy& font);
   static bool MatchesDeviceFont(const GDownloadableFontProxy& font, const GDeviceFontDescription& description);
@@ -238,7 +251,8 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   void SendBitmapHeader(GDownloadableFontProxy& font, GXLFontHandle& handle);
   void SendDefaultGlyphs(GDownloadableFontProxy& font, GXLFontHandle& handle);
   uint32_t SendTrueTypeGlyph(GFontSource& source, GXLFontHandle& handle, uint16_t code, uint16_t glyph, bool vertical);
-  uint32_t SendBitmapGlyph(GFontSource& source, uint16_t code, uint16_t lookup);
+  uint32_t SendBitmapGlyph(GDownloadableFontProxy& font, const GXLFontHandle& handle, uint16_t code,
+                           uint16_t lookup);
   static std::vector<uint32_t> NewCharacters(const GXLFontHandle& handle, const TextCodes& codes);
   void DownloadCharacters(GDownloadableFontProxy& font, GXLFontHandle& handle, const TextCodes& codes,
                           int32_t requestedType);

@@ -20,6 +20,7 @@
 #include "writers/fonts/TrueTypeTables.h"
 #include "writers/fonts/text/GTextEscapements.h"
 #include "writers/fonts/text/GTextString.h"
+#include "writers/fonts/text/GScaledFont.h"
 #include "writers/fonts/text/GTextStringGraphic.h"
 #include "writers/pclxl/GCheetah.h"
 #include "writers/pclxl/XLOperators.h"
@@ -76,6 +77,13 @@ CharacterPages PagesOf(uint32_t characters) {
 }
 
 float ScaleOrOne(float scale) { return scale == 0.0F ? 1.0F : scale; }
+
+// The font's size in pixels; a bitmap font's at the page scale its glyphs are drawn at.
+int16_t BitmapPixelSize(const GDownloadableFontProxy& font, const GXLFontHandle& handle) {
+  const auto [xScale, yScale] = handle.XLFont().PageScale();
+  if (handle.Kind() != GXLDownloadedFont::kBitmapFont) return font.Descriptor().size;
+  return GScaledFont(&font, xScale, yScale).ScaledSize();
+}
 
 bool SameFontSelection(const GCheetah::TextState& a, const GCheetah::TextState& b) {
   return a.fontName == b.fontName && a.charSize == b.charSize && a.symbolSet == b.symbolSet;
@@ -255,7 +263,7 @@ void GCheetah::DownloadCharacters(GDownloadableFontProxy& font, GXLFontHandle& h
     fresh = NewCharacters(handle, codes);
   }
   if (fresh.empty()) return;
-  const uint32_t pixelSize = static_cast<uint32_t>(std::max<int16_t>(font.Descriptor().size, 0));
+  const uint32_t pixelSize = static_cast<uint32_t>(std::max<int16_t>(BitmapPixelSize(font, handle), 0));
   MakePrinterMemory(static_cast<uint32_t>(fresh.size()) *
                     (trueType ? kTrueTypeGlyphAllowance : (pixelSize / 8) * pixelSize));
   if (handle.Font().Size() == 0) {
@@ -279,7 +287,7 @@ void GCheetah::DownloadCharacters(GDownloadableFontProxy& font, GXLFontHandle& h
       const uint16_t glyph = source->GlyphIndex(lookup, codes.LookupEncoding());
       if (glyph != 0) bytes = SendTrueTypeGlyph(*source, handle, code, glyph, IsVertical(font));
     } else {
-      bytes = SendBitmapGlyph(*source, code, lookup);
+      bytes = SendBitmapGlyph(font, handle, code, lookup);
     }
     begun = true;
     sent += bytes;
@@ -309,18 +317,33 @@ void GCheetah::SendBitmapHeader(GDownloadableFontProxy& font, GXLFontHandle& han
   handle.Font().AddSize(memory - kBitmapHeaderUnrecorded);
 }
 
-// A character rendered at the font's size, its rows cut to whole bytes.
-uint32_t GCheetah::SendBitmapGlyph(GFontSource& source, uint16_t code, uint16_t lookup) {
-  GFontSource::GlyphBitmap bitmap;
-  if (!source.CharacterBitmap(lookup, bitmap) || bitmap.width < 0 || bitmap.height < 0) return 0;
-  const auto width = static_cast<uint32_t>(bitmap.width);
-  const auto height = static_cast<uint32_t>(bitmap.height);
+// A character rendered at the font's size, or drawn at the handle's page scale through a
+// scaled font; its rows cut to whole bytes.
+uint32_t GCheetah::SendBitmapGlyph(GDownloadableFontProxy& font, const GXLFontHandle& handle, uint16_t code,
+                                   uint16_t lookup) {
+  GFontSource* source = GFontSource::Of(font.Font());
+  if (source == nullptr) return 0;
+  GGlyphBox box;
+  std::vector<uint8_t> image;
+  const auto [xScale, yScale] = handle.XLFont().PageScale();
+  if (xScale == 1.0F && yScale == 1.0F) {
+    GFontSource::GlyphBitmap bitmap;
+    if (!source->CharacterBitmap(lookup, bitmap)) return 0;
+    box = GGlyphBox{bitmap.xOffset, bitmap.yOffset, bitmap.width, bitmap.height};
+    image = std::move(bitmap.rows);
+  } else {
+    const GScaledFont scaled(&font, xScale, yScale);
+    if (scaled.GetGlyph(lookup, 0, box, image) == 0) box.width = box.height = 0;
+  }
+  if (box.width < 0 || box.height < 0) return 0;
+  const auto width = static_cast<uint32_t>(box.width);
+  const auto height = static_cast<uint32_t>(box.height);
   const uint32_t rowBytes = (width + 7) / 8;
   const uint32_t paddedRow = (width + 31) / 32 * 4;
   std::vector<uint8_t> rows;
   rows.reserve(size_t{rowBytes} * height);
-  for (uint32_t y = 0; y < height && size_t{y + 1} * paddedRow <= bitmap.rows.size(); ++y) {
-    rows.insert(rows.end(), bitmap.rows.begin() + y * paddedRow, bitmap.rows.begin() + y * paddedRow + rowBytes);
+  for (uint32_t y = 0; y < height && size_t{y + 1} * paddedRow <= image.size(); ++y) {
+    rows.insert(rows.end(), image.begin() + y * paddedRow, image.begin() + y * paddedRow + rowBytes);
   }
   rows.resize(size_t{rowBytes} * height, 0);
   const uint32_t size = static_cast<uint32_t>(rows.size()) + 10;
@@ -328,14 +351,14 @@ uint32_t GCheetah::SendBitmapGlyph(GFontSource& source, uint16_t code, uint16_t 
   XLReadChar(s, code, size);
   XLWriteDataLength(s, size);
   const std::vector<uint8_t> header =
-      xlfont::BitmapCharacterHeader(bitmap.xOffset, bitmap.yOffset, static_cast<uint16_t>(width),
-                                    static_cast<uint16_t>(height));
+      xlfont::BitmapCharacterHeader(box.x, box.y, static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   XLWriteBytes(s, header.data(), static_cast<uint32_t>(header.size()));
   XLWriteBytes(s, rows.data(), static_cast<uint32_t>(rows.size()));
   return size;
 }
 
-GXLFontHandle* GCheetah::NewDownload(GDownloadableFontProxy& font, int32_t textEncoding) {
+GXLFontHandle* GCheetah::NewDownload(GDownloadableFontProxy& font, int32_t textEncoding,
+                                     const std::pair<float, float>& pageScale) {
   GFontSource* source = GFontSource::Of(font.Font());
   const uint8_t flags = source == nullptr ? 0 : source->DownloadFlags();
   if ((flags & (GFontSource::kTrueTypeDownload | GFontSource::kBitmapDownload)) == 0) return nullptr;
@@ -346,6 +369,7 @@ GXLFontHandle* GCheetah::NewDownload(GDownloadableFontProxy& font, int32_t textE
   record->SetName(OLCString(name.data(), static_cast<uint32_t>(name.size())));
   record->Font().SetValue3(DownloadEncodingFor(textEncoding));
   record->Font().SetValue1(0);
+  if (!trueType) record->XLFont().SetPageScale(pageScale);
   font.SetAttachment(record->Clone());
   auto* handle = static_cast<GXLFontHandle*>(font.Attachment());
   if (trueType) {
@@ -411,9 +435,19 @@ GXLFontHandle* GCheetah::MatchDeviceFont(GDownloadableFontProxy& font) {
   return static_cast<GXLFontHandle*>(font.Attachment());
 }
 
-GXLFontHandle* GCheetah::FontHandleFor(GDownloadableFontProxy& font, int32_t textEncoding) {
+std::pair<float, float> GCheetah::BitmapPageScale(const GDownloadableFontProxy& font) {
+  if ((font.Placement().flags & GFontPlacement::kScalesWithPage) == 0) return {1.0F, 1.0F};
+  return GraphicStateScale();
+}
+
+GXLFontHandle* GCheetah::FontHandleFor(GDownloadableFontProxy& font, int32_t textEncoding,
+                                       const std::pair<float, float>& pageScale) {
   auto* current = dynamic_cast<GXLFontHandle*>(font.Attachment());
-  if (current != nullptr && &current->Font().Owner() == this && current->Font().IsLoaded() != 0) return current;
+  if (current != nullptr && &current->Font().Owner() == this && current->Font().IsLoaded() != 0 &&
+      (current->Kind() != GXLDownloadedFont::kBitmapFont || current->XLFont().PageScale() == pageScale)) {
+    return current;
+  }
+  fontList_->SetPageScale(pageScale);
   if (auto* found = dynamic_cast<GXLFontHandle*>(fontList_->FindFont(font))) {
     font.SetAttachment(found->Clone());
     return static_cast<GXLFontHandle*>(font.Attachment());
@@ -421,7 +455,7 @@ GXLFontHandle* GCheetah::FontHandleFor(GDownloadableFontProxy& font, int32_t tex
   if (textEncoding != GTextString::kGlyphIndexEncoding) {
     if (GXLFontHandle* device = MatchDeviceFont(font)) return device;
   }
-  return NewDownload(font, textEncoding);
+  return NewDownload(font, textEncoding, pageScale);
 }
 
 GCheetah::TextState GCheetah::DownloadedFontSelection(const GDownloadableFontProxy& font,
@@ -430,7 +464,7 @@ GCheetah::TextState GCheetah::DownloadedFontSelection(const GDownloadableFontPro
   const GFontPlacement& placement = font.Placement();
   TextState request;
   request.fontName = Text(handle.Name());
-  request.charSize = descriptor.size;
+  request.charSize = BitmapPixelSize(font, handle);
   request.symbolSet = xlfont::SymbolSetFor(handle.Encoding());
   if (handle.Kind() == GXLDownloadedFont::kBitmapFont) return request;
   request.bold = placement.requestedWeight > static_cast<int32_t>(descriptor.weight) ? kBoldValue : 0.0F;
@@ -534,8 +568,9 @@ uint16_t GCheetah::DrawText(GTextStringGraphic* graphic) {
   }
   GDownloadableFontProxy* font = graphic == nullptr ? nullptr : graphic->GetFont();
   const GTextString* text = graphic == nullptr ? nullptr : graphic->GetText();
-  GXLFontHandle* handle =
-      font == nullptr || font->Font() == nullptr || text == nullptr ? nullptr : FontHandleFor(*font, text->Encoding());
+  GXLFontHandle* handle = font == nullptr || font->Font() == nullptr || text == nullptr
+                              ? nullptr
+                              : FontHandleFor(*font, text->Encoding(), BitmapPageScale(*font));
   if (handle != nullptr) {
     if (handle->Kind() == GXLDownloadedFont::kDeviceFont) {
       const int32_t codeSet = DeviceCodeSet(*font, *handle, text->Encoding());

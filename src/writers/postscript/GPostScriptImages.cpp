@@ -18,7 +18,6 @@
 #include "model/graphics/GClip.h"
 #include "model/graphics/GClipToSingleRectangle.h"
 #include "model/graphics/GRasterOperation.h"
-#include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
 #include "pipeline/graphics/GRasterGraphic.h"
 #include "pipeline/services/JobDriver.h"
@@ -133,16 +132,10 @@ uint16_t GPostScript::DrawRaster(GRasterGraphic* graphic) {
   if (graphic == nullptr) return TakeOutputStatus();
   SetCoordinateMode(kDeviceSpace);
   MPersistentObject* state = FindState(kGraphicStateId);
-  double xScale = 1.0;
-  double yScale = 1.0;
-  if (auto* transform = dynamic_cast<GTransformAttribute*>(
-          state == nullptr ? nullptr : state->FindByClassId(GTransformAttribute::kClassId))) {
-    GTransformAttribute::ScalePair scale;
-    transform->Scale(scale);
-    // A mirroring transform has a negative scale; the page keeps its extent.
-    if (scale.first != 0) xScale = std::fabs(scale.first);
-    if (scale.second != 0) yScale = std::fabs(scale.second);
-  }
+  // A mirroring transform has a negative scale; the page keeps its extent.
+  const auto [xFactor, yFactor] = GraphicStateScale();
+  const double xScale = std::fabs(xFactor);
+  const double yScale = std::fabs(yFactor);
   const GPoint extent = currentMedia_ != nullptr ? currentMedia_->PrintableExtent()
                                                  : GPoint(std::numeric_limits<int16_t>::max(),
                                                           std::numeric_limits<int16_t>::max());

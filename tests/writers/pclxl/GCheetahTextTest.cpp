@@ -7,12 +7,14 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GDeviceFontList.h"
 #include "model/attributes/GDeviceFontListComposite.h"
+#include "model/graphics/GTransformAttribute.h"
 #include "model/graphics/GRasterOperation.h"
 #include "pipeline/commands/GJobAbort.h"
 #include "writers/GDeviceFontDescription.h"
@@ -159,6 +161,17 @@ class CheetahText : public CheetahFixture {
     }
     return found;
   }
+
+  // The height and width of each bitmap character a text sent.
+  static std::vector<std::pair<int, int>> CharacterSizes(const Parsed& parsed) {
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto* character : All(parsed, kReadChar)) {
+      const ByteVector& glyph = character->data;
+      if (glyph.size() >= 10) sizes.emplace_back(glyph[8] << 8 | glyph[9], glyph[6] << 8 | glyph[7]);
+    }
+    return sizes;
+  }
+
   static std::string Name(const Operation& op) {
     const Attribute* name = op.Find(kFontName);
     std::string text;
@@ -311,9 +324,31 @@ TEST_F(CheetahText, TransparentTextIsBracketedByTheTransparencyModes) {
             "SetPatternTxMode TxMode=ub(1)\nSetSourceTxMode TxMode=ub(1)\n");
 }
 
-// The printer's own fonts serve a font that asks for a bitmap download, unless the font
-// refuses them.
-TEST_F(CheetahText, AFontThePrinterHoldsIsSelectedWithoutDownload) {
+// A vertical font ("@" before its face name) is its face's file turned: its header leaves
+// the half-width ranges upright and carries the face's typographic descender, and it is
+// selected for vertical writing.
+TEST_F(CheetahText, AVerticalFontCarriesItsUprightRangesAndDescender) {
+  auto text = Text(Font("@Arial", kUnicode), kUnicode, {'A'});
+  const Parsed parsed = Draw(*text);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  ByteVector header;
+  for (const auto* chunk : All(parsed, kReadFontHeader)) header.insert(header.end(), chunk->data.begin(), chunk->data.end());
+  const ByteVector upright = {'V',  'E',  0,    0,    0,    18,   0,    4,    0,    0,    0,    0xFF,
+                              0x20, 0xA9, 0x20, 0xA9, 0xFF, 0x60, 0xFF, 0xDF, 0xFF, 0xE7, 0xFF, 0xFF};
+  EXPECT_NE(std::search(header.begin(), header.end(), upright.begin(), upright.end()), header.end());
+  const ByteVector os2 = FreeTypeFont(kDejaVuSans).Table("OS/2");
+  ASSERT_GT(os2.size(), 72u);
+  const ByteVector rotation = {'V', 'R', 0, 0, 0, 4, 0, 0, os2[70], os2[71]};
+  EXPECT_NE(std::search(header.begin(), header.end(), rotation.begin(), rotation.end()), header.end());
+  EXPECT_NE(Dump(parsed).find("SetCharAttributes WritingMode=ub(1)\nSetFont FontName=\"0TT@Arial\""),
+            std::string::npos)
+      << Dump(parsed);
+  ASSERT_EQ(All(parsed, kReadChar).size(), 2u) << "the default glyph and A";
+  EXPECT_EQ(All(parsed, kReadChar)[1]->data[1], 1) << "class 1: the face has no vertical metrics";
+}
+
+// The printer holds "MS Gothic" for Shift-JIS text, in the storage given (1 ROM, 4 DIMM).
+void AddResidentGothic(CheetahFixture& fixture, int32_t storageCode) {
   auto* lists = new GDeviceFontListComposite();
   lists->SetId(attr::kDeviceFontLists);
   auto* list = new GDeviceFontList(0);
@@ -325,10 +360,16 @@ TEST_F(CheetahText, AFontThePrinterHoldsIsSelectedWithoutDownload) {
   fields.primarySymbolSet = kShiftJis;
   fields.weight = 400;
   fields.format = 1;
-  fields.storageCode = 1;
+  fields.storageCode = storageCode;
   list->Add(GDeviceFontDescription(fields, sets));
   lists->Add(list);
-  AddAttribute(lists);
+  fixture.AddAttribute(lists);
+}
+
+// The printer's own fonts serve a font that asks for a bitmap download, unless the font
+// refuses them.
+TEST_F(CheetahText, AFontThePrinterHoldsIsSelectedWithoutDownload) {
+  AddResidentGothic(*this, 1);
   GFontPlacement placement;
   placement.requestedWeight = 400;
   auto text = ByteText(Font("MS Gothic", kShiftJis, placement), kShiftJis, {0x93, 0xFA});
@@ -337,10 +378,72 @@ TEST_F(CheetahText, AFontThePrinterHoldsIsSelectedWithoutDownload) {
             "SetFont FontName=\"MSGothic\" CharSize=r(100) SymbolSet=u16(619)\n"
             "SetCursor Point=s16xy(300,400)\n"
             "Text TextData=u16[](37882) XSpacingData=\"(\"\n");
+  const GDownloadableFontProxy inRom(Font("MS Gothic", kShiftJis, placement), &driver);
+  EXPECT_EQ(writer->QueryFontSupport(inRom), 8u) << "a resident font in ROM";
 
   placement.flags = GFontPlacement::kNoResidentFont;
   auto refusing = ByteText(Font("MS Gothic", kShiftJis, placement), kShiftJis, {0x93, 0xFA});
   EXPECT_EQ(Name(*All(Draw(*refusing), kBeginFontHeader).at(0)), "0BMMS Gothic");
+}
+
+// The print side asks how fonts are treated: a TrueType download, a bitmap download, or
+// a resident font in ROM or on a DIMM.
+TEST_F(CheetahText, FontQueriesAnswerTheDownloadOrTheResidentFont) {
+  GFontPlacement regular;
+  regular.requestedWeight = 400;
+  const GDownloadableFontProxy arial(Font("Arial", kUnicode), &driver);
+  const GDownloadableFontProxy gothic(Font("MS Gothic", kShiftJis, regular), &driver);
+  EXPECT_EQ(writer->QueryFontSupport(arial), 20u) << "TrueType download";
+  EXPECT_FALSE(writer->UsesDeviceFonts());
+  EXPECT_EQ(writer->QueryFontSupport(gothic), 32u) << "bitmaps, no resident font";
+  EXPECT_TRUE(writer->UsesDeviceFonts());
+  GPageDescriptionDevice::DeviceFontAnswer answer;
+  EXPECT_EQ(writer->FindDeviceFont(gothic, 0, 0, 0, 400, answer), 32u);
+  EXPECT_EQ(answer.description, nullptr);
+  EXPECT_EQ(writer->FindDeviceFont(gothic, 3, 0, 0, 400, answer), 4u) << "no search for other text kinds";
+
+  AddResidentGothic(*this, 4);
+  EXPECT_EQ(writer->QueryFontSupport(gothic), 72u) << "on a font DIMM";
+  EXPECT_EQ(writer->FindDeviceFont(gothic, 1, 0, 0, 400, answer), 72u);
+  ASSERT_NE(answer.description, nullptr);
+  EXPECT_EQ(answer.name, OLCString("MSGothic"));
+  EXPECT_EQ(answer.mappedCode, kShiftJis);
+  EXPECT_EQ(writer->FindDeviceFont(gothic, 2, 1, 0, 400, answer), 72u);
+  EXPECT_EQ(answer.mappedCode, 619) << "the symbol set of the font's encoding";
+}
+
+// A font that scales with the page has its bitmap glyphs drawn at the graphic state's
+// scale, downloaded as a font of their own and selected at the scaled size; back at
+// full size the first download serves again.
+TEST_F(CheetahText, BitmapGlyphsOfAFontThatScalesWithThePageAreDrawnAtThePageScale) {
+  GFontPlacement scaling;
+  scaling.flags = GFontPlacement::kScalesWithPage;
+  GDownloadableFont* gothic = Font("MS Gothic", kShiftJis, scaling);
+  auto full = ByteText(gothic, kShiftJis, {0x93, 0xFA});
+  const Parsed unscaled = Draw(*full);
+  ASSERT_TRUE(unscaled.ok()) << unscaled.error;
+  auto* transform = new GTransformAttribute(0, GPoint{0, 0}, {0.5F, 0.5F});
+  writer->FindState(GPeripheral::kGraphicStateId)->Add(transform);
+  auto half = ByteText(gothic, kShiftJis, {0x93, 0xFA});
+  const Parsed scaled = Draw(*half);
+  ASSERT_TRUE(scaled.ok()) << scaled.error;
+
+  ASSERT_EQ(All(scaled, kBeginFontHeader).size(), 1u);
+  EXPECT_EQ(Name(*All(scaled, kBeginFontHeader)[0]), "1BMMS Gothic");
+  EXPECT_NE(Dump(unscaled).find("CharSize=r(100)"), std::string::npos) << Dump(unscaled);
+  EXPECT_NE(Dump(scaled).find("CharSize=r(50)"), std::string::npos) << Dump(scaled);
+  const auto before = CharacterSizes(unscaled);
+  const auto after = CharacterSizes(scaled);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].first, before[0].first / 2) << "height";
+  EXPECT_EQ(after[0].second, (before[0].second / 2 + 31) / 32 * 32) << "width, in whole 32-bit rows";
+
+  transform->SetScale({1.0F, 1.0F});
+  auto again = ByteText(gothic, kShiftJis, {0x93, 0xFA});
+  const Parsed reused = Draw(*again);
+  EXPECT_TRUE(All(reused, kBeginFontHeader).empty()) << Dump(reused);
+  EXPECT_NE(Dump(reused).find("SetFont FontName=\"0BMMS Gothic\""), std::string::npos) << Dump(reused);
 }
 
 // Memory short of a new font's header frees the least recently used font; a font freed so

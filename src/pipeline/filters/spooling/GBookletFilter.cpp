@@ -3,10 +3,8 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
-#include "model/core/FieldPersistence.h"
 #include "model/core/GConfiguration.h"
 #include "model/core/MCountedRef.h"
-#include "model/core/PersistablePartImp.h"
 #include "model/media/GMedia.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/commands/GDocumentEnd.h"
@@ -55,23 +53,11 @@ void SetPageMediaType(MPersistentObject* state, const OLCString& type) {
 
 }  // namespace
 
-GBookletFilter::GBookletFilter(const int32_t& id) : Persistable(id, u"pg", u".fnt") {}
+GBookletFilter::GBookletFilter(const int32_t& id) : ConcretePersistable(id, u"pg", u".fnt") {}
 
-GBookletFilter::GBookletFilter(const GBookletFilter& other) : Persistable(other) {}
+GBookletFilter::GBookletFilter(const GBookletFilter& other) : ConcretePersistable(other) {}
 
 GBookletFilter::~GBookletFilter() = default;
-
-uint32_t GBookletFilter::StoredSize() const { return GPeripheral::StoredSize() + model::kWordBytes; }
-
-template <class Medium>
-void GBookletFilter::SaveOwnPart(Medium& medium) const {
-  model::WriteVersionWord(medium, kVersion);
-}
-
-template <class Medium>
-void GBookletFilter::RestoreOwnPart(Medium& medium) {
-  (void)model::ReadVersion(medium, kVersion);
-}
 
 bool GBookletFilter::IsEquivalentTo(const MPersistentObject* other) const {
   return other != nullptr && other->ClassId() == ClassId() && GPeripheral::IsEquivalentTo(other);
@@ -246,4 +232,3 @@ void GBookletFilter::ResetOwnState() {
   coverType_ = bodyType_ = OLCString();
 }
 
-template class PersistablePart<GBookletFilter, pipeline::SpoolingFilter>;

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/core/ConcretePersistable.h"
 #include "model/core/GCountedPtr.h"
-#include "model/core/Persistable.h"
 #include "ol/strings/OLCString.h"
+#include "pipeline/filters/GVersionOnlyLevel.h"
 #include "pipeline/filters/spooling/SpoolingFilter.h"
 
 // Turns a document into a booklet: sheets printed on both sides with two pages a side,
@@ -14,10 +15,9 @@
 // (outermost sheet first, or innermost first for a finisher that asks for it), the
 // cover sheet's pages are given the first page's tray and paper, and the whole document
 // goes through a private n-up filter set to two pages a side.
-class GBookletFilter : public Persistable<GBookletFilter, pipeline::SpoolingFilter> {
+class GBookletFilter : public ConcretePersistable<GBookletFilter, GVersionOnlyLevel<1105, pipeline::SpoolingFilter>> {
  public:
   static constexpr uint16_t kClassId = 1105;
-  static constexpr uint32_t kVersion = 1;
   // The class id of the n-up filter that places the pages two to a side, and the page
   // flags of a booklet document.
   static constexpr uint16_t kNupFilterClassId = 1101;
@@ -27,7 +27,6 @@ class GBookletFilter : public Persistable<GBookletFilter, pipeline::SpoolingFilt
   GBookletFilter(const GBookletFilter& other);
   ~GBookletFilter() override;
 
-  uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   void Reset() override;
   GCommandRef ExecuteCommand(const GCommandRef& command) override;
@@ -51,11 +50,6 @@ class GBookletFilter : public Persistable<GBookletFilter, pipeline::SpoolingFilt
   void ResetOwnState() override;
 
  private:
-  friend class PersistablePart<GBookletFilter, pipeline::SpoolingFilter>;
-  template <class Medium>
-  void SaveOwnPart(Medium& medium) const;
-  template <class Medium>
-  void RestoreOwnPart(Medium& medium);
   // Sets the document up for two pages a side on the booklet's sheet.
   void PrepareDocumentState(MPersistentObject* state);
   // Gives the cover sheet's pages the first page's tray and paper; answers whether the
@@ -79,4 +73,3 @@ class GBookletFilter : public Persistable<GBookletFilter, pipeline::SpoolingFilt
   OLCString bodyType_;
 };
 
-extern template class PersistablePart<GBookletFilter, pipeline::SpoolingFilter>;

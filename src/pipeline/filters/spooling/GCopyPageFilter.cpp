@@ -2,9 +2,7 @@
 
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
-#include "model/core/FieldPersistence.h"
 #include "model/core/MAssociationList.h"
-#include "model/core/PersistablePartImp.h"
 #include "model/values/GSelectionString.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/commands/GDocumentEnd.h"
@@ -33,21 +31,9 @@ std::optional<uint16_t> TakePageCopies(MPersistentObject* state) {
 
 }  // namespace
 
-GCopyPageFilter::GCopyPageFilter(const int32_t& id) : Persistable(id, u"cpg", u".cft") {}
+GCopyPageFilter::GCopyPageFilter(const int32_t& id) : ConcretePersistable(id, u"cpg", u".cft") {}
 
-GCopyPageFilter::GCopyPageFilter(const GCopyPageFilter& other) : Persistable(other) {}
-
-uint32_t GCopyPageFilter::StoredSize() const { return GPeripheral::StoredSize() + model::kWordBytes; }
-
-template <class Medium>
-void GCopyPageFilter::SaveOwnPart(Medium& medium) const {
-  model::WriteVersionWord(medium, kVersion);
-}
-
-template <class Medium>
-void GCopyPageFilter::RestoreOwnPart(Medium& medium) {
-  (void)model::ReadVersion(medium, kVersion);
-}
+GCopyPageFilter::GCopyPageFilter(const GCopyPageFilter& other) : ConcretePersistable(other) {}
 
 bool GCopyPageFilter::IsEquivalentTo(const MPersistentObject* other) const {
   return other != nullptr && other->ClassId() == ClassId() && GPeripheral::IsEquivalentTo(other);
@@ -132,6 +118,7 @@ uint16_t GCopyPageFilter::EndDocument(GDocumentEnd* command) {
     active_ = false;
   }
   flushed_ = false;
+  flushSeen_ = false;
   emitted_ = 0;
   copyCount_ = 1;
   return 0;
@@ -177,8 +164,8 @@ uint16_t GCopyPageFilter::AbortJob(GJobAbort*) {
 void GCopyPageFilter::ResetOwnState() {
   active_ = false;
   flushed_ = false;
+  flushSeen_ = false;
   copyCount_ = 1;
   emitted_ = 0;
 }
 
-template class PersistablePart<GCopyPageFilter, pipeline::SpoolingFilter>;

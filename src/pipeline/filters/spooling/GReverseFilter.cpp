@@ -1,9 +1,7 @@
 #include "pipeline/filters/spooling/GReverseFilter.h"
 
 #include "model/attributes/AttributeIds.h"
-#include "model/core/FieldPersistence.h"
 #include "model/core/GConfiguration.h"
-#include "model/core/PersistablePartImp.h"
 #include "model/media/GMedia.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/commands/GDocumentEnd.h"
@@ -27,21 +25,9 @@ using pipeline::PageMediaType;
 using pipeline::SetValue;
 using pipeline::ValueOf;
 
-GReverseFilter::GReverseFilter(const int32_t& id) : Persistable(id, u"rpg", u".rft") {}
+GReverseFilter::GReverseFilter(const int32_t& id) : ConcretePersistable(id, u"rpg", u".rft") {}
 
-GReverseFilter::GReverseFilter(const GReverseFilter& other) : Persistable(other) {}
-
-uint32_t GReverseFilter::StoredSize() const { return GPeripheral::StoredSize() + model::kWordBytes; }
-
-template <class Medium>
-void GReverseFilter::SaveOwnPart(Medium& medium) const {
-  model::WriteVersionWord(medium, kVersion);
-}
-
-template <class Medium>
-void GReverseFilter::RestoreOwnPart(Medium& medium) {
-  (void)model::ReadVersion(medium, kVersion);
-}
+GReverseFilter::GReverseFilter(const GReverseFilter& other) : ConcretePersistable(other) {}
 
 bool GReverseFilter::IsEquivalentTo(const MPersistentObject* other) const {
   return other != nullptr && other->ClassId() == ClassId() && GPeripheral::IsEquivalentTo(other);
@@ -137,7 +123,14 @@ uint16_t GReverseFilter::Emit(GCommand* end) {
   return 0;
 }
 
+// The first page of a letterhead duplex document lends its state to the blank pages, as
+// a spooled first page does.
 bool GReverseFilter::LinkUnpackedPage(const GCommandRef& page) {
+  if (letterheadDuplex_ && pageCount_ == 0) {
+    const pipeline::PageCommands commands(page);
+    const MPersistentObject* state = commands.Start() != nullptr ? commands.Start()->GetState() : nullptr;
+    if (state != nullptr) firstPageState_.Reset(state->DeepCopy());
+  }
   Spooler().Link(page);
   ++pageCount_;
   return true;
@@ -158,4 +151,3 @@ void GReverseFilter::ResetOwnState() {
   active_ = false;
 }
 
-template class PersistablePart<GReverseFilter, pipeline::SpoolingFilter>;

@@ -2,24 +2,23 @@
 
 #include <cstdint>
 
+#include "model/core/ConcretePersistable.h"
 #include "model/core/GCountedPtr.h"
-#include "model/core/Persistable.h"
 #include "ol/strings/OLCString.h"
+#include "pipeline/filters/GVersionOnlyLevel.h"
 #include "pipeline/filters/spooling/SpoolingFilter.h"
 
 // Emits a document's pages last to first, so that a printer that stacks face up delivers
 // them in reading order. On letterhead printed on both sides it keeps every sheet's front
 // on the letterhead: a blank page goes before a page that falls on the back of a sheet and
 // changes paper or tray, and a final blank page makes the page count even.
-class GReverseFilter : public Persistable<GReverseFilter, pipeline::SpoolingFilter> {
+class GReverseFilter : public ConcretePersistable<GReverseFilter, GVersionOnlyLevel<1109, pipeline::SpoolingFilter>> {
  public:
   static constexpr uint16_t kClassId = 1109;
-  static constexpr uint32_t kVersion = 1;
 
   explicit GReverseFilter(const int32_t& id = 0);
   GReverseFilter(const GReverseFilter& other);
 
-  uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   bool CanScalePages() const override { return true; }
   PageScale GetPageScale(MPersistentObject*, MPersistentObject*, int32_t, int32_t*) override { return {1.0f, 1.0f}; }
@@ -36,13 +35,9 @@ class GReverseFilter : public Persistable<GReverseFilter, pipeline::SpoolingFilt
   void ResetOwnState() override;
   bool UnpacksDocuments() const override { return !active_; }
   bool LinkUnpackedPage(const GCommandRef& page) override;
+  void UnpackedPieceWithoutStart() override { ResetSpool(); }
 
  private:
-  friend class PersistablePart<GReverseFilter, pipeline::SpoolingFilter>;
-  template <class Medium>
-  void SaveOwnPart(Medium& medium) const;
-  template <class Medium>
-  void RestoreOwnPart(Medium& medium);
   // Whether the document asks for its pages back to front.
   static bool WantsReverse(const MPersistentObject* state);
   uint16_t Emit(GCommand* end);
@@ -57,4 +52,3 @@ class GReverseFilter : public Persistable<GReverseFilter, pipeline::SpoolingFilt
   bool active_ = false;
 };
 
-extern template class PersistablePart<GReverseFilter, pipeline::SpoolingFilter>;

@@ -11,39 +11,56 @@
 namespace pipeline {
 namespace {
 
-// The first command of the class in an in-memory page, nested composites included.
-GCommand* FindInMemory(GCommand* page, uint16_t classId) {
+bool IsSpooledPage(const GCommand* page) {
+  return page != nullptr && page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId);
+}
+
+GCommandCompositeOnDisk* AsSpooledPage(const GCommandRef& page) {
+  return static_cast<GCommandCompositeOnDisk*>(page.Get());
+}
+
+PageCommands::Found FindInSpooledPage(const GCommandRef& page, uint16_t classId) {
+  PageCommands::Found found;
+  AsSpooledPage(page)->FindCountedByClassId(found.command, classId);
+  if (found.command) {
+    found.spooledHolder = page;
+  } else {
+    AsSpooledPage(page)->Close();
+  }
+  return found;
+}
+
+// The first command of the class in an in-memory page, in its children first come.
+PageCommands::Found FindInMemory(GCommand* page, uint16_t classId) {
   std::unique_ptr<MCountedPtrIterator> children(page->NewIterator());
   while (children->Advance()) {
     auto* child = dynamic_cast<GCommand*>(children->Current());
     if (child == nullptr) continue;
-    if (child->ClassId() == classId) return child;
-    if (child->AsComposite() != nullptr && !child->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) {
-      if (GCommand* found = FindInMemory(child, classId)) return found;
+    if (child->ClassId() == classId) return {MCountedRef(child), GCommandRef()};
+    PageCommands::Found found;
+    if (IsSpooledPage(child)) {
+      found = FindInSpooledPage(GCommandRef(child), classId);
+    } else if (child->AsComposite() != nullptr) {
+      found = FindInMemory(child, classId);
     }
+    if (found.command) return found;
   }
-  return nullptr;
+  return {};
 }
 
-bool IsSpooledPage(const GCommandRef& page) {
-  return page && page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId);
+PageCommands::Found Find(const GCommandRef& page, uint16_t classId) {
+  if (!page) return {};
+  if (IsSpooledPage(page.Get())) return FindInSpooledPage(page, classId);
+  return FindInMemory(page.Get(), classId);
 }
 
-MCountedRef Find(const GCommandRef& page, uint16_t classId) {
-  if (!page) return MCountedRef();
-  if (IsSpooledPage(page)) {
-    MCountedRef found;
-    static_cast<GCommandCompositeOnDisk*>(page.Get())->FindCountedByClassId(found, classId);
-    return found;
-  }
-  return MCountedRef(FindInMemory(page.Get(), classId));
+void WriteBack(const PageCommands::Found& found, uint16_t classId) {
+  if (!found.spooledHolder || !found.command) return;
+  static_cast<void>(AsSpooledPage(found.spooledHolder)->ReplaceStoredByClassId(classId, found.command.Get()));
 }
 
-void WriteBack(const GCommandRef& page, uint16_t classId, const MCountedRef& command) {
-  if (!IsSpooledPage(page) || !command) return;
-  auto* file = static_cast<GCommandCompositeOnDisk*>(page.Get());
-  static_cast<void>(file->ReplaceStoredByClassId(classId, command.Get()));
-  file->Close();
+void CloseHolder(const PageCommands::Found& found) {
+  if (found.spooledHolder) AsSpooledPage(found.spooledHolder)->Close();
 }
 
 }  // namespace
@@ -52,13 +69,14 @@ PageCommands::PageCommands(const GCommandRef& page)
     : page_(page), start_(Find(page, GPageStart::kClassId)), end_(Find(page, GPageEnd::kClassId)) {}
 
 PageCommands::~PageCommands() {
-  if (startChanged_) WriteBack(page_, GPageStart::kClassId, start_);
-  if (endChanged_) WriteBack(page_, GPageEnd::kClassId, end_);
-  if (IsSpooledPage(page_)) static_cast<GCommandCompositeOnDisk*>(page_.Get())->Close();
+  if (startChanged_) WriteBack(start_, GPageStart::kClassId);
+  if (endChanged_) WriteBack(end_, GPageEnd::kClassId);
+  CloseHolder(start_);
+  CloseHolder(end_);
 }
 
-GPageStart* PageCommands::Start() const { return dynamic_cast<GPageStart*>(start_.Get()); }
+GPageStart* PageCommands::Start() const { return dynamic_cast<GPageStart*>(start_.command.Get()); }
 
-GPageEnd* PageCommands::End() const { return dynamic_cast<GPageEnd*>(end_.Get()); }
+GPageEnd* PageCommands::End() const { return dynamic_cast<GPageEnd*>(end_.command.Get()); }
 
 }  // namespace pipeline

@@ -8,15 +8,16 @@ class GPageStart;
 
 namespace pipeline {
 
-// Reads and changes a page's page start and page end, in an in-memory page (the first
-// found, also in nested composites) or in a spooled page (the first record of the class,
-// written back when changed).
+// Reads and changes a page's page start and page end: in a spooled page the first record
+// of the class; in an in-memory page the first one found in its children, in nested
+// composites or in a nested spooled page. A changed command found in a spooled page is
+// written back into that page's file.
 class PageCommands {
  public:
   explicit PageCommands(const GCommandRef& page);
   PageCommands(const PageCommands&) = delete;
   PageCommands& operator=(const PageCommands&) = delete;
-  // Writes back what was marked changed.
+  // Writes back what was marked changed and closes the spooled pages it opened.
   ~PageCommands();
 
   GPageStart* Start() const;
@@ -24,10 +25,16 @@ class PageCommands {
   void StartChanged() { startChanged_ = true; }
   void EndChanged() { endChanged_ = true; }
 
+  // A command found in a page, with the spooled page that holds it (none in memory).
+  struct Found {
+    MCountedRef command;
+    GCommandRef spooledHolder;
+  };
+
  private:
   GCommandRef page_;
-  MCountedRef start_;
-  MCountedRef end_;
+  Found start_;
+  Found end_;
   bool startChanged_ = false;
   bool endChanged_ = false;
 };

@@ -19,6 +19,15 @@
 #include "pipeline/graphics/GGraphic.h"
 
 namespace pipeline {
+namespace {
+
+bool StartsWithDocumentStart(GCommand& composite) {
+  std::unique_ptr<MCountedPtrIterator> children(composite.NewIterator());
+  const auto* first = children->Advance() ? dynamic_cast<GCommand*>(children->Current()) : nullptr;
+  return first != nullptr && first->ClassId() == GDocumentStart::kClassId;
+}
+
+}  // namespace
 
 SpoolingFilter::SpoolingFilter(const int32_t& id, const char16_t* pagePrefix, const char16_t* fontExtension)
     : GPeripheral(id), spool_(pagePrefix, fontExtension) {}
@@ -31,10 +40,7 @@ GCommand* SpoolingFilter::PutCommand(GCommand* command) {
   const uint16_t classId = command->ClassId();
   if (classId == GNoCommand::kClassId || classId == GErrorCommand::kClassId) return command;
   if (classId != GCommandComposite::kClassId || !UnpacksDocuments()) return GPeripheral::PutCommand(command);
-  std::unique_ptr<MCountedPtrIterator> children(command->NewIterator());
-  auto* first = children->Advance() ? dynamic_cast<GCommand*>(children->Current()) : nullptr;
-  if (first == nullptr || first->ClassId() != GDocumentStart::kClassId) return GPeripheral::PutCommand(command);
-  children.reset();
+  if (!StartsWithDocumentStart(*command) && !ContinuesUnpackedDocument()) return GPeripheral::PutCommand(command);
   GCommandRef held(command);
   return UnpackDocument(held).ReleaseWithoutDelete();
 }
@@ -56,9 +62,12 @@ GCommandRef SpoolingFilter::UnpackDocument(const GCommandRef& document) {
     if (classId == GDocumentStart::kClassId) {
       static_cast<void>(ExecuteCommand(child));
       if (!IsEnabled()) return document;
-    } else if (classId == GDocumentEnd::kClassId || classId == GJobAbort::kClassId ||
-               classId == kFlushCommandClassId) {
+    } else if (classId == GDocumentEnd::kClassId || classId == GJobAbort::kClassId) {
       return ExecuteCommand(child);
+    } else if (classId == kFlushCommandClassId) {
+      GCommandRef result = ExecuteCommand(child);
+      UnpackedFlush();
+      return result;
     } else if (child->AsComposite() != nullptr) {
       const PageCommands commands(child);
       const bool starts = commands.Start() != nullptr;
@@ -71,6 +80,8 @@ GCommandRef SpoolingFilter::UnpackDocument(const GCommandRef& document) {
       } else if (pending) {
         pending->Add(child.Get());
         if (ends && !LinkUnpackedPage(std::exchange(pending, GCommandRef()))) return document;
+      } else {
+        UnpackedPieceWithoutStart();
       }
     }
   }

@@ -27,9 +27,10 @@ class SpoolingFilter : public GPeripheral {
   static constexpr uint16_t kSpoolFailed = 2;
 
   // A whole document that a spooling filter ahead of this one emitted (a command
-  // composite that starts with a document start) is taken apart page by page when the
-  // filter is not spooling one of its own: its pages are linked as they are, without
-  // being spooled again. No-commands and error commands pass unchanged.
+  // composite that starts with a document start, or the rest of one after a flush) is
+  // taken apart page by page when the filter is not spooling one of its own: its pages
+  // are linked as they are, without being spooled again. No-commands and error commands
+  // pass unchanged.
   [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
   GCommandRef ExecuteCommand(const GCommandRef& command) override;
   void MergeCommandState(MPersistentObject*) override {}
@@ -54,6 +55,13 @@ class SpoolingFilter : public GPeripheral {
   virtual void ResetOwnState() {}
   // Whether an incoming document is taken apart now (the filter spools none of its own).
   virtual bool UnpacksDocuments() const { return false; }
+  // Whether an incoming composite without a document start continues a document this
+  // filter took apart: what a filter ahead emits at the document end after its flush.
+  virtual bool ContinuesUnpackedDocument() const { return false; }
+  // A flush command of an incoming document was executed.
+  virtual void UnpackedFlush() {}
+  // A piece of a page arrived without the page start before it.
+  virtual void UnpackedPieceWithoutStart() {}
   // Links a page of an incoming document; the filter may change its page start and page
   // end first (PageCommands). False when the filter cannot take the page.
   virtual bool LinkUnpackedPage(const GCommandRef& page);

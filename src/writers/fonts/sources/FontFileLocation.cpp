@@ -63,6 +63,8 @@ FontFileLocation FontFileLocation::Of(const GFontDescriptor& descriptor) {
   for (uint32_t i = 0; i < descriptor.name.Length(); ++i) {
     face.push_back(static_cast<char16_t>(static_cast<unsigned char>(descriptor.name.Data()[i])));
   }
+  // A vertical face ("@" before the face name) is drawn from the face's own file.
+  if (!face.empty() && face.front() == u'@') face.erase(0, 1);
   const plat::FontFile file = plat::FaceMap::Resolve(face, CharSetOf(descriptor.glyphSelector),
                                                      descriptor.weight >= kBoldWeight, descriptor.italic != 0);
   FontFileLocation location{file.path, 0};

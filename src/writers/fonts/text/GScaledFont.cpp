@@ -29,7 +29,7 @@ void SetBit(uint8_t* row, int32_t column) { row[column / 8] = static_cast<uint8_
 
 }  // namespace
 
-GScaledFont::GScaledFont(GDownloadableFontProxy* font, float xScale, float yScale)
+GScaledFont::GScaledFont(const GDownloadableFontProxy* font, float xScale, float yScale)
     : font_(font), xScale_(EffectiveScale(xScale)), yScale_(EffectiveScale(yScale)) {}
 
 GFontHandle* GScaledFont::Attachment() const { return font_ != nullptr ? font_->Attachment() : nullptr; }

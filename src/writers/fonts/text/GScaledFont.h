@@ -18,7 +18,7 @@ class GScaledFont {
   // The largest scaled glyph image made, in bytes; a larger one counts as no glyph.
   static constexpr uint32_t kMaximumImageBytes = 16u << 20;
 
-  GScaledFont(GDownloadableFontProxy* font, float xScale, float yScale);
+  GScaledFont(const GDownloadableFontProxy* font, float xScale, float yScale);
 
   float XScale() const { return xScale_; }
   float YScale() const { return yScale_; }
@@ -46,7 +46,7 @@ class GScaledFont {
  private:
   GGlyphImageSource* ImageSource() const;
 
-  GDownloadableFontProxy* font_;
+  const GDownloadableFontProxy* font_;
   float xScale_;
   float yScale_;
 };

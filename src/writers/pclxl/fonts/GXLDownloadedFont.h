@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "writers/fonts/GDownloadedFont.h"
 
 // The record of a font the PCL XL writer sent or found in the printer. Its state is its
@@ -15,7 +17,11 @@ class GXLDownloadedFont final : public GDownloadedFont {
   // Set when the TrueType font has vertical metrics: its glyphs then carry them.
   bool HasVerticalMetrics() const { return verticalMetrics_ != 0; }
   void SetVerticalMetrics(bool present) { verticalMetrics_ = present ? 1 : 0; }
+  // The page scale (x, y) a bitmap font's glyphs were drawn at; 1.0 by 1.0 unscaled.
+  const std::pair<float, float>& PageScale() const { return pageScale_; }
+  void SetPageScale(const std::pair<float, float>& scale) { pageScale_ = scale; }
 
  private:
   int32_t verticalMetrics_ = 0;
+  std::pair<float, float> pageScale_{1.0F, 1.0F};
 };

@@ -43,7 +43,11 @@ GFontHandle* GXLDownloadedFontList::FindFont(const GDownloadableFontProxy& font)
     }
     const bool scalableDevice = wanted == GXLDownloadedFont::kDeviceFont && handle->Description() != nullptr &&
                                 handle->Description()->Format() != 0;
-    if (scalableDevice || SameSize(entry, descriptor, placement)) return handle;
+    if (scalableDevice) return handle;
+    if (SameSize(entry, descriptor, placement) &&
+        (wanted != GXLDownloadedFont::kBitmapFont || handle->XLFont().PageScale() == pageScale_)) {
+      return handle;
+    }
   }
   return nullptr;
 }

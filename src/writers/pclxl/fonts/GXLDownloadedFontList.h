@@ -17,4 +17,9 @@ class GXLDownloadedFontList final : public GDownloadedFontList {
 
   // The kind of record the font is drawn with when no device font serves it.
   static int32_t WantedKind(const GDownloadableFontProxy& font);
+  // The page scale the next search's bitmap fonts must have been drawn at.
+  void SetPageScale(const std::pair<float, float>& scale) { pageScale_ = scale; }
+
+ private:
+  std::pair<float, float> pageScale_{1.0F, 1.0F};
 };

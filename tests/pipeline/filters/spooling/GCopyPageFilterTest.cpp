@@ -95,6 +95,28 @@ TEST_F(CopyPageFilterTest, AFlushAndTheEndEmitEachEntryOnce) {
   EXPECT_EQ(Order(Put(filter, new GDocumentEnd())), "3 3 E");
 }
 
+// A filter ahead emits its document in two parts, at its flush and at the document end:
+// the second part has no document start and is taken apart as well, each page copied.
+TEST_F(CopyPageFilterTest, TheRestOfAnIncomingDocumentAfterItsFlushIsTakenApartAsWell) {
+  GCopyPageFilter ahead;
+  const GCommandRef first = RunJob(ahead, CopiesState(2, 1), NumberedPages(2), new FlushCommand());
+  ASSERT_EQ(Order(first), "S 1 1 2 2 F");
+  GCommandRef start = Put(ahead, new GPageStart(PageState(3), 0));
+  GCommandRef graphic = Put(ahead, new GRectangleGraphic(GRect{1, 2, 3, 4}, nullptr, 0));
+  GCommandRef end = Put(ahead, new GPageEnd());
+  const GCommandRef rest = Put(ahead, new GDocumentEnd());
+  ASSERT_EQ(Order(rest), "3 3 E");
+  // The document start asks for two copies again, for the filter that follows.
+  auto* documentStart = dynamic_cast<GCommand*>(first->FindByClassId(GDocumentStart::kClassId));
+  ASSERT_NE(documentStart, nullptr);
+  SetValue(documentStart->GetState(), attr::kCopies, 2);
+  GCopyPageFilter filter;
+  EXPECT_EQ(Order(GCommandRef(filter.PutCommand(first.Get()))), "S 1 1 1 1 2 2 2 2 F");
+  EXPECT_EQ(Order(GCommandRef(filter.PutCommand(rest.Get()))), "3 3 3 3 E");
+  // The next document's parts are not mistaken for the rest of this one.
+  EXPECT_EQ(Order(RunJob(filter, CopiesState(2, 1), NumberedPages(1))), "S 1 1 E");
+}
+
 // Halves every rectangle it draws and hands it back changed, as a scaling filter does.
 class HalvingPeripheral : public RecordingPeripheral {
  public:

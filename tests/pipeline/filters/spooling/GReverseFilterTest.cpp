@@ -6,12 +6,16 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/GConfiguration.h"
 #include "model/media/GMedia.h"
+#include "pipeline/GCommandComposite.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GErrorCommand.h"
 #include "pipeline/commands/GJobAbort.h"
+#include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
+#include "pipeline/filters/spooling/PageCommands.h"
 #include "pipeline/filters/spooling/SpoolingFixture.h"
+#include "pipeline/filters/spooling/StateValues.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "platform/files/FileFaults.h"
 #include "platform/system/World.h"
@@ -154,6 +158,50 @@ TEST_F(ReverseFilterTest, ADocumentFromAFilterAheadIsTakenApartWithoutSpoolingIt
   EXPECT_EQ(Order(again), "S 1 2 3 E");
   EXPECT_EQ(SpoolFiles().size(), files) << "no page spooled again";
   EXPECT_EQ(Order(document), "S 3 2 1 E") << "the first document is left as it was";
+}
+
+// Letterhead duplex on a document from a filter ahead: the final blank page of the odd
+// count takes the state of the first page that came in.
+TEST_F(ReverseFilterTest, AnIncomingLetterheadDocumentsFinalBlankTakesItsFirstPagesState) {
+  GReverseFilter first;
+  GCommandRef document = RunJob(first, DocumentState({{attr::kPageOrder, 1}}), NumberedPages(3));
+  ASSERT_EQ(Order(document), "S 3 2 1 E");
+  auto* start = dynamic_cast<GCommand*>(document->FindByClassId(GDocumentStart::kClassId));
+  ASSERT_NE(start, nullptr);
+  auto* media = new GMedia();
+  media->SetId(attr::kPageMedia);
+  media->SetMediaType(OLCString("Letterhead"));
+  start->GetState()->Add(media);
+  SetValue(start->GetState(), attr::kDuplex, 2);
+  GConfiguration configuration;
+  configuration.Add(new GValueAttribute(1, attr::kDuplexUnit));
+  driver.configuration = &configuration;
+  GReverseFilter second;
+  GCommandRef again(second.PutCommand(document.Get()));
+  driver.configuration = nullptr;
+  ASSERT_EQ(Order(again), "S b 1 2 3 E");
+  const std::vector<MCountedRef> children = Children(again.Get());
+  auto* blank = dynamic_cast<GCommand*>(children[1].Get());
+  ASSERT_NE(blank, nullptr);
+  const PageCommands commands{GCommandRef(blank)};
+  ASSERT_NE(commands.Start(), nullptr);
+  EXPECT_EQ(ValueOf(commands.Start()->GetState(), kPageNumberId), 3) << "the state of the first page that came in";
+}
+
+// A piece of a page without its page start: the document is not one the filter can take
+// apart, so it passes whole and unreversed.
+TEST_F(ReverseFilterTest, AnIncomingDocumentWithAPageWithoutStartPassesWhole) {
+  GCommandRef document(new GCommandComposite());
+  document->Add(new GDocumentStart(u"doc", "job", u"out", &driver, DocumentState({{attr::kPageOrder, 1}}), 0));
+  auto* piece = new GCommandComposite();
+  piece->Add(new GRectangleGraphic(GRect{1, 2, 3, 4}, nullptr, 0));
+  piece->Add(new GPageEnd());
+  document->Add(piece);
+  document->Add(new GDocumentEnd());
+  GReverseFilter filter;
+  GCommandRef result(filter.PutCommand(document.Get()));
+  EXPECT_EQ(result.Get(), document.Get());
+  EXPECT_FALSE(filter.IsEnabled());
 }
 
 }  // namespace
