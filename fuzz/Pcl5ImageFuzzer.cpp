@@ -2,7 +2,8 @@
 // holds them) and writes it through the PCL 5 writer: bitmaps of any depth, palette and
 // size, pixels held LZW-compressed, damaged or not. The input's first byte chooses the
 // job: bits 0-1 the colour treatment (colour, grey, or halftoned by the driver), bit 2 a
-// raster job, bit 3 a clip of three rectangles, bits 4-5 the page transform's scale.
+// raster job, bit 3 a clip of three rectangles, bits 4-5 the page transform's scale, bit 6
+// no halftone matrix.
 //
 // What must hold:
 // - nothing the bitmap holds ends the writer or reads outside its data;
@@ -106,7 +107,7 @@ void WritePcl5ImageSeeds() {
                                           nullptr, {0, 0, 16, 16}, place, GBitmap()));
   objects.emplace_back(new GPatternPaint(Pcl5ImageBitmap(16, 2, 1, {0xAA, 0x55, 0xF0, 0x0F}, nullptr), 1, 0));
   objects.emplace_back(new GPatternPaint(Pcl5ImageBitmap(8, 8, 8, Bytes(64, 0x3C), nullptr), 0, 1));
-  for (const uint8_t mode : {0x00, 0x01, 0x02, 0x06, 0x0B, 0x18, 0x21}) {
+  for (const uint8_t mode : {0x00, 0x01, 0x02, 0x06, 0x0B, 0x18, 0x21, 0x42}) {
     for (const auto& object : objects) {
       Bytes seed{mode};
       const Bytes graph = fuzz::SavedGraph(fuzz::GraphFormat::kBinary, object.get());
@@ -147,9 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GPcl5e writer(OLCString("PCL5"), nullptr, nullptr, attr::kPDLDevice, GPeripheral::kDefaultAddOnListId,
                 GPeripheral::kNoAddOnType, GPeripheral::kNoAddOnProxies);
   const uint8_t thresholds[] = {32, 96, 160, 224, 64, 128, 192, 255, 16};
-  auto* matrices = new MPersistentComposite(attr::kPDLHalftoneData);
-  matrices->Add(new GDitherMatrix(3, 3, thresholds, 600));
-  writer.GetAttributes()->Add(matrices);
+  if ((mode & 0x40) == 0) {
+    auto* matrices = new MPersistentComposite(attr::kPDLHalftoneData);
+    matrices->Add(new GDitherMatrix(3, 3, thresholds, 600));
+    writer.GetAttributes()->Add(matrices);
+  }
   const int16_t treatment[] = {0, 1, 3, 3};
   writer.FindState(GPeripheral::kJobStateId)->Add(new GValueAttribute(treatment[mode & 3], attr::kPrintColorAsGray));
   writer.FindState(GPeripheral::kJobStateId)->Add(new GValueAttribute(1, attr::kPatternScalingChoice));
