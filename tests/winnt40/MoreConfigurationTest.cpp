@@ -287,7 +287,7 @@ TEST_F(MoreConfigurationTest, CancelTakesBackEveryChange) {
           EXPECT_EQ(sheet.Value(attr::kPrinterHardDisk), kept ? 1 : 0);
           EXPECT_EQ(sheet.Value(attr::kMemory), kept ? 64 : 128);
           EXPECT_EQ(sheet.Value(attr::kIncludeTypesInSourceList), kept ? 1 : 0);
-          EXPECT_EQ(sheet.Value(attr::kDriverWorkSpace), kept ? 1157 : 16);
+          EXPECT_EQ(sheet.Value(attr::kDriverWorkSpace), kept ? 1157 : 414) << "the model's own 4.14 MB";
         });
   }
 }
