@@ -71,6 +71,9 @@ class JobDriver {
   virtual int32_t IsTextAsBlack() const { return 0; }
   // Turns the medium to the rotation when it has another.
   virtual void SetMediaRotation(GMedia& /*media*/, int32_t /*rotation*/) {}
+  // The device's colour class for PCL 5 output: 0 a device that prints grey, 1 a colour
+  // device that is told to print in grey, 2 any other device.
+  virtual int32_t GetDeviceColorClass() const { return 2; }
 
   // --- The document's watermark ---
   // A handle for drawing the described watermark on pages of the size (width, height in

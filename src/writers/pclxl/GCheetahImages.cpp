@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "model/attributes/AttributeIds.h"
-#include "model/bitmaps/GBitmapDescription.h"
 #include "model/colour/GPaletteTable.h"
 #include "model/colour/GRGBColor.h"
 #include "model/graphics/GClip.h"
@@ -19,9 +18,7 @@
 #include "pipeline/graphics/GRasterGraphic.h"
 #include "pipeline/services/JobDriver.h"
 #include "platform/bytes/ByteVectorSink.h"
-#include "settings/coders/GByteInStream.h"
-#include "settings/coders/GByteOutStream.h"
-#include "settings/coders/GLzwCoder.h"
+#include "writers/ExpandedBitmap.h"
 #include "writers/GPatternPaint.h"
 #include "writers/pclxl/GCheetah.h"
 #include "writers/pclxl/XLOperators.h"
@@ -58,8 +55,6 @@ constexpr int32_t kJpegSampledRows = 16;
 constexpr size_t kHardEdgeFirstBin = 224;
 constexpr uint32_t kHardEdgeLimit = 230;
 constexpr int32_t kPatternDotsPerStep = 150;
-// The most bytes a compressed bitmap may claim to expand to.
-constexpr uint32_t kMostExpandedBytes = 64u << 20;
 
 uint8_t ColorDepthCode(uint8_t bitsPerPixel) {
   switch (bitsPerPixel) {
@@ -75,33 +70,6 @@ uint8_t ColorDepthCode(uint8_t bitsPerPixel) {
 template <class T>
 T* StateValue(MPersistentObject* state, uint16_t classId) {
   return state == nullptr ? nullptr : dynamic_cast<T*>(state->FindByClassId(classId));
-}
-
-// A bitmap stored compressed (its 32-bit uncompressed size, little-endian, then LZW data)
-// as a new uncompressed bitmap of the same bounds and depth; the bitmap itself when it is
-// not compressed or its data does not expand to the size it claims.
-GBitmap Expanded(const GBitmap& bitmap) {
-  const uint8_t* data = bitmap.CompressedData();
-  const uint32_t size = bitmap.CompressedSize();
-  if (bitmap.IsCompressed() == 0 || data == nullptr || size < 4) return bitmap;
-  const uint32_t expanded = uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24;
-  if (expanded == 0 || expanded > kMostExpandedBytes) return bitmap;
-  GLzwCoder coder;
-  GByteInStream input(std::span<const uint8_t>(data + 4, size - 4));
-  GByteOutStream output{std::vector<uint8_t>(expanded)};
-  if (!coder.Decode(input, output) || output.Tell() != expanded) return bitmap;
-  GBitmapDescription description;
-  description.ownsData = 1;
-  description.data = new uint8_t[expanded];
-  std::copy(output.Bytes().begin(), output.Bytes().begin() + expanded, description.data);
-  description.dataSize = expanded;
-  description.rowAlignment = bitmap.RowAlignment();
-  description.rectangle = bitmap.Bounds();
-  description.bits = static_cast<uint8_t>(bitmap.BitsPerPixel());
-  description.palette = bitmap.Palette() == nullptr ? nullptr : new GPaletteTable(*bitmap.Palette());
-  description.bottomUp = bitmap.IsBottomUp();
-  description.mirrored = bitmap.IsMirrored();
-  return GBitmap(description);
 }
 
 int16_t FifteenBits(double value) {
@@ -191,7 +159,7 @@ void GCheetah::WriteImage(const GBitmap& bitmap, const GClip* clip, const GRect&
   // Without a dither matrix the printer halftones what the driver would have.
   if (ditherMatrix_ == nullptr) policy = kScaleWhenSmaller;
 
-  const GBitmap working = Expanded(bitmap);
+  const GBitmap working = ExpandedBitmap(bitmap);
   const ImageCompression choice = ChooseCompression(working, source, pattern, sourceMode);
   plat::ByteVectorSink jpegBytes("JPEG output");
   GMode5Compressor* adaptive = nullptr;

@@ -1,0 +1,359 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/colour/GPaletteTable.h"
+#include "model/core/Persistable.h"
+#include "model/media/GMedia.h"
+#include "model/values/GPoint.h"
+#include "model/values/GRect.h"
+#include "ol/strings/OLCString.h"
+#include "pipeline/peripherals/GPageDescriptionDevice.h"
+#include "writers/pcl5/GPclTemplate.h"
+#include "writers/pclxl/XLStream.h"
+
+class GBitmap;
+class GClip;
+class GDitherMatrix;
+class GPaint;
+class GRasterGraphic;
+
+// The PCL 5 writer: the page-description device that turns a job's commands into PCL 5
+// with vector graphics in the vector language. Nearly every command comes from a fixed
+// template run by the writer's template interpreter into its stream (8192 bytes, the
+// writer itself the sink), which flushes into the job's output channel. A failing
+// channel write silences the sink; the failure is kept as the status that the next job,
+// page or drawing operation answers once.
+//
+// The writer keeps the printer's state (language, cursor, orientation, paper, duplex,
+// pen width, rotation, transparency, clip window) and sends a command only when a value
+// changes; a value not known to the printer is held as -1 or flagged unknown.
+class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStreamSink {
+ public:
+  static constexpr uint16_t kClassId = 788;
+  static constexpr uint32_t kVersion = 1;
+  static constexpr int32_t kStreamBufferBytes = 8192;
+
+  // The printer's language.
+  enum Language : int32_t { kPcl = 0, kVector = 1 };
+  // State bits kept in step on entry to a language: in PCL source transparency, pattern
+  // transparency and the logical operation; in the vector language transparency, merge
+  // control and the input window.
+  enum PendingBit : int32_t {
+    kSourceTransparencyBit = 1,
+    kTransparencyBit = 2,
+    kLogicalOperationBit = 4,
+    kInputWindowBit = 8,
+  };
+  // What the draw flags say is set.
+  enum DrawFlag : int32_t { kStrokeFlag = 1, kFillFlag = 2 };
+  enum ClipKind : int32_t { kClipPage = 0, kClipOneRectangle = 1, kClipOther = 2 };
+  // Colour modes: grey and colour with palettes and object types, or neither.
+  enum ColourMode : int32_t { kGreyMode = 0, kColourMode = 1, kUnmanagedColour = 2 };
+  static constexpr uint8_t kNoObjectType = 10;
+
+  // The printer capabilities the model's PCL capability bits give.
+  struct Capabilities {
+    int32_t universalFontFormats = 0;   // bit 0
+    int32_t pixelPlacement = 0;         // bit 1
+    int32_t logicalOperations = 0;      // bit 2
+    int32_t swappedRotations = 0;       // bit 3
+    int32_t uncentredRegistration = 0;  // bit 4
+    int32_t vectorRectangles = 0;       // bit 8
+    int32_t customSizeCommand = 0;      // bit 9
+    int32_t customSizeDimensions = 0;   // bit 10
+    int32_t duplexControl = 0;          // bit 11 clear
+  };
+
+  // The page transform of the graphic state, in page coordinates.
+  struct PageTransform {
+    float scaleX = 1.0F;
+    float scaleY = 1.0F;
+    int32_t translateX = 0;
+    int32_t translateY = 0;
+    int32_t angle = 0;
+  };
+
+  GPcl5e();
+  GPcl5e(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes, const int32_t& id,
+         int32_t addOnListId, int32_t addOnType, int32_t addOnMode);
+  // Copies the settings and the printer state; the copy makes its own stream and working
+  // objects, starts without a page's media and reads its capabilities again.
+  GPcl5e(const GPcl5e& other);
+  // The peripheral bases cannot be assigned, so neither can the writer.
+  GPcl5e& operator=(const GPcl5e&) = delete;
+  ~GPcl5e() override;
+
+  uint32_t StoredSize() const override;
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
+  uint16_t ApplyTo(GPeripheral* peripheral) override;
+  // Document and page ends pass through the children first, then run on the writer;
+  // every other command runs on the writer first. A failure becomes an error command,
+  // which does not reach the children.
+  [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
+  void Reset() override;
+  void ChildChanged(GPeripheral* child) override;
+
+  // Job and page protocol.
+  uint16_t StartDocument(GDocumentStart* command) override;
+  uint16_t EndDocument(GDocumentEnd* command) override;
+  uint16_t FlushDocument(GCommand* command) override;
+  uint16_t StartPage(GPageStart* command) override;
+  uint16_t EndPage(GPageEnd* command) override;
+  uint16_t AbortJob(GJobAbort* command) override;
+  uint16_t PassThrough(GPassThroughCommand* command) override;
+  // 1 when the data holds an escape character.
+  int32_t AcceptsPassThrough(const OLCString& data) const override;
+  // Fonts are removed by their ids when the font download takes them back.
+  uint16_t RemoveFont(const OLCString& fontName) override;
+
+  // Graphic state.
+  uint16_t SetBrush(GBrush* attribute) override;
+  uint16_t SetCap(GCap* attribute) override;
+  uint16_t SetClipToPage(GClipToPage* attribute) override;
+  uint16_t SetClipToPath(GClipToPath* attribute) override;
+  uint16_t SetClipToRectangle(GClipToRectangle* attribute) override;
+  uint16_t SetClipToSingleRectangle(GClipToSingleRectangle* attribute) override;
+  uint16_t SetDashedPen(GDashedPen* attribute) override;
+  uint16_t SetFillMode(GFillMode* attribute) override;
+  uint16_t SetJoint(GJoint* attribute) override;
+  uint16_t SetMiterJoint(GMiterJoint* attribute) override;
+  uint16_t SetNoBrush(GNoBrush* attribute) override;
+  uint16_t SetNoPen(GNoPen* attribute) override;
+  uint16_t SetPen(GPen* attribute) override;
+  uint16_t SetValueAttribute(GValueAttribute* attribute) override;
+  uint16_t SetStringAttribute(GStringAttribute* attribute) override;
+  uint16_t SetEnumAttribute(GEnumAttribute* attribute) override;
+  uint16_t SetRangeAttribute(GRangeAttribute* attribute) override;
+  // Within a page: the print direction and the vector language's scaling and rotation
+  // for the transform; outside a page it is ignored.
+  uint16_t SetTransform(GTransformAttribute* attribute) override;
+
+  // Raster output and colour treatment.
+  uint16_t DrawRaster(GRasterGraphic* graphic) override;
+  // The raster operation and its transparency, sent on the next entry to a language.
+  uint16_t SetRasterOperation(GRasterOperation* attribute) override;
+  uint16_t SetHalftone(GHalftone* attribute) override;
+  uint16_t SetColorMap(GColorMap* attribute) override;
+
+  // Reads the capability flags from the model's PCL capabilities; flags the model does
+  // not give keep their values.
+  virtual void ReadCapabilities();
+  // Sends the source rectangle of the bitmap as a raster image at the destination, or
+  // (patternFlag 1) as the user pattern patternId.
+  virtual void WriteImage(const GBitmap& bitmap, const GClip* clip, GRect source, GRect destination,
+                          int32_t patternFlag, int16_t patternId, int32_t preScaled);
+  // Downloads the pattern paint's bitmap as the user pattern patternId and gives the
+  // object type it was defined under: 1, or 0 when the paint has no bitmap.
+  virtual int32_t DefinePattern(GPaint* paint, int16_t patternId, uint8_t& objectType);
+
+  // The stream's sink: sends the buffer to the channel while output is enabled and
+  // empties the stream whether or not it went out.
+  uint32_t Flush(XLStream* stream, uint32_t userValue, const uint8_t* buffer, int32_t count) override;
+
+  // The status, cleared.
+  uint16_t TakeStatus();
+
+  // Language switching.
+  void SetLanguage(int32_t language);
+  // Enters the vector language (with its page set-up the first time on a page) and
+  // sends the pending state bits asked for.
+  void EnterVectorMode(int32_t bits);
+  // Returns to PCL and sends the pending PCL bits asked for; forget makes the next entry
+  // to the vector language repeat its set-up.
+  void EnterPclMode(int32_t bits, bool forget);
+  void SetSourceTransparency(int32_t value);
+  void SetPatternTransparency(int32_t value);
+  void SetObjectType(uint8_t value);
+  // Positions the PCL cursor in dots; a forced coordinate is sent even when unchanged.
+  void MoveCursor(int16_t x, int16_t y, bool forceX, bool forceY);
+  // The same cursor move appended to a text run's bytes.
+  void AppendCursorMove(std::string& buffer, int16_t x, int16_t y, bool forceX, bool forceY);
+  void SetPenWidth(int16_t width);
+  void SetRotation(int16_t angle);
+
+  // The graphic state's transform (scale 1, no translation or rotation without one).
+  PageTransform GetPageTransform();
+  void GetPageScale(float& scaleX, float& scaleY);
+  void TransformPoint(int32_t x, int32_t y, int32_t& outX, int32_t& outY);
+  void ScalePoint(int32_t x, int32_t y, int32_t& outX, int32_t& outY);
+
+  // Colour configuration at page start and the palettes of indexed images.
+  void ConfigureColour();
+  // 1 when the image's palette was downloaded as an indexed palette.
+  int32_t ConfigureImagePalette(const GPaletteTable* palette, uint8_t bitsPerPixel, int32_t patternFlag);
+  void DownloadPalette(uint8_t bitsPerPixel, uint8_t paletteId, const GPaletteTable& palette);
+  uint16_t DrawRasterClipped(GRasterGraphic* graphic, const GClip* clip);
+
+  // Read access for the tests and the other parts of the writer.
+  XLStream* Stream() const { return stream_.get(); }
+  const Capabilities& CapabilityFlags() const { return state_.capabilities; }
+  uint16_t XResolution() const { return state_.xResolution; }
+  uint16_t YResolution() const { return state_.yResolution; }
+  int32_t ColourMode() const { return state_.colourMode; }
+  int32_t DeviceColourClass() const { return state_.deviceColourClass; }
+  int32_t LanguageMode() const { return state_.languageMode; }
+  bool OutputEnabled() const { return state_.outputEnabled != 0; }
+  int16_t SideCounter() const { return state_.sideCounter; }
+  int16_t DuplexModeSent() const { return state_.duplexSent; }
+  int16_t CursorX() const { return state_.cursorX; }
+  int16_t CursorY() const { return state_.cursorY; }
+  uint8_t ObjectTypeSent() const { return state_.objectTypeSent; }
+  int32_t PclPendingMask() const { return state_.pclPending; }
+  int32_t VectorPendingMask() const { return state_.vectorPending; }
+  int32_t DrawFlags() const { return state_.drawFlags; }
+  uint8_t FillRule() const { return state_.fillRule; }
+  int16_t RasterOperation() const { return state_.rasterOperation; }
+  int32_t ColourControlKind() const { return state_.colourControlKind; }
+  int32_t TextAndGraphicsAlike() const { return state_.textAndGraphicsAlike; }
+  int16_t PatternId() const { return state_.patternId; }
+  GDitherMatrix* DitherMatrix() const { return ditherMatrix_; }
+  const GMedia* CurrentMedia() const { return currentMedia_; }
+
+ private:
+  friend class PersistablePart<GPcl5e, GPageDescriptionDevice>;
+  template <class Medium>
+  void SaveOwnPart(Medium& medium) const;
+  template <class Medium>
+  void RestoreOwnPart(Medium& medium);
+
+  // Runs a fixed template with the registers A, B, ... set from the values.
+  void Send(std::string_view text, std::initializer_list<int32_t> registers = {});
+  // Runs a template that comes from the model; false, with nothing written, when the
+  // interpreter refuses it.
+  bool SendModelTemplate(std::string_view text);
+  void SendRaw(const void* data, size_t length);
+  void FlushStream();
+  // Writes straight to the channel (after what the stream holds), silencing the output
+  // on a failure; the channel's status.
+  uint16_t WriteToChannel(const void* data, size_t length);
+  void MakeWorkingObjects();
+  void CopySettingsFrom(const GPcl5e& other);
+  void ResetFields();
+  void PassToChildren(GCommand* command);
+
+  // Job and page set-up.
+  void ReadJobSettings(MPersistentObject* job);
+  void ChooseDitherMatrix(MPersistentObject* job);
+  void WriteExtensionLines();
+  void ResetGraphicState(MPersistentObject* page);
+  void ResetPageBookkeeping(uint8_t orientation);
+  void WriteDuplex(MPersistentObject* page);
+  void WritePaperSource(MPersistentObject* page);
+  bool WritePaper(GMedia& media, int32_t& angle, uint8_t& orientation);
+  void WriteMediaType(const GMedia& media);
+  void WritePaperSize(const GMedia& media, bool custom, MPersistentObject* entry, uint8_t orientation);
+  void WriteMargins(const GMedia& media, bool custom, uint8_t orientation);
+  void WriteLogicalPage(const GMedia& media, uint8_t orientation);
+  void WriteCustomRegistration(const GMedia& media);
+  void WritePageFrame(bool custom, uint8_t orientation);
+  void WriteRegistrationOffset(uint8_t orientation);
+
+  // Raster output.
+  void WritePatternHeader(int16_t patternId, int32_t width, int32_t height, uint8_t bitsPerPixel);
+  void WriteRasterStart(const GRect& destination, int32_t width, int32_t height, bool forcedScaling,
+                        int32_t compressionMode);
+  void WriteRasterBlocks(class GRasterPipeline& pipeline, bool pattern, int32_t compressionMode,
+                         class GMode5Compressor* adaptive);
+  GRect RasterPageRect(const GRasterGraphic& graphic, const PageTransform& transform) const;
+
+  // The writer's plain state: what a copy takes over and a reset starts again from.
+  struct State {
+    // Job and page.
+    int32_t languageMode = kPcl;
+    int16_t lastPaperCode = -1;
+    int16_t sideCounter = -1;
+    int16_t duplexSent = -1;
+    int32_t edgeToEdge = 0;
+    Capabilities capabilities;
+    uint8_t orientationSent = 0;
+    int16_t cursorX = 0;
+    int16_t cursorY = 0;
+    int32_t cursorXUnknown = 1;
+    int32_t cursorYUnknown = 1;
+    uint16_t status = 0;
+    int32_t outputEnabled = 1;
+    uint16_t xResolution = 0;
+    uint16_t yResolution = 0;
+    int32_t colourMode = kUnmanagedColour;
+    int32_t deviceColourClass = 2;
+    int16_t patternId = 1;
+    int32_t patternScaling = 1;
+    int32_t highResolution = 0;
+    int16_t rasterCompressionChoice = 1;
+    int16_t inputBinSent = 0;
+    OLCString lastMediaType;
+    uint32_t progressMark = 0;
+    int16_t pageCopies = 1;
+    // Languages and graphics state.
+    int32_t vectorSetUpSent = 0;
+    int32_t scalingSent = 0;
+    int32_t pclPending = 0;
+    int32_t vectorPending = 0;
+    int32_t drawFlags = kStrokeFlag;
+    uint8_t fillRule = 0;
+    int16_t rasterOperation = 240;
+    int32_t transparency = 1;
+    int32_t sourceTransparency = 1;
+    int32_t clipKind = kClipPage;
+    int32_t clipKindSent = kClipPage;
+    GRect clipRect;
+    uint8_t objectTypeSent = kNoObjectType;
+    int16_t rotationSent = -1;
+    int16_t penWidthSent = -1;
+    int32_t dashedPen = 0;
+    float pageScaleX = 1.0F;
+    float pageScaleY = 1.0F;
+    // Colour configuration and raster output.
+    int32_t colourControlKind = 0;
+    int32_t textAndGraphicsAlike = 1;
+    uint8_t paletteLastDownloaded = kNoObjectType;
+    GPaletteTable cachedPalette;
+    int16_t rasterPresentationPending = 0;
+  };
+
+  XLStreamPtr stream_;
+  GPclTemplate template_;
+  State state_;
+  // The page's paper: the page state's media, or rotatedMedia_ when it had to be turned.
+  GMedia* currentMedia_ = nullptr;
+  GMedia rotatedMedia_;
+  // The job's halftone matrix: the model's, or ownMatrix_ (the model's negated).
+  GDitherMatrix* ditherMatrix_ = nullptr;
+  std::unique_ptr<GDitherMatrix> ownMatrix_;
+
+  // --- Vector paths, colours, pens and patterns ---
+  // The drawing of vector paths and the colour, pen and pattern bookkeeping are kept in
+  // their own source files. Until those define them, GPcl5ePaintHooks.cpp gives the
+  // paint setters and the hooks below a form that keeps no paint state: the setters
+  // only answer the status, the hooks do nothing.
+ public:
+  uint16_t SetPenPaint(GPaint* paint) override;
+  uint16_t SetPenColor(GColorPaint* paint) override;
+  uint16_t SetBrushPaint(GPaint* paint) override;
+  uint16_t SetBrushColor(GColorPaint* paint) override;
+
+ private:
+  // The working objects of the paints (the pattern cache), made anew with the stream.
+  void MakePaintWorkingObjects();
+  // The paint and pen settings of a writer being copied.
+  void CopyPaintStateFrom(const GPcl5e& other);
+  // The colour, pen and pattern bookkeeping of a new page.
+  void ResetPageColours();
+  // The pen colour sent counts as unknown (the object type changed).
+  void ForgetPenColour();
+  // The vector set-up selected pen 1.
+  void ResetVectorPen();
+  // The polygon kept for reuse is let go.
+  void ReleaseRememberedPolygon();
+  // Selects the current paint for raster output.
+  void SelectPaintForRaster();
+  // The raster operation does (not) use the pattern.
+  void SetPatternIgnored(int32_t ignored);
+};
+
+extern template class PersistablePart<GPcl5e, GPageDescriptionDevice>;
