@@ -149,6 +149,7 @@ void GPcl5e::Reset() {
   GPeripheralComposite::Reset();
   ReleaseRememberedPolygon();
   state_ = State{};
+  ResetPaintState();
   currentMedia_ = nullptr;
   ditherMatrix_ = nullptr;
   ownMatrix_.reset();

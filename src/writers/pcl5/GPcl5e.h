@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/colour/GPaletteTable.h"
 #include "model/core/Persistable.h"
@@ -13,6 +14,7 @@
 #include "model/values/GRect.h"
 #include "ol/strings/OLCString.h"
 #include "pipeline/peripherals/GPageDescriptionDevice.h"
+#include "writers/pcl5/GPcl5PatternCache.h"
 #include "writers/pcl5/GPclTemplate.h"
 #include "writers/pclxl/XLStream.h"
 
@@ -20,6 +22,7 @@ class GBitmap;
 class GClip;
 class GDitherMatrix;
 class GPaint;
+class GPointListGraphic;
 class GRasterGraphic;
 
 // The PCL 5 writer: the page-description device that turns a job's commands into PCL 5
@@ -327,21 +330,61 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   std::unique_ptr<GDitherMatrix> ownMatrix_;
 
   // --- Vector paths, colours, pens and patterns ---
-  // The drawing of vector paths and the colour, pen and pattern bookkeeping are kept in
-  // their own source files. Until those define them, GPcl5ePaintHooks.cpp gives the
-  // paint setters and the hooks below a form that keeps no paint state: the setters
-  // only answer the status, the hooks do nothing.
+  // Vector paths (GPcl5eVectors.cpp): figures in the vector language, filled through the
+  // printer's polygon buffer so that a path of several figures fills as one polygon, the
+  // last filled polygon kept so that drawing it again only fills or strokes the buffer,
+  // and arcs and ellipses as Bezier curves. Paints (GPcl5ePaints.cpp): solid colours and
+  // pattern paints of the pen and brush, sent lazily when a drawing selects them, as PCL
+  // colours or patterns and vector pens, fill types and screened vectors; greys of
+  // monochrome output become halftone patterns kept in the pattern cache.
  public:
   uint16_t SetPenPaint(GPaint* paint) override;
   uint16_t SetPenColor(GColorPaint* paint) override;
   uint16_t SetBrushPaint(GPaint* paint) override;
   uint16_t SetBrushColor(GColorPaint* paint) override;
 
+  uint16_t DrawArc(GGraphic* graphic) override;
+  uint16_t DrawChord(GGraphic* graphic) override;
+  uint16_t DrawEllipse(GGraphic* graphic) override;
+  uint16_t DrawPie(GGraphic* graphic) override;
+  uint16_t DrawPath(GPathGraphic* path) override;
+  uint16_t DrawPolyBezier(GPolyBezierGraphic* graphic) override;
+  uint16_t DrawPolyBezierTo(GGraphic* graphic) override;
+  uint16_t DrawPolyline(GGraphic* graphic) override;
+  uint16_t DrawPolylineTo(GGraphic* graphic) override;
+  uint16_t DrawPolygon(GPolygonGraphic* graphic) override;
+  uint16_t DrawRectangle(GRectangleGraphic* graphic) override;
+  uint16_t DrawRoundRectangle(GGraphic* graphic) override;
+  uint16_t BeginScanLines(GGraphic* graphic) override;
+  uint16_t DrawScanLine(GGraphic* graphic) override;
+  uint16_t EndScanLines(GGraphic* graphic) override;
+
+  // Paint kinds of the pen and the brush.
+  enum PaintKind : int32_t { kSolidPaint = 0, kTransparentPattern = 1, kOpaquePattern = 2, kNoPaint = 3 };
+  // What a colour is selected for: the pen (strokes) or the brush (fills).
+  enum PaintUse : int32_t { kPenUse = 1, kBrushUse = 2 };
+
+  // Makes the printer's current colour the pen's or the brush's in the current language;
+  // forced puts the object type back afterwards.
+  virtual void SelectColor(int32_t kind, int32_t use, int32_t forced);
+  void SelectPen(uint8_t number);
+  void SetFillType(int16_t type);
+
+  // Read access for the tests.
+  int32_t PenKind() const { return paints_.penKind; }
+  int32_t BrushKind() const { return paints_.brushKind; }
+  uint8_t CurrentVectorPen() const { return paints_.currentVectorPen; }
+  uint8_t PolygonFlags() const { return vectors_.polygonFlags; }
+  bool HasRememberedPolygon() const { return vectors_.hasRememberedPolygon; }
+  const GPcl5PatternCache* PatternCache() const { return patternCache_.get(); }
+
  private:
   // The working objects of the paints (the pattern cache), made anew with the stream.
   void MakePaintWorkingObjects();
   // The paint and pen settings of a writer being copied.
   void CopyPaintStateFrom(const GPcl5e& other);
+  // The paint, pen and vector-path state of a new writer (a reset).
+  void ResetPaintState();
   // The colour, pen and pattern bookkeeping of a new page.
   void ResetPageColours();
   // The pen colour sent counts as unknown (the object type changed).
@@ -354,6 +397,88 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   void SelectPaintForRaster();
   // The raster operation does (not) use the pattern.
   void SetPatternIgnored(int32_t ignored);
+
+  // Paints.
+  struct PaintColour {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t objectType = kNoObjectType;  // the object type it was sent under
+    bool valid = true;                   // false: counts as changed whatever it is
+    bool SameColour(const PaintColour& other) const {
+      return red == other.red && green == other.green && blue == other.blue;
+    }
+  };
+  struct PaintState {
+    int32_t penKind = kNoPaint;
+    int32_t brushKind = kNoPaint;
+    bool hasBrushColour = false;  // the brush's own solid colour, kept until the next page
+    PaintColour brushColour;
+    int32_t pclColourSelected = 0;
+    int32_t vectorColourSelected = 0;
+    PaintColour lastPenColour;
+    PaintColour lastBrushColour;
+    uint8_t currentVectorPen = 1;
+    int16_t fillTypeSent = 0;
+    int32_t patternIgnored = 0;
+  };
+  void ClearColourSelected();
+  PaintColour PaintColourOf(const GColorPaint* paint) const;
+  PaintColour GreyOf(const PaintColour& colour) const;
+  uint8_t GreyLevelOf(const PaintColour& colour) const;
+  // The printer's id of the grey pattern for the colour, downloaded when no cached one
+  // serves it; the printer's id of a pattern paint, always downloaded.
+  int32_t PatternForColour(const PaintColour& colour);
+  int32_t PatternForPaint(GPaint* paint);
+  void SelectPatternColour();
+  void SelectSolidColour(int32_t use, int32_t forced);
+  void SelectMonochromeColour(const PaintColour& colour);
+  void SendFillParameter(int16_t fillType, int32_t value);
+
+  // Vector paths.
+  enum PolygonFlag : uint8_t { kCollectingPolygon = 1, kPolygonModeOpen = 2 };
+  struct VectorState {
+    uint8_t polygonFlags = 0;
+    bool hasRememberedPolygon = false;
+    std::vector<GPoint> rememberedPolygon;
+    // Where the vector pen is: the PCL cursor moves on its own.
+    int32_t currentX = 0;
+    int32_t currentY = 0;
+  };
+  void StartSubPolygon();
+  void BeginFigure(bool fillWanted);
+  void EndFigure(uint8_t saved);
+  void FillAndEdge();
+  void SelectPenFor(int32_t kind, int32_t use);
+  void SelectPenForced(int32_t kind, int32_t use);
+  bool IsRememberedPolygon(const GPolygonGraphic& polygon);
+  void RememberPolygon(const GPolygonGraphic& polygon);
+  void ForgetPolygon();
+  uint16_t RefillRememberedPolygon();
+  void EnterVectorForDrawing();
+  void SetCurrentPosition(int32_t x, int32_t y);
+  // The pen-up move to the figure's start, "PE=<x,y;".
+  void SendEncodedMove(int32_t x, int32_t y);
+  // "PE" with the offsets of the points from the current position, each point becoming it.
+  void SendEncodedOffsets(const GPointListGraphic& graphic, bool backToFirst);
+  // "x,y,x,y,..." of the points, after the instruction that takes them.
+  // "x,y,x,y,..." of the points first to end - 1, after the instruction that takes them.
+  template <class Points>
+  void SendPointList(const Points& points, size_t first, size_t end);
+  void WritePolylineTo(const GPointListGraphic& graphic);
+  void WritePolyBezierTo(const GPointListGraphic& graphic);
+  enum class ArcFigure { kArc, kChord, kPie, kEllipse };
+  uint16_t DrawArcFigure(GGraphic* graphic, ArcFigure figure);
+  void DrawRectangleRun(const GRect& rectangle);
+  void FillRectangleRun(GRect rectangle);
+  // A rectangle input window sent before is dropped ("IW" at the front of the next
+  // instruction), to come back with the next operation that needs it.
+  bool DropRectangleWindow();
+  void SendScanRun(int32_t xStart, int32_t xEnd, int32_t row);
+
+  PaintState paints_;
+  std::unique_ptr<GPcl5PatternCache> patternCache_;
+  VectorState vectors_;
 };
 
 extern template class PersistablePart<GPcl5e, GPageDescriptionDevice>;

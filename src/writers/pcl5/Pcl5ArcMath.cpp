@@ -26,8 +26,8 @@ constexpr int32_t kArcTangentTable[101] = {
     3421, 3460, 3499, 3537, 3575, 3612, 3650, 3686, 3723, 3759, 3795, 3830, 3865, 3900, 3935, 3969, 4003,
     4036, 4069, 4102, 4134, 4166, 4198, 4230, 4261, 4292, 4322, 4353, 4383, 4412, 4442, 4471, 4500};
 
-constexpr int32_t kQuarterTurn = 900;
-constexpr int32_t kFullTurn = 3600;
+constexpr int32_t kArcQuarterTurn = 900;
+constexpr int32_t kArcFullTurn = 3600;
 // The unit of the sines and cosines that place the points.
 constexpr int64_t kArcUnit = 32767;
 
@@ -37,8 +37,8 @@ int32_t ArcSineEntry(int32_t degrees) {
 }
 
 int32_t ArcWrapTenths(int32_t tenths) {
-  int32_t wrapped = tenths % kFullTurn;
-  return wrapped < 0 ? wrapped + kFullTurn : wrapped;
+  int32_t wrapped = tenths % kArcFullTurn;
+  return wrapped < 0 ? wrapped + kArcFullTurn : wrapped;
 }
 
 // The angle of the ellipse point, measured on the circle the ellipse is squeezed from.
@@ -66,10 +66,10 @@ ArcPoint ArcPointAt(int32_t cx, int32_t cy, int64_t rx, int64_t ry, int64_t sine
 
 int32_t SineTenths(int32_t tenths) {
   int32_t a = ArcWrapTenths(tenths);
-  const int32_t quadrant = a / kQuarterTurn;
-  if (quadrant == 1) a = 2 * kQuarterTurn - a;
-  if (quadrant == 2) a = a - 2 * kQuarterTurn;
-  if (quadrant == 3) a = kFullTurn - a;
+  const int32_t quadrant = a / kArcQuarterTurn;
+  if (quadrant == 1) a = 2 * kArcQuarterTurn - a;
+  if (quadrant == 2) a = a - 2 * kArcQuarterTurn;
+  if (quadrant == 3) a = kArcFullTurn - a;
   const int32_t degrees = a / 10;
   const int32_t fraction = a % 10;
   const int32_t low = ArcSineEntry(degrees);
@@ -78,11 +78,11 @@ int32_t SineTenths(int32_t tenths) {
   return quadrant >= 2 ? -value : value;
 }
 
-int32_t CosineTenths(int32_t tenths) { return SineTenths(ArcWrapTenths(tenths) + kQuarterTurn); }
+int32_t CosineTenths(int32_t tenths) { return SineTenths(ArcWrapTenths(tenths) + kArcQuarterTurn); }
 
 int32_t AngleTenths(int32_t dx, int32_t dy) {
-  if (dy == 0) return dx < 0 ? 2 * kQuarterTurn : 0;
-  if (dx == 0) return dy < 0 ? kQuarterTurn : 3 * kQuarterTurn;
+  if (dy == 0) return dx < 0 ? 2 * kArcQuarterTurn : 0;
+  if (dx == 0) return dy < 0 ? kArcQuarterTurn : 3 * kArcQuarterTurn;
   int64_t x = std::llabs(dx);
   int64_t y = std::llabs(dy);
   const bool swapped = y > x;
@@ -94,18 +94,18 @@ int32_t AngleTenths(int32_t dx, int32_t dy) {
   if (m > 0) hundredths += (kArcTangentTable[k + 1] - kArcTangentTable[k]) * m / 10;
   if (m < 0) hundredths += (kArcTangentTable[k] - kArcTangentTable[k - 1]) * m / 10;
   int32_t angle = hundredths / 10;
-  if (swapped) angle = kQuarterTurn - angle;
+  if (swapped) angle = kArcQuarterTurn - angle;
   const bool up = dy < 0;
-  if (dx < 0) angle = up ? 2 * kQuarterTurn - angle : 2 * kQuarterTurn + angle;
-  else if (!up) angle = kFullTurn - angle;
-  return angle % kFullTurn;
+  if (dx < 0) angle = up ? 2 * kArcQuarterTurn - angle : 2 * kArcQuarterTurn + angle;
+  else if (!up) angle = kArcFullTurn - angle;
+  return angle % kArcFullTurn;
 }
 
 ArcSplit ArcSegments(int32_t start, int32_t end) {
   ArcSplit split;
   int32_t sweep = end - start;
-  if (sweep < 0) sweep += kFullTurn;
-  split.segments = (sweep + kQuarterTurn - 1) / kQuarterTurn;
+  if (sweep < 0) sweep += kArcFullTurn;
+  split.segments = (sweep + kArcQuarterTurn - 1) / kArcQuarterTurn;
   split.segmentTenths = split.segments != 0 ? sweep / split.segments : 1;
   split.controlFactor =
       SineTenths(split.segmentTenths / 4) * 20000 / CosineTenths(split.segmentTenths / 4) / 3;
@@ -126,7 +126,7 @@ ArcPointList BezierArc(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t s
     const ArcPoint first{static_cast<int32_t>(previous.x + sine * (rx * k / 5000) / kArcUnit),
                          static_cast<int32_t>(previous.y + cosine * (ry * k / 5000) / kArcUnit)};
     angle -= split.segmentTenths;
-    if (angle < 0) angle += kFullTurn;
+    if (angle < 0) angle += kArcFullTurn;
     sine = SineTenths(angle);
     cosine = CosineTenths(angle);
     const ArcPoint endPoint = ArcPointAt(cx, cy, rx, ry, sine, cosine);
@@ -147,7 +147,7 @@ ArcPointList ArcPoints(const GRect& bounds, const GPoint& first, const GPoint& s
   const GPoint& startPoint = direction != 0 ? first : second;
   const GPoint& endPoint = direction != 0 ? second : first;
   const int32_t start = ArcAngleOnCircle(centre, rx, ry, startPoint);
-  const int32_t end = first == second ? start + kFullTurn : ArcAngleOnCircle(centre, rx, ry, endPoint);
+  const int32_t end = first == second ? start + kArcFullTurn : ArcAngleOnCircle(centre, rx, ry, endPoint);
   ArcPointList list = BezierArc(centre.x, centre.y, rx, ry, start, end);
   if (direction == 1) std::reverse(list.points.begin(), list.points.begin() + static_cast<std::ptrdiff_t>(list.count));
   return list;
