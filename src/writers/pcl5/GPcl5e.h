@@ -30,6 +30,7 @@ class GDeviceFontList;
 struct GFontDescriptor;
 struct GGlyphBox;
 class GTextString;
+class GTextStringGraphic;
 class GClip;
 class GDitherMatrix;
 class GPaint;
@@ -536,6 +537,27 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   uint32_t QueryFontSupport(const GDownloadableFontProxy& font) override;
   uint32_t FindDeviceFont(const GDownloadableFontProxy& font, int32_t textKind, int32_t codeKind,
                           int32_t italicWanted, int32_t weightWanted, DeviceFontAnswer& answer) override;
+  // Text output (GPcl5eText.cpp): a text's characters in PCL where they lie wholly in the
+  // clip box, as vector-language labels where they cross it (the printer clips those) and
+  // not at all outside it; texts an 8-bit printer's fonts cannot carry become label fonts
+  // built from glyph bitmaps.
+  uint16_t DrawText(GTextStringGraphic* graphic) override;
+  virtual uint16_t WriteLabelText(GTextStringGraphic* graphic);
+  // The box characters are tested against, in device dots.
+  GRect TextClipBox();
+  // 0: wholly inside the box (PCL), 1: crossing it (a label), 2: outside (dropped).
+  struct CharacterCell {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+  };
+  static int32_t ClassifyCharacter(const CharacterCell& cell, const GRect& box, int32_t x, int32_t y,
+                                   bool clippedByPrinter);
+  // Encodings 1 and 16 to 23 download as mapper codes (2); any other as itself.
+  static int32_t DownloadEncoding(int32_t encoding);
+  void SelectDeviceFontForLabels(const GDownloadableFontProxy& font, const GDeviceFontDescription& description,
+                                 int32_t codeSet);
   // Forgets the text state (at a page start and the document end).
   void ResetTextState();
   // Frees every downloaded font and forgets the text state (the document end).
@@ -589,6 +611,22 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
                                                         const GDeviceFontList** list);
   // The character height in hundredths of a point at the y scale.
   static int32_t HundredthsOfPoint(const GFontDescriptor& descriptor, float scaleY);
+  struct TextRun;
+  GPcl5FontHandle* TextHandleFor(GDownloadableFontProxy& font, int32_t textEncoding);
+  bool NeedsLabelText(const GDownloadableFontProxy& font) const;
+  int32_t ResidentCodeSet(const GDownloadableFontProxy& font, const GDeviceFontDescription& description,
+                          int32_t textEncoding) const;
+  void WriteCharacters(const TextRun& run);
+  void WriteRotatedLabels(const TextRun& run);
+  void WriteLabelCharacter(const TextRun& run, uint32_t index, int32_t x, int32_t y);
+  void SelectLabelFontFor(const TextRun& run);
+  void WriteTextBytes(const std::vector<uint16_t>& codes, bool transparent);
+  void SendTextBuffer(std::string& buffer);
+  CharacterCell CellOf(const TextRun& run, uint16_t code, int32_t x, int32_t y) const;
+  void ToDevicePoint(int32_t x, int32_t y, int32_t& deviceX, int32_t& deviceY);
+  int32_t LabelX(int32_t x) const;
+  void LabelCharacter(int32_t pageFontId, uint16_t code);
+  void SelectLabelFont(int32_t pageFontId, float size);
   // The selection template of a resident font (disk fonts load their selection data).
   static std::string DeviceSelectionTemplate(const GDeviceFontDescription& description);
   std::unique_ptr<GPcl5DownloadedFontList> fontList_;
