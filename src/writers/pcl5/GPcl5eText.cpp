@@ -35,7 +35,6 @@ constexpr int32_t kPcl5TextPrinterClipped = 7;
 constexpr size_t kPcl5TextBufferLimit = 95;
 constexpr size_t kPcl5TextRunBytes = 126;
 constexpr uint8_t kPcl5TextTerminator = 0x03;
-constexpr int32_t kPcl5TextLabelOrigin = 21;
 constexpr int32_t kPcl5TextLabelBits = 1 | 4 | 8;  // source transparency, logical operation, window
 
 int16_t Pcl5TextClamp16(int64_t value) {
