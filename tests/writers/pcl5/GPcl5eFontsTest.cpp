@@ -14,6 +14,7 @@
 
 #include "writers/fonts/GDownloadableFontProxy.h"
 #include "writers/fonts/sources/GTrueTypeFont.h"
+#include "writers/fonts/text/GScaledFont.h"
 #include "writers/fonts/text/GTextString.h"
 #include "writers/pcl5/Pcl5eFixture.h"
 #include "writers/pcl5/fonts/GPcl5DownloadedFontList.h"
@@ -310,6 +311,65 @@ TEST_F(Pcl5eFonts, OlderFontsGoWhenThePrinterMemoryRunsShort) {
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again.Count("ESC)sW"), 1u);
   EXPECT_EQ(again.Find("ESC*cD")->Number(), older->FontId());
+}
+
+}  // namespace
+}  // namespace pcl5test
+
+namespace pcl5test {
+namespace {
+
+// A font without TrueType outlines goes as a bitmap font: a format 20 header at the page
+// scale, then each character's bitmap under its download code.
+TEST_F(Pcl5eFonts, BitmapFontOnAnEightBitPrinter) {
+  Start();
+  GDownloadableFontProxy& font = SansFont("MS Gothic");
+  GPcl5FontHandle* handle = nullptr;
+  const Parsed header = Read(BytesOf([&] { handle = writer->CreateSoftFont(font, 2); }));
+  ASSERT_TRUE(header.ok()) << header.error;
+  ASSERT_NE(handle, nullptr);
+  ASSERT_EQ(handle->Kind(), GPcl5DownloadedFont::kBitmapFont);
+  EXPECT_EQ(std::string(handle->Name().Data()), "0BMMS Gothic");
+  EXPECT_EQ(handle->Capacity(), 1024) << "a font of more codes holds 1024";
+  ASSERT_EQ(header.commands.size(), 2u);
+  const ByteVector& block = header.commands[1].data;
+  ASSERT_EQ(block.size(), 68u);
+  EXPECT_EQ(block[2], 20);
+  EXPECT_EQ(At16(block, 14), 21);
+  EXPECT_EQ(At16(block, 18), (100 * 72 + 72) / 600 * 1200 / 72) << "height from the point size";
+  EXPECT_EQ(block[24], 3) << "weight 700";
+  EXPECT_EQ(At16(block, 64), 600);
+  EXPECT_EQ(At16(block, 66), 600);
+  // (1 kilobyte of overhead + 4 pages + wide) x 1024 + 650, and the header.
+  EXPECT_EQ(handle->Font().Size(), 68u + (1 + 4 + 1) * 1024 + 650);
+
+  const GTextString text(std::vector<uint16_t>{'A', ' '}, kUnicodeText);
+  const GTextString codes(std::vector<uint16_t>{0x41, 0x20}, 2);
+  const Parsed characters = Read(BytesOf([&] {
+    GScaledFont scaled(&font, 1.0F, 1.0F);
+    writer->DownloadBitmapCharacters(scaled, text, codes);
+  }));
+  ASSERT_TRUE(characters.ok()) << characters.error;
+  const Command* code = characters.Find("ESC*cE");
+  const Command* record = characters.Find("ESC(sW");
+  ASSERT_NE(code, nullptr);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(code->Number(), 0x41);
+  ASSERT_GE(record->data.size(), 16u);
+  EXPECT_EQ(ByteVector(record->data.begin(), record->data.begin() + 6), (ByteVector{4, 0, 14, 1, 0, 0}));
+  const uint16_t width = At16(record->data, 10);
+  const uint16_t height = At16(record->data, 12);
+  EXPECT_EQ(At16(record->data, 14), width * 4);
+  EXPECT_EQ(record->data.size(), 16u + (width + 31) / 32 * 4 * height) << "rows padded to 32 bits";
+  EXPECT_EQ(characters.Count("ESC(sW"), 2u);
+  EXPECT_EQ(handle->Downloaded(), 2);
+  EXPECT_TRUE(handle->Font().HasCharacter(0x41));
+  EXPECT_EQ(BytesOf([&] {
+              GScaledFont scaled(&font, 1.0F, 1.0F);
+              writer->DownloadBitmapCharacters(scaled, text, codes);
+            }),
+            "")
+      << "already there";
 }
 
 }  // namespace

@@ -195,5 +195,23 @@ TEST_F(Pcl5eText, WideTextsOnAnEightBitPrinterUseLabelFonts) {
   EXPECT_EQ(parsed.Lines().back(), "ESC&p1X <00>") << "download code 256 is code 0 of its page";
 }
 
+// Text at 90 degrees in a TrueType font: the font is selected for the vector language at
+// its height, the label direction is set, and every character is a label of its own.
+TEST_F(Pcl5eText, RotatedTrueTypeTextIsWrittenAsLabels) {
+  Start();
+  GFontPlacement turned;
+  turned.angleC = 90.0F;
+  GDownloadableFont* arial = NewFont("Arial", kUnicodeText, 255, 0, turned);
+  const std::vector<std::string> lines = Draw(Text(arial, kUnicodeText, {'H', 'i'}, 600, 600));
+  const std::vector<std::string> selection = From(lines, "SD4");
+  ASSERT_FALSE(selection.empty()) << Join(lines);
+  EXPECT_EQ(selection[0], "SD4,12.00");
+  EXPECT_EQ(selection[1], "FI1001");
+  EXPECT_NE(Join(selection).find("DI0,8192"), std::string::npos) << Join(selection);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("LB", 0) == 0; }), 2);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("TEXT", 0) == 0; }), 0);
+  EXPECT_EQ(writer->LabelDirection(), 90.0F);
+}
+
 }  // namespace
 }  // namespace pcl5test
