@@ -72,6 +72,7 @@ std::vector<uint16_t> Pcl5FontsNewCodes(const GDownloadedFont& font, const GText
 void GPcl5e::MakeFontWorkingObjects() {
   fontList_ = std::make_unique<GPcl5DownloadedFontList>();
   mapper_ = std::make_unique<GPcl5CharCodeMapper>();
+  fontState_ = FontState{};
 }
 
 uint16_t GPcl5e::PointSize(int32_t sizeInDots, int32_t yResolution) {

@@ -275,7 +275,8 @@ void GPcl5e::SelectDeviceFontForLabels(const GDownloadableFontProxy& font, const
   const int32_t average = descriptor.metric16 != 0 ? descriptor.metric16 : 50;
   template_.SetRegisters({HundredthsOfPoint(descriptor, 1.0F), descriptor.xResolution, 1,
                           static_cast<int32_t>(description.Data().Length()), average});
-  std::array<uint8_t, 100> buffer{};
+  // As large as any template's output, so that a long selection is never cut short.
+  std::vector<uint8_t> buffer(GPclTemplate::kMaxOutput);
   const PclTemplateResult result = template_.RunToBuffer(buffer);
   if (result.status != PclTemplateStatus::kOk) return;
   const std::string output(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(result.count));

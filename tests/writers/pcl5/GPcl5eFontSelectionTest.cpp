@@ -37,7 +37,7 @@ TEST(Pcl5FontSelectionTexts, PclSelectionsBecomeLabelFonts) {
   const std::pair<const char*, const char*> cases[] = {
       {"~(8U~(s1p12v0s3b4099T", "SD1,277,2,1,4,12,5,0,6,3,7,4099"},
       {"~(19U~(s0p16.67h10.00v1s0b3T", "SD1,629,2,0,3,16.67,4,10.00,5,1,6,0,7,3"},
-      {"~(s1p12V", "SD,2,1,4,12"},
+      {"~(s1p12V", "SD2,1,4,12"},
       {"~(10U", "SD1,341"},
       {"", "SD"},
   };

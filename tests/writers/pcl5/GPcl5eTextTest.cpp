@@ -213,5 +213,19 @@ TEST_F(Pcl5eText, RotatedTrueTypeTextIsWrittenAsLabels) {
   EXPECT_EQ(writer->LabelDirection(), 90.0F);
 }
 
+// A resident font's label is its PCL selection turned into a label font definition.
+TEST_F(Pcl5eText, AResidentFontsLabelTakesItsSelection) {
+  AddResidentCourier(*this);
+  Start();
+  const GRect box = writer->TextClipBox();
+  GDownloadableFont* courier = NewFont("Courier", kRomanSet, 255, 1);
+  const std::vector<std::string> lines =
+      Draw(Text(courier, kRomanSet, {'A'}, static_cast<int16_t>(box.right - 30), 600));
+  const std::vector<std::string> labels = From(lines, "LO21");
+  ASSERT_GE(labels.size(), 3u) << Join(lines);
+  EXPECT_EQ(labels[1], "SD2,0,3,10.00,4,12.00,5,0,6,0,7,4099") << Join(labels);
+  EXPECT_NE(Join(labels).find("LB \"A\""), std::string::npos) << Join(labels);
+}
+
 }  // namespace
 }  // namespace pcl5test
