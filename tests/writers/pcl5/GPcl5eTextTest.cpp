@@ -227,5 +227,24 @@ TEST_F(Pcl5eText, AResidentFontsLabelTakesItsSelection) {
   EXPECT_NE(Join(labels).find("LB \"A\""), std::string::npos) << Join(labels);
 }
 
+// A label font character that crosses the box is a label of its own page font; under a
+// rotation of 270 the rotation is taken off for it and put back after.
+TEST_F(Pcl5eText, LabelFontCharacterUnderARotation) {
+  Start();
+  writer->EnterVectorMode(0);
+  writer->SetRotation(270);
+  (void)Bytes();
+  const GRect box = writer->TextClipBox();
+  GDownloadableFont* wide = NewFont("Arial", kUnicodeText, 0xFFFF);
+  const std::vector<std::string> lines =
+      Draw(Text(wide, kUnicodeText, {0x152}, static_cast<int16_t>(box.right - 10), 600));
+  const std::string all = Join(lines);
+  const size_t label = all.find("LO21");
+  ASSERT_NE(label, std::string::npos) << all;
+  const std::string tail = all.substr(label);
+  EXPECT_NE(tail.find("LO21\nRO\nSB1\nFI1001\nLB \"\\x00\""), std::string::npos) << tail;
+  EXPECT_NE(tail.find("RO270\nSB\n"), std::string::npos) << tail;
+}
+
 }  // namespace
 }  // namespace pcl5test
