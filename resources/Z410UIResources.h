@@ -435,6 +435,23 @@
 #define IDC_ALT_LETTERHEAD_TIP 7078
 #define IDC_TOTAL_MEMORY 7091
 #define IDC_TOTAL_MEMORY_SPIN 7092
+/* Configure: the base printers, the accessories and their operation modes, Update Now's
+   failures and the alternative letterhead tip. */
+#define IDS_BASE_PRINTER_1 8000
+#define IDS_BASE_PRINTER_2 8001
+#define IDS_BASE_PRINTER_3 8002
+#define IDS_BASE_PRINTER_4 8003
+#define IDS_ACCESSORY_NONE 11150
+#define IDS_OUTPUT_MODE_MAILBOX 11155
+#define IDS_OUTPUT_MODE_STACKER 11157
+#define IDS_OUTPUT_MODE_SEPARATOR 11158
+#define IDS_OUTPUT_MODE_COLLATOR 11159
+#define IDS_ACCESSORY_4_BIN 11180
+#define IDS_ACCESSORY_6_BIN 11181
+#define IDS_ACCESSORY_500_SHEET 11192
+#define IDS_UPDATE_FAILED 11058
+#define IDS_UPDATE_WRONG_MODEL 11059
+#define IDS_REASON_ALT_LETTERHEAD 5310
 
 /* The font DIMM dialogs. */
 #define IDC_DIMM_LIST 7105
@@ -535,6 +552,13 @@
 #define IDS_MEDIA_GLOSS 11121
 #define IDB_EFFECTS_HEADING 11253
 #define IDB_EFFECTS_HEADING_MASK 11254
+/* The preview picture's two-sided printing icons: long edge and top edge, beside the
+   sheet's right and left corner, and the mask of the left ones. */
+#define IDB_PREVIEW_LONG_EDGE_RIGHT 11260
+#define IDB_PREVIEW_TOP_EDGE_RIGHT 11261
+#define IDB_PREVIEW_LONG_EDGE_LEFT 11262
+#define IDB_PREVIEW_TOP_EDGE_LEFT 11263
+#define IDB_PREVIEW_LEFT_MASK 11264
 
 /* The Color page, Manual Color Options, Job Storage and the watermarks. */
 #define IDB_COLOR_BANNER 14113
@@ -586,5 +610,23 @@
 #define IDS_WM_DELETE_QUESTION 13600
 #define IDS_WM_WARNING 13601
 #define IDS_WM_NAME_REFUSED 13602
+
+/* The font DIMM dialogs' strings. */
+#define IDS_DIMM_ENABLE_FONT 13100
+#define IDS_DIMM_DISABLE_FONT 13101
+#define IDS_DIMM_ENABLED_SUFFIX 13102
+#define IDS_DIMM_DISABLED_SUFFIX 13103
+#define IDS_DIMM_BROWSE_TITLE 13104
+#define IDS_DIMM_FILTER_ALL 13105
+#define IDS_DIMM_FILTER_PFM 13106
+#define IDS_DIMM_FILTER_KZD 13107
+#define IDS_DIMM_FILTER_PCM 13109
+#define IDS_DIMM_CONVERTER_LIBRARY 13110
+#define IDS_DIMM_UPGRADE_TEXT 13111
+#define IDS_DIMM_UPGRADE_CAPTION 13112
+#define IDS_DIMM_NAME_1 13200
+#define IDS_DIMM_NAME_2 13201
+#define IDS_DIMM_NAME_3 13202
+#define IDS_DIMM_NAME_4 13203
 
 #endif

@@ -300,9 +300,16 @@ DWORD GNTDeviceCapabilities::CapCopies(BYTE*) {
   return limits == nullptr ? 0 : static_cast<DWORD>(std::max<int16_t>(limits->Max(), 0));
 }
 
-DWORD GNTDeviceCapabilities::CapCollate(BYTE*) {
-  return OneIf(driver::ValueOf(driver_.GetConfiguration(), attr::kCollationUnit) == 1);
+// The mopier and the memory are installed options: the printer's own settings say them,
+// the model's configuration only where the printer has none.
+std::optional<int16_t> GNTDeviceCapabilities::InstalledOption(int32_t id) {
+  if (std::optional<int16_t> installed = driver::ValueOf(PhysicalSettings(driver_.RefreshDefaultSettings()), id)) {
+    return installed;
+  }
+  return driver::ValueOf(driver_.GetConfiguration(), id);
 }
+
+DWORD GNTDeviceCapabilities::CapCollate(BYTE*) { return OneIf(InstalledOption(attr::kCollationUnit) == 1); }
 
 DWORD GNTDeviceCapabilities::CapPersonality(BYTE* output) {
   if (output != nullptr) {
@@ -324,7 +331,7 @@ DWORD GNTDeviceCapabilities::CapPrintRate(BYTE*) {
 DWORD GNTDeviceCapabilities::CapPrintRateUnit(BYTE*) { return PRINTRATEUNIT_PPM; }
 
 DWORD GNTDeviceCapabilities::CapPrinterMem(BYTE*) {
-  const int16_t memory = driver::ValueOf(driver_.GetConfiguration(), attr::kMemory).value_or(0);
+  const int16_t memory = InstalledOption(attr::kMemory).value_or(0);
   return static_cast<DWORD>(std::max<int16_t>(memory, 0));
 }
 

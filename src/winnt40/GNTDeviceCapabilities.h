@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/WinTypes.h"
 
@@ -73,6 +74,7 @@ class GNTDeviceCapabilities {
   DWORD EnumBins(bool names, BYTE* output);
   DWORD Extent(int16_t mediaCode);
   MPersistentObject* PhysicalSettings(MPersistentObject* settings);
+  std::optional<int16_t> InstalledOption(int32_t id);
 
   GNTUIDriver& driver_;
   GNTPaperList& papers_;

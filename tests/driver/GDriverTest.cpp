@@ -186,6 +186,8 @@ TEST_F(GDriverTest, FindsANamedBundleWhateverTheCase) {
   settings->Add(new GValueAttribute(3, attr::kCopies));
   bundle->Add(settings);
   bundles->Add(bundle);
+  // This list in place of the model's base printers.
+  delete driver_->GetConfiguration()->RemoveById(attr::kBundleList);
   driver_->GetConfiguration()->Add(bundles);
 
   GState target(attr::kDocumentSettings);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "HostedSheetFixture.h"
+#include "SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -51,19 +52,9 @@ constexpr Bytes kTransparencyDefaults{16, 40, 22, 50, 32, 62};
 // Types that differ need a different first page: without it the other pages take the
 // first page's type.
 void SetMediaTypes(MPersistentObject* settings, const char* first, const char* rest) {
-  for (auto [id, name] : {std::pair{attr::kMediaType, first}, std::pair{attr::kMediaTypeRest, rest}}) {
-    if (auto* text = dynamic_cast<GStringAttribute*>(settings->FindById(id))) {
-      text->SetValue(name);
-    } else {
-      settings->Add(new GStringAttribute(name, id));
-    }
-  }
-  const int16_t differentFirstPage = std::string_view(first) == rest ? 0 : 1;
-  if (auto* choice = dynamic_cast<GValueAttribute*>(settings->FindById(attr::kUseDiffFirstPageChoice))) {
-    choice->SetValue(differentFirstPage);
-  } else {
-    settings->Add(new GValueAttribute(differentFirstPage, attr::kUseDiffFirstPageChoice));
-  }
+  SetChoice(*settings, attr::kMediaType, first);
+  SetChoice(*settings, attr::kMediaTypeRest, rest);
+  SetChoice(*settings, attr::kUseDiffFirstPageChoice, int16_t{std::string_view(first) == rest ? 0 : 1});
 }
 
 const MPersistentObject* Settings(OpenSheet& sheet) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HostedSheetFixture.h"
+#include "SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
@@ -330,7 +331,7 @@ TEST_F(CustomPaperSizeTest, ASizeBeyondTheLimitsIsRefused) {
           ASSERT_NE(held, nullptr) << id;
           held->SetValue(value);
         }
-        sheet.settings->Add(new GValueAttribute(kInches, attr::kMeasurementUnits));
+        SetChoice(*sheet.settings, attr::kMeasurementUnits, kInches);
       },
       [&](OpenSheet& sheet) {
         plat::Current<plat::DialogScripts>().QueueById(kDialog, script);

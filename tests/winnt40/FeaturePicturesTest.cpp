@@ -1,6 +1,7 @@
 // The Color page, Manual Color Options, the Job Storage page, the watermark group of the
 // Effects page and Watermark Details as the user sees them filled on the Z410c's document
-// sheet (golden pictures).
+// sheet, and the Configure page with More Configuration Options on its device sheet
+// (golden pictures).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +90,27 @@ TEST_F(FeaturePicturesTest, TheColorJobStorageAndWatermarkControlsLookAsTheyDid)
         });
         ASSERT_TRUE(plat::ui::Click(effects, 6013));
         ExpectPicture(effects, "effects-watermarks", 6010);
+      });
+}
+
+TEST_F(FeaturePicturesTest, TheConfigurePageAndMoreConfigurationOptionsLookAsTheyDid) {
+  constexpr int kConfigurePage = 1;
+  Play(
+      SheetDescriptor::kDeviceSheet,
+      [](SheetDescriptor& sheet) {
+        MPersistentObject* physical = sheet.settings->FindById(attr::kPhysicalSettings);
+        SetValue(physical, attr::kPrinterHardDisk, 1);
+        SetValue(physical, attr::kCollationUnit, 1);
+      },
+      [&](OpenSheet& sheet) {
+        HWND configure = sheet.Show(kConfigurePage);
+        EXPECT_TRUE(plat::ui::Select(configure, 7037, u"Optional 500-sheet tray"));
+        ExpectPicture(configure, "configure-page");
+        plat::Current<plat::DialogScripts>().QueueById(7500, [](HWND dialog) {
+          ExpectPicture(dialog, "more-configuration-options");
+          EXPECT_TRUE(plat::ui::Click(dialog, IDCANCEL));
+        });
+        ASSERT_TRUE(plat::ui::Click(configure, 7049));
       });
 }
 

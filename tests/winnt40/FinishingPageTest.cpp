@@ -116,6 +116,18 @@ TEST_F(FinishingPageTest, BackToOnePagePerSheetClearsBordersAndOrder) {
   EXPECT_EQ(ValueIn(nUp, attr::kNUpPageOrderChoice), 0);
 }
 
+// Opening the page shows the stored layout and keeps it: the count written into the edit
+// reads the group back, and the order list must already show the stored order then.
+TEST_F(FinishingPageTest, OpeningThePageKeepsTheStoredPageOrder) {
+  for (int16_t order : {int16_t{1}, int16_t{2}, int16_t{3}}) {
+    PlayWith({{attr::kNUpChoice, 4}, {attr::kNUpPageOrderChoice, order}}, [&](OpenSheet& sheet) {
+      HWND page = sheet.Show(0);
+      EXPECT_EQ(sheet.Value(attr::kNUpPageOrderChoice), order);
+      EXPECT_EQ(SendDlgItemMessageW(page, kOrderList, CB_GETCURSEL, 0, 0), order);
+    });
+  }
+}
+
 TEST_F(FinishingPageTest, FlipPagesUpStoresTheBindingEdgeOfTheOrientation) {
   struct Case {
     bool landscape;

@@ -252,6 +252,8 @@ TEST_F(GNTDriverTest, ThePresetComesFromBaseOrFromTheDriverName) {
   for (const Case& c : cases) {
     std::unique_ptr<GNTUIDriver> driver =
         MakeDriverFor(GPrinterKey(printer, OLWString(kPrinter), OLWString(c.driverName), OLWString(u"LPT1:"), 0));
+    // These bundles in place of the model's base printers.
+    std::unique_ptr<MPersistentObject>(driver->GetConfiguration()->RemoveById(attr::kBundleList)).reset();
     driver->GetConfiguration()->Add(bundles.DeepCopy());
     driver->GetConfiguration()->Add(new GValueAttribute(c.personality, attr::kPersonalityFlags));
     (void)Registry().DeleteValue(HKEY_LOCAL_MACHINE, data, u"Base");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HostedSheetFixture.h"
+#include "SettingChoices.h"
 #include "driver/GOSFactory.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
@@ -35,22 +36,6 @@ constexpr int kDescription = 11562;
 constexpr int kCustomJob = 5413;
 constexpr int kDisplayJobId = 5417;
 
-void SetValue(MPersistentObject* settings, int32_t id, int16_t value) {
-  if (auto* existing = dynamic_cast<GValueAttribute*>(settings->FindById(id))) {
-    existing->SetValue(value);
-  } else {
-    settings->Add(new GValueAttribute(value, id));
-  }
-}
-
-void SetText(MPersistentObject* settings, int32_t id, const std::string& text) {
-  if (auto* existing = dynamic_cast<GStringAttribute*>(settings->FindById(id))) {
-    existing->SetValue(OLCString(text.data(), static_cast<uint32_t>(text.size())));
-  } else {
-    settings->Add(new GStringAttribute(OLCString(text.data(), static_cast<uint32_t>(text.size())), id));
-  }
-}
-
 // A panel table of printable ASCII.
 std::string PanelTable() {
   const uint16_t fields[] = {0, 4, 4, 1, 0, 0x7E, 0xFFFF, 0, 0x20, 0xFFFF};
@@ -71,9 +56,9 @@ class JobStoragePageTest : public HostedSheetTest {
     Play(
         SheetDescriptor::kDocumentSheet,
         [&](SheetDescriptor& sheet) {
-          SetValue(sheet.settings, attr::kJobRetention, 1);
-          SetValue(sheet.settings, attr::kPrinterHardDisk, disk ? 1 : 0);
-          SetValue(sheet.settings, attr::kJobRetentionModeChoice, mode);
+          SetChoice(*sheet.settings, attr::kJobRetention, 1);
+          SetChoice(*sheet.settings, attr::kPrinterHardDisk, disk ? 1 : 0);
+          SetChoice(*sheet.settings, attr::kJobRetentionModeChoice, mode);
           if (more) more(sheet.settings);
         },
         [&](OpenSheet& sheet) { user(sheet.Show(kJobStoragePage), sheet); });
@@ -159,7 +144,7 @@ TEST_F(JobStoragePageTest, WithThePanelTableMissingCharactersBecomeTildesWithANo
         ASSERT_TRUE(plat::ui::Leave(page, kJobName));
         EXPECT_EQ(sheet.Text(attr::kJobStorageJobName), "<Automatic>");
       },
-      4, true, [](MPersistentObject* settings) { SetText(settings, attr::kJobNameCoverage, PanelTable()); });
+      4, true, [](MPersistentObject* settings) { SetChoice(*settings, attr::kJobNameCoverage, PanelTable()); });
 }
 
 TEST_F(JobStoragePageTest, WithoutAHardDiskTheDiskModesAreHidden) {
@@ -183,10 +168,10 @@ TEST_F(JobStoragePageTest, StoredNamesAreShownUpToTheirFirstBadSequence) {
       },
       4, true,
       [](MPersistentObject* settings) {
-        SetText(settings, attr::kJobNameCoverage, PanelTable());
-        SetValue(settings, attr::kUserNameChoice, 1);
-        SetText(settings, attr::kJobStorageJobName, "J\xC3\xB6" "B\xC0\xAF" "C");
-        SetText(settings, attr::kJobStorageUserName, "AB\xF0\x9F\x98\x80");
+        SetChoice(*settings, attr::kJobNameCoverage, PanelTable());
+        SetChoice(*settings, attr::kUserNameChoice, 1);
+        SetChoice(*settings, attr::kJobStorageJobName, "J\xC3\xB6" "B\xC0\xAF" "C");
+        SetChoice(*settings, attr::kJobStorageUserName, "AB\xF0\x9F\x98\x80");
       });
 }
 

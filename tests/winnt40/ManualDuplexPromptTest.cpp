@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "SettingChoices.h"
 #include "UIDriverFixture.h"
 #include "driver/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
@@ -50,9 +51,7 @@ class ManualDuplexPromptTest : public UIDriverTest {
     UIDriverTest::TearDown();
   }
   // Sets the value where the settings hold it, else adds it at their top.
-  void Put(int32_t id, int16_t value) {
-    if (!driver::SetValueOf(settings_, id, value)) settings_->Add(new GValueAttribute(value, id));
-  }
+  void Put(int32_t id, int16_t value) { SetChoice(*settings_, id, value); }
   void PutMediaType(const char* name) {
     auto* type = dynamic_cast<GStringAttribute*>(settings_->FindById(attr::kMediaType));
     ASSERT_NE(type, nullptr);

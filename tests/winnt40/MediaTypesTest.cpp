@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FeaturePagesFixture.h"
+#include "SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -84,7 +85,7 @@ TEST_F(MediaTypesTest, AChoiceStoresItsKeyAndAUsersTypeItsName) {
   PlayPaper(
       [](MPersistentObject& settings) {
         settings.FindById(attr::kMediaTypeList)->Add(new GStringAttribute("Glossy Photo", 0));
-        settings.Add(new GStringAttribute("Plain", attr::kMediaTypeRest));  // the other pages follow the first
+        SetChoice(settings, attr::kMediaTypeRest, "Plain");  // the other pages follow the first
       },
       [&](OpenSheet& sheet, HWND page) {
         EXPECT_TRUE(plat::ui::Select(page, kTypes, u"Cardstock"));
@@ -115,9 +116,9 @@ TEST_F(MediaTypesTest, TransparenciesAndGlossPaperCarryTheirSettingsAlong) {
   const GTintoraAttribute::StoredForm transparency{1, 2, 3, 4, 5, 6};
   PlayPaper(
       [&](MPersistentObject& settings) {
-        settings.Add(new GStringAttribute("Plain", attr::kMediaTypeRest));
-        settings.Add(new GValueAttribute(1, attr::kUseDiffFirstPageChoice));
-        settings.Add(new GValueAttribute(7, attr::kKZTintora));
+        SetChoice(settings, attr::kMediaTypeRest, "Plain");
+        SetChoice(settings, attr::kUseDiffFirstPageChoice, 1);
+        SetChoice(settings, attr::kKZTintora, 7);
         settings.Add(new GTintoraAttribute(attr::kTintoraSettings));
       },
       [&](OpenSheet& sheet, HWND page) {
@@ -143,7 +144,7 @@ TEST_F(MediaTypesTest, TransparenciesAndGlossPaperCarryTheirSettingsAlong) {
 
 // A type chosen in the source list takes the type group over.
 TEST_F(MediaTypesTest, ATypeChosenAmongTheSourcesDisablesTheGroup) {
-  PlayPaper([](MPersistentObject& settings) { settings.Add(new GValueAttribute(11107, attr::kPaperTabItem923)); },
+  PlayPaper([](MPersistentObject& settings) { SetChoice(settings, attr::kPaperTabItem923, 11107); },
             [&](OpenSheet& sheet, HWND page) {
               EXPECT_FALSE(plat::ui::Enabled(page, kTypes));
               EXPECT_EQ(sheet.Text(attr::kMediaType), "Labels");

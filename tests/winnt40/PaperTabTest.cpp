@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HostedSheetFixture.h"
+#include "SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -55,22 +56,13 @@ constexpr int16_t kTray2 = 4;
 // The document choices the Paper tab edits, set where the settings hold them and added
 // otherwise.
 void SetChoices(MPersistentObject* settings, const std::vector<Choice>& choices) {
-  auto* added = new GAttributeComposite(0);
   for (const auto& [id, value] : choices) {
-    MPersistentObject* existing = settings->FindById(id);
     if (const auto* number = std::get_if<int16_t>(&value)) {
-      if (auto* held = dynamic_cast<GValueAttribute*>(existing); held != nullptr) {
-        held->SetValue(*number);
-      } else {
-        added->Add(new GValueAttribute(*number, id));
-      }
-    } else if (auto* text = dynamic_cast<GStringAttribute*>(existing); text != nullptr) {
-      text->SetValue(OLCString(std::get<std::string>(value).c_str()));
+      SetChoice(*settings, id, *number);
     } else {
-      added->Add(new GStringAttribute(std::get<std::string>(value).c_str(), id));
+      SetChoice(*settings, id, std::get<std::string>(value));
     }
   }
-  settings->Add(added);
 }
 
 std::vector<Choice> PaperChoices() {

@@ -28,12 +28,15 @@ std::span<const uint8_t> GFontFile::ReadAll(int32_t& fontListId) {
   if (!file_ || !file_->SetPositionToEnd()) return {};
   const int64_t size = file_->Position();
   uint32_t length = 0;
-  if (size < static_cast<int64_t>(driver::FontDataFormat::kHeaderBytes) || !file_->SetPosition(4) ||
+  if (size < static_cast<int64_t>(driver::FontDataFormat::kHeaderBytes) || size > int64_t{UINT32_MAX} ||
+      !file_->SetPosition(4) ||
       !file_->ReadValue(length) || length > size || !file_->SetPosition(0)) {
     return {};
   }
-  auto bytes = std::make_unique<std::vector<uint8_t>>(length);
-  if (!file_->ReadValues(bytes->data(), length)) return {};
+  // The whole file is loaded: a DIMM file's header names only the bytes before its first
+  // font record, and its records follow.
+  auto bytes = std::make_unique<std::vector<uint8_t>>(static_cast<size_t>(size));
+  if (!file_->ReadValues(bytes->data(), static_cast<uint32_t>(size))) return {};
   loaded_ = std::move(bytes);
   fontListId = driver::FontDataFormat::FontListIdOf(set_);
   return Loaded();

@@ -22,9 +22,9 @@ class GFontFile {
   // Closes any open file and opens the set's file for reading; `fontListId` gets the set's
   // font list. Null when the set has no file or it cannot be opened.
   virtual OLBinaryFile* Open(int32_t& fontListId);
-  // Loads the number of bytes the file's header names, from its start; `fontListId` gets
-  // the set's font list. Empty (and `fontListId` 0) when no file is open, the file is too
-  // short to hold a header, or it holds fewer bytes than its header names.
+  // Loads the whole file; `fontListId` gets the set's font list. Empty (and `fontListId`
+  // 0) when no file is open, the file is too short to hold a header, or it holds fewer
+  // bytes than its header names at offset 4.
   virtual std::span<const uint8_t> ReadAll(int32_t& fontListId);
   virtual void Close();
   // The stamp of the loaded file; 0 when nothing is loaded.

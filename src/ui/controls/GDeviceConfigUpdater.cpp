@@ -1,17 +1,18 @@
 #include "ui/controls/GDeviceConfigUpdater.h"
 
 #include <memory>
+#include <string>
 
 #include "driver/GDriver.h"
 #include "driver/GHelperModule.h"
 #include "driver/GOSFactory.h"
 #include "driver/GOSVersionInfo.h"
 #include "model/attributes/AttributeIds.h"
-#include "model/values/TextConversion.h"
 #include "platform/system/ProgramStarts.h"
 #include "platform/windows/WindowTypes.h"
 #include "settings/extensions/GUIData.h"
 #include "ui/context/GUIContext.h"
+#include "ui/controls/CommandLineArgument.h"
 #include "ui/controls/GModulePages.h"
 
 namespace {
@@ -26,22 +27,28 @@ uint32_t OSFamily(GOSFactory& factory) {
   return version.GetFamily();
 }
 
-OLWString Quoted(const char16_t* text) {
-  return OLWString(u"\"") + OLWString(text != nullptr ? text : u"") + OLWString(u"\"");
-}
+OLWString ArgumentOf(const char16_t* text) { return ui::CommandLineArgument(OLWString(text != nullptr ? text : u"")); }
 
 }  // namespace
 
+// The program is named on its own, so the system never searches for it, and every
+// argument is quoted for the program's run-time: printer and port names arrive as they
+// are, whatever blanks, quotes or backslashes they hold.
 void GDeviceConfigUpdater::StartStatusProgram() const {
   GOSFactory* factory = GOSFactory::Instance();
   if (factory == nullptr || OSFamily(*factory) == kWin32sFamily) return;
   OLWString directory;
   factory->GetModuleDirectory(directory);
-  const OLWString command = directory + OLWString(u"\\") + OLWString(kStatusProgram) + OLWString(u"  /G /P ") +
-                            Quoted(data_.printerName) + OLWString(u" /D ") + Quoted(data_.portName);
-  OLCString narrow;
-  (void)WideToNarrow(command, narrow);
-  (void)WinExec(narrow.Data(), SW_HIDE);
+  const OLWString program = directory + OLWString(u"\\") + OLWString(kStatusProgram);
+  const OLWString command = ui::CommandLineArgument(program) + OLWString(u"  /G /P ") + ArgumentOf(data_.printerName) +
+                            OLWString(u" /D ") + ArgumentOf(data_.portName);
+  std::u16string line(command.Data(), command.Length());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION started{};
+  (void)CreateProcessW(program.Data(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
 }
 
 uint16_t GDeviceConfigUpdater::UpdateThroughMiniInstaller() const {

@@ -15,12 +15,14 @@
 #include "ui/controls/GDeviceConfigUpdater.h"
 #include "ui/controls/basics/GBasicsPage.h"
 #include "ui/controls/color/ColorControls.h"
+#include "ui/controls/configure/GConfigurePage.h"
 #include "ui/controls/custompaper/GCustomPaperSizes.h"
 #include "ui/controls/effects/GEffectsPage.h"
 #include "ui/controls/finishing/GFinishingPage.h"
 #include "ui/controls/forms/GFormsPage.h"
 #include "ui/controls/jobstorage/JobStorageControls.h"
 #include "ui/controls/paper/GPaperPage.h"
+#include "ui/controls/preview/GPreviewWrapper.h"
 #include "ui/controls/watermarks/WatermarkControls.h"
 #include "ui/controls/rules/GRuleBuilder.h"
 #include "ui/controls/tips/GPageTips.h"
@@ -70,7 +72,7 @@ constexpr PageSpec kPages[] = {
     {1000, 1055, 100, Shown::kDocument, true, &GBasicsPage::AddGroups},      // Basics
     {14000, 1056, 900, Shown::kColour, false, &AddColorGroups},  // Color
     {12000, 0, 700, Shown::kDevice, false, &GFormsPage::AddGroups},          // Forms
-    {7000, 0, 600, Shown::kDevice, false},         // Configure
+    {7000, 0, 600, Shown::kDevice, false, &GConfigurePage::AddGroups},      // Configure
 };
 // The one page of a single-page sheet: Finishing, which holds the duplex choices.
 constexpr const PageSpec& kSinglePage = kPages[0];
@@ -135,6 +137,9 @@ void BuildPage(const PageSpec& spec, PROPSHEETPAGEW& entry, GUIContext& context,
   if (spec.groups != nullptr) spec.groups(*page, context, data);
   GPageTips::AddFeatureTips(*page, context);
   page->AddWrapper(std::make_unique<GAboutWrapper>(About(context, data)));
+  if (IsDocumentPage(spec) && spec.shown != Shown::kJobStorage) {
+    page->AddWrapper(std::make_unique<GPreviewWrapper>(std::make_unique<GPreviewFeature>(&context)));
+  }
   if (spec.aboutButton) page->AddWrapper(std::make_unique<GAboutButtonWrapper>(About(context, data)));
   if (IsDocumentPage(spec)) GPageTips::AddQuicksetTips(*page, context);
   page->BuildHelpTable();

@@ -156,6 +156,14 @@ void DrawBitmapInControl(HWND control, UINT bitmapId, UINT maskId, int alignment
   }
 }
 
+void DrawBitmapAt(HDC dc, POINT at, UINT bitmapId, UINT maskId) {
+  OwnedBitmap bitmap = LoadResourceBitmap(bitmapId);
+  if (!bitmap || dc == nullptr) return;
+  MemoryCanvas bitmapCanvas(dc, bitmap.get());
+  if (!bitmapCanvas.Ready()) return;
+  DrawTransparent(dc, bitmapCanvas.Dc(), SizeOf(bitmap.get()), at, maskId);
+}
+
 void FillWithFace(HDC dc, const RECT& rect) {
   POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
   static_cast<void>(DPtoLP(dc, corners, 2));

@@ -21,5 +21,8 @@ void GetBitmapRect(UINT bitmapId, RECT& rect);
 // from the bitmap's top-left colour), what lies under the background stays. Any other
 // mode copies the bitmap as it is. A bitmap that does not load draws nothing.
 void DrawBitmapInControl(HWND control, UINT bitmapId, UINT maskId, int alignment, int mode);
+// Draws the resource module's bitmap at a point of the context, in device units,
+// transparent through its mask (id 0: a mask made from its top-left colour).
+void DrawBitmapAt(HDC dc, POINT at, UINT bitmapId, UINT maskId);
 // Fills the rectangle, given in device units, with the button face colour.
 void FillWithFace(HDC dc, const RECT& rect);

@@ -15,6 +15,10 @@ void GDownloadedFont::Free() {
   if (size_ == 0) return;
   if (state_ != kResident) owner_.RemoveFont(name_);
   owner_.ReleasePrinterMemory(size_);
+  ForgetDownload();
+}
+
+void GDownloadedFont::ForgetDownload() {
   size_ = 0;
   value2_ = 0;
   characters_.Clear();

@@ -60,6 +60,10 @@ class GDownloadedFont {
   const OLCString& Name() const { return name_; }
   GPageDescriptionDevice& Owner() const { return owner_; }
 
+ protected:
+  // Size, value 2 and the characters sent back to none, the printer memory untouched.
+  void ForgetDownload();
+
  private:
   friend class GFontHandle;
   void Hold() { references_.fetch_add(1); }

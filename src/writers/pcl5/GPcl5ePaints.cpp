@@ -28,6 +28,9 @@ constexpr int16_t kPaintsSolidFill = 1;
 constexpr int16_t kPaintsShadingFill = 10;
 constexpr int16_t kPaintsPatternFill = 22;
 
+bool PaintsIsBlack(uint8_t r, uint8_t g, uint8_t b) { return r == 0 && g == 0 && b == 0; }
+bool PaintsIsWhite(uint8_t r, uint8_t g, uint8_t b) { return r == 255 && g == 255 && b == 255; }
+
 }  // namespace
 
 void GPcl5e::MakePaintWorkingObjects() { patternCache_ = std::make_unique<GPcl5PatternCache>(); }
@@ -80,13 +83,6 @@ GPcl5e::PaintColour GPcl5e::PaintColourOf(const GColorPaint* paint) const {
   colour.blue = rgb.Blue();
   return colour;
 }
-
-namespace {
-
-bool PaintsIsBlack(uint8_t r, uint8_t g, uint8_t b) { return r == 0 && g == 0 && b == 0; }
-bool PaintsIsWhite(uint8_t r, uint8_t g, uint8_t b) { return r == 255 && g == 255 && b == 255; }
-
-}  // namespace
 
 GPcl5e::PaintColour GPcl5e::GreyOf(const PaintColour& colour) const {
   const GrayConversion grey =

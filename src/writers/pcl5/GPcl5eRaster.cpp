@@ -18,6 +18,7 @@
 #include "writers/GPatternPaint.h"
 #include "writers/pcl5/GPcl5e.h"
 #include "writers/raster/GDeltaRowCompressor.h"
+#include "writers/raster/GDitherMatrix.h"
 #include "writers/raster/GMode5Compressor.h"
 #include "writers/raster/GPackBitsCompressor.h"
 #include "writers/raster/GRasterPipeline.h"
@@ -39,6 +40,7 @@ constexpr size_t kPcl5eBlockBytes = 32528;
 // The largest row-command prefix: ESC, "*b", up to ten digits and "W".
 constexpr size_t kPcl5eRowPrefixBytes = 16;
 constexpr uint16_t kPcl5ePadMultiple = 1;
+constexpr uint8_t kPcl5eMidGrey[] = {128};
 
 int16_t Pcl5eClamp16(double value) {
   if (std::isnan(value)) return 0;
@@ -224,9 +226,11 @@ void GPcl5e::WriteImage(const GBitmap& bitmap, const GClip* clip, GRect source, 
     policy = preScaled != 0 && (bits == 1 || bits == 4) ? kScaleWhenSmaller : kAlwaysHalftone;
     forceScaling = true;
   }
+  // A clip the printer cannot apply to an image it scales itself makes the driver scale.
   GRect clipBounds;
   if (managed && clip != nullptr &&
-      (clip->Region() != kPcl5eClipInside || clip->Bounds(clipBounds) == 0 || !Pcl5eContains(clipBounds, destination))) {
+      (clip->Region() != kPcl5eClipInside ||
+       (clip->Bounds(clipBounds) != 0 && !Pcl5eContains(clipBounds, destination)))) {
     forceScaling = true;
   }
   pipeline::JobDriver* driver = GetJobDriver();
@@ -251,8 +255,16 @@ void GPcl5e::WriteImage(const GBitmap& bitmap, const GClip* clip, GRect source, 
     compressor = std::make_unique<GDeltaRowCompressor>(kPcl5ePadMultiple, 0, 0);
   }
   const GrayConversion gray = driver != nullptr ? driver->GetGrayConversion() : model::SelectedGrayConversion();
+  // Rows the driver halftones need a matrix; without the job's, a plain threshold keeps
+  // the image rather than dropping it.
+  GDitherMatrix* matrix = ditherMatrix_;
+  std::unique_ptr<GDitherMatrix> threshold;
+  if (matrix == nullptr && policy == kAlwaysHalftone) {
+    threshold = std::make_unique<GDitherMatrix>(1, 1, kPcl5eMidGrey, state_.xResolution);
+    matrix = threshold.get();
+  }
   GRect placed = destination;
-  GRasterPipeline pipeline(source, placed, clip, working, sourceMode, policy, ditherMatrix_, std::move(compressor),
+  GRasterPipeline pipeline(source, placed, clip, working, sourceMode, policy, matrix, std::move(compressor),
                            forceScaling ? 1 : 0, gray);
   if (!pipeline.IsBuilt()) return;
   if (managed) (void)ConfigureImagePalette(pipeline.Palette(), pipeline.BitsPerPixel(), patternFlag);

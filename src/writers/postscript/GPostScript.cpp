@@ -10,6 +10,9 @@
 #include "pipeline/GCommandRef.h"
 #include "pipeline/GOutputChannel.h"
 #include "pipeline/commands/GErrorCommand.h"
+#include "writers/postscript/fonts/GPSCharCodeMapper.h"
+#include "writers/postscript/fonts/GPSDownloadedFontList.h"
+#include "writers/postscript/fonts/PSDownloadMap.h"
 
 namespace {
 
@@ -27,12 +30,14 @@ constexpr float kPointsPerInch = 72.0f;
 
 }  // namespace
 
-GPostScript::GPostScript() : output_(std::make_unique<PSLIB>(this)) {}
+GPostScript::GPostScript() : output_(std::make_unique<PSLIB>(this)) { MakeFontObjects(); }
 
 GPostScript::GPostScript(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
                          const int32_t& id, int32_t addOnListId, int32_t addOnType, int32_t addOnMode)
     : Persistable(name, defaultState, attributes, id, addOnListId, addOnType, addOnMode),
-      output_(std::make_unique<PSLIB>(this)) {}
+      output_(std::make_unique<PSLIB>(this)) {
+  MakeFontObjects();
+}
 
 GPostScript::GPostScript(const GPostScript& other)
     : Persistable(other),
@@ -50,7 +55,9 @@ GPostScript::GPostScript(const GPostScript& other)
       ditherMatrix_(other.ditherMatrix_),
       currentX_(other.currentX_),
       currentY_(other.currentY_),
-      fontOption_(other.fontOption_) {}
+      fontOption_(other.fontOption_) {
+  MakeFontObjects();
+}
 
 GPostScript::~GPostScript() = default;
 
@@ -73,6 +80,7 @@ template <class Medium>
 void GPostScript::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
   output_ = std::make_unique<PSLIB>(this);
+  MakeFontObjects();
   (void)GetDeviceFontList();
   int16_t field3 = 0;
   uint16_t outputStatus = 0;
@@ -126,6 +134,7 @@ GCommand* GPostScript::PutCommand(GCommand* command) {
 void GPostScript::Reset() {
   GPeripheralComposite::Reset();
   output_->Reset();
+  MakeFontObjects();
   jobMode_ = 0;
   coordinateMode_ = kNoCoordinates;
   transformsOnSwitch_ = 0;

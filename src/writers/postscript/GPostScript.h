@@ -13,6 +13,20 @@
 
 class GBitmap;
 class GClip;
+class GDeviceFontDescription;
+class GDownloadableFontProxy;
+class GFontSource;
+class GPSCharCodeMapper;
+class GPSDownloadedFontList;
+class GPSFontHandle;
+class GTextCodeConverter;
+class GTextEscapements;
+class GTextString;
+class PSDownloadMap;
+namespace psfont {
+struct Type42Layout;
+struct Type42Sfnt;
+}
 class GDitherMatrix;
 class GMedia;
 class GPaletteTable;
@@ -80,6 +94,12 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   uint16_t DrawScanLine(GGraphic* graphic) override;
   uint16_t EndScanLines(GGraphic* graphic) override;
   uint16_t DrawRaster(GRasterGraphic* graphic) override;
+  // Text: the font reaches the printer as a resident font, or downloaded as a Type 3,
+  // Type 1 or Type 42 font, with the glyphs the text needs; then the text is shown.
+  uint16_t DrawText(GTextStringGraphic* graphic) override;
+  // The whole font: Type 42 (block 0 with every glyph) for an outline font, else Type 3
+  // (block 0 with all 256 glyph images).
+  uint16_t DownloadFace(GDownloadFace* command) override;
 
   // Graphic state.
   uint16_t SetBrush(GBrush* attribute) override;
@@ -104,6 +124,15 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   uint16_t SetRangeAttribute(GRangeAttribute* attribute) override;
   uint16_t SetTransform(GTransformAttribute* attribute) override;
   uint16_t RemoveFont(const OLCString& fontName) override;
+  // Far-east and paired-metric outline fonts are left to the print side (128); otherwise
+  // the treatment flags of the font's outline and bitmap glyphs, or 8 when a printer font
+  // serves it.
+  uint32_t QueryFontSupport(const GDownloadableFontProxy& font) override;
+  // 8 with the printer font's name (from its list's code-name maps) and description when
+  // one serves the font; else 32 for plain text, 48 for the other text kinds, 4 for any
+  // other kind. The italic and weight wanted play no part.
+  uint32_t FindDeviceFont(const GDownloadableFontProxy& font, int32_t textKind, int32_t codeKind,
+                          int32_t italicWanted, int32_t weightWanted, DeviceFontAnswer& answer) override;
   uint16_t SetPenPaint(GPaint* paint) override;
   uint16_t SetPenColor(GColorPaint* paint) override;
   uint16_t SetBrushPaint(GPaint* paint) override;
@@ -123,6 +152,17 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   // or -1 for a palette of more entries than the bits per pixel can index.
   int32_t SetColorPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
   int32_t SetGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel);
+
+  // Writes a removal line for every defined block of the font id and forgets them; kind
+  // 2 Type 3, 4 Type 42, any other Type 1. Evicted fonts call it.
+  void DeleteFontBlocks(int32_t fontId, int32_t kind);
+  // Converts codes between character sets for the text code (the print-time side's
+  // converter; borrowed). Without one, codes outside ASCII have no counterpart.
+  void SetCodeConverter(const GTextCodeConverter* converter) { codeConverter_ = converter; }
+  GPSDownloadedFontList& FontList() const { return *fontList_; }
+  GPSCharCodeMapper& CodeMapper() const { return *mapper_; }
+  // The job's defined font blocks; null before the first download of a job.
+  const PSDownloadMap* DownloadMap() const { return downloadMap_.get(); }
 
   // The output layer's sink: sends the bytes to the channel while output is enabled.
   void Write(const uint8_t* bytes, uint32_t count) override;
@@ -172,6 +212,51 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   uint16_t SetSourceColor(GColorPaint* paint, bool pen);
   void WriteRows(class GRasterPipeline& pipeline, bool pattern, int32_t compression);
 
+  // Text and fonts.
+  void MakeFontObjects();
+  void EndFontJob();
+  PSDownloadMap& EnsureDownloadMap();
+  void WriteText(const std::string& text);
+  void SendFontSet(bool type1);
+  void MakePrinterMemory(uint32_t needed);
+  uint32_t NextDownloadStamp();
+  GPSFontHandle* EntryFor(GDownloadableFontProxy& font, int32_t encoding);
+  struct ResidentMatch {
+    const class GDeviceFontList* list = nullptr;
+    const GDeviceFontDescription* description = nullptr;
+  };
+  ResidentMatch FindResidentDescription(const GDownloadableFontProxy& font);
+  GPSFontHandle* FindResidentFont(GDownloadableFontProxy& font);
+  GPSFontHandle* CreateDownloadEntry(GDownloadableFontProxy& font, int32_t glyphEncoding);
+  GPSFontHandle* NewEntry(GDownloadableFontProxy& font, int32_t state, const char* kind, int32_t glyphEncoding);
+  void SendEncoding(int32_t encoding);
+  std::unique_ptr<GTextString> MapToResidentEncoding(const GTextString& text, const GDeviceFontDescription& description,
+                                                     int32_t encoding) const;
+  void DrawResidentText(GDownloadableFontProxy& font, const GPSFontHandle& handle, const GTextString& text,
+                        const GTextEscapements* escapements, GPoint position);
+  void DrawDownloadedText(GDownloadableFontProxy& font, GPSFontHandle& handle, const GTextString& text,
+                          const GTextEscapements* escapements, GPoint position);
+  void SelectFont(const GDownloadableFontProxy& font, const GPSFontHandle& handle, int32_t encoding,
+                  const GDeviceFontDescription* description, int32_t block);
+  void ShowTextRuns(const GDownloadableFontProxy& font, const GPSFontHandle& handle, int32_t encoding,
+                    const GDeviceFontDescription* description, GPoint position, const GTextString& text,
+                    const GTextEscapements* escapements);
+  void DefineType3Block(const GDownloadableFontProxy& font, GPSFontHandle& handle, int32_t block);
+  void DownloadType3Glyphs(GDownloadableFontProxy& font, GPSFontHandle& handle, const GTextString& text,
+                           const GTextString& downloadText);
+  uint32_t WriteType3Glyph(GFontSource& source, int32_t fontId, uint16_t code, uint16_t lookup, int32_t block,
+                           bool standardNames);
+  void DefineType1Block(const GDownloadableFontProxy& font, GPSFontHandle& handle, int32_t block);
+  void DownloadType1Glyphs(GDownloadableFontProxy& font, GPSFontHandle& handle, const GTextString& text,
+                           const GTextString& downloadText);
+  void FlushCharStringBatch(std::vector<uint8_t>& batch);
+  bool DefineType42Block(GDownloadableFontProxy& font, GPSFontHandle& handle, int32_t block, bool allGlyphs);
+  void WriteType42Tables(GFontSource& source, GPSFontHandle& handle, int32_t fontId, int32_t block, bool allGlyphs,
+                         const psfont::Type42Layout& layout, const psfont::Type42Sfnt& sfnt);
+  void DownloadType42Glyphs(GDownloadableFontProxy& font, GPSFontHandle& handle, const GTextString& text);
+  void DownloadType3Face(GDownloadableFontProxy& font);
+  void DownloadType42Face(GDownloadableFontProxy& font);
+
   std::unique_ptr<PSLIB> output_;
   int16_t field3_ = 1;
   GMedia* currentMedia_ = nullptr;
@@ -204,6 +289,16 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   int32_t item601_ = 0;
   int16_t pageWidth_ = 612;
   int16_t pageHeight_ = 792;
+  // Text and fonts: the downloaded-font list and code mapper of the writer, the blocks
+  // defined in the job, the encoding last made current for a resident font, whether the
+  // job made its first entry and sent the Type 1 support set.
+  std::unique_ptr<GPSDownloadedFontList> fontList_;
+  std::unique_ptr<GPSCharCodeMapper> mapper_;
+  std::unique_ptr<PSDownloadMap> downloadMap_;
+  int32_t selectedEncoding_ = 0;
+  int32_t firstEntryMade_ = 0;
+  int32_t type1SetSent_ = 0;
+  const GTextCodeConverter* codeConverter_ = nullptr;
 };
 
 extern template class PersistablePart<GPostScript, GPageDescriptionDevice>;

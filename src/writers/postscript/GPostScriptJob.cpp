@@ -366,6 +366,7 @@ uint16_t GPostScript::EndPage(GPageEnd*) {
 
 uint16_t GPostScript::EndDocument(GDocumentEnd*) {
   SetIdle();
+  EndFontJob();
   if (jobMode_ == 0) (void)output_->WriteTrailer(Number(FindState(kJobStateId), attr::kPSItem578) == 1);
   type3First_ = 0;
   type3Second_ = 0;
@@ -387,6 +388,7 @@ uint16_t GPostScript::AbortJob(GJobAbort* command) {
     SetDocumentOpen(false);
     SetInScanLines(false);
     ResetFontCounters();
+    EndFontJob();
   }
   (void)GPeripheralComposite::AbortJob(command);
   return TakeOutputStatus();

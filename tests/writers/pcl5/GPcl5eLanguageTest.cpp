@@ -176,5 +176,80 @@ TEST_F(Pcl5eLanguage, ObjectTypesAreSentOnlyInTheManagedColourModes) {
             Show(Esc("~&p3S")));
 }
 
+TEST_F(Pcl5eLanguage, TemporaryTransparenciesAreUndoneByTheStateTheyLeft) {
+  // Pattern transparency 1 is the state: 0 is sent and marked, 0 again nothing, 1 sends 1
+  // and clears the mark; the same in the vector language.
+  EXPECT_EQ(Show(BytesOf([&] {
+              writer->SetPatternTransparency(0);
+              writer->SetPatternTransparency(0);
+              writer->SetPatternTransparency(1);
+              writer->SetPatternTransparency(1);
+            })),
+            Show(Esc("~*v1O~*v0O")));
+  writer->EnterVectorMode(0);
+  EXPECT_EQ(BytesOf([&] {
+              writer->SetPatternTransparency(0);
+              writer->SetPatternTransparency(1);
+            }),
+            "TR0TR1");
+  // The source transparency is always set in PCL.
+  EXPECT_EQ(Show(BytesOf([&] {
+              writer->SetSourceTransparency(0);
+              writer->SetSourceTransparency(1);
+            })),
+            Show(Esc("~%0A~*v1N~*v0N")));
+  EXPECT_EQ(writer->PclPendingMask(), 0);
+  EXPECT_EQ(writer->VectorPendingMask(), 0);
+}
+
+TEST_F(Pcl5eLanguage, TextRunsTakeCursorMovesIntoTheirOwnBytes) {
+  std::string run = "A";
+  EXPECT_EQ(BytesOf([&] {
+              writer->AppendCursorMove(run, 10, 20, false, false);  // unknown: both
+              writer->AppendCursorMove(run, 10, 25, false, false);
+              writer->AppendCursorMove(run, 10, 25, true, false);
+              writer->AppendCursorMove(run, -3, 25, false, false);
+            }),
+            "");
+  EXPECT_EQ(Show(run), Show(Esc("A~*p10x20Y~*p25Y~*p10X~*p-3X")));
+  EXPECT_EQ(BytesOf([&] { writer->MoveCursor(-3, 25, false, false); }), "");  // the printer is there
+}
+
+TEST_F(Pcl5eLanguage, PointsFollowThePageTransformIntoPageCoordinates) {
+  SetPageMedia(PaperMedia(1));
+  AddPaperNames({{1, "#1B&l2A"}});
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  int32_t x = 0;
+  int32_t y = 0;
+  writer->TransformPoint(1000, 2000, x, y);  // no transform: less the printable origin in x
+  EXPECT_EQ(x, 850);
+  EXPECT_EQ(y, 2000);
+  struct Case {
+    int16_t angle;
+    int32_t translateX;
+    int32_t translateY;
+  };
+  // Origin (150, 100), extent (4800, 6400), size (5100, 6600), translation (300, 200).
+  for (const Case& c : {Case{0, 300, 200}, Case{90, 6551, 150}, Case{180, 4800, 6100}, Case{270, 350, 4650}}) {
+    SCOPED_TRACE(c.angle);
+    MPersistentObject* graphic = writer->FindState(GPeripheral::kGraphicStateId);
+    ASSERT_NE(graphic, nullptr);
+    delete graphic->RemoveByClassId(GTransformAttribute::kClassId);
+    graphic->Add(new GTransformAttribute(c.angle, GPoint{300, 200}, {0.0F, 2.0F}));
+    const GPcl5e::PageTransform t = writer->GetPageTransform();
+    EXPECT_EQ(t.scaleX, 1.0F);  // a zero scale counts as 1
+    EXPECT_EQ(t.scaleY, 2.0F);
+    EXPECT_EQ(t.translateX, c.translateX);
+    EXPECT_EQ(t.translateY, c.translateY);
+    writer->ScalePoint(7, 7, x, y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 14);
+    writer->TransformPoint(10, 10, x, y);
+    EXPECT_EQ(x, 10 - 150 + c.translateX);
+    EXPECT_EQ(y, 20 + c.translateY);
+  }
+}
+
 }  // namespace
 }  // namespace pcl5test

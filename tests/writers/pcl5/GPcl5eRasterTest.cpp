@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/bitmaps/GBitmapDescription.h"
 #include "model/colour/GPaletteTable.h"
@@ -74,6 +75,13 @@ std::string PlainPalettes() {
          PaletteDefinition(7, one) + PaletteDefinition(8, four) + PaletteDefinition(9, eight);
 }
 
+std::string NextPageOf(Pcl5eFixture& f) {
+  return f.BytesOf([&] {
+    EXPECT_EQ(f.StartPage(), 0);
+    EXPECT_EQ(f.EndPage(), 0);
+  });
+}
+
 class Pcl5eRaster : public Pcl5eFixture {
  protected:
   void StartColourPage(int16_t printColorAsGray = 0) {
@@ -137,6 +145,42 @@ TEST_F(Pcl5eRaster, BasicSettingsExtendEachPaletteWithItsObjectsColourMapAndHalf
             PaletteDefinition(1, direct) + text + PaletteDefinition(2, direct) + text);
   EXPECT_NE(sent.find(PaletteDefinition(3, direct) + photo), std::string::npos);
   EXPECT_NE(sent.find(PaletteDefinition(9, "\x01\x08\x08\x08\x08") + text + Esc("~&p1S")), std::string::npos);
+}
+
+TEST_F(Pcl5eRaster, TheDefaultSettingsReplaceTheJobsOnTheSidesTheJobNames) {
+  const std::string own = Esc("~*o3W") + "\x06\x04\x0B";
+  const std::string fromDefaults = Esc("~*o3W") + "\x06\x04\x0C";
+  struct Case {
+    int16_t tintora;
+    const std::string& first;
+    const std::string& later;
+  };
+  for (const Case& c : {Case{1, own, own}, Case{10, fromDefaults, own}, Case{9, own, fromDefaults}}) {
+    SCOPED_TRACE(c.tintora);
+    TearDown();
+    SetUp();
+    AddNumberMap(attr::kColorMapValueMap, {{1, 11}, {2, 12}});
+    AddPaperNames({{1, "#1B&l2A"}});
+    SetPageMedia(PaperMedia(1));
+    SetJob(attr::kPrintColorAsGray, 0);
+    SetJob(attr::kKZTintora, c.tintora);
+    writer->FindState(GPeripheral::kJobStateId)
+        ->Add(new GTintoraAttribute(attr::kTintoraSettings, GTintoraAttribute::StoredForm{1, 0, 1, 0, 1, 0}));
+    auto* defaults = new GAttributeComposite(attr::kTintoraDefaults);
+    defaults->Add(new GTintoraAttribute(0, GTintoraAttribute::StoredForm{2, 0, 2, 0, 2, 0}));
+    writer->FindState(GPeripheral::kJobStateId)->Add(defaults);
+    ASSERT_EQ(StartDocument(), 0);
+    EXPECT_NE(NextPageOf(*this).find(c.first), std::string::npos);   // the first side
+    EXPECT_NE(NextPageOf(*this).find(c.later), std::string::npos);   // a later one
+  }
+}
+
+TEST_F(Pcl5eRaster, ACopiedWritersFirstImageSetsTheRasterPresentation) {
+  writer.reset(static_cast<GPcl5e*>(writer->CreateCopy()));
+  StartColourPage();
+  const GBitmap bitmap = MakeBitmap(8, 2, 8, ByteVector(16, 0x80));
+  EXPECT_NE(Draw(bitmap, {0, 0, 8, 2}).find(Esc("~*p0x0Y~*r0F~*t")), std::string::npos);
+  EXPECT_EQ(Draw(bitmap, {0, 0, 8, 2}).find(Esc("~*r0F")), std::string::npos);
 }
 
 TEST_F(Pcl5eRaster, EnhancedSettingsFollowThePalettesAsDeviceSettings) {
@@ -246,6 +290,23 @@ TEST_F(Pcl5eRaster, ARasterClipOfThreeRectanglesDrawsTheImageThreeTimes) {
   EXPECT_EQ(Count(sent, Esc("~*rC")), 2u);
   EXPECT_NE(sent.find(Esc("~*p0x0Y")), std::string::npos);
   EXPECT_NE(sent.find(Esc("~*p4x0Y")), std::string::npos);
+}
+
+TEST_F(Pcl5eRaster, AClipThatCutsTheImageMakesTheDriverScaleIt) {
+  StartColourPage();
+  const GBitmap bitmap = MakeBitmap(8, 2, 8, ByteVector(16, 0x80));
+  const GClipToSingleRectangle around({-5, -5, 20, 20}, 0, 1, attr::kClip);
+  const GClipToSingleRectangle cutting({0, 0, 4, 2}, 0, 1, attr::kClip);
+  const GClipToSingleRectangle outside({0, 0, 4, 2}, 1, 1, attr::kClip);
+  EXPECT_NE(BytesOf([&] { writer->WriteImage(bitmap, &around, {0, 0, 8, 2}, {0, 0, 8, 2}, 0, 0, 0); })
+                .find(Esc("~*t9.6h2.4V~*r8s2t3A")),
+            std::string::npos);
+  EXPECT_NE(BytesOf([&] { writer->WriteImage(bitmap, &cutting, {0, 0, 8, 2}, {0, 0, 8, 2}, 0, 0, 0); })
+                .find(Esc("~*r4s2t1A")),
+            std::string::npos);
+  EXPECT_NE(BytesOf([&] { writer->WriteImage(bitmap, &outside, {0, 0, 8, 2}, {0, 0, 8, 2}, 0, 0, 0); })
+                .find(Esc("t1A")),
+            std::string::npos);
 }
 
 TEST_F(Pcl5eRaster, DegenerateDestinationsAndEmptyClipsDrawNothing) {

@@ -285,10 +285,11 @@ TEST(PSProcSets, TheFontSetsAndEncodingsDefineWhatTheTextCodeCalls) {
 TEST(PSProcSets, AType3GlyphIsDefinedFromItsBitmapAndShown) {
   const Rendering r = RenderPage(Job([](PSLIB& lib) {
     Sends(lib, ps::Text::kType3Type42);
-    Text(lib, "8 8 2 0 DefineNewFont 2 65 8 0 0 0 8 8 0 T3DdlCh");
-    Text(lib, "FFFFFFFFFFFFFFFF>");
-    Text(lib, "AddImg");
-    Text(lib, "[300 0 0 -300 0 0] 0 /DDL002000 SF");
+    // Font id 2, block 0, width and size 8; glyph 65 of 8 by 8 black pixels.
+    Text(lib, "2 0 8 8 DefineNewFont /F002000 /DDL002000 t3mF ");
+    Text(lib, "[2 65 8 0 0 0 8 8 0] AddImg");
+    Text(lib, "FFFF\r\nFFFFFFFFFFFF");
+    Text(lib, "[300 0 0 -300 0 0] 0 /F002000 SF");
     (void)lib.SetGrayBrush(kBlack);
     (void)lib.MoveOrLine(600, 600);
     const uint8_t code = 'A';

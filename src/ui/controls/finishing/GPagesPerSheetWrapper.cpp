@@ -69,6 +69,8 @@ void GPagesPerSheetWrapper::EnableDependents(bool enable) {
 void GPagesPerSheetWrapper::ShowValue(int force) {
   if (force == 0 && PagesPerSheet().HasChanged() == 0) return;
   const int16_t value = PagesPerSheet().GetValue();
+  // The order is shown first: writing the count into the edit reads the group back.
+  (void)orders_.SelectByData(value == 1 ? 0 : PagesPerSheet().PageOrder());
   BOOL number = FALSE;
   const UINT shown = GetDlgItemInt(DialogWindow(), kEdit, &number, FALSE);
   if (number == FALSE || shown != static_cast<UINT>(value)) (void)SetDlgItemInt(DialogWindow(), kEdit, static_cast<UINT>(value), FALSE);
@@ -90,13 +92,15 @@ void GPagesPerSheetWrapper::UpdateState() {
 }
 
 void GPagesPerSheetWrapper::OnAttach() {
-  (void)SendDlgItemMessageW(DialogWindow(), kSpin, UDM_SETRANGE, 0, MAKELONG(static_cast<WORD>(maximum_), static_cast<WORD>(minimum_)));
-  // The spin writes its position into the edit, whose change is read as typed: it starts
-  // at the stored count, so attaching never changes the settings.
-  const auto position = static_cast<WORD>(std::clamp<int16_t>(PagesPerSheet().GetValue(), minimum_, maximum_));
-  (void)SendDlgItemMessageW(DialogWindow(), kSpin, UDM_SETPOS, 0, MAKELONG(position, 0));
+  // The spin writes its position into the edit, whose change reads the whole group back
+  // as typed: the count starts at the stored one and the order list holds the stored
+  // order by then, so attaching never changes the settings.
   orders_.Attach(DialogWindow(), kOrderList);
   FillPageOrders();
+  (void)orders_.SelectByData(PagesPerSheet().PageOrder());
+  (void)SendDlgItemMessageW(DialogWindow(), kSpin, UDM_SETRANGE, 0, MAKELONG(static_cast<WORD>(maximum_), static_cast<WORD>(minimum_)));
+  const auto position = static_cast<WORD>(std::clamp<int16_t>(PagesPerSheet().GetValue(), minimum_, maximum_));
+  (void)SendDlgItemMessageW(DialogWindow(), kSpin, UDM_SETPOS, 0, MAKELONG(position, 0));
 }
 
 void GPagesPerSheetWrapper::FillPageOrders() {

@@ -181,7 +181,10 @@ void GPaperSizeFeature::GetSizeText(OLWString& text, int flag) {
   }
   const int16_t resolution =
       std::min(GetSettingValue(attr::kResolutionX), GetSettingValue(attr::kResolutionY));
-  const GMedia* media = Context()->DeviceView().GetMedia(code, orientation, resolution);
+  const GAttributeView device = Context()->DeviceView();
+  const GMedia* media = device.GetMedia(code, orientation, resolution);
+  // A device that lists its papers only upright: the sides are put in order below.
+  if (media == nullptr && orientation != 0) media = device.GetMedia(code, 0, resolution);
   if (media == nullptr || media->XResolution() == 0 || media->YResolution() == 0) return;
   const double width = static_cast<double>(media->Size().x) / media->XResolution();
   const double height = static_cast<double>(media->Size().y) / media->YResolution();

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/attributes/AttributeIds.h"
-#include "model/media/GMedia.h"
 #include "platform/windows/User32.h"
-#include "ui/context/GUIContext.h"
 
 namespace {
 
@@ -15,12 +12,6 @@ constexpr GControlHelpEntry kHelpMap[] = {{GWMAngleWrapper::kDiagonal, 513}, {GW
                                           {GWMAngleWrapper::kSpin, 524},     {0, 0}};
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kMaxDigits = 15;
-
-int16_t SettingsValue(GUIContext& context, int32_t id) {
-  int value = 0;
-  (void)context.SettingsView().GetValue(id, &value);
-  return static_cast<int16_t>(value);
-}
 
 // The typed number held to 0-360, or -1 when the text is not a number.
 int32_t TypedAngle(const char16_t* text) {
@@ -36,20 +27,8 @@ int32_t TypedAngle(const char16_t* text) {
 }  // namespace
 
 GWMAngleWrapper::GWMAngleWrapper(std::unique_ptr<GWatermarkFeature> feature)
-    : GControlWrapper(std::move(feature), kHelpMap) {}
-
-void GWMAngleWrapper::PaperSize(int32_t& width, int32_t& height) const {
-  width = 0;
-  height = 0;
-  GUIContext& context = *Editor().Context();
-  const int16_t resolution =
-      std::min(SettingsValue(context, attr::kResolutionX), SettingsValue(context, attr::kResolutionY));
-  const GMedia* paper = context.DeviceView().GetMedia(SettingsValue(context, attr::kPaperSize),
-                                                      SettingsValue(context, attr::kOrientation), resolution);
-  if (paper == nullptr) return;
-  width = paper->Size().x;
-  height = paper->Size().y;
-}
+    : GControlWrapper(std::move(feature), kHelpMap),
+      preview_(std::make_unique<GPreviewFeature>(Editor().Context())) {}
 
 int16_t GWMAngleWrapper::DiagonalAngle() const {
   int32_t width = 0;

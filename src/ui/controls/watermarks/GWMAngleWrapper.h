@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ui/controls/preview/GPreviewFeature.h"
 #include "ui/controls/watermarks/GWatermarkFeature.h"
 #include "ui/wrappers/GControlWrapper.h"
 
@@ -36,5 +37,8 @@ class GWMAngleWrapper : public GControlWrapper {
  private:
   GWatermarkFeature& Editor() const { return static_cast<GWatermarkFeature&>(*Feature()); }
   // The paper's width and height in dots, 0 and 0 when unknown.
-  void PaperSize(int32_t& width, int32_t& height) const;
+  void PaperSize(int32_t& width, int32_t& height) const { preview_->GetPaperSize(width, height); }
+
+  // The paper as the preview shows it.
+  std::unique_ptr<GPreviewFeature> preview_;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ui/controls/preview/GPreviewWrapper.h"
 #include "ui/controls/tips/GPageTips.h"
 #include "ui/controls/watermarks/GWMAngleWrapper.h"
 #include "ui/controls/watermarks/GWMFirstPageWrapper.h"
@@ -24,6 +25,7 @@ std::unique_ptr<GModalDialog> WatermarkDetails(GUIContext& context) {
   dialog->AddWrapper(std::make_unique<GWMListWrapper>(Editor(context)));
   dialog->AddWrapper(std::make_unique<GWMSizeWrapper>(Editor(context)));
   dialog->AddWrapper(std::make_unique<GWMAngleWrapper>(Editor(context)));
+  dialog->AddWrapper(std::make_unique<GPreviewWrapper>(std::make_unique<GPreviewFeature>(&context)));
   dialog->BuildHelpTable();
   return dialog;
 }

@@ -1,0 +1,16 @@
+#include "ui/controls/configure/GDriverWorkSpaceWrapper.h"
+
+namespace {
+
+constexpr GControlHelpEntry kWorkSpaceHelp[] = {
+    {GDriverWorkSpaceWrapper::kEdit, 608}, {GDriverWorkSpaceWrapper::kSpin, 608}, {0, 0}};
+
+}  // namespace
+
+GDriverWorkSpaceWrapper::GDriverWorkSpaceWrapper(std::unique_ptr<GDriverWorkSpaceFeature> feature)
+    : GSpinEditWrapper(std::move(feature), kWorkSpaceHelp) {}
+
+void GDriverWorkSpaceWrapper::StepBy(int delta) {
+  OnCommand();
+  WorkSpace().SpinStep(delta);
+}
