@@ -17,6 +17,7 @@ void ModuleStress(StressRun& run);
 void SpoolerStress(StressRun& run);
 void DocumentStress(StressRun& run);
 void PageSpoolStress(StressRun& run);
+void Pcl5FontStress(StressRun& run);
 
 struct Scenario {
   const char* name;
@@ -28,6 +29,7 @@ inline constexpr Scenario kScenarios[] = {
     {"graph", &GraphStress},      {"ondisk", &OnDiskStress},     {"registry", &RegistryStress},
     {"handles", &HandleStress},   {"modules", &ModuleStress},    {"spooler", &SpoolerStress},
     {"documents", &DocumentStress}, {"pagespool", &PageSpoolStress},
+    {"pcl5fonts", &Pcl5FontStress},
 };
 
 }  // namespace stress

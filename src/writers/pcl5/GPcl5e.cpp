@@ -67,6 +67,7 @@ void GPcl5e::MakeWorkingObjects() {
   stream_ = NewPcl5eStream(this);
   template_.SetStream(stream_.get());
   MakePaintWorkingObjects();
+  MakeFontWorkingObjects();
   ReadCapabilities();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,20 @@
 #include "pipeline/peripherals/GPageDescriptionDevice.h"
 #include "writers/pcl5/GPcl5PatternCache.h"
 #include "writers/pcl5/GPclTemplate.h"
+#include "writers/pcl5/fonts/GPcl5CharCodeMapper.h"
+#include "writers/pcl5/fonts/GPcl5DownloadedFontList.h"
 #include "writers/pclxl/XLStream.h"
 
 class GBitmap;
+class GDownloadableFontProxy;
+class GPcl5FontHandle;
+class GScaledFont;
+class GDeviceFontDescription;
+class GDeviceFontList;
+struct GFontDescriptor;
+struct GGlyphBox;
+class GTextString;
+class GTextStringGraphic;
 class GClip;
 class GDitherMatrix;
 class GPaint;
@@ -479,6 +491,147 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   PaintState paints_;
   std::unique_ptr<GPcl5PatternCache> patternCache_;
   VectorState vectors_;
+
+  // --- Fonts and soft-font download ---
+  // (GPcl5eFonts.cpp) The fonts the writer makes known to the printer: TrueType soft fonts
+  // (header format 15, or 16 on a universal printer) with their glyphs sent as the texts
+  // need them, bitmap soft fonts (format 20 or 16) and label fonts built glyph by glyph in
+  // pages of 256 codes. Older fonts are evicted first when the printer memory runs short.
+ public:
+  // Makes, registers and sends the header of a soft font for the text font (TrueType when
+  // it has outlines, else bitmaps); null for a font with neither.
+  GPcl5FontHandle* CreateSoftFont(GDownloadableFontProxy& font, int32_t downloadEncoding);
+  // 1 when the header went out; 0, with nothing sent, when a required table is missing.
+  int32_t DownloadTrueTypeHeader(GDownloadableFontProxy& font);
+  void DownloadSpecialGlyphs(GDownloadableFontProxy& font);
+  // Sends the glyphs of the text's characters not yet in the printer under the codes
+  // (the text in the download encoding, one code per character of the text).
+  void DownloadTrueTypeCharacters(GDownloadableFontProxy& font, const GTextString& text, const GTextString& codes);
+  // Sends one glyph (and the components of a composite one) under the code; the bytes sent.
+  uint32_t DownloadTrueTypeGlyph(GDownloadableFontProxy& font, GPcl5FontHandle& handle, uint16_t glyph,
+                                 uint16_t code);
+  void DownloadBitmapHeader(const GScaledFont& font);
+  void DownloadBitmapCharacters(const GScaledFont& font, const GTextString& text, const GTextString& codes);
+  // One page header of a label font, and one glyph of it; the bytes sent.
+  uint32_t DownloadLabelFontHeader(const GScaledFont& font, int32_t pageFontId);
+  uint32_t DownloadLabelGlyph(const GScaledFont& font, uint16_t glyphCode, uint16_t labelCode, int32_t pageFontId);
+  // Deletes the printer font with the id; a font selection of it is forgotten.
+  void RemoveFontById(int32_t fontId);
+  // The point size of a scaled height in dots at the vertical resolution.
+  static uint16_t PointSize(int32_t sizeInDots, int32_t yResolution);
+
+  // Font selection (GPcl5eFontSelection.cpp): soft fonts by id, resident fonts by their
+  // selection templates, emulated bold and italic, the text path and the label direction.
+  void SelectFontId(int32_t fontId);
+  void SetTextPath(int16_t path);
+  void SetTextAngle(float angle);
+  void SelectBitmapFont(const GScaledFont& font, int32_t encoding);
+  void SelectTrueTypeFont(const GDownloadableFontProxy& font, int32_t encoding);
+  void SelectDeviceFont(const GDownloadableFontProxy& font, const GDeviceFontDescription& description,
+                        int32_t codeSet);
+  // A resident font of the model that serves the font, registered; null when none does
+  // or the font refuses resident fonts.
+  GPcl5FontHandle* FindResidentFont(GDownloadableFontProxy& font);
+  // 1 when the description serves the request's descriptor.
+  static int32_t MatchDeviceFont(const GDeviceFontDescription& description, const GFontDescriptor& request);
+  uint32_t QueryFontSupport(const GDownloadableFontProxy& font) override;
+  uint32_t FindDeviceFont(const GDownloadableFontProxy& font, int32_t textKind, int32_t codeKind,
+                          int32_t italicWanted, int32_t weightWanted, DeviceFontAnswer& answer) override;
+  // Text output (GPcl5eText.cpp): a text's characters in PCL where they lie wholly in the
+  // clip box, as vector-language labels where they cross it (the printer clips those) and
+  // not at all outside it; texts an 8-bit printer's fonts cannot carry become label fonts
+  // built from glyph bitmaps.
+  uint16_t DrawText(GTextStringGraphic* graphic) override;
+  virtual uint16_t WriteLabelText(GTextStringGraphic* graphic);
+  // The box characters are tested against, in device dots.
+  GRect TextClipBox();
+  // 0: wholly inside the box (PCL), 1: crossing it (a label), 2: outside (dropped).
+  struct CharacterCell {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+  };
+  static int32_t ClassifyCharacter(const CharacterCell& cell, const GRect& box, int32_t x, int32_t y,
+                                   bool clippedByPrinter);
+  // Encodings 1 and 16 to 23 download as mapper codes (2); any other as itself.
+  static int32_t DownloadEncoding(int32_t encoding);
+  void SelectDeviceFontForLabels(const GDownloadableFontProxy& font, const GDeviceFontDescription& description,
+                                 int32_t codeSet);
+  // Forgets the text state (at a page start and the document end).
+  void ResetTextState();
+  // Frees every downloaded font and forgets the text state (the document end).
+  void EndDocumentFonts();
+  float LabelDirection() const { return fontState_.labelAngle; }
+  int16_t TextPath() const { return fontState_.textPath; }
+
+  GPcl5DownloadedFontList& FontList() const { return *fontList_; }
+  GPcl5CharCodeMapper& CodeMapper() const { return *mapper_; }
+  int32_t SelectedFontId() const { return fontState_.selectedFontId; }
+  int32_t TextStateFontId() const { return fontState_.fontId; }
+  const OLCString& TextStateFontName() const { return fontState_.fontName; }
+
+ private:
+  // The list and the mapper, made anew with the other working objects.
+  void MakeFontWorkingObjects();
+  // Evicts least recently used fonts until the free printer memory reaches the bytes or
+  // nothing more can go.
+  void MakeRoomForFont(uint64_t bytes);
+  // The handle the font's attachment holds, or null.
+  static GPcl5FontHandle* AttachedHandle(const GDownloadableFontProxy& font);
+  void RegisterSoftFont(GDownloadableFontProxy& font, std::unique_ptr<GPcl5FontHandle> handle);
+  uint32_t SendTrueTypeRecord(uint16_t glyph, uint16_t code, std::span<const uint8_t> data);
+  uint32_t SendBitmapCharacter(uint16_t code, const GGlyphBox& box, const std::vector<uint8_t>& image);
+  void SendCurrentFontId(int32_t fontId);
+
+  // What the printer was last told of fonts: the text state (the font name is the
+  // selection template of a resident font, "No Font" for a soft font), the font id last
+  // selected (-1: none, the next selection is sent whatever it is) and the text path sent.
+  struct FontState {
+    OLCString fontName;
+    int32_t fontId = 0;
+    float size = 0.0F;
+    uint16_t symbolSet = 0;
+    float boldValue = 0.0F;
+    float italicValue = 0.0F;
+    float scaleX = 1.0F;
+    float scaleY = 1.0F;
+    float labelAngle = 0.0F;
+    int16_t textPath = 0;
+    int32_t italicOn = 0;
+    int32_t boldOn = 0;
+    int32_t selectedFontId = -1;
+    uint8_t textPathSent = 0;
+  };
+  // Records a selection in the text state; true when anything in it changed.
+  bool RecordSelection(const OLCString& name, int32_t fontId, float size, uint16_t symbolSet, int16_t path,
+                       int32_t angle);
+  // The first device font description that serves the descriptor, with its list.
+  const GDeviceFontDescription* FindResidentDescription(const GFontDescriptor& descriptor,
+                                                        const GDeviceFontList** list);
+  // The character height in hundredths of a point at the y scale.
+  static int32_t HundredthsOfPoint(const GFontDescriptor& descriptor, float scaleY);
+  struct TextRun;
+  GPcl5FontHandle* TextHandleFor(GDownloadableFontProxy& font, int32_t textEncoding);
+  bool NeedsLabelText(const GDownloadableFontProxy& font) const;
+  int32_t ResidentCodeSet(const GDownloadableFontProxy& font, const GDeviceFontDescription& description,
+                          int32_t textEncoding) const;
+  void WriteCharacters(const TextRun& run);
+  void WriteRotatedLabels(const TextRun& run);
+  void WriteLabelCharacter(const TextRun& run, uint32_t index, int32_t x, int32_t y);
+  void SelectLabelFontFor(const TextRun& run);
+  void WriteTextBytes(const std::vector<uint16_t>& codes, bool transparent);
+  void SendTextBuffer(std::string& buffer);
+  CharacterCell CellOf(const TextRun& run, uint16_t code, int32_t x, int32_t y) const;
+  void ToDevicePoint(int32_t x, int32_t y, int32_t& deviceX, int32_t& deviceY);
+  int32_t LabelX(int32_t x) const;
+  void LabelCharacter(int32_t pageFontId, uint16_t code);
+  void SelectLabelFont(int32_t pageFontId, float size);
+  // The selection template of a resident font (disk fonts load their selection data).
+  static std::string DeviceSelectionTemplate(const GDeviceFontDescription& description);
+  std::unique_ptr<GPcl5DownloadedFontList> fontList_;
+  std::unique_ptr<GPcl5CharCodeMapper> mapper_;
+  FontState fontState_;
 };
 
 extern template class PersistablePart<GPcl5e, GPageDescriptionDevice>;

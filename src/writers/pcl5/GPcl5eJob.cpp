@@ -179,6 +179,7 @@ uint16_t GPcl5e::StartDocument(GDocumentStart* command) {
 }
 
 uint16_t GPcl5e::EndDocument(GDocumentEnd*) {
+  EndDocumentFonts();
   WriteExtensionLines();
   SetIdle();
   FlushStream();
@@ -220,6 +221,7 @@ void GPcl5e::ResetGraphicState(MPersistentObject* page) {
 
 void GPcl5e::ResetPageBookkeeping(uint8_t orientation) {
   ResetPageColours();
+  ResetTextState();
   state_.patternId = 1;
   state_.cursorXUnknown = 1;
   state_.cursorYUnknown = 1;
