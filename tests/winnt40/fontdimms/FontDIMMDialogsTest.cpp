@@ -392,7 +392,12 @@ TEST_F(FontDIMMDialogsTest, TheFirstTickOfFontDIMMsOpensTheDialogOnce) {
 
 TEST_F(FontDIMMDialogsTest, APrinterWithoutFontDIMMsShowsNoFontsGroup) {
   Play(
-      SheetDescriptor::kDeviceSheet, [](SheetDescriptor&) {},
+      SheetDescriptor::kDeviceSheet,
+      [](SheetDescriptor& sheet) {
+        auto* printer = dynamic_cast<GPeripheral*>(sheet.model->FindById(attr::kPrinter));
+        MPersistentObject* device = (printer != nullptr ? printer : sheet.model)->GetAttributes();
+        delete device->RemoveById(attr::kFontDIMMItem237);  // the models' printers take DIMMs
+      },
       [](OpenSheet& sheet) {
         HWND page = sheet.Show(0);
         GUIContext& context = sheet.Context();
