@@ -58,6 +58,7 @@ set(Z410_UNITY_ALONE
     src/settings/extensions/GExtensionValueGetter.cpp
     src/settings/extensions/GJobHookLibrary.cpp
     src/settings/extensions/GTrayBinMerge.cpp
+    src/ui/controls/custompaper/GCustomPaperSizes.cpp
     src/ui/controls/finishing/GBookletFeature.cpp
     src/ui/controls/finishing/GDuplexFeature.cpp
     src/ui/controls/paper/GBackCoverWrapper.cpp
@@ -168,6 +169,7 @@ set(Z410_UNITY_ALONE
     tests/writers/pclxl/PrinterChainTest.cpp
     tests/writers/pclxl/XLStreamTest.cpp
     tests/writers/postscript/PSProcSetsTest.cpp
+    tests/writers/postscript/PSType42FontTest.cpp
     tests/writers/raster/PipelineTest.cpp
     tools/drvhost/InstalledOptions.cpp
     tools/drvhost/SheetCommand.cpp
@@ -271,6 +273,8 @@ function(z410_unity target)
       list(APPEND members ${relative})
     endif()
   endforeach()
+  # A source added to a target twice is one member.
+  list(REMOVE_DUPLICATES members)
   list(SORT members)
   list(LENGTH members count)
   if(count LESS 2)
