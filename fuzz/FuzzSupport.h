@@ -64,8 +64,8 @@ inline void WriteSeed(const Bytes& bytes) {
 }
 
 // Sets up the machine; in seed-writing mode also writes the seeds and exits.
-template <class WriteSeeds>
-int Initialize(WriteSeeds writeSeeds) {
+template <class SeedWriter>
+int Initialize(SeedWriter writeSeeds) {
   SetUpWorld();
   if (SeedDirectory() == nullptr) return 0;
   writeSeeds();
