@@ -22,7 +22,6 @@ namespace pcl5test {
 namespace {
 
 constexpr int32_t kRoman8 = 7;  // symbol-set value 295, sent as "(9G"
-constexpr int32_t kUnicodeText = 16;
 
 TEST(Pcl5FontSelectionTexts, SymbolSets) {
   const std::pair<int32_t, uint16_t> values[] = {{1, 1},     {3, 621},   {16, 590},  {17, 619},

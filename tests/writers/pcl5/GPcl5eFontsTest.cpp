@@ -29,7 +29,6 @@ using ByteVector = std::vector<uint8_t>;
 
 // The file the font sources take for a bold "Arial".
 constexpr const char* kSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int32_t kUnicodeText = 16;
 
 uint16_t At16(const ByteVector& bytes, size_t at) {
   return static_cast<uint16_t>(bytes.at(at) << 8 | bytes.at(at + 1));

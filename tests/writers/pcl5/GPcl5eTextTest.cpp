@@ -24,7 +24,6 @@
 namespace pcl5test {
 namespace {
 
-constexpr int32_t kUnicodeText = 16;
 constexpr int32_t kRomanSet = 7;
 
 class Pcl5eText : public Pcl5eFixture {

@@ -22,6 +22,9 @@
 
 namespace pcl5test {
 
+// The text encoding of 16-bit Unicode codes.
+inline constexpr int32_t kUnicodeText = 16;
+
 // The text with every "~" made the escape character.
 std::string Esc(std::string_view text);
 // The bytes with the escape character shown as "~" and other control bytes as <hh>.
