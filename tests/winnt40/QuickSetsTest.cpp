@@ -21,6 +21,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/windows/DialogScripts.h"
 #include "platform/windows/UserActions.h"
+#include "ui/controls/quicksets/GQuickSetFilter.h"
 #include "ui/controls/quicksets/GQuickSetWrapper.h"
 #include "ui/controls/quicksets/QuicksetPoolStorage.h"
 
@@ -318,6 +319,112 @@ TEST_F(QuickSetsTest, TheAdministratorsSetShapesTheDefaultSet) {
     EXPECT_EQ(sheet.Value(attr::kEconoMode), 1);
     EXPECT_EQ(sheet.Value(attr::kOutputBin), 2);
     EXPECT_FALSE(act::Enabled(page, kSave));
+  });
+}
+
+TEST_F(QuickSetsTest, AChosenSetWhoseCustomPaperIsGoneFallsBackToLetterAndIsStoredSo) {
+  GAttributeComposite pool(quickset_storage::kPoolId);
+  auto* set = new GAttributeComposite(0);
+  set->Add(new GValueAttribute(0x4001, attr::kPaperSize));
+  set->Add(new GValueAttribute(80, attr::kScaleChoice));
+  set->Add(new GStringAttribute("Gone paper", GQuickSetFeature::kCustomPaperNameId));
+  set->Add(new GStringAttribute("Custom", attr::kQuicksetName));
+  set->Add(new GValueAttribute(0, attr::kQuicksetKind));
+  pool.Add(set);
+  ASSERT_TRUE(GOSFactory::Instance()->SaveNamedObject(driver_.get(), OLWString(u"QuicksetPool"), pool));
+  PlayShared([&](OpenSheet& sheet) {
+    HWND page = sheet.Show(kFinishing);
+    ASSERT_TRUE(Lists(page, u"Custom"));
+    EXPECT_TRUE(act::Select(page, kCombo, u"Custom"));
+    EXPECT_EQ(sheet.Value(attr::kPaperSize), 1);
+    EXPECT_EQ(sheet.Value(attr::kScaleChoice), 80);
+    int loaded = 0;
+    MPersistentObject* stored = GQuickSetFeature::FindQuickSet("Custom", sheet.Context().LoadQuicksetPool(&loaded));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(driver::ValueOf(stored, attr::kPaperSize), 1);
+    EXPECT_EQ(stored->FindById(GQuickSetFeature::kCustomPaperNameId), nullptr);
+    EXPECT_EQ(act::Text(page, kCombo), u"Custom");
+  });
+}
+
+TEST_F(QuickSetsTest, ANameLongerThanTheFieldIsCutToIt) {
+  PlayShared([&](OpenSheet& sheet) {
+    sheet.Show(kFinishing);
+    GQuickSetFeature quickSets(&sheet.Context());
+    const std::string longName(50, 'n');
+    EXPECT_EQ(quickSets.AddQuickSet(OLCString(longName.c_str())), 1);
+    int loaded = 0;
+    MPersistentObject* pool = sheet.Context().LoadQuicksetPool(&loaded);
+    EXPECT_NE(GQuickSetFeature::FindQuickSet(OLCString(std::string(40, 'n').c_str()), pool), nullptr);
+    EXPECT_EQ(GQuickSetFeature::FindQuickSet(OLCString(longName.c_str()), pool), nullptr);
+  });
+}
+
+
+TEST_F(QuickSetsTest, TheFilterLeavesOutSetsThePrinterCannotPrintAsConfigured) {
+  using Values = std::vector<std::pair<int32_t, int16_t>>;
+  struct Case {
+    const char* what;
+    Values settings;
+    const char* accessories;
+    Values set;
+    const char* mediaType;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"duplex without a unit", {{attr::kDuplexUnit, 0}}, "", {{attr::kDuplex, 1}}, "", false},
+      {"duplex with a unit", {{attr::kDuplexUnit, 1}}, "", {{attr::kDuplex, 1}}, "", true},
+      {"duplex by hand", {{attr::kDuplexUnit, 0}, {attr::kManualDuplex, 1}}, "", {{attr::kDuplex, 1}}, "Labels", true},
+      {"duplex on labels", {{attr::kDuplexUnit, 1}}, "", {{attr::kDuplex, 1}}, "Labels", false},
+      {"one side on labels", {{attr::kDuplexUnit, 0}}, "", {{attr::kDuplex, 0}}, "Labels", true},
+      {"storage without job storage", {{attr::kJobRetention, 0}}, "", {{attr::kJobRetentionModeChoice, 2}}, "", false},
+      {"storage without a disk", {{attr::kJobRetention, 1}, {attr::kPrinterHardDisk, 0}}, "",
+       {{attr::kJobRetentionModeChoice, 3}}, "", false},
+      {"storage on a disk", {{attr::kJobRetention, 1}, {attr::kPrinterHardDisk, 1}}, "",
+       {{attr::kJobRetentionModeChoice, 3}}, "", true},
+      {"top bin behind the scanner", {{attr::kScannerChoice, 1}}, "", {{attr::kOutputBin, 1}}, "", false},
+      {"stapler not installed", {{attr::kOutputAccessoryInstalled, 0}}, "", {{attr::kStaplerChoice, 1}}, "", false},
+      {"saddle stitch on the saddle stapler", {{attr::kOutputAccessoryInstalled, 1}}, "Z410-SS750",
+       {{attr::kStaplerChoice, 1}, {attr::kStapling, 7}}, "", false},
+      {"corner staple on the saddle stapler", {{attr::kOutputAccessoryInstalled, 1}}, "Z410-SS750",
+       {{attr::kStaplerChoice, 1}, {attr::kStapling, 2}}, "", true},
+      {"corner staple on another stapler", {{attr::kOutputAccessoryInstalled, 1}}, "Other",
+       {{attr::kStaplerChoice, 1}, {attr::kStapling, 2}}, "", false},
+      {"stapler choice without a stapling value", {{attr::kOutputAccessoryInstalled, 1}}, "Other",
+       {{attr::kStaplerChoice, 1}}, "", true},
+  };
+  for (const Case& c : cases) {
+    PlayShared([&](OpenSheet& sheet) {
+      sheet.Show(kFinishing);
+      GAttributeView settings = sheet.Context().SettingsView();
+      for (const auto& [id, value] : c.settings) ASSERT_EQ(settings.SetValue(id, value), 1) << c.what << " " << id;
+      ASSERT_EQ(settings.SetString(attr::kAccessoryOutputBins, OLCString(c.accessories)), 1);
+      GAttributeComposite set(0);
+      set.Add(new GValueAttribute(1, attr::kPaperSize));
+      set.Add(new GStringAttribute(c.mediaType, attr::kMediaType));
+      for (const auto& [id, value] : c.set) set.Add(new GValueAttribute(value, id));
+      EXPECT_EQ(GQuickSetFilter(sheet.Context()).IsUsable(set), c.usable) << c.what;
+    });
+  }
+}
+
+TEST_F(QuickSetsTest, ASetThatDiffersFromTheAdministratorsInALockedFeatureIsLeftOut) {
+  GAttributeComposite admin(0);
+  admin.Add(new GValueAttribute(1, attr::kEconoMode));
+  ASSERT_TRUE(GOSFactory::Instance()->SaveNamedObject(driver_.get(), OLWString(u"DMCQuickset"), admin));
+  PlayShared([&](OpenSheet& sheet) {
+    HWND page = sheet.Show(kFinishing);
+    // Economy is what the administrator set and locked: only sets that keep it stay.
+    MPersistentObject* driverData = sheet.Context().Settings()->FindById(attr::kDriverData);
+    ASSERT_NE(driverData, nullptr);
+    auto* locks = new GAttributeComposite(attr::kLockedFeatures);
+    locks->Add(new GValueAttribute(static_cast<int16_t>(attr::kEconoMode), 0));
+    driverData->Add(locks);
+    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
+    SaveAs(page, u"Not economic");
+    EXPECT_FALSE(Lists(page, u"Not economic"));
+    EXPECT_TRUE(Lists(page, u"Economy Printing"));
+    EXPECT_FALSE(Lists(page, u"Two-Sided Printing"));
   });
 }
 

@@ -20,9 +20,9 @@ constexpr int16_t kFirstUserCustomCode = 16385;
 constexpr int16_t kPrinterSelectsTray = 19;
 constexpr int16_t kSaddleStitch = 7;
 
-int16_t SetValue(MPersistentObject& set, int32_t id) { return driver::ValueOf(&set, id).value_or(0); }
+int16_t ValueInSet(MPersistentObject& set, int32_t id) { return driver::ValueOf(&set, id).value_or(0); }
 
-OLCString SetText(MPersistentObject& set, int32_t id) {
+OLCString TextInSet(MPersistentObject& set, int32_t id) {
   const OLCString* text = driver::StringOf(&set, id);
   return text != nullptr ? *text : OLCString();
 }
@@ -72,8 +72,8 @@ OLCString GQuickSetFilter::SettingText(int32_t id) {
 }
 
 int16_t GQuickSetFilter::PrintedSize(MPersistentObject& set) {
-  return SetValue(set, attr::kFitToOtherSizeChoice) != 0 ? SetValue(set, attr::kTargetSizeChoice)
-                                                         : SetValue(set, attr::kPaperSize);
+  return ValueInSet(set, attr::kFitToOtherSizeChoice) != 0 ? ValueInSet(set, attr::kTargetSizeChoice)
+                                                         : ValueInSet(set, attr::kPaperSize);
 }
 
 bool GQuickSetFilter::IsUsable(MPersistentObject& set) {
@@ -105,17 +105,17 @@ bool GQuickSetFilter::IsDuplexableSize(int16_t code) {
 // Only a set that prints on both sides asks for duplex: a simplex set on labels or on a
 // size the duplex unit cannot turn prints as well as any.
 bool GQuickSetFilter::NeedsMissingDuplex(MPersistentObject& set) {
-  if (SetValue(set, attr::kDuplex) == 0) return false;
+  if (ValueInSet(set, attr::kDuplex) == 0) return false;
   if (Setting(attr::kDuplexUnit) == 0 && Setting(attr::kManualDuplex) == 0) return true;
   if (Setting(attr::kManualDuplex) != 0) return false;
-  const OLCString mediaType = SetText(set, attr::kMediaType);
+  const OLCString mediaType = TextInSet(set, attr::kMediaType);
   GDriver* driver = context_.UIDriver();
   if (mediaType.Length() != 0 && driver != nullptr && driver->IsDuplexableMedia(mediaType) == 0) return true;
   return !IsDuplexableSize(PrintedSize(set));
 }
 
 bool GQuickSetFilter::NeedsMissingJobStorage(MPersistentObject& set) {
-  const int16_t mode = SetValue(set, attr::kJobRetentionModeChoice);
+  const int16_t mode = ValueInSet(set, attr::kJobRetentionModeChoice);
   if (mode != 0 && Setting(attr::kJobRetention) == 0) return true;
   return (mode == 1 || mode == 3) && Setting(attr::kPrinterHardDisk) == 0;
 }
@@ -123,23 +123,23 @@ bool GQuickSetFilter::NeedsMissingJobStorage(MPersistentObject& set) {
 bool GQuickSetFilter::MissesFormAssignments(MPersistentObject& set) {
   const GFormToTrayDatabase* table = context_.FindFormToTrayDatabase();
   if (table == nullptr || !table->HasNonDefaultAssignments()) return false;
-  if (SetValue(set, attr::kInputBin) != kPrinterSelectsTray) return true;
+  if (ValueInSet(set, attr::kInputBin) != kPrinterSelectsTray) return true;
   if (!table->HasForm(static_cast<uint16_t>(PrintedSize(set)))) return true;
-  const OLCString mediaType = SetText(set, attr::kMediaType);
+  const OLCString mediaType = TextInSet(set, attr::kMediaType);
   return mediaType.Length() != 0 && !table->IsMediaTypeUsed(ui::MediaTypeStringId(mediaType));
 }
 
 bool GQuickSetFilter::NeedsScaling(MPersistentObject& set) {
   return Setting(attr::kScaleFromLargePaper) == 0 &&
-         ui::IsOutsideCustomLimits(context_, SetValue(set, attr::kPaperSize)) != 0;
+         ui::IsOutsideCustomLimits(context_, ValueInSet(set, attr::kPaperSize)) != 0;
 }
 
 bool GQuickSetFilter::NeedsMissingOutputBin(MPersistentObject& set) {
-  return SetValue(set, attr::kOutputBin) == 1 && Setting(attr::kScannerChoice) == 1;
+  return ValueInSet(set, attr::kOutputBin) == 1 && Setting(attr::kScannerChoice) == 1;
 }
 
 bool GQuickSetFilter::NeedsMissingStapler(MPersistentObject& set) {
-  if (SetValue(set, attr::kStaplerChoice) == 0) return false;
+  if (ValueInSet(set, attr::kStaplerChoice) == 0) return false;
   if (Setting(attr::kOutputAccessoryInstalled) == 0) return true;
   const std::optional<int16_t> stapling = driver::ValueOf(&set, attr::kStapling);
   if (!stapling) return false;
