@@ -145,6 +145,12 @@ TEST_F(QuicksetPoolStorageTest, PerUserOnlyTheUsersSetsReachHisKey) {
   std::unique_ptr<GAttributeComposite> own = Pool({Set("Mine", 2, 1)});
   EXPECT_EQ(Joined(HKEY_CURRENT_USER, kUserKey, u"QuicksetPool"), GraphOf(*own));
   EXPECT_EQ(Stored(u"QuicksetPool").first, 0u);
+  // What is loaded back stores the same bytes again.
+  int fresh = -1;
+  std::unique_ptr<MPersistentObject> loaded = Load(1, &fresh);
+  EXPECT_EQ(Describe(loaded.get()), std::vector<std::string>{"Mine:2:1"});
+  ASSERT_EQ(SaveQuicksetPool(*loaded, 1, kDriver), 1);
+  EXPECT_EQ(Joined(HKEY_CURRENT_USER, kUserKey, u"QuicksetPool"), GraphOf(*own));
   EXPECT_EQ(quickset_storage::UserPoolPath(kDriver).CompareWithWString(
                 u"???\\-2147483647\\Software\\Corvanne\\VEDoruruvuzoRedizuzu\\QS-7\\QuicksetPoolData\\QuicksetPool"),
             0);
