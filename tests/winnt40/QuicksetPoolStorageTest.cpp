@@ -203,9 +203,12 @@ TEST_F(QuicksetPoolStorageTest, UnreadableOrForeignDataCountsAsNoPoolAndStaysSto
   }
 }
 
-TEST_F(QuicksetPoolStorageTest, StrayValuesAmongTheSetsAreDropped) {
+TEST_F(QuicksetPoolStorageTest, StrayValuesAndNamelessSetsAmongTheSetsAreDropped) {
   std::unique_ptr<GAttributeComposite> pool = Pool({Set("A", 1, 0)});
   pool->Add(new GValueAttribute(5, attr::kQuicksetKind));
+  auto* nameless = new GAttributeComposite(0);
+  nameless->Add(new GValueAttribute(1, attr::kQuicksetKind));
+  pool->Add(nameless);
   pool->Add(Set("B", 2, 0));
   StoreRaw(HKEY_LOCAL_MACHINE, PrinterKey(), GraphOf(*pool));
   int fresh = -1;

@@ -94,9 +94,13 @@ std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject>
   if (loaded == nullptr || loaded->Id() != kPoolId || !loaded->IsDerivedFrom(GAttributeComposite::kClassId)) {
     return nullptr;
   }
-  // Only composites can be quick sets: a stray value among them is dropped.
+  // Only named composites are quick sets: a stray value or a set without a name can never
+  // be listed, chosen or deleted, and a nameless set of the user's would be stored again
+  // beside itself at every per-user save.
   for (MPersistentObject* child : PoolSetsOf(*loaded)) {
-    if (!child->IsDerivedFrom(GAttributeComposite::kClassId)) DeleteStray(*loaded, child);
+    if (!child->IsDerivedFrom(GAttributeComposite::kClassId) || driver::StringOf(child, attr::kQuicksetName) == nullptr) {
+      DeleteStray(*loaded, child);
+    }
   }
   return loaded;
 }

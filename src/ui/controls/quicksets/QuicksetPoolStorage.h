@@ -27,7 +27,7 @@ std::unique_ptr<MPersistentObject> UserSetsOf(MPersistentObject& pool);
 // replaces a shared set of its name and goes to the end, in the user's order.
 void MergeUserSets(MPersistentObject& shared, MPersistentObject& user);
 // Null unless the object is a pool composite: anything else read from the store counts as
-// no pool at all.
+// no pool at all. Children that are not named sets are dropped.
 std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject> loaded);
 
 }  // namespace quickset_storage
