@@ -629,4 +629,20 @@
 #define IDS_DIMM_NAME_3 13202
 #define IDS_DIMM_NAME_4 13203
 
+/* Quick sets: the default set's name (its leading blank sorts it first), the messages of
+   the Save button, the combo's placeholder, the names of the predefined sets that need the
+   stacker-stapler and the names of the models' other predefined sets. */
+#define IDS_QUICKSET_TOO_MANY 11012
+#define IDS_QUICKSET_DEFAULT_NAME 11052
+#define IDS_QUICKSET_REPLACE 11053
+#define IDS_QUICKSET_CANNOT_REPLACE 11054
+#define IDS_QUICKSET_TITLE 11056
+#define IDS_QUICKSET_PLACEHOLDER 14130
+#define IDS_QUICKSET_STACKER_STAPLED 14001
+#define IDS_QUICKSET_STACKER_STAPLED_DUPLEX 14002
+#define IDS_QUICKSET_STACKER_STACKS 14003
+#define IDS_QUICKSET_STACKER_BOOKLET 14004
+#define IDS_QUICKSET_TWO_SIDED 14131
+#define IDS_QUICKSET_ECONOMY 14132
+
 #endif

@@ -61,6 +61,8 @@ TEST_F(GDriverSettingsTest, QuicksetEntriesAreRebuiltOnTheTemplate) {
   auto* quicksetTemplate = new GAttributeComposite(attr::kQuicksetList);
   quicksetTemplate->Add(new GValueAttribute(1, attr::kCopies));
   quicksetTemplate->Add(new GValueAttribute(0, attr::kDuplex));
+  // In place of the model's own template.
+  std::unique_ptr<MPersistentObject>(driver_->GetConfiguration()->RemoveById(attr::kQuicksetList)).reset();
   driver_->GetConfiguration()->Add(quicksetTemplate);
 
   GAttributeComposite oldPool(0);

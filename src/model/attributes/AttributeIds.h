@@ -219,8 +219,8 @@
   X(414, DeviceFontLists) \
   X(415, FontList415) \
   X(416, AddedFontList) \
-  X(431, QuicksetMediaList) \
-  X(432, QuicksetItem432) \
+  X(431, PredefinedQuicksets) \
+  X(432, QuicksetNameStringId) \
   X(434, JobHookFlag) \
   X(440, JobStorageUserName) \
   X(441, JobRetentionAvailable) \
@@ -366,8 +366,8 @@
   X(998, ExtensionSettings) \
   X(999, JobDomainName) \
   X(1000, JobComputerName) \
-  X(1003, PreviewText1003) \
-  X(1004, PreviewFlag1004) \
+  X(1003, DeviceDefaultQuicksetName) \
+  X(1004, QuicksetDefaultBinChoice) \
   X(1005, PDLItem1005) \
   X(1006, OmitFinalUEL) \
   X(1007, JobCommentLine2) \

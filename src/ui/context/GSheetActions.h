@@ -22,7 +22,8 @@ class GQuicksetPoolStore {
   virtual ~GQuicksetPoolStore() = default;
   // The stored pool (caller owns it), or null; `loaded` is set to 0 when none was read.
   [[nodiscard]] virtual MPersistentObject* LoadPool(int* loaded) = 0;
-  virtual void SavePool(const MPersistentObject& pool, int perUserFlag) = 0;
+  // 1 when stored, 0 when the store refused it.
+  virtual int SavePool(const MPersistentObject& pool, int perUserFlag) = 0;
 };
 
 // The user's custom paper sizes, by media code or by name.

@@ -47,7 +47,7 @@ GUIContext::GUIContext(GUISheetLink& sheet)
 
 GUIContext::~GUIContext() {
   rules_.clear();
-  if (quicksetPool_ != nullptr) SaveQuicksetPool();
+  if (quicksetPool_ != nullptr) (void)SaveQuicksetPool();
   std::unique_ptr<MPersistentObject> state(settings_->Remove(uiState_));
 }
 
@@ -294,8 +294,9 @@ MPersistentObject* GUIContext::LoadQuicksetPool(int* loaded) {
   return quicksetPool_.get();
 }
 
-void GUIContext::SaveQuicksetPool() {
-  if (quicksetPool_ != nullptr && quicksets_ != nullptr) quicksets_->SavePool(*quicksetPool_, AccessBit2());
+int GUIContext::SaveQuicksetPool() {
+  if (quicksetPool_ == nullptr || quicksets_ == nullptr) return 0;
+  return quicksets_->SavePool(*quicksetPool_, AccessBit2());
 }
 
 void GUIContext::SetSharedRecord(int32_t key, std::shared_ptr<void> record) {

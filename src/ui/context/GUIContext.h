@@ -120,7 +120,8 @@ class GUIContext {
 
   // The quick-set pool, loaded from its store on first use (*loaded 0 when none).
   MPersistentObject* LoadQuicksetPool(int* loaded);
-  void SaveQuicksetPool();
+  // 1 when the pool was stored; 0 without a pool, a store or when the store refused it.
+  int SaveQuicksetPool();
 
   // Records shared by the features of this context, by key.
   void SetSharedRecord(int32_t key, std::shared_ptr<void> record);

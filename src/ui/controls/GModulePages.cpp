@@ -23,6 +23,8 @@
 #include "ui/controls/jobstorage/JobStorageControls.h"
 #include "ui/controls/paper/GPaperPage.h"
 #include "ui/controls/preview/GPreviewWrapper.h"
+#include "ui/controls/quicksets/GQuickSetWrapper.h"
+#include "ui/controls/quicksets/GQuicksetPoolStorage.h"
 #include "ui/controls/watermarks/WatermarkControls.h"
 #include "ui/controls/rules/GRuleBuilder.h"
 #include "ui/controls/tips/GPageTips.h"
@@ -135,6 +137,7 @@ void BuildPage(const PageSpec& spec, PROPSHEETPAGEW& entry, GUIContext& context,
   auto* page = new GPropertyPage(entry, GetResourceModule(), spec.dialogId, &context, 1, spec.helpId);
   SetTitle(entry, spec.titleId);
   if (spec.groups != nullptr) spec.groups(*page, context, data);
+  if (IsDocumentPage(spec)) page->AddWrapper(std::make_unique<GQuickSetWrapper>(std::make_unique<GQuickSetFeature>(&context)));
   GPageTips::AddFeatureTips(*page, context);
   page->AddWrapper(std::make_unique<GAboutWrapper>(About(context, data)));
   if (IsDocumentPage(spec) && spec.shown != Shown::kJobStorage) {
@@ -164,6 +167,7 @@ uint16_t FillPages(GUIData& data, const std::vector<const PageSpec*>& pages, uin
   data.context = static_cast<GUIContext*>(context);
   context->InstallConfigUpdater(std::make_unique<GDeviceConfigUpdater>(data, *context));
   context->InstallCustomSizes(std::make_unique<GCustomPaperSizes>(*context));
+  context->InstallQuicksetStore(std::make_unique<GQuicksetPoolStorage>(*context));
   for (size_t k = 0; k < pages.size(); ++k) BuildPage(*pages[k], data.pages[first + k], *context, data);
   if (!pages.empty()) GRuleBuilder::AddRules(*context, data.driver->GetPageDescriptionDevice());
   return static_cast<uint16_t>(pages.size());

@@ -1,0 +1,138 @@
+#include "ui/controls/quicksets/QuicksetPoolStorage.h"
+
+#include <vector>
+
+#include "driver/AttributeAccess.h"
+#include "driver/GOSFactory.h"
+#include "driver/GOSVersionInfo.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
+#include "model/core/MCountedPtrIterator.h"
+
+namespace {
+
+constexpr const char16_t* kSharedPoolName = u"QuicksetPool";
+// HKEY_CURRENT_USER's handle value written as a signed number, then the key of the
+// printer's per-user data; the last component is the value name.
+constexpr const char16_t* kUserPoolPathStart = u"???\\-2147483647\\Software\\Corvanne\\VEDoruruvuzoRedizuzu\\";
+constexpr const char16_t* kUserPoolPathEnd = u"\\QuicksetPoolData\\QuicksetPool";
+constexpr uint32_t kFirstPerUserMajorVersion = 5;
+constexpr int16_t kUserKind = 1;
+
+std::vector<MPersistentObject*> PoolSetsOf(MPersistentObject& pool) {
+  std::vector<MPersistentObject*> sets;
+  std::unique_ptr<MCountedPtrIterator> children(pool.NewIterator());
+  while (children != nullptr && children->Advance()) sets.push_back(children->Current());
+  return sets;
+}
+
+bool IsUserKindSet(MPersistentObject& set) { return driver::ValueOf(&set, attr::kQuicksetKind) == kUserKind; }
+
+MPersistentObject* SharedSetNamed(MPersistentObject& pool, const OLCString& name) {
+  for (MPersistentObject* set : PoolSetsOf(pool)) {
+    const OLCString* setName = driver::StringOf(set, attr::kQuicksetName);
+    if (setName != nullptr && *setName == name) return set;
+  }
+  return nullptr;
+}
+
+void DeleteStray(MPersistentObject& pool, MPersistentObject* child) {
+  std::unique_ptr<MPersistentObject>(pool.Remove(child)).reset();
+}
+
+std::unique_ptr<MPersistentObject> NewPool() {
+  return std::make_unique<GAttributeComposite>(quickset_storage::kPoolId);
+}
+
+}  // namespace
+
+namespace quickset_storage {
+
+OLWString UserPoolPath(GDriver* driver) {
+  OLWString identity;
+  if (GOSFactory* factory = GOSFactory::Instance(); factory != nullptr) {
+    factory->GetPrinterString(identity, driver, OLWString(u"PrinterUUID"), OLWString());
+  }
+  return OLWString(kUserPoolPathStart) + identity + OLWString(kUserPoolPathEnd);
+}
+
+bool IsPerUserMode(int perUserFlag) {
+  GOSFactory* factory = GOSFactory::Instance();
+  if (perUserFlag == 0 || factory == nullptr) return false;
+  GOSVersionInfo version;
+  factory->GetOSVersion(version);
+  return (version.version >> 16) >= kFirstPerUserMajorVersion;
+}
+
+std::unique_ptr<MPersistentObject> UserSetsOf(MPersistentObject& pool) {
+  std::unique_ptr<MPersistentObject> own = NewPool();
+  for (MPersistentObject* set : PoolSetsOf(pool)) {
+    if (IsUserKindSet(*set)) own->Add(set->DeepCopy());
+  }
+  // Serial numbers belong to this process's objects: without them the same sets are
+  // stored as the same bytes.
+  own->ClearSerialNumbers();
+  return own;
+}
+
+void MergeUserSets(MPersistentObject& shared, MPersistentObject& user) {
+  for (MPersistentObject* set : PoolSetsOf(user)) {
+    std::unique_ptr<MPersistentObject> copy(set->DeepCopy());
+    // A set read from the user's store is the user's whatever kind it was stored with:
+    // marked otherwise it would be left out of the next per-user save and lost.
+    driver::PutValueOf(*copy, attr::kQuicksetKind, kUserKind);
+    if (const OLCString* name = driver::StringOf(copy.get(), attr::kQuicksetName)) {
+      if (MPersistentObject* replaced = SharedSetNamed(shared, *name)) {
+        std::unique_ptr<MPersistentObject>(shared.Remove(replaced)).reset();
+      }
+    }
+    shared.Add(copy.release());
+  }
+}
+
+std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject> loaded) {
+  if (loaded == nullptr || loaded->Id() != kPoolId || !loaded->IsDerivedFrom(GAttributeComposite::kClassId)) {
+    return nullptr;
+  }
+  // Only named composites are quick sets: a stray value or a set without a name can never
+  // be listed, chosen or deleted, and a nameless set of the user's would be stored again
+  // beside itself at every per-user save.
+  for (MPersistentObject* child : PoolSetsOf(*loaded)) {
+    if (!child->IsDerivedFrom(GAttributeComposite::kClassId) || driver::StringOf(child, attr::kQuicksetName) == nullptr) {
+      DeleteStray(*loaded, child);
+    }
+  }
+  return loaded;
+}
+
+}  // namespace quickset_storage
+
+std::unique_ptr<MPersistentObject> LoadQuicksetPool(GDriver* driver, int perUserFlag, int* fresh) {
+  using namespace quickset_storage;
+  GOSFactory* factory = GOSFactory::Instance();
+  std::unique_ptr<MPersistentObject> shared;
+  std::unique_ptr<MPersistentObject> user;
+  if (factory != nullptr) {
+    shared = AcceptPool(factory->LoadNamedObject(driver, OLWString(kSharedPoolName), 0));
+    if (IsPerUserMode(perUserFlag)) user = AcceptPool(factory->LoadNamedObject(driver, UserPoolPath(driver), 0));
+  }
+  *fresh = shared != nullptr || user != nullptr ? 1 : 0;
+  if (user != nullptr) {
+    if (shared == nullptr) shared = NewPool();
+    MergeUserSets(*shared, *user);
+  }
+  return shared != nullptr ? std::move(shared) : NewPool();
+}
+
+int SaveQuicksetPool(const MPersistentObject& pool, int perUserFlag, GDriver* driver) {
+  using namespace quickset_storage;
+  GOSFactory* factory = GOSFactory::Instance();
+  if (factory == nullptr) return 0;
+  std::unique_ptr<MPersistentObject> stored(pool.DeepCopy());
+  if (IsPerUserMode(perUserFlag)) {
+    std::unique_ptr<MPersistentObject> own = UserSetsOf(*stored);
+    return factory->SaveNamedObject(driver, UserPoolPath(driver), *own) ? 1 : 0;
+  }
+  stored->ClearSerialNumbers();
+  return factory->SaveNamedObject(driver, OLWString(kSharedPoolName), *stored) ? 1 : 0;
+}
