@@ -155,6 +155,7 @@ set(Z410_UNITY_ALONE
     tests/winnt40/PaperPicturesTest.cpp
     tests/winnt40/PaperTabTest.cpp
     tests/winnt40/PropertySheetsTest.cpp
+    tests/winnt40/QuickSetsTest.cpp
     tests/winnt40/WatermarkControlsTest.cpp
     tests/winnt40/WatermarkPoolTest.cpp
     tests/winnt40/WatermarkTest.cpp
