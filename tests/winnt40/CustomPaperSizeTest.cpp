@@ -14,7 +14,6 @@
 #include "HostedSheetFixture.h"
 #include "SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
-#include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/media/GCustomMediaSize.h"
@@ -131,17 +130,11 @@ class CustomPaperSizeTest : public HostedSheetTest {
     Play(
         SheetDescriptor::kDocumentSheet,
         [&](SheetDescriptor& sheet) {
-          auto* added = new GAttributeComposite(0);
           for (const auto& [id, value] : {std::pair<int32_t, int16_t>{attr::kPaperSize, paper},
                                           {attr::kTargetSizeChoice, 1},
                                           {attr::kMeasurementUnits, units}}) {
-            if (auto* held = dynamic_cast<GValueAttribute*>(sheet.settings->FindById(id)); held != nullptr) {
-              held->SetValue(value);
-            } else {
-              added->Add(new GValueAttribute(value, id));
-            }
+            SetChoice(*sheet.settings, id, value);
           }
-          sheet.settings->Add(added);
         },
         [&](OpenSheet& sheet) {
           HWND page = sheet.Show(kPaper);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HostedSheetFixture.h"
+#include "SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -37,14 +38,6 @@ constexpr int kSourceListTypes = 7073;
 constexpr int16_t kWorkSpaceMinimum = 100;
 constexpr int16_t kWorkSpaceMaximum = 2000;
 
-void PutValue(MPersistentObject* tree, int32_t id, int16_t value) {
-  if (auto* held = dynamic_cast<GValueAttribute*>(tree->FindById(id)); held != nullptr) {
-    held->SetValue(value);
-  } else {
-    tree->Add(new GValueAttribute(value, id));
-  }
-}
-
 MPersistentObject* Physical(SheetDescriptor& sheet) { return sheet.settings->FindById(attr::kPhysicalSettings); }
 
 // The driver's default settings, which the dialog reads job storage's offer from.
@@ -57,7 +50,7 @@ void WorkSpaceRange(SheetDescriptor& sheet) {
   MPersistentObject* configuration = sheet.driver->GetConfiguration()->FindById(attr::kDeviceConfiguration);
   const GRangeAttribute range(kWorkSpaceMinimum, kWorkSpaceMaximum, 25, 414, attr::kDriverWorkSpaceSetting);
   ASSERT_TRUE(configuration->ReplaceById(attr::kDriverWorkSpaceSetting, &range));
-  PutValue(Physical(sheet), attr::kDriverWorkSpace, 414);
+  SetChoice(*Physical(sheet), attr::kDriverWorkSpace, 414);
 }
 
 void SetDecimalSeparator(const std::u16string& separator) {
@@ -116,7 +109,7 @@ TEST_F(MoreConfigurationTest, ATypedWorkSpaceIsReadWithTheSeparatorAndKeptInBoun
     InDialog(
         [&](SheetDescriptor& sheet) {
           WorkSpaceRange(sheet);
-          if (c.withoutDisk != 0) PutValue(Physical(sheet), attr::kConfigItem336, c.withoutDisk);
+          if (c.withoutDisk != 0) SetChoice(*Physical(sheet), attr::kConfigItem336, c.withoutDisk);
         },
         [&](OpenSheet& sheet, HWND dialog) {
           Enter(dialog, kWorkSpace, c.typed);
@@ -178,10 +171,10 @@ TEST_F(MoreConfigurationTest, TheHardDiskSetsTheWorkSpaceAndTheMopierThatFollows
         [&](SheetDescriptor& sheet) {
           WorkSpaceRange(sheet);
           if (c.withDisk != 0) {
-            PutValue(Physical(sheet), attr::kConfigItem336, c.withoutDisk);
-            PutValue(Physical(sheet), attr::kConfigItem337, c.withDisk);
+            SetChoice(*Physical(sheet), attr::kConfigItem336, c.withoutDisk);
+            SetChoice(*Physical(sheet), attr::kConfigItem337, c.withDisk);
           }
-          PutValue(Physical(sheet), attr::kConfigItem855, c.mopierFollows ? 1 : 0);
+          SetChoice(*Physical(sheet), attr::kConfigItem855, c.mopierFollows ? 1 : 0);
         },
         [&](OpenSheet& sheet, HWND dialog) {
           const int16_t followed = c.mopierFollows ? 1 : 0;
@@ -208,8 +201,8 @@ TEST_F(MoreConfigurationTest, JobStorageNeedsTheOfferTheDiskAndTheMemory) {
 
   const auto offered = [](int16_t memory) {
     return [memory](SheetDescriptor& sheet) {
-      PutValue(DriverDefaults(sheet), attr::kJobRetentionAvailable, 1);
-      PutValue(Physical(sheet), attr::kMemory, memory);
+      SetChoice(*DriverDefaults(sheet), attr::kJobRetentionAvailable, 1);
+      SetChoice(*Physical(sheet), attr::kMemory, memory);
     };
   };
   InDialog(offered(32), [](OpenSheet& sheet, HWND dialog) {
@@ -237,8 +230,8 @@ TEST_F(MoreConfigurationTest, JobStorageNeedsTheOfferTheDiskAndTheMemory) {
 TEST_F(MoreConfigurationTest, IgnoringCollationNeedsTheMopier) {
   InDialog(
       [](SheetDescriptor& sheet) {
-        PutValue(Physical(sheet), attr::kCollationUnit, 0);
-        PutValue(Physical(sheet), attr::kIgnoreCollationChoice, 1);
+        SetChoice(*Physical(sheet), attr::kCollationUnit, 0);
+        SetChoice(*Physical(sheet), attr::kIgnoreCollationChoice, 1);
       },
       [](OpenSheet& sheet, HWND dialog) {
         EXPECT_FALSE(plat::ui::Enabled(dialog, kIgnoreCollation));
@@ -247,7 +240,7 @@ TEST_F(MoreConfigurationTest, IgnoringCollationNeedsTheMopier) {
       });
   InDialog(
       [](SheetDescriptor& sheet) {
-        for (int32_t id : {attr::kCollationUnit, attr::kPrinterHardDisk}) PutValue(Physical(sheet), id, 1);
+        for (int32_t id : {attr::kCollationUnit, attr::kPrinterHardDisk}) SetChoice(*Physical(sheet), id, 1);
       },
            [](OpenSheet& sheet, HWND dialog) {
              ASSERT_TRUE(plat::ui::Check(dialog, kIgnoreCollation, true));

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "HostedSheetFixture.h"
+#include "SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
-#include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "platform/gdi/Gdi32.h"
@@ -43,15 +43,7 @@ constexpr POINT kLowerFront{50, 125};
 constexpr POINT kOptionalFront{50, 150};  // below the duplex unit
 
 void SetValues(MPersistentObject* settings, std::initializer_list<std::pair<int32_t, int16_t>> values) {
-  auto* added = new GAttributeComposite(0);
-  for (const auto& [id, value] : values) {
-    if (auto* held = dynamic_cast<GValueAttribute*>(settings->FindById(id)); held != nullptr) {
-      held->SetValue(value);
-    } else {
-      added->Add(new GValueAttribute(value, id));
-    }
-  }
-  settings->Add(added);
+  for (const auto& [id, value] : values) SetChoice(*settings, id, value);
 }
 
 void SetText(MPersistentObject* settings, int32_t id, const char* text) {

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "HostedSheetFixture.h"
+#include "SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
-#include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "platform/gdi/Gdi32.h"
@@ -37,15 +37,7 @@ constexpr int kWatermarkChoice = 6011;
 using Values = std::initializer_list<std::pair<int32_t, int16_t>>;
 
 void SetValues(MPersistentObject* settings, Values values) {
-  auto* added = new GAttributeComposite(0);
-  for (const auto& [id, value] : values) {
-    if (auto* held = dynamic_cast<GValueAttribute*>(settings->FindById(id)); held != nullptr) {
-      held->SetValue(value);
-    } else {
-      added->Add(new GValueAttribute(value, id));
-    }
-  }
-  settings->Add(added);
+  for (const auto& [id, value] : values) SetChoice(*settings, id, value);
 }
 
 // The picture of the preview control as the page shows it.
