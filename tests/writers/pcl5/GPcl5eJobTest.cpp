@@ -336,7 +336,9 @@ TEST_F(GPcl5eFileTest, StoredFieldsFollowTheDeviceAndOtherVersionsKeepDefaults) 
   std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 2);  // the last field missing
   cut[cut.size() - 10] = 0x58;
   restored.reset(Restore<GPcl5e>(cut));
-  if (restored != nullptr) EXPECT_EQ(restored->XResolution(), 0);
+  if (restored != nullptr) {
+    EXPECT_EQ(restored->XResolution(), 0);
+  }
 
   std::unique_ptr<GPcl5e> copy(static_cast<GPcl5e*>(writer.CreateCopy()));
   EXPECT_TRUE(copy->IsEquivalentTo(&writer));

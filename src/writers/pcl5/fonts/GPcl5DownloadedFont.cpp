@@ -4,7 +4,14 @@
 
 std::atomic<int32_t> GPcl5DownloadedFont::idCounter_{GPcl5DownloadedFont::kFirstIdBase};
 
-int32_t GPcl5DownloadedFont::TakeId() { return idCounter_.fetch_add(1) + 1; }
+int32_t GPcl5DownloadedFont::TakeId() {
+  int32_t last = idCounter_.load();
+  int32_t next = 0;
+  do {
+    next = last >= kLastId ? kFirstIdBase + 1 : last + 1;
+  } while (!idCounter_.compare_exchange_weak(last, next));
+  return next;
+}
 
 void GPcl5DownloadedFont::ResetIdCounter() { idCounter_.store(kFirstIdBase); }
 

@@ -12,12 +12,16 @@
 // of its download codes. A downloaded font lives in the printer under a PCL font id; a
 // split font (a label font) is one printer font per page of 256 codes, each with its own
 // id and header. Ids come from one process-wide counter and are never given back: a font
-// taken off the printer keeps them, so that sending it again reuses them.
+// taken off the printer keeps them, so that sending it again reuses them. A printer knows
+// font ids up to 32767 only, so after that the counter starts again at 1001: a process that
+// has printed that many fonts reuses the ids of fonts long gone from its printers.
 class GPcl5DownloadedFont final : public GDownloadedFont {
  public:
   enum Kind : int32_t { kResidentFont = 1, kBitmapFont = 2, kTrueTypeFont = 3 };
   // The value the id counter starts from: the first id is one more.
   static constexpr int32_t kFirstIdBase = 1000;
+  // The greatest font id a printer takes.
+  static constexpr int32_t kLastId = 32767;
   static constexpr uint32_t kPageCount = 256;
 
   using GDownloadedFont::GDownloadedFont;

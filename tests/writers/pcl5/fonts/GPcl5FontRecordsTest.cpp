@@ -40,6 +40,21 @@ TEST(Pcl5FontIds, TakenOnceFromTheCounter) {
   EXPECT_EQ(sixth.PageFontId(0x0300), 1008);
 }
 
+TEST(Pcl5FontIds, StayWithinThePrinterRangeInALongRunningProcess) {
+  GPcl5DownloadedFont::ResetIdCounter();
+  GPcl5e writer;
+  int32_t last = 0;
+  for (int32_t left = GPcl5DownloadedFont::kLastId - GPcl5DownloadedFont::kFirstIdBase; left > 0;) {
+    GPcl5FontHandle labels(writer, GPcl5DownloadedFont::kBitmapFont);
+    for (uint32_t page = 0; page < GPcl5DownloadedFont::kPageCount && left > 0; ++page, --left) {
+      last = labels.PageFontId(static_cast<uint16_t>(page << 8));
+    }
+  }
+  EXPECT_EQ(last, GPcl5DownloadedFont::kLastId);
+  GPcl5FontHandle next(writer, GPcl5DownloadedFont::kTrueTypeFont);
+  EXPECT_EQ(next.FontId(), GPcl5DownloadedFont::kFirstIdBase + 1) << "the id after the last one the printer takes";
+}
+
 TEST(Pcl5FontIds, TwoJobsOnTwoThreadsNeverShareAnId) {
   GPcl5e first;
   GPcl5e second;
