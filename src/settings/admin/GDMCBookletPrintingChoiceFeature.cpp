@@ -10,7 +10,8 @@ GDMCBookletPrintingChoiceFeature::GDMCBookletPrintingChoiceFeature(GDMCLibrary& 
 
 int32_t GDMCBookletPrintingChoiceFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes,
                                                       GValueAttribute& attribute, int32_t result, GDMCWideBuffer&) {
-  if (attribute.Value() == 0) return result;
+  // Only an applied word brings the pages per sheet along: a refused one changes nothing.
+  if (result != 1 || attribute.Value() == 0) return result;
   (void)GSettingsLookup::SetValue(tree->FindById(attr::kPrintingSettings), attr::kNUpChoice, 1);
   (void)GSettingsLookup::SetValue(changes, attr::kNUpChoice, 1);
   return result;

@@ -32,7 +32,8 @@ std::optional<int16_t> GDMCDuplexFeature::ValueOfWord(std::u16string_view word) 
 
 int32_t GDMCDuplexFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes, GValueAttribute& attribute,
                                        int32_t result, GDMCWideBuffer& buffer) {
-  if (result == 1 && attribute.Value() != 0) {
+  if (result != 1) return result;
+  if (attribute.Value() != 0) {
     GValueAttribute* order = GSettingsLookup::Value(tree->FindById(attr::kPrintingSettings), attr::kPageOrder);
     if (order != nullptr && order->Value() == 0) {
       order->SetValue(kBackToFront);

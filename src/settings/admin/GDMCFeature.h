@@ -26,8 +26,10 @@ class GDMCFeature {
   GDMCFeature(const GDMCFeature&) = delete;
   GDMCFeature& operator=(const GDMCFeature&) = delete;
 
-  // 1 when the administrator's word was recognised and applied to `tree`, else 0. The
-  // change list may be null: then nothing is recorded.
+  // 1 when the administrator's word was recognised and applied to `tree`, else 0. An
+  // import that answers 0 leaves the tree and the change list as they were, whichever of
+  // its steps refused; one that changed the tree answers 1, so that the updater's books
+  // see every change. The change list may be null: then nothing is recorded.
   virtual int32_t Import(MPersistentObject* tree, MPersistentObject* changes) = 0;
   // 1 when a word was handed to the library, else 0.
   virtual int32_t Export(MPersistentObject* tree) = 0;
@@ -52,7 +54,9 @@ class GDMCFeature {
   // Adds a deep copy of any attribute to the list; a null list records nothing.
   static void RecordCopy(MPersistentObject* changes, const MPersistentObject& attribute);
   // Marks the feature locked when the library's "lock" attribute of `path` reads TRUE or
-  // true: an entry holding `featureId` joins DriverData > LockedFeatures of the tree,
+  // true. Read only after the import applied the administrator's word: a lock pins the
+  // administrator's value, and a refused word leaves the settings, locks included, as they
+  // were. Locked: an entry holding `featureId` joins DriverData > LockedFeatures of the tree,
   // unless an equal entry is there already. `exactlyOne` demands the answer 1 of the
   // library, else any non-zero answer serves.
   void ImportLock(const char16_t* path, int32_t featureId, MPersistentObject* tree, bool exactlyOne,

@@ -55,8 +55,9 @@ int32_t GDMCInputBinFeature::Import(MPersistentObject* tree, MPersistentObject* 
       }
     }
   }
+  if (!tray) return 0;
   ImportLock(target.path, attr::kInputBin, tree, true, buffer);
-  return tray ? 1 : 0;
+  return 1;
 }
 
 int32_t GDMCInputBinFeature::Export(MPersistentObject* composite) {

@@ -59,8 +59,9 @@ int32_t GDMCMediaTypeFeature::Import(MPersistentObject* tree, MPersistentObject*
       }
     }
   }
+  if (row == nullptr) return 0;
   ImportLock(target.path, attr::kMediaType, tree, true, buffer);
-  return row != nullptr ? 1 : 0;
+  return 1;
 }
 
 int32_t GDMCMediaTypeFeature::Export(MPersistentObject* composite) {

@@ -14,9 +14,11 @@ bool GDMCNUpChoiceFeature::ImportApplies(MPersistentObject* tree) {
 
 int32_t GDMCNUpChoiceFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes, GValueAttribute&,
                                           int32_t result, GDMCWideBuffer&) {
-  (void)GDMCNUpPageOrderChoiceFeature(Library()).Import(tree, changes);
-  (void)GDMCNUpBordersChoiceFeature(Library()).Import(tree, changes);
-  return result;
+  // The order and the borders have words of their own, taken even when the pages per sheet
+  // are refused; a change they make is reported like one of the pages per sheet.
+  const int32_t order = GDMCNUpPageOrderChoiceFeature(Library()).Import(tree, changes);
+  const int32_t borders = GDMCNUpBordersChoiceFeature(Library()).Import(tree, changes);
+  return order == 1 || borders == 1 ? 1 : result;
 }
 
 int32_t GDMCNUpChoiceFeature::AfterExport(MPersistentObject* tree, int16_t value, int32_t result) {

@@ -27,10 +27,9 @@ GDMCOutputBinFeature::GDMCOutputBinFeature(GDMCLibrary& library) : GDMCTableFeat
 
 int32_t GDMCOutputBinFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes,
                                           GValueAttribute& attribute, int32_t result, GDMCWideBuffer& buffer) {
-  if (result == 1) {
-    if (std::optional<int16_t> bin = AccessoryBin(buffer.Text(), dmc::InstalledAccessory(tree))) attribute.SetValue(*bin);
-    Record(changes, attribute, Recording::kCopy);
-  }
+  if (result != 1) return result;
+  if (std::optional<int16_t> bin = AccessoryBin(buffer.Text(), dmc::InstalledAccessory(tree))) attribute.SetValue(*bin);
+  Record(changes, attribute, Recording::kCopy);
   ImportLock(Spec().importPath, attr::kOutputBin, tree, true, buffer);
   return result;
 }

@@ -10,7 +10,7 @@ GDMCPrintColorAsGrayFeature::GDMCPrintColorAsGrayFeature(GDMCLibrary& library)
 int32_t GDMCPrintColorAsGrayFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes,
                                                  GValueAttribute& attribute, int32_t result, GDMCWideBuffer& buffer) {
   if (attribute.Value() == 1 && GDMCPrintColorAsGrayOptionsFeature(Library()).Import(tree, changes) == 1) result = 1;
-  ImportLock(Spec().importPath, attr::kPrintColorAsGray, tree, false, buffer);
+  if (result == 1) ImportLock(Spec().importPath, attr::kPrintColorAsGray, tree, false, buffer);
   return result;
 }
 

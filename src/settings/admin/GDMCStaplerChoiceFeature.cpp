@@ -22,12 +22,13 @@ std::optional<int16_t> GDMCStaplerChoiceFeature::ValueOfWord(std::u16string_view
 
 int32_t GDMCStaplerChoiceFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes, GValueAttribute&,
                                               int32_t result, GDMCWideBuffer&) {
-  ImportStapling(tree, changes);
-  return result;
+  // The stapling below the choice is imported even when the choice gives way; the import
+  // then still reports the change the stapling made, so that no change escapes the books.
+  return ImportStapling(tree, changes) == 1 ? 1 : result;
 }
 
-void GDMCStaplerChoiceFeature::ImportStapling(MPersistentObject* tree, MPersistentObject* changes) {
-  (void)GDMCStaplingFeature(Library()).Import(tree, changes);
+int32_t GDMCStaplerChoiceFeature::ImportStapling(MPersistentObject* tree, MPersistentObject* changes) {
+  return GDMCStaplingFeature(Library()).Import(tree, changes);
 }
 
 int32_t GDMCStaplerChoiceFeature::Export(MPersistentObject* tree) {

@@ -18,6 +18,6 @@ class GDMCStaplerChoiceFeature final : public GDMCTableFeature {
                       GDMCWideBuffer& buffer) override;
 
  private:
-  // Runs the stapling's import below the choice.
-  void ImportStapling(MPersistentObject* tree, MPersistentObject* changes);
+  // Runs the stapling's import below the choice; 1 when it applied a word.
+  int32_t ImportStapling(MPersistentObject* tree, MPersistentObject* changes);
 };

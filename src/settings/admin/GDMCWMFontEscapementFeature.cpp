@@ -15,14 +15,25 @@ constexpr int64_t kLargestAngle = 359;
 GDMCWMFontEscapementFeature::GDMCWMFontEscapementFeature(GDMCLibrary& library)
     : GDMCWatermarkPartFeature(library, dmc::kWMFontEscapement, 1, false) {}
 
+std::optional<int16_t> GDMCWMFontEscapementFeature::ValueOfWord(std::u16string_view word) {
+  customAngle_.reset();
+  const std::optional<int16_t> value = GDMCTableFeature::ValueOfWord(word);
+  if (value != kCustom) return value;
+  // The angle is read before anything is set: a custom escapement without a usable angle
+  // is refused whole, and the watermark keeps the escapement it had.
+  GDMCWideBuffer angleWord(kWordCapacity);
+  if (!ReadWord(kCustomAnglePath, angleWord)) return std::nullopt;
+  const std::optional<int64_t> angle = NumberOfWord(angleWord.Text());
+  if (!angle || *angle == 0 || *angle < -kLargestAngle || *angle > kLargestAngle) return std::nullopt;
+  customAngle_ = static_cast<int16_t>(*angle);
+  return value;
+}
+
 int32_t GDMCWMFontEscapementFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes,
-                                                 GValueAttribute& attribute, int32_t result, GDMCWideBuffer& buffer) {
-  if (result == 0 || attribute.Value() != kCustom) return result;
-  if (!ReadWord(kCustomAnglePath, buffer)) return 0;
-  const std::optional<int64_t> angle = NumberOfWord(buffer.Text());
-  if (!angle || *angle == 0 || *angle < -kLargestAngle || *angle > kLargestAngle) return 0;
+                                                 GValueAttribute&, int32_t result, GDMCWideBuffer&) {
+  if (result == 0 || !customAngle_) return result;
   GValueAttribute& custom = EnsureValue(*SelectedWatermark(tree), attr::kWMCustomAngle, 0);
-  custom.SetValue(static_cast<int16_t>(*angle));
+  custom.SetValue(*customAngle_);
   Record(changes, custom, Recording::kCopy);
   return 1;
 }

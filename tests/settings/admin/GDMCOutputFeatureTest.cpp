@@ -62,7 +62,7 @@ TEST_F(DMCOutputFeatureTest, StackerWordsPickTheBinOfTheInstalledAccessory) {
               c.result);
     EXPECT_EQ(Value(attr::kOutputBin), c.bin);
     EXPECT_EQ(Recorded(attr::kOutputBin), c.result == 1 ? c.bin : -32768);
-    EXPECT_EQ(Locks(), 1u) << "the lock is read whatever the word";
+    EXPECT_EQ(Locks(), c.result == 1 ? 1u : 0u) << "only an applied word is locked";
     std::string exported;
     EXPECT_EQ(Export(Of<GDMCOutputBinFeature>(), exported), c.result);
     EXPECT_EQ(exported, c.result == 1 ? std::string("printing/OutputBin=") + c.exported + "\n" : "");
@@ -134,7 +134,8 @@ TEST_F(DMCOutputFeatureTest, TheStaplerChoiceGivesWayToAStitcherAndBringsTheStap
   SetValue(attr::kOutputAccessoryInstalled, 1);
   EXPECT_EQ(Import(Of<GDMCStaplerChoiceFeature>(),
                    "printing/StaplerChoice=TRUE\nprinting/StaplerChoice/Stapling=Stitching\n"),
-            0);
+            1)
+      << "the stitcher below the choice is a change";
   EXPECT_EQ(Value(attr::kStaplerChoice), 0);
   EXPECT_EQ(Value(attr::kStaplerKind), 1);
   EXPECT_EQ(RecordedIds(), (std::vector<int32_t>{attr::kStaplerKind}));

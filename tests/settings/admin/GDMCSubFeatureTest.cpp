@@ -78,10 +78,12 @@ TEST_F(DMCSubFeatureTest, ACustomAngleIsTakenOnlyWhenItIsAnAngle) {
     const std::string config = std::string("printing/Watermarks/WMFontEscapement=Custom\n") +
                                "printing/Watermarks/WMFontEscapement/WMCustomAngle=" + c.angle + "\n";
     EXPECT_EQ(Import(Of<GDMCWMFontEscapementFeature>(), config), c.result);
-    EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMFontEscapement, 0), 4);
-    EXPECT_EQ(Recorded(attr::kWMFontEscapement), 4) << "the escapement stays set and recorded";
+    // Without a usable angle the custom escapement is refused whole: the watermark keeps
+    // the escapement it was given (diagonal) and nothing is recorded.
+    EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMFontEscapement, 0), c.result == 1 ? 4 : 1);
+    EXPECT_EQ(Recorded(attr::kWMFontEscapement), c.result == 1 ? 4 : -32768);
     EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMCustomAngle, 0), c.stored);
-    EXPECT_EQ(changes.Count(), c.result == 1 ? 2 : 1);
+    EXPECT_EQ(changes.Count(), c.result == 1 ? 2 : 0);
   }
 
   std::string exported;

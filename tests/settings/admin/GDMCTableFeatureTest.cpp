@@ -148,8 +148,9 @@ TEST_F(DMCFeatureTest, PagesPerSheetCarryTheirOrderAndBordersBothWays) {
   EXPECT_EQ(changes.Count(), 3);
 
   EXPECT_EQ(Import(Of<GDMCNUpChoiceFeature>(), "printing/NUpChoice=Seven\nprinting/NUpChoice/NUpBordersChoice=NoBorders\n"),
-            0)
-      << "the sub-features import even when the pages per sheet match no row";
+            1)
+      << "the sub-features import even when the pages per sheet match no row, and their change counts";
+  EXPECT_EQ(Value(attr::kNUpChoice), 6);
   EXPECT_EQ(Value(attr::kNUpBordersChoice), 0);
 
   std::string exported;
