@@ -18,6 +18,7 @@ void SpoolerStress(StressRun& run);
 void DocumentStress(StressRun& run);
 void PageSpoolStress(StressRun& run);
 void Pcl5FontStress(StressRun& run);
+void HostStress(StressRun& run);
 
 struct Scenario {
   const char* name;
@@ -29,7 +30,7 @@ inline constexpr Scenario kScenarios[] = {
     {"graph", &GraphStress},      {"ondisk", &OnDiskStress},     {"registry", &RegistryStress},
     {"handles", &HandleStress},   {"modules", &ModuleStress},    {"spooler", &SpoolerStress},
     {"documents", &DocumentStress}, {"pagespool", &PageSpoolStress},
-    {"pcl5fonts", &Pcl5FontStress},
+    {"pcl5fonts", &Pcl5FontStress}, {"hosts", &HostStress},
 };
 
 }  // namespace stress

@@ -17,7 +17,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: stress [--iterations N] [--threads N] [--scenario NAME]...\n"
-    "scenarios: strings factory serials graph ondisk registry handles modules spooler documents\n";
+    "scenarios: strings factory serials graph ondisk registry handles modules spooler documents\n"
+    "           pagespool pcl5fonts hosts\n";
 
 using Clock = std::chrono::steady_clock;
 
