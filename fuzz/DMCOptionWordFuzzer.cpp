@@ -1,8 +1,9 @@
 // Serves arbitrary option words from an administrator configuration library to every
 // administrator feature handler: each imports into a fresh settings tree and exports
 // again. Words may be of any length and any characters, and the library may write up to
-// its buffers' ends without a terminator. Nothing may crash, and the number features
-// must never store a value outside their ranges.
+// its buffers' ends without a terminator. Nothing may crash, the number features must
+// never store a value outside their ranges, and an import that answers 0 must leave the
+// settings tree and the change list as they were.
 //
 // The settings carry a watermark pool and a colour settings object of either class, and
 // the driver a bin pool, so that the paper-source, accessory, watermark and colour
@@ -227,6 +228,15 @@ std::unique_ptr<GAttributeComposite> MakeTree(bool newerColourSettings) {
   MPersistentObject* selected = tree->FindById(attr::kSelectedWatermark);
   selected->Add(new GStringAttribute("Draft", attr::kSelectedWatermarkName));
   selected->Add(new GValueAttribute(2, attr::kWatermarks));
+  // Every property the watermark features set, so that none is added on first use.
+  for (const auto& [id, value] : {std::pair{attr::kWMFontSize, 48}, std::pair{attr::kWMShadeLevel, 224},
+                                  std::pair{attr::kWMFontStyle, 0}, std::pair{attr::kWMFirstPageOnly, 2},
+                                  std::pair{attr::kWMFontEscapement, 1}, std::pair{attr::kWMCustomAngle, 0},
+                                  std::pair{attr::kWMColorRed, 224}, std::pair{attr::kWMColorGreen, 224},
+                                  std::pair{attr::kWMColorBlue, 224}, std::pair{attr::kWMFontCharSet, 0}}) {
+    selected->Add(new GValueAttribute(static_cast<int16_t>(value), id));
+  }
+  selected->Add(new GStringAttribute("Arial", attr::kWMFont));
   auto* pool = new GAttributeComposite(attr::kWatermarkPool);
   for (const auto& [name, number] : {std::pair{"Confidential", 1}, std::pair{"Draft", 2}, std::pair{"Sample", 3}}) {
     auto* record = new GAttributeComposite(attr::kWatermarkRecord);
@@ -297,7 +307,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const MakeHandler& make : Handlers()) {
     std::unique_ptr<GAttributeComposite> tree = MakeTree(newerColourSettings);
     GAttributeComposite changes(attr::kImportedSettings);
-    (void)make(library)->Import(tree.get(), &changes);
+    const std::unique_ptr<MPersistentObject> before(tree->DeepCopy());
+    if (make(library)->Import(tree.get(), &changes) == 0 && (changes.Count() != 0 || !tree->IsEquivalentTo(before.get()))) {
+      fuzz::Report("an import that answered 0 changed the settings or the change list");
+    }
     CheckRange(tree.get(), attr::kCopies, 1, 32767, "copies out of range");
     CheckRange(tree.get(), attr::kScaleChoice, 25, 400, "scale out of range");
     CheckRange(tree.get(), attr::kDryTime, 1, 10, "drying time code out of range");
