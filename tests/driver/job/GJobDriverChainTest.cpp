@@ -218,12 +218,21 @@ TEST_F(JobDriverChainTest, APlainJobPassesTheFiltersUntouched) {
 }
 
 // Two pages per sheet: the n-up filter keeps one page start and one page end per sheet;
-// an odd last page closes its sheet at the document end.
+// an odd last page closes its sheet at the document end. Asked for the page scale, the
+// model answers the n-up filter's: each page shrinks to its half of the sheet. (The
+// models' media pool holds upright media only, so the sheet is not turned for the grid
+// and the half is a narrow one.)
 TEST_F(JobDriverChainTest, TwoUpPutsTwoPagesOnEachSheet) {
   if (!Load("z410c", {})) GTEST_SKIP() << "this build makes no Z410 data files";
   SetPagesPerSheet(2);
+  Writer()->SetScaling(true, {1.0F, 1.0F});
   EXPECT_EQ(PrintNumberedJob(5), 0);
   EXPECT_EQ(Sheets(), "[12][34][5]");
+  EXPECT_EQ(driver_->GetScalingSupport(), 1);
+  EXPECT_TRUE(driver_->IsPageScaled());
+  EXPECT_GT(driver_->ScaleX(), 0.0F);
+  EXPECT_LT(driver_->ScaleX(), 1.0F);
+  EXPECT_FLOAT_EQ(driver_->ScaleY(), driver_->ScaleX());
 }
 
 // A booklet of six pages is padded to eight and printed in signature order, two pages on
