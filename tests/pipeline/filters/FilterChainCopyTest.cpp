@@ -27,7 +27,7 @@ const char* const kChainFilterClasses[] = {
 
 // Every filter in chain order; the colour control at the per-object level and the manual
 // duplex with a reinsertion tray of its own, as a model configures them.
-std::unique_ptr<GPeripheralComposite> ConfiguredChain() {
+std::unique_ptr<GPeripheralComposite> ConfiguredFilterChain() {
   auto chain = std::make_unique<GPeripheralComposite>(attr::kDriverModel);
   for (const char* name : kChainFilterClasses) {
     const std::string className(name);
@@ -42,7 +42,7 @@ std::unique_ptr<GPeripheralComposite> ConfiguredChain() {
   return chain;
 }
 
-std::vector<GPeripheral*> ChildrenOf(const GPeripheralComposite& chain) {
+std::vector<GPeripheral*> FilterChainChildrenOf(const GPeripheralComposite& chain) {
   std::vector<GPeripheral*> children;
   const MCountedPtrVector& held = chain.ConfiguredChildren().Children();
   for (int32_t i = 0; i < held.Count(); ++i) children.push_back(dynamic_cast<GPeripheral*>(held.At(i)->Target()));
@@ -54,8 +54,8 @@ class FilterChainCopyTest : public PipelineFileTest {
   // The copy holds as many filters as the original, each its own object; taken out of
   // their chains (a filter lists the composite it belongs to), each equals its original.
   static void ExpectSameFilters(GPeripheralComposite& original, GPeripheralComposite& copy) {
-    const std::vector<GPeripheral*> originals = ChildrenOf(original);
-    const std::vector<GPeripheral*> copies = ChildrenOf(copy);
+    const std::vector<GPeripheral*> originals = FilterChainChildrenOf(original);
+    const std::vector<GPeripheral*> copies = FilterChainChildrenOf(copy);
     ASSERT_EQ(copies.size(), originals.size());
     std::vector<GCountedPtr> held;
     for (size_t i = 0; i < originals.size(); ++i) {
@@ -74,21 +74,21 @@ class FilterChainCopyTest : public PipelineFileTest {
 };
 
 TEST_F(FilterChainCopyTest, ADeepCopyKeepsEveryFilterAsConfigured) {
-  const std::unique_ptr<GPeripheralComposite> chain = ConfiguredChain();
-  ASSERT_EQ(ChildrenOf(*chain).size(), std::size(kChainFilterClasses));
+  const std::unique_ptr<GPeripheralComposite> chain = ConfiguredFilterChain();
+  ASSERT_EQ(FilterChainChildrenOf(*chain).size(), std::size(kChainFilterClasses));
   const std::unique_ptr<GPeripheralComposite> copy(dynamic_cast<GPeripheralComposite*>(chain->DeepCopy()));
   ASSERT_NE(copy, nullptr);
-  auto* tintora = dynamic_cast<GTintoraFilter*>(ChildrenOf(*copy)[1]);
+  auto* tintora = dynamic_cast<GTintoraFilter*>(FilterChainChildrenOf(*copy)[1]);
   ASSERT_NE(tintora, nullptr);
   EXPECT_EQ(tintora->TintoraLevel(), GTintoraFilter::kPerObject);
-  auto* duplex = dynamic_cast<GManualDuplexFilter*>(ChildrenOf(*copy)[13]);
+  auto* duplex = dynamic_cast<GManualDuplexFilter*>(FilterChainChildrenOf(*copy)[13]);
   ASSERT_NE(duplex, nullptr);
   EXPECT_EQ(duplex->ReinsertionTray(), 4);
   ExpectSameFilters(*chain, *copy);
 }
 
 TEST_F(FilterChainCopyTest, ARestoredChainIsTheConfiguredOne) {
-  const std::unique_ptr<GPeripheralComposite> chain = ConfiguredChain();
+  const std::unique_ptr<GPeripheralComposite> chain = ConfiguredFilterChain();
   const std::unique_ptr<GPeripheralComposite> restored(Restore<GPeripheralComposite>(Save(chain.get())));
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(Save(restored.get()), Save(chain.get()));

@@ -73,7 +73,7 @@ TEST_F(Z410ModelsTest, EveryModelDescriptionIsValid) {
 }
 
 // The class names of the driver model's children, in chain order.
-std::vector<std::string> ChainOf(MPersistentObject& model) {
+std::vector<std::string> DriverModelChainOf(MPersistentObject& model) {
   std::vector<std::string> names;
   auto* driverModel = dynamic_cast<GPeripheralComposite*>(model.FindById(attr::kDriverModel));
   if (driverModel == nullptr) return names;
@@ -114,7 +114,7 @@ TEST_F(Z410ModelsTest, TheModelsPrintThroughThePageFiltersAndTheirWriter) {
     std::string why;
     std::unique_ptr<MPersistentObject> restored = DataFile::Restore(bytes, why);
     ASSERT_NE(restored, nullptr) << why;
-    EXPECT_EQ(ChainOf(*restored), chain);
+    EXPECT_EQ(DriverModelChainOf(*restored), chain);
     auto* tintora = dynamic_cast<GTintoraFilter*>(restored->FindByClassId(GTintoraFilter::kClassId));
     ASSERT_NE(tintora, nullptr);
     EXPECT_EQ(tintora->TintoraLevel(), GTintoraFilter::kPerObject);
