@@ -166,17 +166,24 @@ uint16_t GJobDriver::Send(GCommand* command) {
   return Put(held.ReleaseWithoutDelete());
 }
 
+// The command goes into the driver model, whose composite passes it through the page
+// filters the document needs and then the printer. An error aborts the job along the
+// same chain, so that the filters drop the pages they spooled (their files go with the
+// last reference, once what came back is released), and flushes the job's fonts, whose
+// spool files beside those pages no page will load again.
 uint16_t GJobDriver::Put(GCommand* command) {
   if (command == nullptr) return 0;
   GCommandRef held(command);
   if (const uint16_t status = forwarder_.Release(*command)) return status;
-  auto* printer = dynamic_cast<GPeripheral*>(GetPrinter());
-  if (printer == nullptr) return kNoPrinter;
-  const GCommandRef result(printer->PutCommand(command));
+  GPeripheral* model = GetModel();
+  if (model == nullptr || GetPrinter() == nullptr) return kNoPrinter;
+  GCommandRef result(model->PutCommand(command));
   const uint16_t status = FirstErrorCode(result.Get());
   if (status != 0) {
-    const GCommandRef aborted(printer->PutCommand(new GJobAbort(0)));
+    const GCommandRef aborted(model->PutCommand(new GJobAbort(0)));
     jobState_ = kJobFailed;
+    result = GCommandRef();
+    FlushFontDatabase();
   }
   return status;
 }

@@ -33,7 +33,8 @@ class MPersistentObject;
 // that the printer's peripheral chain executes, decides at job start how the job is
 // rendered, keeps the page count and the page-dependent choices (first-page paper source
 // and media type, duplex, n-up, scaling) and puts every command through the forwarding
-// object to the printer, turning error commands that come back into the job's status.
+// object into the driver model (the page filters, then the printer), turning error
+// commands that come back into the job's status.
 //
 // The settings it works from are a copy of the DEVMODE handler's (ReloadSettings), so
 // that the copies it adds for the job never reach the handler. The print side derives
@@ -91,7 +92,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   bool IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings) const override;
 
   // --- Job set-up ---
-  // Per-job set-up from the settings and the model: rendering mode, pass-through, font
+  // Per-job set-up from the settings and the model: the model's page filters reset (each
+  // enabled to decide again at the document start), rendering mode, pass-through, font
   // modes, scaling support, gray method, capability flags, device layout. Answers 0.
   int32_t StartJob();
   // The cached settings become a copy of the DEVMODE handler's, with copies and
@@ -145,9 +147,10 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // Starts the document and a pending page first (a failure there deletes the command and
   // is answered), then puts the command.
   [[nodiscard]] uint16_t Send(GCommand* command);
-  // Offers the command to the forwarder, then executes it through the printer's chain;
-  // the first error command that comes back gives the status, aborts the job and sets the
-  // job state to kJobFailed. Takes the command.
+  // Offers the command to the forwarder, then puts it into the driver model, which passes
+  // it through its enabled page filters and the printer; the first error command that
+  // comes back gives the status, aborts the job along the same chain and sets the job
+  // state to kJobFailed. kNoPrinter when the model holds no printer. Takes the command.
   [[nodiscard]] uint16_t Put(GCommand* command);
   // Puts the document start once, the page-description device told the mark first;
   // kDocumentAlreadyStarted afterwards.
@@ -267,6 +270,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
 
  private:
   void ResetJob();
+  // Resets every child of the driver model but the printer.
+  void ResetPageFilters();
   void DecidePassThrough(bool pclXl);
   void DecideFontModes();
   void DecideRenderingMode();
@@ -290,8 +295,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   MPersistentObject* JobSettings();
   // Forgets a busy marker that will never come back because its command was dropped.
   void DropMarker(const GCommand* command);
-  // A document the page-description device still holds open is aborted there, so that
-  // the device closes its output.
+  // A document the page-description device still holds open is aborted through the
+  // model, so that the filters drop their spool and the device closes its output.
   void ClosePendingDeviceState();
   // Keeps the document's mark in the output state and tells the page-description device.
   void MarkDocument(int32_t mark);

@@ -61,9 +61,12 @@ class MemoryChannel : public GOutputChannel {
   std::string* sink_;
 };
 
-// The data file the build made, put on the simulated drive.
+// The data file the build made (a Z410 model, or one of the tests' own), put on the
+// simulated drive.
 bool PlaceDataFile(const char* model) {
-  std::ifstream in(std::filesystem::path(::test::ModelDir()) / (std::string(model) + ".gpd"), std::ios::binary);
+  const std::string name = std::string(model) + ".gpd";
+  std::ifstream in(std::filesystem::path(::test::ModelDir()) / name, std::ios::binary);
+  if (!in) in.open(std::filesystem::path(::test::TestModelDir()) / name, std::ios::binary);
   if (!in) return false;
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   FILE* out = plat::fopen(kDataFile, "wb");
@@ -92,7 +95,13 @@ uint16_t RecordingWriter::StartPage(GPageStart* command) {
   MPersistentObject* state = command->GetState();
   Log("StartPage bin=" + Number(state, attr::kInputBin) + " media=" + MediaText(state) +
       " duplex=" + Number(state, attr::kDuplex));
+  if (++pagesStarted == failingPage) return failure;
   return GPageDescriptionDevice::StartPage(command);
+}
+
+uint16_t RecordingWriter::DrawText(GTextStringGraphic*) {
+  Log("DrawText");
+  return 0;
 }
 
 uint16_t RecordingWriter::EndPage(GPageEnd* command) {
