@@ -65,7 +65,7 @@ uint16_t FileOutputChannel::Flush() {
 
 uint16_t FileOutputChannel::Close() {
   const uint16_t status = GOutputChannel::Close();
-  if (status != 0) return status;
+  if (status != 0 || aborting_) return status;
   if (!IsOpen()) {
     Discard();
     return kWriteFailed;
@@ -88,10 +88,11 @@ uint16_t FileOutputChannel::Close() {
   return 0;
 }
 
+// The base ends an open document through Close, which must not complete the file then.
 uint16_t FileOutputChannel::Abort() {
-  const uint16_t status = GOutputChannel::Abort();
+  aborting_ = true;
   Discard();
-  return status;
+  return GOutputChannel::Abort();
 }
 
 bool FileOutputChannel::IsOpen() { return file_ != nullptr && report_->problem.empty(); }

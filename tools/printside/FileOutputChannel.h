@@ -51,6 +51,7 @@ class FileOutputChannel : public GOutputChannel {
   std::FILE* file_ = nullptr;
   // Never null.
   std::shared_ptr<FileJobReport> report_;
+  bool aborting_ = false;
 };
 
 }  // namespace printside

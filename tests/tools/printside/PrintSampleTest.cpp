@@ -1,0 +1,125 @@
+// PrintSample as a caller sees it: the document's settings from a DEVMODE, and every way a
+// job can fail said for a person, with nothing left at the output path nor in the spool
+// folder.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PrintSideFixture.h"
+#include "platform/files/FileFaults.h"
+#include "platform/spooler/DevMode.h"
+#include "platform/system/World.h"
+#include "writers/pclxl/XLReader.h"
+
+namespace printsidetest {
+namespace sampletest {
+
+constexpr uint16_t kPageCopiesAttribute = 0x31;
+
+std::vector<uint8_t> Bytes(const DEVMODEW& devMode, size_t size) {
+  std::vector<uint8_t> bytes(size);
+  std::memcpy(bytes.data(), &devMode, std::min(size, sizeof(devMode)));
+  return bytes;
+}
+
+// A DEVMODE of public fields only, as an application that knows no driver sends it. (The
+// Z410 models offer no orientation list, so the orientation is not taken.)
+DEVMODEW PublicDevMode(const std::u16string& printer) {
+  DEVMODEW devMode{};
+  std::copy(printer.begin(), printer.end(), devMode.dmDeviceName);
+  devMode.dmSpecVersion = 0x0401;
+  devMode.dmSize = sizeof(DEVMODEW);
+  devMode.dmFields = DM_ORIENTATION | DM_COPIES;
+  devMode.dmOrientation = DMORIENT_LANDSCAPE;
+  devMode.dmCopies = 2;
+  return devMode;
+}
+
+class PrintSampleTest : public PrintSideTest {
+ protected:
+  // Nothing of a failed job is left: no file at the path (nor its working file) and no
+  // spool file.
+  void ExpectNothingLeft(const std::string& path) {
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial")) << path;
+    EXPECT_TRUE(SpoolFolderEntries().empty());
+  }
+};
+
+TEST_F(PrintSampleTest, TheCopiesComeFromTheDevModeMergedOverThePrinters) {
+  const std::u16string printer = InstallPrinter("z410c");
+  const std::string path = OutputPath("landscape.pxl");
+  const printside::SampleOutcome outcome =
+      Print(printer, 2, path, Bytes(PublicDevMode(printer), sizeof(DEVMODEW)));
+  ASSERT_TRUE(outcome.printed) << outcome.error;
+  const std::string job = ReadHostFile(path);
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t trailer = job.find("\x1B%-12345X", stream);
+  ASSERT_NE(trailer, std::string::npos);
+  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                                   job.begin() + static_cast<ptrdiff_t>(trailer)));
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  int pages = 0;
+  for (const xltest::Operation& operation : parsed.operations) {
+    const std::string name = xltest::OperatorName(operation.op);
+    if (name == "BeginPage") ++pages;
+    if (name == "EndPage") EXPECT_EQ(operation.Number(kPageCopiesAttribute), 2);
+  }
+  EXPECT_EQ(pages, 2);
+}
+
+TEST_F(PrintSampleTest, ARequestThatCannotPrintSaysWhyAndLeavesNothing) {
+  const std::u16string printer = InstallPrinter("z410c");
+  DEVMODEW overlong = PublicDevMode(printer);
+  overlong.dmDriverExtra = 4000;
+  struct Case {
+    const char* name;
+    std::u16string printer;
+    std::vector<uint8_t> devMode;
+    int32_t pages;
+    std::string path;
+    const char* error;  // a part of the message
+  };
+  const std::string path = OutputPath("job.pxl");
+  const Case cases[] = {
+      {"unknown printer", u"Nowhere", {}, 2, path, "no printer \"Nowhere\""},
+      {"DEVMODE too short", printer, std::vector<uint8_t>(40, 0), 2, path, "too short"},
+      {"DEVMODE shorter than it says", printer, Bytes(overlong, sizeof(DEVMODEW) + 10), 2, path, "says it holds"},
+      {"no pages", printer, {}, 0, path, "at least one page"},
+      {"no output path", printer, {}, 2, "", "no output file"},
+      {"unwritable output path", printer, {}, 2, OutputPath("missing/job.pxl"), "cannot create"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const printside::SampleOutcome outcome = Print(c.printer, c.pages, c.path, c.devMode);
+    EXPECT_FALSE(outcome.printed);
+    EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+    EXPECT_EQ(outcome.bytes, 0u);
+    if (!c.path.empty()) ExpectNothingLeft(c.path);
+    EXPECT_TRUE(HostFolderEntries().empty());
+  }
+}
+
+TEST_F(PrintSampleTest, AJobWhoseFileFailsHalfWayIsAbortedAndLeavesNothing) {
+  const std::u16string printer = InstallPrinter("z410c");
+  const std::string path = OutputPath("half.pxl");
+  // The job's first writes reach the disk (each page ends with a flush), a later one does not.
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 1, 6);
+  const printside::SampleOutcome outcome = Print(printer, 8, path);
+  EXPECT_FALSE(outcome.printed);
+  EXPECT_NE(outcome.error.find("cannot write"), std::string::npos) << outcome.error;
+  EXPECT_GT(outcome.pages, 0);
+  EXPECT_LT(outcome.pages, 8);
+  ExpectNothingLeft(path);
+  EXPECT_TRUE(HostFolderEntries().empty());
+
+  // The next job on the printer prints whole.
+  const printside::SampleOutcome next = Print(printer, 1, path);
+  EXPECT_TRUE(next.printed) << next.error;
+}
+
+}  // namespace sampletest
+}  // namespace printsidetest
