@@ -85,9 +85,13 @@ bool LoadZ410Model(const std::string& name, GDriver& driver, std::string& proble
   const nlohmann::json& root = *description.Root().value;
   const Location at = description.Root().location;
   const nlohmann::json& modelNode = root["children"][0];
-  const nlohmann::json& printerNode = modelNode["children"][0];
   const Location modelAt = at.Below("children").Below(0);
-  const Location printerAt = modelAt.Below("children").Below(0);
+  // The printer stands among the model's children after the page filters.
+  const nlohmann::json& children = modelNode["children"];
+  size_t printerIndex = 0;
+  while (printerIndex + 1 < children.size() && children[printerIndex].value("id", "") != "Printer") ++printerIndex;
+  const nlohmann::json& printerNode = children[printerIndex];
+  const Location printerAt = modelAt.Below("children").Below(printerIndex);
 
   auto printer = std::make_unique<TestPeripheralComposite>(attr::kPrinter);
   printer->SetAttributes(builder.BuildNode(printerNode["attributes"], printerAt.Below("attributes")).release());

@@ -27,6 +27,7 @@
 #include "model/values/GCapabilities.h"
 #include "ol/persistence/OLFactory.h"
 #include "pipeline/GPeripheral.h"
+#include "pipeline/filters/marking/GTintoraFilter.h"
 
 namespace {
 
@@ -398,6 +399,23 @@ std::unique_ptr<MPersistentObject> BuildPeripheral(const std::string& className,
   return object;
 }
 
+// The colour-control filter: a peripheral with the level it gives every document.
+std::unique_ptr<MPersistentObject> BuildTintoraFilter(const std::string& className, NodeReader& reader,
+                                                      ModelBuilder& builder) {
+  int32_t level = GTintoraFilter::kOff;
+  if (const auto stored = reader.IntegerIn("level", GTintoraFilter::kOff, GTintoraFilter::kEnhancedPageVer2, true)) {
+    level = static_cast<int32_t>(*stored);
+    if (level != GTintoraFilter::kOff && level != GTintoraFilter::kPerObject &&
+        level != GTintoraFilter::kEnhancedPage && level != GTintoraFilter::kEnhancedPageVer2) {
+      reader.Problems().Report(reader.Where().Below("level"),
+                               "a colour-control level is 0 (off), 1 (per object), 3 or 4 (per page)");
+    }
+  }
+  std::unique_ptr<MPersistentObject> object = BuildPeripheral(className, reader, builder);
+  if (auto* filter = dynamic_cast<GTintoraFilter*>(object.get())) filter->SetTintoraLevel(level);
+  return object;
+}
+
 const std::map<std::string, ClassBuilders::Builder>& Table() {
   static const std::map<std::string, ClassBuilders::Builder> table{
       {"MPersistentComposite", &BuildComposite<MPersistentComposite>},
@@ -420,6 +438,7 @@ const std::map<std::string, ClassBuilders::Builder>& Table() {
       {"GBin", &BuildBin},
       {"GPaperHandlingDevice", &BuildDevice},
       {"GFormToTrayDatabase", &BuildFormToTrayTable},
+      {"GTintoraFilter", &BuildTintoraFilter},
   };
   return table;
 }

@@ -35,6 +35,8 @@ class NodeReader;
 //   GFormToTrayDatabase                                  (none: the table starts empty)
 //   any registered peripheral class                      name, attributes, defaultState,
 //                                                        children
+//   GTintoraFilter (a peripheral)                        level (0 off, 1 per object, 3 or 4
+//                                                        per page), and a peripheral's members
 // "display" is {"string": resource string id, "text": default text, "module": file name}.
 class ClassBuilders {
  public:

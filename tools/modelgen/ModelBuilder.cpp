@@ -46,7 +46,10 @@ std::unique_ptr<MPersistentObject> ModelBuilder::BuildNode(const nlohmann::json&
     diagnostics_.Report(at, "expected a node (a JSON object), found " + node.dump());
     return nullptr;
   }
-  if (node.contains("part")) return BuildPart(node, at);
+  if (node.contains("part")) {
+    std::vector<std::unique_ptr<MPersistentObject>> built = BuildPart(node, at, /*inList=*/false);
+    return built.empty() ? nullptr : std::move(built.front());
+  }
   NodeReader reader(node, at, diagnostics_);
   const std::string className = reader.Text("class", "", true);
   if (className.empty()) return nullptr;
@@ -62,24 +65,44 @@ std::unique_ptr<MPersistentObject> ModelBuilder::BuildNode(const nlohmann::json&
   return object;
 }
 
-std::unique_ptr<MPersistentObject> ModelBuilder::BuildPart(const nlohmann::json& node, const Location& at) {
+std::vector<std::unique_ptr<MPersistentObject>> ModelBuilder::BuildPart(const nlohmann::json& node,
+                                                                     const Location& at, bool inList) {
+  std::vector<std::unique_ptr<MPersistentObject>> objects;
   NodeReader reader(node, at, diagnostics_);
   const std::string name = reader.Text("part", "", true);
   reader.Finish();
-  if (name.empty()) return nullptr;
+  if (name.empty()) return objects;
   const DescriptionSet::Node part = description_.Part(name);
   if (part.value == nullptr) {
     diagnostics_.Report(at.Below("part"), "unknown part \"" + name + "\"");
-    return nullptr;
+    return objects;
   }
   if (std::find(activeParts_.begin(), activeParts_.end(), name) != activeParts_.end()) {
     diagnostics_.Report(at.Below("part"), "part \"" + name + "\" contains itself");
-    return nullptr;
+    return objects;
+  }
+  if (part.value->is_array() && !inList) {
+    diagnostics_.Report(at.Below("part"), "part \"" + name + "\" is a list of nodes: it stands only in a list");
+    return objects;
   }
   activeParts_.push_back(name);
-  std::unique_ptr<MPersistentObject> object = BuildNode(*part.value, part.location);
+  if (part.value->is_array()) {
+    for (size_t i = 0; i < part.value->size(); ++i) {
+      for (auto& object : BuildListItem((*part.value)[i], part.location.Below(i))) objects.push_back(std::move(object));
+    }
+  } else if (std::unique_ptr<MPersistentObject> object = BuildNode(*part.value, part.location)) {
+    objects.push_back(std::move(object));
+  }
   activeParts_.pop_back();
-  return object;
+  return objects;
+}
+
+std::vector<std::unique_ptr<MPersistentObject>> ModelBuilder::BuildListItem(const nlohmann::json& node,
+                                                                         const Location& at) {
+  if (node.is_object() && node.contains("part")) return BuildPart(node, at, /*inList=*/true);
+  std::vector<std::unique_ptr<MPersistentObject>> objects;
+  if (std::unique_ptr<MPersistentObject> object = BuildNode(node, at)) objects.push_back(std::move(object));
+  return objects;
 }
 
 std::vector<std::unique_ptr<MPersistentObject>> ModelBuilder::BuildList(NodeReader& reader, const char* key,
@@ -93,8 +116,7 @@ std::vector<std::unique_ptr<MPersistentObject>> ModelBuilder::BuildList(NodeRead
     return objects;
   }
   for (size_t i = 0; i < list->size(); ++i) {
-    std::unique_ptr<MPersistentObject> object = BuildNode((*list)[i], at.Below(i));
-    if (object) objects.push_back(std::move(object));
+    for (auto& object : BuildListItem((*list)[i], at.Below(i))) objects.push_back(std::move(object));
   }
   if (distinctIds) CheckSiblingIds(objects, at);
   return objects;

@@ -17,8 +17,9 @@ class MPersistentObject;
 
 // Builds the stored object of a description with the module's own classes. A node is a
 // JSON object {"class": <registered class name>, "id": <catalogue name>, ...members of
-// its class} or a part reference {"part": <name>}. Every problem is reported with its
-// file and JSON path; a description with any problem builds nothing.
+// its class} or a part reference {"part": <name>}. A part may also be a list of nodes:
+// referred to in a list member, it stands for its nodes there, in order. Every problem is
+// reported with its file and JSON path; a description with any problem builds nothing.
 class ModelBuilder {
  public:
   ModelBuilder(const DescriptionSet& description, Diagnostics& diagnostics);
@@ -55,7 +56,11 @@ class ModelBuilder {
   // Walks the description for the media pools (id MediaPool) so that trays can name
   // their media wherever the pool stands.
   void CollectMedia(const nlohmann::json& value, const Location& at, int depth);
-  std::unique_ptr<MPersistentObject> BuildPart(const nlohmann::json& node, const Location& at);
+  // The part's node, or a list part's nodes when the reference stands in a list.
+  std::vector<std::unique_ptr<MPersistentObject>> BuildPart(const nlohmann::json& node, const Location& at,
+                                                           bool inList);
+  // One entry of a list member: a node, or the nodes of a part.
+  std::vector<std::unique_ptr<MPersistentObject>> BuildListItem(const nlohmann::json& node, const Location& at);
   void CheckSiblingIds(const std::vector<std::unique_ptr<MPersistentObject>>& objects, const Location& list);
 
   const DescriptionSet& description_;

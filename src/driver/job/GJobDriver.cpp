@@ -166,24 +166,30 @@ uint16_t GJobDriver::Send(GCommand* command) {
   return Put(held.ReleaseWithoutDelete());
 }
 
+// The command goes into the driver model, whose composite passes it through the page
+// filters the document needs and then the printer; an error aborts the job along the
+// same chain, so that the filters drop what they spooled.
 uint16_t GJobDriver::Put(GCommand* command) {
   if (command == nullptr) return 0;
   GCommandRef held(command);
   if (const uint16_t status = forwarder_.Release(*command)) return status;
-  auto* printer = dynamic_cast<GPeripheral*>(GetPrinter());
-  if (printer == nullptr) return kNoPrinter;
-  const GCommandRef result(printer->PutCommand(command));
+  GPeripheral* model = GetModel();
+  if (model == nullptr || GetPrinter() == nullptr) return kNoPrinter;
+  const GCommandRef result(model->PutCommand(command));
   const uint16_t status = FirstErrorCode(result.Get());
   if (status != 0) {
-    const GCommandRef aborted(printer->PutCommand(new GJobAbort(0)));
+    const GCommandRef aborted(model->PutCommand(new GJobAbort(0)));
     jobState_ = kJobFailed;
   }
   return status;
 }
 
+// Every document starts on a chain reset to its configuration: a filter that switched
+// itself off for the last document decides again.
 uint16_t GJobDriver::BeginDocument(int32_t mark) {
   if (documentStarted_ != 0) return kDocumentAlreadyStarted;
   documentStarted_ = 1;
+  if (GPeripheral* model = GetModel()) model->Reset();
   MarkDocument(mark);
   const uint16_t status = Put(CreateDocumentStart(documentName_, outputName_));
   if (status != 0) jobState_ = kJobFailed;

@@ -33,7 +33,8 @@ class MPersistentObject;
 // that the printer's peripheral chain executes, decides at job start how the job is
 // rendered, keeps the page count and the page-dependent choices (first-page paper source
 // and media type, duplex, n-up, scaling) and puts every command through the forwarding
-// object to the printer, turning error commands that come back into the job's status.
+// object into the driver model (the page filters, then the printer), turning error
+// commands that come back into the job's status.
 //
 // The settings it works from are a copy of the DEVMODE handler's (ReloadSettings), so
 // that the copies it adds for the job never reach the handler. The print side derives
@@ -145,11 +146,13 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // Starts the document and a pending page first (a failure there deletes the command and
   // is answered), then puts the command.
   [[nodiscard]] uint16_t Send(GCommand* command);
-  // Offers the command to the forwarder, then executes it through the printer's chain;
-  // the first error command that comes back gives the status, aborts the job and sets the
-  // job state to kJobFailed. Takes the command.
+  // Offers the command to the forwarder, then puts it into the driver model, which passes
+  // it through its enabled page filters and the printer; the first error command that
+  // comes back gives the status, aborts the job along the same chain and sets the job
+  // state to kJobFailed. kNoPrinter when the model holds no printer. Takes the command.
   [[nodiscard]] uint16_t Put(GCommand* command);
-  // Puts the document start once, the page-description device told the mark first;
+  // Puts the document start once, on a model reset to its configuration (every filter
+  // enabled to decide again) and the page-description device told the mark first;
   // kDocumentAlreadyStarted afterwards.
   [[nodiscard]] uint16_t BeginDocument(int32_t mark);
   // With scaling support, once per page, sends an empty command.
@@ -290,8 +293,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   MPersistentObject* JobSettings();
   // Forgets a busy marker that will never come back because its command was dropped.
   void DropMarker(const GCommand* command);
-  // A document the page-description device still holds open is aborted there, so that
-  // the device closes its output.
+  // A document the page-description device still holds open is aborted through the
+  // model, so that the filters drop their spool and the device closes its output.
   void ClosePendingDeviceState();
   // Keeps the document's mark in the output state and tells the page-description device.
   void MarkDocument(int32_t mark);

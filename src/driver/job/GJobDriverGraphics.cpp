@@ -46,9 +46,9 @@ uint16_t GJobDriver::ClosePath(int32_t mode) {
 
 void GJobDriver::ClosePendingDeviceState() {
   auto* device = dynamic_cast<GPageDescriptionDevice*>(GetPageDescriptionDevice());
-  auto* printer = dynamic_cast<GPeripheral*>(GetPrinter());
-  if (device == nullptr || printer == nullptr || !device->IsDocumentOpen()) return;
-  const GCommandRef aborted(printer->PutCommand(new GJobAbort(0)));
+  GPeripheral* model = GetModel();
+  if (device == nullptr || model == nullptr || !device->IsDocumentOpen()) return;
+  const GCommandRef aborted(model->PutCommand(new GJobAbort(0)));
 }
 
 void GJobDriver::MarkDocument(int32_t mark) {

@@ -61,9 +61,12 @@ class MemoryChannel : public GOutputChannel {
   std::string* sink_;
 };
 
-// The data file the build made, put on the simulated drive.
+// The data file the build made (a Z410 model, or one of the tests' own), put on the
+// simulated drive.
 bool PlaceDataFile(const char* model) {
-  std::ifstream in(std::filesystem::path(::test::ModelDir()) / (std::string(model) + ".gpd"), std::ios::binary);
+  const std::string name = std::string(model) + ".gpd";
+  std::ifstream in(std::filesystem::path(::test::ModelDir()) / name, std::ios::binary);
+  if (!in) in.open(std::filesystem::path(::test::TestModelDir()) / name, std::ios::binary);
   if (!in) return false;
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   FILE* out = plat::fopen(kDataFile, "wb");

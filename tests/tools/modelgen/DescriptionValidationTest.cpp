@@ -81,6 +81,21 @@ TEST_F(DescriptionValidationTest, BadDescriptionsAreReportedWithFilePathAndReaso
        RootWith(R"({"class": "GAttributeComposite", "id": "CapabilityGroup", "children": [
                      {"class": "GCapabilities", "id": "LayoutCapabilities", "bits": 8}]})"),
        "/root/children/0/children/0", "holds only attributes"},
+      {"list part outside a list",
+       R"({"parts": {"Pair": [{"class": "GValueAttribute", "id": "Copies", "value": 1}]},
+           "root": {"class": "MPersistentComposite", "children": [
+             {"class": "MPersistentAssociation", "key": {"part": "Pair"},
+              "value": {"class": "GValueAttribute", "value": 1}}]}})",
+       "/root/children/0/key/part", "stands only in a list"},
+      {"duplicate id through a list part",
+       R"({"parts": {"Pair": [{"class": "GValueAttribute", "id": "Copies", "value": 1}]},
+           "root": {"class": "MPersistentComposite", "children": [
+             {"class": "GValueAttribute", "id": "Copies", "value": 2}, {"part": "Pair"}]}})",
+       "/root/children", "duplicate id Copies"},
+      {"colour-control level unknown", RootWith(R"({"class": "GTintoraFilter", "level": 2})"),
+       "/root/children/0/level", "a colour-control level is 0 (off), 1 (per object), 3 or 4"},
+      {"colour-control level missing", RootWith(R"({"class": "GTintoraFilter", "name": "Colour"})"),
+       "/root/children/0", "missing member \"level\""},
       {"device selecting a missing configuration",
        RootWith(R"({"class": "GPaperHandlingDevice", "name": "Tray 3", "selected": 2, "configurations": [
                      {"number": 1, "items": []}]})"),

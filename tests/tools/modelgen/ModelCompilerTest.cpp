@@ -88,5 +88,34 @@ TEST_F(ModelCompilerTest, DamagedDataFilesAreRefusedWithTheReason) {
   }
 }
 
+// A part that is a list of nodes stands for its nodes wherever a list refers to it, beside
+// the list's own nodes and as often as it is named.
+TEST_F(ModelCompilerTest, AListPartStandsForItsNodesInTheList) {
+  (void)Write("shared.json", R"({"parts": {
+      "Pair": [{"class": "GValueAttribute", "id": "Copies", "value": 2},
+               {"part": "Collation"}],
+      "Collation": {"class": "GValueAttribute", "id": "Collate", "value": 1}}})");
+  const auto file = Write("model.json", R"({"include": ["shared.json"], "root":
+      {"class": "MPersistentComposite", "children": [
+        {"class": "GAttributeComposite", "id": "JobState", "children": [
+          {"class": "GValueAttribute", "id": "Duplex", "value": 0}, {"part": "Pair"}]},
+        {"class": "GAttributeComposite", "id": "PageState", "children": [{"part": "Pair"}]}]}})");
+  Diagnostics diagnostics;
+  const Bytes bytes = ModelCompiler::Compile(file, diagnostics);
+  ASSERT_TRUE(diagnostics.Empty()) << diagnostics.Text();
+  std::string why;
+  std::unique_ptr<MPersistentObject> model = DataFile::Restore(bytes, why);
+  ASSERT_NE(model, nullptr) << why;
+  EXPECT_EQ(ModelDumper::Dump(*model),
+            "MPersistentComposite 0\n"
+            "  GAttributeComposite 246 JobState\n"
+            "    GValueAttribute 253 Duplex: 0\n"
+            "    GValueAttribute 291 Copies: 2\n"
+            "    GValueAttribute 292 Collate: 1\n"
+            "  GAttributeComposite 256 PageState\n"
+            "    GValueAttribute 291 Copies: 2\n"
+            "    GValueAttribute 292 Collate: 1\n");
+}
+
 }  // namespace
 }  // namespace modelgen::test

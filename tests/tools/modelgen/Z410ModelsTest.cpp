@@ -4,11 +4,17 @@
 #include <set>
 #include <string>
 
+#include "DataFile.h"
 #include "DescriptionSet.h"
 #include "Diagnostics.h"
 #include "ModelBuilder.h"
 #include "ModelCompiler.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GStringAttribute.h"
 #include "model/core/MPersistentObject.h"
+#include "ol/persistence/OLFactory.h"
+#include "pipeline/filters/marking/GTintoraFilter.h"
+#include "pipeline/peripherals/GPrinter.h"
 #include "ModelgenTestSupport.h"
 #include "support/BuildPaths.h"
 
@@ -64,6 +70,66 @@ TEST_F(Z410ModelsTest, EveryModelDescriptionIsValid) {
     }
   }
   EXPECT_EQ(models, 2);
+}
+
+// The class names of the driver model's children, in chain order.
+std::vector<std::string> ChainOf(MPersistentObject& model) {
+  std::vector<std::string> names;
+  auto* driverModel = dynamic_cast<GPeripheralComposite*>(model.FindById(attr::kDriverModel));
+  if (driverModel == nullptr) return names;
+  const MCountedPtrVector& children = driverModel->ConfiguredChildren().Children();
+  for (int32_t i = 0; i < children.Count(); ++i) {
+    names.emplace_back(OLFactoryStringIdOf(children.At(i)->Target()->ClassId()).Data());
+  }
+  return names;
+}
+
+// Every model, and the test models that carry the other writers, print through the page
+// filters in the decided order ahead of the printer, with the colour control per object
+// (the models' colour settings are per object type), the writer and its tray map, and the
+// PJL device with its bin map; the configuration names the writer's language.
+TEST_F(Z410ModelsTest, TheModelsPrintThroughThePageFiltersAndTheirWriter) {
+  const std::filesystem::path source(::test::TestSourceDir());
+  const struct {
+    std::filesystem::path description;
+    const char* writer;
+    const char* pdlName;
+  } models[] = {
+      {source / "../resources/models/z410.json", "GCheetah", "PCL XL"},
+      {source / "../resources/models/z410c.json", "GCheetah", "PCL XL"},
+      {source / "fixtures/models/z410ps.json", "GPostScript", "PostScript"},
+      {source / "fixtures/models/z410pcl5.json", "GPcl5e", "PCL 5"},
+  };
+  const std::vector<std::string> chain{
+      "GAAFilter1",        "GTintoraFilter",  "GReducingFilter",  "WGWatermarkFilter",
+      "GScalePageFilter",  "GFitToSizeFilter", "GEmulateMarginsFilter", "GBookletFilter",
+      "GNupFilter",        "GSymetricalDuplexFilter", "GLetterheadFilter", "GBackCoverFilter",
+      "GReverseFilter",    "GManualDuplexFilter", "GCopyPageFilter", "GAAFilter2",
+      "GPrinter"};
+  for (const auto& model : models) {
+    SCOPED_TRACE(model.description.string());
+    Diagnostics diagnostics;
+    const Bytes bytes = ModelCompiler::Compile(model.description, diagnostics);
+    ASSERT_TRUE(diagnostics.Empty()) << diagnostics.Text();
+    std::string why;
+    std::unique_ptr<MPersistentObject> restored = DataFile::Restore(bytes, why);
+    ASSERT_NE(restored, nullptr) << why;
+    EXPECT_EQ(ChainOf(*restored), chain);
+    auto* tintora = dynamic_cast<GTintoraFilter*>(restored->FindByClassId(GTintoraFilter::kClassId));
+    ASSERT_NE(tintora, nullptr);
+    EXPECT_EQ(tintora->TintoraLevel(), GTintoraFilter::kPerObject);
+
+    auto* printer = dynamic_cast<GPrinter*>(restored->FindById(attr::kPrinter));
+    ASSERT_NE(printer, nullptr);
+    ASSERT_NE(printer->PageDescriptionDevice(), nullptr);
+    EXPECT_STREQ(OLFactoryStringIdOf(printer->PageDescriptionDevice()->ClassId()).Data(), model.writer);
+    EXPECT_NE(printer->PageDescriptionDevice()->GetAttributes()->FindById(attr::kPDLTrayMap), nullptr);
+    ASSERT_NE(printer->PJLDevice(), nullptr);
+    EXPECT_NE(printer->PJLDevice()->GetAttributes()->FindById(attr::kPJLBinMap), nullptr);
+    const auto* pdlName = dynamic_cast<const GStringAttribute*>(printer->GetAttributes()->FindById(attr::kPDLName));
+    ASSERT_NE(pdlName, nullptr);
+    EXPECT_STREQ(pdlName->Value().Data(), model.pdlName);
+  }
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ uint32_t GTintoraFilter::StoredSize() const {
   return GPeripheral::StoredSize() + model::kWordBytes + kStoredLevelBytes;
 }
 
+bool GTintoraFilter::IsEquivalentTo(const MPersistentObject* other) const {
+  const auto* filter = dynamic_cast<const GTintoraFilter*>(other);
+  return filter != nullptr && other->ClassId() == ClassId() && GPeripheral::IsEquivalentTo(other) &&
+         filter->level_ == level_;
+}
+
 template <class Medium>
 void GTintoraFilter::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);

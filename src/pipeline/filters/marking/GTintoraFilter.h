@@ -29,11 +29,14 @@ class GTintoraFilter : public Persistable<GTintoraFilter, GPeripheral> {
   GTintoraFilter() = default;
   GTintoraFilter(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
                  const int32_t& id, int32_t level);
-  // Copies the peripheral part; the level and the settings start afresh.
-  GTintoraFilter(const GTintoraFilter& other) : Persistable(other) {}
+  // Copies the peripheral part and the configured level; the document's settings start
+  // afresh (a model copied for a driver keeps the chain it was configured with).
+  GTintoraFilter(const GTintoraFilter& other) : Persistable(other), level_(other.level_) {}
   GTintoraFilter& operator=(const GTintoraFilter&) = delete;
 
   uint32_t StoredSize() const override;
+  // The peripheral parts and the level.
+  bool IsEquivalentTo(const MPersistentObject* other) const override;
   GCommandRef ExecuteCommand(const GCommandRef& command) override;
   void MergeCommandState(MPersistentObject*) override {}
   void ApplyChangedAttributes(const int32_t&) override {}
@@ -48,6 +51,8 @@ class GTintoraFilter : public Persistable<GTintoraFilter, GPeripheral> {
   virtual uint16_t ClearColorSettings();
 
   int32_t TintoraLevel() const { return level_; }
+  // The level documents get from the next document start on (what a model configures).
+  void SetTintoraLevel(int32_t level) { level_ = level; }
   bool SettingsRead() const { return read_ != 0; }
 
  private:
