@@ -23,7 +23,7 @@ extern char** environ;
 namespace {
 
 constexpr const char* kGhostscript = "gs";
-// What Ghostscript prints is kept to its last part in a failure's message.
+// Without an error line, what Ghostscript printed is kept to its last part in a failure's message.
 constexpr size_t kMessageTail = 600;
 
 fs::path PictureOfPage(const fs::path& job, int page) {
@@ -107,6 +107,16 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   return run;
 }
 
+// Ghostscript's first error line (it names the error and the object that raised it), else
+// the last of its messages.
+std::string WhatGhostscriptSaid(const std::string& messages) {
+  for (const std::string_view marker : {"Error:", "ERROR:"}) {
+    const size_t error = messages.find(marker);
+    if (error != std::string::npos) return messages.substr(error, messages.find('\n', error) - error);
+  }
+  return messages.size() > kMessageTail ? "..." + messages.substr(messages.size() - kMessageTail) : messages;
+}
+
 bool RenderedCleanly(const GhostscriptRun& run) {
   return run.status == 0 && run.messages.find("Error:") == std::string::npos &&
          run.messages.find("ERROR:") == std::string::npos;
@@ -129,10 +139,8 @@ Report::Value PagePictures::Render(const fs::path& job) {
   }
   if (!RenderedCleanly(run)) {
     RemovePagePictures(job);
-    const std::string tail =
-        run.messages.size() > kMessageTail ? "..." + run.messages.substr(run.messages.size() - kMessageTail) : run.messages;
     throw HostFailure("rendering the job's pages with Ghostscript", job.string(),
-                      "gs ended with status " + std::to_string(run.status) + ": " + tail);
+                      "gs ended with status " + std::to_string(run.status) + ": " + WhatGhostscriptSaid(run.messages));
   }
   Report::Value pictures = Report::Value::array();
   for (int page = 1; fs::exists(PictureOfPage(job, page)); ++page) pictures.push_back(PictureOfPage(job, page).string());
