@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
+#include "writers/pclxl/XLReader.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +20,7 @@ namespace {
 
 constexpr char kJobUel[] = "\x1B%-12345X";
 constexpr char kPostScriptModel[] = "z410ps";
+constexpr uint16_t kPageCopiesAttribute = 0x31;
 
 std::string QuotedForShell(const std::string& text) {
   std::string quoted = "'";
@@ -39,8 +42,9 @@ std::string InstallCommandLine(const fs::path& state, const std::string& argumen
          " >/dev/null 2>&1";
 }
 
-// A machine with the PCL XL printer "Office" (model z410) and, when the test model is
-// built, the PostScript printer "Office PS"; installed once, each test works on a copy.
+// A machine with the PCL XL printers "Office" (model z410) and "Color" (z410c) and, when
+// the test model is built, the PostScript printer "Office PS"; installed once, each test
+// works on a copy.
 class PrintCommandTest : public ::testing::Test {
  protected:
   struct PrintRun {
@@ -60,7 +64,8 @@ class PrintCommandTest : public ::testing::Test {
     installed_ = fs::temp_directory_path() / ("drvhost-print-test-" + std::to_string(::getpid()));
     fs::remove_all(installed_);
     if (!PrintModulesBuilt()) return;
-    installedOk_ = std::system(InstallCommandLine(installed_, "install --model z410 --name Office").c_str()) == 0;
+    installedOk_ = std::system(InstallCommandLine(installed_, "install --model z410 --name Office").c_str()) == 0 &&
+                   std::system(InstallCommandLine(installed_, "install --model z410c --name Color").c_str()) == 0;
     if (installedOk_ && PostScriptModelBuilt()) {
       installedOk_ = std::system(InstallCommandLine(installed_, "--models " + QuotedForShell(::test::TestModelDir()) +
                                                                     " install --model z410ps --name 'Office PS'")
@@ -128,6 +133,36 @@ TEST_F(PrintCommandTest, PrintWritesAPclXlJobFramedByThePjlHeaderAndTheEndOfJob)
   // Only a PostScript job is pictured.
   EXPECT_FALSE(result.contains("pictures"));
   EXPECT_FALSE(fs::exists(work_ / "office-1.png"));
+}
+
+// The copies of each page of a PCL XL job, as its pages' ends ask for them.
+std::vector<double> PageCopiesOf(const std::string& job) {
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t end = job.find(kJobUel, stream);
+  if (stream == std::string::npos || end == std::string::npos) return {};
+  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                                   job.begin() + static_cast<ptrdiff_t>(end)));
+  std::vector<double> copies;
+  for (const xltest::Operation& operation : parsed.operations) {
+    if (xltest::OperatorName(operation.op) == "EndPage") copies.push_back(operation.Number(kPageCopiesAttribute));
+  }
+  return copies;
+}
+
+// The settings of a DEVMODE file, as `drvhost devmode --out` writes it, reach the job.
+TEST_F(PrintCommandTest, TheJobTakesItsSettingsFromTheDevModeFile) {
+  const fs::path devMode = work_ / "three.devmode";
+  const PrintRun made = Run("devmode Color --set dmCopies=3 --out " + QuotedForShell(devMode.string()));
+  ASSERT_EQ(made.status, 0) << made.out << made.errors;
+  const fs::path own = work_ / "own.pxl";
+  const fs::path three = work_ / "three.pxl";
+  ASSERT_EQ(Run("print Color --pages 2 --out " + QuotedForShell(own.string())).status, 0);
+  const PrintRun run = Run("print Color --pages 2 --devmode " + QuotedForShell(devMode.string()) + " --out " +
+                           QuotedForShell(three.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  EXPECT_EQ(run.Result()["devmode"], devMode.string());
+  EXPECT_EQ(PageCopiesOf(::test::ReadHostFileText(own)), (std::vector<double>{1, 1}));
+  EXPECT_EQ(PageCopiesOf(::test::ReadHostFileText(three)), (std::vector<double>{3, 3}));
 }
 
 // A DEVMODE file that cannot be read stops the print before it starts: a job file that
