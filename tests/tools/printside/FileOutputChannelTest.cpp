@@ -92,7 +92,9 @@ TEST_F(FileOutputChannelTest, AJobThatEndsShortLeavesTheTargetAsItWasAndNoWorkin
       const uint16_t writeStatus = channel.Write(job.data(), static_cast<uint32_t>(job.size()), written);
       const uint16_t endStatus = c.end(channel);
       EXPECT_EQ(writeStatus != 0 || endStatus != 0, c.fails);
-      if (c.fails) EXPECT_FALSE(channel.IsOpen());
+      if (c.fails) {
+        EXPECT_FALSE(channel.IsOpen());
+      }
     }
     EXPECT_EQ(ReadHostFile(Target()), "earlier job");
     EXPECT_FALSE(std::filesystem::exists(Working()));

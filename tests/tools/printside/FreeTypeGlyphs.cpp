@@ -1,5 +1,7 @@
 #include "FreeTypeGlyphs.h"
 
+#include <cmath>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -22,9 +24,11 @@ uint16_t FreeTypeGlyphs::GlyphOf(uint32_t character) const {
   return face_ == nullptr ? 0 : static_cast<uint16_t>(FT_Get_Char_Index(static_cast<FT_Face>(face_), character));
 }
 
-std::string FreeTypeGlyphs::PostScriptName() const {
-  const char* name = face_ == nullptr ? nullptr : FT_Get_Postscript_Name(static_cast<FT_Face>(face_));
-  return name == nullptr ? std::string() : std::string(name);
+int FreeTypeGlyphs::AdvanceAt(uint32_t character, int em) const {
+  auto* face = static_cast<FT_Face>(face_);
+  const FT_UInt glyph = face == nullptr ? 0 : FT_Get_Char_Index(face, character);
+  if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0 || face->units_per_EM == 0) return -1;
+  return static_cast<int>(std::lround(static_cast<double>(face->glyph->metrics.horiAdvance) * em / face->units_per_EM));
 }
 
 }  // namespace printsidetest

@@ -10,6 +10,7 @@ namespace printsidetest {
 // The font files the sample document's faces come from.
 inline constexpr const char* kSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kSerifFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+inline constexpr const char* kSansBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 class FreeTypeGlyphs {
  public:
@@ -21,8 +22,8 @@ class FreeTypeGlyphs {
   bool ok() const { return face_ != nullptr; }
   // The glyph of a Unicode character; 0 when the font has none.
   uint16_t GlyphOf(uint32_t character) const;
-  // The PostScript name of the face.
-  std::string PostScriptName() const;
+  // The character's advance in dots for an em of `em` dots, rounded; -1 without a glyph.
+  int AdvanceAt(uint32_t character, int em) const;
 
  private:
   void* library_ = nullptr;

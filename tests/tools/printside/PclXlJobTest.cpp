@@ -182,7 +182,9 @@ TEST_F(PclXlJobTest, EachFontIsDownloadedOnceWithTheGlyphsFreeTypeGivesItsCharac
   for (const auto& [name, codes] : downloaded) {
     const std::set<uint16_t>& drawn = name.find("Times New Roman") != std::string::npos ? serifCodes : sansCodes;
     for (const uint16_t code : drawn) {
-      if (code != u' ') EXPECT_TRUE(codes.contains(code)) << name << " lacks " << code;
+      if (code != u' ') {
+        EXPECT_TRUE(codes.contains(code)) << name << " lacks " << code;
+      }
     }
   }
 }

@@ -66,7 +66,9 @@ TEST_F(PrintSampleTest, TheCopiesComeFromTheDevModeMergedOverThePrinters) {
   for (const xltest::Operation& operation : parsed.operations) {
     const std::string name = xltest::OperatorName(operation.op);
     if (name == "BeginPage") ++pages;
-    if (name == "EndPage") EXPECT_EQ(operation.Number(kPageCopiesAttribute), 2);
+    if (name == "EndPage") {
+      EXPECT_EQ(operation.Number(kPageCopiesAttribute), 2);
+    }
   }
   EXPECT_EQ(pages, 2);
 }

@@ -5,11 +5,16 @@
 #include <fstream>
 #include <iterator>
 
+#include "pipeline/peripherals/GPrinter.h"
 #include "platform/files/Files.h"
 #include "platform/spooler/Winspool.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Handles.h"
 #include "platform/text/TextConversion.h"
+#include "printside/PrintJob.h"
+#include "printside/PrintJobDriver.h"
+#include "printside/PrintSession.h"
+#include "printside/SampleDocument.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 
@@ -86,6 +91,25 @@ printside::SampleOutcome PrintSideTest::Print(const std::u16string& printer, int
   request.outputPath = path;
   request.devMode = std::move(devMode);
   return printside::PrintSample(request);
+}
+
+printside::SampleOutcome PrintSideTest::PrintWithWriter(const std::u16string& printer, GPeripheral& writer,
+                                                        int32_t pages, const std::string& path) {
+  const printside::PrintSession session;
+  printside::PrintJob job(printer);
+  printside::SampleOutcome outcome;
+  if (!job.Problem().empty() || !job.UseDevMode({})) {
+    outcome.error = job.Problem();
+    return outcome;
+  }
+  auto* model = dynamic_cast<GPrinter*>(job.Driver()->GetPrinter());
+  if (model == nullptr) {
+    outcome.error = "the model has no printer";
+    return outcome;
+  }
+  (void)model->SetPostScriptWriter(&writer);
+  printside::SampleDocument document(pages);
+  return job.Print(document, path);
 }
 
 std::string PrintSideTest::ReadHostFile(const std::string& path) { return ::test::ReadHostFileText(path); }

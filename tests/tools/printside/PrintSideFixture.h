@@ -11,6 +11,8 @@
 #include "printside/PrintSample.h"
 #include "support/WorldTest.h"
 
+class GPeripheral;
+
 namespace printsidetest {
 
 class PrintSideTest : public plat::test::WorldTest {
@@ -25,6 +27,10 @@ class PrintSideTest : public plat::test::WorldTest {
   // Prints the sample document of `pages` pages on the printer into the file.
   printside::SampleOutcome Print(const std::u16string& printer, int32_t pages, const std::string& path,
                                  std::vector<uint8_t> devMode = {});
+  // The same with a copy of `writer` in place of the writer of the printer's model (for the
+  // writers no Z410 model carries).
+  printside::SampleOutcome PrintWithWriter(const std::u16string& printer, GPeripheral& writer, int32_t pages,
+                                           const std::string& path);
   static std::string ReadHostFile(const std::string& path);
   // The files left in the test's host folder and in the job driver's spool folder.
   std::vector<std::string> HostFolderEntries() const;
