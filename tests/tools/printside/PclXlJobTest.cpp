@@ -24,6 +24,7 @@ constexpr uint16_t kFontNameAttribute = 0xA8;
 constexpr uint16_t kTextDataAttribute = 0xAB;
 constexpr uint16_t kSourceWidthAttribute = 0x6C;
 constexpr uint16_t kSourceHeightAttribute = 0x6B;
+constexpr uint16_t kRgbColorAttribute = 0x0B;
 
 // A job file taken apart: the PJL lines before the stream, the stream, what follows it.
 struct XLJob {
@@ -139,6 +140,36 @@ TEST_F(PclXlJobTest, EveryPageHoldsTheTextsShapesAndImageTheApplicationDrew) {
   std::vector<std::string> expected;
   for (int i = 0; i < 3; ++i) expected.insert(expected.end(), page.begin(), page.end());
   EXPECT_EQ(shapes, expected);
+}
+
+// The model's writer sits in a composite of output devices below the printer: the states
+// the printer merges (the page's, each graphic's pen and brush) must reach it.
+TEST_F(PclXlJobTest, ThePensAndBrushesOfWhatWasDrawnReachTheStream) {
+  const XLJob job = PrintAndSplit(1);
+  ASSERT_TRUE(job.stream.ok()) << job.stream.error;
+  std::vector<std::string> sources;
+  for (const xltest::Operation& operation : job.stream.operations) {
+    const std::string name = xltest::OperatorName(operation.op);
+    if (name == "SetBrushSource" || name == "SetPenSource") {
+      const xltest::Attribute* rgb = operation.Find(kRgbColorAttribute);
+      std::string colour = name + (rgb == nullptr ? " none" : "");
+      for (size_t i = 0; rgb != nullptr && i < rgb->value.numbers.size(); ++i) {
+        colour += (i == 0 ? " " : ",") + std::to_string(static_cast<int>(rgb->value.numbers[i]));
+      }
+      sources.push_back(colour);
+    }
+    if (name == "RectanglePath" || name == "Text" || name == "BeginImage") sources.push_back(name);
+  }
+  auto after = [&](const std::string& what, const std::string& drawn, size_t from) {
+    const auto at = std::find(sources.begin() + static_cast<ptrdiff_t>(from), sources.end(), drawn);
+    const auto source = std::find(sources.begin() + static_cast<ptrdiff_t>(from), at, what);
+    EXPECT_NE(source, at) << what << " before " << drawn;
+    return static_cast<size_t>(at - sources.begin()) + 1;
+  };
+  size_t next = after("SetBrushSource 0,0,128", "Text", 0);          // the title
+  next = after("SetBrushSource 0,0,0", "Text", next);                // the body
+  next = after("SetBrushSource 30,90,200", "RectanglePath", next);   // the filled rectangle
+  (void)after("SetPenSource 200,30,30", "RectanglePath", next);      // the stroked one
 }
 
 TEST_F(PclXlJobTest, EachFontIsDownloadedOnceWithTheGlyphsFreeTypeGivesItsCharacters) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PrintSideFixture.h"
+#include "model/attributes/AttributeIds.h"
 #include "platform/files/FileFaults.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/system/World.h"
@@ -71,6 +72,24 @@ TEST_F(PrintSampleTest, TheCopiesComeFromTheDevModeMergedOverThePrinters) {
     }
   }
   EXPECT_EQ(pages, 2);
+}
+
+// The driver's own DEVMODE carries the document's settings in its private part.
+TEST_F(PrintSampleTest, TheSettingsInTheDriversOwnDevModeReachTheJob) {
+  const std::u16string printer = InstallPrinter("z410c");
+  const std::string path = OutputPath("gray.pxl");
+  const printside::SampleOutcome outcome =
+      Print(printer, 1, path, DevModeWith(printer, {{attr::kPrintColorAsGray, 1}}));
+  ASSERT_TRUE(outcome.printed) << outcome.error;
+  const std::string job = ReadHostFile(path);
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t trailer = job.find("\x1B%-12345X", stream);
+  ASSERT_NE(trailer, std::string::npos);
+  const std::string dump = xltest::Dump(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                             job.begin() + static_cast<ptrdiff_t>(trailer)));
+  // Printed as gray: every pen and brush a gray level, none a colour.
+  EXPECT_NE(dump.find("GrayLevel="), std::string::npos);
+  EXPECT_EQ(dump.find("RGBColor="), std::string::npos) << dump;
 }
 
 TEST_F(PrintSampleTest, ARequestThatCannotPrintSaysWhyAndLeavesNothing) {

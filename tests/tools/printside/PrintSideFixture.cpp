@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "driver/AttributeAccess.h"
+#include "model/attributes/GAttributeComposite.h"
 #include "pipeline/peripherals/GPrinter.h"
 #include "platform/files/Files.h"
 #include "platform/spooler/Winspool.h"
@@ -12,6 +14,7 @@
 #include "platform/system/Handles.h"
 #include "platform/text/TextConversion.h"
 #include "printside/PrintJob.h"
+#include "settings/devmode/GNTDevModeHandler.h"
 #include "printside/PrintJobDriver.h"
 #include "printside/PrintSession.h"
 #include "printside/SampleDocument.h"
@@ -110,6 +113,20 @@ printside::SampleOutcome PrintSideTest::PrintWithWriter(const std::u16string& pr
   (void)model->SetPostScriptWriter(&writer);
   printside::SampleDocument document(pages);
   return job.Print(document, path);
+}
+
+std::vector<uint8_t> PrintSideTest::DevModeWith(const std::u16string& printer,
+                                               const std::vector<std::pair<int32_t, int16_t>>& values) {
+  const printside::PrintSession session;
+  printside::PrintJob job(printer);
+  EXPECT_TRUE(job.Problem().empty() && job.UseDevMode({})) << job.Problem();
+  GNTDevModeHandler* handler = job.Driver() == nullptr ? nullptr : job.Driver()->GetDevModeHandler();
+  if (handler == nullptr || handler->GetSettings() == nullptr) return {};
+  std::unique_ptr<GAttributeComposite> settings(static_cast<GAttributeComposite*>(handler->GetSettings()->DeepCopy()));
+  for (const auto& [id, value] : values) driver::PutValueOf(*settings, id, value);
+  EXPECT_NE(handler->Refresh(settings.get()), 0);
+  const std::span<const uint8_t> bytes = handler->Bytes();
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::string PrintSideTest::ReadHostFile(const std::string& path) { return ::test::ReadHostFileText(path); }

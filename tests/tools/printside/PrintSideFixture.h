@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "printside/PrintSample.h"
@@ -31,6 +32,10 @@ class PrintSideTest : public plat::test::WorldTest {
   // writers no Z410 model carries).
   printside::SampleOutcome PrintWithWriter(const std::u16string& printer, GPeripheral& writer, int32_t pages,
                                            const std::string& path);
+  // The printer's DEVMODE as its driver packs it, with the settings' values of the ids
+  // changed first (each found anywhere in the settings tree, or added at its top).
+  std::vector<uint8_t> DevModeWith(const std::u16string& printer,
+                                   const std::vector<std::pair<int32_t, int16_t>>& values);
   static std::string ReadHostFile(const std::string& path);
   // The files left in the test's host folder and in the job driver's spool folder.
   std::vector<std::string> HostFolderEntries() const;
