@@ -293,7 +293,7 @@ GCommandRef GPeripheral::PutComposite(const GCommandRef& composite) {
     if (child == nullptr) continue;
     GCommandRef keptChild(child);
     GCommandRef result(PutCommand(child));
-    if (result && result->ClassId() == GErrorCommand::kClassId) break;
+    if (result && result->ClassId() == GErrorCommand::kClassId) return result;
     if (result && (result.Get() != child || child->IsNotEquivalentTo(result.Get()) || result->Changed() != 0)) {
       result->SetChanged(0);
       if (stored != nullptr) {

@@ -119,8 +119,10 @@ class GPeripheral : public PersistablePart<GPeripheral, GAttribute> {
   virtual void Reset();
   virtual void SetName(const OLCString& name);
   virtual GCommandRef ExecuteCommand(const GCommandRef& command);
-  // Passes the composite's children one by one, replacing those that came back changed;
-  // stops at the first error. Answers the composite.
+  // Passes the composite's children one by one, replacing those that came back changed.
+  // Answers the composite, or the error command of the first child that failed: the
+  // children after it are not passed, and the failure travels on to whoever put the
+  // composite (a document replayed from spooled pages fails as its page did).
   virtual GCommandRef PutComposite(const GCommandRef& composite);
   virtual void MergeCommandState(MPersistentObject* state);
   virtual void ApplyChangedAttributes(const int32_t& stateId);

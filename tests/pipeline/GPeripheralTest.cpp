@@ -82,19 +82,28 @@ TEST(GPeripheralPutCommand, ADisabledPeripheralReturnsTheSameCommandAndTouchesNo
   EXPECT_EQ(peripheral.GetCurrentState()->Count(), 0);
 }
 
-TEST(GPeripheralPutCommand, ACompositeStopsAtTheFirstErrorAndComesBackItself) {
+// A failing child fails the whole composite: its error command comes back in place of
+// the composite (a document replayed from spooled pages must not pass for printed), and
+// the composite keeps its children as they were.
+TEST(GPeripheralPutCommand, ACompositeStopsAtTheFirstErrorAndHandsItBack) {
   RecordingPeripheral peripheral;
   auto* first = new StatusCommand(0);
   auto* second = new StatusCommand(7);
   auto* third = new StatusCommand(0);
   GCommandRef composite(new GCommandComposite());
   for (StatusCommand* child : {first, second, third}) composite->Add(child);
-  GCommandRef result = Put(peripheral, composite.Get());
-  EXPECT_EQ(result.Get(), composite.Get());
-  EXPECT_EQ(first->executions, 1);
-  EXPECT_EQ(second->executions, 1);
+  GCommandRef nested(new GCommandComposite());
+  nested->Add(composite.Get());
+  for (const GCommandRef& put : {composite, nested}) {
+    GCommandRef result = Put(peripheral, put.Get());
+    ASSERT_NE(result.Get(), nullptr);
+    ASSERT_EQ(result->ClassId(), GErrorCommand::kClassId);
+    EXPECT_EQ(static_cast<GErrorCommand*>(result.Get())->ErrorCode(), 7);
+  }
+  EXPECT_EQ(first->executions, 2);
+  EXPECT_EQ(second->executions, 2);
   EXPECT_EQ(third->executions, 0);
-  EXPECT_EQ(composite->Count(), 3) << "the error command was dropped, not put in";
+  EXPECT_EQ(composite->Count(), 3) << "the error command was not put in";
 }
 
 // A peripheral that answers every page start with a no-command of its own.

@@ -167,32 +167,33 @@ uint16_t GJobDriver::Send(GCommand* command) {
 }
 
 // The command goes into the driver model, whose composite passes it through the page
-// filters the document needs and then the printer; an error aborts the job along the
-// same chain, so that the filters drop what they spooled.
+// filters the document needs and then the printer. An error aborts the job along the
+// same chain, so that the filters drop the pages they spooled (their files go with the
+// last reference, once what came back is released), and flushes the job's fonts, whose
+// spool files beside those pages no page will load again.
 uint16_t GJobDriver::Put(GCommand* command) {
   if (command == nullptr) return 0;
   GCommandRef held(command);
   if (const uint16_t status = forwarder_.Release(*command)) return status;
   GPeripheral* model = GetModel();
   if (model == nullptr || GetPrinter() == nullptr) return kNoPrinter;
-  const GCommandRef result(model->PutCommand(command));
+  GCommandRef result(model->PutCommand(command));
   const uint16_t status = FirstErrorCode(result.Get());
   if (status != 0) {
     const GCommandRef aborted(model->PutCommand(new GJobAbort(0)));
     jobState_ = kJobFailed;
+    result = GCommandRef();
+    FlushFontDatabase();
   }
   return status;
 }
 
-// Every document starts on a chain reset to its configuration: a filter that switched
-// itself off for the last document decides again. The document start (with the job
-// settings, when this makes them) is made before the document counts as started: the
-// settings' PSItem600 says whether the document began before them, which tells the
-// PostScript writer to leave the job's framing to the application, and a document this
-// driver starts itself never did.
+// The document start (with the job settings, when this makes them) is made before the
+// document counts as started: the settings' PSItem600 says whether the document began
+// before them, which tells the PostScript writer to leave the job's framing to the
+// application, and a document this driver starts itself never did.
 uint16_t GJobDriver::BeginDocument(int32_t mark) {
   if (documentStarted_ != 0) return kDocumentAlreadyStarted;
-  if (GPeripheral* model = GetModel()) model->Reset();
   MarkDocument(mark);
   GDocumentStart* start = CreateDocumentStart(documentName_, outputName_);
   documentStarted_ = 1;

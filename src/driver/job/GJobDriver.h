@@ -92,7 +92,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   bool IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings) const override;
 
   // --- Job set-up ---
-  // Per-job set-up from the settings and the model: rendering mode, pass-through, font
+  // Per-job set-up from the settings and the model: the model's page filters reset (each
+  // enabled to decide again at the document start), rendering mode, pass-through, font
   // modes, scaling support, gray method, capability flags, device layout. Answers 0.
   int32_t StartJob();
   // The cached settings become a copy of the DEVMODE handler's, with copies and
@@ -151,8 +152,7 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // comes back gives the status, aborts the job along the same chain and sets the job
   // state to kJobFailed. kNoPrinter when the model holds no printer. Takes the command.
   [[nodiscard]] uint16_t Put(GCommand* command);
-  // Puts the document start once, on a model reset to its configuration (every filter
-  // enabled to decide again) and the page-description device told the mark first;
+  // Puts the document start once, the page-description device told the mark first;
   // kDocumentAlreadyStarted afterwards.
   [[nodiscard]] uint16_t BeginDocument(int32_t mark);
   // With scaling support, once per page, sends an empty command.
@@ -270,6 +270,8 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
 
  private:
   void ResetJob();
+  // Resets every child of the driver model but the printer.
+  void ResetPageFilters();
   void DecidePassThrough(bool pclXl);
   void DecideFontModes();
   void DecideRenderingMode();

@@ -9,6 +9,7 @@
 #include "model/attributes/GStringAttribute.h"
 #include "model/values/GCapabilities.h"
 #include "pipeline/GPeripheral.h"
+#include "pipeline/peripherals/GPeripheralComposite.h"
 #include "writers/WriterClassIds.h"
 
 namespace {
@@ -46,6 +47,7 @@ int16_t ValueOr(MPersistentObject* tree, int32_t id, int16_t otherwise) {
 
 int32_t GJobDriver::StartJob() {
   ResetJob();
+  ResetPageFilters();
   MPersistentObject* options = Settings() == nullptr ? nullptr : Settings()->FindById(attr::kDocumentOptions);
   trueTypeAsBitmap_ = ValueOr(options, attr::kTTAsBitmapSetting, 0) == 1 ? 1 : 0;
   textAsBlack_ = ValueOr(options, attr::kTextAsBlack, 0) == 1 ? 1 : 0;
@@ -64,6 +66,20 @@ int32_t GJobDriver::StartJob() {
   DecideCapabilityFlags(pclXl);
   DecideDeviceLayout();
   return 0;
+}
+
+// Every job starts on page filters reset to their configuration, so that a filter that
+// switched itself off for the last document decides again. The printer is left as it is:
+// a reset would rebuild the attribute sets the driver has written its configuration into.
+void GJobDriver::ResetPageFilters() {
+  const auto* model = dynamic_cast<const GPeripheralComposite*>(GetModel());
+  if (model == nullptr) return;
+  const MPersistentObject* printer = GetPrinter();
+  const MCountedPtrVector& children = model->ConfiguredChildren().Children();
+  for (int32_t i = 0; i < children.Count(); ++i) {
+    auto* filter = dynamic_cast<GPeripheral*>(children.At(i)->Target());
+    if (filter != nullptr && filter != printer) filter->Reset();
+  }
 }
 
 // PCL XL: the configuration's PassThroughAllowed and the printer-data switch decide, and

@@ -95,7 +95,13 @@ uint16_t RecordingWriter::StartPage(GPageStart* command) {
   MPersistentObject* state = command->GetState();
   Log("StartPage bin=" + Number(state, attr::kInputBin) + " media=" + MediaText(state) +
       " duplex=" + Number(state, attr::kDuplex));
+  if (++pagesStarted == failingPage) return failure;
   return GPageDescriptionDevice::StartPage(command);
+}
+
+uint16_t RecordingWriter::DrawText(GTextStringGraphic*) {
+  Log("DrawText");
+  return 0;
 }
 
 uint16_t RecordingWriter::EndPage(GPageEnd* command) {

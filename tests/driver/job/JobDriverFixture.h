@@ -55,6 +55,8 @@ class RecordingWriter : public GPageDescriptionDevice {
   uint16_t PassThrough(GPassThroughCommand* command) override;
   // Logs the path's graphic count and the pen and brush classes and pen width of its state.
   uint16_t DrawPath(GPathGraphic* path) override;
+  // Logs "DrawText".
+  uint16_t DrawText(GTextStringGraphic* text) override;
   uint16_t RemoveFont(const OLCString&) override { return 0; }
   uint16_t SetPenPaint(GPaint*) override { return 0; }
   uint16_t SetPenColor(GColorPaint*) override { return 0; }
@@ -70,6 +72,11 @@ class RecordingWriter : public GPageDescriptionDevice {
 
   // The document mark the device held when the document start arrived.
   int32_t markAtStart = -1;
+  // The page start (counted from 1 over the device's life) that fails with `failure`;
+  // 0: none fails.
+  int32_t failingPage = 0;
+  uint16_t failure = 0;
+  int32_t pagesStarted = 0;
 
  private:
   void Log(const std::string& line) {

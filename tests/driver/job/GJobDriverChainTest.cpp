@@ -1,0 +1,330 @@
+// Jobs put through the printer model's whole output chain: the job driver puts every
+// command into the driver model, whose page filters act on the job before the printer
+// hands it to the (recording) writer.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "JobDriverFixture.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GStringAttribute.h"
+#include "model/attributes/GValueAttribute.h"
+#include "model/core/MAssociationList.h"
+#include "model/core/MPersistentAssociation.h"
+#include "model/values/GSelectionString.h"
+#include "pipeline/graphics/GRectangleGraphic.h"
+#include "pipeline/peripherals/GPrinter.h"
+#include "platform/files/Files.h"
+#include "writers/fonts/GDownloadableFont.h"
+#include "writers/fonts/text/GTextStringGraphic.h"
+
+namespace driver::test {
+namespace {
+
+constexpr const char16_t* kChainSpoolDirectory = u"C:\\spool";
+
+// A font whose characters are all 10 units wide.
+class ChainWatermarkFont : public GDownloadableFont {
+ public:
+  ChainWatermarkFont() : GDownloadableFont(GFontDescriptor(), GFontPlacement(), 0) {}
+  bool GetTextWidths(std::span<const uint16_t> text, std::vector<int16_t>& widths) override {
+    widths.assign(text.size(), 10);
+    return true;
+  }
+  int32_t DownloadCharacter(uint32_t, int32_t) override { return 1; }
+  int32_t Download(int32_t, int32_t) override { return 1; }
+  int32_t RegisterText(std::span<const uint16_t>, int32_t) override { return 1; }
+};
+
+// The print side's part for the chain: a spool directory for the filters that reorder
+// pages, and the font the watermark is drawn in.
+class ChainJobDriver : public TestJobDriver {
+ public:
+  explicit ChainJobDriver(DriverServices* services) : GDriver(services, nullptr), TestJobDriver(services) {}
+  OLWString GetSpoolDirectory() const override { return OLWString(kChainSpoolDirectory); }
+  GDownloadableFont* MakeWatermarkFont(const pipeline::WatermarkDescription&, float, int32_t) override {
+    ++watermarkFonts;
+    return new ChainWatermarkFont();
+  }
+  int32_t watermarkFonts = 0;
+};
+
+class JobDriverChainTest : public JobDriverTest {
+ protected:
+  void SetUp() override {
+    JobDriverTest::SetUp();
+    ASSERT_TRUE(CreateDirectoryW(kChainSpoolDirectory, nullptr));
+    driver_ = std::make_unique<ChainJobDriver>(&services_);
+    driver_->SetNames(u"Office", u"Z410c", u"LPT1:");
+  }
+
+  // The model with the recording writer, and the settings of the model with the printing
+  // settings' values given (a value of a composite's child as {composite, child}).
+  bool Load(const char* model, std::initializer_list<std::pair<int32_t, int16_t>> printing,
+            GAttributeComposite* options = nullptr) {
+    if (!LoadModel(model, kPclXlClass)) return false;
+    UseSettings(options);
+    MPersistentObject* printingSettings = driver_->devModeSettings->FindById(attr::kPrintingSettings);
+    for (const auto& [id, value] : printing) {
+      delete printingSettings->RemoveById(id);
+      printingSettings->Add(new GValueAttribute(value, id));
+    }
+    driver_->ReloadSettings();
+    return true;
+  }
+
+  // Pages per sheet in the printing settings' n-up settings.
+  void SetPagesPerSheet(int16_t pages) {
+    MPersistentObject* printingSettings = driver_->devModeSettings->FindById(attr::kPrintingSettings);
+    auto* nup = new GAttributeComposite(attr::kNUpSettings);
+    nup->Add(new GValueAttribute(pages, attr::kNUpChoice));
+    nup->Add(new GValueAttribute(0, attr::kNUpPageOrderChoice));
+    nup->Add(new GValueAttribute(0, attr::kNUpBordersChoice));
+    printingSettings->Add(nup);
+    driver_->ReloadSettings();
+  }
+
+  // Page n draws one path of n rectangles, so the writer's log tells the pages apart.
+  uint16_t PrintNumberedPage(int16_t number) {
+    if (const uint16_t status = driver_->Put(driver_->CreatePageStart())) return status;
+    driver_->BeginPath();
+    for (int16_t i = 0; i < number; ++i) {
+      EXPECT_TRUE(driver_->AddToPath(new GRectangleGraphic(GRect{0, 0, 10, 10}, nullptr, 0)));
+    }
+    driver_->EndPath();
+    if (const uint16_t status = driver_->ClosePath(GJobDriver::kFillPathMode)) return status;
+    return driver_->Put(driver_->CreatePageEnd());
+  }
+
+  // A document of numbered pages; the status of the first command that failed.
+  uint16_t PrintNumberedJob(int16_t pages) {
+    EXPECT_EQ(driver_->StartJob(), 0);
+    driver_->SetDocumentNames(u"Report", u"LPT1:");
+    if (const uint16_t status = driver_->BeginDocument(0)) return status;
+    for (int16_t page = 1; page <= pages; ++page) {
+      if (const uint16_t status = PrintNumberedPage(page)) return status;
+    }
+    return driver_->Put(driver_->CreateDocumentEnd());
+  }
+
+  // The sheets the writer printed: "[" a page start, the page numbers drawn, "]" a page
+  // end, "T" a text drawn.
+  std::string Sheets() const {
+    std::string sheets;
+    for (const std::string& line : *log_) {
+      if (line.starts_with("StartPage")) sheets += '[';
+      if (line.starts_with("EndPage")) sheets += ']';
+      if (line.starts_with("DrawText")) sheets += 'T';
+      if (line.starts_with("DrawPath graphics=")) sheets += line.substr(18, line.find(' ', 18) - 18);
+    }
+    return sheets;
+  }
+
+  // The lines of the writer's log that start with the prefix.
+  std::vector<std::string> Logged(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : *log_) {
+      if (line.starts_with(prefix)) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  static std::vector<std::u16string> SpoolFiles() {
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(u"C:\\spool\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::u16string name(found.cFileName);
+      if (name != u"." && name != u"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  ChainJobDriver& Driver() { return static_cast<ChainJobDriver&>(*driver_); }
+
+  static constexpr uint16_t kPclXlClass = 767;
+};
+
+TEST_F(JobDriverChainTest, APlainJobPassesTheFiltersUntouched) {
+  if (!Load("z410c", {})) GTEST_SKIP() << "this build makes no Z410 data files";
+  EXPECT_EQ(PrintNumberedJob(3), 0);
+  EXPECT_EQ(Sheets(), "[1][2][3]");
+  EXPECT_EQ(log_->front(), "StartDocument jobCopies=1 port=1");
+  EXPECT_EQ(log_->back(), "EndDocument");
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+// Two pages per sheet: the n-up filter keeps one page start and one page end per sheet;
+// an odd last page closes its sheet at the document end.
+TEST_F(JobDriverChainTest, TwoUpPutsTwoPagesOnEachSheet) {
+  if (!Load("z410c", {})) GTEST_SKIP() << "this build makes no Z410 data files";
+  SetPagesPerSheet(2);
+  EXPECT_EQ(PrintNumberedJob(5), 0);
+  EXPECT_EQ(Sheets(), "[12][34][5]");
+}
+
+// A booklet of six pages is padded to eight and printed in signature order, two pages on
+// each side of a sheet printed on both sides.
+TEST_F(JobDriverChainTest, ABookletPrintsItsPagesInSignatureOrder) {
+  if (!Load("z410c", {{attr::kBookletPrintingChoice, 1}, {attr::kBookletTargetSize, 1}})) {
+    GTEST_SKIP() << "this build makes no Z410 data files";
+  }
+  EXPECT_EQ(PrintNumberedJob(6), 0);
+  EXPECT_EQ(Sheets(), "[1][2][63][45]");
+  // Both sides of each sheet, turned on the short edge: the pages stand side by side.
+  for (const std::string& line : Logged("StartPage")) EXPECT_NE(line.find("duplex=1"), std::string::npos) << line;
+  EXPECT_FALSE(SpoolFiles().empty()) << "the font spool files stay until the job's fonts are flushed";
+  driver_->FlushFontDatabase();
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+TEST_F(JobDriverChainTest, ReverseOrderPrintsTheLastPageFirst) {
+  if (!Load("z410c", {{attr::kPageOrder, 1}})) GTEST_SKIP() << "this build makes no Z410 data files";
+  EXPECT_EQ(PrintNumberedJob(3), 0);
+  EXPECT_EQ(Sheets(), "[3][2][1]");
+  driver_->FlushFontDatabase();
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+// Two pages per sheet, then the sheets in reverse order: the filters work on what the
+// one before them made.
+TEST_F(JobDriverChainTest, ReverseOrderTurnsTheSheetsThatNUpMade) {
+  if (!Load("z410c", {{attr::kPageOrder, 1}})) GTEST_SKIP() << "this build makes no Z410 data files";
+  SetPagesPerSheet(2);
+  EXPECT_EQ(PrintNumberedJob(4), 0);
+  EXPECT_EQ(Sheets(), "[34][12]");
+}
+
+// The flush command of a manual-duplex job: what the pass break sends between the passes.
+class ChainFlushCommand : public GCommand {
+ public:
+  ChainFlushCommand* CreateSameKind() const override { return new ChainFlushCommand(); }
+  ChainFlushCommand* CreateCopy() const override { return new ChainFlushCommand(*this); }
+  uint16_t ClassId() const override { return 718; }
+  uint16_t Execute(GPeripheral* peripheral) override { return peripheral->FlushDocument(this); }
+};
+
+// On the Z410 (no duplex unit, manual duplex on) a duplex document prints in two passes:
+// the flush the print side sends at the pass break brings the odd pages, the document end
+// the even ones, last first, onto the reinserted stack.
+TEST_F(JobDriverChainTest, ManualDuplexPrintsOnePassAtTheFlushAndTheOtherAtTheEnd) {
+  if (!Load("z410", {{attr::kDuplex, 2}})) GTEST_SKIP() << "this build makes no Z410 data files";
+  EXPECT_EQ(driver_->StartJob(), 0);
+  driver_->SetDocumentNames(u"Report", u"LPT1:");
+  ASSERT_EQ(driver_->BeginDocument(0), 0);
+  for (int16_t page = 1; page <= 4; ++page) ASSERT_EQ(PrintNumberedPage(page), 0);
+  EXPECT_EQ(Sheets(), "") << "every page waits for the pass break";
+  ASSERT_EQ(driver_->Put(new ChainFlushCommand()), 0);
+  EXPECT_EQ(Sheets(), "[1][3]");
+  ASSERT_EQ(driver_->Put(driver_->CreateDocumentEnd()), 0);
+  EXPECT_EQ(Sheets(), "[1][3][4][2]");
+  driver_->FlushFontDatabase();
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+// Copies the printer must not make itself (the first tray's paper is of the low
+// temperature class): the copy filter repeats every page, and the printer makes one.
+TEST_F(JobDriverChainTest, TheCopyFilterRepeatsPagesThePrinterMustNotCopy) {
+  if (!Load("z410c", {{attr::kCopies, 2}, {attr::kTray1MediaCode, 1}})) {
+    GTEST_SKIP() << "this build makes no Z410 data files";
+  }
+  auto* temperatures = new MAssociationList(attr::kTray1TempClassMap);
+  temperatures->AddOrReplace(
+      new MPersistentAssociation(new GValueAttribute(1, 0), new GSelectionString("LOW", 0, 0), 0));
+  // Into the printer's own configuration: the attribute set the driver reads is rebuilt
+  // from it with every change of the chain.
+  auto* printer = dynamic_cast<GPrinter*>(driver_->GetPrinter());
+  ASSERT_NE(printer, nullptr);
+  printer->OwnAttributes()->Add(temperatures);
+  EXPECT_EQ(PrintNumberedJob(2), 0);
+  EXPECT_EQ(Sheets(), "[1][1][2][2]");
+  for (const std::string& line : Logged("EndPage")) EXPECT_EQ(line, "EndPage pageCopies=1");
+}
+
+// Without the low-temperature paper the copy filter stands aside and the printer makes
+// the copies.
+TEST_F(JobDriverChainTest, OtherwiseThePrinterMakesTheCopies) {
+  if (!Load("z410c", {{attr::kCopies, 2}})) GTEST_SKIP() << "this build makes no Z410 data files";
+  EXPECT_EQ(PrintNumberedJob(2), 0);
+  EXPECT_EQ(Sheets(), "[1][2]");
+  for (const std::string& line : Logged("EndPage")) EXPECT_EQ(line, "EndPage pageCopies=2");
+}
+
+// The chosen watermark reaches the watermark filter with the job settings; the filter
+// asks the job driver for the watermark of each page, which the writer draws last on
+// the page.
+TEST_F(JobDriverChainTest, TheWatermarkFilterDrawsTheJobDriversWatermarkOnEveryPage) {
+  auto* selection = new GAttributeComposite(attr::kSelectedWatermark);
+  selection->Add(new GValueAttribute(0, attr::kWMFirstPageOnly));
+  selection->Add(new GValueAttribute(0, attr::kSelectedWatermarkFlag));
+  selection->Add(new GStringAttribute("Draft", attr::kSelectedWatermarkName));
+  auto* options = new GAttributeComposite(attr::kDocumentOptions);
+  options->Add(selection);
+  if (!LoadModel("z410c", kPclXlClass)) GTEST_SKIP() << "this build makes no Z410 data files";
+  UseSettings(options);
+  auto* record = new GAttributeComposite(0);
+  record->Add(new GStringAttribute("Draft", attr::kWatermarkName));
+  record->Add(new GStringAttribute("DRAFT", attr::kWatermarkText));
+  record->Add(new GValueAttribute(60, attr::kWMFontSize));
+  auto* pool = new GAttributeComposite(attr::kWatermarkPool);
+  pool->Add(record);
+  MPersistentObject* driverData = driver_->devModeSettings->FindById(attr::kDriverData);
+  ASSERT_NE(driverData, nullptr);
+  driverData->Add(pool);
+  driver_->ReloadSettings();
+
+  EXPECT_EQ(PrintNumberedJob(2), 0);
+  EXPECT_EQ(Sheets(), "[1T][2T]");
+  EXPECT_EQ(Driver().watermarkFonts, 2);
+}
+
+// A job whose writer fails on a page while the reverse-order filter holds the spooled
+// pages: the failure is the job's status, the job is aborted along the chain and the
+// spool directory is left empty, page files and font spool files alike.
+TEST_F(JobDriverChainTest, AJobThatFailsHalfWayLeavesNoSpoolFileBehind) {
+  if (!Load("z410c", {{attr::kPageOrder, 1}})) GTEST_SKIP() << "this build makes no Z410 data files";
+  Writer()->failingPage = 2;
+  Writer()->failure = 77;
+  EXPECT_EQ(driver_->StartJob(), 0);
+  driver_->SetDocumentNames(u"Report", u"LPT1:");
+  ASSERT_EQ(driver_->BeginDocument(0), 0);
+  for (int16_t page = 1; page <= 4; ++page) ASSERT_EQ(PrintNumberedPage(page), 0);
+  EXPECT_FALSE(SpoolFiles().empty()) << "the pages wait in the spool";
+  EXPECT_EQ(driver_->Put(driver_->CreateDocumentEnd()), 77);
+  EXPECT_EQ(driver_->JobState(), GJobDriver::kJobFailed);
+  EXPECT_EQ(Sheets(), "[4][");
+  EXPECT_EQ(log_->back(), "AbortJob");
+  EXPECT_TRUE(SpoolFiles().empty());
+
+  // The next document finds the chain whole again.
+  log_->clear();
+  Writer()->failingPage = 0;
+  EXPECT_EQ(PrintNumberedJob(2), 0);
+  EXPECT_EQ(Sheets(), "[2][1]");
+}
+
+// A channel that cannot be opened: the reverse-order filter holds the document start
+// with the pages, so the printer meets the channel at the document end, where the job
+// fails with the channel's status; nothing was printed and nothing stays in the spool.
+TEST_F(JobDriverChainTest, AJobWhoseChannelCannotBeOpenedFailsAndLeavesNoSpoolFile) {
+  if (!Load("z410c", {{attr::kPageOrder, 1}})) GTEST_SKIP() << "this build makes no Z410 data files";
+  ports_.opens = false;
+  EXPECT_EQ(driver_->StartJob(), 0);
+  driver_->SetDocumentNames(u"Report", u"LPT1:");
+  ASSERT_EQ(driver_->BeginDocument(0), 0);
+  for (int16_t page = 1; page <= 3; ++page) ASSERT_EQ(PrintNumberedPage(page), 0);
+  EXPECT_EQ(driver_->Put(driver_->CreateDocumentEnd()), 601);
+  EXPECT_EQ(driver_->JobState(), GJobDriver::kJobFailed);
+  EXPECT_TRUE(Logged("StartPage").empty());
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+}  // namespace
+}  // namespace driver::test
