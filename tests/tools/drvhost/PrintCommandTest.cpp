@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/gdi/PngFile.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 #include "writers/pclxl/XLReader.h"
@@ -242,9 +244,18 @@ TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
   EXPECT_EQ(result["pages"], 2);
   EXPECT_EQ(result["pictures"], nlohmann::json::array({(work_ / "office-1.png").string(),
                                                        (work_ / "office-2.png").string()}));
+  // Letter pages at 100 dots per inch, with ink on them.
   for (const char* picture : {"office-1.png", "office-2.png"}) {
-    const std::string png = ::test::ReadHostFileText(work_ / picture);
-    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n") << picture;
+    std::string problem;
+    const std::unique_ptr<plat::GdiBitmap> page = plat::PngFile::Load((work_ / picture).string(), problem);
+    ASSERT_NE(page, nullptr) << picture << ": " << problem;
+    EXPECT_EQ(page->Width(), 850) << picture;
+    EXPECT_EQ(page->Height(), 1100) << picture;
+    int inked = 0;
+    for (int y = 0; y < page->Height(); ++y) {
+      for (int x = 0; x < page->Width(); ++x) inked += page->Get(x, y) != plat::kWhitePixel ? 1 : 0;
+    }
+    EXPECT_GT(inked, 1000) << picture << " is blank";
   }
   EXPECT_FALSE(fs::exists(work_ / "office-3.png"));
 
