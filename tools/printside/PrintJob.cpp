@@ -87,8 +87,7 @@ PrintJob::~PrintJob() {
 bool PrintJob::UseDevMode(const std::vector<uint8_t>& devMode) {
   if (driver_ == nullptr) return false;
   if (devMode.empty()) {
-    (void)driver_->SetDevMode(nullptr);
-    driver_->ReloadSettings();
+    (void)driver_->TakeDocument(nullptr);
     return true;
   }
   DEVMODEW sizes{};
@@ -106,11 +105,10 @@ bool PrintJob::UseDevMode(const std::vector<uint8_t>& devMode) {
   // A whole DEVMODEW at least, aligned: a shorter public part reads as zeros beyond its size.
   std::vector<uint64_t> aligned((std::max(declared, sizeof(DEVMODEW)) + sizeof(uint64_t) - 1) / sizeof(uint64_t));
   std::memcpy(aligned.data(), devMode.data(), declared);
-  if (driver_->SetDevMode(reinterpret_cast<const DEVMODEW*>(aligned.data())) == 0) {
+  if (driver_->TakeDocument(reinterpret_cast<const DEVMODEW*>(aligned.data())) == 0) {
     problem_ = "the DEVMODE cannot be merged over the printer's";
     return false;
   }
-  driver_->ReloadSettings();
   return true;
 }
 

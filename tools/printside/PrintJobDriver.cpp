@@ -20,6 +20,8 @@ constexpr int32_t kWatermarkEncoding = 16;
 constexpr int16_t kWatermarkDefaultResolution = 600;
 constexpr uint16_t kWatermarkFirstCharacter = 32;
 constexpr uint16_t kWatermarkLastCharacter = 0xFFFD;
+// The parts of the settings the printer keeps in its data rather than in a DEVMODE.
+constexpr int32_t kPrinterKeptParts[] = {attr::kPhysicalSettings, attr::kDriverData, attr::kExtensionRoot};
 
 }  // namespace
 
@@ -39,12 +41,39 @@ std::unique_ptr<GPrinterKey> PrintJobDriver::CreateKey() {
 }
 
 void PrintJobDriver::BindToPrinter(const GPrinterKey* key) {
+  documentSettings_.reset();
   GJobDriver::BindToPrinter(key);
   if (key == nullptr) return;
   printer_ = key->PrinterHandle();
   if (key->PrinterName() != GetPrinterName()) ForgetPrinter();
   SetNames(key->PrinterName(), key->DriverName(), key->PortName());
   UpdateApplicationFlags();
+}
+
+int32_t PrintJobDriver::TakeDocument(const DEVMODEW* devMode) {
+  documentSettings_.reset();
+  const int32_t merged = SetDevMode(devMode);
+  documentSettings_ = BuildDocumentSettings();
+  ReloadSettings();
+  return merged;
+}
+
+MPersistentObject* PrintJobDriver::GetDevModeSettings() {
+  return documentSettings_ ? documentSettings_.get() : GNTDriver::GetDevModeSettings();
+}
+
+// The printer's settings (the handler's with the kept parts, built while no document
+// settings stand in for the handler's) lend the parts the DEVMODE does not carry.
+std::unique_ptr<MPersistentObject> PrintJobDriver::BuildDocumentSettings() {
+  MPersistentObject* devModeSettings = GNTDriver::GetDevModeSettings();
+  if (devModeSettings == nullptr) return nullptr;
+  std::unique_ptr<MPersistentObject> settings(devModeSettings->DeepCopy());
+  MPersistentObject* printerSettings = GetDefaultSettings();
+  for (const int32_t id : kPrinterKeptParts) {
+    MPersistentObject* part = printerSettings == nullptr ? nullptr : printerSettings->FindById(id);
+    if (part != nullptr && settings->FindById(id) == nullptr) settings->Add(part->DeepCopy());
+  }
+  return settings;
 }
 
 GDownloadableFont* PrintJobDriver::MakeWatermarkFont(const pipeline::WatermarkDescription& description, float angle,

@@ -5,14 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PrintSideFixture.h"
+#include "driver/AttributeAccess.h"
+#include "driver/GDriverServer.h"
+#include "driver/GPrinterKey.h"
 #include "model/attributes/AttributeIds.h"
 #include "platform/files/FileFaults.h"
 #include "platform/spooler/DevMode.h"
+#include "platform/spooler/PrinterCalls.h"
+#include "platform/spooler/SpoolerRecords.h"
 #include "platform/system/World.h"
+#include "printside/PrintJobDriver.h"
+#include "printside/PrintSession.h"
 #include "writers/pclxl/XLReader.h"
 
 namespace printsidetest {
@@ -90,6 +98,49 @@ TEST_F(PrintSampleTest, TheSettingsInTheDriversOwnDevModeReachTheJob) {
   // Printed as gray: every pen and brush a gray level, none a colour.
   EXPECT_NE(dump.find("GrayLevel="), std::string::npos);
   EXPECT_EQ(dump.find("RGBColor="), std::string::npos) << dump;
+}
+
+// The installed options are kept in the printer's data, not in a DEVMODE: a printer with a
+// collation unit makes collated copies itself, so every page goes once to the printer.
+TEST_F(PrintSampleTest, TheJobTakesThePrintersInstalledOptionsFromItsData) {
+  const std::u16string printer = InstallPrinter("z410c");
+  {
+    // An administrator stores the printer's physical settings with a collation unit.
+    const printside::PrintSession session;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE admin = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &admin, &access));
+    printside::PrintJobDriver driver(GPrinterKey(admin, OLWString(printer.c_str()), 0));
+    ASSERT_TRUE(GDriverServer::InitialiseDriver(driver));
+    ASSERT_NE(driver.TakeDocument(nullptr), 0);
+    MPersistentObject* settings = driver.Settings();
+    MPersistentObject* kept = settings == nullptr ? nullptr : settings->FindById(attr::kPhysicalSettings);
+    ASSERT_NE(kept, nullptr);
+    std::unique_ptr<MPersistentObject> physical(kept->DeepCopy());
+    driver::PutValueOf(*physical, attr::kCollationUnit, 1);
+    EXPECT_TRUE(driver.SaveSettingsObject(*physical));
+    ClosePrinter(admin);
+  }
+  DEVMODEW collated = PublicDevMode(printer);
+  collated.dmFields |= DM_COLLATE;
+  collated.dmCollate = DMCOLLATE_TRUE;
+  const std::string path = OutputPath("collated.pxl");
+  const printside::SampleOutcome outcome = Print(printer, 2, path, Bytes(collated, sizeof(DEVMODEW)));
+  ASSERT_TRUE(outcome.printed) << outcome.error;
+  const std::string job = ReadHostFile(path);
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t trailer = job.find("\x1B%-12345X", stream);
+  ASSERT_NE(trailer, std::string::npos);
+  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                                   job.begin() + static_cast<ptrdiff_t>(trailer)));
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  int pages = 0;
+  for (const xltest::Operation& operation : parsed.operations) {
+    if (xltest::OperatorName(operation.op) != "EndPage") continue;
+    ++pages;
+    EXPECT_EQ(operation.Number(kPageCopiesAttribute), 1);
+  }
+  EXPECT_EQ(pages, 2);
 }
 
 TEST_F(PrintSampleTest, ARequestThatCannotPrintSaysWhyAndLeavesNothing) {
