@@ -18,6 +18,7 @@
 #include "model/core/MPersistentAssociation.h"
 #include "model/values/GSelectionString.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
+#include "pipeline/filters/marking/GTintoraFilter.h"
 #include "pipeline/peripherals/GPrinter.h"
 #include "platform/files/Files.h"
 #include "writers/fonts/GDownloadableFont.h"
@@ -151,6 +152,23 @@ class JobDriverChainTest : public JobDriverTest {
 
   static constexpr uint16_t kPclXlClass = 767;
 };
+
+// The driver works on its own deep copy of the model restored from the data file, and
+// takes a fresh one when it is bound again: each keeps the configured chain.
+TEST_F(JobDriverChainTest, TheDriversCopiesOfTheModelKeepTheConfiguredChain) {
+  if (!Load("z410c", {})) GTEST_SKIP() << "this build makes no Z410 data files";
+  for (int binding = 0; binding < 2; ++binding) {
+    SCOPED_TRACE(binding);
+    auto* model = dynamic_cast<GPeripheralComposite*>(driver_->GetModel());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->ConfiguredChildren().Count(), 17);
+    auto* tintora = dynamic_cast<GTintoraFilter*>(model->FindByClassId(GTintoraFilter::kClassId));
+    ASSERT_NE(tintora, nullptr);
+    EXPECT_EQ(tintora->TintoraLevel(), GTintoraFilter::kPerObject);
+    EXPECT_EQ(driver_->GetPrinter(), model->ConfiguredChildren().Children().At(16)->Target());
+    driver_->BindToPrinter(nullptr);
+  }
+}
 
 TEST_F(JobDriverChainTest, APlainJobPassesTheFiltersUntouched) {
   if (!Load("z410c", {})) GTEST_SKIP() << "this build makes no Z410 data files";
