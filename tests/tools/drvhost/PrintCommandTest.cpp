@@ -110,6 +110,22 @@ class PrintCommandTest : public ::testing::Test {
   static inline bool installedOk_ = false;
 };
 
+// The copies of each page of a PCL XL job, as its pages' ends ask for them; none when the
+// stream cannot be read whole.
+std::vector<double> PageCopiesOf(const std::string& job) {
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t end = job.find(kJobUel, stream);
+  if (stream == std::string::npos || end == std::string::npos) return {};
+  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                                   job.begin() + static_cast<ptrdiff_t>(end)));
+  if (!parsed.ok()) return {};
+  std::vector<double> copies;
+  for (const xltest::Operation& operation : parsed.operations) {
+    if (xltest::OperatorName(operation.op) == "EndPage") copies.push_back(operation.Number(kPageCopiesAttribute));
+  }
+  return copies;
+}
+
 TEST_F(PrintCommandTest, PrintWritesAPclXlJobFramedByThePjlHeaderAndTheEndOfJob) {
   const fs::path job = work_ / "office.pxl";
   const PrintRun run = Run("print Office --pages 3 --out " + QuotedForShell(job.string()));
@@ -132,23 +148,11 @@ TEST_F(PrintCommandTest, PrintWritesAPclXlJobFramedByThePjlHeaderAndTheEndOfJob)
   const std::string end = std::string(kJobUel) + "@PJL EOJ NAME=\"Sample document\"\r\n" + kJobUel;
   ASSERT_GT(bytes.size(), end.size());
   EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
+  // The page description reads back whole, with every page.
+  EXPECT_EQ(PageCopiesOf(bytes), (std::vector<double>{1, 1, 1}));
   // Only a PostScript job is pictured.
   EXPECT_FALSE(result.contains("pictures"));
   EXPECT_FALSE(fs::exists(work_ / "office-1.png"));
-}
-
-// The copies of each page of a PCL XL job, as its pages' ends ask for them.
-std::vector<double> PageCopiesOf(const std::string& job) {
-  const size_t stream = job.find(") KZ-PCL XL;");
-  const size_t end = job.find(kJobUel, stream);
-  if (stream == std::string::npos || end == std::string::npos) return {};
-  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
-                                                                   job.begin() + static_cast<ptrdiff_t>(end)));
-  std::vector<double> copies;
-  for (const xltest::Operation& operation : parsed.operations) {
-    if (xltest::OperatorName(operation.op) == "EndPage") copies.push_back(operation.Number(kPageCopiesAttribute));
-  }
-  return copies;
 }
 
 // The settings of a DEVMODE file, as `drvhost devmode --out` writes it, reach the job.
@@ -266,6 +270,25 @@ TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
   EXPECT_NE(blind.Result()["pictures"].get<std::string>().find("Ghostscript (gs) is not installed"), std::string::npos);
   EXPECT_TRUE(fs::exists(job));
   EXPECT_FALSE(fs::exists(work_ / "office-1.png")) << "a picture of the earlier job stayed beside the new one";
+
+  // A job Ghostscript refuses fails the command with Ghostscript's error; the job stays
+  // for a look, and no picture is left.
+  const fs::path programs = work_ / "programs";
+  fs::create_directories(programs);
+  {
+    std::ofstream refusing(programs / "gs");
+    refusing << "#!/bin/sh\necho 'GPL Ghostscript: a banner'\necho 'Error: /undefined in O'\n"
+                ": > \"$(echo \"$7\" | sed 's/-sOutputFile=//; s/%d/1/')\"\nexit 1\n";
+  }
+  fs::permissions(programs / "gs", fs::perms::owner_all);
+  const PrintRun refused = Run("print 'Office PS' --out " + QuotedForShell(job.string()),
+                               "PATH=" + QuotedForShell(programs.string() + ":/usr/bin:/bin"));
+  EXPECT_EQ(refused.status, 1) << refused.out << refused.errors;
+  const std::string failure = FailureOf(refused);
+  EXPECT_NE(failure.find("rendering the job's pages with Ghostscript"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("gs ended with status 1: Error: /undefined in O"), std::string::npos) << failure;
+  EXPECT_TRUE(fs::exists(job));
+  EXPECT_FALSE(fs::exists(work_ / "office-1.png"));
 }
 
 // A driver installed from a medium without the print module cannot print, and says why.
