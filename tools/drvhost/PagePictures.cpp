@@ -70,7 +70,12 @@ std::string ReadHostText(const fs::path& path) {
 void WriteProgramFile(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
-  if (!out.flush()) throw HostFailure("preparing the job's program for Ghostscript", path.string(), "cannot write it");
+  if (!out.flush()) {
+    out.close();
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    throw HostFailure("preparing the job's program for Ghostscript", path.string(), "cannot write it");
+  }
 }
 
 struct GhostscriptRun {
@@ -99,7 +104,8 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   GhostscriptRun run;
   if (error != 0) return run;
   run.started = true;
-  int status = 0;
+  // A wait that fails leaves a status that is no exit: the rendering counts as failed.
+  int status = -1;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
