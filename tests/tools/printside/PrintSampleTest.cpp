@@ -141,6 +141,7 @@ TEST_F(PrintSampleTest, TheJobTakesThePrintersInstalledOptionsFromItsData) {
     EXPECT_EQ(operation.Number(kPageCopiesAttribute), 1);
   }
   EXPECT_EQ(pages, 2);
+  EXPECT_NE(job.substr(0, stream).find("@PJL SET QTY=2\r\n"), std::string::npos) << job.substr(0, stream);
 }
 
 TEST_F(PrintSampleTest, ARequestThatCannotPrintSaysWhyAndLeavesNothing) {
