@@ -12,6 +12,7 @@
 #include "PrintSideFixture.h"
 #include "driver/AttributeAccess.h"
 #include "driver/GDriverServer.h"
+#include "driver/GOSFactory.h"
 #include "driver/GPrinterKey.h"
 #include "model/attributes/AttributeIds.h"
 #include "platform/files/FileFaults.h"
@@ -20,7 +21,9 @@
 #include "platform/spooler/SpoolerRecords.h"
 #include "platform/system/World.h"
 #include "printside/PrintJobDriver.h"
+#include "printside/PrintOSFactory.h"
 #include "printside/PrintSession.h"
+#include "winnt40/GNTOSFactory.h"
 #include "writers/pclxl/XLReader.h"
 
 namespace printsidetest {
@@ -141,6 +144,7 @@ TEST_F(PrintSampleTest, TheJobTakesThePrintersInstalledOptionsFromItsData) {
     EXPECT_EQ(operation.Number(kPageCopiesAttribute), 1);
   }
   EXPECT_EQ(pages, 2);
+  EXPECT_NE(job.substr(0, stream).find("@PJL SET QTY=2\r\n"), std::string::npos) << job.substr(0, stream);
 }
 
 TEST_F(PrintSampleTest, ARequestThatCannotPrintSaysWhyAndLeavesNothing) {
@@ -191,6 +195,28 @@ TEST_F(PrintSampleTest, AJobWhoseFileFailsHalfWayIsAbortedAndLeavesNothing) {
   // The next job on the printer prints whole.
   const printside::SampleOutcome next = Print(printer, 1, path);
   EXPECT_TRUE(next.printed) << next.error;
+}
+
+// What the process had installed stays: a print side's own services are used, another
+// driver's services factory is refused (it makes no print-side job drivers).
+TEST_F(PrintSampleTest, ThePrintSideUsesWhatTheProcessInstalledAndLeavesIt) {
+  const std::u16string printer = InstallPrinter("z410c");
+  GOSFactory* own = GOSFactory::Install(std::make_unique<printside::PrintOSFactory>());
+  ASSERT_NE(GDriverServer::Create(), nullptr);
+  GDriverServer* server = GDriverServer::Instance();
+  EXPECT_TRUE(Print(printer, 1, OutputPath("own.pxl")).printed);
+  EXPECT_EQ(GOSFactory::Instance(), own);
+  EXPECT_EQ(GDriverServer::Instance(), server);
+  GDriverServer::Destroy();
+
+  GOSFactory* other = GOSFactory::Install(std::make_unique<GNTOSFactory>());
+  const printside::SampleOutcome refused = Print(printer, 1, OutputPath("other.pxl"));
+  EXPECT_FALSE(refused.printed);
+  EXPECT_NE(refused.error.find("no print-side job drivers"), std::string::npos) << refused.error;
+  EXPECT_EQ(GOSFactory::Instance(), other);
+  EXPECT_EQ(GDriverServer::Instance(), nullptr);
+  GOSFactory::Install(nullptr);
+  ExpectNothingLeft(OutputPath("other.pxl"));
 }
 
 }  // namespace sampletest
