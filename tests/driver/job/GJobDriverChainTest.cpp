@@ -170,6 +170,44 @@ TEST_F(JobDriverChainTest, TheDriversCopiesOfTheModelKeepTheConfiguredChain) {
   }
 }
 
+// Each model's own writer, framed by the PJL device, writes the job into the port, and
+// the job driver knows the writer by its class. The booklet's pages arrive from its
+// spool, which is empty once the job's fonts are flushed. (What each writer makes of the
+// pages is the print side's tests' to check: the PostScript case looks for the procedure
+// set the writer sends first.)
+TEST_F(JobDriverChainTest, EachModelsWriterPrintsTheJobThroughTheChain) {
+  const struct {
+    const char* model;
+    uint16_t writerClass;
+    const char* stream;
+  } cases[] = {
+      {"z410c", 767, ") KZ-PCL XL"},
+      {"z410ps", 768, "%%BeginResource: procset"},
+      {"z410pcl5", 788, "\x1B" "E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    ports_.written.clear();
+    if (!LoadModel(c.model, 0)) GTEST_SKIP() << "this build makes no test data files";
+    UseSettings(nullptr);
+    MPersistentObject* printing = driver_->devModeSettings->FindById(attr::kPrintingSettings);
+    printing->Add(new GValueAttribute(1, attr::kBookletPrintingChoice));
+    printing->Add(new GValueAttribute(1, attr::kBookletTargetSize));
+    driver_->ReloadSettings();
+    EXPECT_EQ(PrintNumberedJob(3), 0);
+    EXPECT_EQ(driver_->GetPageDescriptionClassId(), c.writerClass);
+    const std::string& job = ports_.written;
+    const size_t header = job.find("@PJL JOB NAME=\"Report\"");
+    const size_t stream = job.find(c.stream, header == std::string::npos ? 0 : header);
+    const size_t end = job.rfind("@PJL EOJ NAME=\"Report\"");
+    EXPECT_NE(header, std::string::npos);
+    EXPECT_NE(stream, std::string::npos);
+    EXPECT_TRUE(end != std::string::npos && end > stream);
+    driver_->FlushFontDatabase();
+    EXPECT_TRUE(SpoolFiles().empty());
+  }
+}
+
 TEST_F(JobDriverChainTest, APlainJobPassesTheFiltersUntouched) {
   if (!Load("z410c", {})) GTEST_SKIP() << "this build makes no Z410 data files";
   EXPECT_EQ(PrintNumberedJob(3), 0);
@@ -180,12 +218,21 @@ TEST_F(JobDriverChainTest, APlainJobPassesTheFiltersUntouched) {
 }
 
 // Two pages per sheet: the n-up filter keeps one page start and one page end per sheet;
-// an odd last page closes its sheet at the document end.
+// an odd last page closes its sheet at the document end. Asked for the page scale, the
+// model answers the n-up filter's: each page shrinks to its half of the sheet. (The
+// models' media pool holds upright media only, so the sheet is not turned for the grid
+// and the half is a narrow one.)
 TEST_F(JobDriverChainTest, TwoUpPutsTwoPagesOnEachSheet) {
   if (!Load("z410c", {})) GTEST_SKIP() << "this build makes no Z410 data files";
   SetPagesPerSheet(2);
+  Writer()->SetScaling(true, {1.0F, 1.0F});
   EXPECT_EQ(PrintNumberedJob(5), 0);
   EXPECT_EQ(Sheets(), "[12][34][5]");
+  EXPECT_EQ(driver_->GetScalingSupport(), 1);
+  EXPECT_TRUE(driver_->IsPageScaled());
+  EXPECT_GT(driver_->ScaleX(), 0.0F);
+  EXPECT_LT(driver_->ScaleX(), 1.0F);
+  EXPECT_FLOAT_EQ(driver_->ScaleY(), driver_->ScaleX());
 }
 
 // A booklet of six pages is padded to eight and printed in signature order, two pages on
