@@ -244,12 +244,10 @@ std::unique_ptr<GOutputStreamAdaptor> GNTOSFactory::OpenOutputFile(const OLWStri
 
 void GNTOSFactory::GetDataFileName(OLWString& path, GDriver* driver) {
   path = OLWString();
-  const auto* uiDriver = dynamic_cast<const GNTUIDriver*>(driver);
-  if (uiDriver == nullptr) return;
-  OLWString printerName;
-  HANDLE handle = nullptr;
-  int32_t reserved = 0;
-  uiDriver->GetPrinterIdentity(printerName, handle, reserved);
+  auto* ntDriver = dynamic_cast<GNTDriver*>(driver);
+  if (ntDriver == nullptr) return;
+  const OLWString printerName = ntDriver->GetPrinterName();
+  HANDLE handle = ntDriver->GetPrinterHandle();
   HANDLE opened = nullptr;
   if (handle == nullptr) {
     if (!OpenPrinterW(Text(printerName), &opened, nullptr)) return;

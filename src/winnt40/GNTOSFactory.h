@@ -40,8 +40,8 @@ class GNTOSFactory : public GOSFactory {
   std::unique_ptr<GOutputStreamAdaptor> OpenOutputBuffer(void* buffer, uint32_t length, int kind) override;
   std::unique_ptr<GOutputStreamAdaptor> OpenOutputFile(const OLWString& path, int kind) override;
 
-  // The data file the spooler names for the UI driver object's printer (opened by name
-  // when the object has no handle); empty when the driver is not a UI driver object or the
+  // The data file the spooler names for the driver object's printer (opened by name when
+  // the object has no handle); empty when the driver has no Windows NT printer layer or the
   // spooler cannot say.
   void GetDataFileName(OLWString& path, GDriver* driver) override;
   // The printer-data string "TempDirectoryLocation", else the environment's TMP or TEMP,

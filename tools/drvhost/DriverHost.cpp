@@ -15,6 +15,7 @@
 #include "FullRun.h"
 #include "HostFailure.h"
 #include "HostMachine.h"
+#include "PrintCommand.h"
 #include "PrinterCommands.h"
 #include "QueryCommand.h"
 #include "SetupMedium.h"
@@ -68,8 +69,9 @@ void DriverHost::RunCommand(Report& report) {
   const HostMachine machine(settings_.stateDirectory, settings_.command.empty());
   report.Add("machine", {{"state", machine.Origin()}});
   if (settings_.command.empty()) {
-    FullRun::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory),
-                 (std::filesystem::path(settings_.stateDirectory) / "pictures").string(), report);
+    const std::filesystem::path state(settings_.stateDirectory);
+    FullRun::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory), (state / "pictures").string(),
+                 state / "jobs", report);
   } else if (settings_.command == "install") {
     report.Add("install", InstallCommand::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory),
                                               settings_.install));
@@ -91,6 +93,8 @@ void DriverHost::RunCommand(Report& report) {
     report.Add("events", EventsCommand::Run(settings_.printer, settings_.eventPages));
   } else if (settings_.command == "query") {
     report.Add("query", QueryCommand::Run(settings_.printer, settings_.devModeFile));
+  } else if (settings_.command == "print") {
+    report.Add("print", PrintCommand::Run(settings_.print));
   } else if (settings_.command == "upgrade") {
     report.Add("upgrade", UpgradeCommand::Run(settings_.printer));
   } else {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "InstallCommand.h"
+#include "PrintCommand.h"
 #include "Report.h"
 #include "SheetCommand.h"
 
@@ -35,6 +36,7 @@ class DriverHost {
   std::string devModeFile;
     // `events`: the pages the document prints.
     int eventPages = 2;
+    PrintCommand::Options print;
   };
 
   explicit DriverHost(Settings settings);

@@ -5,7 +5,7 @@
 #include "HostFailure.h"
 #include "platform/Windows.h"
 
-// The driver's user-interface module loaded into the host as a spooler loads it: by its
+// A module of the driver loaded into the host as a spooler loads the user-interface module: by its
 // installed path through LoadLibraryW, its exports found with GetProcAddress. Unloaded
 // when the object goes.
 class DriverModule {

@@ -1,6 +1,7 @@
 #include "FullRun.h"
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "CapsCommand.h"
@@ -10,12 +11,31 @@
 #include "EventsCommand.h"
 #include "HostFailure.h"
 #include "InstallCommand.h"
+#include "PrintCommand.h"
 #include "PrinterCommands.h"
 #include "SheetCommand.h"
 #include "QueryCommand.h"
 #include "UpgradeCommand.h"
 
-void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory, Report& report) {
+namespace {
+
+void PrintOnEachPrinter(const std::vector<std::string>& printers, const std::filesystem::path& jobDirectory,
+                        Report& report) {
+  std::error_code error;
+  std::filesystem::create_directories(jobDirectory, error);
+  if (error) throw HostFailure("making the folder of the jobs", jobDirectory.string(), error.message());
+  for (const std::string& printer : printers) {
+    PrintCommand::Options options;
+    options.printer = printer;
+    options.out = (jobDirectory / (printer + ".prn")).string();
+    report.Add("print " + printer, PrintCommand::Run(options));
+  }
+}
+
+}  // namespace
+
+void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory,
+                  const std::filesystem::path& jobDirectory, Report& report) {
   const std::vector<std::string> models = medium.Models();
   if (models.empty()) throw HostFailure("choosing the models", "the installation medium", "no driver data files");
   std::vector<std::string> printers;
@@ -38,6 +58,7 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
   report.Add("devmode " + printers.front(), DevModeCommand::Run(printers.front(), {"dmCopies=2"}, ""));
   report.Add("convert " + printers.front(), ConvertCommand::OnPrinter(printers.front()));
   report.Add("events " + printers.front(), EventsCommand::Run(printers.front()));
+  PrintOnEachPrinter(printers, jobDirectory, report);
   for (const std::string& printer : printers) {
     report.Add("query " + printer, QueryCommand::Check(printer, QueryCommand::DuplexDevMode(), "a duplex job"));
   }

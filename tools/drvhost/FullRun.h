@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "Report.h"
@@ -7,10 +8,12 @@
 
 // `drvhost` without a command: on a fresh machine, installs a printer of every model on
 // the medium, then runs every command on them: the printer list, each printer's
-// information, a call of every entry point, and both property sheets of the first
-// printer with their pages' pictures saved under `pictureDirectory`. The first failure
-// ends the run.
+// information, a call of every entry point, both property sheets of the first printer
+// with their pages' pictures saved under `pictureDirectory`, and the sample document
+// printed on each printer into `jobDirectory` (<printer>.prn). The first failure ends the
+// run.
 class FullRun {
  public:
-  static void Run(const SetupMedium& medium, const std::string& pictureDirectory, Report& report);
+  static void Run(const SetupMedium& medium, const std::string& pictureDirectory,
+                  const std::filesystem::path& jobDirectory, Report& report);
 };

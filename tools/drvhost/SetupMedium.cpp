@@ -29,7 +29,7 @@ void MountFolder(std::u16string_view folder, const fs::path& hostDirectory) {
 
 const std::vector<std::u16string>& SetupMedium::HelperModules() {
   static const std::vector<std::u16string> modules = {u"KZBAFD32.DLL", u"RADURAZ.DLL", u"KZBFTM.DLL",
-                                                       u"Z410RES.DLL"};
+                                                       u"Z410RES.DLL", u"Z410JOB.DLL"};
   return modules;
 }
 

@@ -9,7 +9,8 @@
 // installer finds the driver's files on its disk.
 class SetupMedium {
  public:
-  // The driver's user-interface module and the helper modules it loads beside it.
+  // The driver's user-interface module, and the helper modules installed beside it: those it
+  // loads and the print module (Z410JOB.DLL).
   static constexpr const char16_t* kDriverModule = u"Z410UI.DLL";
   static const std::vector<std::u16string>& HelperModules();
 

@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
   auto* query = app.add_subcommand("query", "the spooler's check whether a job's DEVMODE can be printed");
   query->add_option("PRINTER", settings.printer, "printer name")->required();
   query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record")->required();
+  auto* print = app.add_subcommand("print", "print a printer's sample document into a job file (PostScript: its pages as PNG too)");
+  print->add_option("PRINTER", settings.print.printer, "printer name")->required();
+  print->add_option("--devmode", settings.print.devModeFile, "file holding the document's DEVMODE (default: the printer's own)");
+  print->add_option("--pages", settings.print.pages, "pages of the sample document (default 4)")->check(CLI::Range(1, 9999));
+  print->add_option("--out", settings.print.out, "job file to write; a PostScript job's pages go beside it as FILE-N.png")
+      ->required();
   auto* upgrade = app.add_subcommand("upgrade", "bring a printer's stored settings up to the installed driver");
   upgrade->add_option("PRINTER", settings.printer, "printer name (default: every printer)");
   app.require_subcommand(0, 1);

@@ -188,11 +188,16 @@ uint16_t GJobDriver::Put(GCommand* command) {
   return status;
 }
 
+// The document start (with the job settings, when this makes them) is made before the
+// document counts as started: the settings' PSItem600 says whether the document began
+// before them, which tells the PostScript writer to leave the job's framing to the
+// application, and a document this driver starts itself never did.
 uint16_t GJobDriver::BeginDocument(int32_t mark) {
   if (documentStarted_ != 0) return kDocumentAlreadyStarted;
-  documentStarted_ = 1;
   MarkDocument(mark);
-  const uint16_t status = Put(CreateDocumentStart(documentName_, outputName_));
+  GDocumentStart* start = CreateDocumentStart(documentName_, outputName_);
+  documentStarted_ = 1;
+  const uint16_t status = Put(start);
   if (status != 0) jobState_ = kJobFailed;
   return status;
 }

@@ -234,7 +234,24 @@ void GPrinter::ChildChanged(GPeripheral*) {
   RebuildAttributeSet();
   LocateDevices();
   ShareMergedStates();
+  ShareStatesWithDevices();
   NotifyParents();
+}
+
+// The frames merge each command's state into the printer's and have a device apply it, so
+// a device that kept states of its own (one below a composite of output devices) would
+// never see a page's media or a graphic's pen and brush.
+void GPrinter::ShareStatesWithDevices() {
+  auto* current = dynamic_cast<GAttribute*>(GetCurrentState());
+  auto* defaults = dynamic_cast<GAttribute*>(GetDefaultState());
+  if (current == nullptr || defaults == nullptr) return;
+  for (GPeripheral* device : {pjlDevice_, pdlDevice_}) {
+    if (device == nullptr || device->GetCurrentState() == current) continue;
+    if (auto* own = dynamic_cast<GAttribute*>(device->GetDefaultState())) defaults->AssignFrom(own);
+    if (auto* own = dynamic_cast<GAttribute*>(device->GetCurrentState())) current->AssignFrom(own);
+    device->SetDefaultState(defaults);
+    device->SetCurrentState(current);
+  }
 }
 
 uint16_t GPrinter::InstallDevice(GPeripheral* device, int32_t deviceId) {

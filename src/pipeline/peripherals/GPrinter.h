@@ -70,6 +70,9 @@ class GPrinter : public Persistable<GPrinter, GPeripheralComposite> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
   void LocateDevices();
+  // The devices hold the printer's merged states, also where they sit in a composite of
+  // their own below it; what a device's own states held is merged in first.
+  void ShareStatesWithDevices();
   uint16_t InstallDevice(GPeripheral* device, int32_t deviceId);
   // Hands a removed child back without the job name it was given.
   MPersistentObject* WithoutJobName(MPersistentObject* removed);

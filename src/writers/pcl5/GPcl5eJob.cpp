@@ -14,6 +14,7 @@
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
+#include "model/core/MCountedRef.h"
 #include "model/core/MPersistentAssociation.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/graphics/GTransformAttribute.h"
@@ -214,9 +215,12 @@ void GPcl5e::ResetGraphicState(MPersistentObject* page) {
   MPersistentObject* transform = page == nullptr ? nullptr : page->FindByClassId(GTransformAttribute::kClassId);
   auto* graphicState = dynamic_cast<GAttribute*>(FindState(kGraphicStateId));
   if (transform == nullptr || graphicState == nullptr) return;
-  std::unique_ptr<GAttribute> copy(static_cast<GAttribute*>(transform->DeepCopy()));
+  // Held while it is assigned: a state shares what it is given (and keeps it), a
+  // composite takes a copy; either way the reference's end leaves no copy behind.
+  auto* copy = static_cast<GAttribute*>(transform->DeepCopy());
+  const MCountedRef held(copy);
   copy->SetChanged(1);
-  graphicState->AssignFrom(copy.get());
+  graphicState->AssignFrom(copy);
 }
 
 void GPcl5e::ResetPageBookkeeping(uint8_t orientation) {

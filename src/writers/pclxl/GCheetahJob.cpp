@@ -8,6 +8,7 @@
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
+#include "model/core/MCountedRef.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
@@ -213,10 +214,12 @@ void GCheetah::ApplyPageTransform() {
   MPersistentObject* transform = page == nullptr ? nullptr : page->FindByClassId(GTransformAttribute::kClassId);
   auto* graphicState = dynamic_cast<GAttribute*>(FindState(kGraphicStateId));
   if (transform == nullptr || graphicState == nullptr) return;
+  // Held while it is assigned: a state shares what it is given (and keeps it), a
+  // composite takes a copy; either way the reference's end leaves no copy behind.
   auto* copy = static_cast<GAttribute*>(transform->DeepCopy());
+  const MCountedRef held(copy);
   copy->SetChanged(1);
   graphicState->AssignFrom(copy);
-  delete copy;
 }
 
 void GCheetah::WritePageDuplex(MPersistentObject* page, MPersistentObject* configuration) {

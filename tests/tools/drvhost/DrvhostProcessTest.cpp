@@ -96,6 +96,16 @@ TEST_F(DrvhostProcessTest, FullRunInstallsEveryModelAndReachesEachEntryPoint) {
   ASSERT_NE(converted, nullptr) << run.out;
   EXPECT_EQ((*converted)["CDM_CONVERT of two copies"]["copies"], 2);
 
+  // One job per printer, through the print module, kept with the machine.
+  for (const std::string printer : {"Z410 PCL 6", "Z410c PCL 6"}) {
+    const nlohmann::json* printed = Result(report, "print " + printer);
+    ASSERT_NE(printed, nullptr) << printer << run.out;
+    EXPECT_EQ((*printed)["writer"], "PCL XL") << printer;
+    const fs::path job = state_ / "jobs" / (printer + ".prn");
+    ASSERT_TRUE(fs::exists(job)) << job;
+    EXPECT_EQ((*printed)["bytes"], fs::file_size(job)) << printer;
+  }
+
   // The machine was kept: a later run finds the printers without installing again.
   const HostRun again = Run("--json printers");
   ASSERT_EQ(again.status, 0) << again.errors;

@@ -1,0 +1,314 @@
+// drvhost print run as a process: the job file it writes through the print module, the
+// pictures of a PostScript job, and the failures that leave nothing at the job's file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/gdi/PngFile.h"
+#include "support/BuildPaths.h"
+#include "support/HostFiles.h"
+#include "writers/pclxl/XLReader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kJobUel[] = "\x1B%-12345X";
+constexpr char kPostScriptModel[] = "z410ps";
+constexpr uint16_t kPageCopiesAttribute = 0x31;
+
+std::string QuotedForShell(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool PrintModulesBuilt() {
+  return fs::exists(fs::path(::test::ModuleDir()) / "Z410UI.DLL") &&
+         fs::exists(fs::path(::test::ModuleDir()) / "Z410JOB.DLL");
+}
+
+bool PostScriptModelBuilt() {
+  return fs::exists(fs::path(::test::TestModelDir()) / (std::string(kPostScriptModel) + ".gpd"));
+}
+
+std::string InstallCommandLine(const fs::path& state, const std::string& arguments) {
+  return QuotedForShell(::test::DrvhostProgram()) + " --state " + QuotedForShell(state.string()) + " " + arguments +
+         " >/dev/null 2>&1";
+}
+
+// A machine with the PCL XL printers "Office" (model z410) and "Color" (z410c) and, when
+// the test model is built, the PostScript printer "Office PS"; installed once, each test
+// works on a copy.
+class PrintCommandTest : public ::testing::Test {
+ protected:
+  struct PrintRun {
+    int status = -1;
+    std::string out;
+    std::string errors;
+    nlohmann::json Result() const {
+      const nlohmann::json report = nlohmann::json::parse(out);
+      for (const nlohmann::json& entry : report["results"]) {
+        if (entry["command"] == "print") return entry["result"];
+      }
+      return {};
+    }
+  };
+
+  static void SetUpTestSuite() {
+    installed_ = fs::temp_directory_path() / ("drvhost-print-test-" + std::to_string(::getpid()));
+    fs::remove_all(installed_);
+    if (!PrintModulesBuilt()) return;
+    installedOk_ = std::system(InstallCommandLine(installed_, "install --model z410 --name Office").c_str()) == 0 &&
+                   std::system(InstallCommandLine(installed_, "install --model z410c --name Color").c_str()) == 0;
+    if (installedOk_ && PostScriptModelBuilt()) {
+      installedOk_ = std::system(InstallCommandLine(installed_, "--models " + QuotedForShell(::test::TestModelDir()) +
+                                                                    " install --model z410ps --name 'Office PS'")
+                                     .c_str()) == 0;
+    }
+  }
+  static void TearDownTestSuite() { fs::remove_all(installed_); }
+
+  void SetUp() override {
+    if (!PrintModulesBuilt()) GTEST_SKIP() << "the driver module or the print module is not built";
+    ASSERT_TRUE(installedOk_) << "drvhost install failed";
+    work_ = fs::temp_directory_path() / ("drvhost-print-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    fs::copy(installed_, work_ / "state", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  // Runs drvhost with the arguments; `environment` comes before the program (VAR=value ...).
+  PrintRun Run(const std::string& arguments, const std::string& environment = "") const {
+    const fs::path out = work_ / "out.txt";
+    const fs::path errors = work_ / "errors.txt";
+    const std::string command = environment + " " + QuotedForShell(::test::DrvhostProgram()) + " --json --state " +
+                                QuotedForShell((work_ / "state").string()) + " " + arguments + " >" +
+                                QuotedForShell(out.string()) + " 2>" + QuotedForShell(errors.string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ::test::ReadHostFileText(out),
+            ::test::ReadHostFileText(errors)};
+  }
+
+  // The failure a run reported: what, where and why in one text.
+  static std::string FailureOf(const PrintRun& run) {
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    return report.contains("failure") ? report["failure"].dump() : "no failure";
+  }
+
+  fs::path work_;
+  static inline fs::path installed_;
+  static inline bool installedOk_ = false;
+};
+
+// The copies of each page of a PCL XL job, as its pages' ends ask for them; none when the
+// stream cannot be read whole.
+std::vector<double> PageCopiesOf(const std::string& job) {
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t end = job.find(kJobUel, stream);
+  if (stream == std::string::npos || end == std::string::npos) return {};
+  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                                   job.begin() + static_cast<ptrdiff_t>(end)));
+  if (!parsed.ok()) return {};
+  std::vector<double> copies;
+  for (const xltest::Operation& operation : parsed.operations) {
+    if (xltest::OperatorName(operation.op) == "EndPage") copies.push_back(operation.Number(kPageCopiesAttribute));
+  }
+  return copies;
+}
+
+TEST_F(PrintCommandTest, PrintWritesAPclXlJobFramedByThePjlHeaderAndTheEndOfJob) {
+  const fs::path job = work_ / "office.pxl";
+  const PrintRun run = Run("print Office --pages 3 --out " + QuotedForShell(job.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json result = run.Result();
+  EXPECT_EQ(result["writer"], "PCL XL");
+  EXPECT_EQ(result["pages"], 3);
+  EXPECT_EQ(result["file"], job.string());
+  ASSERT_TRUE(fs::exists(job));
+  EXPECT_EQ(result["bytes"], fs::file_size(job));
+
+  // The PJL job header, then the PCL XL stream's header line after the last PJL line.
+  const std::string bytes = ::test::ReadHostFileText(job);
+  EXPECT_EQ(bytes.rfind(std::string(kJobUel) + "@PJL JOB NAME=\"Sample document\"\r\n", 0), 0u)
+      << bytes.substr(0, 60);
+  size_t line = sizeof kJobUel - 1;
+  while (bytes.compare(line, 5, "@PJL ") == 0) line = bytes.find("\r\n", line) + 2;
+  EXPECT_EQ(bytes.substr(line, 2), ") ") << "the page description does not follow the PJL lines";
+  // The end of job: a universal exit after the page description, the EOJ line, a last exit.
+  const std::string end = std::string(kJobUel) + "@PJL EOJ NAME=\"Sample document\"\r\n" + kJobUel;
+  ASSERT_GT(bytes.size(), end.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
+  // The page description reads back whole, with every page.
+  EXPECT_EQ(PageCopiesOf(bytes), (std::vector<double>{1, 1, 1}));
+  // Only a PostScript job is pictured.
+  EXPECT_FALSE(result.contains("pictures"));
+  EXPECT_FALSE(fs::exists(work_ / "office-1.png"));
+}
+
+// The settings of a DEVMODE file, as `drvhost devmode --out` writes it, reach the job.
+TEST_F(PrintCommandTest, TheJobTakesItsSettingsFromTheDevModeFile) {
+  const fs::path devMode = work_ / "three.devmode";
+  const PrintRun made = Run("devmode Color --set dmCopies=3 --out " + QuotedForShell(devMode.string()));
+  ASSERT_EQ(made.status, 0) << made.out << made.errors;
+  const fs::path own = work_ / "own.pxl";
+  const fs::path three = work_ / "three.pxl";
+  ASSERT_EQ(Run("print Color --pages 2 --out " + QuotedForShell(own.string())).status, 0);
+  const PrintRun run = Run("print Color --pages 2 --devmode " + QuotedForShell(devMode.string()) + " --out " +
+                           QuotedForShell(three.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  EXPECT_EQ(run.Result()["devmode"], devMode.string());
+  EXPECT_EQ(PageCopiesOf(::test::ReadHostFileText(own)), (std::vector<double>{1, 1}));
+  EXPECT_EQ(PageCopiesOf(::test::ReadHostFileText(three)), (std::vector<double>{3, 3}));
+}
+
+// A DEVMODE file that cannot be read stops the print before it starts: a job file that
+// was there keeps its bytes.
+TEST_F(PrintCommandTest, AnUnreadableDevModeFileFailsAndLeavesTheJobFileAlone) {
+  const fs::path job = work_ / "kept.pxl";
+  std::ofstream(job, std::ios::binary) << "an earlier job";
+  const fs::path stub = work_ / "stub.devmode";
+  std::ofstream(stub, std::ios::binary) << std::string(10, '\0');
+  // A public part that declares its 220 bytes, cut after 100.
+  std::string declared(100, '\0');
+  declared[68] = static_cast<char>(220);
+  const fs::path cut = work_ / "cut.devmode";
+  std::ofstream(cut, std::ios::binary) << declared;
+  const struct {
+    fs::path devMode;
+    std::string why;
+  } cases[] = {
+      {work_ / "missing.devmode", "the file cannot be opened"},
+      {stub, "10 bytes, fewer than a DEVMODE's first"},
+      {cut, "declares 220 + 0 bytes, the file has 100"},
+  };
+  for (const auto& c : cases) {
+    const PrintRun run =
+        Run("print Office --devmode " + QuotedForShell(c.devMode.string()) + " --out " + QuotedForShell(job.string()));
+    EXPECT_EQ(run.status, 1) << c.devMode;
+    const std::string failure = FailureOf(run);
+    EXPECT_NE(failure.find("reading the job's DEVMODE"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(c.why), std::string::npos) << failure;
+    EXPECT_EQ(::test::ReadHostFileText(job), "an earlier job");
+  }
+}
+
+// A job file that cannot be written fails the job and leaves nothing where it was asked for.
+TEST_F(PrintCommandTest, AnUnwritableJobFileFailsAndLeavesNothing) {
+  const fs::path folder = work_ / "a folder";
+  fs::create_directories(folder);
+  const struct {
+    fs::path out;
+    fs::path mustNotExist;
+  } cases[] = {
+      {work_ / "no-such-folder" / "job.pxl", work_ / "no-such-folder"},
+      // The job's file is a folder there.
+      {folder, folder / "job.pxl"},
+  };
+  for (const auto& c : cases) {
+    const PrintRun run = Run("print Office --out " + QuotedForShell(c.out.string()));
+    EXPECT_EQ(run.status, 1) << c.out;
+    const std::string failure = FailureOf(run);
+    EXPECT_NE(failure.find("printing the sample document"), std::string::npos) << failure;
+    EXPECT_FALSE(fs::exists(c.mustNotExist)) << c.out;
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(PrintCommandTest, AnUnknownPrinterIsRefusedBeforeAnythingIsWritten) {
+  const fs::path job = work_ / "nowhere.pxl";
+  const PrintRun run = Run("print Nowhere --out " + QuotedForShell(job.string()));
+  EXPECT_EQ(run.status, 1);
+  const std::string failure = FailureOf(run);
+  EXPECT_NE(failure.find("opening the printer"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("ERROR_INVALID_PRINTER_NAME"), std::string::npos) << failure;
+  EXPECT_FALSE(fs::exists(job));
+}
+
+// A PostScript job's pages are rendered beside it, one picture a page; pictures of an
+// earlier, longer job of that name go. Without Ghostscript the report says so.
+TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path job = work_ / "office.ps";
+  std::ofstream(work_ / "office-3.png") << "a picture of an earlier job";
+  const PrintRun run = Run("print 'Office PS' --pages 2 --out " + QuotedForShell(job.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json result = run.Result();
+  EXPECT_EQ(result["writer"], "PostScript");
+  EXPECT_EQ(result["pages"], 2);
+  EXPECT_EQ(result["pictures"], nlohmann::json::array({(work_ / "office-1.png").string(),
+                                                       (work_ / "office-2.png").string()}));
+  // Letter pages at 100 dots per inch, with ink on them.
+  for (const char* picture : {"office-1.png", "office-2.png"}) {
+    std::string problem;
+    const std::unique_ptr<plat::GdiBitmap> page = plat::PngFile::Load((work_ / picture).string(), problem);
+    ASSERT_NE(page, nullptr) << picture << ": " << problem;
+    EXPECT_EQ(page->Width(), 850) << picture;
+    EXPECT_EQ(page->Height(), 1100) << picture;
+    int inked = 0;
+    for (int y = 0; y < page->Height(); ++y) {
+      for (int x = 0; x < page->Width(); ++x) inked += page->Get(x, y) != plat::kWhitePixel ? 1 : 0;
+    }
+    EXPECT_GT(inked, 1000) << picture << " is blank";
+  }
+  EXPECT_FALSE(fs::exists(work_ / "office-3.png"));
+
+  const fs::path empty = work_ / "no-programs";
+  fs::create_directories(empty);
+  const PrintRun blind = Run("print 'Office PS' --out " + QuotedForShell(job.string()), "PATH=" + QuotedForShell(empty.string()));
+  ASSERT_EQ(blind.status, 0) << blind.out << blind.errors;
+  EXPECT_NE(blind.Result()["pictures"].get<std::string>().find("Ghostscript (gs) is not installed"), std::string::npos);
+  EXPECT_TRUE(fs::exists(job));
+  EXPECT_FALSE(fs::exists(work_ / "office-1.png")) << "a picture of the earlier job stayed beside the new one";
+
+  // A job Ghostscript refuses fails the command with Ghostscript's error; the job stays
+  // for a look, and no picture is left.
+  const fs::path programs = work_ / "programs";
+  fs::create_directories(programs);
+  {
+    std::ofstream refusing(programs / "gs");
+    refusing << "#!/bin/sh\necho 'GPL Ghostscript: a banner'\necho 'Error: /undefined in O'\n"
+                ": > \"$(echo \"$7\" | sed 's/-sOutputFile=//; s/%d/1/')\"\nexit 1\n";
+  }
+  fs::permissions(programs / "gs", fs::perms::owner_all);
+  const PrintRun refused = Run("print 'Office PS' --out " + QuotedForShell(job.string()),
+                               "PATH=" + QuotedForShell(programs.string() + ":/usr/bin:/bin"));
+  EXPECT_EQ(refused.status, 1) << refused.out << refused.errors;
+  const std::string failure = FailureOf(refused);
+  EXPECT_NE(failure.find("rendering the job's pages with Ghostscript"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("gs ended with status 1: Error: /undefined in O"), std::string::npos) << failure;
+  EXPECT_TRUE(fs::exists(job));
+  EXPECT_FALSE(fs::exists(work_ / "office-1.png"));
+}
+
+// A driver installed from a medium without the print module cannot print, and says why.
+TEST_F(PrintCommandTest, APrinterWhoseDriverLacksThePrintModuleSaysSo) {
+  // A fresh machine: the driver folder of the installed one holds the print module.
+  fs::remove_all(work_ / "state");
+  const fs::path medium = work_ / "medium";
+  fs::create_directories(medium);
+  for (const char* module : {"Z410UI.DLL", "Z410RES.DLL"}) {
+    fs::create_symlink(fs::path(::test::ModuleDir()) / module, medium / module);
+  }
+  const PrintRun install = Run("--modules " + QuotedForShell(medium.string()) + " install --model z410 --name Bare");
+  ASSERT_EQ(install.status, 0) << install.out << install.errors;
+  const fs::path job = work_ / "bare.pxl";
+  const PrintRun run = Run("print Bare --out " + QuotedForShell(job.string()));
+  EXPECT_EQ(run.status, 1);
+  const std::string failure = FailureOf(run);
+  EXPECT_NE(failure.find("loading the print module"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("Z410JOB.DLL"), std::string::npos) << failure;
+  EXPECT_FALSE(fs::exists(job));
+}
+
+}  // namespace

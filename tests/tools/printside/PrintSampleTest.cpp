@@ -1,0 +1,223 @@
+// PrintSample as a caller sees it: the document's settings from a DEVMODE, and every way a
+// job can fail said for a person, with nothing left at the output path nor in the spool
+// folder.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PrintSideFixture.h"
+#include "driver/AttributeAccess.h"
+#include "driver/GDriverServer.h"
+#include "driver/GOSFactory.h"
+#include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeIds.h"
+#include "platform/files/FileFaults.h"
+#include "platform/spooler/DevMode.h"
+#include "platform/spooler/PrinterCalls.h"
+#include "platform/spooler/SpoolerRecords.h"
+#include "platform/system/World.h"
+#include "printside/PrintJobDriver.h"
+#include "printside/PrintOSFactory.h"
+#include "printside/PrintSession.h"
+#include "winnt40/GNTOSFactory.h"
+#include "writers/pclxl/XLReader.h"
+
+namespace printsidetest {
+namespace sampletest {
+
+constexpr uint16_t kPageCopiesAttribute = 0x31;
+
+std::vector<uint8_t> Bytes(const DEVMODEW& devMode, size_t size) {
+  std::vector<uint8_t> bytes(size);
+  std::memcpy(bytes.data(), &devMode, std::min(size, sizeof(devMode)));
+  return bytes;
+}
+
+// A DEVMODE of public fields only, as an application that knows no driver sends it. (The
+// Z410 models offer no orientation list, so the orientation is not taken.)
+DEVMODEW PublicDevMode(const std::u16string& printer) {
+  DEVMODEW devMode{};
+  std::copy(printer.begin(), printer.end(), devMode.dmDeviceName);
+  devMode.dmSpecVersion = 0x0401;
+  devMode.dmSize = sizeof(DEVMODEW);
+  devMode.dmFields = DM_ORIENTATION | DM_COPIES;
+  devMode.dmOrientation = DMORIENT_LANDSCAPE;
+  devMode.dmCopies = 2;
+  return devMode;
+}
+
+class PrintSampleTest : public PrintSideTest {
+ protected:
+  // Nothing of a failed job is left: no file at the path (nor its working file) and no
+  // spool file.
+  void ExpectNothingLeft(const std::string& path) {
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial")) << path;
+    EXPECT_TRUE(SpoolFolderEntries().empty());
+  }
+};
+
+TEST_F(PrintSampleTest, TheCopiesComeFromTheDevModeMergedOverThePrinters) {
+  const std::u16string printer = InstallPrinter("z410c");
+  const std::string path = OutputPath("landscape.pxl");
+  const printside::SampleOutcome outcome =
+      Print(printer, 2, path, Bytes(PublicDevMode(printer), sizeof(DEVMODEW)));
+  ASSERT_TRUE(outcome.printed) << outcome.error;
+  const std::string job = ReadHostFile(path);
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t trailer = job.find("\x1B%-12345X", stream);
+  ASSERT_NE(trailer, std::string::npos);
+  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                                   job.begin() + static_cast<ptrdiff_t>(trailer)));
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  int pages = 0;
+  for (const xltest::Operation& operation : parsed.operations) {
+    const std::string name = xltest::OperatorName(operation.op);
+    if (name == "BeginPage") ++pages;
+    if (name == "EndPage") {
+      EXPECT_EQ(operation.Number(kPageCopiesAttribute), 2);
+    }
+  }
+  EXPECT_EQ(pages, 2);
+}
+
+// The driver's own DEVMODE carries the document's settings in its private part.
+TEST_F(PrintSampleTest, TheSettingsInTheDriversOwnDevModeReachTheJob) {
+  const std::u16string printer = InstallPrinter("z410c");
+  const std::string path = OutputPath("gray.pxl");
+  const printside::SampleOutcome outcome =
+      Print(printer, 1, path, DevModeWith(printer, {{attr::kPrintColorAsGray, 1}}));
+  ASSERT_TRUE(outcome.printed) << outcome.error;
+  const std::string job = ReadHostFile(path);
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t trailer = job.find("\x1B%-12345X", stream);
+  ASSERT_NE(trailer, std::string::npos);
+  const std::string dump = xltest::Dump(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                             job.begin() + static_cast<ptrdiff_t>(trailer)));
+  // Printed as gray: every pen and brush a gray level, none a colour.
+  EXPECT_NE(dump.find("GrayLevel="), std::string::npos);
+  EXPECT_EQ(dump.find("RGBColor="), std::string::npos) << dump;
+}
+
+// The installed options are kept in the printer's data, not in a DEVMODE: a printer with a
+// collation unit makes collated copies itself, so every page goes once to the printer.
+TEST_F(PrintSampleTest, TheJobTakesThePrintersInstalledOptionsFromItsData) {
+  const std::u16string printer = InstallPrinter("z410c");
+  {
+    // An administrator stores the printer's physical settings with a collation unit.
+    const printside::PrintSession session;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE admin = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &admin, &access));
+    printside::PrintJobDriver driver(GPrinterKey(admin, OLWString(printer.c_str()), 0));
+    ASSERT_TRUE(GDriverServer::InitialiseDriver(driver));
+    ASSERT_NE(driver.TakeDocument(nullptr), 0);
+    MPersistentObject* settings = driver.Settings();
+    MPersistentObject* kept = settings == nullptr ? nullptr : settings->FindById(attr::kPhysicalSettings);
+    ASSERT_NE(kept, nullptr);
+    std::unique_ptr<MPersistentObject> physical(kept->DeepCopy());
+    driver::PutValueOf(*physical, attr::kCollationUnit, 1);
+    EXPECT_TRUE(driver.SaveSettingsObject(*physical));
+    ClosePrinter(admin);
+  }
+  DEVMODEW collated = PublicDevMode(printer);
+  collated.dmFields |= DM_COLLATE;
+  collated.dmCollate = DMCOLLATE_TRUE;
+  const std::string path = OutputPath("collated.pxl");
+  const printside::SampleOutcome outcome = Print(printer, 2, path, Bytes(collated, sizeof(DEVMODEW)));
+  ASSERT_TRUE(outcome.printed) << outcome.error;
+  const std::string job = ReadHostFile(path);
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t trailer = job.find("\x1B%-12345X", stream);
+  ASSERT_NE(trailer, std::string::npos);
+  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                                   job.begin() + static_cast<ptrdiff_t>(trailer)));
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  int pages = 0;
+  for (const xltest::Operation& operation : parsed.operations) {
+    if (xltest::OperatorName(operation.op) != "EndPage") continue;
+    ++pages;
+    EXPECT_EQ(operation.Number(kPageCopiesAttribute), 1);
+  }
+  EXPECT_EQ(pages, 2);
+  EXPECT_NE(job.substr(0, stream).find("@PJL SET QTY=2\r\n"), std::string::npos) << job.substr(0, stream);
+}
+
+TEST_F(PrintSampleTest, ARequestThatCannotPrintSaysWhyAndLeavesNothing) {
+  const std::u16string printer = InstallPrinter("z410c");
+  DEVMODEW overlong = PublicDevMode(printer);
+  overlong.dmDriverExtra = 4000;
+  struct Case {
+    const char* name;
+    std::u16string printer;
+    std::vector<uint8_t> devMode;
+    int32_t pages;
+    std::string path;
+    const char* error;  // a part of the message
+  };
+  const std::string path = OutputPath("job.pxl");
+  const Case cases[] = {
+      {"unknown printer", u"Nowhere", {}, 2, path, "no printer \"Nowhere\""},
+      {"DEVMODE too short", printer, std::vector<uint8_t>(40, 0), 2, path, "too short"},
+      {"DEVMODE shorter than it says", printer, Bytes(overlong, sizeof(DEVMODEW) + 10), 2, path, "says it holds"},
+      {"no pages", printer, {}, 0, path, "at least one page"},
+      {"no output path", printer, {}, 2, "", "no output file"},
+      {"unwritable output path", printer, {}, 2, OutputPath("missing/job.pxl"), "cannot create"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const printside::SampleOutcome outcome = Print(c.printer, c.pages, c.path, c.devMode);
+    EXPECT_FALSE(outcome.printed);
+    EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+    EXPECT_EQ(outcome.bytes, 0u);
+    if (!c.path.empty()) ExpectNothingLeft(c.path);
+    EXPECT_TRUE(HostFolderEntries().empty());
+  }
+}
+
+TEST_F(PrintSampleTest, AJobWhoseFileFailsHalfWayIsAbortedAndLeavesNothing) {
+  const std::u16string printer = InstallPrinter("z410c");
+  const std::string path = OutputPath("half.pxl");
+  // The job's first writes reach the disk (each page ends with a flush), a later one does not.
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 1, 6);
+  const printside::SampleOutcome outcome = Print(printer, 8, path);
+  EXPECT_FALSE(outcome.printed);
+  EXPECT_NE(outcome.error.find("cannot write"), std::string::npos) << outcome.error;
+  EXPECT_GT(outcome.pages, 0);
+  EXPECT_LT(outcome.pages, 8);
+  ExpectNothingLeft(path);
+  EXPECT_TRUE(HostFolderEntries().empty());
+
+  // The next job on the printer prints whole.
+  const printside::SampleOutcome next = Print(printer, 1, path);
+  EXPECT_TRUE(next.printed) << next.error;
+}
+
+// What the process had installed stays: a print side's own services are used, another
+// driver's services factory is refused (it makes no print-side job drivers).
+TEST_F(PrintSampleTest, ThePrintSideUsesWhatTheProcessInstalledAndLeavesIt) {
+  const std::u16string printer = InstallPrinter("z410c");
+  GOSFactory* own = GOSFactory::Install(std::make_unique<printside::PrintOSFactory>());
+  ASSERT_NE(GDriverServer::Create(), nullptr);
+  GDriverServer* server = GDriverServer::Instance();
+  EXPECT_TRUE(Print(printer, 1, OutputPath("own.pxl")).printed);
+  EXPECT_EQ(GOSFactory::Instance(), own);
+  EXPECT_EQ(GDriverServer::Instance(), server);
+  GDriverServer::Destroy();
+
+  GOSFactory* other = GOSFactory::Install(std::make_unique<GNTOSFactory>());
+  const printside::SampleOutcome refused = Print(printer, 1, OutputPath("other.pxl"));
+  EXPECT_FALSE(refused.printed);
+  EXPECT_NE(refused.error.find("no print-side job drivers"), std::string::npos) << refused.error;
+  EXPECT_EQ(GOSFactory::Instance(), other);
+  EXPECT_EQ(GDriverServer::Instance(), nullptr);
+  GOSFactory::Install(nullptr);
+  ExpectNothingLeft(OutputPath("other.pxl"));
+}
+
+}  // namespace sampletest
+}  // namespace printsidetest

@@ -1,0 +1,154 @@
+#include "PagePictures.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "HostFailure.h"
+#include "PostScriptJob.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kGhostscript = "gs";
+// Without an error line, what Ghostscript printed is kept to its last part in a failure's message.
+constexpr size_t kMessageTail = 600;
+
+fs::path PictureOfPage(const fs::path& job, int page) {
+  fs::path picture = job;
+  picture.replace_filename(job.stem().string() + "-" + std::to_string(page) + ".png");
+  return picture;
+}
+
+// Whether a file name is that of a page's picture of the job: <stem>-<number>.png.
+bool IsPagePicture(const std::string& name, const std::string& stem) {
+  constexpr std::string_view kExtension = ".png";
+  if (name.size() <= stem.size() + 1 + kExtension.size() || name.compare(0, stem.size(), stem) != 0 ||
+      name[stem.size()] != '-' || name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
+    return false;
+  }
+  const std::string number = name.substr(stem.size() + 1, name.size() - stem.size() - 1 - kExtension.size());
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void RemovePagePictures(const fs::path& job) {
+  const std::string stem = job.stem().string();
+  std::error_code error;
+  std::vector<fs::path> pictures;
+  for (const fs::directory_entry& entry : fs::directory_iterator(job.parent_path(), error)) {
+    if (IsPagePicture(entry.path().filename().string(), stem)) pictures.push_back(entry.path());
+  }
+  for (const fs::path& picture : pictures) fs::remove(picture, error);
+}
+
+// Ghostscript's output-file pattern: the pictures' path with '%' doubled and the page's
+// number where the pictures put it.
+std::string OutputPattern(const fs::path& job) {
+  std::string pattern;
+  for (const char c : PictureOfPage(job, 0).string()) pattern += c == '%' ? std::string("%%") : std::string(1, c);
+  const size_t number = pattern.rfind("-0.png");
+  return pattern.replace(number + 1, 1, "%d");
+}
+
+std::string ReadHostText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteProgramFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) {
+    out.close();
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    throw HostFailure("preparing the job's program for Ghostscript", path.string(), "cannot write it");
+  }
+}
+
+struct GhostscriptRun {
+  bool started = false;
+  int status = -1;
+  std::string messages;
+};
+
+// Runs Ghostscript on the program with its messages in a file; not started when the host
+// has no Ghostscript.
+GhostscriptRun RunGhostscript(const fs::path& program, const std::string& outputPattern, const fs::path& messages) {
+  std::vector<std::string> arguments = {kGhostscript,   "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+                                        "-sDEVICE=png16m", "-r" + std::to_string(PagePictures::kDotsPerInch),
+                                        "-sOutputFile=" + outputPattern, program.string()};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  pid_t child = 0;
+  const int error = posix_spawnp(&child, kGhostscript, &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  GhostscriptRun run;
+  if (error != 0) return run;
+  run.started = true;
+  // A wait that fails leaves a status that is no exit: the rendering counts as failed.
+  int status = -1;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.messages = ReadHostText(messages);
+  return run;
+}
+
+// Ghostscript's first error line (it names the error and the object that raised it), else
+// the last of its messages.
+std::string WhatGhostscriptSaid(const std::string& messages) {
+  for (const std::string_view marker : {"Error:", "ERROR:"}) {
+    const size_t error = messages.find(marker);
+    if (error != std::string::npos) return messages.substr(error, messages.find('\n', error) - error);
+  }
+  return messages.size() > kMessageTail ? "..." + messages.substr(messages.size() - kMessageTail) : messages;
+}
+
+bool RenderedCleanly(const GhostscriptRun& run) {
+  return run.status == 0 && run.messages.find("Error:") == std::string::npos &&
+         run.messages.find("ERROR:") == std::string::npos;
+}
+
+}  // namespace
+
+Report::Value PagePictures::Render(const fs::path& job) {
+  RemovePagePictures(job);
+  const fs::path program = fs::path(job).concat(".program.ps");
+  const fs::path messages = fs::path(job).concat(".gs.txt");
+  WriteProgramFile(program, PostScriptJob::Program(ReadHostText(job)));
+  const GhostscriptRun run = RunGhostscript(program, OutputPattern(job), messages);
+  std::error_code ignored;
+  fs::remove(program, ignored);
+  fs::remove(messages, ignored);
+  if (!run.started) {
+    return {{"pictures", "none: Ghostscript (gs) is not installed on this host; install the package ghostscript "
+                         "to see the pages"}};
+  }
+  if (!RenderedCleanly(run)) {
+    RemovePagePictures(job);
+    throw HostFailure("rendering the job's pages with Ghostscript", job.string(),
+                      "gs ended with status " + std::to_string(run.status) + ": " + WhatGhostscriptSaid(run.messages));
+  }
+  Report::Value pictures = Report::Value::array();
+  for (int page = 1; fs::exists(PictureOfPage(job, page)); ++page) pictures.push_back(PictureOfPage(job, page).string());
+  return {{"pictures", std::move(pictures)}, {"dots per inch", kDotsPerInch}};
+}

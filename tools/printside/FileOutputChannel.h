@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "pipeline/GOutputChannel.h"
+
+namespace printside {
+
+// What became of a channel's file, kept beyond the channel (the peripheral that owns a
+// channel deletes it at the job's end).
+struct FileJobReport {
+  std::string problem;     // why the file could not be opened or written; empty if all went well
+  bool completed = false;  // the whole job is at the target
+  uint64_t bytes = 0;      // bytes written into it
+};
+
+// A job's output channel into a host file. The bytes go to a working file beside the
+// target ("<target>.partial"), which the channel's Close renames over the target once
+// every byte is on the disk: a job that fails, is aborted or whose channel goes without
+// Close leaves nothing at the target (a file that was there stays as it was) and no
+// working file. A failed write or close answers kWriteFailed, so the job aborts.
+class FileOutputChannel : public GOutputChannel {
+ public:
+  static constexpr uint16_t kWriteFailed = 2;
+
+  // `report` (may be null) follows what becomes of the file.
+  FileOutputChannel(std::filesystem::path target, std::shared_ptr<FileJobReport> report);
+  ~FileOutputChannel() override;
+
+  [[nodiscard]] uint16_t Write(const void* bytes, uint32_t count, uint32_t& written) override;
+  [[nodiscard]] uint16_t Flush() override;
+  [[nodiscard]] uint16_t Close() override;
+  [[nodiscard]] uint16_t Abort() override;
+  // True while the working file is open and no write has failed.
+  bool IsOpen() override;
+
+  const FileJobReport& Report() const { return *report_; }
+  const std::filesystem::path& Target() const { return target_; }
+
+ private:
+  void Fail(const std::string& what);
+  // Closes and removes the working file.
+  void Discard();
+
+  std::filesystem::path target_;
+  std::filesystem::path working_;
+  std::FILE* file_ = nullptr;
+  // Never null.
+  std::shared_ptr<FileJobReport> report_;
+  bool aborting_ = false;
+};
+
+}  // namespace printside

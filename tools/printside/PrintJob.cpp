@@ -1,0 +1,164 @@
+#include "PrintJob.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "FilePortOpener.h"
+#include "PrintJobDriver.h"
+#include "SampleDocument.h"
+#include "driver/GDriverServer.h"
+#include "driver/GPrinterKey.h"
+#include "pipeline/GPeripheral.h"
+#include "pipeline/services/Services.h"
+#include "platform/spooler/DevMode.h"
+#include "platform/spooler/PrinterCalls.h"
+#include "writers/pcl5/GPcl5e.h"
+#include "writers/pclxl/GCheetah.h"
+#include "writers/postscript/GPostScript.h"
+
+namespace printside {
+
+namespace {
+
+constexpr const char16_t* kSampleDocumentName = u"Sample document";
+// The public part up to the DEVMODE's own sizes, which say how much it holds.
+constexpr size_t kDevModeSizesEnd = offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD);
+
+std::string PrinterNameText(const std::u16string& text) {
+  std::string narrow;
+  for (const char16_t unit : text) narrow.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+  return narrow;
+}
+
+// Installs the port opener for the job and puts the one before back at its end.
+class InstalledPortOpener {
+ public:
+  explicit InstalledPortOpener(pipeline::PortOpener* opener)
+      : previous_(pipeline::Services::InstalledPortOpener()) {
+    pipeline::Services::InstallPortOpener(opener);
+  }
+  ~InstalledPortOpener() { pipeline::Services::InstallPortOpener(previous_); }
+  InstalledPortOpener(const InstalledPortOpener&) = delete;
+  InstalledPortOpener& operator=(const InstalledPortOpener&) = delete;
+
+ private:
+  pipeline::PortOpener* previous_;
+};
+
+void RemoveJobFile(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+}  // namespace
+
+PrintJob::PrintJob(const std::u16string& printerName) {
+  if (!OpenPrinterW(const_cast<LPWSTR>(printerName.c_str()), &printer_, nullptr)) {
+    printer_ = nullptr;
+    problem_ = "no printer \"" + PrinterNameText(printerName) + "\" is installed";
+    return;
+  }
+  GDriverServer* server = GDriverServer::Instance();
+  if (server == nullptr) {
+    problem_ = "there is no driver server";
+    return;
+  }
+  GDriver* acquired = server->AcquireJobDriver(std::make_unique<GPrinterKey>(printer_, OLWString(printerName.c_str()), 0),
+                                               handle_);
+  driver_ = dynamic_cast<PrintJobDriver*>(acquired);
+  if (driver_ == nullptr) {
+    if (acquired != nullptr) server->ReleaseJobDriver(handle_);
+    handle_ = 0;
+    problem_ = "the driver of printer \"" + PrinterNameText(printerName) + "\" cannot be loaded from its data file";
+  }
+}
+
+PrintJob::~PrintJob() {
+  if (driver_ != nullptr) {
+    if (GDriverServer* server = GDriverServer::Instance()) server->ReleaseJobDriver(handle_);
+  }
+  if (printer_ != nullptr) (void)ClosePrinter(printer_);
+}
+
+bool PrintJob::UseDevMode(const std::vector<uint8_t>& devMode) {
+  if (driver_ == nullptr) return false;
+  if (devMode.empty()) {
+    (void)driver_->TakeDocument(nullptr);
+    return true;
+  }
+  DEVMODEW sizes{};
+  if (devMode.size() < kDevModeSizesEnd) {
+    problem_ = "the DEVMODE is too short: " + std::to_string(devMode.size()) + " bytes";
+    return false;
+  }
+  std::memcpy(&sizes, devMode.data(), kDevModeSizesEnd);
+  const size_t declared = size_t{sizes.dmSize} + sizes.dmDriverExtra;
+  if (declared > devMode.size()) {
+    problem_ = "the DEVMODE says it holds " + std::to_string(declared) + " bytes but has " +
+               std::to_string(devMode.size());
+    return false;
+  }
+  // A whole DEVMODEW at least, aligned: a shorter public part reads as zeros beyond its size.
+  std::vector<uint64_t> aligned((std::max(declared, sizeof(DEVMODEW)) + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+  std::memcpy(aligned.data(), devMode.data(), declared);
+  if (driver_->TakeDocument(reinterpret_cast<const DEVMODEW*>(aligned.data())) == 0) {
+    problem_ = "the DEVMODE cannot be merged over the printer's";
+    return false;
+  }
+  return true;
+}
+
+SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outputPath) {
+  SampleOutcome outcome;
+  outcome.writer = WriterName();
+  if (driver_ == nullptr || !problem_.empty()) {
+    outcome.error = problem_.empty() ? "no job driver" : problem_;
+    return outcome;
+  }
+  if (outputPath.empty()) {
+    outcome.error = "no output file is named";
+    return outcome;
+  }
+  FilePortOpener opener(outputPath);
+  uint16_t status = 0;
+  {
+    const InstalledPortOpener installed(&opener);
+    (void)driver_->StartJob();
+    driver_->SetDocumentNames(OLWString(kSampleDocumentName), driver_->GetPortName());
+    status = document.Print(*driver_);
+  }
+  outcome.pages = document.PagesDrawn();
+  const FileJobReport* report = opener.LastReport();
+  if (status == 0 && report != nullptr && report->completed) {
+    outcome.printed = true;
+    outcome.bytes = report->bytes;
+    return outcome;
+  }
+  if (report != nullptr && !report->problem.empty()) {
+    outcome.error = report->problem;
+  } else if (status != 0) {
+    outcome.error = "the job failed with status " + std::to_string(status);
+  } else {
+    outcome.error = "the job ended without its output";
+  }
+  // A job that failed after its file was complete leaves nothing either.
+  if (report != nullptr && report->completed) RemoveJobFile(outputPath);
+  return outcome;
+}
+
+std::string PrintJob::WriterName() const {
+  const GPeripheral* writer = driver_ == nullptr ? nullptr : driver_->GetPageDescriptionDevice();
+  if (writer == nullptr) return {};
+  switch (writer->ClassId()) {
+    case GCheetah::kClassId: return "PCL XL";
+    case GPostScript::kClassId: return "PostScript";
+    case GPcl5e::kClassId: return "PCL 5";
+    default: return {};
+  }
+}
+
+}  // namespace printside

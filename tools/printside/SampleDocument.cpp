@@ -1,0 +1,240 @@
+#include "SampleDocument.h"
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "driver/AttributeAccess.h"
+#include "driver/job/GJobDriver.h"
+#include "model/attributes/AttributeIds.h"
+#include "model/bitmaps/GBitmap.h"
+#include "model/bitmaps/GBitmapDescription.h"
+#include "model/colour/GRGBColor.h"
+#include "model/graphics/GBrush.h"
+#include "model/graphics/GColorPaint.h"
+#include "model/graphics/GGraphicBundle.h"
+#include "model/graphics/GNoBrush.h"
+#include "model/graphics/GNoPen.h"
+#include "model/graphics/GPen.h"
+#include "pipeline/commands/GDocumentEnd.h"
+#include "pipeline/commands/GPageEnd.h"
+#include "pipeline/commands/GPageStart.h"
+#include "pipeline/graphics/GPolyBezierGraphic.h"
+#include "pipeline/graphics/GPolygonGraphic.h"
+#include "pipeline/graphics/GRasterGraphic.h"
+#include "pipeline/graphics/GRectangleGraphic.h"
+#include "writers/fonts/GDownloadableFontProxy.h"
+#include "writers/fonts/GFontDescriptor.h"
+#include "writers/fonts/GFontPlacement.h"
+#include "writers/fonts/sources/GTrueTypeFont.h"
+#include "writers/fonts/text/GTextStringGraphic.h"
+
+namespace printside {
+
+namespace {
+
+constexpr int16_t kSampleDefaultResolution = 600;
+// Text is in UTF-16 code units.
+constexpr int32_t kSampleEncoding = 16;
+constexpr int kSamplePointsPerInch = 72;
+
+// A length in inches (as a fraction) in dots.
+int16_t Dots(int16_t resolution, int numerator, int denominator) {
+  return static_cast<int16_t>(resolution * numerator / denominator);
+}
+
+int16_t PointsToDots(int16_t resolution, int points) {
+  return static_cast<int16_t>(resolution * points / kSamplePointsPerInch);
+}
+
+GRGBColor* Colour(uint8_t red, uint8_t green, uint8_t blue) { return new GRGBColor(red, green, blue, 255); }
+
+GFontDescriptor FaceDescriptor(const char* face, int16_t size, int16_t resolution) {
+  GFontDescriptor descriptor;
+  descriptor.xResolution = descriptor.yResolution = resolution;
+  descriptor.size = size;
+  descriptor.weight = 400;
+  descriptor.glyphSelector = kSampleEncoding;
+  descriptor.firstCharacter = 32;
+  descriptor.lastCharacter = 255;
+  descriptor.xScale = descriptor.yScale = 1.0F;
+  descriptor.name = face;
+  return descriptor;
+}
+
+// The job's fonts while a document prints: each is held here, and by every text graphic
+// of it that the chain still keeps.
+class SampleFonts {
+ public:
+  SampleFonts(GJobDriver& driver, const SampleLayout& layout)
+      : title_(Make(driver, SampleDocument::kSansFace, layout.titleSize, layout.resolution)),
+        body_(Make(driver, SampleDocument::kSerifFace, layout.bodySize, layout.resolution)),
+        footer_(Make(driver, SampleDocument::kSansFace, layout.footerSize, layout.resolution)) {}
+
+  GDownloadableFontProxy& Title() { return title_; }
+  GDownloadableFontProxy& Body() { return body_; }
+  GDownloadableFontProxy& Footer() { return footer_; }
+
+ private:
+  static GDownloadableFontProxy Make(GJobDriver& driver, const char* face, int16_t size, int16_t resolution) {
+    return GDownloadableFontProxy(new GTrueTypeFont(FaceDescriptor(face, size, resolution), GFontPlacement{}, 0),
+                                  &driver);
+  }
+
+  GDownloadableFontProxy title_;
+  GDownloadableFontProxy body_;
+  GDownloadableFontProxy footer_;
+};
+
+// One page's drawing through the driver; the first failing status stops it.
+class PageDrawing {
+ public:
+  PageDrawing(GJobDriver& driver, const SampleLayout& layout, SampleFonts& fonts)
+      : driver_(driver), layout_(layout), fonts_(fonts) {}
+
+  [[nodiscard]] uint16_t Draw(int32_t page, int32_t pages) {
+    Text(fonts_.Title(), SampleDocument::TitleText(), layout_.title, Colour(0, 0, 128));
+    GPoint line = layout_.firstLine;
+    for (const std::u16string& text : SampleDocument::BodyLines()) {
+      Text(fonts_.Body(), text, line, Colour(0, 0, 0));
+      line.y = static_cast<int16_t>(line.y + layout_.lineStep);
+    }
+    FillPath(new GRectangleGraphic(layout_.filledRectangle, nullptr, 0), Colour(30, 90, 200));
+    StrokePath(new GRectangleGraphic(layout_.strokedRectangle, nullptr, 0), Colour(200, 30, 30));
+    FillPath(new GPolygonGraphic(Points(layout_.polygon), nullptr, 0), Colour(20, 160, 60));
+    StrokePath(new GPolyBezierGraphic(Points(layout_.curve), nullptr, 0), Colour(0, 0, 0));
+    Image();
+    Text(fonts_.Footer(), SampleDocument::PageNumberText(page, pages), layout_.footer, Colour(0, 0, 0));
+    return status_;
+  }
+
+ private:
+  static GPointListGraphic::PointArray Points(const std::vector<GPoint>& points) {
+    return {true, points.data(), static_cast<uint32_t>(points.size())};
+  }
+
+  void Send(GCommand* command) {
+    if (status_ == 0) {
+      status_ = driver_.Send(command);
+    } else {
+      delete command;
+    }
+  }
+
+  void Text(GDownloadableFontProxy& font, const std::u16string& text, const GPoint& at, GRGBColor* colour) {
+    auto* state = new GGraphicBundle();
+    state->SetPen(new GNoPen(attr::kPen));
+    state->SetBrush(new GBrush(new GColorPaint(colour), attr::kBrush));
+    const std::span<const uint16_t> units(reinterpret_cast<const uint16_t*>(text.data()), text.size());
+    auto* graphic = new GTextStringGraphic(new GDownloadableFontProxy(font.Font(), &driver_), kSampleEncoding, units,
+                                           nullptr, 0, at, nullptr, state);
+    graphic->MakeOwnedCopy();
+    Send(graphic);
+  }
+
+  void FillPath(GGraphic* graphic, GRGBColor* colour) {
+    driver_.CurrentBundle().SetBrush(new GBrush(new GColorPaint(colour), attr::kBrush));
+    Path(graphic, GJobDriver::kFillPathMode);
+  }
+
+  void StrokePath(GGraphic* graphic, GRGBColor* colour) {
+    driver_.CurrentBundle().SetPen(new GPen(layout_.penWidth, new GColorPaint(colour), attr::kPen));
+    Path(graphic, GJobDriver::kStrokePathMode);
+  }
+
+  void Path(GGraphic* graphic, int32_t mode) {
+    driver_.BeginPath();
+    if (!driver_.AddToPath(graphic)) return;
+    driver_.EndPath();
+    if (status_ == 0) status_ = driver_.ClosePath(mode);
+  }
+
+  void Image() {
+    const std::vector<uint8_t> pixels = SampleDocument::ImagePixels();
+    GBitmapDescription description;
+    description.ownsData = 1;
+    description.dataSize = static_cast<uint32_t>(pixels.size());
+    description.data = new uint8_t[pixels.size()];
+    std::copy(pixels.begin(), pixels.end(), description.data);
+    description.rectangle = {0, 0, SampleDocument::kImageWidth, SampleDocument::kImageHeight};
+    description.bits = 24;
+    const GBitmap bitmap(description);
+    Send(new GRasterGraphic(bitmap, nullptr, bitmap.Bounds(), layout_.image, GBitmap()));
+  }
+
+  GJobDriver& driver_;
+  const SampleLayout& layout_;
+  SampleFonts& fonts_;
+  uint16_t status_ = 0;
+};
+
+int16_t JobResolution(GJobDriver& driver) {
+  MPersistentObject* settings = driver.Settings();
+  MPersistentObject* printing = settings == nullptr ? nullptr : settings->FindById(attr::kPrintingSettings);
+  const int16_t resolution = driver::ValueOf(printing, attr::kResolution).value_or(kSampleDefaultResolution);
+  return resolution > 0 ? resolution : kSampleDefaultResolution;
+}
+
+}  // namespace
+
+SampleLayout::SampleLayout(int16_t dpi)
+    : resolution(dpi),
+      title(Dots(dpi, 1, 1), Dots(dpi, 3, 2)),
+      firstLine(Dots(dpi, 1, 1), Dots(dpi, 2, 1)),
+      lineStep(PointsToDots(dpi, 16)),
+      footer(Dots(dpi, 1, 1), Dots(dpi, 10, 1)),
+      filledRectangle{Dots(dpi, 1, 1), Dots(dpi, 3, 1), Dots(dpi, 3, 1), Dots(dpi, 4, 1)},
+      strokedRectangle{Dots(dpi, 7, 2), Dots(dpi, 3, 1), Dots(dpi, 11, 2), Dots(dpi, 4, 1)},
+      polygon{{Dots(dpi, 1, 1), Dots(dpi, 6, 1)}, {Dots(dpi, 2, 1), Dots(dpi, 9, 2)}, {Dots(dpi, 3, 1), Dots(dpi, 6, 1)}},
+      curve{{Dots(dpi, 7, 2), Dots(dpi, 6, 1)},
+            {Dots(dpi, 4, 1), Dots(dpi, 9, 2)},
+            {Dots(dpi, 5, 1), Dots(dpi, 15, 2)},
+            {Dots(dpi, 11, 2), Dots(dpi, 6, 1)}},
+      image{Dots(dpi, 1, 1), Dots(dpi, 13, 2), Dots(dpi, 3, 1), Dots(dpi, 15, 2)},
+      titleSize(PointsToDots(dpi, 24)),
+      bodySize(PointsToDots(dpi, 12)),
+      footerSize(PointsToDots(dpi, 10)),
+      penWidth(Dots(dpi, 1, 50)) {}
+
+uint16_t SampleDocument::Print(GJobDriver& driver) {
+  pagesDrawn_ = 0;
+  const SampleLayout layout(JobResolution(driver));
+  SampleFonts fonts(driver, layout);
+  if (const uint16_t status = driver.BeginDocument(0); status != 0) return status;
+  for (int32_t page = 1; page <= pages_; ++page) {
+    if (const uint16_t status = driver.Put(driver.CreatePageStart()); status != 0) return status;
+    const uint16_t drawn = PageDrawing(driver, layout, fonts).Draw(page, pages_);
+    if (drawn != 0) return drawn;
+    if (const uint16_t status = driver.Put(driver.CreatePageEnd()); status != 0) return status;
+    ++pagesDrawn_;
+  }
+  return driver.Put(driver.CreateDocumentEnd());
+}
+
+std::u16string SampleDocument::TitleText() { return u"Sample document"; }
+
+std::vector<std::u16string> SampleDocument::BodyLines() {
+  return {u"The quick brown fox jumps over the lazy dog.", u"Text in two faces, shapes and an image,",
+          u"drawn through the printer driver's job."};
+}
+
+std::u16string SampleDocument::PageNumberText(int32_t page, int32_t pages) {
+  const std::string text = "Page " + std::to_string(page) + " of " + std::to_string(pages);
+  return std::u16string(text.begin(), text.end());
+}
+
+// A gradient: red grows to the right, green downwards, blue is constant.
+std::vector<uint8_t> SampleDocument::ImagePixels() {
+  std::vector<uint8_t> pixels;
+  pixels.reserve(static_cast<size_t>(kImageWidth) * kImageHeight * 3);
+  for (int y = 0; y < kImageHeight; ++y) {
+    for (int x = 0; x < kImageWidth; ++x) {
+      pixels.push_back(160);
+      pixels.push_back(static_cast<uint8_t>(y * 255 / (kImageHeight - 1)));
+      pixels.push_back(static_cast<uint8_t>(x * 255 / (kImageWidth - 1)));
+    }
+  }
+  return pixels;
+}
+
+}  // namespace printside

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/values/GPoint.h"
+#include "model/values/GRect.h"
+
+class GJobDriver;
+
+namespace printside {
+
+// Where the sample document draws on a page, in device dots at a resolution: the same on
+// every page, within the printable area of both A4 and Letter.
+struct SampleLayout {
+  explicit SampleLayout(int16_t resolution);
+
+  int16_t resolution;
+  GPoint title;       // the title's baseline start (sans serif)
+  GPoint firstLine;   // the body's first baseline start (serif)
+  int16_t lineStep;   // between the body's baselines
+  GPoint footer;      // the page number's baseline start (sans serif)
+  GRect filledRectangle;
+  GRect strokedRectangle;
+  std::vector<GPoint> polygon;  // filled, closed
+  std::vector<GPoint> curve;    // a stroked Bezier run: start, then three points per segment
+  GRect image;
+  int16_t titleSize;  // font heights in dots
+  int16_t bodySize;
+  int16_t footerSize;
+  int16_t penWidth;
+};
+
+// The sample document an application prints: on every page a title in a sans-serif face,
+// lines of body text in a serif face, a filled and a stroked rectangle, a filled polygon,
+// a stroked Bezier curve, a small colour image and the page number. Everything is drawn
+// through the job driver's commands (its graphic state and paths, text graphics with the
+// job's downloadable fonts, raster graphics), between its document and page commands.
+class SampleDocument {
+ public:
+  // The faces, by the names an application asks for.
+  static constexpr const char* kSansFace = "Arial";
+  static constexpr const char* kSerifFace = "Times New Roman";
+  static constexpr int16_t kImageWidth = 32;
+  static constexpr int16_t kImageHeight = 24;
+
+  explicit SampleDocument(int32_t pages) : pages_(pages) {}
+
+  // Prints the document through a started job driver (StartJob and the document names
+  // done): document start, the pages, document end. 0, or the status of the first
+  // command that failed (the job driver has aborted the job then).
+  [[nodiscard]] uint16_t Print(GJobDriver& driver);
+  int32_t PagesDrawn() const { return pagesDrawn_; }
+
+  // The texts of a page (from 1) of a document of `pages` pages.
+  static std::u16string TitleText();
+  static std::vector<std::u16string> BodyLines();
+  static std::u16string PageNumberText(int32_t page, int32_t pages);
+  // The image's pixels: 24 bits, rows of blue, green, red, top row first.
+  static std::vector<uint8_t> ImagePixels();
+
+ private:
+  int32_t pages_;
+  int32_t pagesDrawn_ = 0;
+};
+
+}  // namespace printside
