@@ -1,6 +1,6 @@
-// Sample jobs through the PCL 5 writer (installed in place of the model's writer), read
-// back whole by the independent PCL 5 reader: the PJL lines around one stream, every
-// page, and the soft fonts downloaded once with the glyphs FreeType gives.
+// Sample jobs on a printer whose model carries the PCL 5 writer, read back whole by the
+// independent PCL 5 reader: the PJL lines around one stream, every page, and the soft
+// fonts downloaded once with the glyphs FreeType gives.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 
 #include "FreeTypeGlyphs.h"
 #include "PrintSideFixture.h"
-#include "model/attributes/AttributeIds.h"
-#include "writers/pcl5/GPcl5e.h"
 #include "writers/pcl5/reader/Pcl5Reader.h"
 
 namespace printsidetest {
@@ -22,10 +20,8 @@ namespace pcl5job {
 class Pcl5JobTest : public PrintSideTest {
  protected:
   pcl5test::Parsed PrintPcl5(int32_t pages) {
-    GPcl5e writer(OLCString("PCL5"), nullptr, nullptr, attr::kPDLDevice, GPeripheral::kDefaultAddOnListId,
-                  GPeripheral::kNoAddOnType, GPeripheral::kNoAddOnProxies);
     const std::string path = OutputPath("sample.pcl");
-    const printside::SampleOutcome outcome = PrintWithWriter(InstallPrinter("z410c"), writer, pages, path);
+    const printside::SampleOutcome outcome = Print(InstallPrinter("z410pcl5"), pages, path);
     EXPECT_TRUE(outcome.printed) << outcome.error;
     EXPECT_EQ(outcome.writer, "PCL 5");
     const std::string job = ReadHostFile(path);

@@ -1,5 +1,5 @@
-// Sample jobs through the PostScript writer (installed in place of the model's writer),
-// rendered by Ghostscript: every page with ink where the application drew and none
+// Sample jobs on a printer whose model carries the PostScript writer, rendered by
+// Ghostscript: every page with ink where the application drew and none
 // elsewhere, each face defined once for the whole job, between the job's PJL lines.
 
 #include <gtest/gtest.h>
@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "PrintSideFixture.h"
-#include "model/attributes/AttributeIds.h"
 #include "printside/SampleDocument.h"
-#include "writers/postscript/GPostScript.h"
 #include "writers/postscript/Ghostscript.h"
 
 namespace printsidetest {
@@ -66,10 +64,8 @@ int Darkest(const pstest::Page& page, const Area& area) {
 class PostScriptJobTest : public PrintSideTest {
  protected:
   PSJob PrintPostScript(int32_t pages) {
-    GPostScript writer(OLCString("PostScript"), nullptr, nullptr, attr::kPDLDevice, GPeripheral::kDefaultAddOnListId,
-                       GPeripheral::kNoAddOnType, GPeripheral::kNoAddOnProxies);
     const std::string path = OutputPath("sample.ps");
-    const printside::SampleOutcome outcome = PrintWithWriter(InstallPrinter("z410c"), writer, pages, path);
+    const printside::SampleOutcome outcome = Print(InstallPrinter("z410ps"), pages, path);
     EXPECT_TRUE(outcome.printed) << outcome.error;
     EXPECT_EQ(outcome.writer, "PostScript");
     EXPECT_EQ(outcome.pages, pages);
