@@ -42,6 +42,11 @@ TEST_F(Pcl5JobTest, TheJobIsOneStreamOfEveryPageBetweenItsPJLLines) {
   const auto reset = std::find(names.begin(), names.end(), "ESC E");
   ASSERT_NE(reset, names.end());
   EXPECT_GT(std::count(names.begin(), reset, "PJL"), 0) << "the PJL header comes before the job's reset";
+  // The header's last line names the stream's language.
+  const auto lastHeaderLine = std::find(std::make_reverse_iterator(reset), names.rend(), "PJL");
+  ASSERT_NE(lastHeaderLine, names.rend());
+  const pcl5test::Command& language = parsed.commands[static_cast<size_t>(names.rend() - lastHeaderLine - 1)];
+  EXPECT_EQ(std::string(language.data.begin(), language.data.end()), "@PJL ENTER LANGUAGE=PCL");
   const auto lastPage = std::find(names.rbegin(), names.rend(), "FF");
   ASSERT_NE(lastPage, names.rend());
   EXPECT_GT(std::count(names.rbegin(), lastPage, "PJL"), 0) << "the end of job follows the last page";

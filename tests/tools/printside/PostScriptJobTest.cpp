@@ -77,6 +77,7 @@ TEST_F(PostScriptJobTest, EveryPageRendersWithInkWhereTheApplicationDrew) {
   const PSJob job = PrintPostScript(3);
   ASSERT_FALSE(job.body.empty()) << "no PostScript program between PJL lines";
   EXPECT_EQ(job.header.rfind(kPsUel + "@PJL JOB NAME=\"Sample document\"\r\n", 0), 0u) << job.header;
+  EXPECT_TRUE(job.header.ends_with("@PJL ENTER LANGUAGE=POSTSCRIPT\r\n")) << job.header;
   EXPECT_EQ(job.trailer, kPsUel + "@PJL EOJ NAME=\"Sample document\"\r\n" + kPsUel);
   EXPECT_NE(job.body.find("%%Pages: 3"), std::string::npos);
   EXPECT_EQ(Occurrences(job.body, "%%Page: "), 3u);
