@@ -240,7 +240,9 @@ void GPrinter::ChildChanged(GPeripheral*) {
 
 // The frames merge each command's state into the printer's and have a device apply it, so
 // a device that kept states of its own (one below a composite of output devices) would
-// never see a page's media or a graphic's pen and brush.
+// never see a page's media or a graphic's pen and brush. The shared state names the
+// page-description device's language, as Add does for a device that is a direct child,
+// for the PJL device's language line.
 void GPrinter::ShareStatesWithDevices() {
   auto* current = dynamic_cast<GAttribute*>(GetCurrentState());
   auto* defaults = dynamic_cast<GAttribute*>(GetDefaultState());
@@ -252,6 +254,8 @@ void GPrinter::ShareStatesWithDevices() {
     device->SetDefaultState(defaults);
     device->SetCurrentState(current);
   }
+  auto* state = dynamic_cast<GState*>(current);
+  if (pdlDevice_ != nullptr && state != nullptr) state->Put(new GStringAttribute(pdlDevice_->GetName(), attr::kJobName));
 }
 
 uint16_t GPrinter::InstallDevice(GPeripheral* device, int32_t deviceId) {

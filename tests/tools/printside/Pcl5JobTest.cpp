@@ -1,6 +1,6 @@
-// Sample jobs through the PCL 5 writer (installed in place of the model's writer), read
-// back whole by the independent PCL 5 reader: the PJL lines around one stream, every
-// page, and the soft fonts downloaded once with the glyphs FreeType gives.
+// Sample jobs on a printer whose model carries the PCL 5 writer, read back whole by the
+// independent PCL 5 reader: the PJL lines around one stream, every page, and the soft
+// fonts downloaded once with the glyphs FreeType gives.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 
 #include "FreeTypeGlyphs.h"
 #include "PrintSideFixture.h"
-#include "model/attributes/AttributeIds.h"
-#include "writers/pcl5/GPcl5e.h"
 #include "writers/pcl5/reader/Pcl5Reader.h"
 
 namespace printsidetest {
@@ -22,10 +20,8 @@ namespace pcl5job {
 class Pcl5JobTest : public PrintSideTest {
  protected:
   pcl5test::Parsed PrintPcl5(int32_t pages) {
-    GPcl5e writer(OLCString("PCL5"), nullptr, nullptr, attr::kPDLDevice, GPeripheral::kDefaultAddOnListId,
-                  GPeripheral::kNoAddOnType, GPeripheral::kNoAddOnProxies);
     const std::string path = OutputPath("sample.pcl");
-    const printside::SampleOutcome outcome = PrintWithWriter(InstallPrinter("z410c"), writer, pages, path);
+    const printside::SampleOutcome outcome = Print(InstallPrinter("z410pcl5"), pages, path);
     EXPECT_TRUE(outcome.printed) << outcome.error;
     EXPECT_EQ(outcome.writer, "PCL 5");
     const std::string job = ReadHostFile(path);
@@ -46,6 +42,11 @@ TEST_F(Pcl5JobTest, TheJobIsOneStreamOfEveryPageBetweenItsPJLLines) {
   const auto reset = std::find(names.begin(), names.end(), "ESC E");
   ASSERT_NE(reset, names.end());
   EXPECT_GT(std::count(names.begin(), reset, "PJL"), 0) << "the PJL header comes before the job's reset";
+  // The header's last line names the stream's language.
+  const auto lastHeaderLine = std::find(std::make_reverse_iterator(reset), names.rend(), "PJL");
+  ASSERT_NE(lastHeaderLine, names.rend());
+  const pcl5test::Command& language = parsed.commands[static_cast<size_t>(names.rend() - lastHeaderLine - 1)];
+  EXPECT_EQ(std::string(language.data.begin(), language.data.end()), "@PJL ENTER LANGUAGE=PCL");
   const auto lastPage = std::find(names.rbegin(), names.rend(), "FF");
   ASSERT_NE(lastPage, names.rend());
   EXPECT_GT(std::count(names.rbegin(), lastPage, "PJL"), 0) << "the end of job follows the last page";

@@ -98,6 +98,8 @@ TEST_F(PclXlJobTest, TheJobIsOneStreamBetweenItsPJLHeaderAndEndOfJob) {
     EXPECT_EQ(job.header.compare(line, 5, "@PJL "), 0) << job.header.substr(line, end - line);
     line = end + 2;
   }
+  // The last line names the stream's language.
+  EXPECT_TRUE(job.header.ends_with("@PJL ENTER LANGUAGE=PCLXL\r\n")) << job.header;
   EXPECT_EQ(job.trailer, kUel + "@PJL EOJ NAME=\"Sample document\"\r\n" + kUel);
 
   const std::vector<std::string> names = xltest::OperatorNames(job.stream);

@@ -1,5 +1,5 @@
-// Sample jobs through the PostScript writer (installed in place of the model's writer),
-// rendered by Ghostscript: every page with ink where the application drew and none
+// Sample jobs on a printer whose model carries the PostScript writer, rendered by
+// Ghostscript: every page with ink where the application drew and none
 // elsewhere, each face defined once for the whole job, between the job's PJL lines.
 
 #include <gtest/gtest.h>
@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "PrintSideFixture.h"
-#include "model/attributes/AttributeIds.h"
 #include "printside/SampleDocument.h"
-#include "writers/postscript/GPostScript.h"
 #include "writers/postscript/Ghostscript.h"
 
 namespace printsidetest {
@@ -66,10 +64,8 @@ int Darkest(const pstest::Page& page, const Area& area) {
 class PostScriptJobTest : public PrintSideTest {
  protected:
   PSJob PrintPostScript(int32_t pages) {
-    GPostScript writer(OLCString("PostScript"), nullptr, nullptr, attr::kPDLDevice, GPeripheral::kDefaultAddOnListId,
-                       GPeripheral::kNoAddOnType, GPeripheral::kNoAddOnProxies);
     const std::string path = OutputPath("sample.ps");
-    const printside::SampleOutcome outcome = PrintWithWriter(InstallPrinter("z410c"), writer, pages, path);
+    const printside::SampleOutcome outcome = Print(InstallPrinter("z410ps"), pages, path);
     EXPECT_TRUE(outcome.printed) << outcome.error;
     EXPECT_EQ(outcome.writer, "PostScript");
     EXPECT_EQ(outcome.pages, pages);
@@ -81,6 +77,7 @@ TEST_F(PostScriptJobTest, EveryPageRendersWithInkWhereTheApplicationDrew) {
   const PSJob job = PrintPostScript(3);
   ASSERT_FALSE(job.body.empty()) << "no PostScript program between PJL lines";
   EXPECT_EQ(job.header.rfind(kPsUel + "@PJL JOB NAME=\"Sample document\"\r\n", 0), 0u) << job.header;
+  EXPECT_TRUE(job.header.ends_with("@PJL ENTER LANGUAGE=POSTSCRIPT\r\n")) << job.header;
   EXPECT_EQ(job.trailer, kPsUel + "@PJL EOJ NAME=\"Sample document\"\r\n" + kPsUel);
   EXPECT_NE(job.body.find("%%Pages: 3"), std::string::npos);
   EXPECT_EQ(Occurrences(job.body, "%%Page: "), 3u);

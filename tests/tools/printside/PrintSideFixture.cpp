@@ -7,7 +7,6 @@
 
 #include "driver/AttributeAccess.h"
 #include "model/attributes/GAttributeComposite.h"
-#include "pipeline/peripherals/GPrinter.h"
 #include "platform/files/Files.h"
 #include "platform/spooler/Winspool.h"
 #include "platform/system/Environment.h"
@@ -17,7 +16,6 @@
 #include "printside/PrintJobDriver.h"
 #include "printside/PrintSession.h"
 #include "settings/devmode/GNTDevModeHandler.h"
-#include "printside/SampleDocument.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 
@@ -58,7 +56,9 @@ void PrintSideTest::TearDown() {
 }
 
 std::u16string PrintSideTest::InstallPrinter(const std::string& model) {
-  const std::string bytes = ::test::ReadHostFileText(std::filesystem::path(::test::ModelDir()) / (model + ".gpd"));
+  // The Z410 models, or the tests' own.
+  std::string bytes = ::test::ReadHostFileText(std::filesystem::path(::test::ModelDir()) / (model + ".gpd"));
+  if (bytes.empty()) bytes = ::test::ReadHostFileText(std::filesystem::path(::test::TestModelDir()) / (model + ".gpd"));
   EXPECT_FALSE(bytes.empty()) << "no data file for " << model;
   const std::u16string dataFile = Wide(model) + u".GPD";
   WriteMachineFile(std::u16string(kDriverDirectory) + u"\\" + dataFile, bytes);
@@ -94,25 +94,6 @@ printside::SampleOutcome PrintSideTest::Print(const std::u16string& printer, int
   request.outputPath = path;
   request.devMode = std::move(devMode);
   return printside::PrintSample(request);
-}
-
-printside::SampleOutcome PrintSideTest::PrintWithWriter(const std::u16string& printer, GPeripheral& writer,
-                                                        int32_t pages, const std::string& path) {
-  const printside::PrintSession session;
-  printside::PrintJob job(printer);
-  printside::SampleOutcome outcome;
-  if (!job.Problem().empty() || !job.UseDevMode({})) {
-    outcome.error = job.Problem();
-    return outcome;
-  }
-  auto* model = dynamic_cast<GPrinter*>(job.Driver()->GetPrinter());
-  if (model == nullptr) {
-    outcome.error = "the model has no printer";
-    return outcome;
-  }
-  (void)model->SetPostScriptWriter(&writer);
-  printside::SampleDocument document(pages);
-  return job.Print(document, path);
 }
 
 std::vector<uint8_t> PrintSideTest::DevModeWith(const std::u16string& printer,

@@ -12,7 +12,6 @@
 #include "printside/PrintSample.h"
 #include "support/WorldTest.h"
 
-class GPeripheral;
 
 namespace printsidetest {
 
@@ -28,10 +27,6 @@ class PrintSideTest : public plat::test::WorldTest {
   // Prints the sample document of `pages` pages on the printer into the file.
   printside::SampleOutcome Print(const std::u16string& printer, int32_t pages, const std::string& path,
                                  std::vector<uint8_t> devMode = {});
-  // The same with a copy of `writer` in place of the writer of the printer's model (for the
-  // writers no Z410 model carries).
-  printside::SampleOutcome PrintWithWriter(const std::u16string& printer, GPeripheral& writer, int32_t pages,
-                                           const std::string& path);
   // The printer's DEVMODE as its driver packs it, with the settings' values of the ids
   // changed first (each found anywhere in the settings tree, or added at its top).
   std::vector<uint8_t> DevModeWith(const std::u16string& printer,
