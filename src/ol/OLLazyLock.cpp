@@ -1,6 +1,10 @@
 #include "ol/OLLazyLock.h"
 
-OLLazyLock::~OLLazyLock() { delete mutex_.exchange(nullptr, std::memory_order_acq_rel); }
+#include <new>
+
+OLLazyLock::~OLLazyLock() {
+  if (std::recursive_mutex* mutex = mutex_.exchange(nullptr, std::memory_order_acq_rel)) mutex->~recursive_mutex();
+}
 
 void OLLazyLock::Enter() { Mutex().lock(); }
 
@@ -16,7 +20,7 @@ std::recursive_mutex& OLLazyLock::Mutex() {
   std::lock_guard<std::mutex> creating(creation_);
   mutex = mutex_.load(std::memory_order_relaxed);
   if (mutex == nullptr) {
-    mutex = new std::recursive_mutex;
+    mutex = new (storage_) std::recursive_mutex;
     mutex_.store(mutex, std::memory_order_release);
   }
   return *mutex;

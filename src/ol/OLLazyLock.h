@@ -1,12 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 
 // A recursive lock that is created on first use, so that a static instance needs no
 // constructor to run before it is entered. Every source file that counts shared objects
-// under a lock of its own keeps one static OLLazyLock. The lock is deleted when the
-// static is destroyed at module exit; an entry after that creates it again.
+// under a lock of its own keeps one static OLLazyLock. The lock is ended when the static
+// is destroyed at module exit; an entry after that (a later static's destructor) makes it
+// again. It lives inside the object, never on the heap, so a lock made again that late is
+// not lost when the module goes.
 class OLLazyLock {
  public:
   constexpr OLLazyLock() = default;
@@ -35,4 +38,5 @@ class OLLazyLock {
 
   std::mutex creation_;
   std::atomic<std::recursive_mutex*> mutex_{nullptr};
+  alignas(std::recursive_mutex) std::byte storage_[sizeof(std::recursive_mutex)];
 };

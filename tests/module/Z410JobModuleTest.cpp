@@ -30,7 +30,9 @@ class Z410JobModuleTest : public ::testing::Test {
     ASSERT_NE(print_, nullptr);
   }
   void TearDown() override {
-    if (module_ != nullptr) EXPECT_TRUE(FreeLibrary(module_));
+    if (module_ != nullptr) {
+      EXPECT_TRUE(FreeLibrary(module_));
+    }
   }
 
   HMODULE module_ = nullptr;

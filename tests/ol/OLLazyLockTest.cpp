@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,22 @@ TEST(OLLazyLock, IsCreatedOnFirstEntryAndExcludesOtherThreads) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_TRUE(lock.IsInitialized());
   EXPECT_EQ(counter, 80000);
+}
+
+// A static destroyed before another whose destructor still takes the lock: the lock is
+// made again after its end. Left so, as it is when a module goes, it holds no memory the
+// leak check could find unreachable.
+TEST(OLLazyLock, MadeAgainAfterItsEndItHoldsNoMemoryOfItsOwn) {
+  alignas(OLLazyLock) static std::byte place[sizeof(OLLazyLock)];
+  auto* lock = new (place) OLLazyLock();
+  { OLLazyLock::Holder first(*lock); }
+  lock->~OLLazyLock();
+  EXPECT_FALSE(lock->IsInitialized());
+  { OLLazyLock::Holder late(*lock); }
+  EXPECT_TRUE(lock->IsInitialized());
+  // The module's memory goes, never to be scanned again: a lock on the heap would now be
+  // a leak that the sanitized run reports at exit.
+  std::memset(place, 0, sizeof(place));
 }
 
 TEST(OLRefCounted, DecrementAnswersTheCountBeforeSoTheLastHolderSeesZero) {

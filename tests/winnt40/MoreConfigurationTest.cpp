@@ -189,7 +189,9 @@ TEST_F(MoreConfigurationTest, TheHardDiskSetsTheWorkSpaceAndTheMopierThatFollows
           EXPECT_EQ(sheet.Value(attr::kDriverWorkSpace), c.withDisk != 0 ? c.withoutDisk : 414);
           EXPECT_EQ(sheet.Value(attr::kCollationUnit), 0);
           EXPECT_EQ(sheet.Value(attr::kIgnoreCollationChoice), 0);
-          if (c.mopierFollows) EXPECT_EQ(sheet.Value(attr::kCollate), 0);
+          if (c.mopierFollows) {
+            EXPECT_EQ(sheet.Value(attr::kCollate), 0);
+          }
         });
   }
 }

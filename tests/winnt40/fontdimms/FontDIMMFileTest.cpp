@@ -91,7 +91,9 @@ TEST(FontDIMMFileFormat, TheHeaderGrowsWithTheFontsAndEveryRecordIsListed) {
     const auto again = GFontDIMMFile::Parse(file);
     ASSERT_TRUE(again.has_value());
     ASSERT_EQ(again->fonts.size(), count);
-    if (count > 0) EXPECT_EQ(again->fonts.back().name, "F" + std::to_string(count - 1));
+    if (count > 0) {
+      EXPECT_EQ(again->fonts.back().name, "F" + std::to_string(count - 1));
+    }
   }
 }
 

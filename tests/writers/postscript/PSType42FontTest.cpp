@@ -107,7 +107,9 @@ TEST(PSType42Font, AFontWithoutOptionalTablesHasSixInTheirOrder) {
     const Bytes& table = tables.at(indices[i]);
     EXPECT_EQ(Get32(head, record + 8), expectedOffset) << tags[i];
     EXPECT_EQ(Get32(head, record + 12), table.size()) << tags[i];
-    if (i < 5) EXPECT_TRUE(std::equal(table.begin(), table.end(), head.begin() + expectedOffset)) << tags[i];
+    if (i < 5) {
+      EXPECT_TRUE(std::equal(table.begin(), table.end(), head.begin() + expectedOffset)) << tags[i];
+    }
     expectedOffset += static_cast<uint32_t>((table.size() + 3) / 4 * 4);
   }
   // The data of every table but glyf follow; glyf comes after them.
