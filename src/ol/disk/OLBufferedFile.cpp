@@ -30,15 +30,32 @@ bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& go
   got = 0;
   if (!IsOpen() || offset < 0) return false;
   if (bytes.empty()) return true;
+  // The window holds what the file holds with the pending bytes over it.
+  if (window_.Holds(offset, bytes.size())) return ReadThroughWindow(offset, bytes, got);
   if (ReadMappedAndPending(offset, bytes)) {
     got = bytes.size();
     return true;
   }
-  if (window_.Holds(offset, bytes.size())) return ReadThroughWindow(offset, bytes, got);
-  if (NeedsPendingBytes(offset, bytes.size()) && !Flush()) return false;
   if (bytes.size() <= kLargestMappedBytes) hotPages_.CountUse(offset, bytes.size());
-  if (bytes.size() < kWindowBytes) return ReadThroughWindow(offset, bytes, got);
-  return plat::ReadFromHostAt(descriptor_, bytes.data(), bytes.size(), offset, got) == 0;
+  size_t fromFile = 0;
+  const bool read = bytes.size() < kWindowBytes
+                        ? ReadThroughWindow(offset, bytes, fromFile)
+                        : plat::ReadFromHostAt(descriptor_, bytes.data(), bytes.size(), offset, fromFile) == 0;
+  if (!read) return false;
+  got = ExtendWithPending(offset, bytes, fromFile);
+  return true;
+}
+
+// The host gave the first `fromFile` bytes; pending bytes lie over them and reach
+// further where they run past the host's end, the bytes between reading as the zeros
+// the file will hold there once they are written. Answers how many bytes the read got.
+size_t OLBufferedFile::ExtendWithPending(int64_t offset, std::span<uint8_t> bytes, size_t fromFile) const {
+  const int64_t pendingReach = std::clamp<int64_t>(PendingEnd() - offset, 0, static_cast<int64_t>(bytes.size()));
+  const size_t got = std::max(fromFile, static_cast<size_t>(pendingReach));
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(fromFile), bytes.begin() + static_cast<std::ptrdiff_t>(got),
+            uint8_t{0});
+  LayPendingOver(offset, bytes.first(got));
+  return got;
 }
 
 // Fills the window at offset unless it holds the bytes.
@@ -106,7 +123,7 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
   if (bytes.empty()) return true;
   window_.Patch(offset, bytes);
   if (!AddToPending(offset, bytes)) return false;
-  return PendingBytes() < kPendingLimit || Flush();
+  return pendingBytes_ < kPendingLimit || Flush();
 }
 
 // Runs that the write touches become one run holding it; a write that touches none
@@ -118,18 +135,24 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
   if (first == pending_.end()) {
     if (bytes.size() >= kPendingLimit) return WriteOut(offset, bytes);
     if (pending_.size() >= kMostRuns && !Flush()) return false;
-    pending_.push_back(Run{offset, {bytes.begin(), bytes.end()}});
+    pending_.push_back(Run{offset, TakeSpareBuffer()});
+    pending_.back().bytes.assign(bytes.begin(), bytes.end());
+    pendingBytes_ += bytes.size();
     return true;
   }
+  pendingBytes_ -= first->bytes.size();
   for (auto other = first + 1; other != pending_.end();) {
     if (!touches(*other)) {
       ++other;
       continue;
     }
     first->Absorb(other->start, other->bytes);
+    pendingBytes_ -= other->bytes.size();
+    KeepAsSpare(std::move(other->bytes));
     other = pending_.erase(other);
   }
   first->Absorb(offset, bytes);
+  pendingBytes_ += first->bytes.size();
   return true;
 }
 
@@ -141,25 +164,6 @@ void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> writte
   }
   if (end > End()) bytes.resize(static_cast<size_t>(end - start));
   std::memcpy(bytes.data() + (offset - start), written.data(), written.size());
-}
-
-// A read the mapping cannot serve goes to the host, which must first have the pending
-// bytes it reaches, and those that would make the file reach as far.
-bool OLBufferedFile::NeedsPendingBytes(int64_t offset, size_t length) const {
-  const int64_t end = offset + static_cast<int64_t>(length);
-  return Overlaps(offset, length) || (end > hostSize_ && PendingEnd() > hostSize_);
-}
-
-bool OLBufferedFile::Overlaps(int64_t offset, size_t length) const {
-  const int64_t end = offset + static_cast<int64_t>(length);
-  return std::any_of(pending_.begin(), pending_.end(),
-                     [offset, end](const Run& run) { return offset < run.End() && end > run.start; });
-}
-
-size_t OLBufferedFile::PendingBytes() const {
-  size_t total = 0;
-  for (const Run& run : pending_) total += run.bytes.size();
-  return total;
 }
 
 int64_t OLBufferedFile::PendingEnd() const {
@@ -193,8 +197,24 @@ bool OLBufferedFile::Flush() {
   std::sort(pending_.begin(), pending_.end(), [](const Run& a, const Run& b) { return a.start < b.start; });
   bool written = true;
   for (const Run& run : pending_) written = written && WriteOut(run.start, run.bytes);
+  for (Run& run : pending_) KeepAsSpare(std::move(run.bytes));
   pending_.clear();
+  pendingBytes_ = 0;
   return written;
+}
+
+// The largest buffer a run let go of is kept for the next run: runs come and go with
+// every flush, and giving their memory back to the system each time costs more than
+// the writes.
+std::vector<uint8_t> OLBufferedFile::TakeSpareBuffer() {
+  std::vector<uint8_t> buffer = std::move(spare_);
+  spare_ = {};
+  buffer.clear();
+  return buffer;
+}
+
+void OLBufferedFile::KeepAsSpare(std::vector<uint8_t>&& buffer) {
+  if (buffer.capacity() > spare_.capacity()) spare_ = std::move(buffer);
 }
 
 int64_t OLBufferedFile::Size() {
