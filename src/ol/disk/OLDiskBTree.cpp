@@ -60,7 +60,8 @@ void CloseGap(std::vector<uint8_t>& node, size_t at, size_t end, size_t width) {
 template <class Operation>
 auto OLDiskBTree::AsChange(Operation operation) {
   manager_.BeginChange();
-  manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
+  if (manager_.NeedsUndoOf(this))
+    manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
   const auto result = operation();
   return manager_.EndChange() ? result : decltype(result){};
 }
