@@ -621,7 +621,12 @@ bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
   }
   node.resize(static_cast<size_t>(nodeSize_));
   if (!IsNodeOffset(offset)) return Fail("node offset " + std::to_string(offset));
-  return cache_->Read(offset, node.data()) && CheckNode(offset, node);
+  bool fromFile = false;
+  if (!cache_->Read(offset, node.data(), fromFile)) return false;
+  // A held node was checked when it came from the file, or written by this tree.
+  if (!fromFile || CheckNode(offset, node)) return true;
+  cache_->Forget(offset);
+  return false;
 }
 
 // The root's image is what the file holds there, also when the cache has let it go.
