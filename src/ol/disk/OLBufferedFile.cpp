@@ -30,8 +30,8 @@ bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& go
   got = 0;
   if (!IsOpen() || offset < 0) return false;
   if (bytes.empty()) return true;
-  // The window holds what the file holds with the pending bytes over it.
-  if (window_.Holds(offset, bytes.size())) return ReadThroughWindow(offset, bytes, got);
+  // A window holds what the file holds with the pending bytes over it.
+  if (WindowHolding(offset, bytes.size()) != nullptr) return ReadThroughWindow(offset, bytes, got);
   if (ReadMappedAndPending(offset, bytes)) {
     got = bytes.size();
     return true;
@@ -58,22 +58,45 @@ size_t OLBufferedFile::ExtendWithPending(int64_t offset, std::span<uint8_t> byte
   return got;
 }
 
-// Fills the window at offset unless it holds the bytes.
+// Copies from the window holding the bytes; when none does, the window least recently
+// used is filled at offset first.
 bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
-  if (!window_.Holds(offset, bytes.size())) {
-    window_.start = offset;
-    window_.truncations = plat::TruncatingOpenCount();
-    window_.bytes.resize(kWindowBytes);
+  Window* window = WindowHolding(offset, bytes.size());
+  if (window == nullptr) {
+    window = &*std::min_element(windows_.begin(), windows_.end(),
+                                [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
+    window->start = offset;
+    window->truncations = plat::TruncatingOpenCount();
+    // Up to the host's known end, so that the read needs no second call to meet it.
+    const size_t wanted = offset < hostSize_ ? static_cast<size_t>(std::min<int64_t>(kWindowBytes, hostSize_ - offset))
+                                             : kWindowBytes;
+    window->bytes.resize(wanted);
     size_t filled = 0;
-    const bool read = plat::ReadFromHostAt(descriptor_, window_.bytes.data(), kWindowBytes, offset, filled) == 0;
-    window_.bytes.resize(read ? filled : 0);
+    const bool read = plat::ReadFromHostAt(descriptor_, window->bytes.data(), wanted, offset, filled) == 0;
+    window->bytes.resize(read ? filled : 0);
     if (!read) return false;
-    for (const Run& run : pending_) window_.Patch(run.start, run.bytes);
+    for (const Run& run : pending_) window->Patch(run.start, run.bytes);
   }
-  const int64_t available = window_.start + static_cast<int64_t>(window_.bytes.size()) - offset;
+  window->lastUse = ++windowUses_;
+  const int64_t available = window->start + static_cast<int64_t>(window->bytes.size()) - offset;
   got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
-  std::memcpy(bytes.data(), window_.bytes.data() + (offset - window_.start), got);
+  std::memcpy(bytes.data(), window->bytes.data() + (offset - window->start), got);
   return true;
+}
+
+OLBufferedFile::Window* OLBufferedFile::WindowHolding(int64_t offset, size_t length) {
+  for (Window& window : windows_) {
+    if (window.Holds(offset, length)) return &window;
+  }
+  return nullptr;
+}
+
+void OLBufferedFile::PatchWindows(int64_t offset, std::span<const uint8_t> written) {
+  for (Window& window : windows_) window.Patch(offset, written);
+}
+
+void OLBufferedFile::ClearWindows() {
+  for (Window& window : windows_) window.bytes.clear();
 }
 
 bool OLBufferedFile::Window::Holds(int64_t offset, size_t length) const {
@@ -121,7 +144,7 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
   if (appends_) written = offset = Size();
   if (offset < 0) return false;
   if (bytes.empty()) return true;
-  window_.Patch(offset, bytes);
+  PatchWindows(offset, bytes);
   if (!AddToPending(offset, bytes)) return false;
   return pendingBytes_ < kPendingLimit || Flush();
 }
@@ -185,8 +208,8 @@ bool OLBufferedFile::WriteOut(int64_t offset, std::span<const uint8_t> bytes) {
     map_.Grew(hostSize_);
   }
   if (error == 0 && done == bytes.size()) return true;
-  // The window was patched with bytes the file may not hold.
-  window_.bytes.clear();
+  // The windows were patched with bytes the file may not hold.
+  ClearWindows();
   errno = error != 0 ? error : ENOSPC;
   return false;
 }
@@ -226,7 +249,7 @@ bool OLBufferedFile::Close() {
   if (!IsOpen()) return false;
   const bool flushed = Flush();
   map_.Detach();
-  window_.bytes.clear();
+  ClearWindows();
   const int error = plat::CloseOnHost(descriptor_);
   descriptor_ = -1;
   return flushed && error == 0;
