@@ -488,7 +488,7 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersisten
   GRecordRef written;
   const int32_t status = ReplaceInFile(record, object, written);
   if (!EndFileChange()) return 0;
-  if (written) replacedInGroup_.push_back(Replacement{GRecordRef(&record), written});
+  if (written && groupOpen_) replacedInGroup_.push_back(Replacement{GRecordRef(&record), written});
   replacement = written;
   return status;
 }
