@@ -33,7 +33,11 @@ MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const OLWString& fileName
 
 // Implementation references are taken and given up under the file list's lock only.
 MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const MPersistentCompositeOnDisk& other)
-    : Persistable(other), fileName_(other.fileName_), state_(other.state_), removeFile_(other.removeFile_) {
+    : Persistable(other),
+      fileName_(other.fileName_),
+      state_(other.state_),
+      removeFile_(other.removeFile_),
+      writesInGroups_(other.writesInGroups_) {
   OnDiskFileList::ScopedLock lock;
   imp_ = other.imp_;
   Open();
@@ -44,6 +48,7 @@ MPersistentCompositeOnDisk& MPersistentCompositeOnDisk::operator=(const MPersist
   if (this == &other || imp_ == other.imp_) return *this;
   MPersistentObject::operator=(other);
   removeFile_ = other.removeFile_;
+  writesInGroups_ = other.writesInGroups_;
   MCountedRef previous = imp_;
   imp_ = other.imp_;
   fileName_ = other.fileName_;
@@ -64,6 +69,13 @@ void MPersistentCompositeOnDisk::Open() {
   if (state_ == kAttached && imp_) return;
   state_ = kAttached;
   imp_ = OnDiskFileList::Attach(fileName_, Id());
+  if (writesInGroups_ && Imp() != nullptr) Imp()->WriteInGroups();
+}
+
+void MPersistentCompositeOnDisk::WriteInGroups() {
+  OnDiskFileList::ScopedLock lock;
+  writesInGroups_ = true;
+  if (state_ == kAttached && Imp() != nullptr) Imp()->WriteInGroups();
 }
 
 // Closing always gives up this composite's reference: the file is written and closed

@@ -66,6 +66,10 @@ class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk
 
   void Open();
   void Close();
+  // The file is written a group of operations at a time (see MPersistentCompositeOnDiskImp),
+  // also after it is opened again: for a file that no one else reads while it is open.
+  // Copies made afterwards write in groups too; the choice is not saved.
+  void WriteInGroups();
   // The implementation, attaching first when detached.
   MCountedRef GetImp();
   OLCString FileName() const;
@@ -93,6 +97,7 @@ class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk
   MCountedRef imp_;
   int32_t removeFile_;
   int32_t errorCache_ = 0;
+  bool writesInGroups_ = false;
 };
 
 extern template class PersistablePart<MPersistentCompositeOnDisk, MPersistentObject>;

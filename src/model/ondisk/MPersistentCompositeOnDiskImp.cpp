@@ -94,6 +94,8 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
   errorFlag_ = 0;
   indexDamaged_ = false;
   indexStored_ = false;
+  groupOpen_ = false;
+  replacedInGroup_.clear();
   manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data());
   if (!manager_->File().IsOpen() || !manager_->IsUsable()) {
     errorFlag_ = 1;
@@ -105,7 +107,7 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
   tree_->SetKeyComparer(&CompareStringKeys);
   index_.RemoveAllRecords();
   if (existed && FileIsSound()) ReadIndex();
-  FileIsSound();
+  if (FileIsSound() && grouped_) BeginGroup();
 }
 
 // The index comes back only whole: on any damage the index stays empty, the error flag
@@ -142,6 +144,7 @@ bool MPersistentCompositeOnDiskImp::CloseFile() {
     written = StoreIndex();
     written = EndFileChange() && written;
   }
+  written = EndGroup() && written;
   tree_.reset();
   const bool closed = manager_->Close();
   manager_.reset();
@@ -161,11 +164,81 @@ bool MPersistentCompositeOnDiskImp::StoreIndex() {
   return tree_->ReplaceValue(kIndexKey, offset, previous) == 1 && manager_->FreeBlock(previous);
 }
 
-// The writes since BeginChange reached the file whole; a failure was undone, leaving
-// the file as it was before them, and is reported by the error flag.
+// Without a group, the operation's writes reached the file whole, or a failure undid
+// them. In a group they joined it; a failure undid the group, leaving the file as it was
+// before it. A group grown large goes to the file here, and a failure then undoes this
+// operation with it. Failures are reported by the error flag.
 bool MPersistentCompositeOnDiskImp::EndFileChange() {
-  if (manager_->EndChange()) return true;
+  const bool joined = manager_->EndChange();
+  if (!groupOpen_) {
+    if (!joined) errorFlag_ = 1;
+    return joined;
+  }
+  if (joined && !GroupIsFull()) return true;
+  const bool written = EndGroup();
+  if (manager_->IsUsable()) BeginGroup();
+  if (joined && written) return true;
   errorFlag_ = 1;
+  return false;
+}
+
+void MPersistentCompositeOnDiskImp::WriteInGroups() {
+  OnDiskFileList::ScopedLock lock;
+  grouped_ = true;
+  if (!groupOpen_ && manager_ != nullptr && tree_ != nullptr && manager_->IsUsable()) BeginGroup();
+}
+
+void MPersistentCompositeOnDiskImp::BeginGroup() {
+  manager_->BeginChange();
+  groupOpen_ = true;
+}
+
+bool MPersistentCompositeOnDiskImp::GroupIsFull() const {
+  return manager_->KeptByteCount() > kGroupKeptBytes || replacedInGroup_.size() > kGroupReplacements;
+}
+
+// Writes the group out; on failure the manager has undone it, and the index lets go
+// of what the file no longer holds.
+bool MPersistentCompositeOnDiskImp::EndGroup() {
+  if (!groupOpen_) return true;
+  groupOpen_ = false;
+  const bool written = manager_->EndChange();
+  if (!written) DropWhatTheGroupLost();
+  replacedInGroup_.clear();
+  return written;
+}
+
+// After an undone group the file holds what it held when the group began: records the
+// group replaced are listed again in place of their replacements, and records stored in
+// the group leave the index. Records it took stay taken (their objects went to the
+// caller); their blocks stay in the file unlisted. A file left in doubt is written no
+// more, so its index is left alone.
+void MPersistentCompositeOnDiskImp::DropWhatTheGroupLost() {
+  errorFlag_ = 1;
+  if (!manager_->IsUsable()) return;
+  for (auto replaced = replacedInGroup_.rbegin(); replaced != replacedInGroup_.rend(); ++replaced) {
+    static_cast<void>(PutBackReplaced(index_, *replaced));
+  }
+  for (OLDlistLink* link = index_.Records().First(); !index_.IsEnd(link);) {
+    OLDlistLink* next = link->next;
+    if (!HoldsRecord(GRecordComposite::RecordAt(link))) {
+      LinkLeaving(link);
+      index_.RemoveLink(link);
+    }
+    link = next;
+  }
+}
+
+bool MPersistentCompositeOnDiskImp::PutBackReplaced(GRecordComposite& records, const Replacement& replaced) {
+  for (OLDlistLink* link = records.Records().First(); !records.IsEnd(link); link = link->next) {
+    GRecord& record = GRecordComposite::RecordAt(link);
+    if (&record == replaced.replacement.Get()) {
+      GRecordComposite::SetRecordAt(link, replaced.previous);
+      return true;
+    }
+    GRecordComposite* composite = record.AsRecordComposite();
+    if (composite != nullptr && PutBackReplaced(*composite, replaced)) return true;
+  }
   return false;
 }
 
@@ -415,6 +488,7 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersisten
   GRecordRef written;
   const int32_t status = ReplaceInFile(record, object, written);
   if (!EndFileChange()) return 0;
+  if (written && groupOpen_) replacedInGroup_.push_back(Replacement{GRecordRef(&record), written});
   replacement = written;
   return status;
 }

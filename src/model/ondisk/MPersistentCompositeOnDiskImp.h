@@ -23,6 +23,16 @@ struct OLDlistLink;
 // The index stored by the last clean close stays in the file until a new one is wholly
 // written: a close whose write fails leaves every record listed at that close listed.
 //
+// Each operation that changes the file is one change of the file-space manager, on
+// disk when the operation returns. A file that no one else reads while it is open (a
+// page spool file) may instead be written a group of operations at a time
+// (WriteInGroups): the operations of a group are one change, written out when the group
+// has grown large and at close (see GroupIsFull). Until then an operation's writes stay
+// in the file's buffer, where every later read sees them; the records are listed in the
+// file only by the index the close writes anyway. A write that fails undoes the whole
+// group: the file holds what it held when the group began, the index drops what the
+// group stored and lists again what it replaced, and the error flag reports it.
+//
 // A store writes every block of the object's records first and enters their keys only
 // when all of them were written: a store that fails leaves the file and the index as
 // they were. A replacement keeps the old record until the new one is in. Blocks are
@@ -41,6 +51,10 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // Beyond this many top-level records only page ends (and a page's last commands)
   // are still stored.
   static constexpr int32_t kTopLevelLimit = 0x3FFFFFEF;
+  // A group is written out once it keeps this many bytes for its undo, or has made this
+  // many replacements.
+  static constexpr size_t kGroupKeptBytes = 256 * 1024;
+  static constexpr size_t kGroupReplacements = 1024;
 
   MPersistentCompositeOnDiskImp();
   // Opens (or creates) the file.
@@ -78,6 +92,8 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // Nothing on disk is searched by a test: always null.
   virtual MPersistentObject* FirstThat(MPersistentComposite::ChildTest test, void* userData);
 
+  // From now on the file is written a group of operations at a time.
+  void WriteInGroups();
   // True once a file operation failed, a store was refused or the file was damaged.
   bool HasError() const;
   // The name of the open file.
@@ -122,6 +138,11 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
     std::string key;
     int32_t offset;
   };
+  // A record the group replaced and the record now in its place.
+  struct Replacement {
+    GRecordRef previous;
+    GRecordRef replacement;
+  };
 
   void OpenFile();
   void ReadIndex();
@@ -130,6 +151,11 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   bool IsWritable() const;
   bool FileIsSound();
   bool EndFileChange();
+  void BeginGroup();
+  [[nodiscard]] bool EndGroup();
+  bool GroupIsFull() const;
+  void DropWhatTheGroupLost();
+  static bool PutBackReplaced(GRecordComposite& records, const Replacement& replaced);
   int32_t ReplaceInFile(GRecord& record, MPersistentObject& object, GRecordRef& replacement);
 
   GRecordRef StoreRecord(MPersistentObject& object, bool countCheck);
@@ -156,6 +182,11 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   bool indexDamaged_ = false;
   // Whether the file holds an index under its key: the one it was opened with.
   bool indexStored_ = false;
+  // Whether the file is written in groups, and whether the group's change of the
+  // manager is open.
+  bool grouped_ = false;
+  bool groupOpen_ = false;
+  std::vector<Replacement> replacedInGroup_;
 };
 
 extern template class PersistablePart<MPersistentCompositeOnDiskImp, MPersistentObject>;

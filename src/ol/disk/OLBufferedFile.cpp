@@ -30,33 +30,73 @@ bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& go
   got = 0;
   if (!IsOpen() || offset < 0) return false;
   if (bytes.empty()) return true;
+  // A window holds what the file holds with the pending bytes over it.
+  if (WindowHolding(offset, bytes.size()) != nullptr) return ReadThroughWindow(offset, bytes, got);
   if (ReadMappedAndPending(offset, bytes)) {
     got = bytes.size();
     return true;
   }
-  if (window_.Holds(offset, bytes.size())) return ReadThroughWindow(offset, bytes, got);
-  if (NeedsPendingBytes(offset, bytes.size()) && !Flush()) return false;
   if (bytes.size() <= kLargestMappedBytes) hotPages_.CountUse(offset, bytes.size());
-  if (bytes.size() < kWindowBytes) return ReadThroughWindow(offset, bytes, got);
-  return plat::ReadFromHostAt(descriptor_, bytes.data(), bytes.size(), offset, got) == 0;
+  size_t fromFile = 0;
+  const bool read = bytes.size() < kWindowBytes
+                        ? ReadThroughWindow(offset, bytes, fromFile)
+                        : plat::ReadFromHostAt(descriptor_, bytes.data(), bytes.size(), offset, fromFile) == 0;
+  if (!read) return false;
+  got = ExtendWithPending(offset, bytes, fromFile);
+  return true;
 }
 
-// Fills the window at offset unless it holds the bytes.
+// The host gave the first `fromFile` bytes; pending bytes lie over them and reach
+// further where they run past the host's end, the bytes between reading as the zeros
+// the file will hold there once they are written. Answers how many bytes the read got.
+size_t OLBufferedFile::ExtendWithPending(int64_t offset, std::span<uint8_t> bytes, size_t fromFile) const {
+  const int64_t pendingReach = std::clamp<int64_t>(PendingEnd() - offset, 0, static_cast<int64_t>(bytes.size()));
+  const size_t got = std::max(fromFile, static_cast<size_t>(pendingReach));
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(fromFile), bytes.begin() + static_cast<std::ptrdiff_t>(got),
+            uint8_t{0});
+  LayPendingOver(offset, bytes.first(got));
+  return got;
+}
+
+// Copies from the window holding the bytes; when none does, the window least recently
+// used is filled at offset first.
 bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
-  if (!window_.Holds(offset, bytes.size())) {
-    window_.start = offset;
-    window_.truncations = plat::TruncatingOpenCount();
-    window_.bytes.resize(kWindowBytes);
+  Window* window = WindowHolding(offset, bytes.size());
+  if (window == nullptr) {
+    window = &*std::min_element(windows_.begin(), windows_.end(),
+                                [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
+    window->start = offset;
+    window->truncations = plat::TruncatingOpenCount();
+    // Up to the host's known end, so that the read needs no second call to meet it.
+    const size_t wanted = offset < hostSize_ ? static_cast<size_t>(std::min<int64_t>(kWindowBytes, hostSize_ - offset))
+                                             : kWindowBytes;
+    window->bytes.resize(wanted);
     size_t filled = 0;
-    const bool read = plat::ReadFromHostAt(descriptor_, window_.bytes.data(), kWindowBytes, offset, filled) == 0;
-    window_.bytes.resize(read ? filled : 0);
+    const bool read = plat::ReadFromHostAt(descriptor_, window->bytes.data(), wanted, offset, filled) == 0;
+    window->bytes.resize(read ? filled : 0);
     if (!read) return false;
-    for (const Run& run : pending_) window_.Patch(run.start, run.bytes);
+    for (const Run& run : pending_) window->Patch(run.start, run.bytes);
   }
-  const int64_t available = window_.start + static_cast<int64_t>(window_.bytes.size()) - offset;
+  window->lastUse = ++windowUses_;
+  const int64_t available = window->start + static_cast<int64_t>(window->bytes.size()) - offset;
   got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
-  std::memcpy(bytes.data(), window_.bytes.data() + (offset - window_.start), got);
+  std::memcpy(bytes.data(), window->bytes.data() + (offset - window->start), got);
   return true;
+}
+
+OLBufferedFile::Window* OLBufferedFile::WindowHolding(int64_t offset, size_t length) {
+  for (Window& window : windows_) {
+    if (window.Holds(offset, length)) return &window;
+  }
+  return nullptr;
+}
+
+void OLBufferedFile::PatchWindows(int64_t offset, std::span<const uint8_t> written) {
+  for (Window& window : windows_) window.Patch(offset, written);
+}
+
+void OLBufferedFile::ClearWindows() {
+  for (Window& window : windows_) window.bytes.clear();
 }
 
 bool OLBufferedFile::Window::Holds(int64_t offset, size_t length) const {
@@ -104,9 +144,9 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
   if (appends_) written = offset = Size();
   if (offset < 0) return false;
   if (bytes.empty()) return true;
-  window_.Patch(offset, bytes);
+  PatchWindows(offset, bytes);
   if (!AddToPending(offset, bytes)) return false;
-  return PendingBytes() < kPendingLimit || Flush();
+  return pendingBytes_ < kPendingLimit || Flush();
 }
 
 // Runs that the write touches become one run holding it; a write that touches none
@@ -118,18 +158,24 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
   if (first == pending_.end()) {
     if (bytes.size() >= kPendingLimit) return WriteOut(offset, bytes);
     if (pending_.size() >= kMostRuns && !Flush()) return false;
-    pending_.push_back(Run{offset, {bytes.begin(), bytes.end()}});
+    pending_.push_back(Run{offset, TakeSpareBuffer()});
+    pending_.back().bytes.assign(bytes.begin(), bytes.end());
+    pendingBytes_ += bytes.size();
     return true;
   }
+  pendingBytes_ -= first->bytes.size();
   for (auto other = first + 1; other != pending_.end();) {
     if (!touches(*other)) {
       ++other;
       continue;
     }
     first->Absorb(other->start, other->bytes);
+    pendingBytes_ -= other->bytes.size();
+    KeepAsSpare(std::move(other->bytes));
     other = pending_.erase(other);
   }
   first->Absorb(offset, bytes);
+  pendingBytes_ += first->bytes.size();
   return true;
 }
 
@@ -141,25 +187,6 @@ void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> writte
   }
   if (end > End()) bytes.resize(static_cast<size_t>(end - start));
   std::memcpy(bytes.data() + (offset - start), written.data(), written.size());
-}
-
-// A read the mapping cannot serve goes to the host, which must first have the pending
-// bytes it reaches, and those that would make the file reach as far.
-bool OLBufferedFile::NeedsPendingBytes(int64_t offset, size_t length) const {
-  const int64_t end = offset + static_cast<int64_t>(length);
-  return Overlaps(offset, length) || (end > hostSize_ && PendingEnd() > hostSize_);
-}
-
-bool OLBufferedFile::Overlaps(int64_t offset, size_t length) const {
-  const int64_t end = offset + static_cast<int64_t>(length);
-  return std::any_of(pending_.begin(), pending_.end(),
-                     [offset, end](const Run& run) { return offset < run.End() && end > run.start; });
-}
-
-size_t OLBufferedFile::PendingBytes() const {
-  size_t total = 0;
-  for (const Run& run : pending_) total += run.bytes.size();
-  return total;
 }
 
 int64_t OLBufferedFile::PendingEnd() const {
@@ -181,8 +208,8 @@ bool OLBufferedFile::WriteOut(int64_t offset, std::span<const uint8_t> bytes) {
     map_.Grew(hostSize_);
   }
   if (error == 0 && done == bytes.size()) return true;
-  // The window was patched with bytes the file may not hold.
-  window_.bytes.clear();
+  // The windows were patched with bytes the file may not hold.
+  ClearWindows();
   errno = error != 0 ? error : ENOSPC;
   return false;
 }
@@ -193,8 +220,24 @@ bool OLBufferedFile::Flush() {
   std::sort(pending_.begin(), pending_.end(), [](const Run& a, const Run& b) { return a.start < b.start; });
   bool written = true;
   for (const Run& run : pending_) written = written && WriteOut(run.start, run.bytes);
+  for (Run& run : pending_) KeepAsSpare(std::move(run.bytes));
   pending_.clear();
+  pendingBytes_ = 0;
   return written;
+}
+
+// The largest buffer a run let go of is kept for the next run: runs come and go with
+// every flush, and giving their memory back to the system each time costs more than
+// the writes.
+std::vector<uint8_t> OLBufferedFile::TakeSpareBuffer() {
+  std::vector<uint8_t> buffer = std::move(spare_);
+  spare_ = {};
+  buffer.clear();
+  return buffer;
+}
+
+void OLBufferedFile::KeepAsSpare(std::vector<uint8_t>&& buffer) {
+  if (buffer.capacity() > spare_.capacity()) spare_ = std::move(buffer);
 }
 
 int64_t OLBufferedFile::Size() {
@@ -206,7 +249,7 @@ bool OLBufferedFile::Close() {
   if (!IsOpen()) return false;
   const bool flushed = Flush();
   map_.Detach();
-  window_.bytes.clear();
+  ClearWindows();
   const int error = plat::CloseOnHost(descriptor_);
   descriptor_ = -1;
   return flushed && error == 0;

@@ -2,18 +2,19 @@
 // A file of the simulated machine read and written at offsets, with no positioning
 // calls. Reads of up to 4 KB from pages in repeated use (OLHotPages) copy the bytes out
 // of a shared mapping of the file (plat::HostFileMap), so such a read of bytes the file
-// holds costs no host call. Other small reads are served from a 4 KB window that
-// follows them, filled by one host read; larger ones (and those past the file's known
-// end) go to the host. Writes gather
-// in a few runs of pending bytes, a write that touches a run joining it, and each run
-// goes to the file when the runs grow many or large, when a read from the host needs
-// their bytes, and at Flush and Close: stored through the mapping when the file holds
-// all its bytes already, in pages in repeated use, and the run is no larger than 4 KB,
-// else in one positioned write. Either way the OS has the bytes
-// when the run has gone. Reads always see what was written: pending bytes lie over
-// what the mapping shows. Every write honours the injected file faults
+// holds costs no host call. Other reads below 16 KB are served from one of four 16 KB
+// windows, the least recently used one filled by one host read where a read finds none
+// holding its bytes; larger ones go to the host. Writes gather in a
+// few runs of pending bytes, a write that touches a run joining it, and each run goes to
+// the file when the runs grow many or large, and at Flush and Close: stored through the
+// mapping when the file holds all its bytes already, in pages in repeated use, and the
+// run is no larger than 4 KB, else in one positioned write. Either way the OS has the
+// bytes when the run has gone. Reads always see what was written and never write:
+// pending bytes lie over what the host or the mapping shows, and reach past the host's
+// end as far as they go. Every write honours the injected file faults
 // (plat::FileFaults).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -52,11 +53,12 @@ class OLBufferedFile {
 
  private:
   static constexpr size_t kPendingLimit = 64 * 1024;
-  static constexpr size_t kMostRuns = 8;
+  static constexpr size_t kMostRuns = 32;
   // Larger reads and writes go to the host: one call then costs less than the page
   // faults of copying through the mapping.
   static constexpr size_t kLargestMappedBytes = 4096;
-  static constexpr size_t kWindowBytes = 4096;
+  static constexpr size_t kWindowBytes = 16 * 1024;
+  static constexpr size_t kWindowCount = 4;
 
   // Bytes not yet written, which start at `start`; runs never touch each other.
   struct Run {
@@ -71,20 +73,24 @@ class OLBufferedFile {
     int64_t start = 0;
     std::vector<uint8_t> bytes;
     uint64_t truncations = 0;
+    uint64_t lastUse = 0;
     bool Holds(int64_t offset, size_t length) const;
     void Patch(int64_t offset, std::span<const uint8_t> written);
   };
 
   bool ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got);
+  Window* WindowHolding(int64_t offset, size_t length);
+  void PatchWindows(int64_t offset, std::span<const uint8_t> written);
+  void ClearWindows();
   bool ReadMappedAndPending(int64_t offset, std::span<uint8_t> bytes);
   bool OneRunHolds(int64_t offset, size_t length) const;
   void LayPendingOver(int64_t offset, std::span<uint8_t> bytes) const;
-  bool Overlaps(int64_t offset, size_t length) const;
-  bool NeedsPendingBytes(int64_t offset, size_t length) const;
-  size_t PendingBytes() const;
+  size_t ExtendWithPending(int64_t offset, std::span<uint8_t> bytes, size_t fromFile) const;
   int64_t PendingEnd() const;
   [[nodiscard]] bool AddToPending(int64_t offset, std::span<const uint8_t> bytes);
   [[nodiscard]] bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
+  std::vector<uint8_t> TakeSpareBuffer();
+  void KeepAsSpare(std::vector<uint8_t>&& buffer);
 
   int descriptor_ = -1;
   bool canRead_ = false;
@@ -94,6 +100,12 @@ class OLBufferedFile {
   int64_t hostSize_ = 0;
   plat::HostFileMap map_;
   OLHotPages hotPages_;
-  Window window_;
+  // Reads hop between a file's structures and its data: a few windows serve them both.
+  std::array<Window, kWindowCount> windows_;
+  uint64_t windowUses_ = 0;
   std::vector<Run> pending_;
+  // The bytes of all runs.
+  size_t pendingBytes_ = 0;
+  // The buffer of a run gone, kept for the next one.
+  std::vector<uint8_t> spare_;
 };

@@ -60,7 +60,8 @@ void CloseGap(std::vector<uint8_t>& node, size_t at, size_t end, size_t width) {
 template <class Operation>
 auto OLDiskBTree::AsChange(Operation operation) {
   manager_.BeginChange();
-  manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
+  if (manager_.NeedsUndoOf(this))
+    manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
   const auto result = operation();
   return manager_.EndChange() ? result : decltype(result){};
 }
@@ -620,7 +621,12 @@ bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
   }
   node.resize(static_cast<size_t>(nodeSize_));
   if (!IsNodeOffset(offset)) return Fail("node offset " + std::to_string(offset));
-  return cache_->Read(offset, node.data()) && CheckNode(offset, node);
+  bool fromFile = false;
+  if (!cache_->Read(offset, node.data(), fromFile)) return false;
+  // A held node was checked when it came from the file, or written by this tree.
+  if (!fromFile || CheckNode(offset, node)) return true;
+  cache_->Forget(offset);
+  return false;
 }
 
 // The root's image is what the file holds there, also when the cache has let it go.

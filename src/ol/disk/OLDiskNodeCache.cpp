@@ -27,9 +27,10 @@ OLDiskNodeCache::~OLDiskNodeCache() {
   if (manager_.IsUsable()) static_cast<void>(manager_.Flush());
 }
 
-bool OLDiskNodeCache::Read(int32_t offset, uint8_t* buffer) {
+bool OLDiskNodeCache::Read(int32_t offset, uint8_t* buffer, bool& fromFile) {
   bool found = false;
   const int32_t slot = Lookup(offset, found);
+  fromFile = !found;
   if (slot < 0) return false;
   if (!found && !ReadFromFile(offset, SlotBuffer(slot))) {
     offsets_[static_cast<size_t>(slot)] = kEmptySlot;

@@ -17,9 +17,10 @@ class OLDiskNodeCache {
   OLDiskNodeCache(const OLDiskNodeCache&) = delete;
   OLDiskNodeCache& operator=(const OLDiskNodeCache&) = delete;
 
-  // Copies the node at offset into buffer (node-size bytes). A node read from the file
-  // must sit in a block whose length word fits the node size. False on failure.
-  [[nodiscard]] bool Read(int32_t offset, uint8_t* buffer);
+  // Copies the node at offset into buffer (node-size bytes); `fromFile` tells whether it
+  // was read from the file now rather than held. A node read from the file must sit in a
+  // block whose length word fits the node size. False on failure.
+  [[nodiscard]] bool Read(int32_t offset, uint8_t* buffer, bool& fromFile);
   // Stores the node and writes it to the file. `before`, when not null, holds what the
   // file holds at offset (a held node is known without it). False on failure.
   [[nodiscard]] bool Write(int32_t offset, const uint8_t* buffer, const uint8_t* before = nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "ol/disk/OLDiskBytes.h"
@@ -190,15 +191,19 @@ bool OLFileSpaceManager::EndChange() {
   changeDepth_ = 0;
   if (!written) Undo();
   kept_.clear();
+  keptRanges_.clear();
+  keptByteCount_ = 0;
   undoActions_.clear();
   return written;
 }
 
 void OLFileSpaceManager::OnUndo(const void* owner, std::function<void()> restore) {
-  if (changeDepth_ == 0) return;
-  for (const auto& action : undoActions_)
-    if (action.first == owner) return;
-  undoActions_.emplace_back(owner, std::move(restore));
+  if (NeedsUndoOf(owner)) undoActions_.emplace_back(owner, std::move(restore));
+}
+
+bool OLFileSpaceManager::NeedsUndoOf(const void* owner) const {
+  return changeDepth_ > 0 && std::none_of(undoActions_.begin(), undoActions_.end(),
+                                          [owner](const auto& action) { return action.first == owner; });
 }
 
 // A change that failed for want of writing is undone and leaves the file sound; one
@@ -318,16 +323,49 @@ bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes
   return false;
 }
 
+// Only bytes the change has not kept yet are kept: those it kept hold what the file held
+// when the change began, which is what the undo puts back.
 bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before) {
-  const int64_t reached = std::min<int64_t>(static_cast<int64_t>(length), int64_t{changeStartEnd_} - offset);
-  if (reached <= 0) return true;
-  KeptBytes kept{offset, std::vector<uint8_t>(static_cast<size_t>(reached))};
-  if (before.size() == length)
-    std::copy_n(before.begin(), kept.bytes.size(), kept.bytes.begin());
-  else if (!RawRead(offset, kept.bytes))
-    return false;
-  kept_.push_back(std::move(kept));
+  const int64_t end = std::min(offset + static_cast<int64_t>(length), int64_t{changeStartEnd_});
+  if (end <= offset) return true;
+  const auto unkept = UnkeptRanges(offset, end);
+  if (unkept.empty()) return true;
+  for (const auto& [from, to] : unkept) {
+    KeptBytes kept{from, std::vector<uint8_t>(static_cast<size_t>(to - from))};
+    if (before.size() == length)
+      std::copy_n(before.begin() + (from - offset), kept.bytes.size(), kept.bytes.begin());
+    else if (!RawRead(from, kept.bytes))
+      return false;
+    keptByteCount_ += kept.bytes.size();
+    kept_.push_back(std::move(kept));
+  }
+  MarkKept(offset, end);
   return true;
+}
+
+std::vector<std::pair<int64_t, int64_t>> OLFileSpaceManager::UnkeptRanges(int64_t offset, int64_t end) const {
+  std::vector<std::pair<int64_t, int64_t>> unkept;
+  auto range = keptRanges_.upper_bound(offset);
+  if (range != keptRanges_.begin() && std::prev(range)->second > offset) --range;
+  int64_t from = offset;
+  for (; range != keptRanges_.end() && range->first < end; ++range) {
+    if (range->first > from) unkept.emplace_back(from, range->first);
+    from = std::max(from, range->second);
+  }
+  if (from < end) unkept.emplace_back(from, end);
+  return unkept;
+}
+
+// Joins [offset, end) to the kept ranges, merging every range it touches.
+void OLFileSpaceManager::MarkKept(int64_t offset, int64_t end) {
+  auto range = keptRanges_.upper_bound(offset);
+  if (range != keptRanges_.begin() && std::prev(range)->second >= offset) --range;
+  while (range != keptRanges_.end() && range->first <= end) {
+    offset = std::min(offset, range->first);
+    end = std::max(end, range->second);
+    range = keptRanges_.erase(range);
+  }
+  keptRanges_.emplace(offset, end);
 }
 
 // In chunks large enough that a block of any usual size is written by one call.

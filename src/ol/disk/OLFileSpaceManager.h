@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -84,6 +85,12 @@ class OLFileSpaceManager {
   // What puts the memory of a structure kept in this file back as it was when the
   // current change began; only the first registration of each owner in a change counts.
   void OnUndo(const void* owner, std::function<void()> restore);
+  // True while a change is open that holds no undo of the owner yet: an owner whose
+  // restore is costly to make asks first.
+  bool NeedsUndoOf(const void* owner) const;
+  // How many bytes the change under way keeps for its undo: each byte it overwrote once,
+  // however often it was written.
+  size_t KeptByteCount() const { return keptByteCount_; }
   // Writes out the buffered bytes and closes the file; false when that failed or the
   // file is in doubt. Every later operation refuses.
   [[nodiscard]] bool Close();
@@ -118,6 +125,8 @@ class OLFileSpaceManager {
   [[nodiscard]] bool WriteZeros(int64_t offset, int64_t length);
   void RecordError(ErrorKind kind, const std::string& text);
   [[nodiscard]] bool KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before);
+  std::vector<std::pair<int64_t, int64_t>> UnkeptRanges(int64_t offset, int64_t end) const;
+  void MarkKept(int64_t offset, int64_t end);
   void Undo();
   [[nodiscard]] bool PutBackKeptBytes();
   void ReadStructureAgain();
@@ -141,6 +150,9 @@ class OLFileSpaceManager {
   // its first error and what the structures in the file restore when it is undone.
   int changeDepth_ = 0;
   std::vector<KeptBytes> kept_;
+  // The data bytes kept so far, as ranges from start to end that never touch.
+  std::map<int64_t, int64_t> keptRanges_;
+  size_t keptByteCount_ = 0;
   int32_t changeStartEnd_ = kNoBlock;
   ErrorKind changeError_ = kNoError;
   std::vector<std::pair<const void*, std::function<void()>>> undoActions_;

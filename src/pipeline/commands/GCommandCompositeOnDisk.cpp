@@ -70,6 +70,8 @@ std::unique_ptr<GCommandCompositeOnDisk> GCommandCompositeOnDisk::CreateUnique(c
   if (GetTempFileNameW(directory.Data(), prefix.Data(), 0, name.data()) == 0) return nullptr;
   auto page = std::make_unique<GCommandCompositeOnDisk>(OLWString(name.data()), 1, 0);
   if (page->HadError() != 0) return nullptr;  // its file goes with it
+  // No one else knows the file's name: it needs no operation on disk before the close.
+  page->records_.WriteInGroups();
   return page;
 }
 

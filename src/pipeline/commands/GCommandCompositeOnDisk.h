@@ -37,7 +37,9 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
 
   // A composite on a new, empty file in the directory that no other composite, job or
   // thread can hold: the file is created exclusively and removed when the composite goes.
-  // Null when no file could be created.
+  // It is written a group of commands at a time (MPersistentCompositeOnDisk::WriteInGroups):
+  // a failed write is reported by HadError and costs the commands of its group, and a
+  // page with an error is refused whole anyway. Null when no file could be created.
   [[nodiscard]] static std::unique_ptr<GCommandCompositeOnDisk> CreateUnique(const OLWString& directory,
                                                                              const OLWString& prefix);
 

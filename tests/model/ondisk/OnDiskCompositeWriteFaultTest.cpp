@@ -188,5 +188,52 @@ TEST_F(OnDiskCompositeWriteFaultTest, FailedIndexWriteAtCloseIsReportedAndKeepsT
   }
 }
 
+// A file written in groups holds a session's operations in its buffer until the close,
+// which writes them whole. A failed write undoes its group only: the records the group
+// stored leave the index, the one it replaced is listed again, the failure is reported,
+// and the next operations and the close work on as before.
+TEST_F(OnDiskCompositeWriteFaultTest, AGroupIsWrittenWholeAtTheCloseAndAFailedWriteCostsOnlyItsGroup) {
+  MakeBaseFile();
+  {
+    Contents contents = base_;
+    auto composite = Open();
+    composite->WriteInGroups();
+    for (uint16_t value = 21; value <= 25; ++value) {
+      composite->StoreObject(MCountedRef(new TestLeaf(value, value)));
+      contents[value] = value;
+    }
+    ASSERT_TRUE(composite->ReplaceStoredById(5, MCountedRef(new TestLeaf(5, 505)).Get()));
+    contents[5] = 505;
+    MCountedRef taken;
+    ASSERT_TRUE(composite->LoadById(taken, 3));
+    contents.erase(3);
+    EXPECT_EQ(FileBytes(), image_) << "nothing reached the file before the close";
+    EXPECT_EQ(composite->HasError(), 0);
+    composite.reset();
+    CheckFile(contents);
+  }
+  WriteFileBytes(image_);
+  {
+    Contents contents = base_;
+    auto composite = Open();
+    composite->WriteInGroups();
+    ASSERT_TRUE(composite->ReplaceStoredById(7, MCountedRef(new TestLeaf(7, 507)).Get()));
+    Faults().Fail(Kind::Write, 1);
+    for (uint16_t value = 100; value < 6000 && composite->HasError() == 0; ++value) {
+      composite->StoreObject(MCountedRef(new TestLeaf(value, value)));
+    }
+    Disarm();
+    ASSERT_NE(composite->HasError(), 0) << "the buffer grew past its bound and its write failed";
+    EXPECT_EQ(composite->Count(), static_cast<int32_t>(base_.size()) + 2) << "the group's records left the index";
+    MCountedRef found;
+    EXPECT_EQ(ValueOf(composite->FindCountedById(found, 7)), 7) << "the replaced record is listed again";
+    composite->StoreObject(MCountedRef(new TestLeaf(9000, 9000)));
+    contents[9000] = 9000;
+    EXPECT_EQ(composite->Count(), static_cast<int32_t>(base_.size()) + 3);
+    composite.reset();
+    CheckFile(contents);
+  }
+}
+
 }  // namespace
 }  // namespace model::test

@@ -220,6 +220,49 @@ TEST_F(FileSpaceManagerFaultTest, EveryFailedWriteIsReportedAndUndoneWithoutLosi
                       [&] { return RunOperations(live); }, [&] { CheckFile(live); }});
 }
 
+// One change writing over the same bytes again and again keeps each byte once, as the
+// file held it when the change began, and a failed flush puts exactly that back.
+TEST_F(FileSpaceManagerFaultTest, AChangeKeepsEachOverwrittenByteOnceAndUndoesToItsStart) {
+  int32_t first = 0;
+  int32_t second = 0;
+  {
+    OLFileSpaceManager manager(Path());
+    first = manager.AllocateBlock(100);
+    second = manager.AllocateBlock(100);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(manager.WriteAt(first, Pattern(100, 1)));
+    ASSERT_TRUE(manager.WriteAt(second, Pattern(100, 2)));
+    ASSERT_TRUE(manager.Close());
+  }
+  const std::vector<uint8_t> image = Bytes();
+  OLFileSpaceManager manager(Path());
+  manager.BeginChange();
+  ASSERT_TRUE(manager.WriteAt(first + 10, Pattern(30, 3)));
+  ASSERT_TRUE(manager.WriteAt(first, Pattern(20, 4)));
+  ASSERT_TRUE(manager.WriteAt(first + 30, Pattern(20, 5)));
+  EXPECT_EQ(manager.KeptByteCount(), 50u) << "bytes 0 to 50 of the first block, each once";
+  ASSERT_TRUE(manager.WriteAt(first + 90, Pattern(40, 6)));
+  ASSERT_TRUE(manager.WriteAt(first, Pattern(100, 7)));
+  EXPECT_EQ(manager.KeptByteCount(), 130u) << "the first block and what follows it up to 130 bytes, each once";
+  const int32_t grown = manager.AllocateBlock(300);
+  ASSERT_GT(grown, 0);
+  ASSERT_TRUE(manager.WriteAt(grown, Pattern(300, 8)));
+  Faults().Fail(Kind::Write, 1);
+  EXPECT_FALSE(manager.EndChange());
+  Disarm();
+  ASSERT_TRUE(manager.IsUsable()) << manager.ErrorText();
+  std::vector<uint8_t> bytes(100);
+  ASSERT_TRUE(manager.ReadAt(first, bytes));
+  EXPECT_EQ(bytes, Pattern(100, 1));
+  ASSERT_TRUE(manager.ReadAt(second, bytes));
+  EXPECT_EQ(bytes, Pattern(100, 2));
+  ASSERT_TRUE(manager.Close());
+  const std::vector<uint8_t> after = Bytes();
+  ASSERT_GE(after.size(), image.size());
+  EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(image.size())), image);
+}
+
 // ---- disk B-tree
 
 class DiskBTreeFaultTest : public DiskFileTest {

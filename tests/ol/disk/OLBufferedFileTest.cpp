@@ -131,6 +131,34 @@ TEST_F(BufferedFileTest, FailedFlushDropsPendingBytesAndReadsShowTheFile) {
   EXPECT_EQ(Bytes(), Image(1000, 9));
 }
 
+// Reads never write: pending bytes lie over what the host holds and reach past its end,
+// the gap before them reading as zeros, while a write fault stays armed and untaken.
+TEST_F(BufferedFileTest, ReadsSeePendingBytesWithoutWritingThem) {
+  WriteFile(Image(5000, 9));
+  OLBufferedFile file;
+  ASSERT_TRUE(file.Open(Path(), "rb+"));
+  Write(file, 4990, Image(20, 1));
+  Write(file, 5100, Image(10, 2));
+  Write(file, 100, Image(4000, 3));
+  plat::FileFaults& faults = plat::Current<plat::FileFaults>();
+  faults.Fail(plat::FileFaults::Kind::Write, 1);
+  Image expected(130, 9);
+  std::fill(expected.begin() + 10, expected.begin() + 30, 1);
+  std::fill(expected.begin() + 30, expected.begin() + 120, 0);
+  std::fill(expected.begin() + 120, expected.end(), 2);
+  EXPECT_EQ(ReadBack(file, 4980, 200), expected) << "small, across the host's end";
+  Image large(4100, 3);
+  large[0] = 9;
+  std::fill(large.begin() + 4001, large.end(), 9);
+  EXPECT_EQ(ReadBack(file, 99, 4100), large) << "large, over a pending run";
+  EXPECT_TRUE(faults.Pending(plat::FileFaults::Kind::Write));
+  faults.Fail(plat::FileFaults::Kind::Write, 0);
+  ASSERT_TRUE(file.Close());
+  const Image bytes = Bytes();
+  ASSERT_EQ(bytes.size(), 5110U);
+  EXPECT_EQ(Image(bytes.begin() + 4980, bytes.end()), expected);
+}
+
 // Another handle shortening the file under it: reads of the lost bytes meet the end
 // (no fault), reads of the rest show the file's new bytes under the pending ones, and
 // the pending bytes still reach the file.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "pipeline/services/PageSpoolLock.h"
+#include "model/ondisk/MPersistentCompositeOnDisk.h"
+#include "platform/files/CRuntimeFiles.h"
 #include "platform/files/FileFaults.h"
 #include "platform/files/Files.h"
 #include "platform/system/World.h"
@@ -189,6 +192,40 @@ TEST_F(CommandCompositeOnDiskTest, AThousandPagesSpooledAndReplayedInOrderLeaveN
   EXPECT_TRUE(std::equal(onePage.begin(), onePage.end(), device.calls.end() - 3));
   pages.clear();
   EXPECT_TRUE(SpoolFiles().empty());
+}
+
+// A page is written a group of commands at a time, yet its file holds the very bytes of
+// a composite that writes each command as it comes: the same commands stored into a
+// plain on-disk composite give the same file, byte for byte.
+TEST_F(CommandCompositeOnDiskTest, APageWrittenInGroupsHoldsTheBytesOfOneWrittenCommandByCommand) {
+  std::vector<MCountedRef> commands;
+  commands.emplace_back(new GPageStart());
+  for (int i = 0; i < 3000; ++i) {
+    commands.emplace_back(new GRectangleGraphic(GRect{static_cast<int16_t>(i % 500), 0, 9, 9}, nullptr, i));
+  }
+  commands.emplace_back(new GPageEnd());
+  auto readAll = [](const std::string& name) {
+    std::vector<uint8_t> bytes;
+    FILE* file = plat::fopen(name.c_str(), "rb");
+    for (int c; file != nullptr && (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    if (file != nullptr) std::fclose(file);
+    return bytes;
+  };
+  auto page = NewPage();
+  ASSERT_NE(page, nullptr);
+  for (const MCountedRef& command : commands) page->StoreObject(command);
+  page->Close();
+  ASSERT_EQ(page->HadError(), 0);
+  const std::vector<uint8_t> grouped = readAll(std::string(page->Records().Name().Data()));
+  const char* plainName = "C:\\spool\\plain.bin";
+  {
+    MPersistentCompositeOnDisk plain(OLWString(plainName, OLWString::ascii), 1, 0);
+    for (const MCountedRef& command : commands) plain.StoreObject(command);
+    plain.Close();
+    ASSERT_EQ(plain.HasError(), 0);
+    EXPECT_EQ(readAll(plainName), grouped);
+  }
+  EXPECT_GT(grouped.size(), 100000u) << "more than the file buffers: runs went out before the close";
 }
 
 TEST_F(CommandCompositeOnDiskTest, AChangedChildIsStoredBackAndAnUnchangedOneIsNot) {
