@@ -54,7 +54,7 @@ constexpr Bytes kTransparencyDefaults{16, 40, 22, 50, 32, 62};
 void SetMediaTypes(MPersistentObject* settings, const char* first, const char* rest) {
   SetChoice(*settings, attr::kMediaType, first);
   SetChoice(*settings, attr::kMediaTypeRest, rest);
-  SetChoice(*settings, attr::kUseDiffFirstPageChoice, int16_t{std::string_view(first) == rest ? 0 : 1});
+  SetChoice(*settings, attr::kUseDiffFirstPageChoice, static_cast<int16_t>(std::string_view(first) == rest ? 0 : 1));
 }
 
 const MPersistentObject* Settings(OpenSheet& sheet) {
