@@ -176,8 +176,17 @@ TEST_F(JobDriverTest, SetMediaRotationTakesThePoolsMediumAtTheNewRotation) {
   EXPECT_EQ(media.Size(), GPoint(5100, 6600));
   EXPECT_EQ(media.Id(), attr::kPageMedia);
   EXPECT_STREQ(media.MediaType().Data(), "Bond");
-  driver_->SetMediaRotation(media, 270);  // the pool has no medium turned so: unchanged
-  EXPECT_EQ(media.Rotation(), 0);
+  driver_->SetMediaRotation(media, 270);
+  EXPECT_EQ(media.Rotation(), 270);
+  EXPECT_EQ(media.Size(), GPoint(6600, 5100));
+  EXPECT_EQ(media.PrintableExtent(), GPoint(6400, 4900));
+  EXPECT_STREQ(media.MediaType().Data(), "Bond");
+  // A medium the pool does not hold stays as it is.
+  GMedia unknown("Odd", GPoint(3000, 4000), GPoint(2800, 3800), GPoint(100, 100), 0, 99, 600, 600,
+                 attr::kPageMedia, 0, "", "");
+  driver_->SetMediaRotation(unknown, 90);
+  EXPECT_EQ(unknown.Rotation(), 0);
+  EXPECT_EQ(unknown.Size(), GPoint(3000, 4000));
 }
 
 }  // namespace
