@@ -270,6 +270,17 @@ TEST_F(JobDriverChainTest, ALandscapeDocumentsPagesStartOnTheTurnedMedium) {
   }
 }
 
+// A landscape document keeps its layout: its paper is one the printer holds turned, so the
+// job is not forced to fit single pages onto the paper, and two pages share each sheet.
+TEST_F(JobDriverChainTest, ALandscapeTwoUpJobKeepsItsLayout) {
+  if (!Load("z410c", {{attr::kOrientation, 90}})) GTEST_SKIP() << "this build makes no Z410 data files";
+  SetPagesPerSheet(2);
+  EXPECT_EQ(PrintNumberedJob(4), 0);
+  EXPECT_EQ(Sheets(), "[12][34]");
+  ASSERT_FALSE(Writer()->pageMedia.empty());
+  EXPECT_EQ(Writer()->pageMedia.front().Size(), GPoint(5100, 6600)) << "two landscape pages on an upright sheet";
+}
+
 // A booklet of six pages is padded to eight and printed in signature order, two pages on
 // each side of a sheet printed on both sides.
 TEST_F(JobDriverChainTest, ABookletPrintsItsPagesInSignatureOrder) {
