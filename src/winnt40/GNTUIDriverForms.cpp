@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int32_t kMicrometresPerInch = 25400;
+constexpr int32_t kUprightMedia = 0;
 
 struct SyncState {
   GNTUIDriver* driver;
@@ -58,8 +59,9 @@ int32_t GNTUIDriver::SyncForms() {
   const Placement at = HandlerPlacement();
   SyncState state{this, LoadLibraryW(GetResourceModulePath().Data()), &forms, 0};
   if (state.resources != nullptr) {
+    // Forms stand upright, whatever the document's orientation: the upright media give them.
     int32_t count = 0;
-    (void)EnumMedia(&AddFormForUnnumberedMedia, &state, at.rotation, at.xResolution, 1, 0, count);
+    (void)EnumMedia(&AddFormForUnnumberedMedia, &state, kUprightMedia, at.xResolution, 1, 0, count);
     (void)FreeLibrary(state.resources);
   }
   MPersistentObject* defaults = GetConfiguration() ? GetConfiguration()->FindById(attr::kDefaultSettings) : nullptr;

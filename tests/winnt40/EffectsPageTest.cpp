@@ -85,6 +85,18 @@ TEST_F(EffectsPageTest, PrintingOnAnotherPaperShowsTheFittingPercentage) {
   });
 }
 
+// A landscape document is fitted paper to paper as a portrait one: both papers turned, the
+// same side gives the smaller ratio.
+TEST_F(EffectsPageTest, ALandscapeDocumentShowsTheSameFittingPercentage) {
+  PlayWith({{attr::kOrientation, 90}}, [&](OpenSheet& sheet) {
+    HWND page = sheet.Show(kEffects);
+    EXPECT_TRUE(plat::ui::Check(page, kPrintOn, true));
+    EXPECT_TRUE(plat::ui::Select(page, kTargets, u"A4"));
+    EXPECT_EQ(sheet.Value(attr::kOrientation), 90);
+    EXPECT_EQ(plat::ui::Text(page, kScaleEdit), u"97");
+  });
+}
+
 TEST_F(EffectsPageTest, APaperLargerThanTheLargestCustomSizeTurnsFittingOn) {
   GMediaPool* pool = driver_->GetConfiguredMediaPool();
   ASSERT_NE(pool, nullptr);

@@ -18,7 +18,9 @@
 #include "platform/spooler/FormCalls.h"
 #include "platform/spooler/SpoolerFaults.h"
 #include "platform/system/World.h"
+#include "settings/devmode/GNTDevModeHandler.h"
 #include "winnt40/GNTDeviceCapabilities.h"
+#include "winnt40/GNTPaperList.h"
 
 namespace winnt40test {
 namespace {
@@ -190,6 +192,36 @@ TEST_F(NTDeviceCapabilitiesTest, ExtentsAreTheSmallestAndLargestPaperInTenthsOfA
   EXPECT_EQ(Ask(DC_MAXEXTENT), (3556u << 16) | 2159u);
   driver_->GetConfiguration()->FindById(attr::kMediaPool)->RemoveAll();
   EXPECT_EQ(Ask(DC_MINEXTENT), 0u);
+}
+
+
+// The papers a document may use, as the device capabilities list them (numbers, names,
+// sizes and the extents), asked of a fresh driver whose DEVMODE has the orientation given.
+std::vector<std::vector<BYTE>> PaperListsIn(GNTUIDriver& driver, int16_t orientation) {
+  EXPECT_EQ(driver.SetDevMode(nullptr), 1);
+  driver.GetDevModeHandler()->GetDevMode()->dmOrientation = orientation;
+  EXPECT_EQ(driver.HandlerPlacement().rotation, orientation == DMORIENT_LANDSCAPE ? 90 : 0);
+  GNTPaperList papers;
+  GNTDeviceCapabilities capabilities(driver, papers);
+  const DWORD count = capabilities.Answer(DC_PAPERS, nullptr);
+  std::vector<std::vector<BYTE>> lists{std::vector<BYTE>(2 * count), std::vector<BYTE>(128 * count),
+                                       std::vector<BYTE>(8 * count)};
+  EXPECT_EQ(capabilities.Answer(DC_PAPERS, lists[0].data()), count);
+  EXPECT_EQ(capabilities.Answer(DC_PAPERNAMES, lists[1].data()), count);
+  EXPECT_EQ(capabilities.Answer(DC_PAPERSIZE, lists[2].data()), count);
+  for (const WORD extent : {WORD{DC_MINEXTENT}, WORD{DC_MAXEXTENT}}) {
+    const DWORD value = capabilities.Answer(extent, nullptr);
+    lists.push_back({BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)});
+  }
+  return lists;
+}
+
+// Papers are measured upright whatever the document's orientation (the model's pool holds
+// every size turned as well): a landscape document is offered the papers of a portrait one.
+TEST_F(NTDeviceCapabilitiesTest, ALandscapeDocumentIsOfferedThePapersOfAPortraitOne) {
+  const std::vector<std::vector<BYTE>> portrait = PaperListsIn(*MakeDriver(admin_), DMORIENT_PORTRAIT);
+  ASSERT_GT(portrait[0].size(), 2u * 5) << "the model's sizes are listed";
+  EXPECT_EQ(PaperListsIn(*MakeDriver(admin_), DMORIENT_LANDSCAPE), portrait);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "model/media/GResourceMapping.h"
 #include "model/media/GResourceMappingList.h"
 #include "model/media/MediaUnit.h"
+#include "settings/devmode/GNTDevModeHandler.h"
 #include "platform/modules/ModuleTable.h"
 #include "platform/modules/ResourceTable.h"
 #include "platform/spooler/FormCalls.h"
@@ -292,14 +293,19 @@ TEST_F(NTFormsTest, AFormCodeTranslatesToTheModelSizeOfItsForm) {
   EXPECT_EQ(driver_->MediaForForm(kBuiltinForms + 3, GNTDriver::Placement{}), nullptr);
 }
 
-TEST_F(NTFormsTest, SyncingAddsPrinterFormsForUnnumberedSizesAndCustomSizesOnce) {
-  // The model's A4 without a paper number, named by a string of the resource module.
-  GResourceMappingList& mappings = *driver_->GetPaperMappings();
+// The model's A4 without a paper number, named "A4 (model)" by a string of the resource
+// module.
+void TakeA4sPaperNumber(GNTUIDriver& driver) {
+  GResourceMappingList& mappings = *driver.GetPaperMappings();
   delete mappings.Remove(mappings.FindByPdlId(9));
   ASSERT_TRUE(mappings.AddUniquePdlId(new GResourceMapping(1250, 0, 9, 0)));
-  HMODULE resources = plat::Current<plat::ModuleTable>().Register(driver_->GetResourceModulePath().Data(), {});
+  HMODULE resources = plat::Current<plat::ModuleTable>().Register(driver.GetResourceModulePath().Data(), {});
   ASSERT_NE(resources, nullptr);
   plat::Current<plat::ResourceTable>().AddStrings(resources, {{1250, u"A4 (model)"}});
+}
+
+TEST_F(NTFormsTest, SyncingAddsPrinterFormsForUnnumberedSizesAndCustomSizesOnce) {
+  TakeA4sPaperNumber(*driver_);
   MPersistentObject* sizes =
       driver_->GetConfiguration()->FindById(attr::kDefaultSettings)->FindById(attr::kCustomMediaSizes);
   ASSERT_NE(sizes, nullptr);
@@ -321,6 +327,22 @@ TEST_F(NTFormsTest, SyncingAddsPrinterFormsForUnnumberedSizesAndCustomSizesOnce)
   uint16_t paper = 0;
   EXPECT_EQ(driver_->MapMediaToForm(9, paper), 1);
   EXPECT_EQ(paper, kBuiltinForms + 1);
+}
+
+
+// Forms stand upright: a landscape document's settings still give the model's sizes their
+// forms upright, once each (the pool holds every size turned as well).
+TEST_F(NTFormsTest, SyncingInLandscapeAddsTheFormsUpright) {
+  ASSERT_EQ(driver_->SetDevMode(nullptr), 1);
+  TakeA4sPaperNumber(*driver_);
+  driver_->GetDevModeHandler()->GetDevMode()->dmOrientation = DMORIENT_LANDSCAPE;
+  ASSERT_EQ(driver_->HandlerPlacement().rotation, 90);
+  EXPECT_EQ(driver_->SyncForms(), 1);
+  const GFormList model = driver_->GetFormByName(u"A4 (model)");
+  ASSERT_EQ(model.Count(), 1u);
+  EXPECT_EQ(model.At(0).Size.cx, 209973);
+  EXPECT_EQ(model.At(0).Size.cy, 296926);
+  EXPECT_EQ(driver_->EnumForms().Count(), kBuiltinForms + 1);
 }
 
 }  // namespace

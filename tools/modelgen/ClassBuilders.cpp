@@ -1,5 +1,6 @@
 #include "ClassBuilders.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -117,6 +118,73 @@ std::unique_ptr<MPersistentObject> BuildEnumeration(const std::string&, NodeRead
     if (selected) enumeration->Select(enumeration->Children().At(static_cast<int32_t>(*selected))->Target());
   }
   return enumeration;
+}
+
+// The turns a media pool adds of its listed media: 90, 180 or 270 degrees, each once.
+std::vector<int32_t> ReadMediaTurns(NodeReader& reader) {
+  std::vector<int32_t> turns;
+  const nlohmann::json* member = reader.Member("turns");
+  if (member == nullptr) return turns;
+  const Location at = reader.Where().Below("turns");
+  if (!member->is_array()) {
+    reader.Problems().Report(at, "expected a list of turns (90, 180, 270)");
+    return turns;
+  }
+  for (size_t i = 0; i < member->size(); ++i) {
+    const nlohmann::json& value = (*member)[i];
+    const int64_t turn = value.is_number_integer() ? value.get<int64_t>() : 0;
+    if (turn != 90 && turn != 180 && turn != 270) {
+      reader.Problems().Report(at.Below(i), "a turn is 90, 180 or 270 degrees, not " + value.dump());
+    } else if (std::find(turns.begin(), turns.end(), turn) != turns.end()) {
+      reader.Problems().Report(at.Below(i), "turn " + value.dump() + " is listed twice");
+    } else {
+      turns.push_back(static_cast<int32_t>(turn));
+    }
+  }
+  return turns;
+}
+
+// The medium turned further by the angle: a quarter turn swaps the size, the printable
+// extent and the printable origin (as a custom size is turned); a half turn keeps them.
+std::unique_ptr<GMedia> TurnedMedium(const GMedia& medium, int32_t turn) {
+  const bool quarter = turn % 180 != 0;
+  auto turned = [quarter](const GPoint& point) { return quarter ? GPoint(point.y, point.x) : point; };
+  return std::make_unique<GMedia>(medium.Name().Data(), turned(medium.Size()), turned(medium.PrintableExtent()),
+                                  turned(medium.PrintableOrigin()), NormalizeDegrees(medium.Rotation() + turn),
+                                  medium.MediaCode(), medium.XResolution(), medium.YResolution(), medium.Id(),
+                                  medium.AuxCode(), medium.AuxName().Data(), medium.MediaType().Data());
+}
+
+// A media pool: its listed media, then for each of its "turns" a turned copy of every
+// listed medium, in the order listed, so the listed media keep their places (and the
+// selection its index). Turned dots stay square only when both resolutions agree.
+std::unique_ptr<MPersistentObject> BuildMediaPool(const std::string& className, NodeReader& reader,
+                                                  ModelBuilder& builder) {
+  const std::vector<int32_t> turns = ReadMediaTurns(reader);
+  std::unique_ptr<MPersistentObject> built = BuildEnumeration<GMediaPool>(className, reader, builder);
+  auto* pool = static_cast<GMediaPool*>(built.get());
+  std::vector<const GMedia*> listed;
+  for (int32_t i = 0; i < pool->Children().Count(); ++i) {
+    listed.push_back(static_cast<const GMedia*>(pool->Children().At(i)->Target()));
+  }
+  const Location at = reader.Where().Below("turns");
+  for (size_t t = 0; t < turns.size(); ++t) {
+    for (const GMedia* medium : listed) {
+      const std::string which = "the turned copy of \"" + std::string(medium->Name().Data()) + "\" at " +
+                                std::to_string(medium->XResolution()) + " dpi";
+      if (medium->XResolution() != medium->YResolution()) {
+        reader.Problems().Report(at.Below(t), which + ": a medium is turned only at equal x and y resolutions");
+        continue;
+      }
+      std::unique_ptr<GMedia> copy = TurnedMedium(*medium, turns[t]);
+      if (pool->FindEquivalent(copy.get()) != nullptr) {
+        reader.Problems().Report(at.Below(t), which + " equals a medium the pool holds already");
+        continue;
+      }
+      pool->Add(copy.release());
+    }
+  }
+  return built;
 }
 
 std::unique_ptr<MPersistentObject> BuildMappingList(const std::string&, NodeReader& reader, ModelBuilder& builder) {
@@ -422,7 +490,7 @@ const std::map<std::string, ClassBuilders::Builder>& Table() {
       {"GAttributeComposite", &BuildComposite<GAttributeComposite>},
       {"GState", &BuildComposite<GState>},
       {"GEnumAttribute", &BuildEnumeration<GEnumAttribute>},
-      {"GMediaPool", &BuildEnumeration<GMediaPool>},
+      {"GMediaPool", &BuildMediaPool},
       {"GResourceMappingList", &BuildMappingList},
       {"MAssociationList", &BuildAssociationList},
       {"MPersistentAssociation", &BuildAssociation},

@@ -11,6 +11,9 @@ class NodeReader;
 // "class" and "id"):
 //   MPersistentComposite, GAttributeComposite, GState   children
 //   GEnumAttribute, GMediaPool (options of one class)    children, selected (index)
+//   GMediaPool                                           turns (list of 90, 180, 270: a
+//                                                        turned copy of every listed medium
+//                                                        at each, after the listed ones)
 //   GResourceMappingList                                 children (GResourceMapping only)
 //   MAssociationList                                     children (MPersistentAssociation only)
 //   MPersistentAssociation                               key, value (nodes)

@@ -16,6 +16,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
 #include "model/core/MPersistentAssociation.h"
+#include "model/media/GMedia.h"
 #include "model/values/GSelectionString.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "pipeline/filters/marking/GTintoraFilter.h"
@@ -218,10 +219,9 @@ TEST_F(JobDriverChainTest, APlainJobPassesTheFiltersUntouched) {
 }
 
 // Two pages per sheet: the n-up filter keeps one page start and one page end per sheet;
-// an odd last page closes its sheet at the document end. Asked for the page scale, the
-// model answers the n-up filter's: each page shrinks to its half of the sheet. (The
-// models' media pool holds upright media only, so the sheet is not turned for the grid
-// and the half is a narrow one.)
+// an odd last page closes its sheet at the document end. The sheet is turned a quarter
+// for the grid, so that the two portrait pages stand side by side on the long side; asked
+// for the page scale, the model answers the n-up filter's.
 TEST_F(JobDriverChainTest, TwoUpPutsTwoPagesOnEachSheet) {
   if (!Load("z410c", {})) GTEST_SKIP() << "this build makes no Z410 data files";
   SetPagesPerSheet(2);
@@ -230,9 +230,55 @@ TEST_F(JobDriverChainTest, TwoUpPutsTwoPagesOnEachSheet) {
   EXPECT_EQ(Sheets(), "[12][34][5]");
   EXPECT_EQ(driver_->GetScalingSupport(), 1);
   EXPECT_TRUE(driver_->IsPageScaled());
-  EXPECT_GT(driver_->ScaleX(), 0.0F);
-  EXPECT_LT(driver_->ScaleX(), 1.0F);
+  // Each page (5100 dots wide) fills the width of its cell: half the turned sheet's
+  // printable width less the gap between the cells and their insets, (6400 - 30) / 2 - 4.
+  EXPECT_FLOAT_EQ(driver_->ScaleX(), 3181.0F / 5100.0F);
   EXPECT_FLOAT_EQ(driver_->ScaleY(), driver_->ScaleX());
+  ASSERT_EQ(Writer()->pageMedia.size(), 3u);
+  for (const GMedia& sheet : Writer()->pageMedia) {
+    EXPECT_EQ(sheet.Rotation(), 90);
+    EXPECT_EQ(sheet.Size(), GPoint(6600, 5100));
+    EXPECT_EQ(sheet.PrintableExtent(), GPoint(6400, 4900));
+  }
+}
+
+// A landscape document (turned either way): every page starts on the pool's Letter turned
+// with it, at the document's resolution, its printable area turned too; portrait pages
+// keep the upright medium.
+TEST_F(JobDriverChainTest, ALandscapeDocumentsPagesStartOnTheTurnedMedium) {
+  struct Case {
+    int16_t orientation;
+    GPoint size;
+    GPoint extent;
+  };
+  for (const Case& c : {Case{0, {5100, 6600}, {4900, 6400}}, Case{90, {6600, 5100}, {6400, 4900}},
+                        Case{270, {6600, 5100}, {6400, 4900}}}) {
+    SCOPED_TRACE(c.orientation);
+    log_->clear();
+    if (!Load("z410c", {{attr::kOrientation, c.orientation}})) GTEST_SKIP() << "this build makes no Z410 data files";
+    EXPECT_EQ(PrintNumberedJob(2), 0);
+    EXPECT_EQ(Sheets(), "[1][2]");
+    ASSERT_EQ(Writer()->pageMedia.size(), 2u);
+    for (const GMedia& page : Writer()->pageMedia) {
+      EXPECT_STREQ(page.Name().Data(), "Letter");
+      EXPECT_EQ(page.Rotation(), c.orientation);
+      EXPECT_EQ(page.Size(), c.size);
+      EXPECT_EQ(page.PrintableExtent(), c.extent);
+      EXPECT_EQ(page.PrintableOrigin(), GPoint(100, 100));
+      EXPECT_EQ(page.XResolution(), 600);
+    }
+  }
+}
+
+// A landscape document keeps its layout: its paper is one the printer holds turned, so the
+// job is not forced to fit single pages onto the paper, and two pages share each sheet.
+TEST_F(JobDriverChainTest, ALandscapeTwoUpJobKeepsItsLayout) {
+  if (!Load("z410c", {{attr::kOrientation, 90}})) GTEST_SKIP() << "this build makes no Z410 data files";
+  SetPagesPerSheet(2);
+  EXPECT_EQ(PrintNumberedJob(4), 0);
+  EXPECT_EQ(Sheets(), "[12][34]");
+  ASSERT_FALSE(Writer()->pageMedia.empty());
+  EXPECT_EQ(Writer()->pageMedia.front().Size(), GPoint(5100, 6600)) << "two landscape pages on an upright sheet";
 }
 
 // A booklet of six pages is padded to eight and printed in signature order, two pages on

@@ -10,7 +10,9 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/media/GCustomMediaSize.h"
 #include "model/media/GMedia.h"
+#include "model/media/MediaUnit.h"
 #include "pipeline/GCommandRef.h"
 #include "pipeline/commands/GNoCommand.h"
 #include "writers/WriterClassIds.h"
@@ -176,8 +178,47 @@ TEST_F(JobDriverTest, SetMediaRotationTakesThePoolsMediumAtTheNewRotation) {
   EXPECT_EQ(media.Size(), GPoint(5100, 6600));
   EXPECT_EQ(media.Id(), attr::kPageMedia);
   EXPECT_STREQ(media.MediaType().Data(), "Bond");
-  driver_->SetMediaRotation(media, 270);  // the pool has no medium turned so: unchanged
-  EXPECT_EQ(media.Rotation(), 0);
+  driver_->SetMediaRotation(media, 270);
+  EXPECT_EQ(media.Rotation(), 270);
+  EXPECT_EQ(media.Size(), GPoint(6600, 5100));
+  EXPECT_EQ(media.PrintableExtent(), GPoint(6400, 4900));
+  EXPECT_STREQ(media.MediaType().Data(), "Bond");
+  // A medium the pool does not hold stays as it is.
+  GMedia unknown("Odd", GPoint(3000, 4000), GPoint(2800, 3800), GPoint(100, 100), 0, 99, 600, 600,
+                 attr::kPageMedia, 0, "", "");
+  driver_->SetMediaRotation(unknown, 90);
+  EXPECT_EQ(unknown.Rotation(), 0);
+  EXPECT_EQ(unknown.Size(), GPoint(3000, 4000));
+}
+
+
+// A custom size is duplexable when it lies within the printer's duplex limits turned as the
+// document is: a landscape document's custom size is measured against the turned limits
+// (A5 to Legal at 600 dpi), so it is duplexable exactly when it is in portrait.
+TEST_F(JobDriverTest, ACustomSizesDuplexLimitsTurnWithTheDocument) {
+  LOAD_MODEL_OR_SKIP("z410c", kPclXl);
+  MPersistentObject* defaults = driver_->GetDefaultSettings();
+  ASSERT_NE(defaults, nullptr);
+  MPersistentObject* sizes = defaults->FindById(attr::kCustomMediaSizes);
+  if (sizes == nullptr) {
+    sizes = new GAttributeComposite(attr::kCustomMediaSizes);
+    defaults->Add(sizes);
+  }
+  constexpr int16_t kCard = 0x4001;   // 7 by 10 inches
+  constexpr int16_t kStrip = 0x4002;  // 3 by 10 inches: narrower than A5
+  sizes->Add(new GCustomMediaSize(kCard, OLCString("Card"), kHundredthsOfInch, 700, 1000, 0));
+  sizes->Add(new GCustomMediaSize(kStrip, OLCString("Strip"), kHundredthsOfInch, 300, 1000, 0));
+  for (const int16_t orientation : {0, 90, 270}) {
+    SCOPED_TRACE(orientation);
+    GAttributeComposite settings(attr::kPrintingSettings);
+    settings.Add(new GValueAttribute(orientation, attr::kOrientation));
+    auto* resolution = new GAttributeComposite(attr::kResolution);
+    resolution->Add(new GValueAttribute(600, attr::kResolutionX));
+    resolution->Add(new GValueAttribute(600, attr::kResolutionY));
+    settings.Add(resolution);
+    EXPECT_TRUE(driver_->IsDuplexableSize(kCard, &settings));
+    EXPECT_FALSE(driver_->IsDuplexableSize(kStrip, &settings));
+  }
 }
 
 }  // namespace

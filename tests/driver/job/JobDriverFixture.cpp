@@ -95,6 +95,9 @@ uint16_t RecordingWriter::StartPage(GPageStart* command) {
   MPersistentObject* state = command->GetState();
   Log("StartPage bin=" + Number(state, attr::kInputBin) + " media=" + MediaText(state) +
       " duplex=" + Number(state, attr::kDuplex));
+  if (const auto* media = state == nullptr ? nullptr : dynamic_cast<const GMedia*>(state->FindById(attr::kPageMedia))) {
+    pageMedia.push_back(*media);
+  }
   if (++pagesStarted == failingPage) return failure;
   return GPageDescriptionDevice::StartPage(command);
 }

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "model/media/GMedia.h"
+
 #include "../DriverDoubles.h"
 #include "driver/job/GJobDriver.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
+#include "model/media/GMedia.h"
 #include "pipeline/GOutputChannel.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
@@ -77,6 +80,8 @@ class RecordingWriter : public GPageDescriptionDevice {
   int32_t failingPage = 0;
   uint16_t failure = 0;
   int32_t pagesStarted = 0;
+  // The medium of each page start as it arrived (none when a page start carried none).
+  std::vector<GMedia> pageMedia;
 
  private:
   void Log(const std::string& line) {

@@ -21,6 +21,13 @@ std::string RootWith(const std::string& children) {
   return R"({"root": {"class": "MPersistentComposite", "children": [)" + children + "]}}";
 }
 
+// A model of one pool with the turns given (a JSON value) over Letter and the media given.
+std::string PoolTurned(const std::string& turns, const std::string& media = "") {
+  return RootWith(R"({"class": "GMediaPool", "id": "MediaPool", "turns": )" + turns + R"(, "children": [
+      {"class": "GMedia", "id": "Media", "name": "Letter", "code": 1, "size": [5100, 6600],
+       "origin": [100, 100], "extent": [4900, 6400]})" + media + "]}");
+}
+
 struct Case {
   const char* what;
   std::string description;
@@ -100,6 +107,19 @@ TEST_F(DescriptionValidationTest, BadDescriptionsAreReportedWithFilePathAndReaso
        RootWith(R"({"class": "GPaperHandlingDevice", "name": "Tray 3", "selected": 2, "configurations": [
                      {"number": 1, "items": []}]})"),
        "/root/children/0/selected", "no configuration 2"},
+      {"turns not a list", PoolTurned("90"), "/root/children/0/turns", "expected a list of turns"},
+      {"turn not a right angle", PoolTurned("[90, 45]"), "/root/children/0/turns/1",
+       "a turn is 90, 180 or 270 degrees, not 45"},
+      {"full turn", PoolTurned("[360]"), "/root/children/0/turns/0", "a turn is 90, 180 or 270 degrees"},
+      {"turn listed twice", PoolTurned("[180, 180]"), "/root/children/0/turns/1", "turn 180 is listed twice"},
+      {"turned copy of a medium listed turned already",
+       PoolTurned("[90]", R"(, {"class": "GMedia", "id": "Media", "name": "Letter", "code": 1, "size": [6600, 5100],
+                                "origin": [100, 100], "extent": [6400, 4900], "rotation": 90})"),
+       "/root/children/0/turns/0", "the turned copy of \"Letter\" at 600 dpi equals a medium the pool holds"},
+      {"turned medium of unequal resolutions",
+       PoolTurned("[270]", R"(, {"class": "GMedia", "id": "Media", "name": "A4", "code": 26, "size": [4960, 3507],
+                                 "origin": [100, 50], "extent": [4760, 3407], "resolution": [600, 300]})"),
+       "/root/children/0/turns/0", "\"A4\" at 600 dpi: a medium is turned only at equal x and y resolutions"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -117,5 +117,61 @@ TEST_F(ModelCompilerTest, AListPartStandsForItsNodesInTheList) {
             "    GValueAttribute 292 Collate: 1\n");
 }
 
+
+// A pool's "turns" append a turned copy of every listed medium, turn by turn in the order
+// listed: a quarter turn swaps size, origin and extent, a half turn keeps them; the listed
+// media keep their places, the selection and a tray's medium stay the upright ones. The
+// copies are stored exactly as media written out by hand are.
+TEST_F(ModelCompilerTest, APoolsTurnsAddATurnedCopyOfEveryListedMedium) {
+  const std::string listed =
+      R"({"class": "GMedia", "id": "Media", "name": "Letter", "code": 1, "size": [5100, 6600],
+          "origin": [100, 150], "extent": [4900, 6300]},
+         {"class": "GMedia", "id": "Media", "name": "A4", "code": 26, "size": [4960, 7014],
+          "origin": [120, 100], "extent": [4760, 6814], "rotation": 90, "mediaType": "Plain"})";
+  auto model = [&](const std::string& pool) {
+    return R"({"root": {"class": "MPersistentComposite", "children": [)" + pool +
+           R"(, {"class": "GTray", "id": "Tray", "name": "Tray 1", "number": 1, "medium": 1}]}})";
+  };
+  const auto turned = Write("turned.json", model(R"({"class": "GMediaPool", "id": "MediaPool", "selected": 1,
+      "turns": [180, 90], "children": [)" + listed + "]}"));
+  const auto byHand = Write("byhand.json", model(R"({"class": "GMediaPool", "id": "MediaPool", "selected": 1,
+      "children": [)" + listed + R"(,
+         {"class": "GMedia", "id": "Media", "name": "Letter", "code": 1, "size": [5100, 6600],
+          "origin": [100, 150], "extent": [4900, 6300], "rotation": 180},
+         {"class": "GMedia", "id": "Media", "name": "A4", "code": 26, "size": [4960, 7014],
+          "origin": [120, 100], "extent": [4760, 6814], "rotation": 270, "mediaType": "Plain"},
+         {"class": "GMedia", "id": "Media", "name": "Letter", "code": 1, "size": [6600, 5100],
+          "origin": [150, 100], "extent": [6300, 4900], "rotation": 90},
+         {"class": "GMedia", "id": "Media", "name": "A4", "code": 26, "size": [7014, 4960],
+          "origin": [100, 120], "extent": [6814, 4760], "rotation": 180, "mediaType": "Plain"}]})"));
+  Diagnostics diagnostics;
+  const Bytes bytes = ModelCompiler::Compile(turned, diagnostics);
+  ASSERT_TRUE(diagnostics.Empty()) << diagnostics.Text();
+  EXPECT_EQ(bytes, ModelCompiler::Compile(byHand, diagnostics));
+  ASSERT_TRUE(diagnostics.Empty()) << diagnostics.Text();
+
+  std::string why;
+  std::unique_ptr<MPersistentObject> restored = DataFile::Restore(bytes, why);
+  ASSERT_NE(restored, nullptr) << why;
+  EXPECT_EQ(ModelDumper::Dump(*restored),
+            "MPersistentComposite 0\n"
+            "  GMediaPool 189 MediaPool: selected 1\n"
+            "    GMedia 190 Media: \"Letter\" code 1 size 5100x6600 origin 100,150 extent 4900x6300 rotation 0 "
+            "resolution 600x600 aux 0 \"\" type \"\"\n"
+            "    GMedia 190 Media: \"A4\" code 26 size 4960x7014 origin 120,100 extent 4760x6814 rotation 90 "
+            "resolution 600x600 aux 0 \"\" type \"Plain\"\n"
+            "    GMedia 190 Media: \"Letter\" code 1 size 5100x6600 origin 100,150 extent 4900x6300 rotation 180 "
+            "resolution 600x600 aux 0 \"\" type \"\"\n"
+            "    GMedia 190 Media: \"A4\" code 26 size 4960x7014 origin 120,100 extent 4760x6814 rotation 270 "
+            "resolution 600x600 aux 0 \"\" type \"Plain\"\n"
+            "    GMedia 190 Media: \"Letter\" code 1 size 6600x5100 origin 150,100 extent 6300x4900 rotation 90 "
+            "resolution 600x600 aux 0 \"\" type \"\"\n"
+            "    GMedia 190 Media: \"A4\" code 26 size 7014x4960 origin 100,120 extent 6814x4760 rotation 180 "
+            "resolution 600x600 aux 0 \"\" type \"Plain\"\n"
+            "  GTray 82 Tray: \"Tray 1\" number 1 capacity 0 level 0 values 0,0\n"
+            "    medium: GMedia 190 Media: \"Letter\" code 1 size 5100x6600 origin 100,150 extent 4900x6300 "
+            "rotation 0 resolution 600x600 aux 0 \"\" type \"\"\n");
+}
+
 }  // namespace
 }  // namespace modelgen::test

@@ -12,6 +12,8 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/MPersistentObject.h"
+#include "model/media/GMedia.h"
+#include "model/media/GMediaPool.h"
 #include "ol/persistence/OLFactory.h"
 #include "pipeline/filters/marking/GTintoraFilter.h"
 #include "pipeline/peripherals/GPrinter.h"
@@ -129,6 +131,42 @@ TEST_F(Z410ModelsTest, TheModelsPrintThroughThePageFiltersAndTheirWriter) {
     const auto* pdlName = dynamic_cast<const GStringAttribute*>(printer->GetAttributes()->FindById(attr::kPDLName));
     ASSERT_NE(pdlName, nullptr);
     EXPECT_STREQ(pdlName->Value().Data(), model.pdlName);
+  }
+}
+
+
+// The models' pool lists each size upright and holds it also turned a quarter and three
+// quarters, at every resolution: a landscape page or a turned n-up sheet finds its medium
+// by code, rotation and resolution. No size is held at a half turn: that would offer
+// portrait pages rotated by 180 degrees.
+TEST_F(Z410ModelsTest, ThePoolHoldsEveryUprightMediumAtEachTurn) {
+  const std::filesystem::path description =
+      std::filesystem::path(::test::TestSourceDir()) / "../resources/models/z410.json";
+  Diagnostics diagnostics;
+  const Bytes bytes = ModelCompiler::Compile(description, diagnostics);
+  ASSERT_TRUE(diagnostics.Empty()) << diagnostics.Text();
+  std::string why;
+  std::unique_ptr<MPersistentObject> restored = DataFile::Restore(bytes, why);
+  ASSERT_NE(restored, nullptr) << why;
+  auto* printer = dynamic_cast<GPrinter*>(restored->FindById(attr::kPrinter));
+  ASSERT_NE(printer, nullptr);
+  auto* pool = dynamic_cast<GMediaPool*>(printer->GetAttributes()->FindById(attr::kMediaPool));
+  ASSERT_NE(pool, nullptr);
+  const int32_t count = pool->Children().Count();
+  ASSERT_EQ(count % 3, 0);
+  for (int32_t i = 0; i < count / 3; ++i) {
+    const auto* upright = static_cast<const GMedia*>(pool->Children().At(i)->Target());
+    ASSERT_EQ(upright->Rotation(), 0) << "the upright media come first";
+    SCOPED_TRACE(std::string(upright->Name().Data()) + " at " + std::to_string(upright->XResolution()));
+    EXPECT_EQ(pool->FindByCode(upright->MediaCode(), 180, upright->XResolution()), nullptr);
+    for (const int32_t turn : {90, 270}) {
+      const GMedia* turned = pool->FindByCode(upright->MediaCode(), turn, upright->XResolution());
+      ASSERT_NE(turned, nullptr) << turn;
+      EXPECT_EQ(turned->Size(), GPoint(upright->Size().y, upright->Size().x)) << turn;
+      EXPECT_EQ(turned->PrintableExtent(), GPoint(upright->PrintableExtent().y, upright->PrintableExtent().x));
+      EXPECT_EQ(turned->PrintableOrigin(), upright->PrintableOrigin()) << "the margins are even";
+      EXPECT_EQ(turned->Name().CompareWithString(upright->Name()), 0);
+    }
   }
 }
 
