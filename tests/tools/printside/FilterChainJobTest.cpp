@@ -52,6 +52,17 @@ SettingsEdit Printing(std::vector<std::pair<int32_t, int16_t>> values) {
   };
 }
 
+// The user's choices where the property sheets keep them: in the document options.
+SettingsEdit Chosen(std::vector<std::pair<int32_t, int16_t>> values) {
+  return [values](GAttributeComposite& settings) {
+    MPersistentObject* options = settings.FindById(attr::kDocumentOptions);
+    ASSERT_NE(options, nullptr);
+    for (const auto& [id, value] : values) {
+      ASSERT_TRUE(driver::SetValueOf(options, id, value)) << "the options hold " << id;
+    }
+  };
+}
+
 SettingsEdit PagesPerSheet(int16_t pages) {
   return [pages](GAttributeComposite& settings) {
     MPersistentObject* printing = settings.FindById(attr::kPrintingSettings);
@@ -160,6 +171,13 @@ TEST_F(FilterChainJobTest, ABookletPrintsItsPagesInSignatureOrderOnBothSides) {
   std::string header;
   EXPECT_EQ(Sheets(4, DevMode(Printing({{attr::kBookletPrintingChoice, 1}, {attr::kBookletTargetSize, 1}})), &header),
             "[41]1[23]1");
+  EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
+}
+
+TEST_F(FilterChainJobTest, TheUsersTwoUpAndBookletChoicesReachTheFilters) {
+  EXPECT_EQ(Sheets(5, DevMode(Chosen({{attr::kNUpChoice, 2}}))), "[12]1[34]1[5]1");
+  std::string header;
+  EXPECT_EQ(Sheets(4, DevMode(Chosen({{attr::kBookletPrintingChoice, 1}})), &header), "[41]1[23]1");
   EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
 }
 
