@@ -68,12 +68,27 @@ constexpr int32_t kTintoraOptions[] = {attr::kKZTintora, attr::kTintoraSettings,
 constexpr int32_t kPostScriptOptions[] = {attr::kPSOption1,     attr::kPSOption2,          attr::kPSOption3,
                                           attr::kPSFontOption1, attr::kPSFontOption2,      attr::kCMYKInksetEmulation,
                                           attr::kPantoneCalibration};
+// The layout choices the page filters read from the document's state. The user makes them
+// in the document options; a value the printing settings already hold (put there by an
+// administrator's settings or by the caller) stands.
+constexpr int32_t kLayoutChoices[] = {attr::kNUpSettings,          attr::kBookletPrintingChoice,
+                                      attr::kBookletTargetSize,    attr::kScaleChoice,
+                                      attr::kFitToOtherSizeChoice, attr::kScalePageChoice,
+                                      attr::kTargetSizeChoice,     attr::kPageOrder,
+                                      attr::kBackCoverChoice,      attr::kBackCoverTrayChoice,
+                                      attr::kBackCoverMediaTypeSetting};
 constexpr int32_t kJobIdentity[] = {attr::kJobUserName,     attr::kJobComputerName, attr::kJobDomainName,
                                     attr::kJobCommentLine2, attr::kJobCommentLine3, attr::kJobUsageText,
                                     attr::kJobAccountingText5};
 
 MPersistentObject* Part(MPersistentObject* settings, int32_t id) {
   return settings == nullptr ? nullptr : settings->FindById(id);
+}
+
+void AddLayoutChoices(MPersistentObject& jobSettings, MPersistentObject* options) {
+  for (const int32_t id : kLayoutChoices) {
+    if (jobSettings.FindById(id) == nullptr) PutCopy(jobSettings, options, id);
+  }
 }
 
 // The bytes of the binary data of the id inside the gray-conversion data, or null.
@@ -156,6 +171,7 @@ std::unique_ptr<MPersistentObject> GJobDriver::BuildJobSettings() {
   ApplyCopiesCollation(options, printing, Part(settings, attr::kPageSettings), physical);
 
   std::unique_ptr<MPersistentObject> job(printing->DeepCopy());
+  AddLayoutChoices(*job, options);
   if (job->FindById(attr::kEdgeToEdge) == nullptr) PutCopy(*job, settings, attr::kEdgeToEdge);
   PutValue(*job, attr::kPDLItem1012, IsDirectConnection(GetPortName()) ? kDirectConnection : kNetworkConnection);
   if (driver::ValueOf(physical, attr::kScaleFromLargePaper) == 1 &&

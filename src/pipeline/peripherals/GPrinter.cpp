@@ -260,11 +260,13 @@ void GPrinter::ShareStatesWithDevices() {
 
 uint16_t GPrinter::InstallDevice(GPeripheral* device, int32_t deviceId) {
   if (device == nullptr) return 0;
+  // The copy is made first: the device given may be this printer's own, which the removal
+  // below deletes.
+  GPeripheral* copy = WithoutParents(dynamic_cast<GPeripheral*>(device->CreateCopy()));
+  if (copy == nullptr) return 0;
   if (MPersistentObject* state = GetCurrentState()) DeleteIfUnheld(state->RemoveById(deviceId));
   DeleteIfUnheld(RemoveById(deviceId));
   ClearCachedStates();
-  GPeripheral* copy = WithoutParents(dynamic_cast<GPeripheral*>(device->CreateCopy()));
-  if (copy == nullptr) return 0;
   Add(copy);
   ChildChanged(this);
   return 0;

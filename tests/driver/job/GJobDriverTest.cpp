@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JobDriverFixture.h"
@@ -109,6 +110,53 @@ TEST_F(JobDriverTest, ThePrinterMakesTheCopiesOnlyWhenItCollates) {
     EXPECT_EQ(driver::ValueOf(job.get(), attr::kJobCopies), c.jobCopies) << c.collationUnit << c.collate;
     EXPECT_EQ(driver::ValueOf(Settings(attr::kPageSettings), attr::kPageCopies), c.pageCopies);
   }
+}
+
+// The filters read the layout from the job's state; the user chooses it in the document
+// options. A value the printing settings hold stands.
+TEST_F(JobDriverTest, TheJobSettingsCarryTheUsersLayoutChoices) {
+  LOAD_MODEL_OR_SKIP("z410c", kPclXl);
+  const std::vector<std::pair<int32_t, int16_t>> choices = {
+      {attr::kScaleChoice, 50},        {attr::kPageOrder, 1},         {attr::kBackCoverChoice, 2},
+      {attr::kBackCoverTrayChoice, 3}, {attr::kScalePageChoice, 0},   {attr::kTargetSizeChoice, 5},
+      {attr::kBookletTargetSize, 3},   {attr::kFitToOtherSizeChoice, 0}};
+  GAttributeComposite* options = WithText(Options({}), attr::kBackCoverMediaTypeSetting, "Bond");
+  for (const auto& [id, value] : choices) options->Add(new GValueAttribute(value, id));
+  auto* nUp = new GAttributeComposite(attr::kNUpSettings);
+  nUp->Add(new GValueAttribute(2, attr::kNUpChoice));
+  nUp->Add(new GValueAttribute(1, attr::kNUpPageOrderChoice));
+  options->Add(nUp);
+  UseSettings(options);
+
+  std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
+  for (const auto& [id, value] : choices) EXPECT_EQ(driver::ValueOf(job.get(), id), value) << id;
+  MPersistentObject* jobNUp = job->FindById(attr::kNUpSettings);
+  EXPECT_EQ(driver::ValueOf(jobNUp, attr::kNUpChoice), 2);
+  EXPECT_EQ(driver::ValueOf(jobNUp, attr::kNUpPageOrderChoice), 1);
+  const OLCString* coverType = driver::StringOf(job.get(), attr::kBackCoverMediaTypeSetting);
+  ASSERT_NE(coverType, nullptr);
+  EXPECT_EQ(coverType->CompareWithString(OLCString("Bond")), 0);
+
+  MPersistentObject* printing = Settings(attr::kPrintingSettings);
+  printing->Add(new GValueAttribute(75, attr::kScaleChoice));
+  job = driver_->BuildJobSettings();
+  EXPECT_EQ(driver::ValueOf(job.get(), attr::kScaleChoice), 75);
+  EXPECT_EQ(CountOf(job.get(), attr::kScaleChoice), 1);
+}
+
+// A booklet and a fit onto other paper chosen by the user become the media the filters
+// print on.
+TEST_F(JobDriverTest, TheUsersBookletAndFitChoicesBecomeTheirMedia) {
+  LOAD_MODEL_OR_SKIP("z410c", kPclXl);
+  UseSettings(Options({{attr::kBookletPrintingChoice, 1},
+                       {attr::kBookletTargetSize, 1},
+                       {attr::kFitToOtherSizeChoice, 1},
+                       {attr::kTargetSizeChoice, 1}}));
+  std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
+  EXPECT_EQ(driver::ValueOf(job.get(), attr::kBookletPrintingChoice), 1);
+  EXPECT_NE(dynamic_cast<GMedia*>(job->FindById(attr::kPageRotation)), nullptr);
+  EXPECT_EQ(driver::ValueOf(job.get(), attr::kFitToOtherSizeChoice), 1);
+  EXPECT_NE(dynamic_cast<GMedia*>(job->FindById(attr::kFitTargetMedia)), nullptr);
 }
 
 // The printing settings already hold Copies; the count set for the job must take its

@@ -160,6 +160,33 @@ TEST_F(GPrinterTest, ApplyingAWriterInstallsAPrivateCopyInPlaceOfTheOldOne) {
   EXPECT_EQ(language->Value(), OLCString("POSTSCRIPT"));
 }
 
+// A caller that applies the printer's own current device again gets a copy of it: the old
+// device is released only after the copy is made.
+TEST_F(GPrinterTest, ApplyingThePrintersOwnDeviceInstallsACopyOfIt) {
+  using Setter = uint16_t (GPrinter::*)(GPeripheral*);
+  struct Case {
+    Setter set;
+    int32_t id;
+  };
+  for (const Case& c : {Case{&GPrinter::SetPCLXLWriter, attr::kPDLDevice}, Case{&GPrinter::SetPcl5eWriter, attr::kPDLDevice},
+                        Case{&GPrinter::SetPostScriptWriter, attr::kPDLDevice}, Case{&GPrinter::SetPJLWriter, attr::kPJLDevice}}) {
+    SCOPED_TRACE(c.id);
+    const auto device = [&] {
+      return c.id == attr::kPDLDevice ? printer_->PageDescriptionDevice() : printer_->PJLDevice();
+    };
+    GPeripheral* current = device();
+    ASSERT_NE(current, nullptr);
+    const OLCString name = current->GetName();
+    EXPECT_EQ((printer_.get()->*c.set)(current), 0);
+    ASSERT_NE(device(), nullptr);
+    EXPECT_EQ(device()->GetName(), name);
+    int devices = 0;
+    const MCountedPtrVector& children = printer_->ConfiguredChildren().Children();
+    for (int32_t i = 0; i < children.Count(); ++i) devices += children.At(i)->Target()->Id() == c.id ? 1 : 0;
+    EXPECT_EQ(devices, 1);
+  }
+}
+
 class GPrinterFileTest : public PipelineFileTest {};
 
 TEST_F(GPrinterFileTest, RestoredPrinterFindsItsDevicesAgain) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -48,6 +49,17 @@ SettingsEdit Printing(std::vector<std::pair<int32_t, int16_t>> values) {
     for (const auto& [id, value] : values) {
       delete printing->RemoveById(id);
       printing->Add(new GValueAttribute(value, id));
+    }
+  };
+}
+
+// The user's choices where the property sheets keep them: in the document options.
+SettingsEdit Chosen(std::vector<std::pair<int32_t, int16_t>> values) {
+  return [values](GAttributeComposite& settings) {
+    MPersistentObject* options = settings.FindById(attr::kDocumentOptions);
+    ASSERT_NE(options, nullptr);
+    for (const auto& [id, value] : values) {
+      ASSERT_TRUE(driver::SetValueOf(options, id, value)) << "the options hold " << id;
     }
   };
 }
@@ -161,6 +173,43 @@ TEST_F(FilterChainJobTest, ABookletPrintsItsPagesInSignatureOrderOnBothSides) {
   EXPECT_EQ(Sheets(4, DevMode(Printing({{attr::kBookletPrintingChoice, 1}, {attr::kBookletTargetSize, 1}})), &header),
             "[41]1[23]1");
   EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
+}
+
+TEST_F(FilterChainJobTest, TheUsersTwoUpAndBookletChoicesReachTheFilters) {
+  EXPECT_EQ(Sheets(5, DevMode(Chosen({{attr::kNUpChoice, 2}}))), "[12]1[34]1[5]1");
+  std::string header;
+  EXPECT_EQ(Sheets(4, DevMode(Chosen({{attr::kBookletPrintingChoice, 1}})), &header), "[41]1[23]1");
+  EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
+}
+
+// Every drawing on a sheet of two pages, spooled (a booklet's) or not, is placed at the
+// half-page scale the sheet's page-scale operators set.
+TEST_F(FilterChainJobTest, EveryDrawingOfATwoPageSheetIsAtTheHalfPageScale) {
+  constexpr uint16_t kPageScaleAttribute = 0x2B;
+  const std::vector<std::string> drawings = {"Text", "RectanglePath", "LineRelPath", "BeginImage"};
+  for (const auto& choice : {std::pair<int32_t, int16_t>{attr::kNUpChoice, 2}, {attr::kBookletPrintingChoice, 1}}) {
+    SCOPED_TRACE(choice.first);
+    const std::string path = OutputPath("scaled.pxl");
+    const printside::SampleOutcome outcome = Print(printer_, 4, path, DevMode(Chosen({choice})));
+    ASSERT_TRUE(outcome.printed) << outcome.error;
+    const std::string job = ReadHostFile(path);
+    const size_t stream = job.find(") KZ-PCL XL;");
+    const size_t trailer = stream == std::string::npos ? stream : job.find("\x1B%-12345X", stream);
+    ASSERT_NE(trailer, std::string::npos);
+    const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                                     job.begin() + static_cast<ptrdiff_t>(trailer)));
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    double scale = 1;
+    int drawn = 0;
+    for (const xltest::Operation& operation : parsed.operations) {
+      const std::string name = xltest::OperatorName(operation.op);
+      if (name == "SetPageScale") scale = operation.Number(kPageScaleAttribute);
+      if (std::find(drawings.begin(), drawings.end(), name) == drawings.end()) continue;
+      ++drawn;
+      EXPECT_LT(scale, 0.5) << name << " at " << operation.offset;
+    }
+    EXPECT_GT(drawn, 4 * 4);
+  }
 }
 
 // Without a collation unit the printer repeats each page; with one it prints the whole

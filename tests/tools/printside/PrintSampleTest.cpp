@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PrintSideFixture.h"
@@ -59,6 +60,30 @@ class PrintSampleTest : public PrintSideTest {
     EXPECT_FALSE(std::filesystem::exists(path + ".partial")) << path;
     EXPECT_TRUE(SpoolFolderEntries().empty());
   }
+
+  // The BeginPage operations of the PCL XL job printed with the public DEVMODE's orientation
+  // and paper.
+  std::vector<xltest::Operation> PagesPrintedWith(const std::u16string& printer, int16_t orientation, int16_t paper) {
+    DEVMODEW devMode = PublicDevMode(printer);
+    devMode.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+    devMode.dmOrientation = orientation;
+    devMode.dmPaperSize = paper;
+    const std::string path = OutputPath("oriented.pxl");
+    const printside::SampleOutcome outcome = Print(printer, 2, path, Bytes(devMode, sizeof(DEVMODEW)));
+    EXPECT_TRUE(outcome.printed) << outcome.error;
+    const std::string job = ReadHostFile(path);
+    const size_t stream = job.find(") KZ-PCL XL;");
+    const size_t trailer = stream == std::string::npos ? stream : job.find("\x1B%-12345X", stream);
+    if (trailer == std::string::npos) return {};
+    const xltest::Parsed parsed = xltest::Parse(
+        std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream), job.begin() + static_cast<ptrdiff_t>(trailer)));
+    EXPECT_TRUE(parsed.ok()) << parsed.error;
+    std::vector<xltest::Operation> pages;
+    for (const xltest::Operation& operation : parsed.operations) {
+      if (xltest::OperatorName(operation.op) == "BeginPage") pages.push_back(operation);
+    }
+    return pages;
+  }
 };
 
 TEST_F(PrintSampleTest, TheCopiesComeFromTheDevModeMergedOverThePrinters) {
@@ -83,6 +108,36 @@ TEST_F(PrintSampleTest, TheCopiesComeFromTheDevModeMergedOverThePrinters) {
     }
   }
   EXPECT_EQ(pages, 2);
+}
+
+constexpr uint16_t kOrientationAttribute = 0x28;
+constexpr uint16_t kMediaSizeAttribute = 0x25;
+
+TEST_F(PrintSampleTest, EveryPageTakesTheDevModesOrientation) {
+  const std::u16string printer = InstallPrinter("z410c");
+  for (const auto& [orientation, pageOrientation] : {std::pair<int16_t, double>{DMORIENT_PORTRAIT, 0},
+                                                     std::pair<int16_t, double>{DMORIENT_LANDSCAPE, 1}}) {
+    SCOPED_TRACE(orientation);
+    const std::vector<xltest::Operation> pages = PagesPrintedWith(printer, orientation, DMPAPER_LETTER);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const xltest::Operation& page : pages) EXPECT_EQ(page.Number(kOrientationAttribute), pageOrientation);
+  }
+}
+
+// The printer picks each page's paper by its PJL paper name.
+TEST_F(PrintSampleTest, EveryPageNamesItsPaper) {
+  const std::u16string printer = InstallPrinter("z410c");
+  for (const auto& [paper, name] : {std::pair<int16_t, std::string>{DMPAPER_LETTER, "LETTER"},
+                                    std::pair<int16_t, std::string>{DMPAPER_A4, "A4"}}) {
+    SCOPED_TRACE(name);
+    const std::vector<xltest::Operation> pages = PagesPrintedWith(printer, DMORIENT_PORTRAIT, paper);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const xltest::Operation& page : pages) {
+      const xltest::Attribute* mediaSize = page.Find(kMediaSizeAttribute);
+      ASSERT_NE(mediaSize, nullptr);
+      EXPECT_EQ(std::string(mediaSize->value.numbers.begin(), mediaSize->value.numbers.end()), name);
+    }
+  }
 }
 
 // The driver's own DEVMODE carries the document's settings in its private part.

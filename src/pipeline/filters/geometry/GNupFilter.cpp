@@ -348,16 +348,22 @@ GCommand* GNupFilter::BorderCommand(const NupLayout::Cell& cell) const {
 }
 
 // Graphics move into the page's cell; a clip to the page becomes a clip to the page's
-// printable area, since the sheet's page is larger than the cell.
+// printable area, since the sheet's page is larger than the cell. A rewritten command is
+// marked changed: one loaded from a spooled page (the booklet's pages) is stored back only
+// then, and would otherwise reach the device as it was spooled.
 void GNupFilter::RewriteState(GCommand& command) const {
+  if (RewriteStateOf(command)) command.SetChanged(1);
+}
+
+bool GNupFilter::RewriteStateOf(GCommand& command) const {
   CommandStateEdit edit(command);
   MPersistentObject* state = edit.State();
-  if (state == nullptr) return;
-  (void)geometry::ComposeTransformIn(state, transform_);
+  if (state == nullptr) return false;
+  const bool moved = geometry::ComposeTransformIn(state, transform_).has_value();
   const GPoint extent = pageMedia_.PrintableExtent();
-  if (extent.x <= 0 || extent.y <= 0 || state->FindByClassId(GClipToPage::kClassId) == nullptr) return;
+  if (extent.x <= 0 || extent.y <= 0 || state->FindByClassId(GClipToPage::kClassId) == nullptr) return moved;
   const GClipToSingleRectangle pageArea(GRect{0, 0, extent.x, extent.y}, 0, 0, attr::kClip);
-  (void)state->ReplaceByClassId(GClipToPage::kClassId, &pageArea);
+  return state->ReplaceByClassId(GClipToPage::kClassId, &pageArea) || moved;
 }
 
 GPeripheral::PageScale GNupFilter::GetPageScale(MPersistentObject* jobSettings, MPersistentObject* pageSettings,

@@ -84,6 +84,8 @@ class GNupFilter : public Persistable<GNupFilter, GeometryFilter> {
   int32_t RelativeRotation(int32_t pageOrientation) const;
   const NupLayout::Cell& CellOf(int64_t pageNumber) const;
   void RewriteState(GCommand& command) const;
+  // True when the command's state changed.
+  bool RewriteStateOf(GCommand& command) const;
 
   int32_t configured_ = 0;
   int16_t leftMargin_ = kDefaultMargin;
