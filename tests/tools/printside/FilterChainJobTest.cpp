@@ -183,7 +183,8 @@ TEST_F(FilterChainJobTest, TheUsersTwoUpAndBookletChoicesReachTheFilters) {
 }
 
 // Every drawing on a sheet of two pages, spooled (a booklet's) or not, is placed at the
-// half-page scale the sheet's page-scale operators set.
+// half-page scale the sheet's page-scale operators set: two Letter pages side by side on a
+// turned Letter sheet are drawn at most at 0.65, never at the page's own scale.
 TEST_F(FilterChainJobTest, EveryDrawingOfATwoPageSheetIsAtTheHalfPageScale) {
   constexpr uint16_t kPageScaleAttribute = 0x2B;
   const std::vector<std::string> drawings = {"Text", "RectanglePath", "LineRelPath", "BeginImage"};
@@ -206,7 +207,7 @@ TEST_F(FilterChainJobTest, EveryDrawingOfATwoPageSheetIsAtTheHalfPageScale) {
       if (name == "SetPageScale") scale = operation.Number(kPageScaleAttribute);
       if (std::find(drawings.begin(), drawings.end(), name) == drawings.end()) continue;
       ++drawn;
-      EXPECT_LT(scale, 0.5) << name << " at " << operation.offset;
+      EXPECT_LT(scale, 0.65) << name << " at " << operation.offset;
     }
     EXPECT_GT(drawn, 4 * 4);
   }
