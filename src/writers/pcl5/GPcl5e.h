@@ -193,6 +193,8 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
 
   // The graphic state's transform (scale 1, no translation or rotation without one).
   PageTransform GetPageTransform();
+  // The chain's page-scale question stays the peripheral's; this one reads the graphic state.
+  using GPageDescriptionDevice::GetPageScale;
   void GetPageScale(float& scaleX, float& scaleY);
   void TransformPoint(int32_t x, int32_t y, int32_t& outX, int32_t& outY);
   void ScalePoint(int32_t x, int32_t y, int32_t& outX, int32_t& outY);

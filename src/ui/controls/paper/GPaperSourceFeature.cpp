@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int16_t kOtherPagesTab = 1;
-constexpr int16_t kBackCoverTab = 2;
 constexpr int16_t kFirstPageSource = 1;
 constexpr int16_t kAlternateSource = 2;
 // The rule state that disables every source.
