@@ -30,8 +30,9 @@ void PutBack(GValueStore& store, const OLWString& name, const std::vector<std::o
 
 OLWString GChunkedBlob::ChunkName(const OLWString& name, uint32_t index) {
   OLWString chunk = name;
-  const std::string digits = ":" + std::to_string(index);
-  for (char digit : digits) {
+  const char16_t separator = u':';
+  chunk.Append(&separator, 1);
+  for (char digit : std::to_string(index)) {
     const char16_t unit = static_cast<char16_t>(digit);
     chunk.Append(&unit, 1);
   }

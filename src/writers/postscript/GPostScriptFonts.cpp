@@ -210,13 +210,16 @@ void GPostScript::DownloadType42Glyphs(GDownloadableFontProxy& font, GPSFontHand
         std::unique_ptr<GDataBlock> data;
         const uint32_t length = source->GlyphData(part, data);
         const std::optional<psfont::Type42Piece> extent = layout->GlyphExtent(part);
-        const std::optional<size_t> piece = extent ? layout->PieceOf(*extent) : std::nullopt;
-        if (length == 0 || data == nullptr || !piece) continue;
+        if (length == 0 || data == nullptr || !extent) continue;
+        const std::optional<size_t> piece = layout->PieceOf(*extent);
+        if (!piece) continue;
+        const size_t pieceIndex = *piece;
         const auto bytes = static_cast<uint32_t>(std::min<size_t>({length, data->Size(), extent->Length()}));
-        WriteText(PsfFormat("\r\n fontstring%03d%03d %d get<\r\n", fontId, block, static_cast<int32_t>(*piece + 1)));
+        WriteText(
+            PsfFormat("\r\n fontstring%03d%03d %d get<\r\n", fontId, block, static_cast<int32_t>(pieceIndex + 1)));
         output_->ResetHexColumn();
         (void)output_->WriteHexContinued(data->Data(), bytes);
-        WriteText(PsfFormat("> %ld exch putinterval \r\n", long{extent->start - layout->pieces[*piece].start}));
+        WriteText(PsfFormat("> %ld exch putinterval \r\n", long{extent->start - layout->pieces[pieceIndex].start}));
         handle.Font().AddCharacter(PsfGlyphKey(block, part));
       }
     }

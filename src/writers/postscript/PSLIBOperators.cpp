@@ -325,14 +325,14 @@ uint16_t PSLIB::ShowText(const uint8_t* codes, uint32_t count, const int16_t* xA
     (void)Put("> ");
   }
   const bool advances = (xAdvances != nullptr || yAdvances != nullptr) && count > 1;
-  if (!advances) return WriteString(" " + std::to_string(emboldening) + "  SH\r\n");
+  if (!advances) return WriteString(std::string(" ").append(std::to_string(emboldening)).append("  SH\r\n"));
   std::string text = "[";
   for (uint32_t i = 0; i < count; ++i) {
     if (xAdvances != nullptr) text += std::to_string(xAdvances[i]) + ' ';
     if (yAdvances != nullptr) text += std::to_string(yAdvances[i]) + ' ';
   }
   const char* name = xAdvances != nullptr && yAdvances != nullptr ? "XYS" : xAdvances != nullptr ? "XS" : "YS";
-  text += "] " + std::to_string(emboldening) + "  " + name + "\r\n";
+  text.append("] ").append(std::to_string(emboldening)).append("  ").append(name).append("\r\n");
   return WriteString(text);
 }
 
@@ -352,6 +352,6 @@ uint16_t PSLIB::DefineFont(std::string_view name, float size, float slant, float
   real(-(size * yFactor));
   (void)WriteString(" 0 0 ] ");
   real(-angle);
-  (void)WriteString(" " + std::string(name) + " DF ");
+  (void)WriteString(std::string(" ").append(name).append(" DF "));
   return status;
 }

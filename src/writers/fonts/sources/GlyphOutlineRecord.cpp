@@ -92,11 +92,11 @@ void GlyphOutlineRecord::CubicTo(int32_t c1x, int32_t c1y, int32_t c2x, int32_t 
 
 std::vector<uint8_t> GlyphOutlineRecord::Finish(const plat::GlyphRenderer::OutlineMetrics& metrics) {
   CloseContour();
-  std::vector<uint8_t> record(kHeaderBytes, 0);
+  std::vector<uint8_t> record(kHeaderBytes + contours_.size(), 0);
   PutLittle(record, 2, static_cast<uint16_t>(Clamp16(metrics.leftBearing)), 2);
   PutLittle(record, 4, static_cast<uint16_t>(Clamp16(metrics.advance)), 2);
   PutLittle(record, 8, static_cast<uint16_t>(Clamp16(metrics.topBearing)), 2);
-  record.insert(record.end(), contours_.begin(), contours_.end());
+  std::copy(contours_.begin(), contours_.end(), record.begin() + kHeaderBytes);
   contours_.clear();
   return record;
 }

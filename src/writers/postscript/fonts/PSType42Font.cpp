@@ -119,10 +119,11 @@ uint32_t T42Checksum(const Bytes& bytes) {
   return sum;
 }
 
-void T42Put16(Bytes& out, uint16_t value) { out.insert(out.end(), {uint8_t(value >> 8), uint8_t(value)}); }
-void T42Put32(Bytes& out, uint32_t value) {
-  out.insert(out.end(), {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
+void T42PutBigEndian(Bytes& out, uint32_t value, int count) {
+  for (int shift = 8 * (count - 1); shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
+void T42Put16(Bytes& out, uint16_t value) { T42PutBigEndian(out, value, 2); }
+void T42Put32(Bytes& out, uint32_t value) { T42PutBigEndian(out, value, 4); }
 uint32_t T42Padded(size_t length) { return static_cast<uint32_t>((length + 3) / 4 * 4); }
 
 }  // namespace
@@ -225,7 +226,7 @@ Type42Sfnt BuildType42Sfnt(const TableReader& tables) {
   auto offset = static_cast<uint32_t>(kT42OffsetTable + kT42DirectoryEntry * count);
   const auto record = [&out, &offset](uint16_t index, const Bytes& bytes) {
     const uint32_t tag = ttf::TableTag(index);
-    out.insert(out.end(), {uint8_t(tag), uint8_t(tag >> 8), uint8_t(tag >> 16), uint8_t(tag >> 24)});
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(tag >> shift));
     T42Put32(out, T42Checksum(bytes));
     T42Put32(out, offset);
     T42Put32(out, static_cast<uint32_t>(bytes.size()));
