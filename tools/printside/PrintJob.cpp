@@ -16,9 +16,7 @@
 #include "pipeline/services/Services.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/PrinterCalls.h"
-#include "writers/pcl5/GPcl5e.h"
-#include "writers/pclxl/GCheetah.h"
-#include "writers/postscript/GPostScript.h"
+#include "writers/WriterClassIds.h"
 
 namespace printside {
 
@@ -153,10 +151,10 @@ SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outpu
 std::string PrintJob::WriterName() const {
   const GPeripheral* writer = driver_ == nullptr ? nullptr : driver_->GetPageDescriptionDevice();
   if (writer == nullptr) return {};
-  switch (writer->ClassId()) {
-    case GCheetah::kClassId: return "PCL XL";
-    case GPostScript::kClassId: return "PostScript";
-    case GPcl5e::kClassId: return "PCL 5";
+  switch (writers::WriterClassOf(writer)) {
+    case writers::kPclXlWriterClassId: return "PCL XL";
+    case writers::kPostScriptWriterClassId: return "PostScript";
+    case writers::kPcl5WriterClassId: return "PCL 5";
     default: return {};
   }
 }

@@ -5,6 +5,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/core/FieldPersistence.h"
+#include "model/core/MCountedRef.h"
 #include "model/core/PersistablePartImp.h"
 #include "model/graphics/GTransformAttribute.h"
 #include "pipeline/commands/GDocumentStart.h"
@@ -136,3 +137,23 @@ GDeviceFontListComposite* GPageDescriptionDevice::GetDeviceFontList() {
 }
 
 template class PersistablePart<GPageDescriptionDevice, GPeripheralComposite>;
+
+void GPageDescriptionDevice::ResetGraphicStateForPage(MPersistentObject* pageState) {
+  MPersistentObject* current = GetCurrentState();
+  MPersistentObject* defaults = GetDefaultState();
+  MPersistentObject* graphic = defaults == nullptr ? nullptr : defaults->FindById(kGraphicStateId);
+  if (graphic != nullptr && current != nullptr) {
+    current->Add(graphic->DeepCopy());
+    ClearCachedStates();
+    ChildChanged(this);
+  }
+  MPersistentObject* transform = pageState == nullptr ? nullptr : pageState->FindByClassId(GTransformAttribute::kClassId);
+  auto* graphicState = dynamic_cast<GAttribute*>(FindState(kGraphicStateId));
+  if (transform == nullptr || graphicState == nullptr) return;
+  // Held while it is assigned: a state shares what it is given (and keeps it), a
+  // composite takes a copy; either way the reference's end leaves no copy behind.
+  auto* copy = static_cast<GAttribute*>(transform->DeepCopy());
+  const MCountedRef held(copy);
+  copy->SetChanged(1);
+  graphicState->AssignFrom(copy);
+}

@@ -116,6 +116,10 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   int32_t NextFontName() { return fontNameCounter_++; }
   int32_t NextUseStamp() { return useStampCounter_++; }
   void MarkDeviceFontsUsed() { deviceFontsUsed_ = 1; }
+  // At a page start: a fresh copy of the default graphic state becomes the current one,
+  // and the page state's transform is put into it marked changed, so that it is applied
+  // again.
+  void ResetGraphicStateForPage(MPersistentObject* pageState);
 
  private:
   friend class PersistablePart<GPageDescriptionDevice, GPeripheralComposite>;

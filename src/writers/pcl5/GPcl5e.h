@@ -257,7 +257,6 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   void ReadJobSettings(MPersistentObject* job);
   void ChooseDitherMatrix(MPersistentObject* job);
   void WriteExtensionLines();
-  void ResetGraphicState(MPersistentObject* page);
   void ResetPageBookkeeping(uint8_t orientation);
   void WriteDuplex(MPersistentObject* page);
   void WritePaperSource(MPersistentObject* page);

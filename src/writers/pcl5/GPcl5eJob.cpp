@@ -14,10 +14,8 @@
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
-#include "model/core/MCountedRef.h"
 #include "model/core/MPersistentAssociation.h"
 #include "model/core/MPersistentComposite.h"
-#include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
 #include "model/media/GMediaPool.h"
 #include "model/values/GCapabilities.h"
@@ -199,28 +197,6 @@ uint16_t GPcl5e::FlushDocument(GCommand*) {
   const uint16_t status = TakeStatus();
   if (status != 0 || Channel() == nullptr) return status;
   return Channel()->PageBreak();
-}
-
-// A fresh copy of the default graphic state for the page, with the page's transform
-// marked changed so that it is applied again.
-void GPcl5e::ResetGraphicState(MPersistentObject* page) {
-  MPersistentObject* current = GetCurrentState();
-  MPersistentObject* defaults = GetDefaultState();
-  MPersistentObject* graphic = defaults == nullptr ? nullptr : defaults->FindById(kGraphicStateId);
-  if (graphic != nullptr && current != nullptr) {
-    current->Add(graphic->DeepCopy());
-    ClearCachedStates();
-    ChildChanged(this);
-  }
-  MPersistentObject* transform = page == nullptr ? nullptr : page->FindByClassId(GTransformAttribute::kClassId);
-  auto* graphicState = dynamic_cast<GAttribute*>(FindState(kGraphicStateId));
-  if (transform == nullptr || graphicState == nullptr) return;
-  // Held while it is assigned: a state shares what it is given (and keeps it), a
-  // composite takes a copy; either way the reference's end leaves no copy behind.
-  auto* copy = static_cast<GAttribute*>(transform->DeepCopy());
-  const MCountedRef held(copy);
-  copy->SetChanged(1);
-  graphicState->AssignFrom(copy);
 }
 
 void GPcl5e::ResetPageBookkeeping(uint8_t orientation) {
@@ -474,7 +450,7 @@ uint16_t GPcl5e::StartPage(GPageStart* command) {
   }
   EnterPclMode(0, true);
   MPersistentObject* page = FindState(kPageStateId);
-  ResetGraphicState(page);
+  ResetGraphicStateForPage(page);
   if (const auto copies = Pcl5eNumber(page, attr::kPageCopies)) state_.pageCopies = static_cast<int16_t>(*copies);
   int32_t angle = Pcl5eNumber(page, attr::kOrientation).value_or(0);
   uint8_t orientation = Pcl5eOrientationCode(angle);

@@ -195,7 +195,6 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   void ChooseDitherMatrix(MPersistentObject* jobState);
   uint16_t WriteExtensionLines();
   void PassToChildren(GCommand* command);
-  void ApplyPageTransform();
   void WritePageDuplex(MPersistentObject* pageState, MPersistentObject* configuration);
   void WriteMediaSource(MPersistentObject* pageState, const GMedia* media);
   void WriteMediaSize(GMedia* media, uint8_t orientation);

@@ -8,9 +8,7 @@
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
-#include "model/core/MCountedRef.h"
 #include "model/core/MPersistentComposite.h"
-#include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
 #include "pipeline/GOutputChannel.h"
 #include "pipeline/commands/GPassThroughCommand.h"
@@ -201,27 +199,6 @@ uint16_t GCheetah::FlushDocument(GCommand*) {
   return Channel()->PageBreak();
 }
 
-void GCheetah::ApplyPageTransform() {
-  MPersistentObject* current = GetCurrentState();
-  MPersistentObject* defaults = GetDefaultState();
-  MPersistentObject* graphic = defaults == nullptr ? nullptr : defaults->FindById(kGraphicStateId);
-  if (graphic != nullptr && current != nullptr) {
-    current->Add(graphic->DeepCopy());
-    ClearCachedStates();
-    ChildChanged(this);
-  }
-  MPersistentObject* page = FindState(kPageStateId);
-  MPersistentObject* transform = page == nullptr ? nullptr : page->FindByClassId(GTransformAttribute::kClassId);
-  auto* graphicState = dynamic_cast<GAttribute*>(FindState(kGraphicStateId));
-  if (transform == nullptr || graphicState == nullptr) return;
-  // Held while it is assigned: a state shares what it is given (and keeps it), a
-  // composite takes a copy; either way the reference's end leaves no copy behind.
-  auto* copy = static_cast<GAttribute*>(transform->DeepCopy());
-  const MCountedRef held(copy);
-  copy->SetChanged(1);
-  graphicState->AssignFrom(copy);
-}
-
 void GCheetah::WritePageDuplex(MPersistentObject* page, MPersistentObject* configuration) {
   if (duplexEnabled_ == 0 || Number(configuration, attr::kManualDuplex).value_or(0) != 0) return;
   const auto duplex = Number(page, attr::kDuplex);
@@ -285,7 +262,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
     }
     if (const uint16_t status = channel->StartPage(); status != 0) return status;
   }
-  ApplyPageTransform();
+  ResetGraphicStateForPage(FindState(kPageStateId));
   ResetTextState();
   XLStream* s = stream_.get();
   MPersistentObject* page = FindState(kPageStateId);

@@ -194,7 +194,6 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   void PassToChildren(GCommand* command);
   void ReadJobSettings(MPersistentObject* job, pipeline::JobDriver* driver);
   void ChooseDitherMatrix();
-  void ApplyDefaultGraphicState();
   void ReadPageSettings(MPersistentObject* page);
   void ReadPageMedia(MPersistentObject* page, MPersistentObject* job);
   void ReadColourControl(MPersistentObject* job);

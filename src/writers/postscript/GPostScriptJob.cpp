@@ -14,7 +14,6 @@
 #include "model/colour/TintoraAccessors.h"
 #include "model/core/GCountedPtr.h"
 #include "model/core/MAssociationList.h"
-#include "model/core/MCountedRef.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
@@ -221,28 +220,6 @@ uint16_t GPostScript::StartDocument(GDocumentStart* command) {
   return TakeOutputStatus();
 }
 
-// A deep copy of the default graphic state becomes the current one.
-void GPostScript::ApplyDefaultGraphicState() {
-  MPersistentObject* current = GetCurrentState();
-  MPersistentObject* defaults = GetDefaultState();
-  MPersistentObject* graphic = defaults == nullptr ? nullptr : defaults->FindById(kGraphicStateId);
-  if (graphic != nullptr && current != nullptr) {
-    current->Add(graphic->DeepCopy());
-    ClearCachedStates();
-    ChildChanged(this);
-  }
-  MPersistentObject* page = FindState(kPageStateId);
-  MPersistentObject* transform = page == nullptr ? nullptr : page->FindByClassId(GTransformAttribute::kClassId);
-  auto* graphicState = dynamic_cast<GAttribute*>(FindState(kGraphicStateId));
-  if (transform == nullptr || graphicState == nullptr) return;
-  // Held while it is assigned: a state shares what it is given (and keeps it), a
-  // composite takes a copy; either way the reference's end leaves no copy behind.
-  auto* copy = static_cast<GAttribute*>(transform->DeepCopy());
-  const MCountedRef held(copy);
-  copy->SetChanged(1);
-  graphicState->AssignFrom(copy);
-}
-
 void GPostScript::ReadPageSettings(MPersistentObject* page) {
   PSLIB& out = *output_;
   if (const auto copies = Short(Number(page, attr::kPageCopies)); copies && *copies > 1) {
@@ -308,7 +285,7 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
     }
     if (const uint16_t status = channel->StartPage(); status != 0) return status;
   }
-  ApplyDefaultGraphicState();
+  ResetGraphicStateForPage(FindState(kPageStateId));
   pageWidth_ = kLetterWidth;
   pageHeight_ = kLetterHeight;
   MPersistentObject* page = FindState(kPageStateId);
