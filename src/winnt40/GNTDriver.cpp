@@ -100,6 +100,24 @@ void OverrideFromPrinterData(GOSFactory& factory, GDriver& driver, MPersistentOb
   }
 }
 
+// The printer opened by name for reading, closed again at the end; no handle when the
+// name is empty or the printer cannot be opened.
+class ReadOnlyPrinter {
+ public:
+  explicit ReadOnlyPrinter(const OLWString& name) {
+    if (!name.IsEmpty() && !OpenPrinterW(const_cast<char16_t*>(name.Data()), &handle_, nullptr)) handle_ = nullptr;
+  }
+  ReadOnlyPrinter(const ReadOnlyPrinter&) = delete;
+  ReadOnlyPrinter& operator=(const ReadOnlyPrinter&) = delete;
+  ~ReadOnlyPrinter() {
+    if (handle_ != nullptr) (void)ClosePrinter(handle_);
+  }
+  HANDLE Handle() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
 }  // namespace
 
 GNTDriver::GNTDriver() : GDriver(nullptr, nullptr), devModeDriver_(std::make_unique<GNTDevModeDriver>(*this)) {}
@@ -161,7 +179,11 @@ void GNTDriver::ForgetPrinter() {
 
 void GNTDriver::ReplaceHandler() {
   handler_.reset();
-  handler_ = std::make_unique<GNTDevModeHandler>(*devModeDriver_, GetPrinterHandle());
+  HANDLE printer = GetPrinterHandle();
+  // A driver reached by the printer's name alone still reads the printer's own DEVMODE:
+  // without it the handler would stand for the model's defaults.
+  const ReadOnlyPrinter opened(printer == nullptr ? GetPrinterName() : OLWString());
+  handler_ = std::make_unique<GNTDevModeHandler>(*devModeDriver_, printer != nullptr ? printer : opened.Handle());
 }
 
 void GNTDriver::TakePrinterDevMode() {
@@ -180,7 +202,27 @@ void GNTDriver::RenewPrinterDefault() {
 
 void GNTDriver::TakeFreshSettings(int32_t save) {
   std::unique_ptr<MPersistentObject> settings(CreateDocumentSettings());
-  if (settings) (void)ApplySettings(settings.get(), save);
+  if (!settings) return;
+  if (save == 1) KeepStoredParts(*settings);
+  (void)ApplySettings(settings.get(), 0);
+}
+
+void GNTDriver::KeepStoredParts(MPersistentObject& settings) {
+  for (int32_t id : kStoredParts) {
+    if (std::unique_ptr<MPersistentObject> stored = LoadSettingsObject(id)) {
+      std::unique_ptr<MPersistentObject>(settings.RemoveById(id)).reset();
+      settings.Add(stored.release());
+      continue;
+    }
+    MPersistentObject* fresh = settings.FindById(id);
+    GState empty(id);
+    (void)StoreSettingsPart(fresh != nullptr ? *fresh : empty);
+    changeFlags_ |= kDefaultsChanged;
+  }
+}
+
+bool GNTDriver::StoreSettingsPart(MPersistentObject& part) {
+  return part.Id() == attr::kDriverData ? SaveDriverData(part) : SaveSettingsObject(part);
 }
 
 int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
@@ -195,9 +237,7 @@ int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
   }
   bool stored = true;
   if (save == 1) {
-    for (const auto& part : parts) {
-      stored = (part->Id() == attr::kDriverData ? SaveDriverData(*part) : SaveSettingsObject(*part)) && stored;
-    }
+    for (const auto& part : parts) stored = StoreSettingsPart(*part) && stored;
   }
   settings->ClearSerialNumbers();
   const auto* composite = dynamic_cast<const GAttributeComposite*>(settings);

@@ -213,8 +213,14 @@ class GNTDriver : public virtual GDriver {
   // A new handler holding the printer's default DEVMODE.
   void RenewPrinterDefault();
   // The handler packs settings from the model's defaults; with `save` 1 (first use of the
-  // printer) their named objects are stored too.
+  // printer) the named objects the printer's data does not hold yet are stored too.
   void TakeFreshSettings(int32_t save);
+  // What the printer keeps is never replaced by the model's defaults: each named object the
+  // printer's data holds replaces the fresh one in the settings, and only a missing one is
+  // stored from them.
+  void KeepStoredParts(MPersistentObject& settings);
+  // Stores one of the named objects the settings keep in the printer's data; true when stored.
+  [[nodiscard]] bool StoreSettingsPart(MPersistentObject& part);
   // The configuration's settings preset named by the printer data "Base", else by the
   // driver name.
   void ApplyPreset(MPersistentObject& settings);

@@ -5,11 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/registry/RegistryApi.h"
+#include "platform/spooler/KeptMachine.h"
+#include "platform/spooler/Spooler.h"
+#include "platform/system/LastError.h"
+#include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 
@@ -386,6 +393,102 @@ TEST_F(DrvhostInstalledTest, DevModeMergesChangesAndConvertTakesTheFileBack) {
   const HostRun unknown = Run("devmode Office --set dmNoSuchField=1");
   EXPECT_EQ(unknown.status, 1);
   EXPECT_NE(unknown.errors.find("not a public DEVMODE field"), std::string::npos) << unknown.errors;
+}
+
+}  // namespace
+
+namespace {
+
+using RegistryValues = std::map<std::u16string, std::vector<uint8_t>>;
+
+// Every value under the key and its subkeys, by path, with its type in front of its bytes.
+void CollectValues(HKEY key, const std::u16string& path, RegistryValues& values) {
+  for (DWORD index = 0;; ++index) {
+    char16_t name[256];
+    DWORD nameLength = 256;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+    std::vector<uint8_t> bytes(size + 1, static_cast<uint8_t>(type));
+    nameLength = 256;
+    EXPECT_EQ(RegEnumValueW(key, index, name, &nameLength, nullptr, &type, bytes.data() + 1, &size), ERROR_SUCCESS);
+    // The value the driver writes to learn whether it may write the printer's data is a
+    // probe, not something the printer keeps.
+    if (std::u16string_view(name, nameLength) != u"RegWriteTestStr") {
+      values[path + u"\\" + std::u16string(name, nameLength)] = bytes;
+    }
+  }
+  for (DWORD index = 0;; ++index) {
+    char16_t name[256];
+    DWORD nameLength = 256;
+    if (RegEnumKeyExW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    const std::u16string subkeyName(name, nameLength);
+    HKEY subkey = nullptr;
+    if (RegOpenKeyExW(key, subkeyName.c_str(), 0, KEY_READ, &subkey) != ERROR_SUCCESS) continue;
+    CollectValues(subkey, path + u"\\" + subkeyName, values);
+    (void)RegCloseKey(subkey);
+  }
+}
+
+// What the kept machine of the state directory holds for the printer in the registry: its
+// printer data (installed options, watermarks, quick sets, ...) and everything beside it.
+RegistryValues PrinterRegistryOf(const fs::path& state, const std::u16string& printer) {
+  plat::World::Reset();
+  const plat::MachineStateResult loaded = plat::KeepMachineIn(state);
+  EXPECT_TRUE(loaded.ok) << loaded.message;
+  RegistryValues values;
+  const std::u16string path = plat::Spooler::PrinterKeyPath(printer);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  if (key != nullptr) {
+    CollectValues(key, path, values);
+    (void)RegCloseKey(key);
+  }
+  plat::World::Reset();
+  return values;
+}
+
+std::string Differences(const RegistryValues& before, const RegistryValues& after) {
+  std::string text;
+  for (const auto& [name, bytes] : before) {
+    const auto found = after.find(name);
+    if (found == after.end()) text += "removed: " + plat::ToUtf8(name) + "\n";
+    else if (found->second != bytes) text += "changed: " + plat::ToUtf8(name) + "\n";
+  }
+  for (const auto& [name, bytes] : after) {
+    if (before.count(name) == 0) text += "added: " + plat::ToUtf8(name) + "\n";
+  }
+  return text;
+}
+
+// Every call an application makes with a DEVMODE reads what the printer keeps and never
+// writes it: the installed options the device sheet stored stay as they were, byte for byte.
+TEST_F(DrvhostInstalledTest, DevModeCallsLeaveWhatThePrinterKeepsByteEqual) {
+  const fs::path script = work_ / "options.txt";
+  std::ofstream(script) << "page Configure\nselect 7037 \"Optional 500-sheet tray\"\nok\n";
+  const HostRun sheet = Run("sheet Office --device --script " + Quoted(script.string()));
+  ASSERT_EQ(sheet.status, 0) << sheet.out << sheet.errors;
+  const RegistryValues before = PrinterRegistryOf(state_, u"Office");
+  ASSERT_FALSE(before.empty());
+
+  const fs::path devMode = work_ / "two.devmode";
+  const fs::path converted = work_ / "converted.devmode";
+  const std::string calls[] = {
+      "devmode Office --set dmCopies=2 --set dmCollate=1 --out " + Quoted(devMode.string()),
+      "convert " + Quoted(devMode.string()) + " " + Quoted(converted.string()) + " CDM_CONVERT",
+      "convert " + Quoted(devMode.string()) + " " + Quoted(converted.string()) + " CDM_DRIVER_DEFAULT",
+      "query Office --devmode " + Quoted(devMode.string()),
+      "caps Office",
+      "events Office",
+      "print Office --pages 2 --devmode " + Quoted(devMode.string()) + " --out " + Quoted((work_ / "job.pxl").string()),
+  };
+  for (const std::string& call : calls) {
+    const HostRun run = Run(call);
+    ASSERT_EQ(run.status, 0) << call << "\n" << run.out << run.errors;
+    EXPECT_EQ(Differences(before, PrinterRegistryOf(state_, u"Office")), "") << "after " << call;
+  }
+  const HostRun info = Run("info Office");
+  EXPECT_NE(info.out.find("paper sources (DC_BINS): 4"), std::string::npos) << info.out;
 }
 
 }  // namespace
