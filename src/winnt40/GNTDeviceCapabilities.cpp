@@ -330,9 +330,11 @@ DWORD GNTDeviceCapabilities::CapPrintRate(BYTE*) {
 
 DWORD GNTDeviceCapabilities::CapPrintRateUnit(BYTE*) { return PRINTRATEUNIT_PPM; }
 
+// The configuration holds megabytes; applications read the printer's memory in kilobytes.
 DWORD GNTDeviceCapabilities::CapPrinterMem(BYTE*) {
-  const int16_t memory = InstalledOption(attr::kMemory).value_or(0);
-  return static_cast<DWORD>(std::max<int16_t>(memory, 0));
+  constexpr DWORD kKilobytesPerMegabyte = 1024;
+  const int16_t megabytes = InstalledOption(attr::kMemory).value_or(0);
+  return static_cast<DWORD>(std::max<int16_t>(megabytes, 0)) * kKilobytesPerMegabyte;
 }
 
 DWORD GNTDeviceCapabilities::CapMediaReady(BYTE* output) {

@@ -158,7 +158,7 @@ TEST_F(DeviceCapabilitiesModuleTest, EveryIndexIsAnsweredFromTheModel) {
       {DC_PERSONALITY, 1},
       {DC_PRINTRATE, 0},
       {DC_PRINTRATEUNIT, PRINTRATEUNIT_PPM},
-      {DC_PRINTERMEM, 64},
+      {DC_PRINTERMEM, 64 * 1024},  // the model's 64 MB, in kilobytes
       {DC_MEDIAREADY, 0},
       {DC_STAPLE, 0},
       {DC_PRINTRATEPPM, 0},

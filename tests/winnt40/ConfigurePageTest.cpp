@@ -145,7 +145,7 @@ bool Offers(const std::vector<WORD>& bins, WORD bin) { return std::find(bins.beg
 TEST_F(ConfigurePageTest, InstalledOptionsReachThePrintersCapabilities) {
   EXPECT_EQ(Capability(DC_DUPLEX), 1u);
   EXPECT_FALSE(Offers(Bins(), kOptionalTray));
-  EXPECT_EQ(Capability(DC_PRINTERMEM), 128u);
+  EXPECT_EQ(Capability(DC_PRINTERMEM), 128u * 1024) << "128 MB, in kilobytes";
   EXPECT_EQ(Capability(DC_COLLATE), 0u);
 
   AcceptDeviceSheet([](HWND page) {
@@ -163,7 +163,7 @@ TEST_F(ConfigurePageTest, InstalledOptionsReachThePrintersCapabilities) {
   });
   EXPECT_EQ(Capability(DC_DUPLEX), 0u);
   EXPECT_TRUE(Offers(Bins(), kOptionalTray));
-  EXPECT_EQ(Capability(DC_PRINTERMEM), 64u);
+  EXPECT_EQ(Capability(DC_PRINTERMEM), 64u * 1024) << "the 64 MB typed, in kilobytes";
   EXPECT_EQ(Capability(DC_COLLATE), 1u);
 
   // The next sheet shows what was kept; taking the options back gives the capabilities back.
