@@ -2,6 +2,7 @@
 // user run it: exit status, report and the machine kept between runs.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/registry/RegistryApi.h"
+#include "platform/spooler/DevMode.h"
 #include "platform/spooler/KeptMachine.h"
 #include "platform/spooler/Spooler.h"
 #include "platform/system/LastError.h"
@@ -459,6 +461,34 @@ std::string Differences(const RegistryValues& before, const RegistryValues& afte
     if (before.count(name) == 0) text += "added: " + plat::ToUtf8(name) + "\n";
   }
   return text;
+}
+
+// As the spooler does, print asks the driver first: a job it refuses is not printed, and
+// the report gives the driver's own reason.
+TEST_F(DrvhostInstalledTest, PrintRefusesAJobTheDriverCannotPrintAndSaysWhy) {
+  const fs::path devMode = work_ / "plain.devmode";
+  ASSERT_EQ(Run("devmode Office --out " + Quoted(devMode.string())).status, 0);
+  std::string bytes = ReadAll(devMode);
+  const size_t paperSizeAt = offsetof(DEVMODEW, dmPaperSize);
+  bytes[paperSizeAt] = static_cast<char>(0x0F);  // paper number 9999: no paper of the driver
+  bytes[paperSizeAt + 1] = static_cast<char>(0x27);
+  const fs::path refused = work_ / "refused.devmode";
+  std::ofstream(refused, std::ios::binary) << bytes;
+
+  const HostRun query = Run("--json query Office --devmode " + Quoted(refused.string()));
+  ASSERT_EQ(query.status, 0) << query.out << query.errors;
+  const nlohmann::json report = query.Json();
+  const nlohmann::json* answer = Result(report, "query");
+  ASSERT_NE(answer, nullptr) << query.out;
+  ASSERT_EQ((*answer)["printable"], false);
+
+  const fs::path job = work_ / "refused.pxl";
+  const HostRun print = Run("print Office --devmode " + Quoted(refused.string()) + " --out " + Quoted(job.string()));
+  EXPECT_EQ(print.status, 1);
+  EXPECT_NE(print.errors.find("the driver refuses the job: " + (*answer)["message"].get<std::string>()),
+            std::string::npos)
+      << print.errors;
+  EXPECT_FALSE(fs::exists(job));
 }
 
 // Every call an application makes with a DEVMODE reads what the printer keeps and never
