@@ -165,8 +165,9 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // applies copies and collation again.
   void SetCopies(int16_t requested, int16_t& actual);
   // Puts Copies into the job state and JobCopies and PageCopies into the job and page
-  // states: the printer makes the copies when it collates (CollationUnit 1) and collation
-  // is asked for or ignored; else every page is repeated.
+  // states: collated copies, a booklet's copies and the copies of a printer that always
+  // collates (CollationUnit and IgnoreCollationChoice 1) are copies of the whole job; else
+  // every page is repeated.
   void ApplyCopiesCollation(MPersistentObject* options, MPersistentObject* jobState, MPersistentObject* pageState,
                             MPersistentObject* physical);
 

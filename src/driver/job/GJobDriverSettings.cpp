@@ -128,6 +128,9 @@ void GJobDriver::SetGrayConversion(int32_t type) {
 
 // Copies is put in place rather than appended: an appended copy would stand behind the
 // one the job state already holds, and the first match (the stale count) would win.
+// Collated copies and booklets are copies of the whole job: the printer makes them when it
+// collates, else the copy filter repeats the document (and tells the printer one copy).
+// Only uncollated copies of a job that is no booklet repeat each page.
 void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObject* jobState,
                                       MPersistentObject* pageState, MPersistentObject* physical) {
   if (jobState == nullptr) return;
@@ -138,10 +141,13 @@ void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObj
       driver::ValueOf(options, attr::kCollate).value_or(driver::ValueOf(jobState, attr::kCollate).value_or(0));
   const int16_t ignoreCollation = driver::ValueOf(physical, attr::kIgnoreCollationChoice)
                                       .value_or(driver::ValueOf(options, attr::kIgnoreCollationChoice).value_or(0));
-  const bool printerCollates =
-      driver::ValueOf(physical, attr::kCollationUnit).value_or(0) == 1 && (collate == 1 || ignoreCollation == 1);
-  PutValue(*jobState, attr::kJobCopies, printerCollates ? copies : 1);
-  if (pageState != nullptr) PutValue(*pageState, attr::kPageCopies, printerCollates ? 1 : copies);
+  const int16_t booklet = driver::ValueOf(jobState, attr::kBookletPrintingChoice)
+                              .value_or(driver::ValueOf(options, attr::kBookletPrintingChoice).value_or(0));
+  const bool printerAlwaysCollates =
+      driver::ValueOf(physical, attr::kCollationUnit).value_or(0) == 1 && ignoreCollation == 1;
+  const bool wholeJobCopies = collate == 1 || booklet != 0 || printerAlwaysCollates;
+  PutValue(*jobState, attr::kJobCopies, wholeJobCopies ? copies : 1);
+  if (pageState != nullptr) PutValue(*pageState, attr::kPageCopies, wholeJobCopies ? 1 : copies);
 }
 
 void GJobDriver::SetCopies(int16_t requested, int16_t& actual) {

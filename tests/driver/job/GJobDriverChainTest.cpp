@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <memory>
 #include <span>
 #include <string>
@@ -340,10 +342,10 @@ TEST_F(JobDriverChainTest, ManualDuplexPrintsOnePassAtTheFlushAndTheOtherAtTheEn
   EXPECT_TRUE(SpoolFiles().empty());
 }
 
-// Copies the printer must not make itself (the first tray's paper is of the low
+// Uncollated copies the printer must not make itself (the first tray's paper is of the low
 // temperature class): the copy filter repeats every page, and the printer makes one.
 TEST_F(JobDriverChainTest, TheCopyFilterRepeatsPagesThePrinterMustNotCopy) {
-  if (!Load("z410c", {{attr::kCopies, 2}, {attr::kTray1MediaCode, 1}})) {
+  if (!Load("z410c", {{attr::kCopies, 2}, {attr::kCollate, 0}, {attr::kTray1MediaCode, 1}})) {
     GTEST_SKIP() << "this build makes no Z410 data files";
   }
   auto* temperatures = new MAssociationList(attr::kTray1TempClassMap);
@@ -359,13 +361,24 @@ TEST_F(JobDriverChainTest, TheCopyFilterRepeatsPagesThePrinterMustNotCopy) {
   for (const std::string& line : Logged("EndPage")) EXPECT_EQ(line, "EndPage pageCopies=1");
 }
 
-// Without the low-temperature paper the copy filter stands aside and the printer makes
-// the copies.
-TEST_F(JobDriverChainTest, OtherwiseThePrinterMakesTheCopies) {
-  if (!Load("z410c", {{attr::kCopies, 2}})) GTEST_SKIP() << "this build makes no Z410 data files";
-  EXPECT_EQ(PrintNumberedJob(2), 0);
-  EXPECT_EQ(Sheets(), "[1][2]");
-  for (const std::string& line : Logged("EndPage")) EXPECT_EQ(line, "EndPage pageCopies=2");
+// Without the low-temperature paper the printer repeats each page of uncollated copies;
+// collated copies, which a printer without a collation unit cannot make, are whole sets
+// the copy filter prints, the printer making one.
+TEST_F(JobDriverChainTest, OtherwiseThePrinterRepeatsPagesOrTheCopyFilterPrintsWholeSets) {
+  for (const auto& [collate, sheets, pageCopies] : {std::tuple<int16_t, const char*, const char*>{0, "[1][2]", "2"},
+                                                     {1, "[1][2][1][2]", "1"}}) {
+    SCOPED_TRACE(collate);
+    log_->clear();
+    if (!Load("z410c", {{attr::kCopies, 2}, {attr::kCollate, collate}})) {
+      GTEST_SKIP() << "this build makes no Z410 data files";
+    }
+    EXPECT_EQ(PrintNumberedJob(2), 0);
+    EXPECT_EQ(Sheets(), sheets);
+    EXPECT_EQ(Logged("StartDocument"), std::vector<std::string>{"StartDocument jobCopies=1 port=1"});
+    for (const std::string& line : Logged("EndPage")) EXPECT_EQ(line, std::string("EndPage pageCopies=") + pageCopies);
+    driver_->FlushFontDatabase();
+    EXPECT_TRUE(SpoolFiles().empty());
+  }
 }
 
 // The chosen watermark reaches the watermark filter with the job settings; the filter

@@ -61,11 +61,12 @@ TEST_F(JobDriverTest, AJobPutsItsCommandsThroughThePrinterWithStatesFromTheSetti
   for (const char* model : {"z410c", "z410"}) {
     log_->clear();
     LOAD_MODEL_OR_SKIP(model, kPclXl);
+    // The models collate by default: two copies are two of the whole job.
     UseSettings(WithText(Options({{attr::kInputBin, 3}, {attr::kCopies, 2}}), attr::kMediaType, "Bond"));
     PrintJob(2);
-    EXPECT_EQ(*log_, (Log{"StartDocument jobCopies=1 port=1", "StartPage bin=3 media=Letter/Bond duplex=0",
-                          "EndPage pageCopies=2", "StartPage bin=3 media=Letter/Bond duplex=0",
-                          "EndPage pageCopies=2", "EndDocument"}))
+    EXPECT_EQ(*log_, (Log{"StartDocument jobCopies=2 port=1", "StartPage bin=3 media=Letter/Bond duplex=0",
+                          "EndPage pageCopies=1", "StartPage bin=3 media=Letter/Bond duplex=0",
+                          "EndPage pageCopies=1", "EndDocument"}))
         << model;
     EXPECT_EQ(driver_->JobState(), 0);
     EXPECT_EQ(driver_->PageCount(), 2);
@@ -92,22 +93,29 @@ TEST_F(JobDriverTest, FirstPagesTakeTheFirstPageSourceAndMediaType) {
   }
 }
 
-TEST_F(JobDriverTest, ThePrinterMakesTheCopiesOnlyWhenItCollates) {
+// Collated copies, a booklet's copies and those of a printer that always collates are
+// copies of the whole job (the printer's, or the copy filter's when it has no collation
+// unit); only uncollated copies repeat each page.
+TEST_F(JobDriverTest, CopiesAreOfTheWholeJobUnlessUncollated) {
   LOAD_MODEL_OR_SKIP("z410c", kPclXl);
   struct Case {
     int16_t collationUnit;
     int16_t collate;
     int16_t ignoreCollation;
+    int16_t booklet;
     int16_t jobCopies;
     int16_t pageCopies;
   };
-  for (const Case& c : {Case{0, 1, 0, 1, 3}, Case{1, 1, 0, 3, 1}, Case{1, 0, 0, 1, 3}, Case{1, 0, 1, 3, 1}}) {
-    UseSettings(Options({{attr::kCopies, 3}, {attr::kCollate, c.collate}}));
+  for (const Case& c : {Case{0, 1, 0, 0, 3, 1}, Case{1, 1, 0, 0, 3, 1}, Case{0, 0, 0, 0, 1, 3}, Case{1, 0, 0, 0, 1, 3},
+                        Case{1, 0, 1, 0, 3, 1}, Case{0, 0, 0, 1, 3, 1}, Case{1, 0, 0, 1, 3, 1}}) {
+    SCOPED_TRACE(testing::Message() << "unit " << c.collationUnit << " collate " << c.collate << " ignore "
+                                    << c.ignoreCollation << " booklet " << c.booklet);
+    UseSettings(Options({{attr::kCopies, 3}, {attr::kCollate, c.collate}, {attr::kBookletPrintingChoice, c.booklet}}));
     MPersistentObject* physical = Settings(attr::kPhysicalSettings);
     ASSERT_TRUE(driver::SetValueOf(physical, attr::kCollationUnit, c.collationUnit));
     ASSERT_TRUE(driver::SetValueOf(physical, attr::kIgnoreCollationChoice, c.ignoreCollation));
     std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
-    EXPECT_EQ(driver::ValueOf(job.get(), attr::kJobCopies), c.jobCopies) << c.collationUnit << c.collate;
+    EXPECT_EQ(driver::ValueOf(job.get(), attr::kJobCopies), c.jobCopies);
     EXPECT_EQ(driver::ValueOf(Settings(attr::kPageSettings), attr::kPageCopies), c.pageCopies);
   }
 }

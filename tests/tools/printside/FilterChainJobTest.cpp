@@ -24,6 +24,7 @@
 #include "platform/files/FileFaults.h"
 #include "platform/spooler/PrinterCalls.h"
 #include "platform/spooler/SpoolerRecords.h"
+#include "platform/system/Environment.h"
 #include "platform/system/World.h"
 #include "printside/PrintJob.h"
 #include "printside/PrintJobDriver.h"
@@ -91,8 +92,10 @@ class FilterChainJobTest : public PrintSideTest {
  protected:
   void SetUp() override {
     PrintSideTest::SetUp();
-    printer_ = InstallPrinter("z410c");
+    printer_ = InstallPrinter(Model());
   }
+
+  virtual std::string Model() const { return "z410c"; }
 
   // The printer's DEVMODE as its driver packs it, after the edit.
   std::vector<uint8_t> DevMode(const SettingsEdit& edit) {
@@ -213,21 +216,74 @@ TEST_F(FilterChainJobTest, EveryDrawingOfATwoPageSheetIsAtTheHalfPageScale) {
   }
 }
 
-// Without a collation unit the printer repeats each page; with one it prints the whole
-// document as often as asked, every page once in the stream.
-TEST_F(FilterChainJobTest, CopiesAreMadeByThePageOrByTheJob) {
-  const SettingsEdit twoCollated = [](GAttributeComposite& settings) {
-    driver::PutValueOf(settings, attr::kCopies, 2);
-    driver::PutValueOf(settings, attr::kCollate, 1);
-  };
-  std::string header;
-  EXPECT_EQ(Sheets(3, DevMode(twoCollated), &header), "[1]2[2]2[3]2");
-  EXPECT_EQ(header.find("QTY="), std::string::npos) << header;
+// Copies of a booklet, of a collated job and of collated pages per sheet are whole sets:
+// the printer makes them when its collation unit is installed (QTY), else the host prints
+// the document once for each copy. Only uncollated copies repeat each sheet in the printer.
+class CopiesJobTest : public FilterChainJobTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string Model() const override { return GetParam(); }
+};
 
-  ChangePrinterData(attr::kPhysicalSettings, [](MPersistentObject& physical) {
-    driver::PutValueOf(physical, attr::kCollationUnit, 1);
-  });
-  EXPECT_EQ(Sheets(3, DevMode(twoCollated), &header), "[1]1[2]1[3]1");
+SettingsEdit Copies(int16_t copies, int16_t collate, std::vector<SettingsEdit> more = {}) {
+  return [copies, collate, more](GAttributeComposite& settings) {
+    driver::PutValueOf(settings, attr::kCopies, copies);
+    driver::PutValueOf(settings, attr::kCollate, collate);
+    for (const SettingsEdit& edit : more) edit(settings);
+  };
+}
+
+TEST_P(CopiesJobTest, CopiesAreWholeSetsUnlessUncollated) {
+  // A booklet of 6 pages has 8 (7 and 8 blank) on two sheets: 8|1 2|7, 6|3 4|5. Without a
+  // duplex unit (z410) the manual-duplex passes print the fronts of every copy, then the
+  // backs, and make the copies themselves.
+  const bool manualDuplex = Model() == "z410";
+  const std::string booklet = "[1]1[2]1[63]1[45]1";
+  const std::string bookletCopies = manualDuplex ? "[1]1[63]1[1]1[63]1[45]1[2]1[45]1[2]1" : booklet + booklet;
+  // Three pages on two sides: each set ends on a blank back, so that no sheet holds two.
+  const std::string twoSided =
+      manualDuplex ? "[1]1[3]1[1]1[3]1[]1[2]1[]1[2]1" : "[1]1[2]1[3]1[]1[1]1[2]1[3]1[]1";
+  struct Case {
+    const char* what;
+    SettingsEdit edit;
+    int32_t pages;
+    std::string withoutUnit;
+    std::string withUnit;
+    bool printerCopiesWithUnit;
+  };
+  const Case cases[] = {
+      {"collated", Copies(2, 1), 3, "[1]1[2]1[3]1[1]1[2]1[3]1", "[1]1[2]1[3]1", true},
+      {"uncollated", Copies(2, 0), 3, "[1]2[2]2[3]2", "[1]2[2]2[3]2", false},
+      {"2-up collated", Copies(2, 1, {Chosen({{attr::kNUpChoice, 2}})}), 4, "[12]1[34]1[12]1[34]1", "[12]1[34]1", true},
+      {"2-up uncollated", Copies(2, 0, {Chosen({{attr::kNUpChoice, 2}})}), 3, "[12]2[3]2", "[12]2[3]2", false},
+      {"booklet", Copies(2, 0, {Chosen({{attr::kBookletPrintingChoice, 1}})}), 6, bookletCopies,
+       manualDuplex ? bookletCopies : booklet, !manualDuplex},
+      {"two-sided collated", Copies(2, 1, {Printing({{attr::kDuplex, 1}})}), 3, twoSided,
+       manualDuplex ? twoSided : "[1]1[2]1[3]1", !manualDuplex},
+  };
+  for (const bool unit : {false, true}) {
+    if (unit) {
+      ChangePrinterData(attr::kPhysicalSettings, [](MPersistentObject& physical) {
+        driver::PutValueOf(physical, attr::kCollationUnit, 1);
+      });
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (unit ? " with the collation unit" : " without the collation unit"));
+      std::string header;
+      EXPECT_EQ(Sheets(c.pages, DevMode(c.edit), &header), unit ? c.withUnit : c.withoutUnit);
+      const bool printerCopies = unit && c.printerCopiesWithUnit;
+      EXPECT_EQ(header.find("@PJL SET QTY=2\r\n") != std::string::npos, printerCopies) << header;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CopiesJobTest, ::testing::Values("z410", "z410c"));
+
+// Whole sets are spooled: without a spool folder the printer is told the copies rather
+// than the job failing.
+TEST_F(FilterChainJobTest, WithoutASpoolFolderThePrinterIsToldTheCopies) {
+  ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", u"C:\\NoSuchFolder"));
+  std::string header;
+  EXPECT_EQ(Sheets(3, DevMode(Copies(2, 1)), &header), "[1]1[2]1[3]1");
   EXPECT_NE(header.find("@PJL SET QTY=2\r\n"), std::string::npos) << header;
 }
 

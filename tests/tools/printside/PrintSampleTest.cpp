@@ -99,15 +99,17 @@ TEST_F(PrintSampleTest, TheCopiesComeFromTheDevModeMergedOverThePrinters) {
   const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
                                                                    job.begin() + static_cast<ptrdiff_t>(trailer)));
   ASSERT_TRUE(parsed.ok()) << parsed.error;
+  // The printer's settings collate and it has no collation unit: the two copies are two
+  // whole sets of the two pages, each printed once.
   int pages = 0;
   for (const xltest::Operation& operation : parsed.operations) {
     const std::string name = xltest::OperatorName(operation.op);
     if (name == "BeginPage") ++pages;
     if (name == "EndPage") {
-      EXPECT_EQ(operation.Number(kPageCopiesAttribute), 2);
+      EXPECT_EQ(operation.Number(kPageCopiesAttribute), 1);
     }
   }
-  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(pages, 2 * 2);
 }
 
 constexpr uint16_t kOrientationAttribute = 0x28;

@@ -29,6 +29,9 @@ std::optional<uint16_t> TakePageCopies(MPersistentObject* state) {
   return count;
 }
 
+// The entries a page takes beyond its first: none for a count of 0 or 1.
+uint16_t RepeatsOf(uint16_t copies) { return copies > 1 ? copies - 1 : 0; }
+
 }  // namespace
 
 GCopyPageFilter::GCopyPageFilter(const int32_t& id) : ConcretePersistable(id, u"cpg", u".cft") {}
@@ -49,21 +52,34 @@ bool GCopyPageFilter::IsLowTemperatureMedia(const MPersistentObject* state, cons
   return temperatureClass != nullptr && temperatureClass->Text() == OLCString(kLowTemperatureClass);
 }
 
+bool GCopyPageFilter::PrinterCollates(const MPersistentObject* configuration) {
+  return pipeline::NumberIn(configuration, attr::kMopierInstalled).value_or(0) == 1;
+}
+
 uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
   MPersistentObject* state = command->GetState();
   if (state == nullptr) return 0;
   pipeline::JobDriver* driver = command->GetDriver();
+  const MPersistentObject* configuration = driver != nullptr ? driver->GetConfiguration() : nullptr;
   const std::optional<int16_t> copies = pipeline::ValueOf(state, attr::kCopies);
   const std::optional<int16_t> jobCopies = pipeline::ValueOf(state, attr::kJobCopies);
-  const bool switchOn = IsLowTemperatureMedia(state, driver != nullptr ? driver->GetConfiguration() : nullptr) &&
-                        copies && jobCopies && static_cast<uint16_t>(*copies) > 1 && *jobCopies != *copies;
-  if (!switchOn) {
+  // Without a spool directory the printer is left the job's copies rather than the job
+  // failing.
+  const bool wholeSets = configuration != nullptr && jobCopies && *jobCopies > 1 &&
+                         pipeline::ValueOf(state, attr::kHostCopies) != 1 && !PrinterCollates(configuration) &&
+                         pipeline::PageSpool::CanSpoolFor(driver);
+  const bool pageCopies = !wholeSets && IsLowTemperatureMedia(state, configuration) && copies && jobCopies &&
+                          static_cast<uint16_t>(*copies) > 1 && *jobCopies != *copies;
+  if (!wholeSets && !pageCopies) {
     Disable();
     return 0;
   }
   ResetOwnState();
-  copyCount_ = static_cast<uint16_t>(*copies);
-  pipeline::SetValue(state, attr::kCopies, 1);
+  wholeSets_ = wholeSets;
+  twoSided_ = pipeline::ValueOf(state, attr::kDuplex).value_or(0) != 0;
+  copyCount_ = static_cast<uint16_t>(wholeSets ? *jobCopies : *copies);
+  if (copies) pipeline::SetValue(state, attr::kCopies, 1);
+  if (wholeSets) pipeline::SetValue(state, attr::kJobCopies, 1);
   if (pipeline::ValueOf(state, attr::kPageCopies)) pipeline::SetValue(state, attr::kPageCopies, 1);
   Enable();
   active_ = true;
@@ -71,29 +87,59 @@ uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
   return 0;
 }
 
+uint16_t GCopyPageFilter::LinkedCopiesOf(std::optional<uint16_t> pageCount) const {
+  return wholeSets_ ? 1 : pageCount.value_or(copyCount_);
+}
+
+void GCopyPageFilter::NotePageState(const MPersistentObject* state) {
+  if (wholeSets_ && twoSided_ && state != nullptr) lastPageState_.Reset(state->DeepCopy());
+}
+
 uint16_t GCopyPageFilter::StartPage(GPageStart* command) {
-  if (const std::optional<uint16_t> copies = TakePageCopies(command->GetState()); copies && *copies > 1) {
+  MPersistentObject* state = command->GetState();
+  if (const std::optional<uint16_t> copies = TakePageCopies(state); copies && *copies > 1 && !wholeSets_) {
     copyCount_ = *copies;
   }
+  NotePageState(state);
   return BeginSpooledPage(command);
 }
 
 // Each copy beyond the first is an entry of its own that replays the recorded page.
 uint16_t GCopyPageFilter::EndPage(GPageEnd* command) {
-  const uint16_t copies = TakePageCopies(command->GetState()).value_or(copyCount_);
+  const uint16_t copies = LinkedCopiesOf(TakePageCopies(command->GetState()));
   GCommandRef page = FinishSpooledPage(command);
   if (!page) return kSpoolFailed;
   Spooler().Link(page);
   const uint16_t status = SaveFonts();
-  for (uint16_t copy = 1; status == 0 && copy < copies; ++copy) {
-    GCommandRef repeat = Spooler().Repeat(page);
-    if (!repeat) {
+  if (status != 0) return status;
+  return LinkRepeats(page, RepeatsOf(copies)) ? 0 : kSpoolFailed;
+}
+
+bool GCopyPageFilter::LinkRepeats(const GCommandRef& page, uint16_t repeats) {
+  for (uint16_t repeat = 0; repeat < repeats; ++repeat) {
+    GCommandRef copy = Spooler().Repeat(page);
+    if (!copy) {
       ResetSpool();
-      return kSpoolFailed;
+      return false;
     }
-    Spooler().Link(repeat);
+    Spooler().Link(copy);
   }
-  return status;
+  return true;
+}
+
+bool GCopyPageFilter::LinkFurtherSets() {
+  if (!wholeSets_) return true;
+  if (twoSided_ && Spooler().Pages().size() % 2 == 1) {
+    Spooler().Link(pipeline::PageSpool::BlankPage(lastPageState_.Target()));
+  }
+  lastPageState_.Reset(nullptr);
+  const size_t setSize = Spooler().Pages().size();
+  for (uint16_t set = 1; set < copyCount_; ++set) {
+    for (size_t entry = 0; entry < setSize; ++entry) {
+      if (!LinkRepeats(GCommandRef(Spooler().Pages()[entry]), 1)) return false;
+    }
+  }
+  return true;
 }
 
 void GCopyPageFilter::Replay() {
@@ -101,9 +147,10 @@ void GCopyPageFilter::Replay() {
   for (; emitted_ < pages.size(); ++emitted_) Spooler().Emit(pages[emitted_]);
 }
 
+// Whole sets are emitted at the document end only: a set cut by a flush would not be one.
 uint16_t GCopyPageFilter::FlushDocument(GCommand* command) {
   if (!Spooler().HasDocument()) return 0;
-  Replay();
+  if (!wholeSets_) Replay();
   Spooler().AddToDocument(command);
   flushed_ = true;
   return 0;
@@ -112,6 +159,7 @@ uint16_t GCopyPageFilter::FlushDocument(GCommand* command) {
 uint16_t GCopyPageFilter::EndDocument(GDocumentEnd* command) {
   if (flushed_) Spooler().RenewDocument();
   if (Spooler().HasDocument()) {
+    if (!LinkFurtherSets()) return kSpoolFailed;
     Replay();
     Spooler().AddToDocument(command);
     Spooler().EndDocument();
@@ -125,35 +173,27 @@ uint16_t GCopyPageFilter::EndDocument(GDocumentEnd* command) {
 }
 
 // The page's copy counts are taken as a spooled page's are (and written back as 1); the
-// page is then linked once for each copy.
+// page is then linked once for each copy (once for whole sets).
 bool GCopyPageFilter::LinkUnpackedPage(const GCommandRef& page) {
-  uint16_t copies = copyCount_;
+  std::optional<uint16_t> endCount;
   {
     pipeline::PageCommands commands(page);
     if (commands.Start() != nullptr) {
-      const std::optional<uint16_t> own = TakePageCopies(commands.Start()->GetState());
+      MPersistentObject* state = commands.Start()->GetState();
+      const std::optional<uint16_t> own = TakePageCopies(state);
       if (own && *own > 1) {
-        copyCount_ = *own;
+        if (!wholeSets_) copyCount_ = *own;
         commands.StartChanged();
       }
+      NotePageState(state);
     }
-    copies = copyCount_;
     if (commands.End() != nullptr) {
-      const std::optional<uint16_t> own = TakePageCopies(commands.End()->GetState());
-      if (own) copies = *own;
-      if (own && *own > 1) commands.EndChanged();
+      endCount = TakePageCopies(commands.End()->GetState());
+      if (endCount && *endCount > 1) commands.EndChanged();
     }
   }
   Spooler().Link(page);
-  for (uint16_t copy = 1; copy < copies; ++copy) {
-    GCommandRef repeat = Spooler().Repeat(page);
-    if (!repeat) {
-      ResetSpool();
-      return false;
-    }
-    Spooler().Link(repeat);
-  }
-  return true;
+  return LinkRepeats(page, RepeatsOf(LinkedCopiesOf(endCount)));
 }
 
 uint16_t GCopyPageFilter::AbortJob(GJobAbort*) {
@@ -163,6 +203,9 @@ uint16_t GCopyPageFilter::AbortJob(GJobAbort*) {
 
 void GCopyPageFilter::ResetOwnState() {
   active_ = false;
+  wholeSets_ = false;
+  twoSided_ = false;
+  lastPageState_.Reset(nullptr);
   flushed_ = false;
   flushSeen_ = false;
   copyCount_ = 1;

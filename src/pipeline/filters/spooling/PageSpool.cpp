@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/attributes/GStringAttribute.h"
+#include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
 #include "model/graphics/GGraphicBundle.h"
 #include "model/values/TextConversion.h"
@@ -63,6 +64,14 @@ MPersistentObject* SpoolDescription(const OLWString& fontFile, const JobDriver* 
 
 PageSpool::PageSpool(const char16_t* pagePrefix, const char16_t* fontExtension)
     : pagePrefix_(pagePrefix), fontExtension_(fontExtension) {}
+
+bool PageSpool::CanSpoolFor(const JobDriver* driver) {
+  if (driver == nullptr) return false;
+  const OLWString directory = driver->GetSpoolDirectory();
+  if (directory.IsEmpty()) return false;
+  const DWORD attributes = GetFileAttributesW(directory.Data());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 void PageSpool::StartDocument(GDocumentStart* start) {
   Clear();
@@ -128,9 +137,27 @@ void PageSpool::Emit(const GCommandRef& page) {
 
 GCommandRef PageSpool::Repeat(const GCommandRef& page) {
   if (!page) return page;
-  if (!page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) {
-    return GCommandRef(static_cast<GCommand*>(page->DeepCopy()));
+  if (page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) return RepeatFile(page);
+  if (page->ClassId() == GCommandComposite::kClassId) return RepeatPieces(page);
+  return GCommandRef(static_cast<GCommand*>(page->DeepCopy()));
+}
+
+// A page that a filter ahead put together from pieces, some of them its spooled pages (a
+// booklet's or n-up sheet side): each piece is repeated on its own, so that no spooled
+// piece is shared between two entries.
+GCommandRef PageSpool::RepeatPieces(const GCommandRef& page) {
+  const MPersistentObject* state = page->GetState();
+  GCommandRef copy(new GCommandComposite(state != nullptr ? state->DeepCopy() : nullptr, page->Id()));
+  std::unique_ptr<MCountedPtrIterator> pieces(page->NewIterator());
+  while (pieces->Advance()) {
+    GCommandRef piece = Repeat(GCommandRef(dynamic_cast<GCommand*>(pieces->Current())));
+    if (!piece) return GCommandRef();
+    copy->Add(piece.Get());
   }
+  return copy;
+}
+
+GCommandRef PageSpool::RepeatFile(const GCommandRef& page) {
   PageSpoolLock::Scope spooling;
   OLWString source;
   NarrowToWide(AsPageFile(page)->Records().Name(), source);

@@ -31,6 +31,8 @@ class PageSpool {
   PageSpool(const PageSpool&) = delete;
   PageSpool& operator=(const PageSpool&) = delete;
 
+  // Whether the job driver's spool directory is there to take page files.
+  [[nodiscard]] static bool CanSpoolFor(const JobDriver* driver);
   // Drops everything, keeps the job driver and starts a document composite with the
   // command.
   void StartDocument(GDocumentStart* start);
@@ -76,13 +78,17 @@ class PageSpool {
 
   // Another entry for a page: a spooled page's file copied under a new name of its own
   // (so that a later filter that rewrites pages rewrites each copy once), an in-memory
-  // page deep-copied; none when the copy could not be made.
+  // page deep-copied, the pieces of an in-memory group each repeated; none when a copy
+  // could not be made.
   [[nodiscard]] GCommandRef Repeat(const GCommandRef& page);
 
   // A page that holds only a page start on a deep copy of the state and a page end.
   [[nodiscard]] static GCommandRef BlankPage(const MPersistentObject* state);
 
  private:
+  [[nodiscard]] GCommandRef RepeatPieces(const GCommandRef& page);
+  [[nodiscard]] GCommandRef RepeatFile(const GCommandRef& page);
+
   const char16_t* pagePrefix_;
   const char16_t* fontExtension_;
   JobDriver* driver_ = nullptr;

@@ -17,11 +17,14 @@
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
+#include "pipeline/commands/GErrorCommand.h"
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/filters/spooling/SpoolingFixture.h"
 #include "pipeline/filters/spooling/StateValues.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
+#include "platform/files/FileFaults.h"
+#include "platform/system/World.h"
 
 namespace pipeline::test {
 namespace {
@@ -52,20 +55,91 @@ class CopyPageFilterTest : public SpoolingTest {
 TEST_F(CopyPageFilterTest, WhenThePrinterIsLeftTheCopies) {
   struct Case {
     GState* state;
+    bool collationUnit;
     const char* order;
   };
   const Case cases[] = {
-      {CopiesState(3, 1), "S 1 1 1 2 2 2 E"},
-      {CopiesState(3, 3), "(no document)"},      // the printer makes them
-      {CopiesState(3, 1, 8), "(no document)"},   // not a low-temperature medium
-      {CopiesState(3, 1, 9), "(no document)"},   // no class for the medium
-      {CopiesState(1, 2), "(no document)"},      // one copy wanted
-      {DocumentState({{attr::kTray1MediaCode, kLowMedia}, {attr::kCopies, 3}}), "(no document)"},
+      {CopiesState(3, 1), false, "S 1 1 1 2 2 2 E"},
+      {CopiesState(3, 3), true, "(no document)"},      // the printer makes them
+      {CopiesState(3, 1, 8), false, "(no document)"},  // not a low-temperature medium
+      {CopiesState(3, 1, 9), false, "(no document)"},  // no class for the medium
+      {CopiesState(1, 1), false, "(no document)"},     // one copy wanted
+      {DocumentState({{attr::kTray1MediaCode, kLowMedia}, {attr::kCopies, 3}}), false, "(no document)"},
+      // Copies of the whole job on a printer that cannot collate them: whole sets.
+      {CopiesState(3, 3), false, "S 1 2 1 2 1 2 E"},
+      {CopiesState(3, 3, 8), false, "S 1 2 1 2 1 2 E"},
+      {DocumentState({{attr::kJobCopies, 2}}), false, "S 1 2 1 2 E"},
+      {DocumentState({{attr::kJobCopies, 2}}), true, "(no document)"},
+      // A filter ahead makes the copies of the job.
+      {DocumentState({{attr::kJobCopies, 2}, {attr::kHostCopies, 1}}), false, "(no document)"},
   };
   for (const Case& c : cases) {
+    SetValue(&configuration_, attr::kMopierInstalled, c.collationUnit ? 1 : 0);
     GCopyPageFilter filter;
-    EXPECT_EQ(Order(RunJob(filter, c.state, NumberedPages(2))), c.order);
+    EXPECT_EQ(Order(RunJob(filter, c.state, NumberedPages(2))), c.order) << c.collationUnit;
   }
+}
+
+// Whole sets: the printer is told one copy of the job and of each page, and a page's own
+// count does not split the sets.
+TEST_F(CopyPageFilterTest, WholeSetsLeaveThePrinterOneCopy) {
+  GCopyPageFilter filter;
+  GState* state = DocumentState({{attr::kCopies, 2}, {attr::kJobCopies, 2}, {attr::kPageCopies, 2}});
+  const MCountedRef held(state);
+  std::vector<GState*> pages = {PageState(1), PageState(2, {{attr::kPageCopies, 3}}), PageState(3)};
+  EXPECT_EQ(Order(RunJob(filter, state, pages)), "S 1 2 3 1 2 3 E");
+  EXPECT_EQ(ValueOf(state, attr::kCopies), 1);
+  EXPECT_EQ(ValueOf(state, attr::kJobCopies), 1);
+  EXPECT_EQ(ValueOf(state, attr::kPageCopies), 1);
+}
+
+// On two sides a set of an odd number of pages ends on a blank back, so that the next set
+// starts on a sheet of its own.
+TEST_F(CopyPageFilterTest, ATwoSidedSetOfOddPagesEndsOnABlankBack) {
+  GCopyPageFilter filter;
+  EXPECT_EQ(Order(RunJob(filter, DocumentState({{attr::kJobCopies, 2}, {attr::kDuplex, 1}}), NumberedPages(3))),
+            "S 1 2 3 b 1 2 3 b E");
+  EXPECT_EQ(Order(RunJob(filter, DocumentState({{attr::kJobCopies, 2}, {attr::kDuplex, 2}}), NumberedPages(2))),
+            "S 1 2 1 2 E");
+}
+
+// A set cut by a flush would not be one: the flush passes alone and the document end
+// brings every set.
+TEST_F(CopyPageFilterTest, AFlushHoldsTheSetsBackUntilTheEnd) {
+  GCopyPageFilter filter;
+  EXPECT_EQ(Order(RunJob(filter, DocumentState({{attr::kJobCopies, 2}}), NumberedPages(2), new FlushCommand())), "S F");
+  GCommandRef start = Put(filter, new GPageStart(PageState(3), 0));
+  GCommandRef graphic = Put(filter, new GRectangleGraphic(GRect{1, 2, 3, 4}, nullptr, 0));
+  GCommandRef end = Put(filter, new GPageEnd());
+  EXPECT_EQ(Order(Put(filter, new GDocumentEnd())), "1 2 3 1 2 3 E");
+}
+
+// Without a spool directory the sets cannot be made: the printer is left the job's copies
+// and the job prints.
+TEST_F(CopyPageFilterTest, WithoutASpoolDirectoryThePrinterIsLeftTheJobsCopies) {
+  driver.directory = u"C:\\missing";
+  GCopyPageFilter filter;
+  GState* state = DocumentState({{attr::kJobCopies, 2}});
+  const MCountedRef held(state);
+  EXPECT_EQ(Order(RunJob(filter, state, NumberedPages(2))), "(no document)");
+  EXPECT_EQ(ValueOf(state, attr::kJobCopies), 2);
+}
+
+// A failed copy of a page drops the document and reports the spool failure; nothing is
+// left in the spool directory.
+TEST_F(CopyPageFilterTest, ASetThatCannotBeCopiedFailsTheJobAndLeavesNoFile) {
+  GCopyPageFilter filter;
+  GCommandRef start = Put(filter, new GDocumentStart(u"doc", "job", u"out", &driver, DocumentState({{attr::kJobCopies, 2}}), 0));
+  GCommandRef page = Put(filter, new GPageStart(PageState(1), 0));
+  GCommandRef pageEnd = Put(filter, new GPageEnd());
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 1);
+  GCommandRef result = Put(filter, new GDocumentEnd());
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 0);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->ClassId(), GErrorCommand::kClassId);
+  EXPECT_FALSE(filter.IsEnabled());
+  result = GCommandRef();
+  EXPECT_TRUE(SpoolFiles().empty());
 }
 
 TEST_F(CopyPageFilterTest, ThePrinterIsToldToMakeOneCopy) {
