@@ -430,8 +430,14 @@ TEST_P(DevModeFieldsTest, EveryOfferedFieldIsTakenGivenBackAndPrinted) {
     c.set(Public(asked));
     Public(asked).dmFields |= c.fields;
     const Bytes merged = Merged(asked);
+    const Bytes converted = Converted(asked);
     ExpectTaken(Public(asked), Public(merged), c.fields, "DrvDocumentProperties");
-    ExpectTaken(Public(asked), Public(Converted(asked)), c.fields, "DrvConvertDevMode");
+    ExpectTaken(Public(asked), Public(converted), c.fields, "DrvConvertDevMode");
+    // Nothing else of the public part changed.
+    for (const Bytes* result : {&merged, &converted}) {
+      EXPECT_EQ(std::memcmp(result->data(), asked.data(), Layout::kPublicSize), 0)
+          << "fields " << std::hex << Public(*result).dmFields << " asked " << Public(asked).dmFields;
+    }
     const PrintedJob job = Print(merged);
     ASSERT_TRUE(job.problem.empty()) << job.problem;
     c.expectInJob(job);
