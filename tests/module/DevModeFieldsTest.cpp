@@ -87,15 +87,15 @@ std::string Text(const std::vector<double>& numbers) {
 
 // What a printed job says about its first page and the whole job, whatever its writer.
 struct PrintedJob {
-  std::string pjl;       // the PJL lines before the page description
-  int orientation = -1;  // the writer's orientation code
-  std::string paper;     // the paper's name or size as the writer gives it
+  std::string pjl;          // the PJL lines before the page description
+  int orientation = -1;     // the writer's orientation code
+  std::string paper;        // the paper's name or size as the writer gives it
   double customWidth = 0;   // a custom paper's width and length in inches
   double customLength = 0;
-  int source = -1;       // the writer's media source
-  int pageCopies = -1;   // the copies the page asks for
-  bool colour = false;   // anything was drawn in colour
-  std::string problem;   // why the job could not be read; empty when it was
+  int source = -1;          // the writer's media source
+  int pageCopies = -1;      // the copies the page asks for
+  bool colour = false;      // anything was drawn in colour
+  std::string problem;      // why the job could not be read; empty when it was
 
   bool Says(const std::string& line) const { return pjl.find("@PJL " + line + "\r\n") != std::string::npos; }
   static PrintedJob Failed(std::string why) {
@@ -141,8 +141,9 @@ PrintedJob ReadPclXl(const std::string& job) {
   return read;
 }
 
-// PCL 5: the first page's set-up between its orientation and its top margin; the paper is
-// every command of it that is not the orientation, duplex or source.
+// PCL 5: the first page's set-up between its orientation and its top margin: the source,
+// the paper (its size command and the name the model's template writes, or a custom size in
+// decipoints), and the copies at the page's end.
 PrintedJob ReadPcl5(const std::string& job) {
   const pcl5test::Parsed parsed = pcl5test::Parse(std::span<const uint8_t>(
       reinterpret_cast<const uint8_t*>(job.data()), job.size()));
