@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "driver/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -37,6 +38,11 @@ MPersistentObject* GNTDevModeDriver::GetConfiguration() { return driver_.GetConf
 uint32_t GNTDevModeDriver::GetApplicationFlags() const { return driver_.GetApplicationFlags(); }
 
 int GNTDevModeDriver::IsColorDevice() { return driver_.IsColorDevice(); }
+
+std::optional<int16_t> GNTDevModeDriver::GetInstalledOption(int32_t id) {
+  const std::unique_ptr<MPersistentObject> physical = driver_.LoadSettingsObject(attr::kPhysicalSettings);
+  return driver::ValueOf(physical.get(), id);
+}
 
 std::unique_ptr<GAttributeComposite> GNTDevModeDriver::CreateDocumentSettings() {
   std::unique_ptr<MPersistentObject> settings(driver_.CreateDocumentSettings());

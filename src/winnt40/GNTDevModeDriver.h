@@ -28,6 +28,7 @@ class GNTDevModeDriver : public GDevModeDriver {
   MPersistentObject* GetConfiguration() override;
   uint32_t GetApplicationFlags() const override;
   int IsColorDevice() override;
+  std::optional<int16_t> GetInstalledOption(int32_t id) override;
   std::unique_ptr<GAttributeComposite> CreateDocumentSettings() override;
   void CopyLinkedSettings(MPersistentObject& source, MPersistentObject& destination) override;
 

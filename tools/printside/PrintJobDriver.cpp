@@ -73,6 +73,8 @@ std::unique_ptr<MPersistentObject> PrintJobDriver::BuildDocumentSettings() {
     MPersistentObject* part = printerSettings == nullptr ? nullptr : printerSettings->FindById(id);
     if (part != nullptr && settings->FindById(id) == nullptr) settings->Add(part->DeepCopy());
   }
+  // The document's own custom size joins the spooler's forms in the sizes its pages can take.
+  (void)RebuildCustomSizeList(settings.get());
   return settings;
 }
 

@@ -34,6 +34,9 @@ class GDevModeDriver {
   [[nodiscard]] virtual uint32_t GetApplicationFlags() const = 0;
   // 1 colour, 0 monochrome; other answers are passed on.
   [[nodiscard]] virtual int IsColorDevice() = 0;
+  // The value of an installed option in the physical settings the printer keeps (as its
+  // device sheet stored them); none when the printer keeps no such value.
+  [[nodiscard]] virtual std::optional<int16_t> GetInstalledOption(int32_t id) = 0;
   // A new document settings tree (a copy of the settings template); the caller owns it.
   [[nodiscard]] virtual std::unique_ptr<GAttributeComposite> CreateDocumentSettings() = 0;
   // Carries the linked values of an older settings tree into a newer one.

@@ -124,6 +124,20 @@ int16_t GDevModeHandler::ConfigValue(int32_t id, int16_t otherwise) const {
   return Lookup::ValueOr(Configuration(), id, otherwise);
 }
 
+// The collation unit is an installed option: the physical settings the printer keeps say
+// whether it is there; the configuration's copy of it (made when those settings are
+// loaded) only where the printer keeps none.
+bool GDevModeHandler::HasCollationUnit() const {
+  if (const std::optional<int16_t> unit = Driver().GetInstalledOption(attr::kCollationUnit)) return *unit != 0;
+  return ConfigValue(attr::kMopierInstalled, 0) != 0;
+}
+
+// Whether the printer prints in colour is a fact of its configuration; settings that carry
+// their own value (those of an earlier driver) keep it.
+int16_t GDevModeHandler::ColorCapable(GAttributeComposite& settings) const {
+  return Lookup::ValueOr(&settings, attr::kColorCapable, ConfigValue(attr::kColorCapable, 0));
+}
+
 void GDevModeHandler::PutName(WCHAR (&field)[32], const std::u16string& name) {
   std::fill(std::begin(field), std::end(field), u'\0');
   std::copy_n(name.begin(), std::min<size_t>(name.size(), std::size(field) - 1), std::begin(field));
@@ -203,7 +217,7 @@ void GDevModeHandler::FixColor() {
 void GDevModeHandler::FixCollate() {
   DEVMODEW& devMode = *GetDevMode();
   if (devMode.dmSize <= 219 || (devMode.dmSpecVersion != 0x0400 && devMode.dmSpecVersion != 0x0401)) return;
-  if (ConfigValue(attr::kMopierInstalled, 0) == 0) {
+  if (!HasCollationUnit()) {
     devMode.dmFields &= ~DM_COLLATE;
     devMode.dmCollate = DMCOLLATE_FALSE;
   } else if (!Has(devMode, DM_COLLATE)) {
@@ -318,7 +332,7 @@ void GDevModeHandler::ResolutionToPublic(GAttributeComposite& settings, DEVMODEW
 }
 
 void GDevModeHandler::ColorToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
-  if (Lookup::ValueOr(&settings, attr::kColorCapable, 0) == 0) {
+  if (ColorCapable(settings) == 0) {
     devMode.dmColor = DMCOLOR_COLOR;
     devMode.dmFields |= DM_COLOR;
     return;
@@ -380,7 +394,7 @@ void GDevModeHandler::DuplexToPublic(GAttributeComposite& settings, DEVMODEW& de
 
 void GDevModeHandler::CollateToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
   const std::optional<int16_t> collate = Lookup::ValueOf(&settings, attr::kCollate);
-  const bool known = collate && ConfigValue(attr::kMopierInstalled, 0) != 0;
+  const bool known = collate && HasCollationUnit();
   SetField(devMode, DM_COLLATE, known);
   devMode.dmCollate = known && *collate == 1 ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
 }
@@ -532,7 +546,7 @@ void GDevModeHandler::PaperToSettings(const DEVMODEW& devMode, GAttributeComposi
 }
 
 void GDevModeHandler::ColorToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
-  if (Lookup::ValueOr(&settings, attr::kColorCapable, 0) != 1 || !Lookup::Value(&settings, attr::kPrintColorAsGray)) return;
+  if (ColorCapable(settings) != 1 || !Lookup::Value(&settings, attr::kPrintColorAsGray)) return;
   const int color = Driver().IsColorDevice();
   if (devMode.dmColor == DMCOLOR_MONOCHROME) {
     (void)Lookup::SetValue(&settings, attr::kPrintColorAsGray, color == 2 ? 3 : 1);
@@ -567,7 +581,7 @@ void GDevModeHandler::DuplexToSettings(const DEVMODEW& devMode, GAttributeCompos
 void GDevModeHandler::CollateToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
   if (devMode.dmCollate == DMCOLLATE_FALSE) {
     (void)Lookup::SetValue(&settings, attr::kCollate, 0);
-  } else if (devMode.dmCollate == DMCOLLATE_TRUE && ConfigValue(attr::kMopierInstalled, 0) != 0) {
+  } else if (devMode.dmCollate == DMCOLLATE_TRUE && HasCollationUnit()) {
     (void)Lookup::SetValue(&settings, attr::kCollate, 1);
   }
 }
@@ -626,6 +640,9 @@ DWORD GDevModeHandler::CheckPaperExtent(const DEVMODEW& devMode) {
 
 DWORD GDevModeHandler::CheckPaperSize(const DEVMODEW& devMode) {
   if (!Has(devMode, DM_PAPERSIZE)) return 0;
+  // The custom size is no form: its width and length are checked against the custom limits.
+  int16_t code = 0;
+  if (Driver().PaperIdToMediaCode(devMode.dmPaperSize, code) && code == kCustomMediaCode) return 0;
   const int16_t angle = devMode.dmOrientation == DMORIENT_PORTRAIT ? 0 : 90;
   if (Driver().MatchMediaSize(angle, devMode.dmPaperSize, 1)) return 0;
   const bool scales = ConfigValue(attr::kScaleFromLargePaper, 0) != 0;
@@ -674,7 +691,7 @@ DWORD GDevModeHandler::CheckDuplex(const DEVMODEW& devMode) {
 
 DWORD GDevModeHandler::CheckCollate(const DEVMODEW& devMode) {
   if (!Has(devMode, DM_COLLATE) || devMode.dmCollate == DMCOLLATE_FALSE) return 0;
-  const bool valid = devMode.dmCollate == DMCOLLATE_TRUE && ConfigValue(attr::kMopierInstalled, 0) != 0;
+  const bool valid = devMode.dmCollate == DMCOLLATE_TRUE && HasCollationUnit();
   return valid ? 0 : DM_COLLATE;
 }
 

@@ -71,6 +71,8 @@ class GDevModeHandler : public GDevModeConverter {
 
   [[nodiscard]] MPersistentObject* Configuration() const;
   [[nodiscard]] int16_t ConfigValue(int32_t id, int16_t otherwise) const;
+  [[nodiscard]] int16_t ColorCapable(GAttributeComposite& settings) const;
+  [[nodiscard]] bool HasCollationUnit() const;
   [[nodiscard]] Limits CustomSizeLimits();
   [[nodiscard]] bool TenthsOfMillimetre(int16_t mediaCode, int16_t resolutionX, int16_t resolutionY,
                                         bool configuredPool, int16_t& width, int16_t& length);

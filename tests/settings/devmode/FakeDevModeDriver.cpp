@@ -132,6 +132,11 @@ bool FakeDevModeDriver::PaperIdToMediaCode(int16_t paperId, int16_t& mediaCode) 
 
 bool FakeDevModeDriver::MatchMediaSize(int16_t, int16_t paperId, int) { return kPaperToMedia.contains(paperId); }
 
+std::optional<int16_t> FakeDevModeDriver::GetInstalledOption(int32_t id) {
+  const auto found = installedOptions.find(id);
+  return found == installedOptions.end() ? std::nullopt : std::optional<int16_t>(found->second);
+}
+
 bool FakeDevModeDriver::HasMedia(int16_t source) { return sources.FindByOsId(static_cast<uint16_t>(source)) != nullptr; }
 
 bool FakeDevModeDriver::IsMappedMediaType(int16_t code) {

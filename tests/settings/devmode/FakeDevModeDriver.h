@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class FakeDevModeDriver : public GDevModeDriver {
   MPersistentObject* GetConfiguration() override { return configuration.get(); }
   uint32_t GetApplicationFlags() const override { return applicationFlags; }
   int IsColorDevice() override { return colorDevice; }
+  std::optional<int16_t> GetInstalledOption(int32_t id) override;
   std::unique_ptr<GAttributeComposite> CreateDocumentSettings() override;
   void CopyLinkedSettings(MPersistentObject& source, MPersistentObject& destination) override;
   bool MediaCodeToPaperId(int16_t mediaCode, int16_t& paperId) override;
@@ -57,6 +59,8 @@ class FakeDevModeDriver : public GDevModeDriver {
   std::u16string driverName = u"Z410 Series PCL 6";
   uint32_t applicationFlags = 0;
   int colorDevice = 1;
+  // The installed options the printer's physical settings keep, by id (none at first).
+  std::map<int32_t, int16_t> installedOptions;
   // Ids CopyLinkedSettings carries over.
   std::vector<int32_t> linkedIds;
 };

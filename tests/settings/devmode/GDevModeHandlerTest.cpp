@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "DevModeTestSupport.h"
 #include "FakeDevModeDriver.h"
@@ -346,6 +349,52 @@ TEST_F(GDevModeHandlerTest, CollateNeedsTheMopier) {
   EXPECT_EQ(handler.GetDevMode()->dmFields & DM_COLLATE, 0u);
   handler.FixCollate();
   EXPECT_EQ(handler.GetDevMode()->dmCollate, DMCOLLATE_FALSE);
+}
+
+// The device sheet keeps the collation unit in the printer's physical settings; the
+// configuration's mopier is a copy made only when those settings are loaded, and counts
+// only where the printer keeps none.
+TEST_F(GDevModeHandlerTest, CollationFollowsTheUnitThePrintersPhysicalSettingsKeep) {
+  const struct {
+    const char* name;
+    std::optional<int16_t> unit;
+    int16_t mopier;
+    bool taken;
+  } cases[] = {{"unit installed, configuration not yet told", 1, 0, true},
+               {"unit removed, configuration not yet told", 0, 1, false},
+               {"no physical settings kept, mopier configured", std::nullopt, 1, true},
+               {"no physical settings kept, no mopier", std::nullopt, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver.installedOptions.clear();
+    if (c.unit) driver.installedOptions[attr::kCollationUnit] = *c.unit;
+    (void)GSettingsLookup::SetValue(driver.GetConfiguration(), attr::kMopierInstalled, c.mopier);
+    GNTDevModeHandler handler(driver);
+    Set(handler, attr::kCollate, 0);
+    std::vector<uint8_t> caller = PublicOnly(CopiedOut(handler));
+    AsDevMode(caller).dmFields |= DM_COLLATE;
+    AsDevMode(caller).dmCollate = DMCOLLATE_TRUE;
+    DWORD invalid = 0;
+    EXPECT_EQ(handler.ValidatePublic(AsDevMode(caller), GDevModeHandler::kCheckAll, invalid), c.taken ? 1 : 0);
+    ASSERT_EQ(handler.MergeIn(&AsDevMode(caller)), 1);
+    EXPECT_EQ(ValueIn(handler, attr::kCollate), c.taken ? 1 : 0);
+    EXPECT_EQ(handler.GetDevMode()->dmCollate, c.taken ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
+  }
+}
+
+// A printer's models say that it prints colour in its configuration, not in the document
+// settings: monochrome is still taken, and given back.
+TEST_F(GDevModeHandlerTest, MonochromeIsTakenWhenOnlyTheConfigurationSaysThePrinterPrintsColour) {
+  GNTDevModeHandler handler(driver);
+  std::unique_ptr<MPersistentObject>(handler.GetSettings()->RemoveById(attr::kColorCapable)).reset();
+  ASSERT_EQ(handler.GetSettings()->FindById(attr::kColorCapable), nullptr);
+  std::vector<uint8_t> caller = PublicOnly(CopiedOut(handler));
+  AsDevMode(caller).dmFields |= DM_COLOR;
+  AsDevMode(caller).dmColor = DMCOLOR_MONOCHROME;
+  ASSERT_EQ(handler.MergeIn(&AsDevMode(caller)), 1);
+  EXPECT_EQ(ValueIn(handler, attr::kPrintColorAsGray), 1);
+  EXPECT_EQ(handler.GetDevMode()->dmColor, DMCOLOR_MONOCHROME);
+  EXPECT_NE(handler.GetDevMode()->dmFields & DM_COLOR, 0u);
 }
 
 TEST_F(GDevModeHandlerTest, BindRenamesDeviceAndDriver) {

@@ -1,0 +1,483 @@
+// Every public DEVMODE field a printer's capabilities offer, as an application uses it
+// through Z410UI.DLL and prints with it through Z410JOB.DLL: DrvDocumentProperties
+// (DM_IN_BUFFER | DM_OUT_BUFFER) and DrvConvertDevMode (CDM_CONVERT) take the field and
+// give it back unchanged, and the job printed with the merged DEVMODE says it in its PJL
+// lines or its page description. On the Z410, the Z410c and the Z410c with the PCL 5 writer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "jobmodule/JobModuleExports.h"
+#include "platform/files/FileSystem.h"
+#include "platform/modules/Modules.h"
+#include "platform/spooler/PrinterCalls.h"
+#include "platform/system/LastError.h"
+#include "platform/system/World.h"
+#include "platform/windows/DialogScripts.h"
+#include "platform/windows/PropertySheet.h"
+#include "platform/windows/PropertySheetHost.h"
+#include "platform/windows/UserActions.h"
+#include "settings/devmode/GDevModeLayout.h"
+#include "support/BuildPaths.h"
+#include "support/PrivateModules.h"
+#include "support/SpoolerFixture.h"
+#include "writers/pcl5/reader/Pcl5Reader.h"
+#include "writers/pclxl/XLReader.h"
+
+namespace devmodefields {
+
+using Bytes = std::vector<uint8_t>;
+using Layout = GDevModeLayout;
+using DocumentPropertiesCall = LONG(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+using ConvertCall = BOOL(LPWSTR, PDEVMODEW, PDEVMODEW, LONG*, DWORD);
+using CapabilitiesCall = DWORD(HANDLE, LPWSTR, WORD, LPVOID, PDEVMODEW);
+using PrinterPropertiesCall = BOOL(HWND, HANDLE);
+
+constexpr const char16_t* kPrinter = u"Z410 Office";
+constexpr const char16_t* kDataFile = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410.DAT";
+constexpr char kJobUel[] = "\x1B%-12345X";
+constexpr DWORD kNoAnswer = 0xFFFFFFFF;
+
+// The Configure tab of the device sheet and its More Configuration Options dialog.
+constexpr int kMopier = 7024;
+constexpr int kMore = 7049;
+constexpr WORD kMoreDialog = 7500;
+constexpr int kHardDisk = 7046;
+
+// PCL XL attributes read back from a page.
+constexpr uint16_t kColorSpaceAttribute = 0x03;
+constexpr uint16_t kMediaSizeAttribute = 0x25;
+constexpr uint16_t kMediaSourceAttribute = 0x26;
+constexpr uint16_t kOrientationAttribute = 0x28;
+constexpr uint16_t kCustomMediaSizeAttribute = 0x2F;
+constexpr uint16_t kPageCopiesAttribute = 0x31;
+constexpr double kRgbColorSpace = 2;
+constexpr double kDecipointsPerInch = 720;
+constexpr double kTenthsPerInch = 254;
+
+DEVMODEW& Public(Bytes& bytes) { return *reinterpret_cast<DEVMODEW*>(bytes.data()); }
+const DEVMODEW& Public(const Bytes& bytes) { return *reinterpret_cast<const DEVMODEW*>(bytes.data()); }
+
+bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string Text(const std::vector<double>& numbers) {
+  std::string text;
+  for (double number : numbers) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s%.2f", text.empty() ? "" : "x", number);
+    text += buffer;
+  }
+  return text;
+}
+
+// What a printed job says about its first page and the whole job, whatever its writer.
+struct PrintedJob {
+  std::string pjl;          // the PJL lines before the page description
+  int orientation = -1;     // the writer's orientation code
+  std::string paper;        // the paper's name or size as the writer gives it
+  double customWidth = 0;   // a custom paper's width and length in inches
+  double customLength = 0;
+  int source = -1;          // the writer's media source
+  int pageCopies = -1;      // the copies the page asks for
+  bool colour = false;      // anything was drawn in colour
+  std::string problem;      // why the job could not be read; empty when it was
+
+  bool Says(const std::string& line) const { return pjl.find("@PJL " + line + "\r\n") != std::string::npos; }
+  static PrintedJob Failed(std::string why) {
+    PrintedJob job;
+    job.problem = std::move(why);
+    return job;
+  }
+};
+
+PrintedJob ReadPclXl(const std::string& job) {
+  PrintedJob read;
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t end = stream == std::string::npos ? stream : job.find(kJobUel, stream);
+  if (end == std::string::npos) return PrintedJob::Failed("no PCL XL stream");
+  read.pjl = job.substr(0, stream);
+  const xltest::Parsed parsed = xltest::Parse(Bytes(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                    job.begin() + static_cast<ptrdiff_t>(end)));
+  if (!parsed.ok()) return PrintedJob::Failed(parsed.error);
+  bool firstPage = true;
+  for (const xltest::Operation& operation : parsed.operations) {
+    const std::string name = xltest::OperatorName(operation.op);
+    if (name == "SetColorSpace" && operation.Number(kColorSpaceAttribute) == kRgbColorSpace) read.colour = true;
+    if (name == "BeginPage" && firstPage) {
+      read.orientation = static_cast<int>(operation.Number(kOrientationAttribute));
+      if (const xltest::Attribute* size = operation.Find(kMediaSizeAttribute)) {
+        read.paper = std::string(size->value.numbers.begin(), size->value.numbers.end());
+      } else if (const xltest::Attribute* custom = operation.Find(kCustomMediaSizeAttribute)) {
+        read.paper = Text(custom->value.numbers);
+        if (custom->value.numbers.size() == 2) {
+          read.customWidth = custom->value.numbers[0];
+          read.customLength = custom->value.numbers[1];
+        }
+      }
+      if (operation.Find(kMediaSourceAttribute) != nullptr) {
+        read.source = static_cast<int>(operation.Number(kMediaSourceAttribute));
+      }
+    }
+    if (name == "EndPage" && firstPage) {
+      read.pageCopies = static_cast<int>(operation.Number(kPageCopiesAttribute));
+      firstPage = false;
+    }
+  }
+  return read;
+}
+
+// PCL 5: the first page's set-up between its orientation and its top margin: the source,
+// the paper (its size command and the name the model's template writes, or a custom size in
+// decipoints), and the copies at the page's end.
+PrintedJob ReadPcl5(const std::string& job) {
+  const pcl5test::Parsed parsed = pcl5test::Parse(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t*>(job.data()), job.size()));
+  if (!parsed.ok()) return PrintedJob::Failed(parsed.error);
+  PrintedJob read;
+  bool inPage = false;
+  bool inSetUp = false;
+  double palette[3] = {};  // the red, green and blue of the palette entry being set
+  for (const pcl5test::Command& command : parsed.commands) {
+    if (command.kind == pcl5test::Command::Kind::kPjl) read.pjl += Text(command.data) + "\r\n";
+    // A pen or a palette entry whose red, green and blue differ is a colour.
+    if (command.kind == pcl5test::Command::Kind::kVector && command.name == "PC" && command.parameters.size() >= 4) {
+      read.colour |= command.Parameter(1) != command.Parameter(2) || command.Parameter(2) != command.Parameter(3);
+    }
+    if (command.name == "ESC*vA" || command.name == "ESC*vB" || command.name == "ESC*vC") {
+      palette[command.name.back() - 'A'] = command.Number();
+    }
+    if (command.name == "ESC*vI") read.colour |= palette[0] != palette[1] || palette[1] != palette[2];
+    if (command.name == "ESC&lO" && read.orientation < 0) {
+      read.orientation = static_cast<int>(command.Number());
+      inPage = inSetUp = true;
+      continue;
+    }
+    if (!inPage) continue;
+    if (command.name == "ESC&lE") inSetUp = false;
+    if (inSetUp && command.name == "ESC&lH") read.source = static_cast<int>(command.Number());
+    if (inSetUp && (command.name == "ESC&lA" || command.kind == pcl5test::Command::Kind::kText)) {
+      read.paper += command.ToString() + " ";
+    }
+    // A custom size: its length (F) and width (G) in decipoints.
+    if (inSetUp && command.name == "ESC&fF") read.customLength = command.Number() / kDecipointsPerInch;
+    if (inSetUp && command.name == "ESC&fG") read.customWidth = command.Number() / kDecipointsPerInch;
+    if (command.name == "ESC&lX" && read.pageCopies < 0) read.pageCopies = static_cast<int>(command.Number());
+  }
+  return read;
+}
+
+// A printer on one model, Z410UI.DLL and Z410JOB.DLL loaded as a host loads them.
+class DevModeFieldsTest : public plat::test::SpoolerFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    SpoolerFixture::SetUp();
+    auto& files = plat::Current<plat::FileSystem>();
+    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
+    const std::string model = std::string(GetParam()) + ".gpd";
+    std::ifstream in(std::filesystem::path(::test::ModelDir()) / model, std::ios::binary);
+    if (!in) in.open(std::filesystem::path(::test::TestModelDir()) / model, std::ios::binary);
+    ASSERT_TRUE(in) << model;
+    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    AddPrinter(kPrinter);
+    printer_ = Open(kPrinter, PRINTER_ACCESS_USE);
+    module_ = LoadLibraryW(u"Z410UI.DLL");
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    jobModule_ = LoadLibraryW(u"Z410JOB.DLL");
+    ASSERT_NE(jobModule_, nullptr) << GetLastError();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("devmode-fields-" + std::to_string(::getpid()) + "-" + GetParam());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    if (printer_ != nullptr) ClosePrinter(printer_);
+    for (HMODULE module : {jobModule_, module_}) {
+      if (module != nullptr) {
+        EXPECT_TRUE(FreeLibrary(module));
+      }
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ModuleGone() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ModuleGone());
+    SpoolerFixture::TearDown();
+  }
+
+  template <class Call>
+  Call* Entry(HMODULE module, const char* name) {
+    return reinterpret_cast<Call*>(GetProcAddress(module, name));
+  }
+
+
+ public:
+  // The capability's answer, and the values it writes.
+  DWORD Capability(WORD index) {
+    std::u16string name = kPrinter;
+    return Entry<CapabilitiesCall>(module_, "DrvDeviceCapabilities")(printer_, name.data(), index, nullptr, nullptr);
+  }
+  // Each entry of the list is `perEntry` values.
+  template <class Value>
+  std::vector<Value> CapabilityList(WORD index, size_t perEntry = 1) {
+    const DWORD count = Capability(index);
+    if (count == 0 || count == kNoAnswer) return {};
+    std::vector<Value> values(count * perEntry);
+    std::u16string name = kPrinter;
+    (void)Entry<CapabilitiesCall>(module_, "DrvDeviceCapabilities")(printer_, name.data(), index, values.data(), nullptr);
+    return values;
+  }
+
+
+ protected:
+  Bytes DefaultDevMode() {
+    Bytes devMode(Layout::kTotalSize);
+    std::u16string name = kPrinter;
+    EXPECT_EQ(Entry<DocumentPropertiesCall>(module_, "DrvDocumentProperties")(nullptr, printer_, name.data(),
+                                                                              &Public(devMode), nullptr, DM_OUT_BUFFER),
+              IDOK);
+    return devMode;
+  }
+  Bytes Merged(Bytes input) {
+    Bytes output(Layout::kTotalSize);
+    std::u16string name = kPrinter;
+    EXPECT_EQ(Entry<DocumentPropertiesCall>(module_, "DrvDocumentProperties")(
+                  nullptr, printer_, name.data(), &Public(output), &Public(input), DM_IN_BUFFER | DM_OUT_BUFFER),
+              IDOK);
+    return output;
+  }
+  Bytes Converted(Bytes input) {
+    Bytes output = DefaultDevMode();
+    LONG size = static_cast<LONG>(output.size());
+    std::u16string name = kPrinter;
+    EXPECT_TRUE(Entry<ConvertCall>(module_, "DrvConvertDevMode")(name.data(), &Public(input), &Public(output), &size,
+                                                                 CDM_CONVERT))
+        << GetLastError();
+    return output;
+  }
+
+  PrintedJob Print(const Bytes& devMode) {
+    const std::string path = (folder_ / "job.prn").string();
+    Z410SampleJob job{};
+    job.recordSize = sizeof job;
+    const auto print = reinterpret_cast<Z410PrintSampleEntry>(GetProcAddress(jobModule_, kZ410PrintSampleExport));
+    if (print(kPrinter, devMode.data(), static_cast<uint32_t>(devMode.size()), 1, path.c_str(), &job) == 0) {
+      return PrintedJob::Failed(job.error);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string(job.writer) == "PCL 5" ? ReadPcl5(bytes) : ReadPclXl(bytes);
+  }
+
+  // The collation unit as a user installs it: a hard disk in More Configuration Options,
+  // then the mopier on the Configure tab, and OK.
+  void InstallCollationUnit() {
+    HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+    plat::Current<plat::PropertySheetHost>().Queue([](plat::PropertySheet& sheet) {
+      ASSERT_TRUE(sheet.SelectPage(u"Configure"));
+      HWND page = sheet.Page(sheet.Current());
+      plat::Current<plat::DialogScripts>().QueueById(kMoreDialog, [](HWND dialog) {
+        EXPECT_TRUE(plat::ui::Check(dialog, kHardDisk, true));
+        EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+      });
+      ASSERT_TRUE(plat::ui::Click(page, kMore));
+      ASSERT_TRUE(plat::ui::Check(page, kMopier, true));
+      ASSERT_TRUE(sheet.Ok());
+    });
+    EXPECT_TRUE(Entry<PrinterPropertiesCall>(module_, "PrinterProperties")(nullptr, printer));
+    ClosePrinter(printer);
+  }
+
+  HMODULE module_ = nullptr;
+  HMODULE jobModule_ = nullptr;
+  HANDLE printer_ = nullptr;
+  std::filesystem::path folder_;
+};
+
+// One use of public fields: what it writes into the printer's default DEVMODE, the flags of
+// the fields it names, and what the job printed with it must say.
+struct FieldCase {
+  std::string name;
+  DWORD fields;
+  std::function<void(DEVMODEW&)> set;
+  std::function<void(const PrintedJob&)> expectInJob;
+};
+
+// The named fields of the result hold what the caller asked for.
+void ExpectTaken(const DEVMODEW& asked, const DEVMODEW& result, DWORD fields, const char* call) {
+  SCOPED_TRACE(call);
+  static constexpr struct {
+    DWORD flag;
+    const char* name;
+    int16_t DEVMODEW::*member;
+  } kFields[] = {{DM_ORIENTATION, "dmOrientation", &DEVMODEW::dmOrientation},
+                 {DM_PAPERSIZE, "dmPaperSize", &DEVMODEW::dmPaperSize},
+                 {DM_PAPERWIDTH, "dmPaperWidth", &DEVMODEW::dmPaperWidth},
+                 {DM_PAPERLENGTH, "dmPaperLength", &DEVMODEW::dmPaperLength},
+                 {DM_COPIES, "dmCopies", &DEVMODEW::dmCopies},
+                 {DM_DEFAULTSOURCE, "dmDefaultSource", &DEVMODEW::dmDefaultSource},
+                 {DM_PRINTQUALITY, "dmPrintQuality", &DEVMODEW::dmPrintQuality},
+                 {DM_YRESOLUTION, "dmYResolution", &DEVMODEW::dmYResolution},
+                 {DM_COLOR, "dmColor", &DEVMODEW::dmColor},
+                 {DM_COLLATE, "dmCollate", &DEVMODEW::dmCollate}};
+  EXPECT_EQ(result.dmFields & fields, fields);
+  for (const auto& field : kFields) {
+    if ((fields & field.flag) != 0) {
+      EXPECT_EQ(result.*field.member, asked.*field.member) << field.name;
+    }
+  }
+}
+
+std::vector<FieldCase> OfferedFieldCases(DevModeFieldsTest& test, const PrintedJob& plain, int16_t defaultPaper,
+                                         std::set<int>& sourcesPrinted) {
+  std::vector<FieldCase> cases;
+  const auto portraitOrientation = plain.orientation;
+  cases.push_back({"landscape", DM_ORIENTATION, [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; },
+                   [=](const PrintedJob& job) { EXPECT_NE(job.orientation, portraitOrientation); }});
+  cases.push_back({"portrait", DM_ORIENTATION, [](DEVMODEW& d) { d.dmOrientation = DMORIENT_PORTRAIT; },
+                   [=](const PrintedJob& job) { EXPECT_EQ(job.orientation, portraitOrientation); }});
+  cases.push_back({"three copies", DM_COPIES, [](DEVMODEW& d) { d.dmCopies = 3; },
+                   [](const PrintedJob& job) { EXPECT_EQ(job.pageCopies, 3); }});
+  if (test.Capability(DC_COLORDEVICE) == 1) {
+    cases.push_back({"monochrome", DM_COLOR, [](DEVMODEW& d) { d.dmColor = DMCOLOR_MONOCHROME; },
+                     [](const PrintedJob& job) { EXPECT_FALSE(job.colour); }});
+    cases.push_back({"colour", DM_COLOR, [](DEVMODEW& d) { d.dmColor = DMCOLOR_COLOR; },
+                     [](const PrintedJob& job) { EXPECT_TRUE(job.colour); }});
+  }
+  // Each paper of the list prints on its own size: never on the default's, unless it has
+  // the default's size.
+  const std::vector<WORD> papers = test.CapabilityList<WORD>(DC_PAPERS);
+  const std::vector<int32_t> sizes = test.CapabilityList<int32_t>(DC_PAPERSIZE, 2);
+  const auto sizeOf = [&](int16_t paper) {
+    const auto at = std::find(papers.begin(), papers.end(), static_cast<WORD>(paper));
+    const size_t i = static_cast<size_t>(at - papers.begin());
+    return at == papers.end() ? std::pair<int32_t, int32_t>{} : std::pair{sizes[2 * i], sizes[2 * i + 1]};
+  };
+  const auto defaultSize = sizeOf(defaultPaper);
+  const std::string defaultPrinted = plain.paper;
+  for (const WORD paper : papers) {
+    if (paper == DMPAPER_USER) continue;
+    const bool defaultSized = sizeOf(static_cast<int16_t>(paper)) == defaultSize;
+    cases.push_back({"paper " + std::to_string(paper), DM_PAPERSIZE,
+                     [=](DEVMODEW& d) { d.dmPaperSize = static_cast<int16_t>(paper); },
+                     [=](const PrintedJob& job) {
+                       EXPECT_FALSE(job.paper.empty());
+                       EXPECT_EQ(job.paper == defaultPrinted, defaultSized) << job.paper;
+                     }});
+  }
+  // A custom size halfway between the smallest and the largest the printer takes.
+  if (std::find(papers.begin(), papers.end(), DMPAPER_USER) != papers.end()) {
+    const DWORD smallest = test.Capability(DC_MINEXTENT);
+    const DWORD largest = test.Capability(DC_MAXEXTENT);
+    const auto width = static_cast<int16_t>(((smallest & 0xFFFF) + (largest & 0xFFFF)) / 2);
+    const auto length = static_cast<int16_t>(((smallest >> 16) + (largest >> 16)) / 2);
+    cases.push_back({"custom size", DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH,
+                     [=](DEVMODEW& d) {
+                       d.dmPaperSize = DMPAPER_USER;
+                       d.dmPaperWidth = width;
+                       d.dmPaperLength = length;
+                     },
+                     [=](const PrintedJob& job) {
+                       EXPECT_NEAR(job.customWidth, width / kTenthsPerInch, 0.01) << job.paper;
+                       EXPECT_NEAR(job.customLength, length / kTenthsPerInch, 0.01) << job.paper;
+                     }});
+  }
+  // Each source of the list feeds the page from a tray of its own.
+  for (const WORD bin : test.CapabilityList<WORD>(DC_BINS)) {
+    cases.push_back({"source " + std::to_string(bin), DM_DEFAULTSOURCE,
+                     [=](DEVMODEW& d) { d.dmDefaultSource = static_cast<int16_t>(bin); },
+                     [=, &sourcesPrinted](const PrintedJob& job) {
+                       EXPECT_GE(job.source, 0);
+                       EXPECT_TRUE(sourcesPrinted.insert(job.source).second) << "another source printed from " << job.source;
+                     }});
+  }
+  const std::vector<int32_t> resolutions = test.CapabilityList<int32_t>(DC_ENUMRESOLUTIONS, 2);
+  for (size_t i = 0; i + 1 < resolutions.size(); i += 2) {
+    const int32_t x = resolutions[i];
+    const int32_t y = resolutions[i + 1];
+    cases.push_back({"resolution " + std::to_string(x) + "x" + std::to_string(y), DM_PRINTQUALITY | DM_YRESOLUTION,
+                     [=](DEVMODEW& d) {
+                       d.dmPrintQuality = static_cast<int16_t>(x);
+                       d.dmYResolution = static_cast<int16_t>(y);
+                     },
+                     [=](const PrintedJob& job) { EXPECT_TRUE(job.Says("SET RESOLUTION=" + std::to_string(x))); }});
+  }
+  return cases;
+}
+
+TEST_P(DevModeFieldsTest, EveryOfferedFieldIsTakenGivenBackAndPrinted) {
+  const Bytes defaults = DefaultDevMode();
+  const PrintedJob plain = Print(defaults);
+  ASSERT_TRUE(plain.problem.empty()) << plain.problem;
+  std::set<int> sourcesPrinted;
+  for (const FieldCase& c : OfferedFieldCases(*this, plain, Public(defaults).dmPaperSize, sourcesPrinted)) {
+    SCOPED_TRACE(c.name);
+    Bytes asked = defaults;
+    c.set(Public(asked));
+    Public(asked).dmFields |= c.fields;
+    const Bytes merged = Merged(asked);
+    const Bytes converted = Converted(asked);
+    ExpectTaken(Public(asked), Public(merged), c.fields, "DrvDocumentProperties");
+    ExpectTaken(Public(asked), Public(converted), c.fields, "DrvConvertDevMode");
+    // Nothing else of the public part changed.
+    for (const Bytes* result : {&merged, &converted}) {
+      EXPECT_EQ(std::memcmp(result->data(), asked.data(), Layout::kPublicSize), 0)
+          << "fields " << std::hex << Public(*result).dmFields << " asked " << Public(asked).dmFields;
+    }
+    const PrintedJob job = Print(merged);
+    ASSERT_TRUE(job.problem.empty()) << job.problem;
+    c.expectInJob(job);
+  }
+}
+
+// Collated copies are offered (DC_COLLATE) once the device sheet installs the collation
+// unit: before, dmCollate is not taken and every page is printed twice; after, it is taken
+// and the printer makes the copies of the whole job.
+TEST_P(DevModeFieldsTest, CollationIsTakenOnceTheDeviceSheetInstallsTheUnit) {
+  const auto collatedCopies = [](DEVMODEW& d) {
+    d.dmCopies = 2;
+    d.dmCollate = DMCOLLATE_TRUE;
+    d.dmFields |= DM_COPIES | DM_COLLATE;
+  };
+  Bytes asked = DefaultDevMode();
+  collatedCopies(Public(asked));
+  EXPECT_EQ(Capability(DC_COLLATE), 0u);
+  EXPECT_EQ(Public(Merged(asked)).dmCollate, DMCOLLATE_FALSE);
+  EXPECT_EQ(Public(Converted(asked)).dmCollate, DMCOLLATE_FALSE);
+  const PrintedJob uncollated = Print(Merged(asked));
+  ASSERT_TRUE(uncollated.problem.empty()) << uncollated.problem;
+  EXPECT_EQ(uncollated.pageCopies, 2);
+  EXPECT_FALSE(uncollated.Says("SET QTY=2")) << uncollated.pjl;
+
+  InstallCollationUnit();
+  EXPECT_EQ(Capability(DC_COLLATE), 1u);
+  asked = DefaultDevMode();
+  collatedCopies(Public(asked));
+  const Bytes merged = Merged(asked);
+  ExpectTaken(Public(asked), Public(merged), DM_COPIES | DM_COLLATE, "DrvDocumentProperties");
+  ExpectTaken(Public(asked), Public(Converted(asked)), DM_COPIES | DM_COLLATE, "DrvConvertDevMode");
+  const PrintedJob collated = Print(merged);
+  ASSERT_TRUE(collated.problem.empty()) << collated.problem;
+  EXPECT_EQ(collated.pageCopies, 1);
+  EXPECT_TRUE(collated.Says("SET QTY=2")) << collated.pjl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DevModeFieldsTest, ::testing::Values("z410", "z410c", "z410pcl5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace devmodefields
