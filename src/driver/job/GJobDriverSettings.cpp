@@ -17,6 +17,7 @@
 #include "model/media/GMedia.h"
 #include "model/values/GBinaryData.h"
 #include "model/values/GCapabilities.h"
+#include "pipeline/filters/spooling/PageSpool.h"
 
 namespace {
 
@@ -130,7 +131,9 @@ void GJobDriver::SetGrayConversion(int32_t type) {
 // one the job state already holds, and the first match (the stale count) would win.
 // Collated copies and booklets are copies of the whole job: the printer makes them when it
 // collates, else the copy filter repeats the document (and tells the printer one copy).
-// Only uncollated copies of a job that is no booklet repeat each page.
+// Uncollated copies, and collated ones that neither the printer nor the host can make (no
+// collation unit, no folder to spool the document in), repeat each page, so that every
+// copy is printed.
 void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObject* jobState,
                                       MPersistentObject* pageState, MPersistentObject* physical) {
   if (jobState == nullptr) return;
@@ -143,9 +146,10 @@ void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObj
                                       .value_or(driver::ValueOf(options, attr::kIgnoreCollationChoice).value_or(0));
   const int16_t booklet = driver::ValueOf(jobState, attr::kBookletPrintingChoice)
                               .value_or(driver::ValueOf(options, attr::kBookletPrintingChoice).value_or(0));
-  const bool printerAlwaysCollates =
-      driver::ValueOf(physical, attr::kCollationUnit).value_or(0) == 1 && ignoreCollation == 1;
-  const bool wholeJobCopies = collate == 1 || booklet != 0 || printerAlwaysCollates;
+  const bool collationUnit = driver::ValueOf(physical, attr::kCollationUnit).value_or(0) == 1;
+  const bool printerAlwaysCollates = collationUnit && ignoreCollation == 1;
+  const bool setsCanBeMade = collationUnit || pipeline::PageSpool::CanSpoolFor(this);
+  const bool wholeJobCopies = booklet != 0 || printerAlwaysCollates || (collate == 1 && setsCanBeMade);
   PutValue(*jobState, attr::kJobCopies, wholeJobCopies ? copies : 1);
   if (pageState != nullptr) PutValue(*pageState, attr::kPageCopies, wholeJobCopies ? 1 : copies);
 }

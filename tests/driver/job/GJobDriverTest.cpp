@@ -14,6 +14,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/media/GMedia.h"
+#include "platform/files/Files.h"
 #include "pipeline/GCommandRef.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "writers/WriterClassIds.h"
@@ -57,16 +58,29 @@ class KeepingTarget : public GJobTarget {
   std::vector<GCommandRef>* kept_;
 };
 
-TEST_F(JobDriverTest, AJobPutsItsCommandsThroughThePrinterWithStatesFromTheSettings) {
+// The job driver spools pages into a folder that is there, or into none.
+class JobCopiesTest : public JobDriverTest {
+ protected:
+  void GiveSpoolFolder(bool given) {
+    constexpr const char16_t* kSpoolFolder = u"C:\\JobSpool";
+    if (given) (void)CreateDirectoryW(kSpoolFolder, nullptr);
+    driver_->spoolDirectory = given ? OLWString(kSpoolFolder) : OLWString();
+  }
+};
+
+TEST_F(JobCopiesTest, AJobPutsItsCommandsThroughThePrinterWithStatesFromTheSettings) {
   for (const char* model : {"z410c", "z410"}) {
     log_->clear();
     LOAD_MODEL_OR_SKIP(model, kPclXl);
-    // The models collate by default: two copies are two of the whole job.
+    GiveSpoolFolder(true);
+    // The models collate by default and have no collation unit: two copies are two whole
+    // sets of the job, which the host prints one after the other.
     UseSettings(WithText(Options({{attr::kInputBin, 3}, {attr::kCopies, 2}}), attr::kMediaType, "Bond"));
     PrintJob(2);
-    EXPECT_EQ(*log_, (Log{"StartDocument jobCopies=2 port=1", "StartPage bin=3 media=Letter/Bond duplex=0",
-                          "EndPage pageCopies=1", "StartPage bin=3 media=Letter/Bond duplex=0",
-                          "EndPage pageCopies=1", "EndDocument"}))
+    const std::string start = "StartPage bin=3 media=Letter/Bond duplex=0";
+    const std::string end = "EndPage pageCopies=1";
+    EXPECT_EQ(*log_, (Log{"StartDocument jobCopies=1 port=1", start, end, start, end, start, end, start, end,
+                          "EndDocument"}))
         << model;
     EXPECT_EQ(driver_->JobState(), 0);
     EXPECT_EQ(driver_->PageCount(), 2);
@@ -95,10 +109,12 @@ TEST_F(JobDriverTest, FirstPagesTakeTheFirstPageSourceAndMediaType) {
 
 // Collated copies, a booklet's copies and those of a printer that always collates are
 // copies of the whole job (the printer's, or the copy filter's when it has no collation
-// unit); only uncollated copies repeat each page.
-TEST_F(JobDriverTest, CopiesAreOfTheWholeJobUnlessUncollated) {
+// unit); uncollated copies, and collated ones that neither the printer nor the host can
+// make (no unit, no spool folder), repeat each page.
+TEST_F(JobCopiesTest, CopiesAreOfTheWholeJobUnlessUncollated) {
   LOAD_MODEL_OR_SKIP("z410c", kPclXl);
   struct Case {
+    bool spoolFolder;
     int16_t collationUnit;
     int16_t collate;
     int16_t ignoreCollation;
@@ -106,10 +122,12 @@ TEST_F(JobDriverTest, CopiesAreOfTheWholeJobUnlessUncollated) {
     int16_t jobCopies;
     int16_t pageCopies;
   };
-  for (const Case& c : {Case{0, 1, 0, 0, 3, 1}, Case{1, 1, 0, 0, 3, 1}, Case{0, 0, 0, 0, 1, 3}, Case{1, 0, 0, 0, 1, 3},
-                        Case{1, 0, 1, 0, 3, 1}, Case{0, 0, 0, 1, 3, 1}, Case{1, 0, 0, 1, 3, 1}}) {
-    SCOPED_TRACE(testing::Message() << "unit " << c.collationUnit << " collate " << c.collate << " ignore "
-                                    << c.ignoreCollation << " booklet " << c.booklet);
+  for (const Case& c : {Case{true, 0, 1, 0, 0, 3, 1}, Case{true, 1, 1, 0, 0, 3, 1}, Case{true, 0, 0, 0, 0, 1, 3},
+                        Case{true, 1, 0, 0, 0, 1, 3}, Case{true, 1, 0, 1, 0, 3, 1}, Case{true, 0, 0, 0, 1, 3, 1},
+                        Case{true, 1, 0, 0, 1, 3, 1}, Case{false, 0, 1, 0, 0, 1, 3}, Case{false, 1, 1, 0, 0, 3, 1}}) {
+    SCOPED_TRACE(testing::Message() << "spool folder " << c.spoolFolder << " unit " << c.collationUnit << " collate "
+                                    << c.collate << " ignore " << c.ignoreCollation << " booklet " << c.booklet);
+    GiveSpoolFolder(c.spoolFolder);
     UseSettings(Options({{attr::kCopies, 3}, {attr::kCollate, c.collate}, {attr::kBookletPrintingChoice, c.booklet}}));
     MPersistentObject* physical = Settings(attr::kPhysicalSettings);
     ASSERT_TRUE(driver::SetValueOf(physical, attr::kCollationUnit, c.collationUnit));

@@ -111,6 +111,7 @@ class TestJobDriver : public GJobDriver {
   MPersistentObject* GetDefaultSettings() override { return DefaultSettings(); }
   MPersistentObject* GetDevModeSettings() override { return devModeSettings.get(); }
   uint32_t GetPrinterDword(const OLWString& name, uint32_t defaultValue) override;
+  OLWString GetSpoolDirectory() const override { return spoolDirectory; }
 
   using GDriver::SetApplicationFlags;
   using GDriver::SetDefaultSettings;
@@ -118,6 +119,8 @@ class TestJobDriver : public GJobDriver {
 
   std::unique_ptr<MPersistentObject> devModeSettings;
   std::map<std::u16string, uint32_t> printerDwords;
+  // Where pages are spooled; none by default.
+  OLWString spoolDirectory;
 };
 
 class JobDriverTest : public plat::test::WorldTest {

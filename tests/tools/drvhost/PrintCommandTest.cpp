@@ -168,12 +168,14 @@ TEST_F(PrintCommandTest, TheJobTakesItsSettingsFromTheDevModeFile) {
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   EXPECT_EQ(run.Result()["devmode"], devMode.string());
   EXPECT_EQ(PageCopiesOf(::test::ReadHostFileText(own)), (std::vector<double>{1, 1}));
-  // The printer's settings collate: three whole copies of the two pages, which the host
-  // prints set after set, or (without a spool folder on the machine) the printer is told.
+  // The printer's settings collate and it has no collation unit: the host prints three
+  // whole sets of the two pages, or, without a folder to spool them in, repeats each page.
   const std::string threeJob = ::test::ReadHostFileText(three);
   const std::vector<double> pageCopies = PageCopiesOf(threeJob);
-  const bool printerCopies = threeJob.find("@PJL SET QTY=3\r\n") != std::string::npos;
-  EXPECT_EQ(pageCopies, std::vector<double>(printerCopies ? 2 : 2 * 3, 1)) << threeJob.substr(0, 400);
+  const bool wholeSets = pageCopies == std::vector<double>(2 * 3, 1);
+  EXPECT_TRUE(wholeSets || pageCopies == (std::vector<double>{3, 3}))
+      << threeJob.substr(0, 400);
+  EXPECT_EQ(threeJob.find("@PJL SET QTY=3\r\n"), std::string::npos) << "the printer cannot collate";
 }
 
 // A DEVMODE file that cannot be read stops the print before it starts: a job file that

@@ -278,13 +278,13 @@ TEST_P(CopiesJobTest, CopiesAreWholeSetsUnlessUncollated) {
 
 INSTANTIATE_TEST_SUITE_P(Models, CopiesJobTest, ::testing::Values("z410", "z410c"));
 
-// Whole sets are spooled: without a spool folder the printer is told the copies rather
-// than the job failing.
-TEST_F(FilterChainJobTest, WithoutASpoolFolderThePrinterIsToldTheCopies) {
+// Whole sets are spooled: without a spool folder a printer that cannot collate repeats
+// each page rather than the job failing or copies going missing.
+TEST_F(FilterChainJobTest, WithoutASpoolFolderEveryPageIsRepeated) {
   ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", u"C:\\NoSuchFolder"));
   std::string header;
-  EXPECT_EQ(Sheets(3, DevMode(Copies(2, 1)), &header), "[1]1[2]1[3]1");
-  EXPECT_NE(header.find("@PJL SET QTY=2\r\n"), std::string::npos) << header;
+  EXPECT_EQ(Sheets(3, DevMode(Copies(2, 1)), &header), "[1]2[2]2[3]2");
+  EXPECT_EQ(header.find("@PJL SET QTY=2\r\n"), std::string::npos) << header;
 }
 
 TEST_F(FilterChainJobTest, TheSelectedWatermarkIsOnEveryPage) {
