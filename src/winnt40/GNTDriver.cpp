@@ -156,6 +156,16 @@ int32_t GNTDriver::SetDevMode(const DEVMODEW* devMode) {
 
 int32_t GNTDriver::ReloadDevMode() { return ReloadHandler(0); }
 
+DWORD GNTDriver::PrintMismatch(const DEVMODEW& devMode) {
+  if (!handler_) return kUnreadableDevMode;
+  (void)LoadTrayBinMaps(nullptr);
+  DWORD invalid = 0;
+  if (handler_->ValidatePublic(devMode, GDevModeHandler::kStopAtFirst, invalid) == 0) {
+    return invalid != 0 ? invalid : kUnreadableDevMode;
+  }
+  return handler_->AsksForDuplexItCannotPrint(devMode) ? DM_DUPLEX : 0;
+}
+
 int32_t GNTDriver::ReloadPrinterDevMode() { return ReloadHandler(1); }
 
 int32_t GNTDriver::ReloadHandler(int32_t printerDefault) {

@@ -88,6 +88,14 @@ class GNTDriver : public virtual GDriver {
 
   // The DEVMODE handler, null until the first SetDevMode.
   GNTDevModeHandler* GetDevModeHandler() const { return handler_.get(); }
+  // The job check: the fields of a job's DEVMODE the printer as configured cannot print,
+  // as DEVMODE field flags (0: none; kUnreadableDevMode: a record the checks cannot read).
+  // The fields are checked against the model first, the first invalid one deciding, then
+  // against the installed options (two-sided printing). Without a handler (before the first
+  // SetDevMode) nothing can be read. The printer's installed options are applied to the
+  // model first.
+  [[nodiscard]] DWORD PrintMismatch(const DEVMODEW& devMode);
+  static constexpr DWORD kUnreadableDevMode = 0x80000000;
   // As ReloadPrinterDevMode, but the handler stands for a caller's DEVMODE: the next
   // SetDevMode without one builds the printer's default again.
   int32_t ReloadDevMode();

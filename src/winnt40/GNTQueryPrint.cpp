@@ -2,12 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GResourceText.h"
-#include "model/attributes/AttributeIds.h"
-#include "model/attributes/GAttributeComposite.h"
-#include "model/core/MPersistentObject.h"
-#include "settings/devmode/GDevModeLayout.h"
 #include "settings/devmode/GNTDevModeHandler.h"
 #include "winnt40/GNTUIDriver.h"
 
@@ -23,11 +18,6 @@ constexpr uint16_t kCollationText = 12006;
 // The error length asked for when a message cannot be loaded.
 constexpr DWORD kNoMessageLength = 2;
 
-// Reads only what the caller's record holds.
-bool AsksForDuplex(const DEVMODEW& devMode) {
-  return (devMode.dmFields & DM_DUPLEX) != 0 && devMode.dmDuplex != DMDUP_SIMPLEX;
-}
-
 }  // namespace
 
 BOOL GNTQueryPrint::Run(DEVQUERYPRINT_INFO* query) {
@@ -38,24 +28,10 @@ BOOL GNTQueryPrint::Run(DEVQUERYPRINT_INFO* query) {
   if (query->pDevMode == nullptr) return TRUE;
   (void)driver_.SetDevMode(nullptr);
   if (driver_.GetDefaultSettings() == nullptr || driver_.GetDevModeHandler() == nullptr) return FALSE;
-  (void)driver_.LoadTrayBinMaps(nullptr);
-  const DWORD mismatch = Mismatch(*query->pDevMode);
+  const DWORD mismatch = driver_.PrintMismatch(*query->pDevMode);
   if (mismatch == 0) return TRUE;
   ReportMismatch(*query, mismatch);
   return FALSE;
-}
-
-DWORD GNTQueryPrint::Mismatch(const DEVMODEW& devMode) {
-  DWORD invalid = 0;
-  if (driver_.GetDevModeHandler()->ValidatePublic(devMode, GDevModeHandler::kStopAtFirst, invalid) == 0) {
-    return invalid != 0 ? invalid : kUnreadableDevMode;
-  }
-  MPersistentObject* configuration = driver_.GetConfiguration();
-  MPersistentObject* device = configuration == nullptr ? nullptr : configuration->FindById(attr::kDeviceConfiguration);
-  if (AsksForDuplex(GDevModeLayout::ReadablePublicPart(devMode)) && driver::ValueOf(device, attr::kDuplexUnitInstalled).value_or(0) == 0) {
-    return DM_DUPLEX;
-  }
-  return 0;
 }
 
 uint16_t GNTQueryPrint::MessageId(DWORD mismatch) {

@@ -9,14 +9,11 @@
 class GNTUIDriver;
 
 // The spooler's question before it prints a job: can the job's DEVMODE be printed on the
-// printer as it is configured? The DEVMODE is checked field by field against the
-// printer's model, then against its installed options (a duplex unit for duplexing); a
-// mismatch is explained with a message of the resource module.
+// printer as it is configured? The driver's job check answers (GNTDriver::PrintMismatch,
+// which the print side asks too); a mismatch is explained with a message of the resource
+// module.
 class GNTQueryPrint {
  public:
-  // The mismatch of a DEVMODE the checks cannot read at all.
-  static constexpr DWORD kUnreadableDevMode = 0x80000000;
-
   // The driver is not owned.
   explicit GNTQueryPrint(GNTUIDriver& driver) : driver_(driver) {}
 
@@ -25,9 +22,6 @@ class GNTQueryPrint {
   // mismatch, whose message goes to the query's error buffer.
   BOOL Run(DEVQUERYPRINT_INFO* query);
 
-  // The fields of the DEVMODE the printer cannot honour, as DEVMODE field flags (0: none);
-  // the first check that fails decides. The handler must exist (SetDevMode made it).
-  [[nodiscard]] DWORD Mismatch(const DEVMODEW& devMode);
   // The string resource that explains a mismatch.
   [[nodiscard]] static uint16_t MessageId(DWORD mismatch);
 

@@ -136,11 +136,12 @@ TEST_F(DeviceCapabilitiesModuleTest, EveryIndexIsAnsweredFromTheModel) {
     WORD index;
     DWORD answer;
   };
-  // The Z410: colour, manual duplex only, no collation unit or stapler, 64 MB, no print rate.
+  // The Z410: colour, no duplex unit (and no manual duplex), no collation unit or stapler,
+  // 64 MB, no print rate.
   const Case cases[] = {
       {DC_MINEXTENT, (1270u << 16) | 762u},  // 1800 x 3000 dots at 600 dpi
       {DC_MAXEXTENT, (3556u << 16) | 2159u},  // 5100 x 8400 dots
-      {DC_DUPLEX, 1},
+      {DC_DUPLEX, 0},
       {DC_SIZE, 220},
       {DC_EXTRA, 952},
       {DC_VERSION, 0x0401},

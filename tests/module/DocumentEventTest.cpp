@@ -385,7 +385,7 @@ class ManualDuplexPromptTest : public DocumentEventTest {
     if (IsSkipped() || HasFatalFailure()) return;
     UseModelFile(std::filesystem::path(::test::TestModelDir()) / "z410md.gpd");
   }
-  void UsePlainModel() { UseModelFile(std::filesystem::path(::test::ModelDir()) / "z410.gpd"); }
+  void UseModelWithoutActiveFlag() { UseModelFile(std::filesystem::path(::test::TestModelDir()) / "z410mdplain.gpd"); }
   void SetPrinterValue(const char16_t* name, DWORD value) {
     HANDLE printer = Open(u"Office", PRINTER_ALL_ACCESS);
     EXPECT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<LPBYTE>(&value),
@@ -437,10 +437,11 @@ TEST_F(ManualDuplexPromptTest, TheEndOfADocumentPromptsWhenTheSheetsMustBeTurned
   }
 }
 
-// Settings without ManualDuplexActive (the plain Z410, printing duplex) leave the prompt to
-// the document's end event: it follows the record when the rendering side answered it 1.
+// Settings without ManualDuplexActive (a manual-duplex printer printing duplex) leave the
+// prompt to the document's end event: it follows the record when the rendering side
+// answered it 1.
 TEST_F(ManualDuplexPromptTest, WithoutManualDuplexActiveTheRecordAnswered1Prompts) {
-  UsePlainModel();
+  UseModelWithoutActiveFlag();
   // An initialised printer keeps its physical settings, so the DEVMODE's duplex choice
   // reaches the document's settings.
   using PrinterEventFn = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);

@@ -16,6 +16,7 @@
 #include "model/attributes/GDisplayString.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/core/MCountedPtrIterator.h"
 #include "model/media/GBin.h"
 #include "model/media/GFormToTrayDatabase.h"
 #include "model/media/GPaperHandlingDevice.h"
@@ -117,6 +118,23 @@ class ConfigurePageTest : public HostedSheetTest {
   DWORD Capability(WORD index) {
     auto driver = MakeDriver(OpenKept(kPrinter, PRINTER_ALL_ACCESS));
     return driver->DeviceCapabilities(OpenKept(kPrinter, PRINTER_ALL_ACCESS), nullptr, index, nullptr, nullptr);
+  }
+
+  // The physical settings the printer keeps, one "id=value" a line for its values and texts.
+  std::string StoredPhysicalSettings() {
+    auto driver = MakeDriver(OpenKept(kPrinter, PRINTER_ALL_ACCESS));
+    std::unique_ptr<MPersistentObject> physical = driver->LoadSettingsObject(attr::kPhysicalSettings);
+    if (!physical) return {};
+    std::string text;
+    std::unique_ptr<MCountedPtrIterator> children(physical->NewIterator());
+    while (children->Advance()) {
+      const MPersistentObject* child = children->Current();
+      text += std::to_string(child->Id()) + "=";
+      if (const auto* value = dynamic_cast<const GValueAttribute*>(child)) text += std::to_string(value->Value());
+      if (const auto* string = dynamic_cast<const GStringAttribute*>(child)) text += string->Value().Data();
+      text += "\n";
+    }
+    return text;
   }
 
   std::vector<WORD> Bins() {
@@ -287,6 +305,33 @@ TEST_F(ConfigurePageTest, RemovingTheDuplexingUnitKeepsTwoSidedPrintingOnlyWithM
       EXPECT_EQ(sheet.Value(attr::kDuplexUnit), 0);
       EXPECT_EQ(sheet.Value(attr::kDuplex), manual == 0 ? 0 : 1);
     });
+  }
+}
+
+// OK on the device sheet without a change keeps the installed options the printer stored,
+// and so what its capabilities answer: also manual duplex that is turned on, whatever paper
+// type the document settings name (the Finishing page's manual-duplex rule governs a
+// document's choice, never the printer's options).
+TEST_F(ConfigurePageTest, OkWithoutAChangeKeepsTheInstalledOptions) {
+  for (const char* model : {"z410", "z410c"}) {
+    for (const int16_t manualDuplex : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << model << ", manual duplex " << manualDuplex);
+      UseModel(model);
+      Reopen();
+      MPersistentObject* defaults = driver_->GetDefaultSettings();
+      std::unique_ptr<MPersistentObject> physical(defaults->FindById(attr::kPhysicalSettings)->DeepCopy());
+      PutValue(physical.get(), attr::kManualDuplex, manualDuplex);
+      ASSERT_TRUE(driver_->SaveSettingsObject(*physical));
+      const DWORD duplex = Capability(DC_DUPLEX);
+      const DWORD collate = Capability(DC_COLLATE);
+      const std::string stored = StoredPhysicalSettings();
+      ASSERT_NE(stored, "");
+
+      AcceptDeviceSheet([](HWND) {});
+      EXPECT_EQ(Capability(DC_DUPLEX), duplex);
+      EXPECT_EQ(Capability(DC_COLLATE), collate);
+      EXPECT_EQ(StoredPhysicalSettings(), stored);
+    }
   }
 }
 

@@ -365,6 +365,17 @@ TEST_F(OptionConflictRulesTest, WithoutADuplexUnitDuplexAndBookletAreHidden) {
        });
 }
 
+// A printer without a duplex unit that prints both sides by hand offers Print on Both Sides,
+// and its manual duplex (an installed option) stays on whatever the paper.
+TEST_F(OptionConflictRulesTest, ManualDuplexWithoutADuplexUnitKeepsDuplexOffered) {
+  Play(With({{attr::kDuplexUnit, int16_t{0}}, {attr::kManualDuplex, int16_t{3}}, {attr::kDuplex, int16_t{1}}}),
+       [&](OpenSheet& sheet) {
+         EXPECT_NE(sheet.State(rules::kDuplexPair.state), 2);
+         EXPECT_EQ(Read(sheet, {attr::kDuplex, int16_t{0}}), Value(int16_t{1}));
+         EXPECT_EQ(Read(sheet, {attr::kManualDuplex, int16_t{0}}), Value(int16_t{3}));
+       });
+}
+
 // The form-to-tray table: with only default entries nothing changes; with a real
 // assignment the printer picks every source, and size and type follow the table.
 TEST_F(OptionConflictRulesTest, FormToTrayAssignmentsTakeOverTheSourcesSizeAndType) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "FilePortOpener.h"
@@ -30,6 +32,21 @@ std::string PrinterNameText(const std::u16string& text) {
   std::string narrow;
   for (const char16_t unit : text) narrow.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
   return narrow;
+}
+
+// What a job check's mismatch says the printer cannot print.
+std::string MismatchText(DWORD mismatch) {
+  switch (mismatch) {
+    case DM_DUPLEX: return "two-sided printing (no duplexing unit is installed)";
+    case DM_COLLATE: return "collated copies (no mopier is installed)";
+    case DM_DEFAULTSOURCE: return "its paper source";
+    case DM_PAPERSIZE: return "its paper size";
+    default: {
+      char text[32];
+      (void)std::snprintf(text, sizeof text, "fields 0x%08X", static_cast<unsigned>(mismatch));
+      return text;
+    }
+  }
 }
 
 // Installs the port opener for the job and puts the one before back at its end.
@@ -103,8 +120,14 @@ bool PrintJob::UseDevMode(const std::vector<uint8_t>& devMode) {
   // A whole DEVMODEW at least, aligned: a shorter public part reads as zeros beyond its size.
   std::vector<uint64_t> aligned((std::max(declared, sizeof(DEVMODEW)) + sizeof(uint64_t) - 1) / sizeof(uint64_t));
   std::memcpy(aligned.data(), devMode.data(), declared);
-  if (driver_->TakeDocument(reinterpret_cast<const DEVMODEW*>(aligned.data())) == 0) {
+  const auto* record = reinterpret_cast<const DEVMODEW*>(aligned.data());
+  if (driver_->TakeDocument(record) == 0) {
     problem_ = "the DEVMODE cannot be merged over the printer's";
+    return false;
+  }
+  // The spooler holds a job its driver's job check refuses: nothing of it is printed.
+  if (const DWORD mismatch = driver_->PrintMismatch(*record); mismatch != 0) {
+    problem_ = "the printer cannot print the DEVMODE: " + MismatchText(mismatch);
     return false;
   }
   return true;

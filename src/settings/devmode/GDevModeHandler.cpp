@@ -568,11 +568,14 @@ void GDevModeHandler::IcmToSettings(const DEVMODEW& devMode, GAttributeComposite
   }
 }
 
+// Two-sided printing is taken only where the printer can print it; a request it cannot
+// print leaves the document one-sided, as the job check refuses such a record.
 void GDevModeHandler::DuplexToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
   const bool sideways = IsLandscapeAngle(Lookup::ValueOr(&settings, attr::kOrientation, 0));
   int16_t duplex = 0;
   if (devMode.dmDuplex == DMDUP_VERTICAL) duplex = sideways ? 1 : 2;
   if (devMode.dmDuplex == DMDUP_HORIZONTAL) duplex = sideways ? 2 : 1;
+  if (!CanPrintDuplex()) duplex = 0;
   (void)Lookup::SetValue(&settings, attr::kDuplex, duplex);
   const std::optional<int16_t> scaling = Lookup::ValueOf(&settings, attr::kKZAutoDuplexScaling);
   if (duplex != 0 && scaling) (void)Lookup::SetValue(&settings, attr::kKZSymmetricalMargins, *scaling == 1 ? 1 : 0);
@@ -687,6 +690,15 @@ DWORD GDevModeHandler::CheckDuplex(const DEVMODEW& devMode) {
   const int16_t maximum = limits ? limits->Max() : 2;
   const int16_t minimum = limits ? limits->Min() : 0;
   return duplex < minimum || duplex > maximum ? DM_DUPLEX : 0;
+}
+
+bool GDevModeHandler::CanPrintDuplex() const {
+  return ConfigValue(attr::kDuplexUnitInstalled, 0) != 0 || ConfigValue(attr::kManualDuplex, 0) != 0;
+}
+
+bool GDevModeHandler::AsksForDuplexItCannotPrint(const DEVMODEW& callerDevMode) const {
+  const DEVMODEW devMode = Layout::ReadablePublicPart(callerDevMode);
+  return Has(devMode, DM_DUPLEX) && devMode.dmDuplex != DMDUP_SIMPLEX && !CanPrintDuplex();
 }
 
 DWORD GDevModeHandler::CheckCollate(const DEVMODEW& devMode) {

@@ -31,6 +31,12 @@ class GDevModeHandler : public GDevModeConverter {
   // 1 when every checked field of the caller's record is valid; the flags of the invalid
   // fields go to `invalid`. Fields past the record's dmSize are not read.
   [[nodiscard]] int ValidatePublic(const DEVMODEW& devMode, int mode, DWORD& invalid);
+  // True when the printer prints on both sides: its duplexing unit is installed, or it
+  // offers manual duplex (the configuration as the printer's installed options left it).
+  [[nodiscard]] bool CanPrintDuplex() const;
+  // True when the caller's record asks for two-sided printing and the printer cannot print
+  // it. Fields past the record's dmSize are not read.
+  [[nodiscard]] bool AsksForDuplexItCannotPrint(const DEVMODEW& devMode) const;
   // True when the caller's record has the own sizes and the same bytes.
   [[nodiscard]] bool IsSameDevMode(const DEVMODEW& devMode) const;
   [[nodiscard]] bool IsEmfDatatype() const { return emf_; }
@@ -93,7 +99,7 @@ class GDevModeHandler : public GDevModeConverter {
   void PaperToSettings(const DEVMODEW& devMode, GAttributeComposite& settings);
   void ColorToSettings(const DEVMODEW& devMode, GAttributeComposite& settings);
   static void IcmToSettings(const DEVMODEW& devMode, GAttributeComposite& settings);
-  static void DuplexToSettings(const DEVMODEW& devMode, GAttributeComposite& settings);
+  void DuplexToSettings(const DEVMODEW& devMode, GAttributeComposite& settings);
   void CollateToSettings(const DEVMODEW& devMode, GAttributeComposite& settings);
 
   [[nodiscard]] DWORD CheckOrientation(const DEVMODEW& devMode);

@@ -324,11 +324,17 @@ class ChainFlushCommand : public GCommand {
   uint16_t Execute(GPeripheral* peripheral) override { return peripheral->FlushDocument(this); }
 };
 
-// On the Z410 (no duplex unit, manual duplex on) a duplex document prints in two passes:
-// the flush the print side sends at the pass break brings the odd pages, the document end
-// the even ones, last first, onto the reinserted stack.
+// On a Z410 without duplex unit whose manual duplex is turned on (the model offers none of
+// its own) a duplex document prints in two passes: the flush the print side sends at the
+// pass break brings the odd pages, the document end the even ones, last first, onto the
+// reinserted stack.
 TEST_F(JobDriverChainTest, ManualDuplexPrintsOnePassAtTheFlushAndTheOtherAtTheEnd) {
   if (!Load("z410", {{attr::kDuplex, 2}})) GTEST_SKIP() << "this build makes no Z410 data files";
+  auto* printer = dynamic_cast<GPrinter*>(driver_->GetPrinter());
+  ASSERT_NE(printer, nullptr);
+  auto* manualDuplex = dynamic_cast<GValueAttribute*>(printer->OwnAttributes()->FindById(attr::kManualDuplex));
+  ASSERT_NE(manualDuplex, nullptr);
+  manualDuplex->SetValue(1);
   EXPECT_EQ(driver_->StartJob(), 0);
   driver_->SetDocumentNames(u"Report", u"LPT1:");
   ASSERT_EQ(driver_->BeginDocument(0), 0);

@@ -41,6 +41,8 @@ std::unique_ptr<MPersistentObject> Configuration() {
   auto configuration = std::make_unique<GConfiguration>(attr::kDeviceConfiguration);
   configuration->Add(new GValueAttribute(1, attr::kColorCapable));
   configuration->Add(new GValueAttribute(1, attr::kMopierInstalled));
+  configuration->Add(new GValueAttribute(1, attr::kDuplexUnitInstalled));
+  configuration->Add(new GValueAttribute(0, attr::kManualDuplex));
   configuration->Add(new GValueAttribute(1, attr::kICMEnabled));
   configuration->Add(new GValueAttribute(2, attr::kICMMethod));
   configuration->Add(new GValueAttribute(1, attr::kICMIntent));

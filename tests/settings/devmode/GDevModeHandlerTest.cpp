@@ -153,6 +153,32 @@ TEST_F(GDevModeHandlerTest, DuplexFollowsTheOrientation) {
   EXPECT_EQ(ValueIn(handler, attr::kKZSymmetricalMargins), 1) << "automatic duplex scaling is on";
 }
 
+// Two-sided printing is taken, and a record asking for it is printable, only where the
+// printer prints it: with its duplexing unit or by manual duplex.
+TEST_F(GDevModeHandlerTest, DuplexIsTakenOnlyWhereThePrinterPrintsIt) {
+  const struct {
+    int16_t unit;
+    int16_t manual;
+    bool printable;
+  } cases[] = {{1, 0, true}, {0, 3, true}, {0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "unit " << c.unit << ", manual duplex " << c.manual);
+    (void)GSettingsLookup::SetValue(driver.GetConfiguration(), attr::kDuplexUnitInstalled, c.unit);
+    (void)GSettingsLookup::SetValue(driver.GetConfiguration(), attr::kManualDuplex, c.manual);
+    GNTDevModeHandler handler(driver);
+    EXPECT_EQ(handler.CanPrintDuplex(), c.printable);
+    std::vector<uint8_t> caller = PublicOnly(CopiedOut(handler));
+    EXPECT_FALSE(handler.AsksForDuplexItCannotPrint(AsDevMode(caller))) << "one-sided";
+    AsDevMode(caller).dmDuplex = DMDUP_VERTICAL;
+    EXPECT_EQ(handler.AsksForDuplexItCannotPrint(AsDevMode(caller)), !c.printable);
+    ASSERT_EQ(handler.MergeIn(&AsDevMode(caller)), 1);
+    EXPECT_EQ(ValueIn(handler, attr::kDuplex), c.printable ? 2 : 0);
+    EXPECT_EQ(handler.GetDevMode()->dmDuplex, c.printable ? DMDUP_VERTICAL : DMDUP_SIMPLEX);
+    AsDevMode(caller).dmFields &= ~DM_DUPLEX;
+    EXPECT_FALSE(handler.AsksForDuplexItCannotPrint(AsDevMode(caller))) << "a field without its flag asks nothing";
+  }
+}
+
 TEST_F(GDevModeHandlerTest, CustomSizeGoesOutAsPaperNumber256AndIsClampedComingBack) {
   GNTDevModeHandler handler(driver);
   Set(handler, attr::kPaperSize, 0x4000);

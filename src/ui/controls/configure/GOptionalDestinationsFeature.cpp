@@ -28,7 +28,10 @@ OLCString GOptionalDestinationsFeature::CurrentName() const {
   return name;
 }
 
-int16_t GOptionalDestinationsFeature::CurrentMode() const { return GetSettingValue(attr::kDeviceInstalled); }
+// Without an accessory there is no mode, whatever the settings keep for the next one.
+int16_t GOptionalDestinationsFeature::CurrentMode() const {
+  return CurrentAccessory() != nullptr ? GetSettingValue(attr::kDeviceInstalled) : int16_t{0};
+}
 
 int16_t GOptionalDestinationsFeature::AutoConfigState() const { return configure::AutoConfigState(*Context()); }
 
@@ -46,9 +49,11 @@ void GOptionalDestinationsFeature::SetAccessoryName(const OLCString& name) {
   const OLCString previous = CurrentName();
   GAttributeView settings = Context()->SettingsView();
   (void)settings.SetString(attr::kAccessoryOutputBins, name);
-  const GPaperHandlingDevice* accessory = CurrentAccessory();
-  (void)settings.SetValue(attr::kDeviceInstalled,
-                          accessory != nullptr ? static_cast<int16_t>(accessory->SelectedConfiguration()) : 0);
+  // The operation mode belongs to an accessory: without one the stored mode stays, so that
+  // showing the page changes none of the printer's options.
+  if (const GPaperHandlingDevice* accessory = CurrentAccessory()) {
+    (void)settings.SetValue(attr::kDeviceInstalled, static_cast<int16_t>(accessory->SelectedConfiguration()));
+  }
   if (!(name == previous)) {
     (void)settings.SetValue(attr::kOutputBin, kDestinationTopBin);
     (void)settings.SetValue(attr::kStaplerChoice, 0);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "model/attributes/AttributeIds.h"
+#include "ui/context/GUIContext.h"
 
 namespace {
 constexpr const char* kHeavyTypes[] = {"Card Stock", "28lb Type1", "28lb Type2", "Heavy"};
@@ -27,7 +28,19 @@ void GBinMediaTypeRule::Apply(const GChangeList&, int) {
   const int16_t reason = FindReason();
   if (reason != rules::kNoReason) {
     RaiseStateToAtLeast(Pair().state, 1);
-    SetSetting(attr::kManualDuplex, 0);
+    SwitchOffDocumentManualDuplex();
   }
   WriteReason(reason);
+}
+
+// Only the document's own choice (in its printing settings, where a quick set's Print on
+// Back Side puts it) is switched off. The ManualDuplex of the physical settings says that
+// the printer offers manual duplex at all: an installed option, which no document rule
+// changes, or OK on the device sheet would take two-sided printing off the printer.
+void GBinMediaTypeRule::SwitchOffDocumentManualDuplex() {
+  GAttributeView printing = Context()->SettingsView();
+  if (printing.EnterComposite(attr::kPrintingSettings) == 0 || printing.FindValue(attr::kManualDuplex) == nullptr) {
+    return;
+  }
+  (void)printing.SetValue(attr::kManualDuplex, 0);
 }

@@ -4,7 +4,7 @@
 
 // Manual duplex (Finishing tab's Document Options): only on heavy paper types, into
 // output bin 2, and with finishing item 579 where the printer has item 611; elsewhere
-// it is switched off.
+// the document's choice is switched off.
 class GBinMediaTypeRule : public GPairRule {
  public:
   explicit GBinMediaTypeRule(GUIContext* context);
@@ -12,6 +12,7 @@ class GBinMediaTypeRule : public GPairRule {
 
  private:
   int16_t FindReason() const;
+  void SwitchOffDocumentManualDuplex();
 
   int16_t finishingItem611_;  // the printer's, read once
 };

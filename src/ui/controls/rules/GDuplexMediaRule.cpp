@@ -44,8 +44,10 @@ int16_t GDuplexMediaRule::CheckType(const GChangeList& changes, int force) {
   return IsSimplexType(SettingText(attr::kMediaType)) ? rules::kNotWithThisType : rules::kNoReason;
 }
 
+// Print on Both Sides is offered wherever the printer prints two-sided: with its duplexing
+// unit, or by manual duplex.
 void GDuplexMediaRule::Apply(const GChangeList& changes, int force) {
-  if (Setting(attr::kDuplexUnit) == 0) {
+  if (Setting(attr::kDuplexUnit) == 0 && Setting(attr::kManualDuplex) == 0) {
     RaiseStateToAtLeast(Pair().state, GFeature::kHidden);
     WriteReason(rules::kNoReason);
     return;
