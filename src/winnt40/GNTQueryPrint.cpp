@@ -57,10 +57,16 @@ uint16_t GNTQueryPrint::MessageId(DWORD mismatch) {
   }
 }
 
+OLWString GNTQueryPrint::MismatchMessage(GNTDriver& driver, DWORD mismatch) {
+  OLWString text;
+  if (LoadResourceText(driver.GetResourceModulePath(), MessageId(mismatch), text) == 0) return OLWString();
+  return text;
+}
+
 void GNTQueryPrint::ReportMismatch(DEVQUERYPRINT_INFO& query, DWORD mismatch) {
   const DWORD room = query.cchErrorStr & 0x7FFFFFFF;
-  OLWString text;
-  if (LoadResourceText(driver_.GetResourceModulePath(), MessageId(mismatch), text) == 0) {
+  const OLWString text = MismatchMessage(driver_, mismatch);
+  if (text.IsEmpty()) {
     if (room > 1 && query.pszErrorStr != nullptr) {
       query.pszErrorStr[0] = 0;
       query.cchNeeded = kNoMessageLength;

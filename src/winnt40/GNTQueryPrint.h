@@ -6,6 +6,9 @@
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/DriverUiRecords.h"
 
+#include "ol/strings/OLWString.h"
+
+class GNTDriver;
 class GNTUIDriver;
 
 // The spooler's question before it prints a job: can the job's DEVMODE be printed on the
@@ -24,6 +27,9 @@ class GNTQueryPrint {
 
   // The string resource that explains a mismatch.
   [[nodiscard]] static uint16_t MessageId(DWORD mismatch);
+  // The driver's message for a mismatch, from its resource module; empty when the module
+  // has none.
+  [[nodiscard]] static OLWString MismatchMessage(GNTDriver& driver, DWORD mismatch);
 
  private:
   void ReportMismatch(DEVQUERYPRINT_INFO& query, DWORD mismatch);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "DevModeCommand.h"
 #include "DriverModule.h"
 #include "HostFailure.h"
 #include "PagePictures.h"
@@ -28,24 +27,11 @@ std::u16string PrintModulePath(const std::u16string& userInterfaceModule) {
   return folder + PrintCommand::kPrintModule;
 }
 
-// The spooler asks the driver whether it can print a job before it prints it: a job the
-// driver refuses is not printed, and the driver's message says why. Without a DEVMODE of
-// its own the job has the printer's default one.
-void RefuseWhatTheDriverCannotPrint(const PrintCommand::Options& options, const std::vector<BYTE>& devMode) {
-  Report::Value made;
-  const std::vector<BYTE> jobDevMode = devMode.empty() ? DevModeCommand::Make(options.printer, {}, made) : devMode;
-  const Report::Value query = QueryCommand::Check(options.printer, jobDevMode, "the job's DEVMODE");
-  if (query["printable"].get<bool>()) return;
-  throw HostFailure("printing the sample document", options.printer,
-                    "the driver refuses the job: " + query["message"].get<std::string>());
-}
-
 }  // namespace
 
 Report::Value PrintCommand::Run(const Options& options) {
   const std::vector<BYTE> devMode =
       options.devModeFile.empty() ? std::vector<BYTE>() : QueryCommand::ReadDevModeFile(options.devModeFile);
-  RefuseWhatTheDriverCannotPrint(options, devMode);
   const std::u16string printer = plat::FromUtf8(options.printer);
   const PrinterConnection connection(printer);
   const std::u16string modulePath = PrintModulePath(connection.DescribeDriver().configFile);

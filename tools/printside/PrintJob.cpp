@@ -18,6 +18,9 @@
 #include "pipeline/services/Services.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/PrinterCalls.h"
+#include "platform/text/TextConversion.h"
+#include "settings/devmode/GNTDevModeHandler.h"
+#include "winnt40/GNTQueryPrint.h"
 #include "writers/WriterClassIds.h"
 
 namespace printside {
@@ -32,21 +35,6 @@ std::string PrinterNameText(const std::u16string& text) {
   std::string narrow;
   for (const char16_t unit : text) narrow.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
   return narrow;
-}
-
-// What a job check's mismatch says the printer cannot print.
-std::string MismatchText(DWORD mismatch) {
-  switch (mismatch) {
-    case DM_DUPLEX: return "two-sided printing (no duplexing unit is installed)";
-    case DM_COLLATE: return "collated copies (no mopier is installed)";
-    case DM_DEFAULTSOURCE: return "its paper source";
-    case DM_PAPERSIZE: return "its paper size";
-    default: {
-      char text[32];
-      (void)std::snprintf(text, sizeof text, "fields 0x%08X", static_cast<unsigned>(mismatch));
-      return text;
-    }
-  }
 }
 
 // Installs the port opener for the job and puts the one before back at its end.
@@ -103,7 +91,8 @@ bool PrintJob::UseDevMode(const std::vector<uint8_t>& devMode) {
   if (driver_ == nullptr) return false;
   if (devMode.empty()) {
     (void)driver_->TakeDocument(nullptr);
-    return true;
+    const GNTDevModeHandler* handler = driver_->GetDevModeHandler();
+    return handler == nullptr || Accepts(*handler->GetDevMode());
   }
   DEVMODEW sizes{};
   if (devMode.size() < kDevModeSizesEnd) {
@@ -125,12 +114,20 @@ bool PrintJob::UseDevMode(const std::vector<uint8_t>& devMode) {
     problem_ = "the DEVMODE cannot be merged over the printer's";
     return false;
   }
-  // The spooler holds a job its driver's job check refuses: nothing of it is printed.
-  if (const DWORD mismatch = driver_->PrintMismatch(*record); mismatch != 0) {
-    problem_ = "the printer cannot print the DEVMODE: " + MismatchText(mismatch);
-    return false;
-  }
-  return true;
+  return Accepts(*record);
+}
+
+// The spooler holds a job its driver's job check refuses: nothing of it is printed, and
+// the driver's message says why.
+bool PrintJob::Accepts(const DEVMODEW& devMode) {
+  const DWORD mismatch = driver_->PrintMismatch(devMode);
+  if (mismatch == 0) return true;
+  const OLWString message = GNTQueryPrint::MismatchMessage(*driver_, mismatch);
+  char flags[32];
+  (void)std::snprintf(flags, sizeof flags, "fields 0x%08X", static_cast<unsigned>(mismatch));
+  problem_ = "the driver refuses the job: " +
+             (message.IsEmpty() ? std::string(flags) : plat::ToUtf8(std::u16string_view(message.Data(), message.Length())));
+  return false;
 }
 
 SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outputPath) {

@@ -6,6 +6,7 @@
 
 #include "PrintSample.h"
 #include "platform/WinTypes.h"
+#include "platform/spooler/DevMode.h"
 
 namespace printside {
 
@@ -31,7 +32,8 @@ class PrintJob {
 
   // The document's settings: the DEVMODE (a whole DEVMODEW) merged over the printer's,
   // or with none the printer's own. False, with the problem said, when the DEVMODE is
-  // too short for what it says it holds or cannot be merged.
+  // too short for what it says it holds, cannot be merged, or asks for what the printer
+  // cannot print (the driver's job check refuses it, as the spooler's query would).
   [[nodiscard]] bool UseDevMode(const std::vector<uint8_t>& devMode);
   // Prints the document into the file at the host path. The outcome says whether it was
   // printed; when not, nothing is left at the path.
@@ -42,6 +44,9 @@ class PrintJob {
   std::string WriterName() const;
 
  private:
+  // True when the driver's job check accepts the DEVMODE; else the problem is its message.
+  [[nodiscard]] bool Accepts(const DEVMODEW& devMode);
+
   HANDLE printer_ = nullptr;
   uint32_t handle_ = 0;
   PrintJobDriver* driver_ = nullptr;

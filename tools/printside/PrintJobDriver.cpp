@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "driver/AttributeAccess.h"
+#include "driver/GOSFactory.h"
 #include "driver/GPrinterKey.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/values/TextConversion.h"
@@ -35,6 +36,15 @@ PrintJobDriver::PrintJobDriver(const GPrinterKey& key) : GDriver(nullptr, nullpt
 
 // The extension manager refers to the object: it goes first.
 PrintJobDriver::~PrintJobDriver() { SetExtensionManager(nullptr); }
+
+OLWString PrintJobDriver::GetResourceModulePath() {
+  OLWString dataFile;
+  if (GOSFactory* factory = GOSFactory::Instance()) factory->GetDataFileName(dataFile, this);
+  const uint32_t separator = dataFile.FindLastChar(u'\\');
+  const OLWString fileName = GDriver::GetResourceModulePath();
+  if (separator >= dataFile.Length() || fileName.IsEmpty()) return GNTDriver::GetResourceModulePath();
+  return OLWString(dataFile.Data(), separator + 1) + fileName;
+}
 
 std::unique_ptr<GPrinterKey> PrintJobDriver::CreateKey() {
   return std::make_unique<GPrinterKey>(printer_, GetPrinterName(), GetDriverName(), GetPortName(), 0);

@@ -37,6 +37,9 @@ class PrintJobDriver : public GJobDriver, public GNTDriver {
   int32_t TakeDocument(const DEVMODEW* devMode);
   // The document's settings TakeDocument made; before it, the DEVMODE handler's.
   MPersistentObject* GetDevModeSettings() override;
+  // The resource module's file in the folder of the driver's data file: the print side is
+  // no module of the printer driver's folder, where the resource module lies.
+  OLWString GetResourceModulePath() override;
 
   // The watermark's face at its size, weight and slant, turned by the angle, as a
   // TrueType font of the machine's face map; null when the description names no size.

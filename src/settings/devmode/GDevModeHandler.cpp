@@ -124,13 +124,15 @@ int16_t GDevModeHandler::ConfigValue(int32_t id, int16_t otherwise) const {
   return Lookup::ValueOr(Configuration(), id, otherwise);
 }
 
-// The collation unit is an installed option: the physical settings the printer keeps say
-// whether it is there; the configuration's copy of it (made when those settings are
-// loaded) only where the printer keeps none.
-bool GDevModeHandler::HasCollationUnit() const {
-  if (const std::optional<int16_t> unit = Driver().GetInstalledOption(attr::kCollationUnit)) return *unit != 0;
-  return ConfigValue(attr::kMopierInstalled, 0) != 0;
+// Installed options are what the physical settings the printer keeps say; the
+// configuration's copy of one (made when those settings are loaded) counts only where the
+// printer keeps none.
+bool GDevModeHandler::IsInstalled(int32_t physicalId, int32_t configurationId) const {
+  if (const std::optional<int16_t> value = Driver().GetInstalledOption(physicalId)) return *value != 0;
+  return ConfigValue(configurationId, 0) != 0;
 }
+
+bool GDevModeHandler::HasCollationUnit() const { return IsInstalled(attr::kCollationUnit, attr::kMopierInstalled); }
 
 // Whether the printer prints in colour is a fact of its configuration; settings that carry
 // their own value (those of an earlier driver) keep it.
@@ -693,7 +695,7 @@ DWORD GDevModeHandler::CheckDuplex(const DEVMODEW& devMode) {
 }
 
 bool GDevModeHandler::CanPrintDuplex() const {
-  return ConfigValue(attr::kDuplexUnitInstalled, 0) != 0 || ConfigValue(attr::kManualDuplex, 0) != 0;
+  return IsInstalled(attr::kDuplexUnit, attr::kDuplexUnitInstalled) || IsInstalled(attr::kManualDuplex, attr::kManualDuplex);
 }
 
 bool GDevModeHandler::AsksForDuplexItCannotPrint(const DEVMODEW& callerDevMode) const {

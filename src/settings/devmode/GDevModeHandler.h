@@ -78,6 +78,9 @@ class GDevModeHandler : public GDevModeConverter {
   [[nodiscard]] MPersistentObject* Configuration() const;
   [[nodiscard]] int16_t ConfigValue(int32_t id, int16_t otherwise) const;
   [[nodiscard]] int16_t ColorCapable(GAttributeComposite& settings) const;
+  // Whether the printer keeps the option as installed (physical settings' id), else what the
+  // configuration's id says.
+  [[nodiscard]] bool IsInstalled(int32_t physicalId, int32_t configurationId) const;
   [[nodiscard]] bool HasCollationUnit() const;
   [[nodiscard]] Limits CustomSizeLimits();
   [[nodiscard]] bool TenthsOfMillimetre(int16_t mediaCode, int16_t resolutionX, int16_t resolutionY,

@@ -234,9 +234,13 @@ SettingsEdit Copies(int16_t copies, int16_t collate, std::vector<SettingsEdit> m
 
 TEST_P(CopiesJobTest, CopiesAreWholeSetsUnlessUncollated) {
   // A booklet of 6 pages has 8 (7 and 8 blank) on two sheets: 8|1 2|7, 6|3 4|5. Without a
-  // duplex unit (z410) the manual-duplex passes print the fronts of every copy, then the
-  // backs, and make the copies themselves.
+  // duplex unit (z410, with manual duplex turned on) the manual-duplex passes print the
+  // fronts of every copy, then the backs, and make the copies themselves.
   const bool manualDuplex = Model() == "z410";
+  if (manualDuplex) {
+    ChangePrinterData(attr::kPhysicalSettings,
+                      [](MPersistentObject& physical) { driver::PutValueOf(physical, attr::kManualDuplex, 1); });
+  }
   const std::string booklet = "[1]1[2]1[63]1[45]1";
   const std::string bookletCopies = manualDuplex ? "[1]1[63]1[1]1[63]1[45]1[2]1[45]1[2]1" : booklet + booklet;
   // Three pages on two sides: each set ends on a blank back, so that no sheet holds two.
