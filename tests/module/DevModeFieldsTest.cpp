@@ -6,57 +6,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "jobmodule/JobModuleExports.h"
-#include "platform/files/FileSystem.h"
-#include "platform/modules/Modules.h"
+#include "ModulePrinterFixture.h"
 #include "platform/spooler/PrinterCalls.h"
 #include "platform/system/LastError.h"
-#include "platform/system/World.h"
-#include "platform/windows/DialogScripts.h"
-#include "platform/windows/PropertySheet.h"
-#include "platform/windows/PropertySheetHost.h"
-#include "platform/windows/UserActions.h"
+#include "platform/system/MessageBox.h"
 #include "settings/devmode/GDevModeLayout.h"
-#include "support/BuildPaths.h"
-#include "support/PrivateModules.h"
-#include "support/SpoolerFixture.h"
 #include "writers/pcl5/reader/Pcl5Reader.h"
 #include "writers/pclxl/XLReader.h"
 
 namespace devmodefields {
 
-using Bytes = std::vector<uint8_t>;
+using moduletest::Bytes;
+using moduletest::Public;
 using Layout = GDevModeLayout;
 using DocumentPropertiesCall = LONG(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
 using ConvertCall = BOOL(LPWSTR, PDEVMODEW, PDEVMODEW, LONG*, DWORD);
-using CapabilitiesCall = DWORD(HANDLE, LPWSTR, WORD, LPVOID, PDEVMODEW);
-using PrinterPropertiesCall = BOOL(HWND, HANDLE);
 
-constexpr const char16_t* kPrinter = u"Z410 Office";
-constexpr const char16_t* kDataFile = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410.DAT";
 constexpr char kJobUel[] = "\x1B%-12345X";
 constexpr DWORD kNoAnswer = 0xFFFFFFFF;
-
-// The Configure tab of the device sheet and its More Configuration Options dialog.
-constexpr int kMopier = 7024;
-constexpr int kMore = 7049;
-constexpr WORD kMoreDialog = 7500;
-constexpr int kHardDisk = 7046;
 
 // PCL XL attributes read back from a page.
 constexpr uint16_t kColorSpaceAttribute = 0x03;
@@ -68,11 +45,6 @@ constexpr uint16_t kPageCopiesAttribute = 0x31;
 constexpr double kRgbColorSpace = 2;
 constexpr double kDecipointsPerInch = 720;
 constexpr double kTenthsPerInch = 254;
-
-DEVMODEW& Public(Bytes& bytes) { return *reinterpret_cast<DEVMODEW*>(bytes.data()); }
-const DEVMODEW& Public(const Bytes& bytes) { return *reinterpret_cast<const DEVMODEW*>(bytes.data()); }
-
-bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
 
 std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 std::string Text(const std::vector<double>& numbers) {
@@ -182,81 +154,30 @@ PrintedJob ReadPcl5(const std::string& job) {
 }
 
 // A printer on one model, Z410UI.DLL and Z410JOB.DLL loaded as a host loads them.
-class DevModeFieldsTest : public plat::test::SpoolerFixture, public ::testing::WithParamInterface<const char*> {
+class DevModeFieldsTest : public moduletest::ModulePrinterTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    SpoolerFixture::SetUp();
-    auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
-    const std::string model = std::string(GetParam()) + ".gpd";
-    std::ifstream in(std::filesystem::path(::test::ModelDir()) / model, std::ios::binary);
-    if (!in) in.open(std::filesystem::path(::test::TestModelDir()) / model, std::ios::binary);
-    ASSERT_TRUE(in) << model;
-    WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    AddPrinter(kPrinter);
-    printer_ = Open(kPrinter, PRINTER_ACCESS_USE);
-    module_ = LoadLibraryW(u"Z410UI.DLL");
-    ASSERT_NE(module_, nullptr) << GetLastError();
-    jobModule_ = LoadLibraryW(u"Z410JOB.DLL");
-    ASSERT_NE(jobModule_, nullptr) << GetLastError();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("devmode-fields-" + std::to_string(::getpid()) + "-" + GetParam());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    ModulePrinterTest::SetUp();
+    Install(GetParam());
   }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    if (printer_ != nullptr) ClosePrinter(printer_);
-    for (HMODULE module : {jobModule_, module_}) {
-      if (module != nullptr) {
-        EXPECT_TRUE(FreeLibrary(module));
-      }
-    }
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ModuleGone() && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(ModuleGone());
-    SpoolerFixture::TearDown();
-  }
-
-  template <class Call>
-  Call* Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Call*>(GetProcAddress(module, name));
-  }
-
 
  public:
-  // The capability's answer, and the values it writes.
-  DWORD Capability(WORD index) {
-    std::u16string name = kPrinter;
-    return Entry<CapabilitiesCall>(module_, "DrvDeviceCapabilities")(printer_, name.data(), index, nullptr, nullptr);
-  }
-  // Each entry of the list is `perEntry` values.
+  // Each entry of the capability's list is `perEntry` values.
   template <class Value>
   std::vector<Value> CapabilityList(WORD index, size_t perEntry = 1) {
     const DWORD count = Capability(index);
     if (count == 0 || count == kNoAnswer) return {};
     std::vector<Value> values(count * perEntry);
-    std::u16string name = kPrinter;
-    (void)Entry<CapabilitiesCall>(module_, "DrvDeviceCapabilities")(printer_, name.data(), index, values.data(), nullptr);
+    (void)Capability(index, values.data());
     return values;
   }
-
+  using ModulePrinterTest::Capability;
 
  protected:
-  Bytes DefaultDevMode() {
-    Bytes devMode(Layout::kTotalSize);
-    std::u16string name = kPrinter;
-    EXPECT_EQ(Entry<DocumentPropertiesCall>(module_, "DrvDocumentProperties")(nullptr, printer_, name.data(),
-                                                                              &Public(devMode), nullptr, DM_OUT_BUFFER),
-              IDOK);
-    return devMode;
-  }
   Bytes Merged(Bytes input) {
     Bytes output(Layout::kTotalSize);
     std::u16string name = kPrinter;
-    EXPECT_EQ(Entry<DocumentPropertiesCall>(module_, "DrvDocumentProperties")(
+    EXPECT_EQ(Entry<DocumentPropertiesCall>(ui_, "DrvDocumentProperties")(
                   nullptr, printer_, name.data(), &Public(output), &Public(input), DM_IN_BUFFER | DM_OUT_BUFFER),
               IDOK);
     return output;
@@ -265,48 +186,17 @@ class DevModeFieldsTest : public plat::test::SpoolerFixture, public ::testing::W
     Bytes output = DefaultDevMode();
     LONG size = static_cast<LONG>(output.size());
     std::u16string name = kPrinter;
-    EXPECT_TRUE(Entry<ConvertCall>(module_, "DrvConvertDevMode")(name.data(), &Public(input), &Public(output), &size,
-                                                                 CDM_CONVERT))
+    EXPECT_TRUE(Entry<ConvertCall>(ui_, "DrvConvertDevMode")(name.data(), &Public(input), &Public(output), &size,
+                                                             CDM_CONVERT))
         << GetLastError();
     return output;
   }
 
   PrintedJob Print(const Bytes& devMode) {
-    const std::string path = (folder_ / "job.prn").string();
-    Z410SampleJob job{};
-    job.recordSize = sizeof job;
-    const auto print = reinterpret_cast<Z410PrintSampleEntry>(GetProcAddress(jobModule_, kZ410PrintSampleExport));
-    if (print(kPrinter, devMode.data(), static_cast<uint32_t>(devMode.size()), 1, path.c_str(), &job) == 0) {
-      return PrintedJob::Failed(job.error);
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return std::string(job.writer) == "PCL 5" ? ReadPcl5(bytes) : ReadPclXl(bytes);
+    const PrintedFile job = PrintSample(devMode, 1);
+    if (!job.printed) return PrintedJob::Failed(job.error);
+    return job.writer == "PCL 5" ? ReadPcl5(job.bytes) : ReadPclXl(job.bytes);
   }
-
-  // The collation unit as a user installs it: a hard disk in More Configuration Options,
-  // then the mopier on the Configure tab, and OK.
-  void InstallCollationUnit() {
-    HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
-    plat::Current<plat::PropertySheetHost>().Queue([](plat::PropertySheet& sheet) {
-      ASSERT_TRUE(sheet.SelectPage(u"Configure"));
-      HWND page = sheet.Page(sheet.Current());
-      plat::Current<plat::DialogScripts>().QueueById(kMoreDialog, [](HWND dialog) {
-        EXPECT_TRUE(plat::ui::Check(dialog, kHardDisk, true));
-        EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
-      });
-      ASSERT_TRUE(plat::ui::Click(page, kMore));
-      ASSERT_TRUE(plat::ui::Check(page, kMopier, true));
-      ASSERT_TRUE(sheet.Ok());
-    });
-    EXPECT_TRUE(Entry<PrinterPropertiesCall>(module_, "PrinterProperties")(nullptr, printer));
-    ClosePrinter(printer);
-  }
-
-  HMODULE module_ = nullptr;
-  HMODULE jobModule_ = nullptr;
-  HANDLE printer_ = nullptr;
-  std::filesystem::path folder_;
 };
 
 // One use of public fields: what it writes into the printer's default DEVMODE, the flags of
@@ -464,7 +354,8 @@ TEST_P(DevModeFieldsTest, CollationIsTakenOnceTheDeviceSheetInstallsTheUnit) {
   EXPECT_EQ(uncollated.pageCopies, 2);
   EXPECT_FALSE(uncollated.Says("SET QTY=2")) << uncollated.pjl;
 
-  InstallCollationUnit();
+  // The collation unit as a user installs it: a hard disk, then the mopier.
+  Configure(std::nullopt, true);
   EXPECT_EQ(Capability(DC_COLLATE), 1u);
   asked = DefaultDevMode();
   collatedCopies(Public(asked));
