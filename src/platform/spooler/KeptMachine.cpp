@@ -63,6 +63,13 @@ fs::path KeptMachine::Directory() const {
 
 fs::path KeptMachine::StateFile(const fs::path& directory) { return directory / "machine.state"; }
 
+fs::path KeptMachine::LockFile(const fs::path& directory) { return directory / "machine.lock"; }
+
+void KeptMachine::HoldLock(HostFileLock lock) {
+  std::lock_guard guard(mutex_);
+  lock_ = std::move(lock);
+}
+
 void KeptMachine::RememberState(std::vector<uint8_t> bytes) {
   std::lock_guard lock(mutex_);
   state_ = std::move(bytes);
@@ -77,14 +84,19 @@ MachineStateResult KeepMachineIn(const fs::path& directory) {
   std::error_code error;
   fs::create_directories(directory, error);
   if (error) return {false, "cannot make the state directory " + directory.string() + ": " + error.message()};
+  KeptMachine& kept = Current<KeptMachine>();
+  kept.HoldLock(HostFileLock());
+  std::string why;
+  HostFileLock lock = HostFileLock::Acquire(KeptMachine::LockFile(directory), why);
+  if (!lock.Held()) return {false, "the state directory " + directory.string() + " cannot be had: " + why};
+  kept.HoldLock(std::move(lock));
   const fs::path file = KeptMachine::StateFile(directory);
   if (!fs::exists(file, error)) {
-    Current<KeptMachine>().SetDirectory(directory);
+    kept.SetDirectory(directory);
     return {true, "a new machine will be kept in " + directory.string()};
   }
   std::vector<uint8_t> bytes;
   if (!ReadWholeHostFile(file, bytes)) return Refused(file, "it cannot be read");
-  std::string why;
   std::optional<MachineImage> image = MachineStateFile::Decode(bytes, why);
   if (!image) return Refused(file, why);
   if (!ResolveStoredFiles(KeptFileStore::Of(directory), *image, why)) return Refused(file, why);
@@ -92,8 +104,8 @@ MachineStateResult KeepMachineIn(const fs::path& directory) {
   // The registry bytes were decoded once already, so this cannot fail.
   (void)RegistryFile::Decode(image->registry, Current<Registry>());
   Current<Spooler>().Replace(std::move(image->spooler));
-  Current<KeptMachine>().SetDirectory(directory);
-  Current<KeptMachine>().RememberState(std::move(bytes));
+  kept.SetDirectory(directory);
+  kept.RememberState(std::move(bytes));
   return {true, "the machine kept in " + directory.string() + " was loaded"};
 }
 
@@ -108,8 +120,10 @@ MachineStateResult SaveKeptMachine() {
   const fs::path file = KeptMachine::StateFile(directory);
   std::vector<uint8_t> state = MachineStateFile::Encode(image);
   KeptMachine& kept = Current<KeptMachine>();
+  // What this run loaded (or last saved) is still what the file holds: while the directory
+  // is the world's, no other process writes it. A file removed meanwhile is written again.
   std::error_code error;
-  if (kept.IsRememberedState(state) && fs::file_size(file, error) == state.size() && !error) {
+  if (kept.IsRememberedState(state) && fs::exists(file, error)) {
     return {true, "the machine kept in " + file.string() + " is unchanged"};
   }
   if (int failure = ReplaceHostFile(file, state)) {

@@ -248,7 +248,9 @@ TEST_F(KeptMachineTest, FailedSaveLeavesThePreviousStateWhole) {
   EXPECT_NE(saved.message.find("not saved"), std::string::npos) << saved.message;
   EXPECT_EQ(ReadHost(StateFile()), state);
   size_t leftovers = 0;
-  for (const auto& entry : fs::directory_iterator(directory_)) leftovers += entry.path() != StateFile();
+  for (const auto& entry : fs::directory_iterator(directory_)) {
+    leftovers += entry.path() != StateFile() && entry.path() != plat::KeptMachine::LockFile(directory_);
+  }
   EXPECT_EQ(leftovers, 0u) << "no half-written file stays beside the state";
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,9 +53,10 @@ class DrvhostProcessTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(work_); }
 
-  HostRun Run(const std::string& arguments) const {
-    const fs::path out = work_ / "out.txt";
-    const fs::path errors = work_ / "errors.txt";
+  // `name` tells the files of runs made at the same time apart.
+  HostRun Run(const std::string& arguments, const std::string& name = "run") const {
+    const fs::path out = work_ / (name + "-out.txt");
+    const fs::path errors = work_ / (name + "-errors.txt");
     const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) + " " + arguments +
                                 " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
     const int status = std::system(command.c_str());
@@ -360,6 +362,33 @@ TEST_F(DrvhostProcessTest, AnEmptyMachineHasNoPrinters) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.out.find("printers\n  printers: (none)\n"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(state_ / "machine.state"));
+}
+
+// Runs on one state at the same time take their turns: each loads what the one before
+// saved, so no printer one of them installs is lost, and a run that only reads writes
+// nothing back over the others.
+TEST_F(DrvhostProcessTest, RunsAtTheSameTimeOnOneStateLoseNoWrite) {
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  std::vector<std::string> installed;
+  for (int round = 0; round < 2; ++round) {
+    const std::string first = "First" + std::to_string(round);
+    const std::string second = "Second" + std::to_string(round);
+    HostRun runs[3];
+    std::thread together[] = {
+        std::thread([&] { runs[0] = Run("install --model z410 --name " + first, "first"); }),
+        std::thread([&] { runs[1] = Run("install --model z410c --name " + second, "second"); }),
+        std::thread([&] { runs[2] = Run("printers", "reader"); }),
+    };
+    for (std::thread& run : together) run.join();
+    for (const HostRun& run : runs) EXPECT_EQ(run.status, 0) << run.out << run.errors;
+    installed.push_back(first);
+    installed.push_back(second);
+    const HostRun listed = Run("printers");
+    for (const std::string& name : installed) {
+      EXPECT_NE(listed.out.find("name: " + name + "\n"), std::string::npos) << "round " << round << ": " << name
+                                                                             << " was lost\n" << listed.out;
+    }
+  }
 }
 
 // A DEVMODE changed field by field and kept in a file, then converted back by the driver
