@@ -80,7 +80,7 @@ bool KeptMachine::IsRememberedState(std::span<const uint8_t> bytes) const {
   return !state_.empty() && std::equal(state_.begin(), state_.end(), bytes.begin(), bytes.end());
 }
 
-MachineStateResult KeepMachineIn(const fs::path& directory) {
+MachineStateResult KeepMachineIn(const fs::path& directory, bool fresh) {
   std::error_code error;
   fs::create_directories(directory, error);
   if (error) return {false, "cannot make the state directory " + directory.string() + ": " + error.message()};
@@ -91,6 +91,10 @@ MachineStateResult KeepMachineIn(const fs::path& directory) {
   if (!lock.Held()) return {false, "the state directory " + directory.string() + " cannot be had: " + why};
   kept.HoldLock(std::move(lock));
   const fs::path file = KeptMachine::StateFile(directory);
+  if (fresh) {
+    fs::remove(file, error);
+    if (error) return {false, "cannot forget the machine kept in " + directory.string() + ": " + error.message()};
+  }
   if (!fs::exists(file, error)) {
     kept.SetDirectory(directory);
     return {true, "a new machine will be kept in " + directory.string()};

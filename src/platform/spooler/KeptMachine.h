@@ -27,7 +27,9 @@ struct [[nodiscard]] MachineStateResult {
 // waits, and then loads what this one saved, so no run's save is lost to another's. A state that is damaged or cannot be read is refused
 // with a clear message: the machine stays as it was, nothing of the state is taken, and
 // the directory is not kept (so that a later save cannot overwrite what may be mended).
-MachineStateResult KeepMachineIn(const std::filesystem::path& directory);
+// With `fresh`, the machine kept there is forgotten (its state file removed) once the
+// directory is the world's, and the current machine is kept in its place.
+MachineStateResult KeepMachineIn(const std::filesystem::path& directory, bool fresh = false);
 
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
 // written beside the old one and renamed over it, so a failed save leaves the previous
