@@ -103,16 +103,20 @@ bool GFontDIMMSetFeature::IsCommitted(const std::u16string& name) const {
   return std::find(committed_.begin(), committed_.end(), name) != committed_.end();
 }
 
-void GFontDIMMSetFeature::CommitRemovals() {
+bool GFontDIMMSetFeature::IsDeviceFontFile(const std::u16string& path) const {
   const OLCString* deviceFonts = driver::StringOf(printer_.GetConfiguration(), attr::kAddedFontsText);
-  const std::u16string kept = deviceFonts == nullptr ? std::u16string() : WideDimmText(deviceFonts->Data());
+  const std::u16string deviceFile = deviceFonts == nullptr ? std::u16string() : WideDimmText(deviceFonts->Data());
+  return !deviceFile.empty() && path.find(deviceFile) != std::u16string::npos;
+}
+
+void GFontDIMMSetFeature::CommitRemovals() {
   GOSFactory* factory = GOSFactory::Instance();
   std::unique_ptr<MPersistentObject> stored =
       factory == nullptr ? nullptr : factory->LoadNamedObject(&printer_, OLWString(kAddedFontsName), 0);
   auto* added = dynamic_cast<GDeviceFontListComposite*>(stored.get());
   bool listsChanged = false;
   for (const std::unique_ptr<GFontDIMM>& dimm : removed_) {
-    if (!kept.empty() && dimm->Path().find(kept) != std::u16string::npos) {
+    if (IsDeviceFontFile(dimm->Path())) {
       (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kListedSetInUse);
       continue;
     }
@@ -126,6 +130,12 @@ void GFontDIMMSetFeature::CommitRemovals() {
   removed_.clear();
   // Only the removed sets' fonts leave the stored list; the other sets' fonts stay.
   if (listsChanged) (void)factory->SaveNamedObject(&printer_, OLWString(kAddedFontsName), *added);
+}
+
+void GFontDIMMSetFeature::DropImportedFile(const GFontDIMM& dimm) {
+  // Before the first commit every DIMM counts as new, so nothing tells an import apart.
+  if (!committedOnce_ || IsDeviceFontFile(dimm.Path())) return;
+  GFontSetFiles::RemoveFontSetFile(printer_, dimm.Set(), AsOLText(dimm.Path()));
 }
 
 void GFontDIMMSetFeature::WriteEnabledFlags(GFontDIMM& dimm) {
@@ -159,7 +169,9 @@ void GFontDIMMSetFeature::Commit() {
 
 void GFontDIMMSetFeature::Revert() {
   for (const std::unique_ptr<GFontDIMM>& dimm : dimms_) {
-    if (!IsCommitted(dimm->Name())) (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kMarkedForRemoval);
+    if (IsCommitted(dimm->Name())) continue;
+    (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kMarkedForRemoval);
+    DropImportedFile(*dimm);
   }
   // A removed DIMM gets its set back, with its own file: a DIMM added on that set since
   // took the set's file name, and that newcomer's file goes.

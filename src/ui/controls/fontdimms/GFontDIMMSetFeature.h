@@ -12,7 +12,8 @@ class GDriver;
 // The font DIMMs of the Configure Font DIMMs dialog: the DIMM sets in use, read from
 // their font-data files, and the DIMMs the user removed while the dialog is open. A
 // removal only marks the set (state 2) until it is committed; OK commits (the removed
-// DIMMs' files are deleted and the enabled flags written back), Cancel reverts.
+// DIMMs' files are deleted and the enabled flags written back), Cancel reverts (DIMMs
+// imported meanwhile are marked for removal and their files deleted).
 class GFontDIMMSetFeature : public GFeature {
  public:
   static constexpr int kNoSet = 10;
@@ -39,6 +40,11 @@ class GFontDIMMSetFeature : public GFeature {
 
  private:
   bool IsCommitted(const std::u16string& name) const;
+  // True when the path is the device's own font file, which the driver never deletes.
+  bool IsDeviceFontFile(const std::u16string& path) const;
+  // A DIMM imported since the first commit and now cancelled: its set forgets its file and
+  // the file is deleted, so that no file is left that no set names.
+  void DropImportedFile(const GFontDIMM& dimm);
   // Deletes the removed DIMMs' files, unless the device's own font file is among them,
   // and takes their sets' fonts out of the stored added fonts.
   void CommitRemovals();
