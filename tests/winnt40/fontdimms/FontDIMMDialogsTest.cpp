@@ -369,6 +369,40 @@ TEST_F(FontDIMMDialogsTest, ImportsCancelledAgainAndAgainLeaveOnlyTheFilesTheSet
   for (int set = 7; set <= 9; ++set) EXPECT_EQ(SetFile(set), u"") << set;
 }
 
+// A set left marked for removal with its file, as a cancelled import used to leave it, is
+// the one the next import takes: its old file goes, whether the import is kept or not.
+TEST_F(FontDIMMDialogsTest, AReusedSetsOldFileGoesOnOKAndOnCancel) {
+  WriteFont(u"univers.pfm", Pfm("Univers"));
+  WriteFont(u"garamond.pfm", Pfm("Garamond"));
+  for (const char16_t* name : {u"A", u"B", u"C", u"D"}) (void)AddDimm(name, {u"univers.pfm"});
+  for (const int close : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(close);
+    (void)GFontSetFiles::SetFontSetState(*driver_, 7, 2);
+    const std::u16string old = SetFile(7);
+    ASSERT_TRUE(fontdimms::FontFileBytes::Exists(old));
+    std::u16string added;
+    FileDialogs().QueuePick(kFolder, {u"garamond.pfm"});
+    Dialogs().QueueById(kConfigure, [close](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kAddButton));  // the set marked for removal is the only free one
+      EXPECT_TRUE(plat::ui::Click(dialog, close));
+    });
+    Dialogs().QueueById(kAdd, [&](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kBrowse));
+      EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+      added = SetFile(7);
+    });
+    Dialogs().QueueById(kErrors, [](HWND dialog) { EXPECT_TRUE(plat::ui::Click(dialog, IDOK)); });
+
+    RunConfigureDialog();
+
+    ASSERT_FALSE(added.empty());
+    EXPECT_NE(added, old);
+    EXPECT_FALSE(fontdimms::FontFileBytes::Exists(old));
+    EXPECT_EQ(fontdimms::FontFileBytes::Exists(added), close == IDOK);
+    EXPECT_EQ(SetFile(7), close == IDOK ? added : std::u16string());
+  }
+}
+
 TEST_F(FontDIMMDialogsTest, ACartridgeChosenWithTheFirstFilterConfirmsTheAddDialogAtOnce) {
   WriteFont(u"office.pcm", test::BuildPcm("Office Cartridge", {Pfm("Courier")}));
   FileDialogs().QueuePick(kFolder, {u"office.pcm"});

@@ -154,6 +154,7 @@ void GFontDIMMSetFeature::Commit() {
   bool changed = !removed_.empty();
   for (const std::unique_ptr<GFontDIMM>& dimm : dimms_)
     changed = changed || (committedOnce_ && !IsCommitted(dimm->Name()));
+  if (!committedOnce_) RecordUnusedFiles();
   committedOnce_ = true;
   committed_.clear();
   if (!removed_.empty()) CommitRemovals();
@@ -163,8 +164,33 @@ void GFontDIMMSetFeature::Commit() {
     WriteEnabledFlags(*dimm);
     changed = true;
   }
+  DropUnnamedFiles();
   // The printer's added fonts follow the DIMMs that came, went or changed.
   if (changed) (void)printer_.UpdateAddedFonts();
+}
+
+void GFontDIMMSetFeature::RecordUnusedFiles() {
+  for (int set = kListedFirstDimmSet; set <= kListedLastDimmSet; ++set) {
+    const OLWString file = GFontSetFiles::GetFontSetFile(printer_, set);
+    if (GFontSetFiles::GetFontSetState(printer_, set) != kListedSetInUse && !file.IsEmpty()) {
+      unusedFiles_.push_back({set, std::u16string(file.Data(), file.Length())});
+    }
+  }
+}
+
+bool GFontDIMMSetFeature::IsNamedBySomeSet(const std::u16string& path) const {
+  for (int set = kListedFirstDimmSet; set <= kListedLastDimmSet; ++set) {
+    if (GFontSetFiles::GetFontSetFile(printer_, set).CompareWithWString(path.c_str(), true) == 0) return true;
+  }
+  return false;
+}
+
+void GFontDIMMSetFeature::DropUnnamedFiles() {
+  std::erase_if(unusedFiles_, [&](const UnusedFile& unused) {
+    if (IsNamedBySomeSet(unused.path)) return false;
+    if (!IsDeviceFontFile(unused.path)) GFontSetFiles::RemoveFontSetFile(printer_, unused.set, AsOLText(unused.path));
+    return true;
+  });
 }
 
 void GFontDIMMSetFeature::Revert() {
@@ -186,4 +212,5 @@ void GFontDIMMSetFeature::Revert() {
   }
   dimms_.clear();
   removed_.clear();
+  DropUnnamedFiles();
 }

@@ -45,6 +45,13 @@ class GFontDIMMSetFeature : public GFeature {
   // A DIMM imported since the first commit and now cancelled: its set forgets its file and
   // the file is deleted, so that no file is left that no set names.
   void DropImportedFile(const GFontDIMM& dimm);
+  // Notes the files of the sets not in use when the dialog opens: what such a set named
+  // before a cancelled import that nothing deleted, or before a removal never confirmed.
+  void RecordUnusedFiles();
+  bool IsNamedBySomeSet(const std::u16string& path) const;
+  // Deletes each noted file that no set names any longer (a set given a new file forgot
+  // it), so that no file is left that nothing can reach.
+  void DropUnnamedFiles();
   // Deletes the removed DIMMs' files, unless the device's own font file is among them,
   // and takes their sets' fonts out of the stored added fonts.
   void CommitRemovals();
@@ -55,5 +62,10 @@ class GFontDIMMSetFeature : public GFeature {
   std::vector<std::unique_ptr<GFontDIMM>> dimms_;
   std::vector<std::unique_ptr<GFontDIMM>> removed_;
   std::vector<std::u16string> committed_;
+  struct UnusedFile {
+    int set;
+    std::u16string path;
+  };
+  std::vector<UnusedFile> unusedFiles_;
   bool committedOnce_ = false;
 };
