@@ -22,6 +22,8 @@ namespace {
 constexpr int16_t kConfiguredFromDevice = 2;
 constexpr int16_t kNotConfigured = 0;
 
+constexpr const char16_t* kPrinterId = u"PrinterUUID";
+
 // Today's date as the update stamps write it: month, day and year, each followed by a
 // slash and a blank but the last. Empty when the time cannot be read.
 OLWString TodayText() {
@@ -80,7 +82,7 @@ BOOL GNTPrinterEvents::OnInitialize(const OLWString& printerName) {
   if (!printer.IsOpen()) return FALSE;
   driver_.InstallFontFiles();
   const BOOL answer = StoreFirstSettings(printerName);
-  StoreNewPrinterId();
+  KeepPrinterId();
 
   printer.Close();
   Sleep(kReopenDelay);
@@ -135,7 +137,15 @@ void GNTPrinterEvents::RunAdministratorConfiguration(MPersistentObject* settings
   (void)check.Run(printerName, 0);
 }
 
-void GNTPrinterEvents::StoreNewPrinterId() { SetPrinterText(u"PrinterUUID", NewUuidText()); }
+// The id names each user's own watermarks and quick sets for this printer: a printer that
+// already has one keeps it, else a later initialisation would leave them all behind.
+void GNTPrinterEvents::KeepPrinterId() {
+  GOSFactory* factory = GOSFactory::Instance();
+  if (factory == nullptr) return;
+  OLWString id;
+  factory->GetPrinterString(id, &driver_, OLWString(kPrinterId), OLWString());
+  if (id.IsEmpty()) SetPrinterText(kPrinterId, NewUuidText());
+}
 
 void GNTPrinterEvents::SetPrinterText(const char16_t* name, const OLWString& value) {
   if (GOSFactory* factory = GOSFactory::Instance()) (void)factory->SetPrinterString(&driver_, OLWString(name), value);

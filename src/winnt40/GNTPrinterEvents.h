@@ -36,7 +36,8 @@ class GNTPrinterEvents {
   BOOL StoreFirstSettings(const OLWString& printerName);
   void RecordAutoConfiguration(MPersistentObject* settings, const OLWString& printerName);
   void RunAdministratorConfiguration(MPersistentObject* settings, const OLWString& printerName);
-  void StoreNewPrinterId();
+  // Gives the printer a new unique id unless it has one.
+  void KeepPrinterId();
   void SetPrinterText(const char16_t* name, const OLWString& value);
 
   GNTUIDriver& driver_;

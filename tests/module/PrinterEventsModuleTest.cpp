@@ -168,6 +168,17 @@ TEST_F(PrinterEventsModuleTest, InitialiseGivesANewPrinterItsSettingsStampsAndId
   EXPECT_NE(PrinterText(u"Office", u"365"), u"<none>") << "the physical settings are stored";
 }
 
+// Each user's own watermarks and quick sets are kept under the printer's id: a printer
+// initialised again keeps it.
+TEST_F(PrinterEventsModuleTest, InitialisingAgainKeepsThePrintersId) {
+  Install(u"Office", "z410");
+  ASSERT_EQ(PrinterEvent(u"Office", PRINTER_EVENT_INITIALIZE), TRUE);
+  const std::u16string id = PrinterText(u"Office", u"PrinterUUID");
+  ASSERT_EQ(id.size(), 36u);
+  ASSERT_EQ(PrinterEvent(u"Office", PRINTER_EVENT_INITIALIZE), TRUE);
+  EXPECT_EQ(PrinterText(u"Office", u"PrinterUUID"), id);
+}
+
 // The initialised printer keeps its default DEVMODE, of the driver's own layout, so that a
 // later default DEVMODE is read from the spooler instead of being built again.
 TEST_F(PrinterEventsModuleTest, InitialiseStoresThePrintersDefaultDevMode) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
@@ -12,7 +14,9 @@
 #include "fixtures/ExtensionFixtures.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/core/MCountedPtrIterator.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Modules.h"
 #include "platform/registry/Registry.h"
@@ -21,6 +25,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
+#include "ui/controls/quicksets/QuicksetPoolStorage.h"
 #include "winnt40/GNTOSFactory.h"
 
 namespace winnt40test {
@@ -120,6 +125,52 @@ TEST_F(GNTPrinterEventsTest, InitialiseStartsTheMiniInstallerAndStampsHowTheConf
     EXPECT_EQ(watermarks->Count(), 4) << "the printer's default watermarks";
     EXPECT_EQ(driver->GetPrinterHandle(), nullptr) << "the printers opened for the event are closed";
   }
+}
+
+// The names of the records of a pool, in order.
+std::vector<std::string> NamesIn(MPersistentObject& pool, int32_t nameId) {
+  std::vector<std::string> names;
+  std::unique_ptr<MCountedPtrIterator> children(pool.NewIterator());
+  while (children->Advance()) {
+    const OLCString* name = driver::StringOf(children->Current(), nameId);
+    names.push_back(name != nullptr ? name->Data() : "?");
+  }
+  return names;
+}
+
+// A user's own watermarks and quick sets are kept under the printer's id: initialising the
+// printer again keeps the id, so they stay the user's.
+TEST_F(GNTPrinterEventsTest, InitialisingAgainKeepsThePrinterIdAndWithItEachUsersOwnData) {
+  ASSERT_EQ(MakeDriver(nullptr)->PrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_INITIALIZE, 0, 0), TRUE);
+  const std::u16string id = PrinterText(u"PrinterUUID");
+  ASSERT_EQ(id.size(), 36u);
+
+  // A user stores a watermark and a quick set of his own.
+  std::unique_ptr<GNTUIDriver> user = MakeDriver(OpenKept(kPrinter, PRINTER_ACCESS_USE));
+
+  GAttributeComposite watermarks(attr::kWatermarkPool);
+  auto* watermark = new GAttributeComposite(attr::kWatermarkRecord);
+  watermark->Add(new GStringAttribute("Mine", attr::kWatermarkName));
+  watermarks.Add(watermark);
+  ASSERT_TRUE(user->StoreLocalWatermarkPool(watermarks));
+  GAttributeComposite quicksets(quickset_storage::kPoolId);
+  auto* quickset = new GAttributeComposite(0);
+  quickset->Add(new GStringAttribute("My set", attr::kQuicksetName));
+  quickset->Add(new GValueAttribute(1, attr::kQuicksetKind));
+  quicksets.Add(quickset);
+  ASSERT_EQ(SaveQuicksetPool(quicksets, 1, user.get()), 1);
+
+  ASSERT_EQ(MakeDriver(nullptr)->PrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_INITIALIZE, 0, 0), TRUE);
+
+  EXPECT_EQ(PrinterText(u"PrinterUUID"), id);
+  std::unique_ptr<GNTUIDriver> later = MakeDriver(OpenKept(kPrinter, PRINTER_ACCESS_USE));
+  GAttributeComposite merged(attr::kWatermarkPool);
+  later->MergeLocalWatermarks(&merged);
+  EXPECT_EQ(NamesIn(merged, attr::kWatermarkName), std::vector<std::string>{"Mine"});
+  int fresh = -1;
+  std::unique_ptr<MPersistentObject> userSets = LoadQuicksetPool(later.get(), 1, &fresh);
+  ASSERT_NE(userSets, nullptr);
+  EXPECT_EQ(NamesIn(*userSets, attr::kQuicksetName), std::vector<std::string>{"My set"});
 }
 
 TEST_F(GNTPrinterEventsTest, InitialiseOfAPrinterThatCannotBeOpenedAnswers0AndWritesNothing) {

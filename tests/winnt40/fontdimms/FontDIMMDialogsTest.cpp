@@ -4,6 +4,7 @@
 // and the Fonts group of More Configuration Options opening the dialog on its first tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +317,90 @@ TEST_F(FontDIMMDialogsTest, ADIMMAddedOverARemovedOneIsDroppedOnCancel) {
   EXPECT_EQ(GFontSetFiles::GetFontSetState(*driver_, 6), 1u);
   EXPECT_TRUE(fontdimms::FontFileBytes::Exists(first));
   EXPECT_FALSE(fontdimms::FontFileBytes::Exists(added));
+}
+
+// The DIMM files in the driver's directory, by bare name, sorted.
+std::vector<std::u16string> DimmFilesIn(const std::u16string& directory) {
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((directory + u"\\kzdim*.kzd").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.emplace_back(found.cFileName);
+  } while (FindNextFileW(search, &found) != FALSE);
+  (void)FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each cancelled import takes a set that is not in use and writes a fresh file for it:
+// Cancel deletes that file again, so the driver's directory keeps the DIMM files it had and
+// gains none that no set names.
+TEST_F(FontDIMMDialogsTest, ImportsCancelledAgainAndAgainLeaveOnlyTheFilesTheSetsName) {
+  WriteFont(u"univers.pfm", Pfm("Univers"));
+  WriteFont(u"garamond.pfm", Pfm("Garamond"));
+  ASSERT_EQ(AddDimm(u"Kept", {u"univers.pfm"}), 6);
+  const std::u16string kept = SetFile(6);
+  OLWString directory;
+  factory_->GetModuleDirectory(directory);
+  const std::u16string folder(directory.Data(), directory.Length());
+  const std::vector<std::u16string> before = DimmFilesIn(folder);
+  ASSERT_EQ(std::count(before.begin(), before.end(), kept.substr(kept.find_last_of(u'\\') + 1)), 1);
+  for (int cycle = 0; cycle < 9; ++cycle) {
+    SCOPED_TRACE(cycle);
+    FileDialogs().QueuePick(kFolder, {u"garamond.pfm"});
+    Dialogs().QueueById(kConfigure, [](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kAddButton));
+      EXPECT_EQ(plat::ui::Items(dialog, kDimms), (std::vector<std::u16string>{u"DIMM Fonts 2", u"Kept"}));
+      EXPECT_TRUE(plat::ui::Click(dialog, IDCANCEL));
+    });
+    Dialogs().QueueById(kAdd, [](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kBrowse));
+      EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+    });
+    Dialogs().QueueById(kErrors, [](HWND dialog) { EXPECT_TRUE(plat::ui::Click(dialog, IDOK)); });
+    RunConfigureDialog();
+    EXPECT_EQ(Dialogs().Pending(), 0u);
+  }
+
+  EXPECT_EQ(DimmFilesIn(folder), before);
+  EXPECT_EQ(SetFile(6), kept);
+  EXPECT_EQ(GFontSetFiles::GetFontSetState(*driver_, 6), 1u);
+  for (int set = 7; set <= 9; ++set) EXPECT_EQ(SetFile(set), u"") << set;
+}
+
+// A set left marked for removal with its file, as a cancelled import used to leave it, is
+// the one the next import takes: its old file goes, whether the import is kept or not.
+TEST_F(FontDIMMDialogsTest, AReusedSetsOldFileGoesOnOKAndOnCancel) {
+  WriteFont(u"univers.pfm", Pfm("Univers"));
+  WriteFont(u"garamond.pfm", Pfm("Garamond"));
+  for (const char16_t* name : {u"A", u"B", u"C", u"D"}) (void)AddDimm(name, {u"univers.pfm"});
+  for (const int close : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(close);
+    (void)GFontSetFiles::SetFontSetState(*driver_, 7, 2);
+    const std::u16string old = SetFile(7);
+    ASSERT_TRUE(fontdimms::FontFileBytes::Exists(old));
+    std::u16string added;
+    FileDialogs().QueuePick(kFolder, {u"garamond.pfm"});
+    Dialogs().QueueById(kConfigure, [close](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kAddButton));  // the set marked for removal is the only free one
+      EXPECT_TRUE(plat::ui::Click(dialog, close));
+    });
+    Dialogs().QueueById(kAdd, [&](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kBrowse));
+      EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+      added = SetFile(7);
+    });
+    Dialogs().QueueById(kErrors, [](HWND dialog) { EXPECT_TRUE(plat::ui::Click(dialog, IDOK)); });
+
+    RunConfigureDialog();
+
+    ASSERT_FALSE(added.empty());
+    EXPECT_NE(added, old);
+    EXPECT_FALSE(fontdimms::FontFileBytes::Exists(old));
+    EXPECT_EQ(fontdimms::FontFileBytes::Exists(added), close == IDOK);
+    EXPECT_EQ(SetFile(7), close == IDOK ? added : std::u16string());
+  }
 }
 
 TEST_F(FontDIMMDialogsTest, ACartridgeChosenWithTheFirstFilterConfirmsTheAddDialogAtOnce) {

@@ -103,16 +103,20 @@ bool GFontDIMMSetFeature::IsCommitted(const std::u16string& name) const {
   return std::find(committed_.begin(), committed_.end(), name) != committed_.end();
 }
 
-void GFontDIMMSetFeature::CommitRemovals() {
+bool GFontDIMMSetFeature::IsDeviceFontFile(const std::u16string& path) const {
   const OLCString* deviceFonts = driver::StringOf(printer_.GetConfiguration(), attr::kAddedFontsText);
-  const std::u16string kept = deviceFonts == nullptr ? std::u16string() : WideDimmText(deviceFonts->Data());
+  const std::u16string deviceFile = deviceFonts == nullptr ? std::u16string() : WideDimmText(deviceFonts->Data());
+  return !deviceFile.empty() && path.find(deviceFile) != std::u16string::npos;
+}
+
+void GFontDIMMSetFeature::CommitRemovals() {
   GOSFactory* factory = GOSFactory::Instance();
   std::unique_ptr<MPersistentObject> stored =
       factory == nullptr ? nullptr : factory->LoadNamedObject(&printer_, OLWString(kAddedFontsName), 0);
   auto* added = dynamic_cast<GDeviceFontListComposite*>(stored.get());
   bool listsChanged = false;
   for (const std::unique_ptr<GFontDIMM>& dimm : removed_) {
-    if (!kept.empty() && dimm->Path().find(kept) != std::u16string::npos) {
+    if (IsDeviceFontFile(dimm->Path())) {
       (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kListedSetInUse);
       continue;
     }
@@ -126,6 +130,12 @@ void GFontDIMMSetFeature::CommitRemovals() {
   removed_.clear();
   // Only the removed sets' fonts leave the stored list; the other sets' fonts stay.
   if (listsChanged) (void)factory->SaveNamedObject(&printer_, OLWString(kAddedFontsName), *added);
+}
+
+void GFontDIMMSetFeature::DropImportedFile(const GFontDIMM& dimm) {
+  // Before the first commit every DIMM counts as new, so nothing tells an import apart.
+  if (!committedOnce_ || IsDeviceFontFile(dimm.Path())) return;
+  GFontSetFiles::RemoveFontSetFile(printer_, dimm.Set(), AsOLText(dimm.Path()));
 }
 
 void GFontDIMMSetFeature::WriteEnabledFlags(GFontDIMM& dimm) {
@@ -144,6 +154,7 @@ void GFontDIMMSetFeature::Commit() {
   bool changed = !removed_.empty();
   for (const std::unique_ptr<GFontDIMM>& dimm : dimms_)
     changed = changed || (committedOnce_ && !IsCommitted(dimm->Name()));
+  if (!committedOnce_) RecordUnusedFiles();
   committedOnce_ = true;
   committed_.clear();
   if (!removed_.empty()) CommitRemovals();
@@ -153,13 +164,40 @@ void GFontDIMMSetFeature::Commit() {
     WriteEnabledFlags(*dimm);
     changed = true;
   }
+  DropUnnamedFiles();
   // The printer's added fonts follow the DIMMs that came, went or changed.
   if (changed) (void)printer_.UpdateAddedFonts();
 }
 
+void GFontDIMMSetFeature::RecordUnusedFiles() {
+  for (int set = kListedFirstDimmSet; set <= kListedLastDimmSet; ++set) {
+    const OLWString file = GFontSetFiles::GetFontSetFile(printer_, set);
+    if (GFontSetFiles::GetFontSetState(printer_, set) != kListedSetInUse && !file.IsEmpty()) {
+      unusedFiles_.push_back({set, std::u16string(file.Data(), file.Length())});
+    }
+  }
+}
+
+bool GFontDIMMSetFeature::IsNamedBySomeSet(const std::u16string& path) const {
+  for (int set = kListedFirstDimmSet; set <= kListedLastDimmSet; ++set) {
+    if (GFontSetFiles::GetFontSetFile(printer_, set).CompareWithWString(path.c_str(), true) == 0) return true;
+  }
+  return false;
+}
+
+void GFontDIMMSetFeature::DropUnnamedFiles() {
+  std::erase_if(unusedFiles_, [&](const UnusedFile& unused) {
+    if (IsNamedBySomeSet(unused.path)) return false;
+    if (!IsDeviceFontFile(unused.path)) GFontSetFiles::RemoveFontSetFile(printer_, unused.set, AsOLText(unused.path));
+    return true;
+  });
+}
+
 void GFontDIMMSetFeature::Revert() {
   for (const std::unique_ptr<GFontDIMM>& dimm : dimms_) {
-    if (!IsCommitted(dimm->Name())) (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kMarkedForRemoval);
+    if (IsCommitted(dimm->Name())) continue;
+    (void)GFontSetFiles::SetFontSetState(printer_, dimm->Set(), kMarkedForRemoval);
+    DropImportedFile(*dimm);
   }
   // A removed DIMM gets its set back, with its own file: a DIMM added on that set since
   // took the set's file name, and that newcomer's file goes.
@@ -174,4 +212,5 @@ void GFontDIMMSetFeature::Revert() {
   }
   dimms_.clear();
   removed_.clear();
+  DropUnnamedFiles();
 }

@@ -12,7 +12,8 @@ class GDriver;
 // The font DIMMs of the Configure Font DIMMs dialog: the DIMM sets in use, read from
 // their font-data files, and the DIMMs the user removed while the dialog is open. A
 // removal only marks the set (state 2) until it is committed; OK commits (the removed
-// DIMMs' files are deleted and the enabled flags written back), Cancel reverts.
+// DIMMs' files are deleted and the enabled flags written back), Cancel reverts (DIMMs
+// imported meanwhile are marked for removal and their files deleted).
 class GFontDIMMSetFeature : public GFeature {
  public:
   static constexpr int kNoSet = 10;
@@ -39,6 +40,18 @@ class GFontDIMMSetFeature : public GFeature {
 
  private:
   bool IsCommitted(const std::u16string& name) const;
+  // True when the path is the device's own font file, which the driver never deletes.
+  bool IsDeviceFontFile(const std::u16string& path) const;
+  // A DIMM imported since the first commit and now cancelled: its set forgets its file and
+  // the file is deleted, so that no file is left that no set names.
+  void DropImportedFile(const GFontDIMM& dimm);
+  // Notes the files of the sets not in use when the dialog opens: what such a set named
+  // before a cancelled import that nothing deleted, or before a removal never confirmed.
+  void RecordUnusedFiles();
+  bool IsNamedBySomeSet(const std::u16string& path) const;
+  // Deletes each noted file that no set names any longer (a set given a new file forgot
+  // it), so that no file is left that nothing can reach.
+  void DropUnnamedFiles();
   // Deletes the removed DIMMs' files, unless the device's own font file is among them,
   // and takes their sets' fonts out of the stored added fonts.
   void CommitRemovals();
@@ -49,5 +62,10 @@ class GFontDIMMSetFeature : public GFeature {
   std::vector<std::unique_ptr<GFontDIMM>> dimms_;
   std::vector<std::unique_ptr<GFontDIMM>> removed_;
   std::vector<std::u16string> committed_;
+  struct UnusedFile {
+    int set;
+    std::u16string path;
+  };
+  std::vector<UnusedFile> unusedFiles_;
   bool committedOnce_ = false;
 };
