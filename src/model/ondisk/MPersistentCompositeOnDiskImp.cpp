@@ -114,6 +114,12 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
 // is set and nothing is written into the file, whose records stay where they are. The
 // stored index stays in the file until the close has written its successor.
 void MPersistentCompositeOnDiskImp::ReadIndex() {
+  // Keys out of order across the tree's nodes send searches and insertions past keys the
+  // file holds, so that what a store did to the file would depend on the keys it wrote.
+  if (!tree_->KeysInOrder()) {
+    MarkDamaged();
+    return;
+  }
   std::string found;
   int32_t offset = -1;
   if (tree_->LookUpKey(kIndexKey, found, offset) != 1) {
