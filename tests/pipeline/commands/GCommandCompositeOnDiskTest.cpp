@@ -404,7 +404,7 @@ TEST_F(CommandCompositeOnDiskTest, ADamagedSpoolFileReplaysTheSameEveryTimeInOne
     }
     return outcomes;
   };
-  for (const char* input : {"history-1", "history-2"}) {
+  for (const char* input : {"history-1", "history-2", "crash-19b27cf78b7a33f917aac4a43f18adc1de1d3c36"}) {
     SCOPED_TRACE(input);
     const std::vector<uint8_t> bytes =
         ::test::ReadHostFileBytes(std::filesystem::path(::test::TestSourceDir()) / "../fuzz/corpus/SpooledPageFuzzer" / input);
