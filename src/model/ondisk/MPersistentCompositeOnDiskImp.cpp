@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
@@ -44,6 +45,18 @@ bool IsModelObject(const OLCollectable* object) { return dynamic_cast<const MPer
 std::string KeyOf(const GRecord& record) {
   const OLCString key = record.Key();
   return std::string(key.Data(), key.Length());
+}
+
+// Whether no two records under `records` name the same key, children included: two
+// records of one key would share one block, and replacing either would take it from both.
+bool KeysAreUnique(GRecordComposite& records, std::unordered_set<std::string>& seen) {
+  for (OLDlistLink* link = records.Records().First(); !records.IsEnd(link); link = link->next) {
+    GRecord& record = GRecordComposite::RecordAt(link);
+    if (!seen.insert(KeyOf(record)).second) return false;
+    GRecordComposite* children = record.AsRecordComposite();
+    if (children != nullptr && !KeysAreUnique(*children, seen)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -114,6 +127,12 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
 // is set and nothing is written into the file, whose records stay where they are. The
 // stored index stays in the file until the close has written its successor.
 void MPersistentCompositeOnDiskImp::ReadIndex() {
+  // Keys out of order across the tree's nodes send searches and insertions past keys the
+  // file holds, so that what a store did to the file would depend on the keys it wrote.
+  if (!tree_->KeysInOrder()) {
+    MarkDamaged();
+    return;
+  }
   std::string found;
   int32_t offset = -1;
   if (tree_->LookUpKey(kIndexKey, found, offset) != 1) {
@@ -124,8 +143,9 @@ void MPersistentCompositeOnDiskImp::ReadIndex() {
   indexStored_ = true;
   int64_t end = 0;
   OLBinaryFile& file = manager_->File();
+  std::unordered_set<std::string> keys;
   if (!BlockEnd(offset, end) || !file.SetPosition(offset) || OLRestoreObjectIntoFromFile(file, &index_) == nullptr ||
-      file.Position() > end) {
+      file.Position() > end || !KeysAreUnique(index_, keys)) {
     MarkDamaged();
   }
 }

@@ -564,6 +564,28 @@ bool OLDiskBTree::ForEach(KeyVisitor visitor, void* data) {
   return Walk(root_, 0, budget, visitor, data);
 }
 
+// A node checks the order of its own keys when read; only a walk sees whether a child's
+// keys lie between its parent's, which a search trusts to choose the child.
+bool OLDiskBTree::KeysInOrder() {
+  struct OrderCheck {
+    KeyComparer compare = nullptr;
+    size_t length = 0;
+    std::string previous;
+    bool started = false;
+    bool inOrder = true;
+  } check;
+  check.compare = comparer_;
+  check.length = static_cast<size_t>(keyLength_);
+  auto visit = [](const char* key, int32_t, void* data) {
+    auto& order = *static_cast<OrderCheck*>(data);
+    if (order.started && order.compare(order.previous.data(), key, order.length) >= 0) order.inOrder = false;
+    order.previous.assign(key, order.length);
+    order.started = true;
+  };
+  if (!ForEach(visit, &check)) return false;
+  return check.inOrder || Fail("keys out of order across nodes");
+}
+
 // Keys are handed to the visitor NUL-terminated, so string keys that fill their field
 // can be read as C strings.
 bool OLDiskBTree::Walk(int32_t offset, int depth, int32_t& budget, KeyVisitor visitor, void* data) {

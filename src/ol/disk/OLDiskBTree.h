@@ -60,6 +60,9 @@ class OLDiskBTree {
   int32_t LevelCount();
   // In-order walk; false when the walk met a damaged node.
   [[nodiscard]] bool ForEach(KeyVisitor visitor, void* data);
+  // Walks every node: true when the keys come in strictly increasing order across the
+  // nodes too, as every search and insertion assumes; else the tree fails as damaged.
+  [[nodiscard]] bool KeysInOrder();
   KeyComparer SetKeyComparer(KeyComparer comparer);
   uint32_t SetCacheSize(uint32_t capacity);
 

@@ -26,6 +26,8 @@
 #include "platform/files/FileFaults.h"
 #include "platform/files/Files.h"
 #include "platform/system/World.h"
+#include "support/BuildPaths.h"
+#include "support/HostFiles.h"
 #include "support/SandboxFileTest.h"
 
 namespace pipeline::test {
@@ -60,6 +62,20 @@ class RewritingPeripheral : public RecordingPeripheral {
     return result;
   }
   int16_t rewrite = -1;
+};
+
+// Hands back every other rectangle changed, so that a replay stores children back.
+class AlternateRewritingPeripheral : public RecordingPeripheral {
+ public:
+  GCommandRef ExecuteCommand(const GCommandRef& command) override {
+    GCommandRef result = RecordingPeripheral::ExecuteCommand(command);
+    if (dynamic_cast<GRectangleGraphic*>(result.Get()) != nullptr && (++rectangles % 2) == 0) {
+      result = new GRectangleGraphic(GRect{1, 2, 3, 4}, nullptr, result->Id());
+      result->SetChanged(1);
+    }
+    return result;
+  }
+  int rectangles = 0;
 };
 
 // Puts a page the test owns through the peripheral; anything else that comes back is
@@ -362,6 +378,58 @@ TEST_F(CommandCompositeOnDiskTest, TwoJobsOnTwoThreadsSpoolIntoFilesOfTheirOwn) 
   pages[0].clear();
   pages[1].clear();
   EXPECT_TRUE(SpoolFiles().empty());
+}
+
+// Spool files whose B-tree holds keys out of order across its nodes (found by the
+// spooled-page fuzz target). Where the keys of stored-back children went, and so what the
+// next replay saw, depended on their serial numbers, which come from a counter of the
+// process: one file replayed alike six times and then gave more commands, another lost its
+// page start on its first run. The damage is found when the file opens, every time.
+TEST_F(CommandCompositeOnDiskTest, ADamagedSpoolFileReplaysTheSameEveryTimeInOneProcessAndIsLeftAsItWas) {
+  struct Outcome {
+    std::vector<std::string> calls;
+    int32_t error = 0;
+    bool operator==(const Outcome&) const = default;
+  };
+  const char* kDamaged = "C:\\spool\\damaged.cpg";
+  auto replayTwice = [&] {
+    std::vector<Outcome> outcomes;
+    for (int pass = 0; pass < 2; ++pass) {
+      GCommandCompositeOnDisk page(OLWString(kDamaged, OLWString::ascii), 0, 0);
+      AlternateRewritingPeripheral device;
+      PutPage(device, page);
+      int32_t error = page.HadError();
+      page.Close();
+      outcomes.push_back({device.calls, error != 0 ? error : page.HadError()});
+    }
+    return outcomes;
+  };
+  for (const char* input : {"history-1", "history-2", "crash-19b27cf78b7a33f917aac4a43f18adc1de1d3c36"}) {
+    SCOPED_TRACE(input);
+    const std::vector<uint8_t> bytes =
+        ::test::ReadHostFileBytes(std::filesystem::path(::test::TestSourceDir()) / "../fuzz/corpus/SpooledPageFuzzer" / input);
+    ASSERT_FALSE(bytes.empty());
+    std::vector<Outcome> first;
+    for (int run = 0; run < 10; ++run) {
+      SCOPED_TRACE(run);
+      static_cast<void>(plat::remove(kDamaged));
+      FILE* out = plat::fopen(kDamaged, "wb");
+      ASSERT_NE(out, nullptr);
+      ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+      std::fclose(out);
+      const std::vector<Outcome> outcomes = replayTwice();
+      if (run == 0) first = outcomes;
+      EXPECT_EQ(outcomes, first);
+      EXPECT_NE(outcomes[0].error, 0) << "the damage is reported";
+      EXPECT_EQ(outcomes[0], outcomes[1]);
+      FILE* in = plat::fopen(kDamaged, "rb");
+      ASSERT_NE(in, nullptr);
+      std::vector<uint8_t> after(bytes.size() + 1);
+      after.resize(std::fread(after.data(), 1, after.size(), in));
+      std::fclose(in);
+      EXPECT_EQ(after, bytes) << "a damaged file is left as it was";
+    }
+  }
 }
 
 }  // namespace
