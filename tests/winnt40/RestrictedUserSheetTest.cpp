@@ -45,7 +45,8 @@ class RestrictedUserSheetTest : public FeaturePagesTest {
   // watermarks as its shared pool.
   void GivePrinterItsWatermarks() {
     (void)RunDocumentSheet([](plat::PropertySheet& sheet) {
-      plat::Current<plat::DialogScripts>().QueueById(kDetails, [](HWND dialog) { EXPECT_TRUE(act::Click(dialog, IDOK)); });
+      plat::Current<plat::DialogScripts>().QueueById(kDetails,
+                                                     [](HWND dialog) { EXPECT_TRUE(act::Click(dialog, IDOK)); });
       EXPECT_TRUE(act::Click(ShowPage(sheet, u"Effects"), kEdit));
     });
     const std::unique_ptr<MPersistentObject> printer = PrinterDriverData();
@@ -56,7 +57,8 @@ class RestrictedUserSheetTest : public FeaturePagesTest {
     return GOSFactory::Instance()->LoadNamedObject(driver_.get(), driver_->GetLocalWatermarkPoolPath(), 0);
   }
   std::unique_ptr<MPersistentObject> PrinterDriverData() {
-    return GOSFactory::Instance()->LoadNamedObject(driver_.get(), OLWString(std::to_string(attr::kDriverData).c_str(), OLWString::ascii), 0);
+    const OLWString name(std::to_string(attr::kDriverData).c_str(), OLWString::ascii);
+    return GOSFactory::Instance()->LoadNamedObject(driver_.get(), name, 0);
   }
 };
 
