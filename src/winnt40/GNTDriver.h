@@ -184,6 +184,9 @@ class GNTDriver : public virtual GDriver {
   // pool; true when stored. A pool that was never merged with the user's (no pool, or a
   // record without origin) leaves the user's pool as it is, and answers true.
   [[nodiscard]] bool SaveLocalWatermarks(MPersistentObject* driverData);
+  // Stores the user's own watermarks of the settings' driver data in the user's pool when
+  // that pool is in use, and nothing of the printer's; true when stored or nothing was due.
+  [[nodiscard]] bool SaveUserWatermarksOf(MPersistentObject* settings);
   // Stores the driver data as the printer's. With the user's own pool in use, the user's
   // records go to that pool first and the printer's copy is stored without them, so that
   // no user's watermarks reach the printer's pool (nor, from there, another user's).

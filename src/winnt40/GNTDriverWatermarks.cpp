@@ -105,6 +105,14 @@ bool GNTDriver::SaveLocalWatermarks(MPersistentObject* driverData) {
   return !merged || StoreLocalWatermarkPool(own);
 }
 
+bool GNTDriver::SaveUserWatermarksOf(MPersistentObject* settings) {
+  if (localWatermarks_ != 1 || settings == nullptr) return true;
+  const bool stored = SaveLocalWatermarks(settings->FindById(attr::kDriverData));
+  // The defaults carry the user's pool merged in: the next sheet builds them again.
+  changeFlags_ |= kDefaultsChanged;
+  return stored;
+}
+
 bool GNTDriver::StoreLocalWatermarkPool(const MPersistentObject& pool) {
   GOSFactory* factory = GOSFactory::Instance();
   return factory != nullptr && factory->SaveNamedObject(this, GetLocalWatermarkPoolPath(), pool);

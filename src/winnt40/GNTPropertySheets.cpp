@@ -197,6 +197,11 @@ LONG GNTPropertySheets::InitDocumentSheet(PROPSHEETUI_INFO& info, const DOCUMENT
 void GNTPropertySheets::ApplyDocumentSheet(const DOCUMENTPROPERTYHEADER& header) {
   MPersistentObject* settings = descriptor_->settings;
   const bool save = (descriptor_->pageGroups & (SheetDescriptor::kNoPermission | SheetDescriptor::kAdvanced)) == 0;
+  // A sheet that may not store the printer's parts still keeps what the user made for
+  // himself: his own watermarks go to his own pool, as they do when the parts are stored.
+  // A store that fails loses only these records; the sheet's OK goes on as the other
+  // stores' failures do.
+  if (!save) (void)driver_.SaveUserWatermarksOf(settings);
   if (driver_.ApplySettings(settings, save ? 1 : 0) != 0) ExportIfAsked(kExportPrinting);
   KeepJobIdDisplay(settings);
   GNTDevModeHandler* handler = driver_.GetDevModeHandler();

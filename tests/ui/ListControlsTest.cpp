@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "UITestIds.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/User32.h"
 #include "platform/windows/UserActions.h"
+#include "support/Watchdog.h"
 #include "support/WorldTest.h"
 #include "ui/wrappers/GComboBox.h"
 #include "ui/wrappers/GListBox.h"
@@ -77,6 +80,24 @@ TEST_F(ListControlsTest, ListBoxSelectsAndDeletesByText) {
   EXPECT_EQ(trays.DeleteByText(u"Tray 1"), 2);
   EXPECT_EQ(trays.DeleteByText(u"Tray 9"), -1);
   EXPECT_EQ(verbs::Items(dialog_, IDC_UITEST_TRAYS), (std::vector<std::u16string>{u"Tray 2", u"Manual"}));
+}
+
+// A page still being built has no controls yet: every message to them answers 0. A
+// search by text there, or in a control with no items, answers "not found" at once.
+TEST_F(ListControlsTest, SearchesByTextEndAtOnceWithoutItemsOrWithoutTheControl) {
+  const testsupport::Watchdog watchdog("searching lists by text", std::chrono::seconds(30));
+  GComboBox unbuilt;
+  unbuilt.Attach(nullptr, IDC_UITEST_SIZES);
+  EXPECT_EQ(unbuilt.SelectByText("Letter"), CB_ERR);
+  EXPECT_EQ(unbuilt.SelectByText(""), CB_ERR);
+  unbuilt.FitDropDownWidth();
+  GComboBox empty;
+  empty.Attach(dialog_, IDC_UITEST_SIZES);
+  EXPECT_EQ(empty.SelectByText(""), CB_ERR);
+  GListBox unbuiltList;
+  unbuiltList.Attach(nullptr, IDC_UITEST_TRAYS);
+  EXPECT_EQ(unbuiltList.SelectByText(u"Tray 1"), LB_ERR);
+  EXPECT_EQ(unbuiltList.DeleteByText(u""), LB_ERR);
 }
 
 TEST_F(ListControlsTest, MultiSelectListReadsTheSelectionOnce) {

@@ -4,6 +4,7 @@
 
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
+#include "platform/spooler/Spooler.h"
 #include "platform/system/World.h"
 #include "platform/windows/PropertySheetHost.h"
 #include "platform/windows/UserActions.h"
@@ -30,6 +31,15 @@ void FeaturePagesTest::TearDown() {
   HostedSheetTest::TearDown();
 }
 
+void FeaturePagesTest::BecomeUserWithoutAdministration() {
+  ASSERT_TRUE(plat::Current<plat::Spooler>().SetUserRights(kPrinter, PRINTER_ACCESS_USE));
+  printerAccess_ = PRINTER_ACCESS_USE;
+  sheets_.reset();
+  driver_ = MakeDriver(OpenKept(kPrinter, printerAccess_));
+  sheets_ = std::make_unique<GNTPropertySheets>(*driver_);
+  shownDriver = driver_.get();
+}
+
 void FeaturePagesTest::PlayWith(const std::vector<std::pair<int32_t, int16_t>>& values,
                                 const std::function<void(OpenSheet&)>& user) {
   Play(SheetDescriptor::kDocumentSheet,
@@ -44,15 +54,26 @@ void FeaturePagesTest::PlayWith(const std::vector<std::pair<int32_t, int16_t>>& 
 }
 
 std::vector<BYTE> FeaturePagesTest::RunDocumentSheet(const std::function<void(plat::PropertySheet&)>& user, bool ok) {
+  return RunSheet(nullptr, user, ok);
+}
+
+std::vector<BYTE> FeaturePagesTest::RunDocumentSheetOver(const std::vector<BYTE>& devMode,
+                                                         const std::function<void(plat::PropertySheet&)>& user) {
+  std::vector<BYTE> in = devMode;
+  return RunSheet(&in, user, true);
+}
+
+std::vector<BYTE> FeaturePagesTest::RunSheet(std::vector<BYTE>* in, const std::function<void(plat::PropertySheet&)>& user,
+                                             bool ok) {
   std::vector<BYTE> out(kDevModeSize, 0);
   DOCUMENTPROPERTYHEADER header{plat::kDocumentPropertyHeaderSize,
                                 0,
-                                OpenKept(kPrinter, PRINTER_ALL_ACCESS),
+                                OpenKept(kPrinter, printerAccess_),
                                 const_cast<LPWSTR>(kPrinter),
-                                nullptr,
+                                in != nullptr ? reinterpret_cast<DEVMODEW*>(in->data()) : nullptr,
                                 reinterpret_cast<DEVMODEW*>(out.data()),
                                 kDevModeSize,
-                                DM_UPDATE | DM_COPY};
+                                DM_UPDATE | DM_COPY | (in != nullptr ? DM_IN_BUFFER : DWORD{0})};
   bool played = false;
   plat::Current<plat::PropertySheetHost>().Queue([&](plat::PropertySheet& sheet) {
     user(sheet);

@@ -27,6 +27,9 @@ class FeaturePagesTest : public HostedSheetTest {
   // Opens the document sheet, lets `user` act on it and presses OK (or Cancel); the
   // DEVMODE the sheet wrote (all zero after Cancel).
   std::vector<BYTE> RunDocumentSheet(const std::function<void(plat::PropertySheet&)>& user, bool ok = true);
+  // The same, the sheet opened over a DEVMODE an application kept from an earlier sheet.
+  std::vector<BYTE> RunDocumentSheetOver(const std::vector<BYTE>& devMode,
+                                         const std::function<void(plat::PropertySheet&)>& user);
   // The settings tree the DEVMODE's private part carries.
   std::unique_ptr<GAttributeComposite> SettingsOf(const std::vector<BYTE>& devMode);
 
@@ -39,6 +42,14 @@ class FeaturePagesTest : public HostedSheetTest {
   // Opens the hosted document sheet with these values set in its settings first, plays
   // the user and cancels.
   void PlayWith(const std::vector<std::pair<int32_t, int16_t>>& values, const std::function<void(OpenSheet&)>& user);
+  // From here on the person at the sheets may use the printer but not change it, and the
+  // application opens the printer for use only.
+  void BecomeUserWithoutAdministration();
+
+ private:
+  std::vector<BYTE> RunSheet(std::vector<BYTE>* in, const std::function<void(plat::PropertySheet&)>& user, bool ok);
+
+  DWORD printerAccess_ = PRINTER_ALL_ACCESS;
 };
 
 }  // namespace winnt40test

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FeaturePagesFixture.h"
+#include "support/Watchdog.h"
 #include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
 #include "model/attributes/AttributeIds.h"
@@ -142,6 +144,33 @@ TEST_F(QuickSetsTest, ChoosingASavedSetGivesBackTheSameDevmodeByteForByte) {
   EXPECT_EQ(saved, chosen);
   std::unique_ptr<GAttributeComposite> settings = SettingsOf(chosen);
   EXPECT_EQ(ValueIn(settings.get(), attr::kDuplex), 1);
+  EXPECT_EQ(ValueIn(settings.get(), attr::kOrientation), 90);
+}
+
+// An application keeps the DEVMODE of a sheet that saved a set on Basics and opens the
+// sheet over it again: every tab, the ones built later included, shows the set.
+TEST_F(QuickSetsTest, ADevmodeNamingASavedSetShowsItOnATabBuiltLater) {
+  const std::vector<BYTE> saved = RunDocumentSheet([](plat::PropertySheet& sheet) {
+    HWND basics = ShowPage(sheet, u"Basics");
+    EXPECT_TRUE(act::Click(basics, kLandscape));
+    SaveAs(basics, u"Kept landscape");
+    EXPECT_EQ(act::Text(basics, kCombo), u"Kept landscape");
+  });
+  const testsupport::Watchdog watchdog("opening the sheet over a DEVMODE that names a saved quick set",
+                                       std::chrono::seconds(60));
+  const std::vector<BYTE> reused = RunDocumentSheetOver(saved, [](plat::PropertySheet& sheet) {
+    HWND finishing = ShowPage(sheet, u"Finishing");
+    EXPECT_EQ(act::Text(finishing, kCombo), u"Kept landscape");
+    EXPECT_TRUE(act::Enabled(finishing, kDelete));
+    EXPECT_EQ(act::Text(ShowPage(sheet, u"Basics"), kCombo), u"Kept landscape");
+  });
+  // The DEVMODE given back still names the set and carries its settings.
+  std::unique_ptr<GAttributeComposite> settings = SettingsOf(reused);
+  ASSERT_NE(settings, nullptr);
+  const OLCString* name = driver::StringOf(settings.get(), attr::kQuicksetName);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name->Data(), "Kept landscape");
+  EXPECT_EQ(ValueIn(settings.get(), attr::kQuicksetSelection), 0);
   EXPECT_EQ(ValueIn(settings.get(), attr::kOrientation), 90);
 }
 

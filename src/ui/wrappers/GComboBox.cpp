@@ -57,11 +57,14 @@ bool GComboBox::ItemText(int16_t index, OLWString& out) const {
   return true;
 }
 
+// The search walks the items the control counts, so that it ends at once on a control
+// with no items, or none yet (a page still being built answers 0 to every message).
 int16_t GComboBox::SelectByText(const OLCString& text) {
   OLWString wanted;
   (void)NarrowToWide(text, wanted);
   OLWString item;
-  for (int16_t i = 0; ItemText(i, item); ++i) {
+  const int16_t count = GetCount();
+  for (int16_t i = 0; i < count && ItemText(i, item); ++i) {
     if (item == wanted) return SetCurSel(i);
   }
   return CB_ERR;
@@ -97,7 +100,8 @@ void GComboBox::FitDropDownWidth() {
   if (dc == nullptr) return;
   LONG widest = 0;
   OLWString item;
-  for (int16_t i = 0; ItemText(i, item); ++i) {
+  const int16_t count = GetCount();
+  for (int16_t i = 0; i < count && ItemText(i, item); ++i) {
     SIZE extent{};
     if (GetTextExtentPoint32W(dc, item.Data(), static_cast<int>(item.Length()), &extent)) {
       widest = std::max(widest, extent.cx);

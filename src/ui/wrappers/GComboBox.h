@@ -28,8 +28,9 @@ class GComboBox {
   void SetTextIfChanged(const OLWString& text);
   // Selects the first item whose data equals `data`; the index, or -1.
   int16_t SelectByData(int32_t data);
-  // Selects the first item whose text equals `text` (widened), stopping at the first
-  // item that cannot be read; the index, or -1.
+  // Selects the first item whose text equals `text` (widened) among the items the control
+  // counts, stopping at the first item that cannot be read; the index, or -1 (at once when
+  // the control has no items).
   int16_t SelectByText(const OLCString& text);
   // The data of the selected item, -1 when none is selected.
   int32_t SelectedData() const;

@@ -30,7 +30,8 @@ int16_t GListBox::AddItem(const OLWString& text, int16_t data) {
 
 int16_t GListBox::IndexOfText(const OLWString& text) const {
   OLWString item;
-  for (int16_t i = 0; ui::ListItemText(dialog_, id_, i, item); ++i) {
+  const int16_t count = GetCount();
+  for (int16_t i = 0; i < count && ui::ListItemText(dialog_, id_, i, item); ++i) {
     if (item == text) return i;
   }
   return LB_ERR;
