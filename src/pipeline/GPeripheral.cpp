@@ -21,6 +21,7 @@
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GErrorCommand.h"
+#include "pipeline/services/JobDriver.h"
 #include "pipeline/services/PortOpener.h"
 #include "pipeline/services/Services.h"
 
@@ -476,10 +477,10 @@ uint16_t GPeripheral::OpenJobChannel(GDocumentStart* command) {
   DropOwnedChannel();
   channel_ = command->GetChannel();
   if (channel_ == nullptr) {
-    pipeline::PortOpener* opener = pipeline::Services::InstalledPortOpener();
-    if (opener != nullptr && command->GetDriver() != nullptr) {
-      channel_ = opener->OpenPort(command->GetDriver(), command->OutputName(), 0);
-    }
+    pipeline::JobDriver* driver = command->GetDriver();
+    pipeline::PortOpener* opener = driver == nullptr ? nullptr : driver->GetPortOpener();
+    if (opener == nullptr) opener = pipeline::Services::InstalledPortOpener();
+    if (opener != nullptr && driver != nullptr) channel_ = opener->OpenPort(driver, command->OutputName(), 0);
     ownsChannel_ = channel_ == nullptr ? 0 : 1;
     if (channel_ == nullptr || !channel_->IsOpen()) return kChannelNotOpened;
     command->SetChannel(channel_);

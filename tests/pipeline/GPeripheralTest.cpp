@@ -303,6 +303,33 @@ TEST(GPeripheralJob, AChannelThatCannotBeOpenedGives601) {
   EXPECT_EQ(peripheral.OpenChannelFor(&withoutDriver), GPeripheral::kChannelNotOpened);
 }
 
+// Jobs at the same time each reach their own output: a job driver's own port opener opens
+// its job's channel, and the process's serves only drivers that have none.
+TEST(GPeripheralJob, AJobDriversOwnPortOpenerOpensItsJobsChannel) {
+  InstalledServices services;
+  MemoryPortOpener own;
+  FakeJobDriver withOwn(1);
+  withOwn.portOpener = &own;
+  FakeJobDriver withoutOwn(2);
+  GDocumentStart ownJob(OLWString(u"doc"), OLCString("job"), OLWString(u"FILE:"), &withOwn, nullptr, 0);
+  GDocumentStart otherJob(OLWString(u"doc"), OLCString("job"), OLWString(u"LPT1:"), &withoutOwn, nullptr, 0);
+  RecordingPeripheral first;
+  RecordingPeripheral second;
+  ASSERT_EQ(first.OpenChannelFor(&ownJob), 0);
+  ASSERT_EQ(second.OpenChannelFor(&otherJob), 0);
+  EXPECT_EQ(ownJob.GetChannel(), own.last);
+  EXPECT_EQ(otherJob.GetChannel(), services.opener.last);
+  EXPECT_EQ(own.requested, std::vector<std::u16string>{u"FILE:"});
+  EXPECT_EQ(services.opener.requested, std::vector<std::u16string>{u"LPT1:"});
+
+  // An own opener that opens nothing fails its job; the process's is not asked instead.
+  own.opens = false;
+  GDocumentStart refused(OLWString(u"doc"), OLCString("job"), OLWString(u"FILE:"), &withOwn, nullptr, 0);
+  RecordingPeripheral third;
+  EXPECT_EQ(third.OpenChannelFor(&refused), GPeripheral::kChannelNotOpened);
+  EXPECT_EQ(services.opener.requested.size(), 1u);
+}
+
 class GPeripheralChannelFileTest : public PipelineFileTest {};
 
 TEST_F(GPeripheralChannelFileTest, AJobWritesThroughAFileChannelOpenedForIt) {

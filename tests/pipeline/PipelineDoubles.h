@@ -23,7 +23,7 @@ namespace pipeline::test {
 inline constexpr uint16_t kRecordingPeripheralClassId = 0x7E80;
 inline constexpr uint16_t kStatusCommandClassId = 0x7E82;
 
-// A job driver with the configuration, locale paper and port a test gives it.
+// A job driver with the configuration, locale paper, port and port opener a test gives it.
 class FakeJobDriver : public JobDriver {
  public:
   explicit FakeJobDriver(uint32_t handle) : handle_(handle) {}
@@ -31,10 +31,12 @@ class FakeJobDriver : public JobDriver {
   MPersistentObject* GetConfiguration() const override { return configuration; }
   int16_t GetDefaultMediaForLocale() const override { return localeMedia; }
   OLWString PortName() const override { return OLWString(port.c_str()); }
+  PortOpener* GetPortOpener() const override { return portOpener; }
 
   MPersistentObject* configuration = nullptr;
   int16_t localeMedia = kA4MediaCode;
   std::u16string port = u"LPT1:";
+  PortOpener* portOpener = nullptr;
 
  private:
   uint32_t handle_;

@@ -17,6 +17,7 @@ class MPersistentObject;
 namespace pipeline {
 
 class ExtensionHooks;
+class PortOpener;
 
 // What the pipeline and the writers need of the print-time job driver that produces a
 // job: the handle under which the driver server knows it (a document start saves it and
@@ -38,6 +39,9 @@ class JobDriver {
   virtual int16_t GetDefaultMediaForLocale() const { return kA4MediaCode; }
   // The name of the port the job prints to.
   virtual OLWString PortName() const { return OLWString(); }
+  // The opener of this job's output channel, or null: the process's installed one serves
+  // the job then. Jobs that run at the same time each reach their own output this way.
+  virtual PortOpener* GetPortOpener() const { return nullptr; }
   // The job's downloaded-font database, or null when the driver keeps none.
   virtual GFontDatabase* GetFontDatabase() const { return nullptr; }
   // The host application's flag bits (the page-description writers read some of them).

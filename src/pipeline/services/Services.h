@@ -13,6 +13,7 @@ class SystemVersionSource;
 class Services {
  public:
   static void InstallJobDriverDirectory(JobDriverDirectory* directory);
+  // Opens the channels of the jobs whose driver has no port opener of its own.
   static void InstallPortOpener(PortOpener* opener);
   static JobDriverDirectory* InstalledJobDriverDirectory();
   static PortOpener* InstalledPortOpener();
