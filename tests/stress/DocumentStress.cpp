@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MachineFiles.h"
 #include "Scenarios.h"
 #include "driver/GDriverServer.h"
 #include "driver/GOSFactory.h"
@@ -38,16 +39,6 @@ std::u16string PrinterName(int thread) {
   return std::u16string(name.begin(), name.end());
 }
 
-bool WriteWindowsFile(const std::u16string& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(file);
-  return ok;
-}
-
 // The Z410c data file the build made; empty when it makes none.
 std::string ModelBytes() {
   std::ifstream in(std::string(::test::ModelDir()) + "/z410c.gpd", std::ios::binary);
@@ -56,8 +47,8 @@ std::string ModelBytes() {
 
 // The model as the driver's data file, the driver and one printer per thread.
 bool InstallPrinters(int threads, const std::string& model) {
-  if (!WriteWindowsFile(std::u16string(kDirectory) + u"Z410DOC.GPD", model) ||
-      !WriteWindowsFile(std::u16string(kDirectory) + u"Z410DOC.DLL", "module")) {
+  if (!WriteMachineFile(std::u16string(kDirectory) + u"Z410DOC.GPD", model) ||
+      !WriteMachineFile(std::u16string(kDirectory) + u"Z410DOC.DLL", "module")) {
     return false;
   }
   DRIVER_INFO_3W info{};

@@ -19,6 +19,7 @@ void DocumentStress(StressRun& run);
 void PageSpoolStress(StressRun& run);
 void Pcl5FontStress(StressRun& run);
 void HostStress(StressRun& run);
+void PrintJobStress(StressRun& run);
 
 struct Scenario {
   const char* name;
@@ -30,7 +31,7 @@ inline constexpr Scenario kScenarios[] = {
     {"graph", &GraphStress},      {"ondisk", &OnDiskStress},     {"registry", &RegistryStress},
     {"handles", &HandleStress},   {"modules", &ModuleStress},    {"spooler", &SpoolerStress},
     {"documents", &DocumentStress}, {"pagespool", &PageSpoolStress},
-    {"pcl5fonts", &Pcl5FontStress}, {"hosts", &HostStress},
+    {"pcl5fonts", &Pcl5FontStress}, {"hosts", &HostStress},     {"printjobs", &PrintJobStress},
 };
 
 }  // namespace stress

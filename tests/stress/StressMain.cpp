@@ -6,19 +6,22 @@
 #include <chrono>
 #include <iostream>
 #include <list>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "Scenarios.h"
 #include "StressOptions.h"
+#include "driver/GOSFactory.h"
 #include "platform/system/World.h"
+#include "printside/PrintOSFactory.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: stress [--iterations N] [--threads N] [--scenario NAME]...\n"
     "scenarios: strings factory serials graph ondisk registry handles modules spooler documents\n"
-    "           pagespool pcl5fonts hosts\n";
+    "           pagespool pcl5fonts hosts printjobs\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -82,7 +85,12 @@ int main(int argc, char** argv) {
   }
   std::cout << "stress: " << options->threads << " threads, " << options->iterations << " iterations" << std::endl;
   const std::vector<const stress::Scenario*> scenarios = Selected(*options);
+  // The process's driver services are the print side's, as in a spooler that renders jobs
+  // while documents start on other threads: scenarios that run together use them all, and
+  // none installs or removes services under another.
+  GOSFactory::Install(std::make_unique<printside::PrintOSFactory>());
   const int failed = RunAlone(scenarios, *options) + RunTogether(scenarios, *options);
+  GOSFactory::Install(nullptr);
   // Removes the simulated machine's files.
   plat::World::Reset();
   if (failed == 0) {

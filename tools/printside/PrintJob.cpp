@@ -15,7 +15,6 @@
 #include "driver/GDriverServer.h"
 #include "driver/GPrinterKey.h"
 #include "pipeline/GPeripheral.h"
-#include "pipeline/services/Services.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/PrinterCalls.h"
 #include "platform/text/TextConversion.h"
@@ -37,19 +36,18 @@ std::string PrinterNameText(const std::u16string& text) {
   return narrow;
 }
 
-// Installs the port opener for the job and puts the one before back at its end.
-class InstalledPortOpener {
+// Gives the job driver the job's port opener, and takes it back at the job's end.
+class JobPortOpener {
  public:
-  explicit InstalledPortOpener(pipeline::PortOpener* opener)
-      : previous_(pipeline::Services::InstalledPortOpener()) {
-    pipeline::Services::InstallPortOpener(opener);
+  JobPortOpener(PrintJobDriver& driver, pipeline::PortOpener& opener) : driver_(driver) {
+    driver_.SetPortOpener(&opener);
   }
-  ~InstalledPortOpener() { pipeline::Services::InstallPortOpener(previous_); }
-  InstalledPortOpener(const InstalledPortOpener&) = delete;
-  InstalledPortOpener& operator=(const InstalledPortOpener&) = delete;
+  ~JobPortOpener() { driver_.SetPortOpener(nullptr); }
+  JobPortOpener(const JobPortOpener&) = delete;
+  JobPortOpener& operator=(const JobPortOpener&) = delete;
 
  private:
-  pipeline::PortOpener* previous_;
+  PrintJobDriver& driver_;
 };
 
 void RemoveJobFile(const std::string& path) {
@@ -144,7 +142,7 @@ SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outpu
   FilePortOpener opener(outputPath);
   uint16_t status = 0;
   {
-    const InstalledPortOpener installed(&opener);
+    const JobPortOpener jobOpener(*driver_, opener);
     (void)driver_->StartJob();
     driver_->SetDocumentNames(OLWString(kSampleDocumentName), driver_->GetPortName());
     status = document.Print(*driver_);

@@ -9,6 +9,10 @@
 
 class GPrinterKey;
 
+namespace pipeline {
+class PortOpener;
+}
+
 namespace printside {
 
 // The print side's per-printer driver object: the job driver over the Windows NT printer
@@ -41,6 +45,11 @@ class PrintJobDriver : public GJobDriver, public GNTDriver {
   // no module of the printer driver's folder, where the resource module lies.
   OLWString GetResourceModulePath() override;
 
+  // The opener of the job's output channel: each job has its own, so that jobs printing at
+  // the same time write each to its own output. Not owned; null (none) until one is set.
+  void SetPortOpener(pipeline::PortOpener* opener) { portOpener_ = opener; }
+  pipeline::PortOpener* GetPortOpener() const override { return portOpener_; }
+
   // The watermark's face at its size, weight and slant, turned by the angle, as a
   // TrueType font of the machine's face map; null when the description names no size.
   [[nodiscard]] GDownloadableFont* MakeWatermarkFont(const pipeline::WatermarkDescription& description,
@@ -51,6 +60,7 @@ class PrintJobDriver : public GJobDriver, public GNTDriver {
 
   HANDLE printer_ = nullptr;
   std::unique_ptr<MPersistentObject> documentSettings_;
+  pipeline::PortOpener* portOpener_ = nullptr;
 };
 
 }  // namespace printside

@@ -25,7 +25,8 @@ struct SampleOutcome {
 // Prints the sample document (text in two fonts, shapes, an image and page numbers on
 // every page) through the printer's driver into the job file: the printer's model and
 // data, the document's settings from the DEVMODE merged over the printer's, and the
-// model's output chain. Jobs of one process run one at a time.
+// model's output chain. Jobs on several threads run at the same time, each into its own
+// file.
 [[nodiscard]] SampleOutcome PrintSample(const SampleRequest& request);
 
 }  // namespace printside

@@ -4,12 +4,14 @@
 
 namespace printside {
 
-// What a print job needs of the process while it lives, made where nothing is installed
-// yet and taken down again at its end in the reverse order: the Windows NT services
+// What print jobs need of the process while any of them lives: the Windows NT services
 // factory of the print side (PrintOSFactory, with the locks and the job-driver directory
-// it brings), the font sources and the driver server. What was installed before stays.
-// A services factory of another kind makes no print-side job drivers: the session then
-// reports a problem and does nothing.
+// it brings), the font sources and the driver server. Sessions of jobs that run at the
+// same time share one set: the first session makes what is not installed yet, the last
+// one to end takes down what the sessions made, in the reverse order, so that no job
+// loses the services under another. What was installed before stays. A services factory
+// of another kind makes no print-side job drivers: the sessions then report a problem
+// and make nothing.
 class PrintSession {
  public:
   PrintSession();
@@ -22,9 +24,6 @@ class PrintSession {
 
  private:
   std::string problem_;
-  bool madeFactory_ = false;
-  bool madeFontSources_ = false;
-  bool madeServer_ = false;
 };
 
 }  // namespace printside
