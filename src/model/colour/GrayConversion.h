@@ -1,9 +1,10 @@
 #pragma once
 // Turning red, green and blue into one gray level when a job prints in grayscale: a
 // fixed weighting, a weighting configured from the printer model, and a table-driven
-// form that treats saturated colours apart. The configured weights and tables are
-// process-wide; they are set when a job starts and read while it renders. They are kept
-// in atomics, so a reader never sees a torn value and no lock is needed.
+// form that treats saturated colours apart. The configured weights and tables belong to
+// the thread that sets them: a job sets them when it starts and reads them while it
+// renders, on one thread, so jobs printing at the same time on other threads each render
+// with their own printer's data and no lock is needed.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +25,11 @@ uint8_t GrayFromRGBWeighted(uint8_t red, uint8_t green, uint8_t blue);
 // the level table by the chroma table's weight for max - min of the channels.
 uint8_t GrayFromRGBTables(uint8_t red, uint8_t green, uint8_t blue);
 
-// Sets shift, red, green and blue weights from the first four bytes. A shorter block
-// changes nothing and answers false.
+// Sets the calling thread's shift, red, green and blue weights from the first four bytes.
+// A shorter block changes nothing and answers false.
 bool SetGrayWeights(const uint8_t* bytes, size_t size);
-// Loads the five 256-byte tables. A shorter block changes nothing and answers false.
+// Loads the calling thread's five 256-byte tables. A shorter block changes nothing and
+// answers false.
 bool LoadGrayTables(const uint8_t* block, size_t size);
 
 namespace model {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <barrier>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "model/ModelFileFixture.h"
@@ -85,6 +89,40 @@ TEST_F(GrayTablesTest, ShortTableBlockIsRefused) {
   std::vector<uint8_t> block = ThirdsWithLevel255AndChroma(0);
   EXPECT_FALSE(LoadGrayTables(block.data(), kGrayTableBytes - 1));
   EXPECT_EQ(GrayFromRGBTables(90, 90, 90), 0);
+}
+
+// Jobs print at the same time, each on a thread of its own that sets its printer's weights
+// and tables at its start and renders with them: one job's gray data never reaches another.
+TEST(GrayConversionTest, JobsOnTwoThreadsEachRenderWithTheirOwnWeightsAndTables) {
+  std::vector<uint8_t> brightTables(kGrayTableBytes, 0);
+  std::fill(brightTables.begin() + 3 * 256, brightTables.begin() + 4 * 256, uint8_t{200});
+  std::fill(brightTables.begin() + 4 * 256, brightTables.end(), uint8_t{255});
+  const std::vector<uint8_t> darkTables(kGrayTableBytes, 0);
+  const uint8_t lightWeights[] = {7, 38, 75, 14};
+  const uint8_t heavyWeights[] = {8, 255, 255, 255};
+  struct Seen {
+    uint8_t weighted = 0;
+    uint8_t tables = 0;
+  };
+  Seen seen[2];
+  std::barrier bothSet(2);
+  const auto job = [&](int index, const uint8_t* weights, const std::vector<uint8_t>& tables) {
+    ASSERT_TRUE(SetGrayWeights(weights, kGrayWeightBytes));
+    ASSERT_TRUE(LoadGrayTables(tables.data(), tables.size()));
+    bothSet.arrive_and_wait();
+    seen[index] = {GrayFromRGBWeighted(255, 255, 255), GrayFromRGBTables(255, 255, 255)};
+  };
+  std::thread first(job, 0, lightWeights, std::cref(brightTables));
+  std::thread second(job, 1, heavyWeights, std::cref(darkTables));
+  first.join();
+  second.join();
+  EXPECT_EQ(seen[0].weighted, 253);
+  EXPECT_EQ(seen[0].tables, 200);
+  EXPECT_EQ(seen[1].weighted, (3 * 255 * 255 >> 8) & 0xFF);
+  EXPECT_EQ(seen[1].tables, 0);
+  // A thread that set nothing renders with the initial weights and tables.
+  EXPECT_EQ(GrayFromRGBWeighted(255, 255, 255), 254);
+  EXPECT_EQ(GrayFromRGBTables(255, 255, 255), 0);
 }
 
 TEST(GrayConversionTest, SelectedRoutineIsFixedUntilAJobSelectsAnother) {
