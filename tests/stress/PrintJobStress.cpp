@@ -1,7 +1,8 @@
 // Sample jobs printed through the print side on every thread at once, as a spooler renders
 // jobs for several printers: each thread has a printer of its own, on the models of the
 // four writers in turn (the colour model's jobs are booklets, which spool their pages and
-// fonts into the one spool folder). Every job's file must hold the bytes the same job
+// fonts into the one spool folder; the mono model's print two pages a sheet). Every job's
+// file must hold the bytes the same job
 // printed alone; now and then a job fails after its last byte (its target is a folder)
 // and must leave nothing; at the end the spool folder must be empty.
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -40,14 +42,19 @@ namespace printjobs {
 constexpr const char16_t* kDirectory = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\";
 constexpr const char16_t* kSpoolFolder = u"C:\\stress-jobspool";
 
+using Choices = std::vector<std::pair<int32_t, int16_t>>;
+
 struct JobModel {
   const char* name;
   bool testModel;  // one of the tests' own models, not a Z410 model
-  bool booklet;
+  Choices choices;  // the document's settings changed from the printer's
 };
 
-constexpr JobModel kJobModels[] = {
-    {"z410c", false, true}, {"z410ps", true, false}, {"z410pcl5", true, false}, {"z410", false, false}};
+const JobModel kJobModels[] = {
+    {"z410c", false, {{attr::kBookletPrintingChoice, 1}, {attr::kBookletTargetSize, 1}}},
+    {"z410ps", true, {}},
+    {"z410pcl5", true, {}},
+    {"z410", false, {{attr::kNUpChoice, 2}}}};
 
 const JobModel& ModelOf(int thread) { return kJobModels[static_cast<size_t>(thread) % std::size(kJobModels)]; }
 
@@ -93,16 +100,16 @@ bool InstallPrinters(int threads) {
   return true;
 }
 
-// The printer's own DEVMODE with booklet printing chosen; empty when it cannot be made.
-std::vector<uint8_t> BookletDevMode(const std::u16string& printer) {
+// The printer's own DEVMODE with the choices made (each value found anywhere in the
+// settings, or added at their top); empty when it cannot be made.
+std::vector<uint8_t> DevModeWith(const std::u16string& printer, const Choices& choices) {
   const printside::PrintSession session;
   printside::PrintJob job(printer);
   if (!job.Problem().empty() || !job.UseDevMode({})) return {};
   GNTDevModeHandler* handler = job.Driver()->GetDevModeHandler();
   if (handler == nullptr || handler->GetSettings() == nullptr) return {};
   std::unique_ptr<GAttributeComposite> settings(static_cast<GAttributeComposite*>(handler->GetSettings()->DeepCopy()));
-  driver::PutValueOf(*settings, attr::kBookletPrintingChoice, 1);
-  driver::PutValueOf(*settings, attr::kBookletTargetSize, 1);
+  for (const auto& [id, value] : choices) driver::PutValueOf(*settings, id, value);
   if (handler->Refresh(settings.get()) == 0) return {};
   const std::span<const uint8_t> bytes = handler->Bytes();
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
@@ -196,9 +203,9 @@ class PrintJobStressRun {
   bool PrintAlone() {
     for (int thread = 0; thread < run_.Threads(); ++thread) {
       printside::SampleRequest request = Request(thread, "alone-" + std::to_string(thread));
-      if (ModelOf(thread).booklet) {
-        request.devMode = BookletDevMode(request.printerName);
-        if (!run_.Check(!request.devMode.empty(), "no booklet DEVMODE")) return false;
+      if (!ModelOf(thread).choices.empty()) {
+        request.devMode = DevModeWith(request.printerName, ModelOf(thread).choices);
+        if (!run_.Check(!request.devMode.empty(), "no DEVMODE with the choices")) return false;
       }
       const printside::SampleOutcome outcome = printside::PrintSample(request);
       if (!run_.Check(outcome.printed, "a job alone failed: " + outcome.error)) return false;
@@ -225,7 +232,7 @@ class PrintJobStressRun {
   printside::SampleRequest Request(int thread, const std::string& file) const {
     printside::SampleRequest request;
     request.printerName = PrinterName(thread);
-    request.pages = ModelOf(thread).booklet ? 4 : 2;
+    request.pages = ModelOf(thread).choices.empty() ? 2 : 4;
     request.outputPath = (folder_ / file).string();
     if (static_cast<size_t>(thread) < devModes_.size()) request.devMode = devModes_[static_cast<size_t>(thread)];
     return request;

@@ -85,11 +85,13 @@ int main(int argc, char** argv) {
   }
   std::cout << "stress: " << options->threads << " threads, " << options->iterations << " iterations" << std::endl;
   const std::vector<const stress::Scenario*> scenarios = Selected(*options);
-  // The process's driver services are the print side's, as in a spooler that renders jobs
-  // while documents start on other threads: scenarios that run together use them all, and
-  // none installs or removes services under another.
+  // Alone, a scenario installs the driver services it needs, if any (the print jobs' sessions
+  // make and take down the print side's as jobs come and go). Together, the services are the
+  // print side's, as in a spooler that renders jobs while documents start on other threads:
+  // every scenario uses them, and none installs or removes services under another.
+  int failed = RunAlone(scenarios, *options);
   GOSFactory::Install(std::make_unique<printside::PrintOSFactory>());
-  const int failed = RunAlone(scenarios, *options) + RunTogether(scenarios, *options);
+  failed += RunTogether(scenarios, *options);
   GOSFactory::Install(nullptr);
   // Removes the simulated machine's files.
   plat::World::Reset();
