@@ -2,9 +2,11 @@
 // jobs for several printers: each thread has a printer of its own, on the models of the
 // four writers in turn (the colour model's jobs are booklets, which spool their pages and
 // fonts into the one spool folder; the mono model's print two pages a sheet). Every job's
-// file must hold the bytes the same job
-// printed alone; now and then a job fails after its last byte (its target is a folder)
-// and must leave nothing; at the end the spool folder must be empty.
+// file must hold the bytes the same job printed alone; now and then a job fails after its
+// last byte (its target is a folder) and must leave nothing; at the end the spool folder
+// must be empty.
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +17,6 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
-#include <unistd.h>
 #include <vector>
 
 #include "MachineFiles.h"
@@ -65,8 +66,8 @@ std::u16string PrinterName(int thread) { return Wide("Jobs " + std::to_string(th
 std::u16string DriverName(const JobModel& model) { return Wide(std::string("Stress Z410 Jobs ") + model.name); }
 
 bool InstallDriver(const JobModel& model) {
-  const std::string bytes = ::test::ReadHostFileText(std::filesystem::path(model.testModel ? ::test::TestModelDir() : ::test::ModelDir()) /
-                                          (std::string(model.name) + ".gpd"));
+  const std::filesystem::path models = model.testModel ? ::test::TestModelDir() : ::test::ModelDir();
+  const std::string bytes = ::test::ReadHostFileText(models / (std::string(model.name) + ".gpd"));
   std::u16string dataFile = Wide(std::string("JOBS") + model.name + ".GPD");
   if (bytes.empty() || !WriteMachineFile(kDirectory + dataFile, bytes)) return false;
   std::u16string name = DriverName(model);
@@ -136,6 +137,8 @@ class ComparableJob {
 
  private:
   static constexpr size_t kTypefaceLowByte = 25;
+  // More digits than a header's length takes make no header.
+  static constexpr size_t kLengthDigits = 9;
 
   // The digits after the prefix at the current place, if any.
   std::string_view DigitsAfter(std::string_view prefix) const {
@@ -165,7 +168,7 @@ class ComparableJob {
     static constexpr std::string_view kHeader = "\x1B)s";
     const std::string_view digits = DigitsAfter(kHeader);
     const size_t start = at_ + kHeader.size() + digits.size() + 1;
-    if (digits.empty() || start > job_.size() || job_[start - 1] != 'W') return false;
+    if (digits.empty() || digits.size() > kLengthDigits || start > job_.size() || job_[start - 1] != 'W') return false;
     const size_t length = std::min(static_cast<size_t>(std::stoul(std::string(digits))), job_.size() - start);
     std::string header = job_.substr(start, length);
     if (header.size() > kTypefaceLowByte) header[kTypefaceLowByte] = '#';
@@ -284,7 +287,8 @@ void PrintJobStress(StressRun& run) {
     printjobs::PrintJobStressRun jobs(run, folder);
     if (jobs.PrintAlone()) run.OnAllThreads([&](int thread) { jobs.PrintJobs(thread); });
   }
-  run.Check(printjobs::FilesIn(printjobs::kSpoolFolder) == 0, std::to_string(printjobs::FilesIn(printjobs::kSpoolFolder)) + " spool files left behind");
+  const int spoolFilesLeft = printjobs::FilesIn(printjobs::kSpoolFolder);
+  run.Check(spoolFilesLeft == 0, std::to_string(spoolFilesLeft) + " spool files left behind");
   std::filesystem::remove_all(folder, ignored);
 }
 

@@ -9,10 +9,11 @@
 
 namespace printside {
 
-// Opens the port of the job it serves as a channel into one host file (a FileOutputChannel), whatever
-// the port's name: given to a job's driver (PrintJobDriver::SetPortOpener), it puts that
-// job into the file the caller named. The report of the last channel it opened
-// outlives that channel, so the caller can see whether the file was completed and why not.
+// Opens the port of the job it serves as a channel into one host file (a
+// FileOutputChannel), whatever the port's name: given to a job's driver
+// (PrintJobDriver::SetPortOpener), it puts that job into the file the caller named. The
+// report of the last channel it opened outlives that channel, so the caller can see
+// whether the file was completed and why not.
 class FilePortOpener : public pipeline::PortOpener {
  public:
   explicit FilePortOpener(std::filesystem::path target) : target_(std::move(target)) {}
