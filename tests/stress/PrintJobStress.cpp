@@ -1,10 +1,10 @@
 // Sample jobs printed through the print side on every thread at once, as a spooler renders
-// jobs for several printers: each thread has a printer of its own, on the models of the
-// four writers in turn (the colour model's jobs are booklets, which spool their pages and
-// fonts into the one spool folder; the mono model's print two pages a sheet). Every job's
-// file must hold the bytes the same job printed alone; now and then a job fails after its
-// last byte (its target is a folder) and must leave nothing; at the end the spool folder
-// must be empty.
+// jobs for several printers: the printers are on the models of the four writers in turn,
+// most threads have one of their own and the last quarter print on the first ones' (the
+// colour model's jobs are booklets, which spool their pages and fonts into the one spool
+// folder; the mono model's print two pages a sheet). Every job's file must hold the bytes
+// the same job printed alone; now and then a job fails after its last byte (its target is
+// a folder) and must leave nothing; at the end the spool folder must be empty.
 
 #include <unistd.h>
 
@@ -57,11 +57,17 @@ const JobModel kJobModels[] = {
     {"z410pcl5", true, {}},
     {"z410", false, {{attr::kNUpChoice, 2}}}};
 
-const JobModel& ModelOf(int thread) { return kJobModels[static_cast<size_t>(thread) % std::size(kJobModels)]; }
+const JobModel& ModelOf(int printer) { return kJobModels[static_cast<size_t>(printer) % std::size(kJobModels)]; }
+
+// Three printers for every four threads: two threads at once on one printer each have a
+// driver object of their own.
+int PrinterCount(int threads) { return std::max(1, threads - threads / 4); }
+
+int PrinterOf(int thread, int threads) { return thread % PrinterCount(threads); }
 
 std::u16string Wide(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
-std::u16string PrinterName(int thread) { return Wide("Jobs " + std::to_string(thread)); }
+std::u16string PrinterName(int printer) { return Wide("Jobs " + std::to_string(printer)); }
 
 std::u16string DriverName(const JobModel& model) { return Wide(std::string("Stress Z410 Jobs ") + model.name); }
 
@@ -81,15 +87,15 @@ bool InstallDriver(const JobModel& model) {
   return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info)) != FALSE;
 }
 
-// The drivers of the four models and a printer on one of them for each thread.
+// The drivers of the four models and the threads' printers on them.
 bool InstallPrinters(int threads) {
   if (!WriteMachineFile(std::u16string(kDirectory) + u"Z410JOBS.DLL", "module")) return false;
   for (const JobModel& model : kJobModels) {
     if (!InstallDriver(model)) return false;
   }
-  for (int thread = 0; thread < threads; ++thread) {
-    std::u16string name = PrinterName(thread);
-    std::u16string driver = DriverName(ModelOf(thread));
+  for (int printerIndex = 0; printerIndex < PrinterCount(threads); ++printerIndex) {
+    std::u16string name = PrinterName(printerIndex);
+    std::u16string driver = DriverName(ModelOf(printerIndex));
     PRINTER_INFO_2W printer{};
     printer.pPrinterName = name.data();
     printer.pPortName = const_cast<LPWSTR>(u"LPT1:");
@@ -206,8 +212,8 @@ class PrintJobStressRun {
   bool PrintAlone() {
     for (int thread = 0; thread < run_.Threads(); ++thread) {
       printside::SampleRequest request = Request(thread, "alone-" + std::to_string(thread));
-      if (!ModelOf(thread).choices.empty()) {
-        request.devMode = DevModeWith(request.printerName, ModelOf(thread).choices);
+      if (!Model(thread).choices.empty()) {
+        request.devMode = DevModeWith(request.printerName, Model(thread).choices);
         if (!run_.Check(!request.devMode.empty(), "no DEVMODE with the choices")) return false;
       }
       const printside::SampleOutcome outcome = printside::PrintSample(request);
@@ -232,10 +238,12 @@ class PrintJobStressRun {
   }
 
  private:
+  const JobModel& Model(int thread) const { return ModelOf(PrinterOf(thread, run_.Threads())); }
+
   printside::SampleRequest Request(int thread, const std::string& file) const {
     printside::SampleRequest request;
-    request.printerName = PrinterName(thread);
-    request.pages = ModelOf(thread).choices.empty() ? 2 : 4;
+    request.printerName = PrinterName(PrinterOf(thread, run_.Threads()));
+    request.pages = Model(thread).choices.empty() ? 2 : 4;
     request.outputPath = (folder_ / file).string();
     if (static_cast<size_t>(thread) < devModes_.size()) request.devMode = devModes_[static_cast<size_t>(thread)];
     return request;
@@ -244,7 +252,7 @@ class PrintJobStressRun {
   void PrintWhole(int thread, const std::string& file) {
     const printside::SampleRequest request = Request(thread, file);
     const printside::SampleOutcome outcome = printside::PrintSample(request);
-    const std::string who = "a job of thread " + std::to_string(thread) + " (" + ModelOf(thread).name + ")";
+    const std::string who = "a job of thread " + std::to_string(thread) + " (" + Model(thread).name + ")";
     if (!run_.Check(outcome.printed, who + " failed: " + outcome.error)) return;
     const std::string job = ::test::ReadHostFileText(request.outputPath);
     run_.Check(outcome.bytes == job.size() && Comparable(job) == comparableAlone_[static_cast<size_t>(thread)],

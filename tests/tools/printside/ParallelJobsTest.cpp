@@ -151,6 +151,14 @@ TEST_F(ParallelJobsTest, TwoJobsAtOncePrintWhatEachPrintsAlone) {
                     3);
 }
 
+// A printer's jobs may be rendered at the same time too: each has a driver object of its own.
+TEST_F(ParallelJobsTest, TwoJobsOnOnePrinterAtOncePrintWhatEachPrintsAlone) {
+  const std::u16string printer = InstallPrinter("z410c");
+  const std::vector<uint8_t> booklet =
+      DevModeWith(printer, {{attr::kBookletPrintingChoice, 1}, {attr::kBookletTargetSize, 1}});
+  ExpectEachAsAlone({Request(printer, "plain.pxl", 3), Request(printer, "booklet.pxl", 4, booklet)}, 3);
+}
+
 // Every writer at once, two of the jobs spooling their pages (and their fonts) in the one
 // spool folder for a booklet's order.
 TEST_F(ParallelJobsTest, FourJobsOnFourWritersAtOncePrintWhatEachPrintsAlone) {
