@@ -153,6 +153,22 @@ TEST_F(FilterChainJobTest, TheSelectedWatermarkIsOnEveryPage) {
   EXPECT_EQ(Sheets(1, DevMode(SelectWatermark("Secret"))), "[1]1");
 }
 
+// Letterhead printed on both sides through the duplexing unit comes out back to front, so
+// that every sheet's front is the letterhead: the page order the model's job state carries
+// is turned round for it, and an odd count ends on a blank back.
+TEST_F(FilterChainJobTest, LetterheadOnBothSidesPrintsBackToFront) {
+  const SettingsEdit letterhead = [](GAttributeComposite& settings) {
+    MPersistentObject* options = settings.FindById(attr::kDocumentOptions);
+    ASSERT_NE(options, nullptr);
+    for (const int32_t id : {attr::kMediaType, attr::kMediaTypeRest}) {
+      delete options->RemoveById(id);
+      options->Add(new GStringAttribute(OLCString("Letterhead"), id));
+    }
+    Printing({{attr::kDuplex, 1}})(settings);
+  };
+  EXPECT_EQ(Sheets(3, DevMode(letterhead)), "[]1[3]1[2]1[1]1");
+}
+
 // Two-sided printing by hand on the Z410, which has no duplexing unit, once an
 // administrator has turned manual duplex on: the printer is told to hold the second pass
 // (MANUALDUPLEX=ON), the first pass prints one parity of the pages (an odd count padded
