@@ -41,13 +41,16 @@ class WatermarkFont : public GDownloadableFont {
 class WatermarkJobDriver : public TestJobDriver {
  public:
   explicit WatermarkJobDriver(DriverServices* services) : GDriver(services, nullptr), TestJobDriver(services) {}
-  GDownloadableFont* MakeWatermarkFont(const pipeline::WatermarkDescription&, float angle, int32_t charSet) override {
+  GDownloadableFont* MakeWatermarkFont(const pipeline::WatermarkDescription& description, float angle,
+                                       int32_t charSet) override {
     angles.push_back(angle);
     charSets.push_back(charSet);
+    heights.push_back(description.height);
     return new WatermarkFont(angle);
   }
   std::vector<float> angles;
   std::vector<int32_t> charSets;
+  std::vector<int32_t> heights;
 };
 
 class WatermarkTest : public JobDriverTest {
@@ -125,6 +128,30 @@ TEST_F(WatermarkTest, TheTextIsCentredOnThePageAtTheAngleOfItsMode) {
     EXPECT_EQ(watermark->TotalAdvance(), 40);
     EXPECT_EQ(watermark->Position(), c.position);
     EXPECT_TRUE(watermark->GetText()->OwnsCodes());
+  }
+}
+
+// The letters' middle, not their baseline, stands at the centre: the baseline lies lower
+// by 0.36 of the font height; a font too tall for the page at the angle is made smaller.
+TEST_F(WatermarkTest, TheLettersMiddleIsCentredAndTooLargeTextIsMadeToFit) {
+  struct Case {
+    int32_t height;
+    std::vector<int32_t> heights;
+    GPoint position;
+  };
+  const Case cases[] = {
+      {-100, {-100}, {480, 436}},
+      {-2000, {-2000, -800}, {480, 688}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    watermarkDriver_->heights.clear();
+    pipeline::WatermarkDescription description = Described(0);
+    description.height = c.height;
+    std::unique_ptr<GTextStringGraphic> watermark = Build(watermarkDriver_->CreateWatermarkHandle(description, kPage));
+    ASSERT_NE(watermark, nullptr);
+    EXPECT_EQ(watermarkDriver_->heights, c.heights);
+    EXPECT_EQ(watermark->Position(), c.position);
   }
 }
 
