@@ -109,26 +109,25 @@ GTransformAttribute NupLayout::PlacePage(const Cell& cell, const GMedia& page, i
   if (extentX <= 0 || extentY <= 0) return GTransformAttribute();
   const float scale = static_cast<float>(std::min(cell.width / extentX, cell.height / extentY));
   const double s = scale;
-  // A page's coordinates start at its paper's corner (the printable origin lies inside
-  // them), so that corner goes to the cell's corner of the same side, moved in by the
-  // room the scaled paper leaves: the paper sits centred in the cell.
-  const int32_t dx = ToDots((cell.width - extentX * s) * 0.5);
-  const int32_t dy = ToDots((cell.height - extentY * s) * 0.5);
+  const double dx = (cell.width - extentX * s) * 0.5;
+  const double dy = (cell.height - extentY * s) * 0.5;
+  const double ox = page.PrintableOrigin().x * s;
+  const double oy = page.PrintableOrigin().y * s;
   const int32_t right = cell.x + cell.width;
   const int32_t bottom = cell.y + cell.height;
   GPoint offset;
   switch (rotation) {
     case 90:
-      offset = GPoint(Dots(cell.x + dx), Dots(bottom - dy));
+      offset = GPoint(Dots(cell.x + ToDots(dx + oy)), Dots(bottom - ToDots(dy + ox)));
       break;
     case 180:
-      offset = GPoint(Dots(right - dx), Dots(bottom - dy));
+      offset = GPoint(Dots(right - ToDots(dx + ox)), Dots(bottom - ToDots(dy + oy)));
       break;
     case 270:
-      offset = GPoint(Dots(right - dx), Dots(cell.y + dy));
+      offset = GPoint(Dots(right - ToDots(dx + oy)), Dots(cell.y + ToDots(dy + ox)));
       break;
     default:
-      offset = GPoint(Dots(cell.x + dx), Dots(cell.y + dy));
+      offset = GPoint(Dots(cell.x + ToDots(dx + ox)), Dots(cell.y + ToDots(dy + oy)));
       break;
   }
   return GTransformAttribute(static_cast<int16_t>(rotation), offset, {scale, scale});

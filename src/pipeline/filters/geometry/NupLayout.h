@@ -58,7 +58,6 @@ class NupLayout {
   // room or the order is unknown).
   static std::vector<Cell> BuildCells(const Grid& grid, const Sheet& sheet, int32_t pageOrder);
   // The page, turned by the rotation (0, 90, 180 or 270), scaled to fit the cell and
-  // centred in it: its paper, from the paper's corner where its coordinates start, fills
-  // the cell's middle. The identity for a page without a size.
+  // centred in it. The identity for a page without a size.
   static GTransformAttribute PlacePage(const Cell& cell, const GMedia& page, int32_t rotation);
 };

@@ -109,14 +109,14 @@ TEST_F(GNupFilterJob, TwoUpTurnsTheSheetAndSwapsTheDuplexBinding) {
   ASSERT_NE(PageMediaOf(page[0]), nullptr);
   EXPECT_EQ(PageMediaOf(page[0])->Size(), GPoint(6600, 5100));
   EXPECT_FALSE(HasTransform(page[0]));
-  // The page's paper fills the width of the first cell (3181 dots of 5100) and is centred
-  // in its height: the paper's corner lands at the cell's left edge, 389 dots down.
+  // The page fills the width of the first cell (3181 dots of 5100) and is centred in its
+  // height; its printable origin moves with it.
   const float scale = 3181.0f / 5100.0f;
-  EXPECT_TRUE(IsTransform(TransformOf(page[1]), 0, GPoint(102, 491), scale));
+  EXPECT_TRUE(IsTransform(TransformOf(page[1]), 0, GPoint(164, 554), scale));
 
   // The n-up transform is the outermost: it takes the graphic's own inside it.
   const GTransformAttribute placed = Transform(0, GPoint(10, 20), 1.0f);
-  EXPECT_TRUE(IsTransform(TransformOf(Put(filter_, Graphic(&placed))[0]), 0, GPoint(108, 503), scale));
+  EXPECT_TRUE(IsTransform(TransformOf(Put(filter_, Graphic(&placed))[0]), 0, GPoint(170, 566), scale));
 }
 
 TEST_F(GNupFilterJob, PageOrderTwoStartsTopRight) {

@@ -103,12 +103,10 @@ TEST(NupLayoutPlacement, PageIsTurnedScaledAndCentredInItsCell) {
     float scale;
   };
   const Case cases[] = {
-      // The paper's corner (where the page's coordinates start, whatever its printable
-      // origin) lands so that the scaled paper is centred in the cell.
-      {0, GPoint(100, 343), 0.3125f},
-      {90, GPoint(100, 600), 0.25f},
-      {180, GPoint(350, 657), 0.3125f},
-      {270, GPoint(350, 400), 0.25f},
+      {0, GPoint(112, 362), 0.3125f},
+      {90, GPoint(115, 590), 0.25f},
+      {180, GPoint(338, 638), 0.3125f},
+      {270, GPoint(335, 410), 0.25f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rotation);
