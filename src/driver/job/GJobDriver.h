@@ -187,9 +187,10 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // A handle for the described watermark on pages of the size; 0 without text or page.
   uint32_t CreateWatermarkHandle(const pipeline::WatermarkDescription& description, const GPoint& pageSize) override;
   // The watermark text as one text graphic running at its angle mode's angle, its letters
-  // centred on the page (moved by the description's offsets) and drawn smaller when they
-  // would not fit the page's printable area; filled in the colour; null for an unknown
-  // handle or when no font is made for it.
+  // centred on the paper (moved by the description's offsets; the page draws from the
+  // page media's printable origin) and drawn smaller when they would not fit the page's
+  // printable area; filled in the colour; null for an unknown handle or when no font is
+  // made for it.
   [[nodiscard]] GCommand* BuildWatermark(const OLWString& text, uint32_t handle, const GPoint& pageSize,
                                          const GRGBColor& color, const GMedia* pageMedia, int32_t charSet) override;
   void ReleaseWatermarkHandle(uint32_t& handle) override;

@@ -100,13 +100,15 @@ GCommand* GJobDriver::BuildWatermark(const OLWString& text, uint32_t handle, con
     if (!watermark) return nullptr;
   }
   // The text runs along its angle (the font's escapement is the angle), and the middle of
-  // its letters stands at the page's centre moved by the offsets: the baseline's middle
-  // lies below that point, across the text's direction, by half a capital's height.
+  // its letters stands at the paper's centre moved by the offsets: the baseline's middle
+  // lies below that point, across the text's direction, by half a capital's height. The
+  // page draws from its printable origin, so the paper's centre lies that much nearer.
+  const GPoint origin = pageMedia != nullptr ? pageMedia->PrintableOrigin() : GPoint();
   const double radians = angle / kDegreesPerRadian;
   const double half = watermark->TotalAdvance() / 2.0;
   const double below = kLetterMiddle * std::abs(description.height);
-  const double middleX = pageSize.x / 2.0 + description.offsetX + below * std::sin(radians);
-  const double middleY = pageSize.y / 2.0 + description.offsetY + below * std::cos(radians);
+  const double middleX = pageSize.x / 2.0 - origin.x + description.offsetX + below * std::sin(radians);
+  const double middleY = pageSize.y / 2.0 - origin.y + description.offsetY + below * std::cos(radians);
   watermark->SetPosition(
       GPoint(ToShort(middleX - half * std::cos(radians)), ToShort(middleY + half * std::sin(radians))));
   watermark->MakeOwnedCopy();
