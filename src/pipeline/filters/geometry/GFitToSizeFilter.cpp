@@ -112,7 +112,8 @@ GCommandRef GFitToSizeFilter::ExecuteCommand(const GCommandRef& command) {
       TakeDocumentStart(*command.Get());
       break;
     case kPageStartClassId:
-      return TakePageStart(command);
+      TakePageStart(*command.Get());
+      break;
     default:
       if (!geometry::IsIdentity(fitTransform_)) {
         CommandStateEdit edit(*command.Get());
@@ -149,31 +150,21 @@ GMedia GFitToSizeFilter::TargetFor(const GMedia& target, const GMedia& page, MPe
   return turned;
 }
 
-// A page on the target already, or one that names no media, passes as it is. A fitted
-// page's transform also goes in a null command after the page start, as the graphic
-// state of what follows: a graphic that carries no transform of its own (text) is drawn
-// fitted too, on every page.
-GCommandRef GFitToSizeFilter::TakePageStart(const GCommandRef& command) {
+// A page on the target already, or one that names no media, passes as it is.
+void GFitToSizeFilter::TakePageStart(GCommand& command) {
   fitTransform_ = GTransformAttribute();
-  std::optional<GTransformAttribute> fitted;
-  {
-    CommandStateEdit edit(*command.Get());
-    MPersistentObject* state = edit.State();
-    const GMedia* page = geometry::MediaIn(state, attr::kPageMedia);
-    if (page == nullptr || page->IsEquivalentTo(&targetMedia_)) return command;
-    pageMedia_ = *page;
-    const GMedia target = TargetFor(targetMedia_, pageMedia_, state);
-    state->Add(new GMedia(target));
-    fitTransform_ = Fit(pageMedia_, target, scaleToFit_ != 0);
-    fitted = geometry::ComposeTransformIn(state, fitTransform_);
-    if (!fitted) {
-      const GTransformAttribute pageOrigin(0, pageMedia_.PrintableOrigin(), {1.0f, 1.0f});
-      GTransformAttribute* composed = ComposeTransforms(fitTransform_, pageOrigin);
-      fitted = *composed;
-      state->Add(composed);
-    }
+  CommandStateEdit edit(command);
+  MPersistentObject* state = edit.State();
+  const GMedia* page = geometry::MediaIn(state, attr::kPageMedia);
+  if (page == nullptr || page->IsEquivalentTo(&targetMedia_)) return;
+  pageMedia_ = *page;
+  const GMedia target = TargetFor(targetMedia_, pageMedia_, state);
+  state->Add(new GMedia(target));
+  fitTransform_ = Fit(pageMedia_, target, scaleToFit_ != 0);
+  if (!geometry::ComposeTransformIn(state, fitTransform_)) {
+    const GTransformAttribute pageOrigin(0, pageMedia_.PrintableOrigin(), {1.0f, 1.0f});
+    state->Add(ComposeTransforms(fitTransform_, pageOrigin));
   }
-  return WrapPageStart(command.Get(), new GTransformAttribute(*fitted));
 }
 
 GPeripheral::PageScale GFitToSizeFilter::GetPageScale(MPersistentObject* jobSettings, MPersistentObject* pageSettings,

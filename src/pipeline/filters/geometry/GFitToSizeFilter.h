@@ -47,7 +47,7 @@ class GFitToSizeFilter : public Persistable<GFitToSizeFilter, GeometryFilter> {
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
   void TakeDocumentStart(GCommand& command);
-  GCommandRef TakePageStart(const GCommandRef& command);
+  void TakePageStart(GCommand& command);
   // A copy of the target turned to the orientation, with the page's media type.
   GMedia TargetFor(const GMedia& target, const GMedia& page, MPersistentObject* pageState) const;
 

@@ -73,15 +73,12 @@ TEST_F(GFitToSizeFilterJob, DocumentAndPagesTakeTheTargetAndGraphicsMoveOntoIt) 
   ASSERT_NE(PageMediaOf(documentStart_), nullptr);
   EXPECT_EQ(PageMediaOf(documentStart_)->Size(), A4().Size());
 
-  // The fitted transform also follows the page start as the graphic state of what the
-  // page draws, so that a graphic without a transform of its own (text) is fitted too.
   const std::vector<GCommandRef> page = Put(filter_, PageStart(NewPageState(Letter())));
-  ASSERT_EQ(Names(page), "start null");
+  ASSERT_EQ(Names(page), "start");
   ASSERT_NE(PageMediaOf(page[0]), nullptr);
   EXPECT_EQ(PageMediaOf(page[0])->Size(), A4().Size());
   // The page had no transform: its printable origin, moved by the fit.
   EXPECT_TRUE(IsTransform(TransformOf(page[0]), 0, GPoint(30, 308), 1.0f));
-  EXPECT_TRUE(IsTransform(TransformOf(page[1]), 0, GPoint(30, 308), 1.0f));
 
   const GTransformAttribute placed = Transform(0, GPoint(10, 20), 1.0f);
   EXPECT_TRUE(IsTransform(TransformOf(Put(filter_, Graphic(&placed))[0]), 0, GPoint(-60, 228), 1.0f));
