@@ -37,7 +37,8 @@ namespace {
 constexpr ACCESS_MASK kPrinterDataAccess = 0xF000C;
 constexpr uint32_t kLocaleValueBytes = 128;
 constexpr const char16_t* kInternationalKey = u"Control Panel\\International";
-constexpr const char16_t* kDefaultSpoolDirectory = u"\\SystemRoot\\System32\\Spool\\Printers";
+// The spooler's own folder for spool files, below the Windows directory.
+constexpr const char16_t* kSpoolerFolder = u"\\system32\\spool\\PRINTERS";
 // The named-object graph is written into a buffer of 1.5, 3 and 6 times its stored size.
 constexpr int kGraphBufferAttempts = 3;
 constexpr uint32_t kLeastGraphBuffer = 256;
@@ -139,6 +140,14 @@ bool WriteValue(HKEY root, const OLWString& keyPath, const OLWString& valueName,
 std::vector<BYTE> DwordBytes(uint32_t value) {
   return {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
           static_cast<BYTE>(value >> 24)};
+}
+
+// The Windows directory as the system names it (a path a file can be opened under).
+OLWString WindowsDirectory() {
+  const UINT needed = GetWindowsDirectoryW(nullptr, 0);
+  std::vector<char16_t> buffer(needed + 1);
+  const UINT length = GetWindowsDirectoryW(buffer.data(), needed + 1);
+  return OLWString(buffer.data(), length <= needed ? length : 0);
 }
 
 }  // namespace
@@ -278,7 +287,7 @@ void GNTOSFactory::GetSpoolDirectory(OLWString& path, GDriver* driver) {
       return;
     }
   }
-  path = OLWString(kDefaultSpoolDirectory);
+  path = WindowsDirectory() + OLWString(kSpoolerFolder);
 }
 
 std::unique_ptr<GHelperModule> GNTOSFactory::CreateMiniInstaller(const OLWString& printerName, HANDLE printer) {

@@ -66,6 +66,10 @@ struct PrintedJob {
   double customLength = 0;
   int source = -1;          // the writer's media source
   int pageCopies = -1;      // the copies the page asks for
+  int sides = 0;            // the sides printed (a one-page job printed in sets has more)
+
+  // Copies of the page: those the printer makes of each side times the sides printed.
+  int Copies() const { return pageCopies * sides; }
   bool colour = false;      // anything was drawn in colour
   std::string problem;      // why the job could not be read; empty when it was
 
@@ -90,6 +94,7 @@ PrintedJob ReadPclXl(const std::string& job) {
   for (const xltest::Operation& operation : parsed.operations) {
     const std::string name = xltest::OperatorName(operation.op);
     if (name == "SetColorSpace" && operation.Number(kColorSpaceAttribute) == kRgbColorSpace) read.colour = true;
+    if (name == "BeginPage") ++read.sides;
     if (name == "BeginPage" && firstPage) {
       read.orientation = static_cast<int>(operation.Number(kOrientationAttribute));
       if (const xltest::Attribute* size = operation.Find(kMediaSizeAttribute)) {
@@ -148,6 +153,7 @@ PrintedJob ReadPcl5(const std::string& job) {
     // A custom size: its length (F) and width (G) in decipoints.
     if (inSetUp && command.name == "ESC&fF") read.customLength = command.Number() / kDecipointsPerInch;
     if (inSetUp && command.name == "ESC&fG") read.customWidth = command.Number() / kDecipointsPerInch;
+    if (command.name == "ESC&lX") ++read.sides;
     if (command.name == "ESC&lX" && read.pageCopies < 0) read.pageCopies = static_cast<int>(command.Number());
   }
   return read;
@@ -242,7 +248,7 @@ std::vector<FieldCase> OfferedFieldCases(DevModeFieldsTest& test, const PrintedJ
   cases.push_back({"portrait", DM_ORIENTATION, [](DEVMODEW& d) { d.dmOrientation = DMORIENT_PORTRAIT; },
                    [=](const PrintedJob& job) { EXPECT_EQ(job.orientation, portraitOrientation); }});
   cases.push_back({"three copies", DM_COPIES, [](DEVMODEW& d) { d.dmCopies = 3; },
-                   [](const PrintedJob& job) { EXPECT_EQ(job.pageCopies, 3); }});
+                   [](const PrintedJob& job) { EXPECT_EQ(job.Copies(), 3); }});
   if (test.Capability(DC_COLORDEVICE) == 1) {
     cases.push_back({"monochrome", DM_COLOR, [](DEVMODEW& d) { d.dmColor = DMCOLOR_MONOCHROME; },
                      [](const PrintedJob& job) { EXPECT_FALSE(job.colour); }});
@@ -336,8 +342,9 @@ TEST_P(DevModeFieldsTest, EveryOfferedFieldIsTakenGivenBackAndPrinted) {
 }
 
 // Collated copies are offered (DC_COLLATE) once the device sheet installs the collation
-// unit: before, dmCollate is not taken and every page is printed twice; after, it is taken
-// and the printer makes the copies of the whole job.
+// unit: before, dmCollate is not taken and every page is printed twice (the host spools
+// the job and prints it in sets); after, it is taken and the printer makes the copies of
+// the whole job.
 TEST_P(DevModeFieldsTest, CollationIsTakenOnceTheDeviceSheetInstallsTheUnit) {
   const auto collatedCopies = [](DEVMODEW& d) {
     d.dmCopies = 2;
@@ -351,7 +358,7 @@ TEST_P(DevModeFieldsTest, CollationIsTakenOnceTheDeviceSheetInstallsTheUnit) {
   EXPECT_EQ(Public(Converted(asked)).dmCollate, DMCOLLATE_FALSE);
   const PrintedJob uncollated = Print(Merged(asked));
   ASSERT_TRUE(uncollated.problem.empty()) << uncollated.problem;
-  EXPECT_EQ(uncollated.pageCopies, 2);
+  EXPECT_EQ(uncollated.Copies(), 2);
   EXPECT_FALSE(uncollated.Says("SET QTY=2")) << uncollated.pjl;
 
   // The collation unit as a user installs it: a hard disk, then the mopier.
@@ -364,7 +371,7 @@ TEST_P(DevModeFieldsTest, CollationIsTakenOnceTheDeviceSheetInstallsTheUnit) {
   ExpectTaken(Public(asked), Public(Converted(asked)), DM_COPIES | DM_COLLATE, "DrvConvertDevMode");
   const PrintedJob collated = Print(merged);
   ASSERT_TRUE(collated.problem.empty()) << collated.problem;
-  EXPECT_EQ(collated.pageCopies, 1);
+  EXPECT_EQ(collated.Copies(), 1) << "the printer makes the copies";
   EXPECT_TRUE(collated.Says("SET QTY=2")) << collated.pjl;
 }
 

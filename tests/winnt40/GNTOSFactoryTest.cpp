@@ -223,10 +223,18 @@ TEST_F(GNTOSFactoryTest, TheLocaleRecordReadsTheUsersSettingsAndRefusesOverlongT
   EXPECT_STREQ(info->Get(GLocaleInfo::kSTime).Data(), ":");
 }
 
-TEST_F(GNTOSFactoryTest, TheSpoolDirectoryComesFromThePrinterThenTheEnvironment) {
+// A fresh machine, as Windows sets one up, has the user's temporary folder and the
+// spooler's folder: both are folders a spool file can be made in.
+TEST_F(GNTOSFactoryTest, TheSpoolDirectoryComesFromThePrinterThenTheEnvironmentThenTheSpooler) {
   OLWString path;
   factory.GetSpoolDirectory(path, kDriver);
-  EXPECT_EQ(Utf8(path), "\\SystemRoot\\System32\\Spool\\Printers");
+  EXPECT_EQ(Utf8(path), "C:\\Documents and Settings\\User\\Local Settings\\Temp") << "the user's TMP";
+  EXPECT_TRUE(factory.CreateEmptyFile(path + OLWString(u"\\page.pg")));
+  ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", nullptr));
+  ASSERT_TRUE(SetEnvironmentVariableW(u"TEMP", nullptr));
+  factory.GetSpoolDirectory(path, kDriver);
+  EXPECT_EQ(Utf8(path), "C:\\WINDOWS\\system32\\spool\\PRINTERS");
+  EXPECT_TRUE(factory.CreateEmptyFile(path + OLWString(u"\\page.pg")));
   ASSERT_TRUE(SetEnvironmentVariableW(u"TEMP", u"C:\\TEMP"));
   factory.GetSpoolDirectory(path, kDriver);
   EXPECT_EQ(Utf8(path), "C:\\TEMP");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DevModeChanges.h"
+#include "DevModeFields.h"
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
 #include "HostFailure.h"
@@ -147,6 +148,21 @@ void ShowTemplates(const Target& target, const SheetCommand::Options& options) {
   static_cast<void>(plat::Current<plat::PropertySheetHost>().Run(sheet));  // the user cancels or not; both are fine
 }
 
+// The DEVMODE the user accepted, for a job to print with.
+void KeepDevMode(const SheetCommand::Options& options, LONG answer, const std::vector<BYTE>& devMode) {
+  if (options.kind != SheetCommand::Kind::Document) {
+    throw HostFailure("writing the sheet's DEVMODE", options.devModeOut, "only the document sheet returns a DEVMODE");
+  }
+  if (answer != CPSUI_OK) {
+    throw HostFailure("writing the sheet's DEVMODE", options.devModeOut,
+                      "the sheet was not closed with ok, so it returned no DEVMODE");
+  }
+  if (devMode.empty()) {
+    throw HostFailure("writing the sheet's DEVMODE", options.devModeOut, "the driver gave the sheet no DEVMODE");
+  }
+  DevModeFields::WriteFile(options.devModeOut, devMode);
+}
+
 }  // namespace
 
 Report::Value SheetCommand::Run(const Options& options) {
@@ -192,5 +208,9 @@ Report::Value SheetCommand::Run(const Options& options) {
   result["actions"] = run.actions;
   if (!options.pngDirectory.empty()) result["pictures"] = run.pictures;
   if (document) result["DEVMODE changes"] = DevModeChanges::Between(before, after);
+  if (!options.devModeOut.empty()) {
+    KeepDevMode(options, answer, after);
+    result["written to"] = options.devModeOut;
+  }
   return result;
 }

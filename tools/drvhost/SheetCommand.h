@@ -9,7 +9,8 @@
 // driver module's entry point (DrvDocumentPropertySheets or DrvDevicePropertySheets,
 // through the common property sheet library, as the spooler does), plays a script of the
 // user's actions, saves a picture of each page as PNG, and reports the pages, what was
-// done and the DEVMODE fields the sheet changed. When the module shows no sheet, the
+// done and the DEVMODE fields the sheet changed; the DEVMODE the document sheet returns
+// can be kept in a file for printing. When the module shows no sheet, the
 // pages are made from the module's own dialog templates so that they can still be seen.
 class SheetCommand {
  public:
@@ -24,6 +25,10 @@ class SheetCommand {
     std::string script;
     // Empty: no pictures.
     std::string pngDirectory;
+    // The document sheet only: the file the DEVMODE the sheet returns is written to when
+    // the user closed it with OK (a sheet closed otherwise is a failure and writes
+    // nothing). Empty: nothing is written.
+    std::string devModeOut;
   };
 
   // Every step that fails is a HostFailure.

@@ -106,6 +106,8 @@ GDownloadableFont* PrintJobDriver::MakeWatermarkFont(const pipeline::WatermarkDe
   descriptor.xScale = descriptor.yScale = 1.0F;
   (void)WideToNarrow(description.fontName, descriptor.name);
   GFontPlacement placement;
+  // The glyphs are turned by the angle and the text runs along it.
+  placement.angleA = angle;
   placement.textAngle = angle;
   placement.requestedWeight = static_cast<int16_t>(description.weight);
   placement.italicRequested = description.italic;

@@ -23,6 +23,7 @@ class GGraphicBundle;
 class GFontDatabase;
 class GMedia;
 class GOutputChannel;
+class GTextStringGraphic;
 class GPageEnd;
 class GPageStart;
 class GUnicodeConverter;
@@ -185,9 +186,11 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // --- Watermark ---
   // A handle for the described watermark on pages of the size; 0 without text or page.
   uint32_t CreateWatermarkHandle(const pipeline::WatermarkDescription& description, const GPoint& pageSize) override;
-  // The watermark text as one text graphic across the page's centre (moved by the
-  // description's offsets), turned by its angle mode, filled in the colour; null for an
-  // unknown handle or when no font is made for it.
+  // The watermark text as one text graphic running at its angle mode's angle, its letters
+  // centred on the paper (moved by the description's offsets; the page draws from the
+  // page media's printable origin) and drawn smaller when they would not fit the page's
+  // printable area; filled in the colour; null for an unknown handle or when no font is
+  // made for it.
   [[nodiscard]] GCommand* BuildWatermark(const OLWString& text, uint32_t handle, const GPoint& pageSize,
                                          const GRGBColor& color, const GMedia* pageMedia, int32_t charSet) override;
   void ReleaseWatermarkHandle(uint32_t& handle) override;
@@ -268,6 +271,11 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   // set; the print side makes it from its fonts. None here.
   [[nodiscard]] virtual GDownloadableFont* MakeWatermarkFont(const pipeline::WatermarkDescription& description,
                                                              float angle, int32_t charSet);
+  // The watermark's text in its font (turned by the angle) and colour, at no position yet;
+  // null when no font is made.
+  [[nodiscard]] std::unique_ptr<GTextStringGraphic> WatermarkText(const pipeline::WatermarkDescription& description,
+                                                                  const OLWString& text, float angle, int32_t charSet,
+                                                                  const GRGBColor& color);
 
  private:
   void ResetJob();
@@ -284,6 +292,7 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   bool IsFirstPage();
   void ApplyInputBin(MPersistentObject& pageState, MPersistentObject* options);
   void SetPageMedia(MPersistentObject& state, MPersistentObject* options);
+  void UsePageTransform(MPersistentObject& pageState);
   void ApplyLetterheadDuplex(MPersistentObject& pageState);
   void ComputePageScale(MPersistentObject& pageState);
   void FitToDevicePaper(MPersistentObject& jobSettings);

@@ -14,6 +14,7 @@
 #include "model/graphics/GColorPaint.h"
 #include "model/graphics/GGraphicBundle.h"
 #include "model/graphics/GNoPen.h"
+#include "model/media/GMedia.h"
 #include "writers/fonts/GDownloadableFont.h"
 #include "writers/fonts/GDownloadableFontProxy.h"
 #include "writers/fonts/text/GTextStringGraphic.h"
@@ -48,6 +49,19 @@ GGraphicBundle* WatermarkState(const GRGBColor& color) {
 
 int16_t ToShort(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)); }
 
+// The middle of a capital letter above the baseline, in font heights, in the common faces.
+constexpr double kLetterMiddle = 0.36;
+
+// The factor (at most 1) that makes text of the length and letter height, turned by the
+// angle, fit the room.
+double ShrinkToFit(double length, double height, float angle, const GPoint& room) {
+  const double radians = angle / kDegreesPerRadian;
+  const double across = std::abs(length * std::cos(radians)) + std::abs(height * std::sin(radians));
+  const double down = std::abs(length * std::sin(radians)) + std::abs(height * std::cos(radians));
+  if (across <= 0.0 || down <= 0.0) return 1.0;
+  return std::min({1.0, room.x / across, room.y / down});
+}
+
 }  // namespace
 
 uint32_t GJobDriver::CreateWatermarkHandle(const pipeline::WatermarkDescription& description, const GPoint& pageSize) {
@@ -68,22 +82,46 @@ GDownloadableFont* GJobDriver::MakeWatermarkFont(const pipeline::WatermarkDescri
 }
 
 GCommand* GJobDriver::BuildWatermark(const OLWString& text, uint32_t handle, const GPoint& pageSize,
-                                     const GRGBColor& color, const GMedia*, int32_t charSet) {
+                                     const GRGBColor& color, const GMedia* pageMedia, int32_t charSet) {
   const auto found = watermarks_.find(handle);
   if (found == watermarks_.end() || text.Length() == 0) return nullptr;
-  const float angle = WatermarkAngle(found->second, pageSize);
-  GDownloadableFont* font = MakeWatermarkFont(found->second, angle, charSet);
-  if (font == nullptr) return nullptr;
-  const std::vector<uint16_t> units(text.Data(), text.Data() + text.Length());
-  auto watermark = std::make_unique<GTextStringGraphic>(new GDownloadableFontProxy(font, this), 16,
-                                                        std::span<const uint16_t>(units), nullptr, 0, GPoint(),
-                                                        nullptr, WatermarkState(color));
-  // The middle of the baseline stands at the page's centre moved by the offsets.
+  pipeline::WatermarkDescription description = found->second;
+  const float angle = WatermarkAngle(description, pageSize);
+  std::unique_ptr<GTextStringGraphic> watermark = WatermarkText(description, text, angle, charSet, color);
+  if (!watermark) return nullptr;
+  // Text too long for the page at its angle is drawn smaller, so that all of it shows.
+  const GPoint room = pageMedia != nullptr && pageMedia->PrintableExtent().x > 0 && pageMedia->PrintableExtent().y > 0
+                          ? pageMedia->PrintableExtent()
+                          : pageSize;
+  const double shrink = ShrinkToFit(watermark->TotalAdvance(), std::abs(description.height), angle, room);
+  if (shrink < 1.0) {
+    description.height = static_cast<int32_t>(description.height * shrink);
+    watermark = WatermarkText(description, text, angle, charSet, color);
+    if (!watermark) return nullptr;
+  }
+  // The text runs along its angle (the font's escapement is the angle), and the middle of
+  // its letters stands at the paper's centre moved by the offsets: the baseline's middle
+  // lies below that point, across the text's direction, by half a capital's height. The
+  // page draws from its printable origin, so the paper's centre lies that much nearer.
+  const GPoint origin = pageMedia != nullptr ? pageMedia->PrintableOrigin() : GPoint();
   const double radians = angle / kDegreesPerRadian;
   const double half = watermark->TotalAdvance() / 2.0;
-  const double centreX = pageSize.x / 2.0 + found->second.offsetX;
-  const double centreY = pageSize.y / 2.0 + found->second.offsetY;
-  watermark->SetPosition(GPoint(ToShort(centreX - half * std::cos(radians)), ToShort(centreY + half * std::sin(radians))));
+  const double below = kLetterMiddle * std::abs(description.height);
+  const double middleX = pageSize.x / 2.0 - origin.x + description.offsetX + below * std::sin(radians);
+  const double middleY = pageSize.y / 2.0 - origin.y + description.offsetY + below * std::cos(radians);
+  watermark->SetPosition(
+      GPoint(ToShort(middleX - half * std::cos(radians)), ToShort(middleY + half * std::sin(radians))));
   watermark->MakeOwnedCopy();
   return watermark.release();
+}
+
+std::unique_ptr<GTextStringGraphic> GJobDriver::WatermarkText(const pipeline::WatermarkDescription& description,
+                                                              const OLWString& text, float angle, int32_t charSet,
+                                                              const GRGBColor& color) {
+  GDownloadableFont* font = MakeWatermarkFont(description, angle, charSet);
+  if (font == nullptr) return nullptr;
+  const std::vector<uint16_t> units(text.Data(), text.Data() + text.Length());
+  return std::make_unique<GTextStringGraphic>(new GDownloadableFontProxy(font, this), 16,
+                                              std::span<const uint16_t>(units), nullptr, 0, GPoint(), nullptr,
+                                              WatermarkState(color));
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/system/SystemFolders.h"
 #include "platform/text/NameCase.h"
 #include "platform/text/TextConversion.h"
 
@@ -64,8 +65,18 @@ FileSystem::FileSystem()
       currentDirectory_(DefaultPath(u"C:\\WINDOWS\\system32")),
       moduleDirectory_(DefaultPath(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3")),
       hostExecutable_(DefaultPath(u"C:\\WINDOWS\\EXPLORER.EXE")) {
-  std::error_code error;
-  fs::create_directories(sandbox_ / "C/WINDOWS/system32/spool/drivers/w32x86/3", error);
+  MakeSystemFolders();
+}
+
+void FileSystem::MakeSystemFolders() {
+  for (std::u16string_view folder : {std::u16string_view(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3"),
+                                     kSpoolerDirectory, kUserTempDirectory}) {
+    const WindowsPath path = DefaultPath(folder);
+    fs::path host = RootDirectory(path);
+    for (const std::u16string& name : path.Components()) host /= HostName(name);
+    std::error_code error;
+    fs::create_directories(host, error);
+  }
 }
 
 FileSystem::~FileSystem() {

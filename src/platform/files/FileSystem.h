@@ -41,6 +41,11 @@ class FileSystem {
 
   const std::filesystem::path& SandboxRoot() const { return sandbox_; }
 
+  // Makes the folders every Windows machine has (SystemFolders.h, the printer drivers'
+  // folder) where they are missing: a fresh sandbox gets them, and so does one whose
+  // contents were replaced by a kept machine's.
+  void MakeSystemFolders();
+
   // Maps the Windows directory `windowsPrefix` (a full path) onto `hostDirectory`; a later
   // mount of the same prefix replaces the earlier one. False when the prefix is not a full
   // path or the host directory does not exist.

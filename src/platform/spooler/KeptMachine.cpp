@@ -105,6 +105,8 @@ MachineStateResult KeepMachineIn(const fs::path& directory, bool fresh) {
   if (!image) return Refused(file, why);
   if (!ResolveStoredFiles(KeptFileStore::Of(directory), *image, why)) return Refused(file, why);
   if (!SandboxFiles::Replace(Current<FileSystem>().SandboxRoot(), image->files, why)) return Refused(file, why);
+  // A machine kept before its system folders were made still gets them.
+  Current<FileSystem>().MakeSystemFolders();
   // The registry bytes were decoded once already, so this cannot fail.
   (void)RegistryFile::Decode(image->registry, Current<Registry>());
   Current<Spooler>().Replace(std::move(image->spooler));

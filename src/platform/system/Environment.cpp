@@ -7,13 +7,12 @@
 #include "platform/files/FileSystem.h"
 #include "platform/system/EnvironmentBlock.h"
 #include "platform/system/LastError.h"
+#include "platform/system/SystemFolders.h"
 #include "platform/system/World.h"
 #include "platform/text/OutputBuffers.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
-
-constexpr std::u16string_view kWindowsDirectory = u"C:\\WINDOWS\\";
 
 std::u16string TempPath() {
   auto& environment = plat::Current<plat::EnvironmentBlock>();
@@ -26,7 +25,7 @@ std::u16string TempPath() {
     if (path.back() != u'\\') path += u'\\';
     return path;
   }
-  return std::u16string(kWindowsDirectory);
+  return std::u16string(plat::kWindowsDirectory) + u'\\';
 }
 
 }  // namespace
@@ -64,4 +63,8 @@ DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
   std::string path = plat::Utf16ToAnsi(TempPath());
   return plat::CopyOrRequiredSize(std::string_view(path), buffer, bufferLength);
+}
+
+UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
+  return plat::CopyOrRequiredSize(plat::kWindowsDirectory, buffer, size);
 }

@@ -15,3 +15,7 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
 // GetEnvironmentVariableW (in bytes of the ANSI form for GetTempPathA).
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
+
+// The Windows directory (no backslash at the end); same size protocol as
+// GetEnvironmentVariableW.
+UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);

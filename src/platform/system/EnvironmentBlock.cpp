@@ -1,8 +1,17 @@
 #include "platform/system/EnvironmentBlock.h"
 
+#include "platform/system/SystemFolders.h"
 #include "platform/text/NameCase.h"
 
 namespace plat {
+
+EnvironmentBlock::EnvironmentBlock() {
+  Set(u"SystemRoot", kWindowsDirectory);
+  Set(u"windir", kWindowsDirectory);
+  Set(u"USERPROFILE", kUserProfileDirectory);
+  Set(u"TEMP", kUserTempDirectory);
+  Set(u"TMP", kUserTempDirectory);
+}
 
 std::optional<std::u16string> EnvironmentBlock::Get(std::u16string_view name) const {
   std::lock_guard lock(mutex_);

@@ -7,6 +7,7 @@
 
 #include "JobDriverFixture.h"
 #include "model/colour/GRGBColor.h"
+#include "model/media/GMedia.h"
 #include "model/graphics/GBrush.h"
 #include "model/graphics/GColorPaint.h"
 #include "model/graphics/GGraphicBundle.h"
@@ -41,13 +42,16 @@ class WatermarkFont : public GDownloadableFont {
 class WatermarkJobDriver : public TestJobDriver {
  public:
   explicit WatermarkJobDriver(DriverServices* services) : GDriver(services, nullptr), TestJobDriver(services) {}
-  GDownloadableFont* MakeWatermarkFont(const pipeline::WatermarkDescription&, float angle, int32_t charSet) override {
+  GDownloadableFont* MakeWatermarkFont(const pipeline::WatermarkDescription& description, float angle,
+                                       int32_t charSet) override {
     angles.push_back(angle);
     charSets.push_back(charSet);
+    heights.push_back(description.height);
     return new WatermarkFont(angle);
   }
   std::vector<float> angles;
   std::vector<int32_t> charSets;
+  std::vector<int32_t> heights;
 };
 
 class WatermarkTest : public JobDriverTest {
@@ -72,9 +76,9 @@ class WatermarkTest : public JobDriverTest {
     return description;
   }
 
-  std::unique_ptr<GTextStringGraphic> Build(uint32_t handle) {
+  std::unique_ptr<GTextStringGraphic> Build(uint32_t handle, const GMedia* page = nullptr) {
     const GRGBColor color(255, 232, 232, 255);
-    GCommand* built = watermarkDriver_->BuildWatermark(OLWString(u"ABCD"), handle, kPage, color, nullptr, 128);
+    GCommand* built = watermarkDriver_->BuildWatermark(OLWString(u"ABCD"), handle, kPage, color, page, 128);
     return std::unique_ptr<GTextStringGraphic>(dynamic_cast<GTextStringGraphic*>(built));
   }
 
@@ -125,6 +129,36 @@ TEST_F(WatermarkTest, TheTextIsCentredOnThePageAtTheAngleOfItsMode) {
     EXPECT_EQ(watermark->TotalAdvance(), 40);
     EXPECT_EQ(watermark->Position(), c.position);
     EXPECT_TRUE(watermark->GetText()->OwnsCodes());
+  }
+}
+
+// The letters' middle, not their baseline, stands at the paper's centre: the baseline lies
+// lower by 0.36 of the font height; the page draws from its printable origin; a font too
+// tall for the page (its printable area) at the angle is made smaller.
+TEST_F(WatermarkTest, TheLettersMiddleIsCentredAndTooLargeTextIsMadeToFit) {
+  const GMedia page("Page", kPage, GPoint(900, 700), GPoint(60, 40), 0, 1, 600, 600, 0, 0, nullptr, nullptr);
+  struct Case {
+    int32_t height;
+    const GMedia* page;
+    std::vector<int32_t> heights;
+    GPoint position;
+  };
+  const Case cases[] = {
+      {-100, nullptr, {-100}, {480, 436}},
+      {-100, &page, {-100}, {420, 396}},
+      {-2000, nullptr, {-2000, -800}, {480, 688}},
+      {-2000, &page, {-2000, -700}, {420, 612}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    watermarkDriver_->heights.clear();
+    pipeline::WatermarkDescription description = Described(0);
+    description.height = c.height;
+    std::unique_ptr<GTextStringGraphic> watermark =
+        Build(watermarkDriver_->CreateWatermarkHandle(description, kPage), c.page);
+    ASSERT_NE(watermark, nullptr);
+    EXPECT_EQ(watermarkDriver_->heights, c.heights);
+    EXPECT_EQ(watermark->Position(), c.position);
   }
 }
 

@@ -272,7 +272,8 @@ TEST_F(FilesTest, FindMatchesWildcardsWithoutCaseInNameOrder) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(FindFirstFileW(u"C:\\Work\\", &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(Find(u"C:\\*"), (std::vector<std::string>{"WINDOWS", "Work"})) << "a root lists no dots";
+  EXPECT_EQ(Find(u"C:\\*"), (std::vector<std::string>{"Documents and Settings", "WINDOWS", "Work"}))
+      << "a root lists no dots";
 }
 
 TEST_F(FilesTest, EnvironmentVariablesUseTheSizeProtocolAndIgnoreCase) {
@@ -299,6 +300,9 @@ TEST_F(FilesTest, TempPathTakesTmpThenTempThenTmpdirThenTheWindowsDirectory) {
     DWORD length = GetTempPathW(MAX_PATH, buffer);
     return plat::ToUtf8(std::u16string(buffer, length));
   };
+  EXPECT_EQ(tempPath(), "C:\\Documents and Settings\\User\\Local Settings\\Temp\\") << "the user's, as Windows sets it";
+  SetEnvironmentVariableW(u"TMP", nullptr);
+  SetEnvironmentVariableW(u"TEMP", nullptr);
   EXPECT_EQ(tempPath(), "C:\\WINDOWS\\");
   SetEnvironmentVariableW(u"TMPDIR", u"D:\\tmpdir");
   EXPECT_EQ(tempPath(), "D:\\tmpdir\\");

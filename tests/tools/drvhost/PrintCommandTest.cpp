@@ -169,13 +169,44 @@ TEST_F(PrintCommandTest, TheJobTakesItsSettingsFromTheDevModeFile) {
   EXPECT_EQ(run.Result()["devmode"], devMode.string());
   EXPECT_EQ(PageCopiesOf(::test::ReadHostFileText(own)), (std::vector<double>{1, 1}));
   // The printer's settings collate and it has no collation unit: the host prints three
-  // whole sets of the two pages, or, without a folder to spool them in, repeats each page.
+  // whole sets of the two pages, spooled in the user's temporary folder that every machine
+  // has.
   const std::string threeJob = ::test::ReadHostFileText(three);
-  const std::vector<double> pageCopies = PageCopiesOf(threeJob);
-  const bool wholeSets = pageCopies == std::vector<double>(2 * 3, 1);
-  EXPECT_TRUE(wholeSets || pageCopies == (std::vector<double>{3, 3}))
-      << threeJob.substr(0, 400);
+  EXPECT_EQ(PageCopiesOf(threeJob), std::vector<double>(2 * 3, 1)) << threeJob.substr(0, 400);
   EXPECT_EQ(threeJob.find("@PJL SET QTY=3\r\n"), std::string::npos) << "the printer cannot collate";
+}
+
+// What the user sets on the document sheet and accepts with OK prints: a booklet chosen
+// on the Finishing page (printing on both sides, then the booklet) spools its pages (on a machine as it is installed, with no
+// folder named for spooling) and comes out as two sheets of two sides, two pages a side.
+TEST_F(PrintCommandTest, ABookletChosenOnTheDocumentSheetPrints) {
+  const fs::path script = work_ / "booklet.txt";
+  std::ofstream(script) << "page Finishing\ncheck 3011 on\nselect 3025 1\nok\n";
+  const fs::path devMode = work_ / "booklet.devmode";
+  const PrintRun sheet = Run("sheet Color --script " + QuotedForShell(script.string()) + " --out " +
+                             QuotedForShell(devMode.string()));
+  ASSERT_EQ(sheet.status, 0) << sheet.out << sheet.errors;
+  ASSERT_TRUE(fs::exists(devMode));
+  const fs::path job = work_ / "booklet.pxl";
+  const PrintRun run = Run("print Color --pages 5 --devmode " + QuotedForShell(devMode.string()) + " --out " +
+                           QuotedForShell(job.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  EXPECT_EQ(PageCopiesOf(::test::ReadHostFileText(job)), (std::vector<double>{1, 1, 1, 1})) << "five pages and "
+                                                                                              "three blank ones";
+}
+
+// A sheet closed without OK returns no DEVMODE: nothing is written, and a file that was
+// there keeps its bytes.
+TEST_F(PrintCommandTest, ASheetCancelledWritesNoDevMode) {
+  const fs::path script = work_ / "cancel.txt";
+  std::ofstream(script) << "page Finishing\ncheck 3011 on\nselect 3025 1\ncancel\n";
+  const fs::path devMode = work_ / "kept.devmode";
+  std::ofstream(devMode, std::ios::binary) << "an earlier DEVMODE";
+  const PrintRun sheet = Run("sheet Color --script " + QuotedForShell(script.string()) + " --out " +
+                             QuotedForShell(devMode.string()));
+  EXPECT_EQ(sheet.status, 1) << sheet.out;
+  EXPECT_NE(FailureOf(sheet).find("not closed with ok"), std::string::npos) << FailureOf(sheet);
+  EXPECT_EQ(::test::ReadHostFileText(devMode), "an earlier DEVMODE");
 }
 
 // A DEVMODE file that cannot be read stops the print before it starts: a job file that

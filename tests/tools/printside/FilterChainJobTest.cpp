@@ -5,163 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "PrintSideFixture.h"
-#include "driver/AttributeAccess.h"
-#include "driver/GDriverServer.h"
-#include "driver/GPrinterKey.h"
-#include "model/attributes/AttributeIds.h"
-#include "model/attributes/GAttributeComposite.h"
-#include "model/attributes/GStringAttribute.h"
-#include "model/attributes/GValueAttribute.h"
+#include "FilterChainFixture.h"
 #include "platform/files/FileFaults.h"
-#include "platform/spooler/PrinterCalls.h"
-#include "platform/spooler/SpoolerRecords.h"
 #include "platform/system/Environment.h"
 #include "platform/system/World.h"
-#include "printside/PrintJob.h"
-#include "printside/PrintJobDriver.h"
-#include "printside/PrintSession.h"
-#include "printside/SampleDocument.h"
-#include "settings/devmode/GNTDevModeHandler.h"
-#include "writers/pclxl/XLReader.h"
 
 namespace printsidetest {
 namespace filterjob {
-
-constexpr uint16_t kTextDataAttribute = 0xAB;
-constexpr uint16_t kPageCopiesAttribute = 0x31;
-const std::u16string kWatermarkText = u"DRAFT";
-
-using SettingsEdit = std::function<void(GAttributeComposite&)>;
-
-// A value of the printing settings, where the job's state takes it from.
-SettingsEdit Printing(std::vector<std::pair<int32_t, int16_t>> values) {
-  return [values](GAttributeComposite& settings) {
-    MPersistentObject* printing = settings.FindById(attr::kPrintingSettings);
-    ASSERT_NE(printing, nullptr);
-    for (const auto& [id, value] : values) {
-      delete printing->RemoveById(id);
-      printing->Add(new GValueAttribute(value, id));
-    }
-  };
-}
-
-// The user's choices where the property sheets keep them: in the document options.
-SettingsEdit Chosen(std::vector<std::pair<int32_t, int16_t>> values) {
-  return [values](GAttributeComposite& settings) {
-    MPersistentObject* options = settings.FindById(attr::kDocumentOptions);
-    ASSERT_NE(options, nullptr);
-    for (const auto& [id, value] : values) {
-      ASSERT_TRUE(driver::SetValueOf(options, id, value)) << "the options hold " << id;
-    }
-  };
-}
-
-SettingsEdit PagesPerSheet(int16_t pages) {
-  return [pages](GAttributeComposite& settings) {
-    MPersistentObject* printing = settings.FindById(attr::kPrintingSettings);
-    ASSERT_NE(printing, nullptr);
-    auto* nup = new GAttributeComposite(attr::kNUpSettings);
-    nup->Add(new GValueAttribute(pages, attr::kNUpChoice));
-    nup->Add(new GValueAttribute(0, attr::kNUpPageOrderChoice));
-    nup->Add(new GValueAttribute(0, attr::kNUpBordersChoice));
-    printing->Add(nup);
-  };
-}
-
-SettingsEdit SelectWatermark(const char* name) {
-  return [name](GAttributeComposite& settings) {
-    MPersistentObject* selection = settings.FindById(attr::kSelectedWatermark);
-    ASSERT_NE(selection, nullptr);
-    delete selection->RemoveById(attr::kSelectedWatermarkName);
-    selection->Add(new GStringAttribute(OLCString(name), attr::kSelectedWatermarkName));
-    driver::PutValueOf(*selection, attr::kWMFirstPageOnly, 0);
-    driver::PutValueOf(*selection, attr::kSelectedWatermarkFlag, 0);
-  };
-}
-
-class FilterChainJobTest : public PrintSideTest {
- protected:
-  void SetUp() override {
-    PrintSideTest::SetUp();
-    printer_ = InstallPrinter(Model());
-  }
-
-  virtual std::string Model() const { return "z410c"; }
-
-  // The printer's DEVMODE as its driver packs it, after the edit.
-  std::vector<uint8_t> DevMode(const SettingsEdit& edit) {
-    const printside::PrintSession session;
-    printside::PrintJob job(printer_);
-    EXPECT_TRUE(job.UseDevMode({})) << job.Problem();
-    GNTDevModeHandler* handler = job.Driver() == nullptr ? nullptr : job.Driver()->GetDevModeHandler();
-    if (handler == nullptr || handler->GetSettings() == nullptr) return {};
-    std::unique_ptr<GAttributeComposite> settings(static_cast<GAttributeComposite*>(handler->GetSettings()->DeepCopy()));
-    edit(*settings);
-    EXPECT_NE(handler->Refresh(settings.get()), 0);
-    const std::span<const uint8_t> bytes = handler->Bytes();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-  }
-
-  // As an administrator would: the printer's kept settings changed and stored again.
-  void ChangePrinterData(int32_t part, const std::function<void(MPersistentObject&)>& change) {
-    const printside::PrintSession session;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    HANDLE admin = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer_.c_str()), &admin, &access));
-    {
-      printside::PrintJobDriver driver(GPrinterKey(admin, OLWString(printer_.c_str()), 0));
-      ASSERT_TRUE(GDriverServer::InitialiseDriver(driver));
-      ASSERT_NE(driver.TakeDocument(nullptr), 0);
-      MPersistentObject* settings = driver.Settings();
-      MPersistentObject* kept = settings == nullptr ? nullptr : settings->FindById(part);
-      ASSERT_NE(kept, nullptr);
-      std::unique_ptr<MPersistentObject> changed(kept->DeepCopy());
-      change(*changed);
-      EXPECT_TRUE(driver.SaveSettingsObject(*changed));
-    }
-    ClosePrinter(admin);
-  }
-
-  // Prints the sample document with the DEVMODE; the job's sheets and its PJL header.
-  std::string Sheets(int32_t pages, const std::vector<uint8_t>& devMode, std::string* header = nullptr) {
-    const std::string path = OutputPath("filtered.pxl");
-    const printside::SampleOutcome outcome = Print(printer_, pages, path, devMode);
-    EXPECT_TRUE(outcome.printed) << outcome.error;
-    EXPECT_TRUE(SpoolFolderEntries().empty()) << "the filters' spool files are gone with the job";
-    const std::string job = ReadHostFile(path);
-    const size_t stream = job.find(") KZ-PCL XL;");
-    const size_t trailer = stream == std::string::npos ? stream : job.find("\x1B%-12345X", stream);
-    if (trailer == std::string::npos) return "no stream";
-    if (header != nullptr) *header = job.substr(0, stream);
-    const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
-                                                                     job.begin() + static_cast<ptrdiff_t>(trailer)));
-    if (!parsed.ok()) return parsed.error;
-    std::string sheets;
-    for (const xltest::Operation& operation : parsed.operations) {
-      const std::string name = xltest::OperatorName(operation.op);
-      if (name == "BeginPage") sheets += '[';
-      if (name == "EndPage") sheets += "]" + std::to_string(static_cast<int>(operation.Number(kPageCopiesAttribute)));
-      if (name != "Text") continue;
-      std::u16string text;
-      for (const double unit : operation.Find(kTextDataAttribute)->value.numbers) text.push_back(static_cast<char16_t>(unit));
-      if (text == kWatermarkText) sheets += 'W';
-      // "Page n of m": the page number.
-      if (text.starts_with(u"Page ")) sheets += static_cast<char>(text[5]);
-    }
-    return sheets;
-  }
-
-  std::u16string printer_;
-};
 
 TEST_F(FilterChainJobTest, WithoutChoicesEveryPageIsASheetOfItsOwn) {
   EXPECT_EQ(Sheets(3, DevMode([](GAttributeComposite&) {})), "[1]1[2]1[3]1");
@@ -292,27 +147,46 @@ TEST_F(FilterChainJobTest, WithoutASpoolFolderEveryPageIsRepeated) {
 }
 
 TEST_F(FilterChainJobTest, TheSelectedWatermarkIsOnEveryPage) {
-  ChangePrinterData(attr::kDriverData, [](MPersistentObject& driverData) {
-    MPersistentObject* pool = driverData.FindById(attr::kWatermarkPool);
-    if (pool == nullptr) {
-      pool = new GAttributeComposite(attr::kWatermarkPool);
-      driverData.Add(pool);
-    }
-    auto* record = new GAttributeComposite(attr::kWatermarkRecord);
-    record->Add(new GStringAttribute(OLCString("Draft"), attr::kWatermarkName));
-    record->Add(new GStringAttribute(OLCString("DRAFT"), attr::kWatermarkText));
-    record->Add(new GStringAttribute(OLCString("Arial"), attr::kWMFont));
-    const std::pair<int32_t, int16_t> values[] = {
-        {attr::kWMFontCharSet, 0}, {attr::kWMFontStyle, 0},   {attr::kWMFontWeight, 0},   {attr::kWMFontSize, 72},
-        {attr::kWMFontWidth, 0},   {attr::kWMFontEscapement, 1}, {attr::kWMCustomAngle, 0}, {attr::kWMOffsetX, 0},
-        {attr::kWMOffsetY, 0},     {attr::kWMShadeLevel, 224}, {attr::kWMColorRed, 224},  {attr::kWMColorGreen, 224},
-        {attr::kWMColorBlue, 224}};
-    for (const auto& [id, value] : values) record->Add(new GValueAttribute(value, id));
-    pool->Add(record);
-  });
+  AddWatermark("Draft", "DRAFT", 72, 1);
   EXPECT_EQ(Sheets(2, DevMode(SelectWatermark("Draft"))), "[1W]1[2W]1");
   // A name the pool does not hold draws none.
   EXPECT_EQ(Sheets(1, DevMode(SelectWatermark("Secret"))), "[1]1");
+}
+
+// Letterhead printed on both sides through the duplexing unit comes out back to front, so
+// that every sheet's front is the letterhead: the page order the model's job state carries
+// is turned round for it, and an odd count ends on a blank back.
+TEST_F(FilterChainJobTest, LetterheadOnBothSidesPrintsBackToFront) {
+  const SettingsEdit letterhead = [](GAttributeComposite& settings) {
+    MPersistentObject* options = settings.FindById(attr::kDocumentOptions);
+    ASSERT_NE(options, nullptr);
+    for (const int32_t id : {attr::kMediaType, attr::kMediaTypeRest}) {
+      delete options->RemoveById(id);
+      options->Add(new GStringAttribute(OLCString("Letterhead"), id));
+    }
+    Printing({{attr::kDuplex, 1}})(settings);
+  };
+  EXPECT_EQ(Sheets(3, DevMode(letterhead)), "[]1[3]1[2]1[1]1");
+}
+
+// Two-sided printing by hand on the Z410, which has no duplexing unit, once an
+// administrator has turned manual duplex on: the printer is told to hold the second pass
+// (MANUALDUPLEX=ON), the first pass prints one parity of the pages (an odd count padded
+// with a blank page) and the second the other, as the output bin's delivery decides: the
+// face-down top bin prints the even pages last to first (6 blank, 4, 2), then the odd
+// ones first to last.
+class ManualDuplexJobTest : public FilterChainJobTest {
+ protected:
+  std::string Model() const override { return "z410"; }
+};
+
+TEST_F(ManualDuplexJobTest, TheFirstPassPrintsAndThePrinterHoldsTheSecond) {
+  ChangePrinterData(attr::kPhysicalSettings,
+                    [](MPersistentObject& physical) { driver::PutValueOf(physical, attr::kManualDuplex, 3); });
+  std::string header;
+  EXPECT_EQ(Sheets(5, DevMode(Printing({{attr::kDuplex, 2}})), &header), "[]1[4]1[2]1[1]1[3]1[5]1");
+  EXPECT_NE(header.find("@PJL SET MANUALDUPLEX=ON\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos) << header;
 }
 
 // A booklet spools its pages to print them in signature order: a job that fails on the

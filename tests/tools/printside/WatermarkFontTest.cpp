@@ -73,14 +73,16 @@ TEST_F(WatermarkFontTest, TheWatermarkIsDrawnInTheFacesTrueTypeFileAtItsSizeAndA
   EXPECT_EQ(font->Location().path, "truetype/dejavu/DejaVuSans-Bold.ttf");
   EXPECT_EQ(font->Descriptor().size, 200);
   EXPECT_EQ(font->Placement().textAngle.Value(), 90.0F);
+  EXPECT_EQ(font->Placement().angleA.Value(), 90.0F) << "the text runs along its angle";
   // The text runs as wide as the bold face's own advances make it.
   const FreeTypeGlyphs bold(kSansBoldFile);
   ASSERT_TRUE(bold.ok());
   int width = 0;
   for (const char16_t c : std::u16string(u"DRAFT")) width += bold.AdvanceAt(c, 200);
   EXPECT_NEAR(text->TotalAdvance(), width, 5);
-  // Vertical text stands in the page's middle: its baseline's middle at the centre.
-  EXPECT_EQ(text->Position().x, kA4Page.x / 2);
+  // Vertical text stands in the page's middle: its letters' middle at the centre, so its
+  // baseline lies right of it by 0.36 of the font's height.
+  EXPECT_EQ(text->Position().x, kA4Page.x / 2 + 72);
   EXPECT_NEAR(text->Position().y, kA4Page.y / 2 + width / 2, 3);
 }
 
