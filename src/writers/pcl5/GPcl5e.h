@@ -52,6 +52,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   static constexpr uint16_t kClassId = 788;
   static constexpr uint32_t kVersion = 1;
   static constexpr int32_t kStreamBufferBytes = 8192;
+  // A page start fails with this status when the model's paper size command for the
+  // page's paper is not a printer command (a paper name, say): nothing of it is sent.
+  static constexpr uint16_t kPaperCommandRefused = 25;
 
   // The printer's language.
   enum Language : int32_t { kPcl = 0, kVector = 1 };
@@ -263,6 +266,7 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   bool WritePaper(GMedia& media, int32_t& angle, uint8_t& orientation);
   void WriteMediaType(const GMedia& media);
   void WritePaperSize(const GMedia& media, bool custom, MPersistentObject* entry, uint8_t orientation);
+  [[nodiscard]] bool SendPaperCommand(std::string_view text);
   void WriteMargins(const GMedia& media, bool custom, uint8_t orientation);
   void WriteLogicalPage(const GMedia& media, uint8_t orientation);
   void WriteCustomRegistration(const GMedia& media);
@@ -324,6 +328,14 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
     int32_t dashedPen = 0;
     float pageScaleX = 1.0F;
     float pageScaleY = 1.0F;
+    // The transform the page's graphics were last placed with (SetTransform): text and
+    // images follow it as the vector language's scaling does.
+    int32_t transformApplied = 0;
+    float appliedScaleX = 1.0F;
+    float appliedScaleY = 1.0F;
+    int32_t appliedTranslateX = 0;
+    int32_t appliedTranslateY = 0;
+    int32_t appliedAngle = 0;
     // Colour configuration and raster output.
     int32_t colourControlKind = 0;
     int32_t textAndGraphicsAlike = 1;

@@ -251,5 +251,35 @@ TEST_F(Pcl5eLanguage, PointsFollowThePageTransformIntoPageCoordinates) {
   }
 }
 
+// A page placed on a sheet of several: its graphics come with the placement in their own
+// state, which reaches the writer through SetTransform without staying in its current
+// graphic state. Text and images take the transform the graphics were placed with, as
+// the vector language does, until the page ends.
+TEST_F(Pcl5eLanguage, TheTransformGraphicsWerePlacedWithPlacesTextAndImagesToo) {
+  SetPageMedia(PaperMedia(1));
+  AddPaperNames({{1, "#1B&l2A"}});
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  MPersistentObject* graphic = writer->FindState(GPeripheral::kGraphicStateId);
+  ASSERT_NE(graphic, nullptr);
+  delete graphic->RemoveByClassId(GTransformAttribute::kClassId);
+  graphic->Add(new GTransformAttribute(0, GPoint{150, 100}, {1.0F, 1.0F}));
+  GTransformAttribute placed(0, GPoint{3375, 554}, {0.5F, 0.5F});
+  ASSERT_EQ(writer->SetTransform(&placed), 0);
+  int32_t x = 0;
+  int32_t y = 0;
+  writer->TransformPoint(1000, 2000, x, y);
+  EXPECT_EQ(x, 500 - 150 + 3375);
+  EXPECT_EQ(y, 1000 + 554);
+  float scaleX = 0;
+  float scaleY = 0;
+  writer->GetPageScale(scaleX, scaleY);
+  EXPECT_EQ(scaleY, 0.5F);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  writer->TransformPoint(1000, 2000, x, y);  // the next page starts from its graphic state
+  EXPECT_EQ(y, 2000 + 100);
+}
+
 }  // namespace
 }  // namespace pcl5test
