@@ -150,6 +150,10 @@ SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outpu
     status = document.Print(*driver_);
   }
   outcome.pages = document.PagesDrawn();
+  outcome.resolution = document.Resolution();
+  outcome.paperSize = document.FirstPage().paperSize;
+  outcome.printableOrigin = document.FirstPage().printableOrigin;
+  outcome.printableExtent = document.FirstPage().printableExtent;
   const FileJobReport* report = opener.LastReport();
   if (status == 0 && report != nullptr && report->completed) {
     outcome.printed = true;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/values/GPoint.h"
+
 namespace printside {
 
 // A sample document printed on an installed printer of the simulated machine.
@@ -20,6 +22,12 @@ struct SampleOutcome {
   int32_t pages = 0;     // pages the application drew
   uint64_t bytes = 0;    // bytes in the job file
   std::string writer;    // "PCL XL", "PostScript" or "PCL 5"
+  // The page the driver gave the document's first page, in dots of the job's resolution:
+  // the paper's size and the printable area's origin and size (all 0 without media).
+  int16_t resolution = 0;
+  GPoint paperSize;
+  GPoint printableOrigin;
+  GPoint printableExtent;
 };
 
 // Prints the sample document (text in two fonts, shapes, an image and page numbers on

@@ -16,6 +16,7 @@
 #include "model/graphics/GNoBrush.h"
 #include "model/graphics/GNoPen.h"
 #include "model/graphics/GPen.h"
+#include "model/media/GMedia.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
@@ -175,6 +176,11 @@ int16_t JobResolution(GJobDriver& driver) {
   return resolution > 0 ? resolution : kSampleDefaultResolution;
 }
 
+const GMedia* PageMedia(GPageStart* start) {
+  MPersistentObject* state = start == nullptr ? nullptr : start->GetState();
+  return dynamic_cast<const GMedia*>(state == nullptr ? nullptr : state->FindById(attr::kPageMedia));
+}
+
 }  // namespace
 
 SampleLayout::SampleLayout(int16_t dpi)
@@ -198,11 +204,17 @@ SampleLayout::SampleLayout(int16_t dpi)
 
 uint16_t SampleDocument::Print(GJobDriver& driver) {
   pagesDrawn_ = 0;
-  const SampleLayout layout(JobResolution(driver));
+  resolution_ = JobResolution(driver);
+  const SampleLayout layout(resolution_);
   SampleFonts fonts(driver, layout);
   if (const uint16_t status = driver.BeginDocument(0); status != 0) return status;
   for (int32_t page = 1; page <= pages_; ++page) {
-    if (const uint16_t status = driver.Put(driver.CreatePageStart()); status != 0) return status;
+    GPageStart* start = driver.CreatePageStart();
+    const GMedia* media = PageMedia(start);
+    if (page == 1 && media != nullptr) {
+      firstPage_ = PageFrame{media->Size(), media->PrintableOrigin(), media->PrintableExtent()};
+    }
+    if (const uint16_t status = driver.Put(start); status != 0) return status;
     const uint16_t drawn = PageDrawing(driver, layout, fonts).Draw(page, pages_);
     if (drawn != 0) return drawn;
     if (const uint16_t status = driver.Put(driver.CreatePageEnd()); status != 0) return status;

@@ -53,6 +53,15 @@ class SampleDocument {
   [[nodiscard]] uint16_t Print(GJobDriver& driver);
   int32_t PagesDrawn() const { return pagesDrawn_; }
 
+  // The page the driver gave the first page (its media), in dots of the job's resolution.
+  struct PageFrame {
+    GPoint paperSize;
+    GPoint printableOrigin;
+    GPoint printableExtent;
+  };
+  const PageFrame& FirstPage() const { return firstPage_; }
+  int16_t Resolution() const { return resolution_; }
+
   // The texts of a page (from 1) of a document of `pages` pages.
   static std::u16string TitleText();
   static std::vector<std::u16string> BodyLines();
@@ -63,6 +72,8 @@ class SampleDocument {
  private:
   int32_t pages_;
   int32_t pagesDrawn_ = 0;
+  int16_t resolution_ = 0;
+  PageFrame firstPage_;
 };
 
 }  // namespace printside

@@ -284,6 +284,7 @@ class GJobDriver : public virtual GDriver, public pipeline::JobDriver {
   bool IsFirstPage();
   void ApplyInputBin(MPersistentObject& pageState, MPersistentObject* options);
   void SetPageMedia(MPersistentObject& state, MPersistentObject* options);
+  void UsePageTransform(MPersistentObject& pageState);
   void ApplyLetterheadDuplex(MPersistentObject& pageState);
   void ComputePageScale(MPersistentObject& pageState);
   void FitToDevicePaper(MPersistentObject& jobSettings);

@@ -63,6 +63,7 @@ GPageStart* GJobDriver::CreatePageStart() {
   for (const int32_t id : kPrintingValuesOfPage) PutCopy(*state, printing, id);
   ApplyInputBin(*state, options);
   SetPageMedia(*state, options);
+  UsePageTransform(*state);
   ApplyLetterheadDuplex(*state);
   if (scalingSupport_ != 0) ComputePageScale(*state);
   return new GPageStart(state.release(), 0);
@@ -112,6 +113,13 @@ void GJobDriver::SetPageMedia(MPersistentObject& state, MPersistentObject* optio
   const GPoint origin = media->PrintableOrigin();
   driver::job::PutInPlace(state, media.release());
   if (pageCount_ != 0) state.Add(new GTransformAttribute(0, origin, {1.0F, 1.0F}));
+}
+
+// What is drawn on the page takes the page's transform (its printable origin), text and
+// shapes alike; a page without one draws untransformed.
+void GJobDriver::UsePageTransform(MPersistentObject& pageState) {
+  const auto* transform = dynamic_cast<const GTransformAttribute*>(pageState.FindByClassId(GTransformAttribute::kClassId));
+  graphics_.SetPageTransform(transform != nullptr ? *transform : GTransformAttribute());
 }
 
 // A letterhead or preprinted first page printed alone on its sheet goes duplex, so that the

@@ -57,7 +57,6 @@ std::unique_ptr<GGraphicBundle> GJobGraphicState::BuildDefaultBundle() {
   bundle->SetBrush(CachedBrush());
   bundle->SetJoint(new GMiterJoint(defaultMiterLimit_, attr::kBundleAttribute5));
   bundle->SetClip(CachedClip());
-  bundle->Add(defaultTransform_.CreateCopy());
   return bundle;
 }
 
@@ -70,7 +69,7 @@ GTransformAttribute& GJobGraphicState::Transform() {
   GGraphicBundle& bundle = Bundle();
   auto* transform = dynamic_cast<GTransformAttribute*>(bundle.FindByClassId(GTransformAttribute::kClassId));
   if (transform == nullptr) {
-    transform = static_cast<GTransformAttribute*>(defaultTransform_.CreateCopy());
+    transform = static_cast<GTransformAttribute*>(pageTransform_.CreateCopy());
     bundle.Add(transform);
   }
   return *transform;
@@ -78,8 +77,8 @@ GTransformAttribute& GJobGraphicState::Transform() {
 
 void GJobGraphicState::Save() {
   GGraphicBundle& bundle = Bundle();
-  auto* transform = static_cast<GTransformAttribute*>(Transform().CreateCopy());
-  saved_.push_back(Saved{CopyOf(bundle.Pen()), std::unique_ptr<GTransformAttribute>(transform), CopyOf(bundle.Clip())});
+  const auto* transform = dynamic_cast<const GTransformAttribute*>(bundle.FindByClassId(GTransformAttribute::kClassId));
+  saved_.push_back(Saved{CopyOf(bundle.Pen()), CopyOf(transform), CopyOf(bundle.Clip())});
 }
 
 bool GJobGraphicState::Restore() {
@@ -88,7 +87,7 @@ bool GJobGraphicState::Restore() {
   saved_.pop_back();
   GGraphicBundle& bundle = Bundle();
   delete bundle.RemoveByClassId(GTransformAttribute::kClassId);
-  bundle.Add(state.transform.release());
+  if (state.transform) bundle.Add(state.transform.release());
   PutBack(bundle, std::move(state.pen), &GGraphicBundle::SetPen, &GGraphicBundle::TakePen);
   PutBack(bundle, std::move(state.clip), &GGraphicBundle::SetClip, &GGraphicBundle::TakeClip);
   return true;
@@ -132,6 +131,7 @@ void GJobGraphicState::Release() {
   saved_.clear();
   path_.reset();
   pathOpen_ = false;
+  pageTransform_ = GTransformAttribute();
   paint_.Reset();
   brush_.Reset();
   clip_.Reset();

@@ -149,11 +149,18 @@ void GPageDescriptionDevice::ResetGraphicStateForPage(MPersistentObject* pageSta
   }
   MPersistentObject* transform = pageState == nullptr ? nullptr : pageState->FindByClassId(GTransformAttribute::kClassId);
   auto* graphicState = dynamic_cast<GAttribute*>(FindState(kGraphicStateId));
-  if (transform == nullptr || graphicState == nullptr) return;
-  // Held while it is assigned: a state shares what it is given (and keeps it), a
-  // composite takes a copy; either way the reference's end leaves no copy behind.
-  auto* copy = static_cast<GAttribute*>(transform->DeepCopy());
-  const MCountedRef held(copy);
-  copy->SetChanged(1);
-  graphicState->AssignFrom(copy);
+  if (graphicState == nullptr) return;
+  if (transform != nullptr) {
+    // Held while it is assigned: a state shares what it is given (and keeps it), a
+    // composite takes a copy; either way the reference's end leaves no copy behind.
+    auto* copy = static_cast<GAttribute*>(transform->DeepCopy());
+    const MCountedRef held(copy);
+    copy->SetChanged(1);
+    graphicState->AssignFrom(copy);
+  }
+  // The printer starts every page from its defaults: the transform in force (kept when it
+  // equals the new page's) is set again, and with it the whole graphic state.
+  if (auto* current = dynamic_cast<GAttribute*>(graphicState->FindByClassId(GTransformAttribute::kClassId))) {
+    current->SetChanged(1);
+  }
 }

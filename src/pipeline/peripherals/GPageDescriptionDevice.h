@@ -117,8 +117,9 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   int32_t NextUseStamp() { return useStampCounter_++; }
   void MarkDeviceFontsUsed() { deviceFontsUsed_ = 1; }
   // At a page start: a fresh copy of the default graphic state becomes the current one,
-  // and the page state's transform is put into it marked changed, so that it is applied
-  // again.
+  // and the page state's transform is put into it; the transform in force is marked
+  // changed (also when it equals the last page's), so that it and the whole graphic state
+  // are applied again on the new page.
   void ResetGraphicStateForPage(MPersistentObject* pageState);
 
  private:

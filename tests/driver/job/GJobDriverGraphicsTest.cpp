@@ -19,6 +19,8 @@
 #include "model/graphics/GPen.h"
 #include "model/graphics/GRasterOperation.h"
 #include "model/graphics/GTransformAttribute.h"
+#include "pipeline/commands/GPageEnd.h"
+#include "pipeline/commands/GPageStart.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "winnt40/GNTOSFactory.h"
 #include "writers/WriterClassIds.h"
@@ -80,8 +82,39 @@ TEST_F(JobDriverTest, TheDefaultGraphicStateDrawsWithOneOpaqueWhitePaint) {
   ASSERT_NE(joint, nullptr);
   EXPECT_EQ(joint->MiterLimit(), 10.0F);
   EXPECT_NE(dynamic_cast<const GClipToPage*>(bundle.Clip()), nullptr);
+  EXPECT_EQ(bundle.FindByClassId(GTransformAttribute::kClassId), nullptr) << "what is drawn takes the page's";
   const GTransformAttribute identity;
   EXPECT_TRUE(driver_->CurrentTransform().IsEquivalentTo(&identity));
+}
+
+// Shapes and text share the page's origin: a path reaches the writer without a transform
+// of its own, and a caller that changes the current transform starts from the page's.
+TEST_F(JobDriverTest, WhatIsDrawnOnAPageTakesThePagesTransform) {
+  LOAD_MODEL_OR_SKIP("z410c", kPclXl);
+  UseSettings(Options({}));
+  EXPECT_EQ(driver_->StartJob(), 0);
+  EXPECT_EQ(driver_->BeginDocument(0), 0);
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    GPageStart* start = driver_->CreatePageStart();
+    const auto* pageTransform =
+        dynamic_cast<const GTransformAttribute*>(start->GetState()->FindByClassId(GTransformAttribute::kClassId));
+    ASSERT_NE(pageTransform, nullptr);
+    const GTransformAttribute expected(*pageTransform);
+    EXPECT_EQ(driver_->Put(start), 0);
+    driver_->BeginPath();
+    EXPECT_TRUE(driver_->AddToPath(Rectangle()));
+    driver_->EndPath();
+    EXPECT_EQ(driver_->CurrentBundle().FindByClassId(GTransformAttribute::kClassId), nullptr);
+    EXPECT_EQ(driver_->ClosePath(GJobDriver::kFillPathMode), 0);
+    driver_->SaveState();
+    EXPECT_TRUE(driver_->CurrentTransform().IsEquivalentTo(&expected));
+    driver_->CurrentTransform().SetAngle(90);
+    ASSERT_TRUE(driver_->RestoreState());
+    EXPECT_EQ(driver_->CurrentBundle().FindByClassId(GTransformAttribute::kClassId), nullptr)
+        << "the state saved held no transform";
+    EXPECT_EQ(driver_->Put(driver_->CreatePageEnd()), 0);
+  }
 }
 
 // Restoring puts back the pen, clip and transform saved, last saved first, whatever was

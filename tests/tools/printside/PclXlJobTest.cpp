@@ -25,6 +25,7 @@ constexpr uint16_t kTextDataAttribute = 0xAB;
 constexpr uint16_t kSourceWidthAttribute = 0x6C;
 constexpr uint16_t kSourceHeightAttribute = 0x6B;
 constexpr uint16_t kRgbColorAttribute = 0x0B;
+constexpr uint16_t kPageOriginAttribute = 0x2A;
 
 // A job file taken apart: the PJL lines before the stream, the stream, what follows it.
 struct XLJob {
@@ -172,6 +173,33 @@ TEST_F(PclXlJobTest, ThePensAndBrushesOfWhatWasDrawnReachTheStream) {
   next = after("SetBrushSource 0,0,0", "Text", next);                // the body
   next = after("SetBrushSource 30,90,200", "RectanglePath", next);   // the filled rectangle
   (void)after("SetPenSource 200,30,30", "RectanglePath", next);      // the stroked one
+}
+
+// Text and shapes share one origin: the page's. Every page sets it before it draws, and no
+// graphic of any page moves the drawing to another origin.
+TEST_F(PclXlJobTest, EveryGraphicOfEveryPageIsDrawnFromThePagesOrigin) {
+  const XLJob job = PrintAndSplit(2);
+  ASSERT_TRUE(job.stream.ok()) << job.stream.error;
+  std::vector<std::vector<std::vector<double>>> origins;  // per page, each origin set
+  bool drawnBeforeOrigin = false;
+  for (const xltest::Operation& operation : job.stream.operations) {
+    const std::string name = xltest::OperatorName(operation.op);
+    if (name == "BeginPage") origins.emplace_back();
+    if (origins.empty()) continue;
+    if (name == "SetPageOrigin") origins.back().push_back(operation.Find(kPageOriginAttribute)->value.numbers);
+    if ((name == "Text" || name == "PaintPath" || name == "BeginImage") && origins.back().empty()) {
+      drawnBeforeOrigin = true;
+    }
+  }
+  EXPECT_FALSE(drawnBeforeOrigin);
+  ASSERT_EQ(origins.size(), 2u);
+  ASSERT_FALSE(origins[0].empty());
+  const std::vector<double> pageOrigin = origins[0][0];
+  EXPECT_NE(pageOrigin, (std::vector<double>{0, 0})) << "a Letter page is drawn from its printable origin";
+  for (size_t page = 0; page < origins.size(); ++page) {
+    ASSERT_FALSE(origins[page].empty()) << "page " << page + 1;
+    for (const std::vector<double>& origin : origins[page]) EXPECT_EQ(origin, pageOrigin) << "page " << page + 1;
+  }
 }
 
 TEST_F(PclXlJobTest, EachFontIsDownloadedOnceWithTheGlyphsFreeTypeGivesItsCharacters) {
