@@ -285,8 +285,7 @@ class Pcl5Machine {
       frameHeight_ = command.Number() / kInterpDecipoints * unit_;
     } else if (n == "ESC*cT") {
       frameAnchor_ = CursorOnPage();
-    } else if (n == "ESC%B") {
-      StartVector();
+      DefaultScalingPoints();
     } else if (n == "ESC&pI") {
       paletteControlId_ = value;
     } else if (n == "ESC&pC") {
@@ -494,9 +493,9 @@ class Pcl5Machine {
     stroke_.clear();
   }
 
-  void StartVector() {
-    p1_ = {frameAnchor_.x, frameAnchor_.y + frameHeight_};
-  }
+  // A new picture frame puts P1 at its lower left corner (the vector state is otherwise
+  // kept while PCL runs between two entries to the vector language).
+  void DefaultScalingPoints() { p1_ = {frameAnchor_.x, frameAnchor_.y + frameHeight_}; }
 
   // User units to page dots through the scaling.
   DotPoint ToPage(double x, double y) const {
@@ -684,7 +683,7 @@ class Pcl5Machine {
       }
     } else if (n == "IN") {
       StartVectorDefaults();
-      StartVector();
+      DefaultScalingPoints();
     }
   }
 
