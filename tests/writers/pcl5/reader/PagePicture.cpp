@@ -124,6 +124,9 @@ bool PagePicture::SavePng(const std::string& path, std::string& problem) const {
     problem = "cannot create " + path;
     return false;
   }
+  // Everything the writing needs lives before the jump point, so that a failure that
+  // jumps back skips no object's end.
+  std::vector<uint8_t> row(static_cast<size_t>(width_) * 3);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -135,7 +138,6 @@ bool PagePicture::SavePng(const std::string& path, std::string& problem) const {
   png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<uint8_t> row(static_cast<size_t>(width_) * 3);
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
       const Rgb pixel = At(x, y);

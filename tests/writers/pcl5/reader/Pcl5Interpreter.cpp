@@ -330,8 +330,6 @@ class Pcl5Machine {
       RasterData(command);
     } else if (n == "ESC*rC" || n == "ESC*rB") {
       EndRaster();
-    } else if (n == "ESC(X") {
-      fontId_ = value;
     } else if (n == "ESC(sV") {
       pointSize_ = command.Number();
     } else if (n == "ESC&pX") {
@@ -715,7 +713,6 @@ class Pcl5Machine {
   bool sourceTransparent_ = true;
   double rasterResolution_ = 75;
   InterpRaster raster_;
-  int fontId_ = 0;
   double pointSize_ = 12;
   // The vector language: the picture frame, P1, the scaling and the pen.
   DotPoint frameAnchor_;
