@@ -161,7 +161,8 @@ class Pcl5SamplePagesTest : public PrintSideTest {
   static double Tolerance(const Job& job) { return kToleranceInches * job.printout.dotsPerInch; }
 
   static void ExpectBox(const DotBox& painted, const DotBox& expected, double tolerance, const std::string& what) {
-    EXPECT_TRUE(std::abs(painted.left - expected.left) <= tolerance && std::abs(painted.top - expected.top) <= tolerance &&
+    EXPECT_TRUE(std::abs(painted.left - expected.left) <= tolerance &&
+                std::abs(painted.top - expected.top) <= tolerance &&
                 std::abs(painted.right - expected.right) <= tolerance &&
                 std::abs(painted.bottom - expected.bottom) <= tolerance)
         << what << " painted at " << BoxText(painted) << ", drawn at " << BoxText(expected);
@@ -226,10 +227,10 @@ class Pcl5SamplePagesTest : public PrintSideTest {
                 placement.Box(filled.left, filled.top, filled.right, filled.bottom), "the filled rectangle");
     const GRect& stroked = layout.strokedRectangle;
     const double halfPen = layout.penWidth / 2.0;
-    expectShape(PaintedElement::Kind::kStroke, Colour(Doc::kStrokedRectangleColour),
-                placement.Box(stroked.left - halfPen, stroked.top - halfPen, stroked.right + halfPen,
-                              stroked.bottom + halfPen),
-                "the stroked rectangle");
+    expectShape(
+        PaintedElement::Kind::kStroke, Colour(Doc::kStrokedRectangleColour),
+        placement.Box(stroked.left - halfPen, stroked.top - halfPen, stroked.right + halfPen, stroked.bottom + halfPen),
+        "the stroked rectangle");
     DotBox polygon;
     for (const GPoint& point : layout.polygon) polygon.Add(placement.At(point.x, point.y));
     expectShape(PaintedElement::Kind::kFill, Colour(Doc::kPolygonColour), polygon, "the polygon");
@@ -238,8 +239,8 @@ class Pcl5SamplePagesTest : public PrintSideTest {
                 placement.Box(curve.left - halfPen, curve.top - halfPen, curve.right + halfPen, curve.bottom + halfPen),
                 "the curve");
     const GRect& image = layout.image;
-    expectShape(PaintedElement::Kind::kImage, Rgb{},
-                placement.Box(image.left, image.top, image.right, image.bottom), "the image");
+    expectShape(PaintedElement::Kind::kImage, Rgb{}, placement.Box(image.left, image.top, image.right, image.bottom),
+                "the image");
     ExpectImagePixels(page);
   }
 

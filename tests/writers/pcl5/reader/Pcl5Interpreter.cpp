@@ -45,9 +45,15 @@ struct InterpPaper {
 
 constexpr double kInterpMm = 1 / kInterpMillimetres;
 constexpr InterpPaper kInterpPapers[] = {
-    {1, 7.25, 10.5, 75, 60},        {2, 8.5, 11, 75, 60},          {3, 8.5, 14, 75, 60},
-    {25, 148 * kInterpMm, 210 * kInterpMm, 71, 59}, {26, 210 * kInterpMm, 297 * kInterpMm, 71, 59}, {45, 182 * kInterpMm, 257 * kInterpMm, 71, 59},
-    {80, 3.875, 7.5, 75, 60},       {81, 4.125, 9.5, 75, 60},      {90, 110 * kInterpMm, 220 * kInterpMm, 71, 59},
+    {1, 7.25, 10.5, 75, 60},
+    {2, 8.5, 11, 75, 60},
+    {3, 8.5, 14, 75, 60},
+    {25, 148 * kInterpMm, 210 * kInterpMm, 71, 59},
+    {26, 210 * kInterpMm, 297 * kInterpMm, 71, 59},
+    {45, 182 * kInterpMm, 257 * kInterpMm, 71, 59},
+    {80, 3.875, 7.5, 75, 60},
+    {81, 4.125, 9.5, 75, 60},
+    {90, 110 * kInterpMm, 220 * kInterpMm, 71, 59},
     {91, 162 * kInterpMm, 229 * kInterpMm, 71, 59},
 };
 
@@ -200,7 +206,9 @@ class Pcl5Machine {
   // byte first), the orientation, a reserved byte, then its width and height.
   void DefineLogicalPage(const Command& command) {
     if (command.data.size() != 10) return Fail(command, "a logical page definition of other than 10 bytes");
-    const auto field = [&](size_t at) { return (command.data[at] << 8 | command.data[at + 1]) / kInterpDecipoints * unit_; };
+    const auto field = [&](size_t at) {
+      return (command.data[at] << 8 | command.data[at + 1]) / kInterpDecipoints * unit_;
+    };
     orientation_ = command.data[4];
     logicalPage_ = DotPoint{field(0), field(2)};
   }
@@ -213,9 +221,7 @@ class Pcl5Machine {
     return offset * unit_ / 300.0;
   }
 
-  double TopMargin() const {
-    return (logicalPage_ ? logicalPage_->y : 0) + topMarginLines_.value_or(3) * unit_ / 6.0;
-  }
+  double TopMargin() const { return (logicalPage_ ? logicalPage_->y : 0) + topMarginLines_.value_or(3) * unit_ / 6.0; }
 
   // The cursor on the paper.
   DotPoint CursorOnPage() const { return {LogicalLeft() + cursor_.x, TopMargin() + cursor_.y}; }
@@ -228,13 +234,18 @@ class Pcl5Machine {
   // --- Commands ---
   void Execute(const Command& command) {
     switch (command.kind) {
-      case Command::Kind::kEscape: return Escape(command);
-      case Command::Kind::kText: return PrintText(command.data);
-      case Command::Kind::kControl: return Control(command);
-      case Command::Kind::kPjl: return;
+      case Command::Kind::kEscape:
+        return Escape(command);
+      case Command::Kind::kText:
+        return PrintText(command.data);
+      case Command::Kind::kControl:
+        return Control(command);
+      case Command::Kind::kPjl:
+        return;
       case Command::Kind::kVector:
       case Command::Kind::kLabel:
-      case Command::Kind::kEncoded: return Vector(command);
+      case Command::Kind::kEncoded:
+        return Vector(command);
     }
   }
 
@@ -301,9 +312,9 @@ class Pcl5Machine {
     } else if (n == "ESC*vC") {
       component_[2] = value;
     } else if (n == "ESC*vI") {
-      palettes_[activeInterpPalette_].colours[value] = Rgb{static_cast<uint8_t>(component_[0]),
-                                                     static_cast<uint8_t>(component_[1]),
-                                                     static_cast<uint8_t>(component_[2])};
+      palettes_[activeInterpPalette_].colours[value] =
+          Rgb{static_cast<uint8_t>(component_[0]), static_cast<uint8_t>(component_[1]),
+              static_cast<uint8_t>(component_[2])};
     } else if (n == "ESC*vS") {
       foreground_ = palettes_[activeInterpPalette_].ColourOf(value);
     } else if (n == "ESC*vT") {
@@ -368,8 +379,10 @@ class Pcl5Machine {
     text->box.Add(at);
     // A mark on the baseline where the character stands, a third of its height wide.
     const double height = pointSize_ / 72 * unit_;
-    page.picture->FillPolygons({{{at.x, at.y - height / 10}, {at.x + height / 3, at.y - height / 10},
-                                 {at.x + height / 3, at.y}, {at.x, at.y}}},
+    page.picture->FillPolygons({{{at.x, at.y - height / 10},
+                                 {at.x + height / 3, at.y - height / 10},
+                                 {at.x + height / 3, at.y},
+                                 {at.x, at.y}}},
                                false, colour);
   }
 
@@ -417,10 +430,14 @@ class Pcl5Machine {
 
   std::vector<uint8_t> DecodeRow(int mode, const uint8_t* data, size_t size) {
     switch (mode) {
-      case 1: return InterpRunLength(data, size);
-      case 2: return InterpPackBits(data, size);
-      case 3: return InterpDeltaRow(data, size, raster_.seed);
-      default: return std::vector<uint8_t>(data, data + size);
+      case 1:
+        return InterpRunLength(data, size);
+      case 2:
+        return InterpPackBits(data, size);
+      case 3:
+        return InterpDeltaRow(data, size, raster_.seed);
+      default:
+        return std::vector<uint8_t>(data, data + size);
     }
   }
 
@@ -456,7 +473,8 @@ class Pcl5Machine {
     image.pixelHeight = height;
     const std::vector<uint8_t> empty;
     for (int y = 0; y < height; ++y) {
-      const std::vector<uint8_t>& row = static_cast<size_t>(y) < raster_.rows.size() ? raster_.rows[static_cast<size_t>(y)] : empty;
+      const std::vector<uint8_t>& row =
+          static_cast<size_t>(y) < raster_.rows.size() ? raster_.rows[static_cast<size_t>(y)] : empty;
       for (int x = 0; x < width; ++x) {
         image.pixels.push_back(RasterOperation(raster_.operation, raster_.texture, SourcePixel(row, x), Rgb{}));
       }
@@ -468,7 +486,8 @@ class Pcl5Machine {
     const int bottom = picture.PixelOf(image.box.bottom);
     for (int py = top; py < bottom; ++py) {
       const int sy = std::clamp((py - top) * height / std::max(1, bottom - top), 0, height - 1);
-      const std::vector<uint8_t>& row = static_cast<size_t>(sy) < raster_.rows.size() ? raster_.rows[static_cast<size_t>(sy)] : empty;
+      const std::vector<uint8_t>& row =
+          static_cast<size_t>(sy) < raster_.rows.size() ? raster_.rows[static_cast<size_t>(sy)] : empty;
       for (int px = left; px < right; ++px) {
         const int sx = std::clamp((px - left) * width / std::max(1, right - left), 0, width - 1);
         const Rgb source = SourcePixel(row, sx);
