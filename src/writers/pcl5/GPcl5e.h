@@ -73,6 +73,8 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   // Colour modes: grey and colour with palettes and object types, or neither.
   enum ColourMode : int32_t { kGreyMode = 0, kColourMode = 1, kUnmanagedColour = 2 };
   static constexpr uint8_t kNoObjectType = 10;
+  // The raster operation a page starts with (the pattern alone: the current colour).
+  static constexpr int16_t kDefaultRasterOperation = 240;
 
   // The printer capabilities the model's PCL capability bits give.
   struct Capabilities {
@@ -155,6 +157,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   uint16_t DrawRaster(GRasterGraphic* graphic) override;
   // The raster operation and its transparency, sent on the next entry to a language.
   uint16_t SetRasterOperation(GRasterOperation* attribute) override;
+  // The operation becomes the state's; the printer receives it with the next drawing (or,
+  // without logical operations, the pattern is ignored when the operation ignores it).
+  void ChangeRasterOperation(int32_t rop);
   uint16_t SetHalftone(GHalftone* attribute) override;
   uint16_t SetColorMap(GColorMap* attribute) override;
 
@@ -316,7 +321,7 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
     int32_t vectorPending = 0;
     int32_t drawFlags = kStrokeFlag;
     uint8_t fillRule = 0;
-    int16_t rasterOperation = 240;
+    int16_t rasterOperation = kDefaultRasterOperation;
     int32_t transparency = 1;
     int32_t sourceTransparency = 1;
     int32_t clipKind = kClipPage;

@@ -240,6 +240,10 @@ void GPcl5e::ResetPageBookkeeping(uint8_t orientation) {
   state_.pageScaleX = 1.0F;
   state_.pageScaleY = 1.0F;
   state_.orientationSent = static_cast<uint8_t>(~orientation);
+  // The printer keeps a raster operation from page to page, and graphics that ask for
+  // none (text, shapes) take the one in force: an image's source copy would print the
+  // next page's text and shapes black. Every page starts from the default.
+  ChangeRasterOperation(kDefaultRasterOperation);
 }
 
 void GPcl5e::WriteDuplex(MPersistentObject* page) {

@@ -270,14 +270,19 @@ class Pcl5SamplePagesTest : public PrintSideTest {
   }
 
   // Portrait or landscape, one page on the sheet: at the printable area's corner, full size.
-  void ExpectOnePage(const std::string& name, const std::vector<uint8_t>& devMode, int expectedPaper,
-                     int expectedOrientation) {
-    const Job job = PrintAndInterpret(name, 1, devMode);
-    ASSERT_EQ(job.printout.pages.size(), 1u);
-    const PrintedPage& page = job.printout.pages.front();
-    EXPECT_EQ(page.paperCode, expectedPaper);
-    EXPECT_EQ(page.orientation, expectedOrientation);
-    ExpectPage(job, page, Placement{job.origin.x, job.origin.y, 1}, 1, 1);
+  // One page on each sheet, at the printable area's corner, full size: every page of the
+  // document the same but for its page number.
+  void ExpectPages(const std::string& name, int32_t pages, const std::vector<uint8_t>& devMode, int expectedPaper,
+                   int expectedOrientation) {
+    const Job job = PrintAndInterpret(name, pages, devMode);
+    ASSERT_EQ(job.printout.pages.size(), static_cast<size_t>(pages));
+    for (int32_t number = 1; number <= pages; ++number) {
+      SCOPED_TRACE("page " + std::to_string(number));
+      const PrintedPage& page = job.printout.pages[static_cast<size_t>(number - 1)];
+      EXPECT_EQ(page.paperCode, expectedPaper);
+      EXPECT_EQ(page.orientation, expectedOrientation);
+      ExpectPage(job, page, Placement{job.origin.x, job.origin.y, 1}, number, pages);
+    }
   }
 
   std::u16string printer_;
@@ -287,16 +292,16 @@ class Pcl5SamplePagesTest : public PrintSideTest {
 constexpr int kLetterCommand = 2;
 constexpr int kA4Command = 26;
 
-TEST_F(Pcl5SamplePagesTest, PortraitLetterShowsEveryElementWhereTheDocumentDrewIt) {
-  ExpectOnePage("letter", {}, kLetterCommand, 0);
+TEST_F(Pcl5SamplePagesTest, PortraitLetterShowsEveryElementWhereTheDocumentDrewItOnEveryPage) {
+  ExpectPages("letter", 2, {}, kLetterCommand, 0);
 }
 
 TEST_F(Pcl5SamplePagesTest, PortraitA4ShowsEveryElementWhereTheDocumentDrewIt) {
-  ExpectOnePage("a4", DevMode(DMPAPER_A4, DMORIENT_PORTRAIT), kA4Command, 0);
+  ExpectPages("a4", 1, DevMode(DMPAPER_A4, DMORIENT_PORTRAIT), kA4Command, 0);
 }
 
 TEST_F(Pcl5SamplePagesTest, LandscapeShowsEveryElementWhereTheDocumentDrewIt) {
-  ExpectOnePage("landscape", DevMode(DMPAPER_LETTER, DMORIENT_LANDSCAPE), kLetterCommand, 1);
+  ExpectPages("landscape", 1, DevMode(DMPAPER_LETTER, DMORIENT_LANDSCAPE), kLetterCommand, 1);
 }
 
 // Two pages on one sheet: each page's elements, text included, where one placement of

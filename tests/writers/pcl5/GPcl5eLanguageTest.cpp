@@ -164,6 +164,28 @@ TEST_F(Pcl5eLanguage, APageTransformScalesAndRotatesTheVectorLanguage) {
   EXPECT_EQ(BytesOf([&] { EXPECT_EQ(writer->SetTransform(&outside), 0); }), "");
 }
 
+// An image's source copy stays the printer's raster operation after the page: the next
+// page's text and shapes, which ask for none, would print black. Each page starts from
+// the default operation, sent with the first drawing that needs it; a page that kept the
+// default sends nothing.
+TEST_F(Pcl5eLanguage, EveryPageStartsFromTheDefaultRasterOperation) {
+  SetCapabilities({2});
+  SetPageMedia(PaperMedia(1));
+  AddPaperNames({{1, "#1B&l2A"}});
+  GRasterOperation copy(0x00CC, GRasterOperation::kRop3, 0);
+  (void)writer->SetRasterOperation(&copy);
+  writer->EnterPclMode(GPcl5e::kLogicalOperationBit, false);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  EXPECT_EQ(writer->RasterOperation(), GPcl5e::kDefaultRasterOperation);
+  EXPECT_EQ(Show(BytesOf([&] { writer->EnterPclMode(GPcl5e::kLogicalOperationBit, false); })), Show(Esc("~*l240O")));
+  EXPECT_NE(BytesOf([&] { writer->EnterVectorMode(GPcl5e::kLogicalOperationBit); }).find("MC1,240"),
+            std::string::npos);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  EXPECT_EQ(BytesOf([&] { writer->EnterPclMode(GPcl5e::kLogicalOperationBit, false); }), "");
+}
+
 TEST_F(Pcl5eLanguage, ObjectTypesAreSentOnlyInTheManagedColourModes) {
   EXPECT_EQ(BytesOf([&] { writer->SetObjectType(3); }), "");  // colour mode 2
   SetJob(attr::kPrintColorAsGray, 0);
