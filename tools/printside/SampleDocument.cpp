@@ -16,6 +16,7 @@
 #include "model/graphics/GNoBrush.h"
 #include "model/graphics/GNoPen.h"
 #include "model/graphics/GPen.h"
+#include "model/graphics/GRasterOperation.h"
 #include "model/media/GMedia.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GPageEnd.h"
@@ -38,6 +39,8 @@ constexpr int16_t kSampleDefaultResolution = 600;
 // Text is in UTF-16 code units.
 constexpr int32_t kSampleEncoding = 16;
 constexpr int kSamplePointsPerInch = 72;
+// The raster operation that copies the source: what an application's picture copy asks.
+constexpr uint16_t kSourceCopy = 0xCC;
 
 // A length in inches (as a fraction) in dots.
 int16_t Dots(int16_t resolution, int numerator, int denominator) {
@@ -48,7 +51,9 @@ int16_t PointsToDots(int16_t resolution, int points) {
   return static_cast<int16_t>(resolution * points / kSamplePointsPerInch);
 }
 
-GRGBColor* Colour(uint8_t red, uint8_t green, uint8_t blue) { return new GRGBColor(red, green, blue, 255); }
+GRGBColor* Colour(const SampleDocument::Colour& colour) {
+  return new GRGBColor(colour.red, colour.green, colour.blue, 255);
+}
 
 GFontDescriptor FaceDescriptor(const char* face, int16_t size, int16_t resolution) {
   GFontDescriptor descriptor;
@@ -94,18 +99,19 @@ class PageDrawing {
       : driver_(driver), layout_(layout), fonts_(fonts) {}
 
   [[nodiscard]] uint16_t Draw(int32_t page, int32_t pages) {
-    Text(fonts_.Title(), SampleDocument::TitleText(), layout_.title, Colour(0, 0, 128));
+    using Doc = SampleDocument;
+    Text(fonts_.Title(), SampleDocument::TitleText(), layout_.title, Colour(Doc::kTitleColour));
     GPoint line = layout_.firstLine;
     for (const std::u16string& text : SampleDocument::BodyLines()) {
-      Text(fonts_.Body(), text, line, Colour(0, 0, 0));
+      Text(fonts_.Body(), text, line, Colour(Doc::kTextColour));
       line.y = static_cast<int16_t>(line.y + layout_.lineStep);
     }
-    FillPath(new GRectangleGraphic(layout_.filledRectangle, nullptr, 0), Colour(30, 90, 200));
-    StrokePath(new GRectangleGraphic(layout_.strokedRectangle, nullptr, 0), Colour(200, 30, 30));
-    FillPath(new GPolygonGraphic(Points(layout_.polygon), nullptr, 0), Colour(20, 160, 60));
-    StrokePath(new GPolyBezierGraphic(Points(layout_.curve), nullptr, 0), Colour(0, 0, 0));
+    FillPath(new GRectangleGraphic(layout_.filledRectangle, nullptr, 0), Colour(Doc::kFilledRectangleColour));
+    StrokePath(new GRectangleGraphic(layout_.strokedRectangle, nullptr, 0), Colour(Doc::kStrokedRectangleColour));
+    FillPath(new GPolygonGraphic(Points(layout_.polygon), nullptr, 0), Colour(Doc::kPolygonColour));
+    StrokePath(new GPolyBezierGraphic(Points(layout_.curve), nullptr, 0), Colour(Doc::kCurveColour));
     Image();
-    Text(fonts_.Footer(), SampleDocument::PageNumberText(page, pages), layout_.footer, Colour(0, 0, 0));
+    Text(fonts_.Footer(), SampleDocument::PageNumberText(page, pages), layout_.footer, Colour(Doc::kTextColour));
     return status_;
   }
 
@@ -160,7 +166,11 @@ class PageDrawing {
     description.rectangle = {0, 0, SampleDocument::kImageWidth, SampleDocument::kImageHeight};
     description.bits = 24;
     const GBitmap bitmap(description);
-    Send(new GRasterGraphic(bitmap, nullptr, bitmap.Bounds(), layout_.image, GBitmap()));
+    // An application copies its picture onto the page (source copy), whatever pen and
+    // brush it drew with before.
+    auto* state = new GGraphicBundle();
+    state->SetRasterOperation(new GRasterOperation(kSourceCopy, GRasterOperation::kRop3, attr::kRasterOperation));
+    Send(new GRasterGraphic(bitmap, state, bitmap.Bounds(), layout_.image, GBitmap()));
   }
 
   GJobDriver& driver_;
@@ -179,6 +189,12 @@ int16_t JobResolution(GJobDriver& driver) {
 const GMedia* PageMedia(GPageStart* start) {
   MPersistentObject* state = start == nullptr ? nullptr : start->GetState();
   return dynamic_cast<const GMedia*>(state == nullptr ? nullptr : state->FindById(attr::kPageMedia));
+}
+
+// The layout on the page the driver gives: its printable area, as an application reads
+// its page size from the device; without media, the layout of a portrait page.
+SampleLayout LayoutOnPage(const GMedia* media, int16_t resolution) {
+  return media == nullptr ? SampleLayout(resolution) : SampleLayout(resolution, media->PrintableExtent());
 }
 
 }  // namespace
@@ -202,11 +218,16 @@ SampleLayout::SampleLayout(int16_t dpi)
       footerSize(PointsToDots(dpi, 10)),
       penWidth(Dots(dpi, 1, 50)) {}
 
+SampleLayout::SampleLayout(int16_t dpi, const GPoint& page) : SampleLayout(dpi) {
+  footer.y = static_cast<int16_t>(page.y - Dots(dpi, 2, 3));
+  const bool imageFitsBelow = image.bottom + Dots(dpi, 1, 4) <= footer.y - footerSize;
+  if (!imageFitsBelow) image = GRect{Dots(dpi, 6, 1), Dots(dpi, 3, 1), Dots(dpi, 8, 1), Dots(dpi, 4, 1)};
+}
+
 uint16_t SampleDocument::Print(GJobDriver& driver) {
   pagesDrawn_ = 0;
   resolution_ = JobResolution(driver);
-  const SampleLayout layout(resolution_);
-  SampleFonts fonts(driver, layout);
+  SampleFonts fonts(driver, SampleLayout(resolution_));
   if (const uint16_t status = driver.BeginDocument(0); status != 0) return status;
   for (int32_t page = 1; page <= pages_; ++page) {
     GPageStart* start = driver.CreatePageStart();
@@ -214,6 +235,7 @@ uint16_t SampleDocument::Print(GJobDriver& driver) {
     if (page == 1 && media != nullptr) {
       firstPage_ = PageFrame{media->Size(), media->PrintableOrigin(), media->PrintableExtent()};
     }
+    const SampleLayout layout = LayoutOnPage(media, resolution_);
     if (const uint16_t status = driver.Put(start); status != 0) return status;
     const uint16_t drawn = PageDrawing(driver, layout, fonts).Draw(page, pages_);
     if (drawn != 0) return drawn;

@@ -11,10 +11,16 @@ class GJobDriver;
 
 namespace printside {
 
-// Where the sample document draws on a page, in device dots at a resolution: the same on
-// every page, within the printable area of both A4 and Letter.
+// Where the sample document draws on a page, in device dots at a resolution, from the
+// top left of the page's printable area (the origin an application draws from).
 struct SampleLayout {
+  // On a page tall enough for everything below each other: the page number at 10 inches,
+  // the image below the shapes (a portrait A4 or Letter page).
   explicit SampleLayout(int16_t resolution);
+  // On a page whose printable area is `page` dots wide and high, as an application lays
+  // itself out from its page size: the page number near the page's foot, and the image
+  // beside the shapes when there is no room for it below them.
+  SampleLayout(int16_t resolution, const GPoint& page);
 
   int16_t resolution;
   GPoint title;       // the title's baseline start (sans serif)
@@ -39,6 +45,17 @@ struct SampleLayout {
 // job's downloadable fonts, raster graphics), between its document and page commands.
 class SampleDocument {
  public:
+  struct Colour {
+    uint8_t red, green, blue;
+  };
+  // The colours it draws in.
+  static constexpr Colour kTitleColour{0, 0, 128};
+  static constexpr Colour kTextColour{0, 0, 0};
+  static constexpr Colour kFilledRectangleColour{30, 90, 200};
+  static constexpr Colour kStrokedRectangleColour{200, 30, 30};
+  static constexpr Colour kPolygonColour{20, 160, 60};
+  static constexpr Colour kCurveColour{0, 0, 0};
+
   // The faces, by the names an application asks for.
   static constexpr const char* kSansFace = "Arial";
   static constexpr const char* kSerifFace = "Times New Roman";

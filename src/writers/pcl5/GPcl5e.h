@@ -52,6 +52,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   static constexpr uint16_t kClassId = 788;
   static constexpr uint32_t kVersion = 1;
   static constexpr int32_t kStreamBufferBytes = 8192;
+  // A page start fails with this status when the model's paper size command for the
+  // page's paper is not a printer command (a paper name, say): nothing of it is sent.
+  static constexpr uint16_t kPaperCommandRefused = 25;
 
   // The printer's language.
   enum Language : int32_t { kPcl = 0, kVector = 1 };
@@ -70,6 +73,8 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   // Colour modes: grey and colour with palettes and object types, or neither.
   enum ColourMode : int32_t { kGreyMode = 0, kColourMode = 1, kUnmanagedColour = 2 };
   static constexpr uint8_t kNoObjectType = 10;
+  // The raster operation a page starts with (the pattern alone: the current colour).
+  static constexpr int16_t kDefaultRasterOperation = 240;
 
   // The printer capabilities the model's PCL capability bits give.
   struct Capabilities {
@@ -152,6 +157,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   uint16_t DrawRaster(GRasterGraphic* graphic) override;
   // The raster operation and its transparency, sent on the next entry to a language.
   uint16_t SetRasterOperation(GRasterOperation* attribute) override;
+  // The operation becomes the state's; the printer receives it with the next drawing (or,
+  // without logical operations, the pattern is ignored when the operation ignores it).
+  void ChangeRasterOperation(int32_t rop);
   uint16_t SetHalftone(GHalftone* attribute) override;
   uint16_t SetColorMap(GColorMap* attribute) override;
 
@@ -263,6 +271,7 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   bool WritePaper(GMedia& media, int32_t& angle, uint8_t& orientation);
   void WriteMediaType(const GMedia& media);
   void WritePaperSize(const GMedia& media, bool custom, MPersistentObject* entry, uint8_t orientation);
+  [[nodiscard]] bool SendPaperCommand(std::string_view text);
   void WriteMargins(const GMedia& media, bool custom, uint8_t orientation);
   void WriteLogicalPage(const GMedia& media, uint8_t orientation);
   void WriteCustomRegistration(const GMedia& media);
@@ -312,7 +321,7 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
     int32_t vectorPending = 0;
     int32_t drawFlags = kStrokeFlag;
     uint8_t fillRule = 0;
-    int16_t rasterOperation = 240;
+    int16_t rasterOperation = kDefaultRasterOperation;
     int32_t transparency = 1;
     int32_t sourceTransparency = 1;
     int32_t clipKind = kClipPage;
@@ -324,6 +333,14 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
     int32_t dashedPen = 0;
     float pageScaleX = 1.0F;
     float pageScaleY = 1.0F;
+    // The transform the page's graphics were last placed with (SetTransform): text and
+    // images follow it as the vector language's scaling does.
+    int32_t transformApplied = 0;
+    float appliedScaleX = 1.0F;
+    float appliedScaleY = 1.0F;
+    int32_t appliedTranslateX = 0;
+    int32_t appliedTranslateY = 0;
+    int32_t appliedAngle = 0;
     // Colour configuration and raster output.
     int32_t colourControlKind = 0;
     int32_t textAndGraphicsAlike = 1;

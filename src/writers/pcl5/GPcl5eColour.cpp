@@ -267,16 +267,19 @@ uint16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
     state_.vectorPending ^= kTransparencyBit;
     state_.transparency = transparency;
   }
-  if (rop != state_.rasterOperation) {
-    if (state_.capabilities.logicalOperations != 0) {
-      state_.pclPending |= kLogicalOperationBit;
-      state_.vectorPending |= kLogicalOperationBit;
-    } else {
-      SetPatternIgnored((rop >> 4) == (rop & 0xF) ? 1 : 0);
-    }
-    state_.rasterOperation = static_cast<int16_t>(rop);
-  }
+  ChangeRasterOperation(rop);
   return TakeStatus();
+}
+
+void GPcl5e::ChangeRasterOperation(int32_t rop) {
+  if (rop == state_.rasterOperation) return;
+  if (state_.capabilities.logicalOperations != 0) {
+    state_.pclPending |= kLogicalOperationBit;
+    state_.vectorPending |= kLogicalOperationBit;
+  } else {
+    SetPatternIgnored((rop >> 4) == (rop & 0xF) ? 1 : 0);
+  }
+  state_.rasterOperation = static_cast<int16_t>(rop);
 }
 
 // Colour treatment reaches the printer through the colour configuration only.

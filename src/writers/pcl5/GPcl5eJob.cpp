@@ -81,6 +81,31 @@ int32_t Pcl5ePaperEntryCode(const MPersistentObject* entry) {
   return 0;
 }
 
+// Escape sequences only: ESC and a final byte, or ESC, a parameter character and value
+// fields up to an upper-case terminator. Text between them would be printed.
+bool Pcl5eIsCommandSequence(std::span<const uint8_t> bytes) {
+  size_t at = 0;
+  if (bytes.empty()) return false;
+  while (at < bytes.size()) {
+    if (bytes[at] != 0x1B || at + 1 >= bytes.size()) return false;
+    const uint8_t next = bytes[at + 1];
+    at += 2;
+    if (next < 0x21 || next > 0x2F) {
+      if (next < 0x30 || next > 0x7E) return false;
+      continue;
+    }
+    while (at < bytes.size() && !(bytes[at] >= 0x40 && bytes[at] <= 0x5E)) {
+      const uint8_t c = bytes[at];
+      const bool field = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || (c >= 0x60 && c <= 0x7E);
+      if (!field) return false;
+      ++at;
+    }
+    if (at >= bytes.size()) return false;
+    ++at;
+  }
+  return true;
+}
+
 // Dots in decipoints at the resolution, truncated; 0 without a resolution.
 int32_t Pcl5eDecipoints(int32_t dots, int32_t resolution) { return resolution == 0 ? 0 : dots * 720 / resolution; }
 
@@ -211,9 +236,14 @@ void GPcl5e::ResetPageBookkeeping(uint8_t orientation) {
   state_.penWidthSent = -1;
   state_.dashedPen = 0;
   state_.scalingSent = 0;
+  state_.transformApplied = 0;
   state_.pageScaleX = 1.0F;
   state_.pageScaleY = 1.0F;
   state_.orientationSent = static_cast<uint8_t>(~orientation);
+  // The printer keeps a raster operation from page to page, and graphics that ask for
+  // none (text, shapes) take the one in force: an image's source copy would print the
+  // next page's text and shapes black. Every page starts from the default.
+  ChangeRasterOperation(kDefaultRasterOperation);
 }
 
 void GPcl5e::WriteDuplex(MPersistentObject* page) {
@@ -265,6 +295,20 @@ void GPcl5e::WriteMediaType(const GMedia& media) {
   state_.lastMediaType = name;
 }
 
+// The model's paper size command runs only when it makes escape sequences and nothing
+// else: a paper name or other text would be printed on the page instead of choosing it.
+bool GPcl5e::SendPaperCommand(std::string_view text) {
+  std::array<uint8_t, 256> command{};
+  template_.SetTemplate(text);
+  const PclTemplateResult made = template_.RunToBuffer(command);
+  if (made.status != PclTemplateStatus::kOk ||
+      !Pcl5eIsCommandSequence(std::span<const uint8_t>(command.data(), static_cast<size_t>(made.count)))) {
+    return false;
+  }
+  SendRaw(command.data(), static_cast<size_t>(made.count));
+  return true;
+}
+
 void GPcl5e::WritePaperSize(const GMedia& media, bool custom, MPersistentObject* entry, uint8_t orientation) {
   const int16_t code = media.MediaCode() > kPcl5eCustomPaper && media.MediaCode() <= kPcl5eCustomPaperLast
                            ? kPcl5eCustomPaper
@@ -281,7 +325,12 @@ void GPcl5e::WritePaperSize(const GMedia& media, bool custom, MPersistentObject*
     Send("#1B&f%fA720*C+1-C/%A0i%fB720*D+1-D/%A0J",
          {landscape ? size.y : size.x, landscape ? size.x : size.y, state_.xResolution, state_.yResolution});
   }
-  if (entry == nullptr || !SendModelTemplate(Pcl5ePaperCommand(entry))) Send("#1B&l101A");
+  if (entry == nullptr) {
+    Send("#1B&l101A");
+  } else if (!SendPaperCommand(Pcl5ePaperCommand(entry))) {
+    state_.status = kPaperCommandRefused;
+    return;
+  }
   if (state_.duplexSent != 0 && state_.sideCounter % 2 == 0) ++state_.sideCounter;  // a new size starts a sheet
 }
 
@@ -363,6 +412,9 @@ void GPcl5e::WriteMargins(const GMedia& media, bool custom, uint8_t orientation)
   if (c.customSizeCommand != 0) return;
   if (!custom) {
     if (c.customSizeDimensions == 0) Send("#1B&l0u0Z");
+    // Text and images are placed from the printable area's left edge: a paper whose
+    // printable area is not the printer's own logical page gets it as its logical page.
+    WriteLogicalPage(media, orientation);
   } else if (c.customSizeDimensions != 0) {
     WriteLogicalPage(media, orientation);
   } else {
@@ -394,6 +446,7 @@ bool GPcl5e::WritePaper(GMedia& media, int32_t& angle, uint8_t& orientation) {
   ++state_.sideCounter;
   Send("#1B&a0P");
   WritePaperSize(*currentMedia_, custom, entry, orientation);
+  if (state_.status == kPaperCommandRefused) return custom;
   WriteMargins(*currentMedia_, custom, orientation);
   return custom;
 }
@@ -465,6 +518,7 @@ uint16_t GPcl5e::StartPage(GPageStart* command) {
   bool custom = false;
   if (media != nullptr && attributes != nullptr && attributes->FindById(attr::kPJLPaperNames) != nullptr) {
     custom = WritePaper(*media, angle, orientation);
+    if (state_.status == kPaperCommandRefused) return TakeStatus();
   }
   Send("#1B&l0E");
   WritePageFrame(custom, orientation);

@@ -234,23 +234,36 @@ void GPcl5e::SetRotation(int16_t angle) {
   state_.rotationSent = angle;
 }
 
+// The transform the page's graphics were last placed with; before any, the graphic
+// state's. A graphic whose own state carries the transform (a text of a page placed on a
+// sheet of several) gives it to SetTransform without leaving it in the writer's current
+// graphic state, so that state alone would print such text where the page alone puts it.
 GPcl5e::PageTransform GPcl5e::GetPageTransform() {
   PageTransform result;
-  MPersistentObject* graphic = FindState(kGraphicStateId);
-  auto* transform =
-      graphic == nullptr ? nullptr : dynamic_cast<GTransformAttribute*>(graphic->FindByClassId(GTransformAttribute::kClassId));
-  if (transform == nullptr) return result;
-  GTransformAttribute::ScalePair scale;
-  transform->Scale(scale);
-  result.scaleX = Pcl5eScaleOrOne(scale.first);
-  result.scaleY = Pcl5eScaleOrOne(scale.second);
-  GPoint translation;
-  transform->Translation(translation);
-  const int32_t tx = translation.x;
-  const int32_t ty = translation.y;
-  result.angle = transform->Angle();
-  result.translateX = tx;
-  result.translateY = ty;
+  if (state_.transformApplied != 0) {
+    result.scaleX = state_.appliedScaleX;
+    result.scaleY = state_.appliedScaleY;
+    result.translateX = state_.appliedTranslateX;
+    result.translateY = state_.appliedTranslateY;
+    result.angle = state_.appliedAngle;
+  } else {
+    MPersistentObject* graphic = FindState(kGraphicStateId);
+    auto* transform = graphic == nullptr ? nullptr
+                                         : dynamic_cast<GTransformAttribute*>(
+                                               graphic->FindByClassId(GTransformAttribute::kClassId));
+    if (transform == nullptr) return result;
+    GTransformAttribute::ScalePair scale;
+    transform->Scale(scale);
+    result.scaleX = Pcl5eScaleOrOne(scale.first);
+    result.scaleY = Pcl5eScaleOrOne(scale.second);
+    GPoint translation;
+    transform->Translation(translation);
+    result.translateX = translation.x;
+    result.translateY = translation.y;
+    result.angle = transform->Angle();
+  }
+  const int32_t tx = result.translateX;
+  const int32_t ty = result.translateY;
   if (currentMedia_ == nullptr) return result;
   const int32_t ox = currentMedia_->PrintableOrigin().x;
   const int32_t oy = currentMedia_->PrintableOrigin().y;
@@ -309,6 +322,12 @@ uint16_t GPcl5e::SetTransform(GTransformAttribute* transform) {
   const int32_t tx = translation.x;
   const int32_t ty = translation.y;
   const int16_t angle = transform->Angle();
+  state_.transformApplied = 1;
+  state_.appliedScaleX = static_cast<float>(sx);
+  state_.appliedScaleY = static_cast<float>(sy);
+  state_.appliedTranslateX = tx;
+  state_.appliedTranslateY = ty;
+  state_.appliedAngle = angle;
   EnterPclMode(0, false);
   Send("#1B&a%fA%A0P", {angle});
   state_.scalingSent = 1;

@@ -185,15 +185,16 @@ uint16_t GPcl5e::DrawText(GTextStringGraphic* graphic) {
   return TakeStatus();
 }
 
+// The paper's printable area in the coordinates of the characters' device points (the
+// PCL cursor's: from the printable area's left edge unless edge to edge). The page
+// transform has placed the characters on the paper already: the area is the paper's,
+// not moved again (which would cut off a page placed low on a sheet of several).
 GRect GPcl5e::TextClipBox() {
-  const PageTransform transform = GetPageTransform();
   GRect printable{0, 0, INT16_MAX, INT16_MAX};
   if (currentMedia_ != nullptr) currentMedia_->PrintableRect(printable);
-  const auto mapX = [&](int32_t v) { return Pcl5TextClamp16(static_cast<int64_t>(v * transform.scaleX) + transform.translateX); };
-  const auto mapY = [&](int32_t v) { return Pcl5TextClamp16(static_cast<int64_t>(v * transform.scaleY) + transform.translateY); };
-  GRect box{mapX(printable.left), mapY(printable.top), mapX(printable.right), mapY(printable.bottom)};
-  if (box.left > box.right) std::swap(box.left, box.right);
-  if (box.top > box.bottom) std::swap(box.top, box.bottom);
+  const int32_t origin = state_.edgeToEdge != 0 || currentMedia_ == nullptr ? 0 : currentMedia_->PrintableOrigin().x;
+  GRect box{Pcl5TextClamp16(printable.left - origin), printable.top, Pcl5TextClamp16(printable.right - origin),
+            printable.bottom};
   box.left = std::max<int16_t>(box.left, 0);
   box.top = std::max<int16_t>(box.top, 0);
   MPersistentObject* state = FindState(kGraphicStateId);

@@ -25,6 +25,14 @@ class FreeTypeGlyphs {
   // The character's advance in dots for an em of `em` dots, rounded; -1 without a glyph.
   int AdvanceAt(uint32_t character, int em) const;
 
+  // The extent of a text's ink, in dots from its baseline start (y downwards), for an em of
+  // `em` dots, the characters set one after the other by their rounded advances; all 0
+  // when nothing of it has ink.
+  struct Extent {
+    double left = 0, top = 0, right = 0, bottom = 0;
+  };
+  Extent InkExtent(const std::u16string& text, int em) const;
+
  private:
   void* library_ = nullptr;
   void* face_ = nullptr;

@@ -107,6 +107,42 @@ TEST_F(Pcl5eJob, APaperSizeIsSentWhenThePaperChanges) {
   EXPECT_EQ(writer->SideCounter(), 5);  // simplex: every page starts a sheet
 }
 
+// Text and images are placed from the printable area's left edge: a paper whose
+// printable area is not the printer's own logical page (a quarter inch from the edge)
+// is given it as its logical page, on every page, after its registration: left offset
+// 120 decipoints, top 0, portrait, 5880 decipoints wide and the paper's 7920 long.
+TEST_F(Pcl5eJob, APrintableAreaThatIsNotThePrintersLogicalPageBecomesIt) {
+  AddPaperNames({{1, "#1B&l2A"}});
+  SetPageMedia(GMedia("Letter", GPoint{5100, 6600}, GPoint{4900, 6400}, GPoint{100, 100}, 0, 1, 600, 600,
+                      attr::kPageMedia, 0, nullptr, ""));
+  ASSERT_EQ(StartDocument(), 0);
+  (void)Bytes();
+  const std::string definition = Esc("~&a10W") + std::string("\x00\x78\x00\x00\x00\x00\x16\xF8\x1E\xF0", 10);
+  const std::string frame = Esc("~&l0E~*p0x14Y~*pR~*c5880x7680Y~*p0x100Y~*c0T");
+  EXPECT_EQ(Show(NextPage(*this)), Show(Esc("~&l0O~&a0P~&l2A~&l0u0Z") + definition + frame + Esc(kPageEnd)));
+  EXPECT_EQ(Show(NextPage(*this)), Show(Esc("~&l0O~&a0P~&l0u0Z") + definition + frame + Esc(kPageEnd)));
+}
+
+// A paper entry is the printer's command for the size: an entry that makes anything but
+// escape sequences (a paper name would be printed at the top of the page) fails the page
+// with nothing of it sent, whatever the entry holds.
+TEST_F(Pcl5eJob, APaperEntryThatIsNotACommandFailsThePageAndSendsNothingOfIt) {
+  for (const char* entry : {"LETTER", "#1B&l2ALETTER", "#1B", "#1B&l2", "%fA%A0"}) {
+    SCOPED_TRACE(entry);
+    TearDown();
+    SetUp();
+    AddPaperNames({{1, entry}});
+    SetPageMedia(PaperMedia(1));
+    ASSERT_EQ(StartDocument(), 0);
+    (void)Bytes();
+    EXPECT_EQ(StartPage(), GPcl5e::kPaperCommandRefused);
+    const std::string sent = Bytes();
+    EXPECT_EQ(sent.find("LETTER"), std::string::npos) << Show(sent);
+    EXPECT_EQ(sent.find(Esc("~&l2")), std::string::npos) << Show(sent);
+    EXPECT_EQ(sent.find(Esc("~&l101A")), std::string::npos) << Show(sent);
+  }
+}
+
 TEST_F(Pcl5eJob, ACustomSizeIsSentOnEveryPageWithItsRegistration) {
   AddPaperNames({{1, "#1B&l2A"}});
   SetPageMedia(PaperMedia(0x4001));

@@ -164,6 +164,28 @@ TEST_F(Pcl5eLanguage, APageTransformScalesAndRotatesTheVectorLanguage) {
   EXPECT_EQ(BytesOf([&] { EXPECT_EQ(writer->SetTransform(&outside), 0); }), "");
 }
 
+// An image's source copy stays the printer's raster operation after the page: the next
+// page's text and shapes, which ask for none, would print black. Each page starts from
+// the default operation, sent with the first drawing that needs it; a page that kept the
+// default sends nothing.
+TEST_F(Pcl5eLanguage, EveryPageStartsFromTheDefaultRasterOperation) {
+  SetCapabilities({2});
+  SetPageMedia(PaperMedia(1));
+  AddPaperNames({{1, "#1B&l2A"}});
+  GRasterOperation copy(0x00CC, GRasterOperation::kRop3, 0);
+  (void)writer->SetRasterOperation(&copy);
+  writer->EnterPclMode(GPcl5e::kLogicalOperationBit, false);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  EXPECT_EQ(writer->RasterOperation(), GPcl5e::kDefaultRasterOperation);
+  EXPECT_EQ(Show(BytesOf([&] { writer->EnterPclMode(GPcl5e::kLogicalOperationBit, false); })), Show(Esc("~*l240O")));
+  EXPECT_NE(BytesOf([&] { writer->EnterVectorMode(GPcl5e::kLogicalOperationBit); }).find("MC1,240"),
+            std::string::npos);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  EXPECT_EQ(BytesOf([&] { writer->EnterPclMode(GPcl5e::kLogicalOperationBit, false); }), "");
+}
+
 TEST_F(Pcl5eLanguage, ObjectTypesAreSentOnlyInTheManagedColourModes) {
   EXPECT_EQ(BytesOf([&] { writer->SetObjectType(3); }), "");  // colour mode 2
   SetJob(attr::kPrintColorAsGray, 0);
@@ -249,6 +271,36 @@ TEST_F(Pcl5eLanguage, PointsFollowThePageTransformIntoPageCoordinates) {
     EXPECT_EQ(x, 10 - 150 + c.translateX);
     EXPECT_EQ(y, 20 + c.translateY);
   }
+}
+
+// A page placed on a sheet of several: its graphics come with the placement in their own
+// state, which reaches the writer through SetTransform without staying in its current
+// graphic state. Text and images take the transform the graphics were placed with, as
+// the vector language does, until the page ends.
+TEST_F(Pcl5eLanguage, TheTransformGraphicsWerePlacedWithPlacesTextAndImagesToo) {
+  SetPageMedia(PaperMedia(1));
+  AddPaperNames({{1, "#1B&l2A"}});
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  MPersistentObject* graphic = writer->FindState(GPeripheral::kGraphicStateId);
+  ASSERT_NE(graphic, nullptr);
+  delete graphic->RemoveByClassId(GTransformAttribute::kClassId);
+  graphic->Add(new GTransformAttribute(0, GPoint{150, 100}, {1.0F, 1.0F}));
+  GTransformAttribute placed(0, GPoint{3375, 554}, {0.5F, 0.5F});
+  ASSERT_EQ(writer->SetTransform(&placed), 0);
+  int32_t x = 0;
+  int32_t y = 0;
+  writer->TransformPoint(1000, 2000, x, y);
+  EXPECT_EQ(x, 500 - 150 + 3375);
+  EXPECT_EQ(y, 1000 + 554);
+  float scaleX = 0;
+  float scaleY = 0;
+  writer->GetPageScale(scaleX, scaleY);
+  EXPECT_EQ(scaleY, 0.5F);
+  ASSERT_EQ(EndPage(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  writer->TransformPoint(1000, 2000, x, y);  // the next page starts from its graphic state
+  EXPECT_EQ(y, 2000 + 100);
 }
 
 }  // namespace

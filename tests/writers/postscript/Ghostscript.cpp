@@ -124,4 +124,17 @@ Rendering Render(const std::string& job, int dpi) {
   return rendering;
 }
 
+bool RenderPictures(const std::string& job, int dpi, const std::string& prefix) {
+  const std::filesystem::path folder = FreshFolder();
+  {
+    std::ofstream out(folder / "job.ps", std::ios::binary);
+    out << job;
+  }
+  const std::string command = "cd '" + folder.string() + "' && gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r" +
+                              std::to_string(dpi) + " -sOutputFile='" + prefix + "-%d.png' job.ps > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  std::filesystem::remove_all(folder);
+  return status == 0;
+}
+
 }  // namespace pstest

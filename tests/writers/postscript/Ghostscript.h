@@ -37,5 +37,8 @@ std::string StripTaggedBinary(const std::string& job);
 
 // Renders the job at the resolution in dots per inch (pages of the size the job asks for).
 Rendering Render(const std::string& job, int dpi);
+// Renders the job into PNG pictures for a person to look at: `prefix`-1.png, -2.png ... one
+// a page; true when Ghostscript ran without error.
+bool RenderPictures(const std::string& job, int dpi, const std::string& prefix);
 
 }  // namespace pstest

@@ -32,6 +32,7 @@ constexpr DataCommandKey kPclDataCommands[] = {
     {'&', 'n', 'W'},  // alphanumeric id
     {'&', 'b', 'W'},  // configuration data
     {'&', 'p', 'X'},  // transparent print data
+    {'&', 'a', 'W'},  // logical page definition
 };
 
 bool PclIsDataCommand(char parameter, char group, char final) {
