@@ -39,8 +39,14 @@ constexpr int16_t kSampleDefaultResolution = 600;
 // Text is in UTF-16 code units.
 constexpr int32_t kSampleEncoding = 16;
 constexpr int kSamplePointsPerInch = 72;
-// The raster operation that copies the source: what an application's picture copy asks.
+// The raster operations an application's drawing asks: a picture copies its source; pens
+// and brushes paint their own colour (the pattern) over the shape.
 constexpr uint16_t kSourceCopy = 0xCC;
+constexpr uint16_t kPatternCopy = 0xF0;
+
+GRasterOperation* RasterOperation(uint16_t code) {
+  return new GRasterOperation(code, GRasterOperation::kRop3, attr::kRasterOperation);
+}
 
 // A length in inches (as a fraction) in dots.
 int16_t Dots(int16_t resolution, int numerator, int denominator) {
@@ -132,6 +138,7 @@ class PageDrawing {
     auto* state = new GGraphicBundle();
     state->SetPen(new GNoPen(attr::kPen));
     state->SetBrush(new GBrush(new GColorPaint(colour), attr::kBrush));
+    state->SetRasterOperation(RasterOperation(kPatternCopy));
     const std::span<const uint16_t> units(reinterpret_cast<const uint16_t*>(text.data()), text.size());
     auto* graphic = new GTextStringGraphic(new GDownloadableFontProxy(font.Font(), &driver_), kSampleEncoding, units,
                                            nullptr, 0, at, nullptr, state);
@@ -150,6 +157,7 @@ class PageDrawing {
   }
 
   void Path(GGraphic* graphic, int32_t mode) {
+    driver_.CurrentBundle().SetRasterOperation(RasterOperation(kPatternCopy));
     driver_.BeginPath();
     if (!driver_.AddToPath(graphic)) return;
     driver_.EndPath();
@@ -169,7 +177,7 @@ class PageDrawing {
     // An application copies its picture onto the page (source copy), whatever pen and
     // brush it drew with before.
     auto* state = new GGraphicBundle();
-    state->SetRasterOperation(new GRasterOperation(kSourceCopy, GRasterOperation::kRop3, attr::kRasterOperation));
+    state->SetRasterOperation(RasterOperation(kSourceCopy));
     Send(new GRasterGraphic(bitmap, state, bitmap.Bounds(), layout_.image, GBitmap()));
   }
 

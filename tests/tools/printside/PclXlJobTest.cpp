@@ -13,6 +13,7 @@
 #include "FreeTypeGlyphs.h"
 #include "PrintSideFixture.h"
 #include "printside/SampleDocument.h"
+#include "writers/pclxl/XLPainter.h"
 #include "writers/pclxl/XLReader.h"
 
 namespace printsidetest {
@@ -200,6 +201,31 @@ TEST_F(PclXlJobTest, EveryGraphicOfEveryPageIsDrawnFromThePagesOrigin) {
     ASSERT_FALSE(origins[page].empty()) << "page " << page + 1;
     for (const std::vector<double>& origin : origins[page]) EXPECT_EQ(origin, pageOrigin) << "page " << page + 1;
   }
+}
+
+// Pens and brushes paint their own colour: text and shapes are drawn under a raster
+// operation that takes the pattern (the brush or pen), also after the image copied its
+// source; a source copy would paint them in the black of their shape.
+TEST_F(PclXlJobTest, TextAndShapesPaintTheirBrushWhateverTheImageBeforeThemAsked) {
+  const XLJob job = PrintAndSplit(2);
+  ASSERT_TRUE(job.stream.ok()) << job.stream.error;
+  constexpr uint8_t kDefaultRop = 252;
+  constexpr uint16_t kRopAttribute = 0x2C;
+  uint8_t rop = kDefaultRop;
+  int images = 0;
+  for (const xltest::Operation& operation : job.stream.operations) {
+    const std::string name = xltest::OperatorName(operation.op);
+    if (name == "BeginPage") rop = kDefaultRop;
+    if (name == "SetROP") rop = static_cast<uint8_t>(operation.Number(kRopAttribute));
+    if (name == "BeginImage") {
+      ++images;
+      EXPECT_EQ(rop, 204) << "the image copies its source";
+    }
+    if (name == "Text" || name == "PaintPath") {
+      EXPECT_EQ(xltest::ApplyRop3(rop, 0xFF, 0x00, 0x5A), 0x5A) << name << " at " << operation.offset << " under " << int{rop};
+    }
+  }
+  EXPECT_EQ(images, 2);
 }
 
 TEST_F(PclXlJobTest, EachFontIsDownloadedOnceWithTheGlyphsFreeTypeGivesItsCharacters) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "driver/AttributeAccess.h"
 #include "model/attributes/GAttributeComposite.h"
@@ -41,8 +44,9 @@ void WriteMachineFile(const std::u16string& path, const std::string& bytes) {
 void PrintSideTest::SetUp() {
   WorldTest::SetUp();
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder_ = std::filesystem::temp_directory_path() /
-            ("printside-" + std::string(test->test_suite_name()) + "-" + test->name());
+  // The process's own folder: test programs of other builds may run the same test at once.
+  folder_ = std::filesystem::temp_directory_path() / ("printside-" + std::string(test->test_suite_name()) + "-" +
+                                                      test->name() + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
   // The page filters spool pages into the job driver's spool folder, the machine's TMP.
