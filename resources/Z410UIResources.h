@@ -514,6 +514,7 @@
 /* The Paper tab, the Custom Paper Size dialog and the NT Forms tab. */
 #define IDS_USE_INCHES 11002
 #define IDS_CUSTOM_OUT_OF_RANGE 11006
+#define IDS_CUSTOM_NAME_MISSING 11005
 #define IDS_USE_MILLIMETERS 11003
 #define IDS_CUSTOM_STANDARD_NAME 11007
 #define IDS_CUSTOM_REPLACE 11008

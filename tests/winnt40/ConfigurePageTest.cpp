@@ -196,6 +196,16 @@ TEST_F(ConfigurePageTest, InstalledOptionsReachThePrintersCapabilities) {
   EXPECT_FALSE(Offers(Bins(), kOptionalTray));
 }
 
+// One 500-sheet tray chosen in the list is one tray: Tray 3 alone, whatever Tray 1 is
+// set to (its 100-sheet configuration is numbered 2, like two 500-sheet trays).
+TEST_F(ConfigurePageTest, OneOptionalTrayInstallsTray3Alone) {
+  constexpr WORD kTray4 = 260;
+  AcceptDeviceSheet([](HWND page) { ASSERT_TRUE(plat::ui::Select(page, kSources, u"Optional 500-sheet tray")); });
+  const std::vector<WORD> bins = Bins();
+  EXPECT_TRUE(Offers(bins, kOptionalTray));
+  EXPECT_FALSE(Offers(bins, kTray4));
+}
+
 // The document sheet an application opens offers two-sided printing only while a
 // duplexing unit is installed.
 TEST_F(ConfigurePageTest, TheDocumentSheetFollowsTheDuplexingUnit) {

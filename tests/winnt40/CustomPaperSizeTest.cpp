@@ -261,6 +261,26 @@ TEST_F(CustomPaperSizeTest, NamesAreCheckedAndSizesStoredUpright) {
   });
 }
 
+// Save or Rename with an empty or blank name is refused with a message: no size, no form.
+TEST_F(CustomPaperSizeTest, AnEmptyNameDefinesNothing) {
+  const std::vector<std::u16string> formsBefore = PaperNames();
+  const auto script = [](HWND dialog) {
+    for (const std::u16string name : {u"", u"   "}) {
+      ASSERT_TRUE(SetDlgItemTextW(dialog, kName, name.c_str()));
+      Boxes().Expect(IDOK);
+      const size_t before = Boxes().Shown().size();
+      ASSERT_TRUE(plat::ui::Click(dialog, kAction));
+      ASSERT_EQ(Boxes().Shown().size(), before + 1);
+      EXPECT_EQ(Boxes().Shown().back().text, u"Please type a name for the custom paper.");
+      EXPECT_EQ(Boxes().Shown().back().caption, u"Custom Paper Problem");
+      EXPECT_TRUE(plat::ui::Items(dialog, kName).empty());
+    }
+  };
+  Open(kInches, {script}, [](OpenSheet& sheet) { EXPECT_TRUE(StoredSizes(sheet.Context()).empty()); });
+  EXPECT_EQ(PaperNames(), formsBefore);
+  EXPECT_FALSE(Offers(u"Untitled"));
+}
+
 // Saving under a stored name replaces that size only when the user says yes; switching
 // units converts the sizes shown and stored.
 TEST_F(CustomPaperSizeTest, SavingOverAStoredNameAsksFirst) {

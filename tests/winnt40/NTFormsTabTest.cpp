@@ -122,18 +122,21 @@ TEST_F(NTFormsTabTest, AnAssignedFormMakesTheSourcesFormSelect) {
   EXPECT_EQ(Bins(), trays);
 }
 
-// Each tray keeps its own assignment; a form may sit in two trays. Tray 1 (number 3)
-// takes few sizes and no labels or card stock. A type chosen without a size brings the
-// locale's paper, and no size takes the type away.
+// Each tray keeps its own assignment; a form may sit in two trays. What a tray lists is
+// the model's: Tray 2 (number 4) feeds the sheet sizes and no labels, card or envelopes,
+// Tray 1 (number 3) every paper. Every type is listed once, the printer's own types after
+// the built-in ones. A type chosen without a size brings the locale's paper, and no size
+// takes the type away.
 TEST_F(NTFormsTabTest, EachTrayHoldsOneAssignmentWithinWhatItTakes) {
   Play(SheetDescriptor::kDeviceSheet, {}, [](OpenSheet& sheet) {
     HWND page = sheet.Show(kForms);
     EXPECT_EQ(plat::ui::Items(page, kTrays), (std::vector<std::u16string>{u"Tray 1", u"Tray 2"}));
-    const std::vector<std::u16string> sizes = plat::ui::Items(page, kSizes);
-    EXPECT_EQ(sizes.front(), u"Unspecified");
-    EXPECT_TRUE(Holds(sizes, u"A4"));
-    EXPECT_EQ(Listed(page, u"Labels"), 2);
-    EXPECT_EQ(Listed(page, u"Cardstock"), 2);
+    EXPECT_EQ(plat::ui::Text(page, kTrays), u"Tray 2");
+    EXPECT_EQ(plat::ui::Items(page, kSizes), (std::vector<std::u16string>{u"Unspecified", u"Letter", u"Legal",
+                                                                         u"Executive", u"A4", u"A5", u"B5 (JIS)"}));
+    EXPECT_EQ(Listed(page, u"Labels"), 0);
+    EXPECT_EQ(Listed(page, u"Cardstock"), 0);
+    EXPECT_EQ(Listed(page, u"Plain"), 1);
 
     ASSERT_TRUE(plat::ui::Select(page, kTypes, u"Plain"));
     EXPECT_EQ(plat::ui::Text(page, kSizes), u"Letter") << "the locale's paper";
@@ -143,10 +146,13 @@ TEST_F(NTFormsTabTest, EachTrayHoldsOneAssignmentWithinWhatItTakes) {
     ASSERT_TRUE(plat::ui::Select(page, kTrays, u"Tray 1"));
     EXPECT_EQ(sheet.Value(attr::kMediaTypeItem511), static_cast<int16_t>(kTray1));
     EXPECT_EQ(plat::ui::Text(page, kSizes), u"Unspecified") << "nothing assigned to Tray 1 yet";
-    EXPECT_EQ(plat::ui::Items(page, kSizes), (std::vector<std::u16string>{u"Unspecified", u"Letter"}));
-    EXPECT_EQ(Listed(page, u"Labels"), 1) << "no built-in labels in Tray 1";
-    EXPECT_EQ(Listed(page, u"Cardstock"), 1);
-    EXPECT_EQ(Listed(page, u"Plain"), 2);
+    const std::vector<std::u16string> sizes = plat::ui::Items(page, kSizes);
+    EXPECT_EQ(sizes.size(), 11u) << "every paper of the printer";
+    EXPECT_TRUE(Holds(sizes, u"Envelope DL"));
+    EXPECT_FALSE(Holds(sizes, u"Folio")) << "a form the printer has no paper for";
+    for (const char16_t* type : {u"Plain", u"Labels", u"Cardstock", u"Transparency"}) {
+      EXPECT_EQ(Listed(page, type), 1);
+    }
     ASSERT_TRUE(plat::ui::Select(page, kSizes, u"Letter"));
     EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray1), kLetter);
     EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray2), kLetter) << "one form in two trays";

@@ -58,16 +58,19 @@ constexpr int kPaperSizeTip = 2024;
 constexpr int kQuicksetSaveTip = 1013;
 
 constexpr int16_t kLetter = 1;
-constexpr int16_t kEnvelopeDL = 27;  // a size the duplexer takes that the Z410c offers
-constexpr int16_t kLegal = 5;  // the duplexer, Tray 1 and the manual feed take no Legal
-constexpr int16_t kManualFeed = 3;
+// The Z410c's own numbers: paper sizes of its media pool, trays of its bin pool. Tray 1
+// feeds every size and type; Tray 2 no envelope sizes, no labels, card or envelopes.
+constexpr int16_t kEnvelopeDL = 27;  // narrower than the duplexer's smallest paper
+constexpr int16_t kEnvelope10 = 20;
+constexpr int16_t kLegal = 5;  // the duplexer's largest paper
+constexpr int16_t kTray1 = 3;
 constexpr int16_t kTray2 = 4;
 
 // Every choice the rules read, at values that conflict with nothing.
 Settings Neutral() {
   return {{attr::kDuplex, int16_t{0}},
           {attr::kPaperSize, kLetter},
-          {attr::kInputBin, kTray2},
+          {attr::kInputBin, kTray1},
           {attr::kMediaType, std::string("Plain")},
           {attr::kFitToOtherSizeChoice, int16_t{0}},
           {attr::kTargetSizeChoice, kLetter},
@@ -216,13 +219,13 @@ std::vector<Scenario> Scenarios() {
   using rules::kDuplexPair;
   return {
       {"duplex against paper size, OK switches duplex off",
-       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kLegal}}, kDuplexSizeText, kQuestion, IDOK,
-       {{attr::kDuplex, int16_t{0}}, {attr::kPaperSize, kLegal}},
+       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kEnvelopeDL}}, kDuplexSizeText, kQuestion,
+       IDOK, {{attr::kDuplex, int16_t{0}}, {attr::kPaperSize, kEnvelopeDL}},
        {{kDuplexPair.state, 1, kDuplexPair.reason, rules::kNotWithThisSize}},
        {{kFinishing, kDuplexTip, true}}},
       {"duplex against paper size, Cancel undoes the size",
-       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kLegal}}, kDuplexSizeText, kQuestion, IDCANCEL,
-       {{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, kLetter}},
+       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kEnvelope10}}, kDuplexSizeText, kQuestion,
+       IDCANCEL, {{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, kLetter}},
        {{kDuplexPair.state, 0, kDuplexPair.reason, 0}},
        {{kFinishing, kDuplexTip, false}}},
       {"duplex against paper type, OK switches duplex off",
@@ -235,38 +238,36 @@ std::vector<Scenario> Scenarios() {
        kDuplexTypeText, kQuestion, IDCANCEL, {{attr::kDuplex, int16_t{1}}, {attr::kMediaType, std::string("Plain")}},
        {{kDuplexPair.state, 0, kDuplexPair.reason, 0}},
        {}},
-      {"a paper size the duplexer takes: no box",
-       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kEnvelopeDL}}, "", 0, 0,
-       {{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, kEnvelopeDL}},
+      {"the duplexer's largest paper: no box",
+       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kLegal}}, "", 0, 0,
+       {{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, kLegal}},
        {{kDuplexPair.state, 0, kDuplexPair.reason, 0}},
        {{kFinishing, kDuplexTip, false}}},
-      // Tray 1 (source 6) is an optional tray the Z410c has not installed: once moved there
-      // the source becomes Printer Select.
-      {"paper type against the manual feed, chosen with the type: OK moves it away",
-       With({{attr::kInputBin, kManualFeed}}), kPaper, {{attr::kMediaType, std::string("Labels")}}, kTrayTypeText,
-       kQuestion, IDOK, {{attr::kInputBin, rules::kPrinterSelect}, {attr::kMediaType, std::string("Labels")}},
+      {"labels chosen for Tray 2: OK moves it to Tray 1",
+       With({{attr::kInputBin, kTray2}}), kPaper, {{attr::kMediaType, std::string("Labels")}}, kTrayTypeText,
+       kQuestion, IDOK, {{attr::kInputBin, kTray1}, {attr::kMediaType, std::string("Labels")}},
        {},
        {}},
-      {"paper type against the manual feed, Cancel keeps the tray and the old type",
-       With({{attr::kInputBin, kManualFeed}}), kPaper, {{attr::kMediaType, std::string("Card Stock")}},
-       kTrayTypeText, kQuestion, IDCANCEL, {{attr::kInputBin, kManualFeed}, {attr::kMediaType, std::string("Plain")}},
+      {"card chosen for Tray 2, Cancel keeps the tray and the old type",
+       With({{attr::kInputBin, kTray2}}), kPaper, {{attr::kMediaType, std::string("Cardstock")}},
+       kTrayTypeText, kQuestion, IDCANCEL, {{attr::kInputBin, kTray2}, {attr::kMediaType, std::string("Plain")}},
        {},
        {}},
-      {"the manual feed chosen for labels is refused",
-       With({{attr::kMediaType, std::string("Labels")}}), kPaper, {{attr::kInputBin, kManualFeed}},
+      {"Tray 2 chosen for labels is refused",
+       With({{attr::kMediaType, std::string("Labels")}}), kPaper, {{attr::kInputBin, kTray2}},
        "The selected tray cannot be used with the current paper type.", kRefusal, IDOK,
-       {{attr::kInputBin, kTray2}, {attr::kMediaType, std::string("Labels")}},
+       {{attr::kInputBin, kTray1}, {attr::kMediaType, std::string("Labels")}},
        {},
        {}},
-      {"the manual feed chosen for Legal is refused",
-       With({{attr::kPaperSize, kLegal}}), kPaper, {{attr::kInputBin, kManualFeed}},
+      {"Tray 2 chosen for an envelope size is refused",
+       With({{attr::kPaperSize, kEnvelope10}}), kPaper, {{attr::kInputBin, kTray2}},
        "The selected tray cannot be used with the current paper size.", kRefusal, IDOK,
-       {{attr::kInputBin, kTray2}, {attr::kPaperSize, kLegal}},
+       {{attr::kInputBin, kTray1}, {attr::kPaperSize, kEnvelope10}},
        {},
        {}},
-      {"Legal chosen for the manual feed: OK moves it away",
-       With({{attr::kInputBin, kManualFeed}}), kPaper, {{attr::kPaperSize, kLegal}}, kTraySizeText, kQuestion, IDOK,
-       {{attr::kInputBin, rules::kPrinterSelect}, {attr::kPaperSize, kLegal}},
+      {"an envelope size chosen for Tray 2: OK moves it to Tray 1",
+       With({{attr::kInputBin, kTray2}}), kPaper, {{attr::kPaperSize, kEnvelopeDL}}, kTraySizeText, kQuestion, IDOK,
+       {{attr::kInputBin, kTray1}, {attr::kPaperSize, kEnvelopeDL}},
        {},
        {}},
       {"booklet needs full scale: switched off, duplex plain, both tips",
@@ -337,10 +338,34 @@ TEST_F(OptionConflictRulesTest, ScenariosOnTheDocumentSheet) {
   }
 }
 
+// Print on Both Sides stays on for every paper of the model within its duplex size limits
+// (A5 up to Legal) and asks for any other.
+TEST_F(OptionConflictRulesTest, DuplexIsKeptForEveryPaperWithinTheDuplexLimits) {
+  const struct {
+    const char* name;
+    int16_t size;
+    bool duplexes;
+  } papers[] = {{"Letter", 1, true},        {"Legal", 5, true},        {"Executive", 7, true},
+                {"A4", 9, true},            {"A5", 11, true},          {"B5 (JIS)", 13, true},
+                {"Envelope #10", 20, false}, {"Envelope DL", 27, false}, {"Envelope C5", 28, true},
+                {"Envelope Monarch", 37, false}};
+  for (const auto& paper : papers) {
+    SCOPED_TRACE(paper.name);
+    const size_t before = Boxes().Shown().size();
+    Play(With({{attr::kDuplex, int16_t{1}}}), [&](OpenSheet& sheet) {
+      if (!paper.duplexes) Boxes().Expect(IDOK);
+      UserSets(sheet, kPaper, {{attr::kPaperSize, paper.size}});
+      EXPECT_EQ(Boxes().Shown().size(), before + (paper.duplexes ? 0 : 1));
+      EXPECT_EQ(Read(sheet, {attr::kDuplex, int16_t{0}}), Value(static_cast<int16_t>(paper.duplexes ? 1 : 0)));
+      EXPECT_EQ(sheet.State(rules::kDuplexPair.reason), paper.duplexes ? 0 : rules::kNotWithThisSize);
+    });
+  }
+}
+
 // Opening the sheet runs a forced propagation: conflicts already in the settings are
 // resolved as OK would resolve them, without a box (no user action to undo).
 TEST_F(OptionConflictRulesTest, OpeningTheSheetResolvesConflictsSilently) {
-  Play(With({{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, kLegal}, {attr::kCleaningSupported, int16_t{1}}}),
+  Play(With({{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, kEnvelopeDL}, {attr::kCleaningSupported, int16_t{1}}}),
        [&](OpenSheet& sheet) {
          EXPECT_TRUE(Boxes().Shown().empty());
          EXPECT_EQ(Read(sheet, {attr::kDuplex, int16_t{0}}), Value(int16_t{0}));
@@ -392,9 +417,8 @@ TEST_F(OptionConflictRulesTest, FormToTrayAssignmentsTakeOverTheSourcesSizeAndTy
     Play(
         settings,
         [&](OpenSheet& sheet) {
-          const int16_t source = assigned ? rules::kPrinterSelect : kTray2;
-          EXPECT_EQ(Read(sheet, {attr::kInputBin, int16_t{0}}), Value(source));
-          EXPECT_EQ(Read(sheet, {attr::kInputBinRest, int16_t{0}}), Value(source));
+          EXPECT_EQ(Read(sheet, {attr::kInputBin, int16_t{0}}), Value(assigned ? rules::kPrinterSelect : kTray1));
+          EXPECT_EQ(Read(sheet, {attr::kInputBinRest, int16_t{0}}), Value(assigned ? rules::kPrinterSelect : kTray2));
           EXPECT_EQ(sheet.State(rules::kSourceState), assigned ? 1 : 0);
           EXPECT_EQ(sheet.State(rules::kOtherPagesSourceState), assigned ? 1 : 0);
           EXPECT_EQ(Read(sheet, {attr::kIncludeTypesInSourceList, int16_t{0}}), Value(static_cast<int16_t>(assigned ? 0 : 1)));

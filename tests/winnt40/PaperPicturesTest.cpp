@@ -34,10 +34,11 @@ constexpr int kPicture = 2021;
 constexpr int kCustomButton = 2016;
 constexpr WORD kCustomDialog = 8000;
 constexpr int16_t kTray2 = 4;
-// The picture's trays by their numbers, and a point inside each tray's front.
-constexpr int16_t kUpperTray = 6;
-constexpr int16_t kLowerTray = 1;
-constexpr int16_t kOptionalTray = 3;
+// The Z410c's trays the picture shows (Tray 1 above Tray 2, the optional 500-sheet tray
+// below), and a point inside each tray's front.
+constexpr int16_t kUpperTray = 3;
+constexpr int16_t kLowerTray = 4;
+constexpr int16_t kOptionalTray = 6;
 constexpr POINT kUpperFront{60, 75};
 constexpr POINT kLowerFront{50, 125};
 constexpr POINT kOptionalFront{50, 150};  // below the duplex unit
@@ -126,7 +127,7 @@ TEST_F(PaperPicturesTest, AClickOnATrayMakesItTheSource) {
     EXPECT_EQ(sheet.Value(attr::kInputBinRest), kLowerTray) << "no tray there";
     EXPECT_EQ(sheet.Value(attr::kInputBin), kTray2) << "the first page keeps its source";
   });
-  OpenPaper(otherPages("XXXX1"), [](OpenSheet& sheet, HWND page) {
+  OpenPaper(otherPages("500-sheet tray"), [](OpenSheet& sheet, HWND page) {
     ShowTab(sheet, page, 1);
     ClickPicture(page, kOptionalFront);
     EXPECT_EQ(sheet.Value(attr::kInputBinRest), kOptionalTray);

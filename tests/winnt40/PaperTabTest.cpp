@@ -153,13 +153,30 @@ class PaperTabTest : public HostedSheetTest {
 };
 
 TEST_F(PaperTabTest, TheSizeAndSourceListsOfferWhatThePrinterFeeds) {
-  Open(PaperChoices(), [](OpenSheet& sheet, HWND page) {
-    const std::vector<std::u16string> sizes = plat::ui::Items(page, kSizeList);
+  // The papers the printer answers for DC_PAPERNAMES, 64 characters a name.
+  constexpr size_t kNameLength = 64;
+  HANDLE printer = OpenKept(kPrinter, PRINTER_ALL_ACCESS);
+  std::vector<char16_t> names(driver_->DeviceCapabilities(printer, nullptr, DC_PAPERNAMES, nullptr, nullptr) * kNameLength);
+  (void)driver_->DeviceCapabilities(printer, nullptr, DC_PAPERNAMES, names.data(), nullptr);
+  std::vector<std::u16string> papers;
+  for (size_t at = 0; at < names.size(); at += kNameLength) {
+    papers.emplace_back(names.data() + at, std::find(names.data() + at, names.data() + at + kNameLength, u'\0'));
+  }
+  // The custom size is the Custom... button's, not an entry of the list.
+  papers.erase(std::remove(papers.begin(), papers.end(), u"Custom Size"), papers.end());
+  ASSERT_FALSE(papers.empty());
+  Open(PaperChoices(), [&](OpenSheet& sheet, HWND page) {
+    std::vector<std::u16string> sizes = plat::ui::Items(page, kSizeList);
+    std::vector<std::u16string> offered = papers;
+    std::sort(sizes.begin(), sizes.end());
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(sizes, offered) << "the papers the printer offers, and no other";
+    sizes = plat::ui::Items(page, kSizeList);
     EXPECT_EQ(sizes.front(), u"Letter");
     EXPECT_NE(std::find(sizes.begin(), sizes.end(), u"A4"), sizes.end());
     EXPECT_EQ(plat::ui::Text(page, kSizeList), u"Letter");
-    EXPECT_EQ(plat::ui::Items(page, kSourceList), (std::vector<std::u16string>{u"Tray 1", u"Tray 2"}))
-        << "the installed input trays";
+    EXPECT_EQ(plat::ui::Items(page, kSourceList), (std::vector<std::u16string>{u"Auto Select", u"Tray 1", u"Tray 2"}))
+        << "automatic selection and the installed input trays";
     EXPECT_EQ(plat::ui::Text(page, kSourceList), u"Tray 2");
 
     ASSERT_TRUE(plat::ui::Select(page, kSizeList, u"A4"));

@@ -201,6 +201,14 @@ TEST_F(QuickSetsTest, NamesLoseTrailingBlanksAndBlankOrReservedNamesAreRefused) 
     EXPECT_EQ(Boxes().Shown().back().text, kCannotReplace);
     EXPECT_EQ(Boxes().Shown().back().caption, u"Print Task Quick Sets");
     EXPECT_EQ(act::Text(page, kCombo), kPlaceholder);
+    // The same name without its leading blank, or with more blanks around it: refused alike.
+    for (const std::u16string name : {u"Default Print Settings", u"   Default Print Settings  "}) {
+      Boxes().Expect(IDOK);
+      const size_t shown = Boxes().Shown().size();
+      SaveAs(page, name);
+      ASSERT_EQ(Boxes().Shown().size(), shown + 1);
+      EXPECT_EQ(Boxes().Shown().back().text, kCannotReplace);
+    }
     // Blanks only: the name prompt; Cancel stores nothing.
     bool asked = false;
     plat::Current<plat::DialogScripts>().QueueById(kNamePrompt, [&](HWND prompt) {

@@ -182,6 +182,31 @@ TEST_F(WatermarkControlsTest, TypedTextsAreNamedUniquelyAndTheReservedNoneIsRefu
   });
 }
 
+// Typed key by key, every keystroke applies the text so far: refusing the whole " (none)"
+// takes the new record back to "Untitled", and no " (none" is stored or chosen.
+TEST_F(WatermarkControlsTest, TheReservedNoneTypedKeyByKeyLeavesNothingBehind) {
+  PlayEffects([&](HWND page, OpenSheet& sheet) {
+    Dialogs().QueueById(kDetails, [&](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kNew));
+      Boxes().Expect(IDOK);
+      const std::u16string typed = u" (none)";
+      for (size_t length = 1; length <= typed.size(); ++length) {
+        EXPECT_TRUE(plat::ui::Type(dialog, kMessage, typed.substr(0, length)));
+      }
+      EXPECT_TRUE(plat::ui::Leave(dialog, kMessage));
+      EXPECT_EQ(plat::ui::Text(dialog, kMessage), u"Untitled");
+      EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+    });
+    ASSERT_TRUE(plat::ui::Click(page, kEdit));
+    MPersistentObject* pool = PoolOf(sheet.Context().Settings());
+    for (const char* part : {" (none", " (non", " ("}) EXPECT_EQ(Named(pool, part), nullptr) << part;
+    EXPECT_NE(sheet.Text(attr::kSelectedWatermarkName).rfind(" (", 0), 0u) << sheet.Text(attr::kSelectedWatermarkName);
+    ASSERT_FALSE(Boxes().Shown().empty());
+    EXPECT_EQ(Boxes().Shown().back().text,
+              u"That item can't be added because the name is either reserved, in use or zero-length.");
+  });
+}
+
 // Records deleted in Watermark Details stay deleted when it is cancelled; Cancel chooses
 // again what was chosen before, if it is still there.
 TEST_F(WatermarkControlsTest, DeleteAsksFirstAndCancelRestoresOnlyTheChoice) {

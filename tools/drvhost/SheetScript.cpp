@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "HostFailure.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
+#include "platform/windows/DialogScripts.h"
 #include "platform/windows/PropertySheet.h"
 #include "platform/windows/UserActions.h"
 
@@ -14,11 +17,20 @@ namespace {
 
 // The number of words each verb takes after it.
 const std::map<std::string, size_t>& Verbs() {
-  static const std::map<std::string, size_t> verbs{{"page", 1},   {"click", 1}, {"check", 2},
-                                                   {"select", 2}, {"type", 2},  {"spin", 2},
-                                                   {"apply", 0},  {"ok", 0},    {"cancel", 0}};
+  static const std::map<std::string, size_t> verbs{{"page", 1},   {"click", 1},  {"check", 2},  {"select", 2},
+                                                   {"type", 2},   {"spin", 2},   {"apply", 0},  {"ok", 0},
+                                                   {"cancel", 0}, {"answer", 1}, {"dialog", 1}, {"end", 0}};
   return verbs;
 }
+
+// The answers a script may give the next message box.
+const std::map<std::string, int>& Answers() {
+  static const std::map<std::string, int> answers{{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+  return answers;
+}
+
+// Verbs whose first word is a control or dialog template id.
+bool TakesId(const std::string& verb) { return verb != "page" && verb != "answer"; }
 
 bool ParseNumber(const std::string& text, int& value) {
   const char* end = text.data() + text.size();
@@ -72,6 +84,7 @@ SheetScript SheetScript::Load(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw HostFailure("reading the sheet script", path, "the file cannot be opened");
   std::vector<Action> actions;
+  std::vector<Action*> open;  // the dialog whose actions are being read
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {
     const std::vector<std::string> words = Split(text);
@@ -82,13 +95,28 @@ SheetScript SheetScript::Load(const std::string& path) {
       throw BadLine(path, line, words.front() + " takes " + std::to_string(verb->second) + " argument(s)");
     }
     int number = 0;
-    if (verb->second > 0 && verb->first != "page" && !ParseNumber(words[1], number)) {
+    if (verb->second > 0 && TakesId(verb->first) && !ParseNumber(words[1], number)) {
       throw BadLine(path, line, "\"" + words[1] + "\" is not a control id");
+    }
+    if (verb->first == "answer" && Answers().count(words[1]) == 0) {
+      throw BadLine(path, line, "expected ok, cancel, yes or no");
     }
     if (verb->first == "check" && words[2] != "on" && words[2] != "off") throw BadLine(path, line, "expected on or off");
     if (verb->first == "spin" && !ParseNumber(words[2], number)) throw BadLine(path, line, "expected a number of steps");
-    actions.push_back({line, words.front(), std::vector<std::string>(words.begin() + 1, words.end())});
+    Action action{line, words.front(), std::vector<std::string>(words.begin() + 1, words.end()), {}};
+    if (action.verb == "end") {
+      if (open.empty()) throw BadLine(path, line, "end without a dialog");
+      open.pop_back();
+      continue;
+    }
+    std::vector<Action>& into = open.empty() ? actions : open.back()->inside;
+    into.push_back(std::move(action));
+    if (into.back().verb == "dialog") {
+      if (!open.empty()) throw BadLine(path, line, "a dialog inside a dialog");
+      open.push_back(&into.back());
+    }
   }
+  if (!open.empty()) throw BadLine(path, open.back()->line, "dialog without an end");
   return SheetScript(path, std::move(actions));
 }
 
@@ -102,12 +130,37 @@ Report::Value SheetScript::Play(plat::PropertySheet& sheet, const std::function<
       beforeClosing();
     }
     if (!Perform(sheet, action)) throw BadLine(path_, action.line, "the user could not " + action.verb + " there");
+    if (dialogFailure_) {
+      const Failure failure = *dialogFailure_;
+      dialogFailure_.reset();
+      throw BadLine(path_, failure.line, failure.why);
+    }
     std::string line = action.verb;
     for (const std::string& word : action.words) line += " " + word;
     done.push_back(line);
   }
   if (!closing) beforeClosing();
   return done;
+}
+
+// The actions of a dialog play once it is shown, opened by a later action of the page;
+// ok and cancel press its buttons. The first action that cannot be done there ends the
+// dialog's script, and the page action after it reports the line.
+void SheetScript::QueueDialog(const Action& dialog) const {
+  int id = 0;
+  static_cast<void>(ParseNumber(dialog.words[0], id));
+  const std::vector<Action>* inside = &dialog.inside;
+  plat::Current<plat::DialogScripts>().QueueById(static_cast<WORD>(id), [this, inside](HWND window) {
+    for (const Action& action : *inside) {
+      const bool done = action.verb == "ok"       ? plat::ui::Click(window, IDOK)
+                        : action.verb == "cancel" ? plat::ui::Click(window, IDCANCEL)
+                                                  : PerformIn(window, action);
+      if (!done) {
+        dialogFailure_ = Failure{action.line, "the user could not " + action.verb + " there"};
+        return;
+      }
+    }
+  });
 }
 
 bool SheetScript::Perform(plat::PropertySheet& sheet, const Action& action) const {
@@ -120,7 +173,20 @@ bool SheetScript::Perform(plat::PropertySheet& sheet, const Action& action) cons
     return ParseNumber(action.words[0], index) ? sheet.SelectPage(index)
                                                : sheet.SelectPage(plat::FromUtf8(Unquoted(action.words[0])));
   }
-  HWND page = sheet.Page(sheet.Current());
+  if (action.verb == "dialog") {
+    QueueDialog(action);
+    return true;
+  }
+  return PerformIn(sheet.Page(sheet.Current()), action);
+}
+
+bool SheetScript::PerformIn(HWND page, const Action& action) const {
+  namespace ui = plat::ui;
+  if (action.verb == "page" || action.verb == "apply" || action.verb == "dialog") return false;  // sheet actions
+  if (action.verb == "answer") {
+    plat::Current<plat::MessageBoxLog>().Expect(Answers().at(action.words[0]));
+    return true;
+  }
   int id = 0;
   static_cast<void>(ParseNumber(action.words[0], id));  // checked when the script was read
   const std::string& argument = action.words.size() > 1 ? action.words[1] : std::string();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Report.h"
+#include "platform/windows/WindowTypes.h"
 
 namespace plat {
 class PropertySheet;
@@ -21,12 +23,18 @@ class PropertySheet;
 //   type ID TEXT              type over an edit or a combo box's edit field
 //   spin ID STEPS             click an up-down control's arrows (negative: down)
 //   apply | ok | cancel       the sheet's buttons; ok and cancel close the sheet
+//   answer ok|cancel|yes|no   the answer to the next message box (others get their
+//                             default button)
+//   dialog ID ... end         the actions up to "end" (one a line) are done in the next
+//                             modal dialog of template ID, which an action after "end"
+//                             opens; ok and cancel there press the dialog's buttons
 class SheetScript {
  public:
   struct Action {
     int line = 0;
     std::string verb;
     std::vector<std::string> words;
+    std::vector<Action> inside;  // a dialog's own actions
   };
 
   // No actions: the sheet is only looked at.
@@ -48,8 +56,18 @@ class SheetScript {
  private:
   SheetScript(std::string path, std::vector<Action> actions) : path_(std::move(path)), actions_(std::move(actions)) {}
 
+  struct Failure {
+    int line;
+    std::string why;
+  };
+
   bool Perform(plat::PropertySheet& sheet, const Action& action) const;
+  // An action on a page or in a dialog window.
+  bool PerformIn(HWND window, const Action& action) const;
+  void QueueDialog(const Action& dialog) const;
 
   std::string path_;
   std::vector<Action> actions_;
+  // The first action a dialog's script could not do, reported after the page's action.
+  mutable std::optional<Failure> dialogFailure_;
 };

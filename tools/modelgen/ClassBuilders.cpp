@@ -1,6 +1,7 @@
 #include "ClassBuilders.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "model/media/GFormToTrayDatabase.h"
 #include "model/media/GMedia.h"
 #include "model/media/GMediaPool.h"
+#include "model/media/GOptMediaComposite.h"
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GResourceMapping.h"
 #include "model/media/GResourceMappingList.h"
@@ -254,6 +256,26 @@ std::unique_ptr<MPersistentObject> BuildTintora(const std::string&, NodeReader& 
 // The form-to-tray table starts without assignments: the administrator makes them.
 std::unique_ptr<MPersistentObject> BuildFormToTrayTable(const std::string&, NodeReader& reader, ModelBuilder&) {
   return std::make_unique<GFormToTrayDatabase>(reader.AttributeId());
+}
+
+// The paper sizes one input tray feeds: "tray" (its number) and "codes" (media codes).
+std::unique_ptr<MPersistentObject> BuildPermittedMedia(const std::string&, NodeReader& reader, ModelBuilder&) {
+  auto permitted = std::make_unique<GOptMediaComposite>(reader.Integer<int16_t>("tray", 0, true), int16_t{0});
+  const nlohmann::json* codes = reader.Member("codes");
+  const Location at = reader.Where().Below("codes");
+  if (codes == nullptr || !codes->is_array()) {
+    reader.Problems().Report(at, "expected a list of media codes");
+    return permitted;
+  }
+  for (size_t i = 0; i < codes->size(); ++i) {
+    const nlohmann::json& code = (*codes)[i];
+    if (!code.is_number_integer() || code.get<int64_t>() <= 0 || code.get<int64_t>() > INT16_MAX) {
+      reader.Problems().Report(at.Below(i), "media code " + code.dump() + " is out of range 1..32767");
+      continue;
+    }
+    permitted->Append(static_cast<int16_t>(code.get<int64_t>()));
+  }
+  return permitted;
 }
 
 std::unique_ptr<MPersistentObject> BuildValue32(const std::string&, NodeReader& reader, ModelBuilder&) {
@@ -506,6 +528,7 @@ const std::map<std::string, ClassBuilders::Builder>& Table() {
       {"GBin", &BuildBin},
       {"GPaperHandlingDevice", &BuildDevice},
       {"GFormToTrayDatabase", &BuildFormToTrayTable},
+      {"GOptMediaComposite", &BuildPermittedMedia},
       {"GTintoraFilter", &BuildTintoraFilter},
   };
   return table;

@@ -414,6 +414,7 @@
   X(1131, JobAccountingText5) \
   X(1132, SimplexOnlyMediaTypes) \
   X(1133, DryTime) \
+  X(1134, TrayRefusedMediaTypes) \
   X(1200, ColorTabItem1200) \
   X(1202, ImageShift) \
   X(1204, OHPInterleave) \

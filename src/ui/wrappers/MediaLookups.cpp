@@ -6,9 +6,13 @@
 
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
+#include "model/core/MAssociationList.h"
+#include "model/core/MPersistentAssociation.h"
 #include "model/media/GFormToTrayDatabase.h"
 #include "model/media/GMedia.h"
+#include "model/media/GOptMediaComposite.h"
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GTray.h"
 #include "model/media/GResourceMapping.h"
@@ -39,9 +43,19 @@ constexpr NamedSize kNamedSizes[] = {
 
 constexpr int16_t kPaperSet[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 50, 52, 59, 60, 73};
 
-// The printer's largest and smallest custom size.
+// The printer's largest and smallest custom size, and the largest and smallest paper
+// its duplexer turns: media of the model's pool under these codes.
 constexpr int16_t kCustomMaximum = 17384;
 constexpr int16_t kCustomMinimum = 17385;
+constexpr int16_t kDuplexMaximum = 17388;
+constexpr int16_t kDuplexMinimum = 17389;
+
+// Where a paper lies against a pair of limit media of the model.
+struct AgainstLimits {
+  bool known = false;  // the paper and both limits are in the model
+  bool larger = false;
+  bool smaller = false;
+};
 
 // Calls `visit` with each child of `composite` of type T.
 template <class T, class Visit>
@@ -67,6 +81,37 @@ int16_t SettingsValue(GUIContext& context, int32_t id) {
   int value = 0;
   (void)context.SettingsView().GetValue(id, &value);
   return static_cast<int16_t>(value);
+}
+
+// The paper of this code (0: the settings' paper size) against the limits, all at the
+// settings' orientation and smaller resolution, in device dots.
+AgainstLimits CompareWithLimits(GUIContext& context, int16_t code, int16_t largestCode, int16_t smallestCode) {
+  if (code == 0) code = SettingsValue(context, attr::kPaperSize);
+  // Looking up a custom code the user has no paper of would choose Letter as the paper
+  // size: a question must not change the settings.
+  if (IsPrinterPaper(context, code) == 0) return {};
+  const int32_t orientation = SettingsValue(context, attr::kOrientation);
+  const int16_t resolution =
+      std::min(SettingsValue(context, attr::kResolutionX), SettingsValue(context, attr::kResolutionY));
+  const GAttributeView device = context.DeviceView();
+  const GMedia* paper = device.GetMedia(code, orientation, resolution);
+  const GMedia* largest = device.GetMedia(largestCode, orientation, resolution);
+  const GMedia* smallest = device.GetMedia(smallestCode, orientation, resolution);
+  if (paper == nullptr || largest == nullptr || smallest == nullptr) return {};
+  const GPoint& size = paper->Size();
+  return {true, size.x > largest->Size().x || size.y > largest->Size().y,
+          size.x < smallest->Size().x || size.y < smallest->Size().y};
+}
+
+// The model's list of the paper sizes the tray feeds; null when the model gives none.
+const GOptMediaComposite* PermittedSizes(GUIContext& context, int16_t tray) {
+  const GOptMediaComposite* found = nullptr;
+  MPersistentObject* device = context.DeviceView().Composite();
+  ForEachChild<GOptMediaComposite>(device != nullptr ? device->FindById(attr::kTrayChoices978) : nullptr,
+                                   [&](GOptMediaComposite& sizes) {
+                                     if (found == nullptr && sizes.TrayNumber() == tray) found = &sizes;
+                                   });
+  return found;
 }
 
 }  // namespace
@@ -123,19 +168,49 @@ int EnumInputSources(GUIContext& context, std::vector<int16_t>& sources) {
 }
 
 int IsOutsideCustomLimits(GUIContext& context, int16_t code) {
-  if (code == 0) code = SettingsValue(context, attr::kPaperSize);
-  const int32_t orientation = SettingsValue(context, attr::kOrientation);
-  const int16_t resolution =
-      std::min(SettingsValue(context, attr::kResolutionX), SettingsValue(context, attr::kResolutionY));
-  const GAttributeView device = context.DeviceView();
-  const GMedia* paper = device.GetMedia(code, orientation, resolution);
-  const GMedia* largest = device.GetMedia(kCustomMaximum, orientation, resolution);
-  const GMedia* smallest = device.GetMedia(kCustomMinimum, orientation, resolution);
-  if (paper == nullptr || largest == nullptr || smallest == nullptr) return 0;
-  const GPoint& size = paper->Size();
-  const bool larger = size.x > largest->Size().x || size.y > largest->Size().y;
-  const bool smaller = size.x < smallest->Size().x || size.y < smallest->Size().y;
-  return larger || smaller ? 1 : 0;
+  const AgainstLimits place = CompareWithLimits(context, code, kCustomMaximum, kCustomMinimum);
+  return place.larger || place.smaller ? 1 : 0;
+}
+
+int IsWithinDuplexLimits(GUIContext& context, int16_t code) {
+  const AgainstLimits place = CompareWithLimits(context, code, kDuplexMaximum, kDuplexMinimum);
+  return place.larger || place.smaller ? 0 : 1;
+}
+
+int TrayTakesSize(GUIContext& context, int16_t tray, int16_t size) {
+  const GOptMediaComposite* permitted = PermittedSizes(context, tray);
+  if (permitted == nullptr) return 1;
+  if (permitted->Count() == 0) return 0;
+  int16_t matched = size;
+  MatchCustomPaperToStandard(matched, context);
+  if (matched > kLastStandardCode) return 1;
+  for (int32_t i = 0; i < permitted->Count(); ++i) {
+    if (permitted->ItemAt(static_cast<int16_t>(i)) == matched) return 1;
+  }
+  return 0;
+}
+
+int TrayTakesType(GUIContext& context, int16_t tray, const OLCString& type) {
+  MPersistentObject* device = context.DeviceView().Composite();
+  auto* refusals = dynamic_cast<MAssociationList*>(device != nullptr ? device->FindById(attr::kTrayRefusedMediaTypes)
+                                                                     : nullptr);
+  if (refusals == nullptr || type.Length() == 0) return 1;
+  int takes = 1;
+  ForEachChild<MPersistentAssociation>(refusals, [&](MPersistentAssociation& entry) {
+    const auto* key = dynamic_cast<const GValueAttribute*>(entry.Key());
+    if (key == nullptr || key->Value() != tray) return;
+    ForEachChild<GStringAttribute>(entry.Value(), [&](GStringAttribute& refused) {
+      if (refused.Value() == type) takes = 0;
+    });
+  });
+  return takes;
+}
+
+int IsPrinterPaper(GUIContext& context, int16_t code) {
+  if (code <= kLastStandardCode) return 1;
+  OLCString name;
+  GCustomSizeLookup* customSizes = context.CustomSizes();
+  return customSizes != nullptr && customSizes->NameOf(code, name) ? 1 : 0;
 }
 
 }  // namespace ui

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ol/strings/OLCString.h"
+
 class GUIContext;
 
 namespace ui {
@@ -28,5 +30,20 @@ int EnumInputSources(GUIContext& context, std::vector<int16_t>& sources);
 // orientation and smaller resolution, is larger or smaller than the printer's custom
 // size limits allow.
 int IsOutsideCustomLimits(GUIContext& context, int16_t code);
+// 1 when the paper of this code (0: the settings' paper size), measured as above, lies
+// within the duplex size limits of the printer's media pool; also 1 when the model gives
+// no limits or does not know the paper (nothing says the duplexer refuses it).
+int IsWithinDuplexLimits(GUIContext& context, int16_t code);
+// 1 when the tray of this number feeds the paper size, as the model's permitted sizes
+// per tray (TrayChoices978) say: a custom size that matches a standard one by name
+// counts as that one, any other custom size is fed by every tray that feeds any size.
+// A tray the list does not name, or a model without the list, feeds every size.
+int TrayTakesSize(GUIContext& context, int16_t tray, int16_t size);
+// 1 unless the model's refused types per tray (TrayRefusedMediaTypes) name this type for
+// this tray. The empty type (automatic) is taken everywhere.
+int TrayTakesType(GUIContext& context, int16_t tray, const OLCString& type);
+// 1 for a paper of the printer's own (a standard media code) or one of the user's custom
+// sizes; 0 for a system form the printer has no paper for.
+int IsPrinterPaper(GUIContext& context, int16_t code);
 
 }  // namespace ui

@@ -18,7 +18,7 @@ namespace {
 
 TEST(AttributeIdCatalogue, HoldsEveryIdOnceWithANameOfItsOwn) {
   const auto entries = AttributeIdCatalogue::Entries();
-  EXPECT_EQ(entries.size(), 413u);
+  EXPECT_EQ(entries.size(), 414u);
   std::set<int32_t> ids;
   std::set<std::string_view> names;
   for (const auto& entry : entries) {

@@ -547,7 +547,8 @@ TEST_F(DrvhostInstalledTest, DevModeCallsLeaveWhatThePrinterKeepsByteEqual) {
     EXPECT_EQ(Differences(before, PrinterRegistryOf(state_, u"Office")), "") << "after " << call;
   }
   const HostRun info = Run("info Office");
-  EXPECT_NE(info.out.find("paper sources (DC_BINS): 4"), std::string::npos) << info.out;
+  // Tray 1, Tray 2 and the one optional tray chosen.
+  EXPECT_NE(info.out.find("paper sources (DC_BINS): 3"), std::string::npos) << info.out;
 }
 
 }  // namespace

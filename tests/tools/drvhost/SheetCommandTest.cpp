@@ -118,6 +118,19 @@ TEST_F(SheetCommandTest, DeviceSheetSavesOnlyThePageAsked) {
   EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
 }
 
+// A script acts inside the modal dialog a page opens (Watermark Details: a new
+// watermark) and answers message boxes.
+TEST_F(SheetCommandTest, ActionsInsideADialogAndAnswersArePlayed) {
+  const fs::path script = Script(
+      "page Effects\ndialog 5000\nclick 5003\ntype 5006 QUARTERLY\nok\nend\nclick 6013\nanswer ok\nok\n");
+  const HostRun run = Run("sheet Office --document --script " + Quoted(script.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json sheet = SheetOf(run);
+  EXPECT_EQ(sheet["actions"],
+            nlohmann::json({"page Effects", "dialog 5000", "click 6013", "answer ok", "ok"}));
+  EXPECT_TRUE(sheet["DEVMODE changes"].contains("private bytes changed")) << run.out;
+}
+
 TEST_F(SheetCommandTest, ScriptsThatCannotBePlayedFailWithFileAndLine) {
   const fs::path pictures = work_ / "pictures";
   const struct {
@@ -131,6 +144,11 @@ TEST_F(SheetCommandTest, ScriptsThatCannotBePlayedFailWithFileAndLine) {
       {"ok extra\n", ":1", "ok takes 0 argument(s)"},
       // Read well, but the control is not on the page shown.
       {"page Basics\nclick 424242\n", ":2", "could not click"},
+      {"answer maybe\n", ":1", "expected ok, cancel, yes or no"},
+      {"end\n", ":1", "end without a dialog"},
+      {"page Effects\ndialog 5000\nclick 5003\n", ":2", "dialog without an end"},
+      // Watermark Details opens, but has no such control: the line inside the dialog.
+      {"page Effects\ndialog 5000\nclick 424242\nend\nclick 6013\n", ":3", "could not click"},
   };
   for (const auto& c : cases) {
     const fs::path script = Script(c.script);

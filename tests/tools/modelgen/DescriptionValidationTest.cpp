@@ -107,6 +107,10 @@ TEST_F(DescriptionValidationTest, BadDescriptionsAreReportedWithFilePathAndReaso
        RootWith(R"({"class": "GPaperHandlingDevice", "name": "Tray 3", "selected": 2, "configurations": [
                      {"number": 1, "items": []}]})"),
        "/root/children/0/selected", "no configuration 2"},
+      {"permitted sizes not a list", RootWith(R"({"class": "GOptMediaComposite", "tray": 4, "codes": 1})"),
+       "/root/children/0/codes", "expected a list of media codes"},
+      {"permitted size out of range", RootWith(R"({"class": "GOptMediaComposite", "tray": 4, "codes": [1, 0]})"),
+       "/root/children/0/codes/1", "media code 0 is out of range"},
       {"turns not a list", PoolTurned("90"), "/root/children/0/turns", "expected a list of turns"},
       {"turn not a right angle", PoolTurned("[90, 45]"), "/root/children/0/turns/1",
        "a turn is 90, 180 or 270 degrees, not 45"},

@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint16_t kUntitled = 11029;
 constexpr uint16_t kStandardName = 11007;
+constexpr uint16_t kNameMissing = 11005;
 constexpr uint16_t kReplaceStored = 11008;
 constexpr uint16_t kNameTaken = 11009;
 constexpr uint16_t kTooMany = 11010;
@@ -115,10 +116,7 @@ void GCustomPaperNameWrapper::ShowValue(int force) {
 
 OLCString GCustomPaperNameWrapper::TypedName() {
   OLCString name;
-  if (combo_.GetText(name) == 0) {
-    SetUntitled();
-    (void)combo_.GetText(name);
-  }
+  (void)combo_.GetText(name);
   return name.Length() > static_cast<uint32_t>(kMaxNameLength) ? OLCString(name.Data(), kMaxNameLength) : name;
 }
 
@@ -181,6 +179,12 @@ void GCustomPaperNameWrapper::RenameWorking() {
 
 int GCustomPaperNameWrapper::OnAction() {
   OLCString name = TypedName();
+  // An empty name would be stored as a form named by nothing the user chose: refused.
+  if ((mode_ == kSave || mode_ == kRename) && OLCString(name.Trim(OLCString::kBoth, ' ')).Length() == 0) {
+    Problem(kNameMissing, MB_ICONHAND);
+    FocusName();
+    return 1;
+  }
   if (mode_ == kSave || mode_ == kRename) {
     name = WithoutTrailingBlanks(name);
     (void)SetDlgItemTextW(DialogWindow(), kNameCombo, Wide(name).Data());

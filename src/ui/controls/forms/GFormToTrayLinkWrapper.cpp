@@ -6,7 +6,9 @@
 
 #include "model/media/GFormToTrayDatabase.h"
 #include "model/values/TextConversion.h"
+#include "ui/context/GUIContext.h"
 #include "ui/utilities/ResourceModule.h"
+#include "ui/wrappers/MediaLookups.h"
 
 namespace {
 
@@ -14,37 +16,25 @@ constexpr int kNoPermission = 1;
 constexpr uint16_t kUnspecifiedType = GFormToTrayDatabase::kDefaultMediaType;
 constexpr uint16_t kUnspecifiedForm = GFormToTrayDatabase::kDefaultForm;
 constexpr uint16_t kFirstUserType = 11144;
-constexpr uint16_t kLabels = 11107;
-constexpr uint16_t kCardStock = 11111;
 constexpr int16_t kNotListedTrays[] = {18, 19};
 
 constexpr uint16_t kBuiltinTypes[] = {11102, 11103, 11104, 11105, 11106, 11107,
                                       11108, 11109, 11110, 11111, 11112, 11120};
 
-// The forms the two small trays take; every other tray takes every form.
-constexpr uint16_t kTray1Forms[] = {0, 1, 6, 17, 23, 27, 40, 56};
-constexpr uint16_t kTray3Forms[] = {0, 1, 6, 17, 23, 40, 56};
-
-template <size_t N>
-bool Holds(const uint16_t (&list)[N], uint16_t value) {
-  return std::find(std::begin(list), std::end(list), value) != std::end(list);
-}
-
-bool TrayTakesForm(int16_t tray, uint16_t form) {
-  if (tray == 1) return Holds(kTray1Forms, form);
-  if (tray == 3) return Holds(kTray3Forms, form);
-  return true;
-}
-
-bool TrayTakesType(int16_t tray, uint16_t type) {
-  if (tray != 1 && tray != 3) return true;
-  return type != kLabels && type != kCardStock;
-}
-
 OLWString Text(uint16_t id) {
   OLWString text;
   (void)LoadResString(id, text);
   return text;
+}
+
+OLCString Narrow(const OLWString& wide) {
+  OLCString narrow;
+  (void)WideToNarrow(wide, narrow);
+  return narrow;
+}
+
+bool Contains(const std::vector<OLWString>& texts, const OLWString& text) {
+  return std::any_of(texts.begin(), texts.end(), [&](const OLWString& listed) { return listed == text; });
 }
 
 }  // namespace
@@ -59,8 +49,15 @@ int32_t GFormToTrayLinkWrapper::MediaNameCallback(int32_t, int16_t form, const O
   return static_cast<GFormToTrayLinkWrapper*>(wrapper)->AddMediaName(static_cast<uint16_t>(form), name);
 }
 
+// The printer's papers (no system form it has no paper for); a tray lists those it
+// feeds, as the model's tables say.
 int GFormToTrayLinkWrapper::AddMediaName(uint16_t form, const OLWString& name) {
-  if (tray_ == GFormToTrayLinkFeature::kDefaultTray || TrayTakesForm(tray_, form)) (void)sizes_.AddItem(name, form);
+  GUIContext& context = *Forms().Context();
+  const auto code = static_cast<int16_t>(form);
+  if (ui::IsPrinterPaper(context, code) == 0) return 1;
+  if (tray_ == GFormToTrayLinkFeature::kDefaultTray || ui::TrayTakesSize(context, tray_, code) != 0) {
+    (void)sizes_.AddItem(name, form);
+  }
   return 1;
 }
 
@@ -86,19 +83,31 @@ void GFormToTrayLinkWrapper::FillSizes() {
   (void)Forms().EnumMediaNames(&MediaNameCallback, this);
 }
 
+// The built-in types the tray takes, then the printer's own types not listed yet (the
+// printer's "Plain" is the built-in "Plain": listed once).
 void GFormToTrayLinkWrapper::FillTypes() {
   (void)types_.ResetContent();
   (void)types_.AddItem(Text(kUnspecifiedType), kUnspecifiedType);
+  std::vector<OLWString> listed;
   for (uint16_t type : kBuiltinTypes) {
     const OLWString text = Text(type);
     if (text.Length() == 0) continue;
-    if (tray_ == GFormToTrayLinkFeature::kDefaultTray || TrayTakesType(tray_, type)) (void)types_.AddItem(text, type);
+    listed.push_back(text);
+    if (tray_ == GFormToTrayLinkFeature::kDefaultTray ||
+        ui::TrayTakesType(*Forms().Context(), tray_, Narrow(text)) != 0) {
+      (void)types_.AddItem(text, type);
+    }
   }
   uint16_t id = kFirstUserType;
   for (const OLCString& name : Forms().UserMediaTypes()) {
     OLWString wide;
     (void)NarrowToWide(name, wide);
-    (void)types_.AddItem(wide, id++);
+    const uint16_t typeId = id++;
+    if (Contains(listed, wide)) continue;
+    listed.push_back(wide);
+    if (tray_ == GFormToTrayLinkFeature::kDefaultTray || ui::TrayTakesType(*Forms().Context(), tray_, name) != 0) {
+      (void)types_.AddItem(wide, typeId);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/controls/paper/GPaperSizeWrapper.h"
 
+#include "model/attributes/AttributeIds.h"
 #include "platform/windows/User32.h"
 #include "ui/context/GUIContext.h"
 #include "ui/utilities/ResourceModule.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int kNoPermission = 1;
 constexpr int16_t kLetter = 1;
+constexpr int16_t kLastStandardCode = 0x3FFF;
 
 }  // namespace
 
@@ -24,10 +26,21 @@ int32_t GPaperSizeWrapper::MediaNameCallback(int32_t, int16_t code, const OLWStr
 }
 
 int GPaperSizeWrapper::AddEntry(int16_t code, const OLWString& name) {
+  if (!IsOffered(code)) return 1;
   int16_t mapped = code;
   ui::MatchCustomPaperToStandard(mapped, *Size().Context());
-  if (GMediaTrayCheck(Size().Context()).IsSupported(mapped) != 0) (void)combo_.AddItem(name, code);
+  // A paper beyond the custom size limits is printed on another size: no tray feeds it.
+  const bool printedOnAnother = code <= kLastStandardCode && Size().IsOutsideCustomLimits(code);
+  if (printedOnAnother || GMediaTrayCheck(Size().Context()).IsSupported(mapped) != 0) (void)combo_.AddItem(name, code);
   return 1;
+}
+
+// The system's own forms the printer has no paper for (Letter Small, Folio, the fanfolds)
+// are left out, as the printer's paper capabilities leave them out: the list holds the
+// model's papers and the user's custom sizes, and every form only on a printer that
+// scales down from larger paper.
+bool GPaperSizeWrapper::IsOffered(int16_t code) {
+  return ui::IsPrinterPaper(*Size().Context(), code) != 0 || Size().GetSettingValue(attr::kScaleFromLargePaper) != 0;
 }
 
 void GPaperSizeWrapper::FillList() {

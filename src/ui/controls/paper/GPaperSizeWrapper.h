@@ -35,6 +35,7 @@ class GPaperSizeWrapper : public GControlWrapper {
   static int32_t MediaNameCallback(int32_t ignored, int16_t code, const OLWString& name, void* wrapper);
 
  private:
+  bool IsOffered(int16_t code);
   GPaperSizeFeature& Size() const { return *size_; }
   bool OverSizeText(LPARAM lParam) const;
 

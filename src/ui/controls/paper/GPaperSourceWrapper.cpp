@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int16_t kTypesAsSources = 1;
+// "Auto Select": the printer picks the tray, the source every new document starts with.
+constexpr uint16_t kAutomaticText = 11101;
 constexpr uint16_t kFirstSourceType = 11102;
 constexpr uint16_t kLastSourceType = 11112;
 // The source whose choice shows the paper notice, and how long the notice stays.
@@ -19,6 +21,8 @@ constexpr uint16_t kNoticeSeconds = 10;
 
 void GPaperSourceWrapper::Fill() {
   (void)combo_.ResetContent();
+  OLWString automatic;
+  if (LoadResString(kAutomaticText, automatic) != 0) (void)combo_.AddItem(automatic, GPaperSourceFeature::kAutomatic);
   std::vector<int16_t> values;
   std::vector<OLWString> names;
   (void)Source().EnumSources(values, &names);

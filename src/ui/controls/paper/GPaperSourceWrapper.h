@@ -6,8 +6,8 @@
 #include "ui/wrappers/GComboBox.h"
 #include "ui/wrappers/GControlWrapper.h"
 
-// The paper source list 2020: the installed input trays, and the paper types as sources
-// when the settings ask for them (PaperTabItem922).
+// The paper source list 2020: automatic selection, the installed input trays, and the
+// paper types as sources when the settings ask for them (PaperTabItem922).
 class GPaperSourceWrapper : public GControlWrapper {
  public:
   static constexpr int kSourceList = 2020;

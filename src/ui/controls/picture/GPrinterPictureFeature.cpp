@@ -1,6 +1,10 @@
 #include "ui/controls/picture/GPrinterPictureFeature.h"
 
+#include <memory>
+
 #include "model/attributes/AttributeIds.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "model/media/GPaperHandlingDevice.h"
 #include "ol/strings/OLCString.h"
 #include "platform/gdi/Gdi32.h"
 #include "ui/context/GUIContext.h"
@@ -12,6 +16,19 @@ namespace {
 constexpr int32_t kCanvasKey = 0x40000061;
 constexpr int16_t kAlternateSource = 2;
 constexpr int16_t kBackCoverTab = 2;
+
+// True when the bin pool holds an installed input accessory of that name.
+bool InstalledInputDevice(MPersistentObject* pool, const OLCString& name) {
+  std::unique_ptr<MCountedPtrIterator> devices(pool != nullptr ? pool->NewIterator() : nullptr);
+  while (devices != nullptr && devices->Advance()) {
+    const auto* device = dynamic_cast<GPaperHandlingDevice*>(devices->Current());
+    if (device != nullptr && device->IsOptional() != 0 && device->IsInstalled() != 0 &&
+        device->DeviceType() == GPaperHandlingDevice::kInputDevice && device->Name() == name) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -30,7 +47,9 @@ int16_t GPrinterPictureFeature::AccessoryFlags() {
   if (GetSettingValue(attr::kDuplexUnit) == 1) flags |= kDuplexUnit;
   OLCString sources;
   (void)Context()->SettingsView().GetString(attr::kOptionalPaperSources, sources);
-  if (sources == "XXXX1") flags |= kOptionalTray;
+  if (sources.Length() != 0 && InstalledInputDevice(Context()->DeviceView().FindComposite(attr::kBinPool), sources)) {
+    flags |= kOptionalTray;
+  }
   return flags;
 }
 

@@ -1,6 +1,12 @@
 #include "ui/controls/picture/GTrayPictureFeature.h"
 
+#include <memory>
+#include <vector>
+
 #include "model/attributes/AttributeIds.h"
+#include "model/core/MCountedPtrIterator.h"
+#include "model/media/GPaperHandlingDevice.h"
+#include "model/media/GTray.h"
 #include "ui/context/GUIContext.h"
 #include "ui/controls/rules/RuleReasons.h"
 
@@ -13,30 +19,39 @@ constexpr int16_t kFirstPageSource = 1;
 // The lowest tray and its point move down by this much when the duplex unit sits above it.
 constexpr int kBelowDuplexUnit = 11;
 
+// The places of the picture: the printer's own two trays, upper and lower, and the
+// optional tray below them (below the duplex unit when there is one).
+enum class Place { kUpper, kLower, kOptional };
+
 struct TrayArea {
-  int16_t tray;
-  RECT hit;  // empty: the tray cannot be clicked
+  Place place;
+  RECT hit;
   POINT point;
 };
 
-// In hit-test order. Tray 3 is the optional tray, below the duplex unit when there is one.
+// In hit-test order.
 constexpr TrayArea kAreas[] = {
-    {6, {28, 62, 112, 86}, {80, 78}},
-    {1, {28, 112, 112, 132}, {82, 118}},
-    {3, {28, 132, 112, 161}, {42, 135}},
-    {18, {0, 0, 0, 0}, {80, 78}},
+    {Place::kUpper, {28, 62, 112, 86}, {80, 78}},
+    {Place::kLower, {28, 112, 112, 132}, {82, 118}},
+    {Place::kOptional, {28, 132, 112, 161}, {42, 135}},
 };
-constexpr int16_t kOptionalTrayNumber = 3;
 
-const TrayArea* AreaOf(int16_t tray) {
-  for (const TrayArea& area : kAreas) {
-    if (area.tray == tray) return &area;
-  }
-  return nullptr;
+int Shift(Place place, int16_t flags) {
+  return place == Place::kOptional && (flags & GPrinterPictureFeature::kDuplexUnit) != 0 ? kBelowDuplexUnit : 0;
 }
 
-int Shift(int16_t tray, int16_t flags) {
-  return tray == kOptionalTrayNumber && (flags & GPrinterPictureFeature::kDuplexUnit) != 0 ? kBelowDuplexUnit : 0;
+// Appends the tray numbers of the input devices of the pool that `wanted` accepts.
+template <class Wanted>
+void AppendTrays(MPersistentObject* pool, std::vector<int16_t>& trays, Wanted wanted) {
+  std::unique_ptr<MCountedPtrIterator> devices(pool != nullptr ? pool->NewIterator() : nullptr);
+  while (devices != nullptr && devices->Advance()) {
+    auto* device = dynamic_cast<GPaperHandlingDevice*>(devices->Current());
+    if (device == nullptr || device->DeviceType() != GPaperHandlingDevice::kInputDevice || !wanted(*device)) continue;
+    std::unique_ptr<MCountedPtrIterator> items(device->NewIterator());
+    while (items->Advance()) {
+      if (const auto* tray = dynamic_cast<GTray*>(items->Current()); tray != nullptr) trays.push_back(tray->TrayNumber());
+    }
+  }
 }
 
 bool Contains(const RECT& rect, int x, int y) {
@@ -62,19 +77,41 @@ int GTrayPictureFeature::HasChanged() {
   return Context()->StateView().HasChanged(rules::kPaperTabPage);
 }
 
+// The model's tray drawn at a place: the first and second trays of the printer's own
+// input devices, and the first tray of the installed optional input device the settings
+// name; -1 when the model has none there.
+int16_t GTrayPictureFeature::TrayAt(int place) {
+  MPersistentObject* pool = Context()->DeviceView().FindComposite(attr::kBinPool);
+  std::vector<int16_t> trays;
+  if (place == static_cast<int>(Place::kOptional)) {
+    OLCString sources;
+    (void)Context()->SettingsView().GetString(attr::kOptionalPaperSources, sources);
+    AppendTrays(pool, trays, [&](const GPaperHandlingDevice& device) {
+      return device.IsOptional() != 0 && device.IsInstalled() != 0 && device.Name() == sources;
+    });
+    return trays.empty() ? int16_t{-1} : trays.front();
+  }
+  AppendTrays(pool, trays, [](const GPaperHandlingDevice& device) { return device.IsOptional() == 0; });
+  const size_t index = place == static_cast<int>(Place::kUpper) ? 0 : 1;
+  return index < trays.size() ? trays[index] : int16_t{-1};
+}
+
 POINT GTrayPictureFeature::TrayPoint(int16_t tray) {
-  const TrayArea* area = AreaOf(tray);
-  if (area == nullptr) return {0, 0};
-  return {area->point.x, area->point.y + Shift(tray, AccessoryFlags())};
+  const int16_t flags = AccessoryFlags();
+  for (const TrayArea& area : kAreas) {
+    if (area.place == Place::kOptional && (flags & kOptionalTray) == 0) continue;
+    if (TrayAt(static_cast<int>(area.place)) == tray) return {area.point.x, area.point.y + Shift(area.place, flags)};
+  }
+  return {0, 0};
 }
 
 int16_t GTrayPictureFeature::HitTest(int x, int y) {
   const int16_t flags = AccessoryFlags();
   for (const TrayArea& area : kAreas) {
-    if (area.tray == kOptionalTrayNumber && (flags & kOptionalTray) == 0) continue;
-    const int shift = Shift(area.tray, flags);
+    if (area.place == Place::kOptional && (flags & kOptionalTray) == 0) continue;
+    const int shift = Shift(area.place, flags);
     const RECT hit{area.hit.left, area.hit.top + shift, area.hit.right, area.hit.bottom + shift};
-    if (Contains(hit, x, y)) return area.tray;
+    if (Contains(hit, x, y)) return TrayAt(static_cast<int>(area.place));
   }
   return -1;
 }

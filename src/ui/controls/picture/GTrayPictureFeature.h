@@ -4,7 +4,8 @@
 
 // The printer picture of the input trays: the tray that feeds the page target the Paper
 // tab edits (all or first pages, other pages, back cover) is the one shown selected, and
-// a click on a tray makes it that target's source.
+// a click on a tray makes it that target's source. The picture's places are the model's
+// trays: the printer's own two (upper, lower) and the installed optional one.
 class GTrayPictureFeature : public GPrinterPictureFeature {
  public:
   explicit GTrayPictureFeature(GUIContext* context) : GPrinterPictureFeature(context) {}
@@ -17,4 +18,5 @@ class GTrayPictureFeature : public GPrinterPictureFeature {
 
  private:
   int16_t PageTarget();
+  int16_t TrayAt(int place);
 };

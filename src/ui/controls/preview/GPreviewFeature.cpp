@@ -179,7 +179,9 @@ void GPreviewFeature::ReadWatermark(PreviewWatermark& shown) {
   const MPersistentObject* record = watermark_->Current();
   shown = PreviewWatermark{};
   shown.text = PreviewWide(watermark_->GetCurrentText());
-  shown.present = record != nullptr && shown.text.Length() != 0;
+  // The unnamed record stands for "no watermark": its text is the list's "(none)",
+  // which is never printed.
+  shown.present = record != nullptr && shown.text.Length() != 0 && watermark_->GetCurrentName().Length() != 0;
   if (!shown.present) return;
   shown.face = PreviewWide(watermark_->GetFontName());
   shown.charSet = watermark_->FontCharSet();

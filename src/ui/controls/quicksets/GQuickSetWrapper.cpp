@@ -56,6 +56,8 @@ OLWString WideText(const OLCString& narrow) {
 
 OLCString WithoutTrailingBlanks(OLCString name) { return OLCString(name.Trim(OLCString::kTrailing, ' ')); }
 
+OLCString WithoutBlanks(OLCString name) { return OLCString(name.Trim(OLCString::kBoth, ' ')); }
+
 bool IsBlank(OLCString name) { return OLCString(name.Trim(OLCString::kLeading, ' ')).Length() == 0; }
 
 }  // namespace
@@ -238,14 +240,16 @@ bool GQuickSetWrapper::TakeTypedName(OLCString& name) {
   return true;
 }
 
+// The built-in set's name, with or without the blanks around it, is refused: a set
+// "Default Print Settings" beside " Default Print Settings" could not be told apart.
 bool GQuickSetWrapper::MayReplace(const OLCString& name) {
-  if (GQuickSetFeature::FindQuickSet(name, QuickSets().GetPool()) == nullptr) return true;
-  if (name == state_->defaultName) {
+  if (WithoutBlanks(name) == WithoutBlanks(state_->defaultName)) {
     (void)Ask(kCannotReplace, kQuickSetsTitle, MB_ICONHAND);
     FocusCombo();
     EnterModified();
     return false;
   }
+  if (GQuickSetFeature::FindQuickSet(name, QuickSets().GetPool()) == nullptr) return true;
   if (Ask(kReplaceQuestion, kQuickSetsTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
   FocusCombo();
   return false;

@@ -1,23 +1,15 @@
 #include "ui/controls/rules/GDuplexMediaRule.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "model/attributes/AttributeIds.h"
+#include "ui/context/GUIContext.h"
 #include "ui/wrappers/GFeature.h"
+#include "ui/wrappers/MediaLookups.h"
 
-namespace {
-constexpr int16_t kDuplexSizes[] = {1, 6, 17, 21, 22, 23, 27, 39, 40, 42, 43, 44};
-constexpr const char* kSimplexTypes[] = {"Transparency", "Card Stock", "Labels"};
-}  // namespace
+bool GDuplexMediaRule::IsDuplexSize(int16_t size) const { return ui::IsWithinDuplexLimits(*Context(), size) != 0; }
 
-bool GDuplexMediaRule::IsDuplexSize(int16_t size) {
-  return std::find(std::begin(kDuplexSizes), std::end(kDuplexSizes), size) != std::end(kDuplexSizes);
-}
-
-bool GDuplexMediaRule::IsSimplexType(const OLCString& type) {
-  return std::any_of(std::begin(kSimplexTypes), std::end(kSimplexTypes),
-                     [&](const char* name) { return type == OLCString(name); });
+bool GDuplexMediaRule::IsSimplexType(const OLCString& type) const {
+  GDriver* driver = Context()->UIDriver();
+  return type.Length() != 0 && driver != nullptr && driver->IsDuplexableMedia(type) == 0;
 }
 
 void GDuplexMediaRule::OfferDuplexOff(uint16_t messageId) {

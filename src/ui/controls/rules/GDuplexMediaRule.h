@@ -11,10 +11,11 @@ class GDuplexMediaRule : public GPairRule {
   explicit GDuplexMediaRule(GUIContext* context) : GPairRule(context, rules::kDuplexPair) {}
   void Apply(const GChangeList& changes, int force) override;
 
-  // True for the paper sizes the duplexer takes.
-  static bool IsDuplexSize(int16_t size);
-  // True for the paper types it does not take.
-  static bool IsSimplexType(const OLCString& type);
+  // True for the paper sizes the duplexer takes: those within the duplex size limits of
+  // the printer's media pool.
+  bool IsDuplexSize(int16_t size) const;
+  // True for the paper types it does not take: the model's simplex-only media types.
+  bool IsSimplexType(const OLCString& type) const;
 
  private:
   // Each reports its conflict's reason, or none.

@@ -2,8 +2,8 @@
 
 #include "ui/context/GConstraintRule.h"
 
-// When the optional paper sources change, the count of optional trays follows the first
-// tray's configuration and the tray and bin maps are loaded again.
+// When the optional paper sources change, the count of optional trays becomes one
+// accessory and the tray and bin maps are loaded again.
 class GSettingMirrorRule : public GConstraintRule {
  public:
   explicit GSettingMirrorRule(GUIContext* context) : GConstraintRule(context) {}

@@ -1,7 +1,6 @@
 #include "ui/controls/rules/GTrayMediaRule.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 #include "model/attributes/AttributeIds.h"
@@ -10,15 +9,6 @@
 #include "ui/wrappers/MediaLookups.h"
 
 namespace {
-
-constexpr int16_t kFirstTray = 1;
-constexpr int16_t kManualFeed = 3;
-
-bool IsOneOf(int16_t value, std::initializer_list<int16_t> values) {
-  return std::find(values.begin(), values.end(), value) != values.end();
-}
-
-bool IsEnvelopeFeeder(int16_t source) { return source == 13 || (source >= 20 && source <= 24); }
 
 // The source and type settings of one page kind.
 struct SourcePair {
@@ -41,17 +31,27 @@ void GTrayMediaRule::Reset() {
   }
 }
 
-bool GTrayMediaRule::TypeConflicts(int16_t source, const OLCString& type) {
-  return (source == kFirstTray || source == kManualFeed) && (type == OLCString("Card Stock") || type == OLCString("Labels"));
+bool GTrayMediaRule::TypeConflicts(int16_t source, const OLCString& type) const {
+  return ui::TrayTakesType(*Context(), source, type) == 0;
 }
 
+// A paper beyond the custom size limits is always printed on another size, which the
+// tray feeds.
 bool GTrayMediaRule::SizeConflicts(int16_t source, int16_t size) const {
-  if (IsEnvelopeFeeder(source)) return !IsOneOf(size, {1, 6, 19, 22, 23});
-  if (source != kFirstTray && source != kManualFeed) return false;
-  int16_t matched = size;
-  ui::MatchCustomPaperToStandard(matched, *Context());
-  if (source == kFirstTray) return !IsOneOf(matched, {1, 6, 17, 23, 27, 40, 56});
-  return !IsOneOf(matched, {1, 6, 17, 23, 40, 56});
+  constexpr int16_t kLastStandardCode = 0x3FFF;
+  const bool printedOnAnother = size <= kLastStandardCode && ui::IsOutsideCustomLimits(*Context(), size) != 0;
+  return !printedOnAnother && ui::TrayTakesSize(*Context(), source, size) == 0;
+}
+
+int16_t GTrayMediaRule::FirstTrayWithout(const Conflicts& conflicts) const {
+  std::vector<int16_t> offered;
+  (void)ui::EnumInputSources(*Context(), offered);
+  const OLCString type = SettingText(attr::kMediaType);
+  const int16_t size = PrintedPaperSize();
+  const auto taking = std::find_if(offered.begin(), offered.end(), [&](int16_t tray) {
+    return !conflicts(tray) && !TypeConflicts(tray, type) && !SizeConflicts(tray, size);
+  });
+  return taking != offered.end() ? *taking : rules::kPrinterSelect;
 }
 
 void GTrayMediaRule::KeepOfferedSource(const GChangeList& changes, int force) {
@@ -59,25 +59,28 @@ void GTrayMediaRule::KeepOfferedSource(const GChangeList& changes, int force) {
                {attr::kOptionalPaperSources, attr::kInputBin, attr::kInputBinRest, attr::kEnvFeeder})) {
     return;
   }
+  const int16_t source = Setting(attr::kInputBin);
+  if (source == rules::kPrinterSelect) return;
   std::vector<int16_t> offered;
   (void)ui::EnumInputSources(*Context(), offered);
-  if (std::find(offered.begin(), offered.end(), Setting(attr::kInputBin)) == offered.end()) {
+  if (std::find(offered.begin(), offered.end(), source) == offered.end()) {
     SetSetting(attr::kInputBin, rules::kPrinterSelect);
   }
 }
 
-void GTrayMediaRule::MoveToTray1(const Conflicts& conflicts, bool othersNeedDifferentFirst) {
+void GTrayMediaRule::MoveToTakingTray(const Conflicts& conflicts, bool othersNeedDifferentFirst) {
+  const int16_t taking = FirstTrayWithout(conflicts);
   if (conflicts(Setting(attr::kInputBin))) {
-    SetSetting(attr::kInputBin, rules::kTray1);
+    SetSetting(attr::kInputBin, taking);
     const bool others = !othersNeedDifferentFirst || Setting(attr::kUseDiffFirstPageChoice) != 0;
     for (int32_t source : {attr::kInputBinRest, attr::kBackCoverTrayChoice}) {
-      if (others && conflicts(Setting(source))) SetSetting(source, rules::kTray1);
+      if (others && conflicts(Setting(source))) SetSetting(source, taking);
     }
     return;
   }
   for (int32_t source : {attr::kInputBinRest, attr::kBackCoverTrayChoice}) {
     if (conflicts(Setting(source))) {
-      SetSetting(source, rules::kTray1);
+      SetSetting(source, taking);
       return;
     }
   }
@@ -90,7 +93,7 @@ void GTrayMediaRule::CheckType(const GChangeList& changes) {
                                                                : nullptr;
   if (examined == nullptr) return;
   const int16_t source = Setting(examined->source);
-  if (source == rules::kTray1 || !TypeConflicts(source, SettingText(examined->type))) return;
+  if (!TypeConflicts(source, SettingText(examined->type))) return;
   if (Context()->SettingsView().HasChanged(attr::kInputBin) != 0) {
     if (RefuseChange(rules::kTrayRefusesType)) return;
   } else if (!ConfirmConflict(rules::kTrayTypeChanged)) {
@@ -102,7 +105,7 @@ void GTrayMediaRule::CheckType(const GChangeList& changes) {
                          : Changed(changes, kBackCover)  ? attr::kBackCoverMediaTypeSetting
                                                          : examined->type;
   const OLCString type = SettingText(typeId);
-  MoveToTray1([&](int16_t candidate) { return TypeConflicts(candidate, type); }, false);
+  MoveToTakingTray([&](int16_t candidate) { return TypeConflicts(candidate, type); }, false);
 }
 
 void GTrayMediaRule::CheckSize(const GChangeList& changes, int force) {
@@ -123,7 +126,7 @@ void GTrayMediaRule::CheckSize(const GChangeList& changes, int force) {
   } else if (!ConfirmConflict(rules::kTraySizeChanged)) {
     return;
   }
-  MoveToTray1(conflicts, true);
+  MoveToTakingTray(conflicts, true);
 }
 
 void GTrayMediaRule::Apply(const GChangeList& changes, int force) {

@@ -6,8 +6,10 @@
 
 // The paper sources against what they can feed (Paper tab): a source the printer no
 // longer offers becomes Printer Select; a tray that cannot take the chosen paper type
-// or size is refused (when the user just chose it) or moved to Tray 1 with the user's
-// consent. Sources are the first page's, the other pages' and the back cover's.
+// or size is refused (when the user just chose it) or, with the user's consent, moved to
+// the first offered tray that takes the paper (Printer Select when none does). What a
+// tray takes is the model's: its permitted sizes and refused types per tray. Sources are
+// the first page's, the other pages' and the back cover's.
 class GTrayMediaRule : public GConstraintRule {
  public:
   explicit GTrayMediaRule(GUIContext* context) : GConstraintRule(context) {}
@@ -15,9 +17,8 @@ class GTrayMediaRule : public GConstraintRule {
   void Reset() override;
   void Apply(const GChangeList& changes, int force) override;
 
-  static bool TypeConflicts(int16_t source, const OLCString& type);
-  // The first tray and the manual feed take only some sizes (a custom size that matches
-  // a standard one counts as that one); the envelope feeders take only envelope sizes.
+  bool TypeConflicts(int16_t source, const OLCString& type) const;
+  // A custom size that matches a standard one by name counts as that one.
   bool SizeConflicts(int16_t source, int16_t size) const;
 
  private:
@@ -26,8 +27,11 @@ class GTrayMediaRule : public GConstraintRule {
   void KeepOfferedSource(const GChangeList& changes, int force);
   void CheckType(const GChangeList& changes);
   void CheckSize(const GChangeList& changes, int force);
-  // Moves the first page's source to Tray 1 when it conflicts, and with it the others
+  // The first offered tray, in the source list's order, that neither conflicts nor
+  // refuses the first page's type and printed size; Printer Select when none.
+  int16_t FirstTrayWithout(const Conflicts& conflicts) const;
+  // Moves the first page's source to that tray when it conflicts, and with it the others
   // that conflict (only with a different first page when `othersNeedDifferentFirst`);
   // otherwise only the first of the other sources that conflicts.
-  void MoveToTray1(const Conflicts& conflicts, bool othersNeedDifferentFirst);
+  void MoveToTakingTray(const Conflicts& conflicts, bool othersNeedDifferentFirst);
 };

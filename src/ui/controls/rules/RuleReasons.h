@@ -80,7 +80,6 @@ inline constexpr int32_t kBackCoverSourceState = 0x4000009A;
 inline constexpr int32_t kPaperTabPage = 0x40000054;
 
 // Paper sources.
-inline constexpr int16_t kTray1 = 6;
 inline constexpr int16_t kPrinterSelect = 19;
 
 }  // namespace rules

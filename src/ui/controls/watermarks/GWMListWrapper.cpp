@@ -29,10 +29,13 @@ OLWString Wide(const OLCString& narrow) {
   return wide;
 }
 
-OLCString TrimmedRight(const OLCString& text) {
+// The text without blanks at either end: " (none) " names "(none)" as much as "(none)".
+OLCString Trimmed(const OLCString& text) {
+  uint32_t first = 0;
   uint32_t length = text.Length();
   while (length > 0 && text.Data()[length - 1] == ' ') --length;
-  return OLCString(text.Data(), length);
+  while (first < length && text.Data()[first] == ' ') ++first;
+  return OLCString(text.Data() + first, length - first);
 }
 
 bool IsNewRecord(int16_t edit) {
@@ -155,6 +158,7 @@ void GWMListWrapper::MoveSelection(UINT key) {
 }
 
 void GWMListWrapper::OnDelete() {
+  typingStart_.reset();
   if (Box(DialogWindow(), kDeleteQuestion, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
   Editor().DeleteSelected();
   Editor().SetEditState(GWatermarkEditorState::kNothingChosen);
@@ -164,6 +168,7 @@ void GWMListWrapper::OnDelete() {
 }
 
 void GWMListWrapper::OnNew() {
+  typingStart_.reset();
   if (Editor().PoolFull()) return;
   Editor().Commit();
   Editor().SetEditState(GWatermarkEditorState::kNewCreated);
@@ -174,17 +179,19 @@ void GWMListWrapper::OnNew() {
 }
 
 void GWMListWrapper::OnListChange() {
+  typingStart_.reset();
   if (IsEditing(Editor().EditState()) && MessageText().Length() != 0) Editor().Commit();
   ChooseSelected();
 }
 
 bool GWMListWrapper::ApplyTyped(const OLCString& text) {
   if (text == Editor().GetCurrentText()) return false;
-  if (TrimmedRight(text) == TrimmedRight(watermark::ResourceText(kNoneText))) {
+  if (Trimmed(text) == Trimmed(watermark::ResourceText(kNoneText))) {
     reservedName_ = true;
     return false;
   }
   reservedName_ = false;
+  if (!typingStart_) typingStart_ = TypingStart{Editor().GetCurrentText(), Editor().EditState()};
   Editor().SetText(text);
   Editor().SetName();
   Editor().MarkUserMade();
@@ -209,13 +216,32 @@ bool GWMListWrapper::OnMessageChange() {
   return false;
 }
 
+// Each keystroke applies the text typed so far, so a refused name would leave its
+// beginning (" (none") behind: the refusal takes the record back to where the typing
+// started.
+void GWMListWrapper::RevertTyping() {
+  if (!typingStart_) return;
+  const TypingStart start = *typingStart_;
+  typingStart_.reset();
+  if (start.state == GWatermarkEditorState::kNothingChosen || start.state == GWatermarkEditorState::kExisting) {
+    Editor().LoadCurrent();
+  } else {
+    Editor().SetText(start.text);
+    Editor().SetName();
+    Editor().SetEditState(start.state);
+  }
+  ShowValue(1);
+}
+
 void GWMListWrapper::OnMessageLeft() {
   if (reservedName_) {
     (void)Box(DialogWindow(), kNameRefused, MB_OK | MB_ICONEXCLAMATION);
     reservedName_ = false;
+    RevertTyping();
   } else {
     (void)ApplyTyped(MessageText());
   }
+  typingStart_.reset();
   const int16_t edit = Editor().EditState();
   if (edit == GWatermarkEditorState::kNewTyped || edit == GWatermarkEditorState::kExistingChanged) {
     SetMessageText(Editor().GetCurrentText());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "ui/controls/watermarks/GWatermarkFeature.h"
 #include "ui/wrappers/GControlWrapper.h"
@@ -29,8 +30,8 @@ class GWMListWrapper : public GControlWrapper {
   void Fill();
   void SelectCurrent();
   OLCString MessageText() const;
-  // A typed text becomes the record's text and name; the reserved " (none)" is refused.
-  // Whether it was applied.
+  // A typed text becomes the record's text and name; the reserved "(none)" (with blanks
+  // around it or not) is refused. Whether it was applied.
   bool ApplyTyped(const OLCString& text);
   void SetMessageText(const OLCString& text);
   void MoveSelection(UINT key);
@@ -40,8 +41,16 @@ class GWMListWrapper : public GControlWrapper {
   void OnListChange();
   bool OnMessageChange();
   void OnMessageLeft();
+  void RevertTyping();
   void Enable(int id, bool enable);
+
+  // The record's text and edit state when the user began typing the message.
+  struct TypingStart {
+    OLCString text;
+    int16_t state;
+  };
 
   GListBox list_;
   bool reservedName_ = false;
+  std::optional<TypingStart> typingStart_;
 };
