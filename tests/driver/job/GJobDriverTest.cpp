@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,7 +144,7 @@ TEST_F(JobCopiesTest, CopiesAreOfTheWholeJobUnlessUncollated) {
 TEST_F(JobDriverTest, TheJobSettingsCarryTheUsersLayoutChoices) {
   LOAD_MODEL_OR_SKIP("z410c", kPclXl);
   const std::vector<std::pair<int32_t, int16_t>> choices = {
-      {attr::kScaleChoice, 50},        {attr::kPageOrder, 1},         {attr::kBackCoverChoice, 2},
+      {attr::kScaleChoice, 50},        {attr::kBackCoverChoice, 2},
       {attr::kBackCoverTrayChoice, 3}, {attr::kScalePageChoice, 0},   {attr::kTargetSizeChoice, 5},
       {attr::kBookletTargetSize, 3},   {attr::kFitToOtherSizeChoice, 0}};
   GAttributeComposite* options = WithText(Options({}), attr::kBackCoverMediaTypeSetting, "Bond");
@@ -152,10 +153,15 @@ TEST_F(JobDriverTest, TheJobSettingsCarryTheUsersLayoutChoices) {
   nUp->Add(new GValueAttribute(2, attr::kNUpChoice));
   nUp->Add(new GValueAttribute(1, attr::kNUpPageOrderChoice));
   options->Add(nUp);
+  options->Add(new GValueAttribute(1, attr::kPageOrder));
   UseSettings(options);
+  // The model's printing settings hold a page order; it stands over the option's.
+  const std::optional<int16_t> heldOrder = driver::ValueOf(Settings(attr::kPrintingSettings), attr::kPageOrder);
+  ASSERT_TRUE(heldOrder.has_value());
 
   std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
   for (const auto& [id, value] : choices) EXPECT_EQ(driver::ValueOf(job.get(), id), value) << id;
+  EXPECT_EQ(driver::ValueOf(job.get(), attr::kPageOrder), heldOrder);
   MPersistentObject* jobNUp = job->FindById(attr::kNUpSettings);
   EXPECT_EQ(driver::ValueOf(jobNUp, attr::kNUpChoice), 2);
   EXPECT_EQ(driver::ValueOf(jobNUp, attr::kNUpPageOrderChoice), 1);
