@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "driver/DriverServices.h"
+#include "driver/GDamagedStore.h"
 #include "driver/ExtensionRegistrar.h"
 #include "model/media/GResourceMappingList.h"
 #include "ol/strings/OLCString.h"
@@ -178,6 +179,10 @@ class GDriver {
   // whether it holds any. Null when there are no added fonts and the switch is off.
   [[nodiscard]] std::unique_ptr<GDeviceFontListComposite> UpdateAddedFonts();
 
+  // The printer's stored parts found damaged, and what is shown in their place.
+  GDamagedStore& DamagedStore() { return damagedStore_; }
+  const GDamagedStore& DamagedStore() const { return damagedStore_; }
+
  protected:
   void SetNames(const OLWString& printer, const OLWString& driver, const OLWString& port);
   void SetApplicationFlags(uint32_t flags) { applicationFlags_ = flags; }
@@ -222,4 +227,5 @@ class GDriver {
   int16_t localeMedia_ = 0;
   std::unique_ptr<ExtensionRegistrar> extensions_;
   int32_t noticeFlag_ = 0;
+  GDamagedStore damagedStore_{*this};
 };

@@ -12,6 +12,8 @@ namespace {
 constexpr const char16_t* kAddedFonts = u"AddedFonts";
 constexpr uint32_t kInUse = 1;
 constexpr uint32_t kEmpty = 0;
+constexpr const char16_t* kUnreadableFileText =
+    u"The fonts stored for its font set stay as they were; the file and its set are left as they are.";
 
 // A set's fonts are taken when its state says it is in use; a ROM, disk or flash set
 // that was never given a state is taken too.
@@ -35,7 +37,11 @@ bool GDriver::UpdateFontSet(int set, std::unique_ptr<GDeviceFontListComposite>& 
   if (opened && IsTaken(set, GFontSetFiles::GetFontSetState(*this, set))) {
     (void)GFontSetFiles::SetFontSetState(*this, set, kInUse);
     if (!added) added = std::make_unique<GDeviceFontListComposite>();
-    if (file.ReadAll(fontListId).empty()) return false;
+    if (file.ReadAll(fontListId).empty()) {
+      // The set keeps its state and its stored fonts: a file that does not read is not gone.
+      DamagedStore().Report(file.Path(), OLWString(kUnreadableFileText));
+      return false;
+    }
     const auto* stored = dynamic_cast<GDeviceFontList*>(added->FindListById(fontListId));
     if (stored != nullptr && stored->Tag() >= file.Stamp()) return false;
     std::unique_ptr<GDeviceFontList> list = file.ReadFontList();

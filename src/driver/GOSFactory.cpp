@@ -138,3 +138,12 @@ std::unique_ptr<GPrinterDataAccess> GOSFactory::CreatePrinterDataAccess(GDriver*
 void* GOSFactory::Allocate(size_t size) { return ::operator new(size, std::nothrow); }
 
 void GOSFactory::Free(void* block) { ::operator delete(block); }
+
+bool GOSFactory::IsBlobStored(GDriver* driver, const OLWString& name) {
+  uint32_t size = 0;
+  return LoadBlob(driver, name, nullptr, 0, size);
+}
+
+bool GOSFactory::ReportEvent(GDriver* /*driver*/, uint16_t /*type*/, uint32_t /*eventId*/, const OLWString& /*text*/) {
+  return false;
+}

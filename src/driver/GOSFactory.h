@@ -149,6 +149,14 @@ class GOSFactory {
   // flag reads the portable text format of earlier driver versions.
   [[nodiscard]] virtual std::unique_ptr<MPersistentObject> LoadNamedObject(GDriver* driver, const OLWString& name,
                                                                            int textFlag) = 0;
+  // True when something is stored under the name (a blob's chunk count), readable or not.
+  [[nodiscard]] bool IsBlobStored(GDriver* driver, const OLWString& name);
+
+  // --- Event log ---
+  // Reports an event of the type (EVENTLOG_ERROR_TYPE 1, EVENTLOG_WARNING_TYPE 2,
+  // EVENTLOG_INFORMATION_TYPE 4) about the driver's printer to the machine's event log;
+  // false when it could not be reported. The base keeps no log.
+  virtual bool ReportEvent(GDriver* driver, uint16_t type, uint32_t eventId, const OLWString& text);
 
   // --- Machine (HKEY_LOCAL_MACHINE) and user (HKEY_CURRENT_USER) registry ---
   virtual void GetMachineString(OLWString& value, const OLWString& keyPath, const OLWString& valueName,

@@ -13,6 +13,7 @@
 #include "platform/resources/VersionInfo.h"
 #include "platform/spooler/Winspool.h"
 #include "platform/system/Environment.h"
+#include "platform/system/EventLog.h"
 #include "platform/system/Handles.h"
 #include "platform/system/LastError.h"
 #include "platform/system/MessageBox.h"

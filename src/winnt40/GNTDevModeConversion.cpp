@@ -120,11 +120,15 @@ BOOL GNTDevModeConversion::UpdatePrinterInfo() {
   GNTDevModeHandler* handler = driver_.GetDevModeHandler();
   HANDLE printer = driver_.GetPrinterHandle();
   if (handler == nullptr || printer == nullptr) return FALSE;
+  // The stand-in of a damaged default nobody changed: the damaged one stays.
+  if (driver_.IsUnchangedDamagedDevMode()) return TRUE;
   std::vector<BYTE> record = GNTDriver::ReadPrinterRecord(printer);
   if (record.empty()) return FALSE;
   auto* info = reinterpret_cast<PRINTER_INFO_2W*>(record.data());
   info->pDevMode = handler->GetDevMode();
   info->pSecurityDescriptor = nullptr;
   SetLastError(ERROR_SUCCESS);
-  return SetPrinterW(printer, 2, record.data(), 0);
+  const BOOL stored = SetPrinterW(printer, 2, record.data(), 0);
+  if (stored) driver_.DevModeStored();
+  return stored;
 }

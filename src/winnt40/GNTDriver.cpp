@@ -1,6 +1,8 @@
 #include "winnt40/GNTDriver.h"
 
 #include <cstddef>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ constexpr const char16_t* kUserDevModeCache = u"Printers\\DevModes2";
 constexpr const char16_t* kNoValue = u"<none>";
 constexpr uint32_t kNoDword = 0xFFFFFFFF;
 constexpr uint32_t kFarEastCodePages[] = {932, 936, 949, 950, 1361};
+// What the event log says is shown in place of a damaged settings part.
+constexpr const char16_t* kStandInText = u"The model's defaults are shown in its place.";
+// The printer's default DEVMODE, as the event log names it when its private part is damaged.
+constexpr const char16_t* kDevModeName = u"default DEVMODE";
+constexpr const char16_t* kDevModeStandInText = u"Its public fields are shown over the model's defaults.";
 
 // The named objects the settings keep in the printer's data, detached from the tree the
 // DEVMODE carries, in the order they are stored.
@@ -194,7 +201,39 @@ void GNTDriver::ReplaceHandler() {
   // without it the handler would stand for the model's defaults.
   const ReadOnlyPrinter opened(printer == nullptr ? GetPrinterName() : OLWString());
   handler_ = std::make_unique<GNTDevModeHandler>(*devModeDriver_, printer != nullptr ? printer : opened.Handle());
+  if (handler_->TookDamagedPrivatePart()) StandInForDamagedDevMode();
 }
+
+void GNTDriver::StandInForDamagedDevMode() {
+  // A private part that does not unpack loses only what it carried: the public fields kept
+  // beside it are laid over the defaults, read against the printer's own paper sources.
+  TakePrinterDevMode();
+  handler_->TakeOwnPublicFields();
+  // Packed as every settings tree the handler is given: without the parts kept beside the
+  // DEVMODE, the UI state and the custom sizes. The DEVMODE this makes is what an untouched
+  // sheet writes back, so that one is not stored over the damaged DEVMODE.
+  std::unique_ptr<MPersistentObject> settings(handler_->GetSettings()->DeepCopy());
+  for (int32_t id : kStoredParts) std::unique_ptr<MPersistentObject>(settings->RemoveById(id)).reset();
+  std::unique_ptr<MPersistentObject>(settings->RemoveById(attr::kUIState)).reset();
+  if (MPersistentObject* sizes = settings->FindById(attr::kCustomMediaSizes)) sizes->RemoveAll();
+  settings->ClearSerialNumbers();
+  if (const auto* composite = dynamic_cast<const GAttributeComposite*>(settings.get())) {
+    (void)handler_->Refresh(composite);
+  }
+  DamagedStore().Report(OLWString(kDevModeName), OLWString(kDevModeStandInText));
+  const std::span<const uint8_t> bytes = handler_->Bytes();
+  DamagedStore().SetStandInBytes(OLWString(kDevModeName), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool GNTDriver::IsUnchangedDamagedDevMode() const {
+  if (!handler_) return false;
+  const std::span<const uint8_t> bytes = handler_->Bytes();
+  return DamagedStore().IsUnchangedStandInBytes(OLWString(kDevModeName), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool GNTDriver::HoldsDamagedDevMode() const { return DamagedStore().IsDamaged(OLWString(kDevModeName)); }
+
+void GNTDriver::DevModeStored() { DamagedStore().Mended(OLWString(kDevModeName)); }
 
 void GNTDriver::TakePrinterDevMode() {
   if (std::unique_ptr<MPersistentObject> physical = LoadSettingsObject(attr::kPhysicalSettings)) {
@@ -224,6 +263,8 @@ void GNTDriver::KeepStoredParts(MPersistentObject& settings) {
       settings.Add(stored.release());
       continue;
     }
+    // A damaged part is left as it is: the fresh one only stands in for it.
+    if (DamagedStore().IsDamaged(DecimalText(id))) continue;
     MPersistentObject* fresh = settings.FindById(id);
     GState empty(id);
     (void)StoreSettingsPart(fresh != nullptr ? *fresh : empty);
@@ -232,7 +273,19 @@ void GNTDriver::KeepStoredParts(MPersistentObject& settings) {
 }
 
 bool GNTDriver::StoreSettingsPart(MPersistentObject& part) {
-  return part.Id() == attr::kDriverData ? SaveDriverData(part) : SaveSettingsObject(part);
+  return part.Id() == attr::kDriverData ? SaveDriverData(part) : StoreUnlessStandIn(part);
+}
+
+bool GNTDriver::StoreUnlessStandIn(const MPersistentObject& part) {
+  const OLWString name = DecimalText(part.Id());
+  if (DamagedStore().IsUnchangedStandIn(name, part)) return true;
+  // Serial numbers belong to this process's objects: stored without them, the same values
+  // are stored as the same bytes, and an untouched sheet changes nothing the printer keeps.
+  std::unique_ptr<MPersistentObject> stored(part.DeepCopy());
+  stored->ClearSerialNumbers();
+  if (!SaveSettingsObject(*stored)) return false;
+  DamagedStore().Mended(name);
+  return true;
 }
 
 int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
@@ -261,11 +314,9 @@ int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
 }
 
 std::unique_ptr<MPersistentObject> GNTDriver::LoadSettingsObject(int32_t id) {
-  GOSFactory* factory = GOSFactory::Instance();
-  if (factory == nullptr) return nullptr;
-  std::unique_ptr<MPersistentObject> object = factory->LoadNamedObject(this, DecimalText(id), 0);
-  if (!object || !object->IsDerivedFrom(GAttributeComposite::kClassId)) return nullptr;
-  return object;
+  return DamagedStore().Load(DecimalText(id), OLWString(kStandInText), [](const MPersistentObject& object) {
+    return object.IsDerivedFrom(GAttributeComposite::kClassId);
+  });
 }
 
 bool GNTDriver::SaveSettingsObject(const MPersistentObject& composite) {
@@ -350,20 +401,43 @@ MPersistentObject* GNTDriver::BuildDefaultSettings() {
   if (physical) (void)LoadTrayBinMaps(physical.get());
   std::unique_ptr<MPersistentObject> result;
   if (MPersistentObject* current = GetDevModeSettings()) {
-    std::unique_ptr<MPersistentObject> driverData = LoadSettingsObject(attr::kDriverData);
-    std::unique_ptr<MPersistentObject> extensionRoot = LoadSettingsObject(attr::kExtensionRoot);
-    if (driverData && localWatermarks_ == 1) MergeLocalWatermarks(MarkSharedWatermarks(driverData.get()));
-    if (physical && driverData && extensionRoot) {
-      result.reset(current->DeepCopy());
-      result->Add(physical.release());
-      result->Add(driverData.release());
-      result->Add(extensionRoot.release());
-      (void)RebuildCustomSizeList(result.get());
+    result.reset(current->DeepCopy());
+    // The model's defaults, made only when a stored part is missing or damaged: they stand
+    // in for that part alone, and everything intact is used as it is.
+    std::unique_ptr<MPersistentObject> fresh;
+    std::unique_ptr<MPersistentObject> parts[] = {std::move(physical), LoadSettingsObject(attr::kDriverData),
+                                                  LoadSettingsObject(attr::kExtensionRoot)};
+    const int32_t ids[] = {attr::kPhysicalSettings, attr::kDriverData, attr::kExtensionRoot};
+    for (size_t i = 0; i < std::size(parts); ++i) {
+      if (!parts[i]) parts[i] = DefaultPart(ids[i], fresh);
     }
+    MPersistentObject& driverData = *parts[1];
+    if (localWatermarks_ == 1) MergeLocalWatermarks(MarkSharedWatermarks(&driverData));
+    for (auto& part : parts) {
+      RememberStandIn(*part);
+      result->Add(part.release());
+    }
+    (void)RebuildCustomSizeList(result.get());
   }
   if (!result) result.reset(CreateDocumentSettings());
   ClearChangeFlags(kDefaultsChanged);
   return result.release();
+}
+
+std::unique_ptr<MPersistentObject> GNTDriver::DefaultPart(int32_t id, std::unique_ptr<MPersistentObject>& fresh) {
+  if (!fresh) fresh.reset(CreateDocumentSettings());
+  std::unique_ptr<MPersistentObject> part(fresh ? fresh->RemoveById(id) : nullptr);
+  return part ? std::move(part) : std::make_unique<GState>(id);
+}
+
+void GNTDriver::RememberStandIn(const MPersistentObject& part) {
+  const OLWString name = DecimalText(part.Id());
+  if (!DamagedStore().IsDamaged(name)) return;
+  if (part.Id() == attr::kDriverData && localWatermarks_ == 1) {
+    DamagedStore().SetStandIn(name, *SharedDriverData(part));
+  } else {
+    DamagedStore().SetStandIn(name, part);
+  }
 }
 
 MPersistentObject* GNTDriver::GetDevModeSettings() { return handler_ ? handler_->GetSettings() : nullptr; }

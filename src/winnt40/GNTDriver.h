@@ -99,6 +99,13 @@ class GNTDriver : public virtual GDriver {
   // As ReloadPrinterDevMode, but the handler stands for a caller's DEVMODE: the next
   // SetDevMode without one builds the printer's default again.
   int32_t ReloadDevMode();
+  // True while the handler holds the stand-in of the printer's damaged default DEVMODE as
+  // it was made: storing it as the printer's default would only write defaults over it.
+  [[nodiscard]] bool IsUnchangedDamagedDevMode() const;
+  // True while the printer's default DEVMODE is known to be damaged (not stored since).
+  [[nodiscard]] bool HoldsDamagedDevMode() const;
+  // The handler's DEVMODE was stored as the printer's default: it is whole again.
+  void DevModeStored();
   // The watermark pool of the cached default settings; null when none are cached.
   MPersistentObject* CachedWatermarkPool() const;
   uint32_t GetChangeFlags() const { return changeFlags_; }
@@ -218,6 +225,9 @@ class GNTDriver : public virtual GDriver {
  private:
   int32_t ReloadHandler(int32_t printerDefault);
   void ReplaceHandler();
+  // The handler took a DEVMODE whose private part is damaged: reports it and packs the
+  // stand-in settings as an untouched sheet would.
+  void StandInForDamagedDevMode();
   // The handler took the printer's stored DEVMODE: the physical settings stored beside it
   // are laid over the model.
   void TakePrinterDevMode();
@@ -232,6 +242,16 @@ class GNTDriver : public virtual GDriver {
   void KeepStoredParts(MPersistentObject& settings);
   // Stores one of the named objects the settings keep in the printer's data; true when stored.
   [[nodiscard]] bool StoreSettingsPart(MPersistentObject& part);
+  // Stores the part, unless it is the unchanged stand-in of a damaged one: that stays as it
+  // is stored. True when stored or left so.
+  [[nodiscard]] bool StoreUnlessStandIn(const MPersistentObject& part);
+  // The model's own part of that id, from `fresh` (the model's defaults, made on first use);
+  // an empty state when the model has none.
+  std::unique_ptr<MPersistentObject> DefaultPart(int32_t id, std::unique_ptr<MPersistentObject>& fresh);
+  // Remembers the part as shown, when it stands in for a damaged one, as it would be stored.
+  void RememberStandIn(const MPersistentObject& part);
+  // A copy of the driver data without the user's own watermarks: what the printer keeps.
+  static std::unique_ptr<MPersistentObject> SharedDriverData(const MPersistentObject& driverData);
   // The configuration's settings preset named by the printer data "Base", else by the
   // driver name.
   void ApplyPreset(MPersistentObject& settings);

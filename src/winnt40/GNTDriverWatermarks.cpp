@@ -16,6 +16,8 @@ constexpr int16_t kPrinterOrigin = 1;
 constexpr int16_t kUserOrigin = 2;
 constexpr const char16_t* kPoolPathStart = u"???\\-2147483647\\Software\\Corvanne\\";
 constexpr const char16_t* kPoolPathEnd = u"\\LocalWatermarkPoolData\\LocalWatermarkPool";
+constexpr const char16_t* kOwnPoolStandInText =
+    u"The user's own watermarks are not offered meanwhile; a watermark the user makes replaces it.";
 
 bool IsWatermarkRecord(const MPersistentObject* object) {
   return object != nullptr && object->Id() == attr::kWatermarkRecord &&
@@ -60,8 +62,11 @@ MPersistentObject* GNTDriver::MarkSharedWatermarks(MPersistentObject* driverData
 void GNTDriver::MergeLocalWatermarks(MPersistentObject* pool) {
   GOSFactory* factory = GOSFactory::Instance();
   if (pool == nullptr || factory == nullptr) return;
-  std::unique_ptr<MPersistentObject> own = factory->LoadNamedObject(this, GetLocalWatermarkPoolPath(), 0);
-  if (!own || own->Id() != attr::kWatermarkPool || !own->IsDerivedFrom(GAttributeComposite::kClassId)) return;
+  std::unique_ptr<MPersistentObject> own =
+      DamagedStore().Load(GetLocalWatermarkPoolPath(), OLWString(kOwnPoolStandInText), [](const MPersistentObject& pool) {
+        return pool.Id() == attr::kWatermarkPool && pool.IsDerivedFrom(GAttributeComposite::kClassId);
+      });
+  if (!own) return;
   ForEachRecord(*own, [&](MPersistentObject& record) {
     if (const OLCString* name = driver::StringOf(&record, attr::kWatermarkName)) {
       if (MPersistentObject* replaced = FindWatermarkByName(*name, pool)) {
@@ -74,8 +79,12 @@ void GNTDriver::MergeLocalWatermarks(MPersistentObject* pool) {
 }
 
 bool GNTDriver::SaveDriverData(MPersistentObject& driverData) {
-  if (localWatermarks_ != 1) return SaveSettingsObject(driverData);
+  if (localWatermarks_ != 1) return StoreUnlessStandIn(driverData);
   const bool ownStored = SaveLocalWatermarks(&driverData);
+  return StoreUnlessStandIn(*SharedDriverData(driverData)) && ownStored;
+}
+
+std::unique_ptr<MPersistentObject> GNTDriver::SharedDriverData(const MPersistentObject& driverData) {
   std::unique_ptr<MPersistentObject> shared(driverData.DeepCopy());
   if (MPersistentObject* pool = shared->FindById(attr::kWatermarkPool)) {
     std::vector<MPersistentObject*> own;
@@ -84,7 +93,7 @@ bool GNTDriver::SaveDriverData(MPersistentObject& driverData) {
     });
     for (MPersistentObject* record : own) std::unique_ptr<MPersistentObject>(pool->Remove(record)).reset();
   }
-  return SaveSettingsObject(*shared) && ownStored;
+  return shared;
 }
 
 bool GNTDriver::SaveLocalWatermarks(MPersistentObject* driverData) {
@@ -102,7 +111,13 @@ bool GNTDriver::SaveLocalWatermarks(MPersistentObject* driverData) {
   // Serial numbers belong to this process's objects; the stored pool does without them,
   // so that the same records are stored as the same bytes.
   own.ClearSerialNumbers();
-  return !merged || StoreLocalWatermarkPool(own);
+  if (!merged) return true;
+  // A damaged pool of the user's is replaced only by watermarks the user made since.
+  const OLWString path = GetLocalWatermarkPoolPath();
+  if (own.Count() == 0 && DamagedStore().IsDamaged(path)) return true;
+  if (!StoreLocalWatermarkPool(own)) return false;
+  DamagedStore().Mended(path);
+  return true;
 }
 
 bool GNTDriver::SaveUserWatermarksOf(MPersistentObject* settings) {

@@ -22,6 +22,7 @@
 #include "platform/registry/RegistryApi.h"
 #include "platform/spooler/Winspool.h"
 #include "platform/system/Environment.h"
+#include "platform/system/EventLog.h"
 #include "platform/system/Handles.h"
 #include "platform/system/LastError.h"
 #include "platform/system/Time.h"
@@ -39,6 +40,8 @@ constexpr uint32_t kLocaleValueBytes = 128;
 constexpr const char16_t* kInternationalKey = u"Control Panel\\International";
 // The spooler's own folder for spool files, below the Windows directory.
 constexpr const char16_t* kSpoolerFolder = u"\\system32\\spool\\PRINTERS";
+// The event source of reports that concern no driver in particular.
+constexpr const char16_t* kEventSource = u"Z410 printer driver";
 // The named-object graph is written into a buffer of 1.5, 3 and 6 times its stored size.
 constexpr int kGraphBufferAttempts = 3;
 constexpr uint32_t kLeastGraphBuffer = 256;
@@ -506,6 +509,18 @@ bool GNTOSFactory::IsRegistryPath(const OLWString& name) const { return GRegistr
 HANDLE GNTOSFactory::GetPrinterHandle(GDriver* driver) {
   auto* ntDriver = dynamic_cast<GNTDriver*>(driver);
   return ntDriver == nullptr ? nullptr : ntDriver->GetPrinterHandle();
+}
+
+bool GNTOSFactory::ReportEvent(GDriver* driver, uint16_t type, uint32_t eventId, const OLWString& text) {
+  const OLWString source = driver != nullptr && !driver->GetDriverName().IsEmpty() ? driver->GetDriverName()
+                                                                                   : OLWString(kEventSource);
+  HANDLE log = RegisterEventSourceW(nullptr, source.Data());
+  if (log == nullptr) return false;
+  const OLWString printer = GetDriverPrinterName(driver);
+  LPCWSTR strings[] = {printer.Data(), text.Data()};
+  const BOOL reported = ReportEventW(log, type, 0, eventId, nullptr, 2, 0, strings, nullptr);
+  (void)DeregisterEventSource(log);
+  return reported != FALSE;
 }
 
 OLWString GNTOSFactory::GetDriverPrinterName(GDriver* driver) {

@@ -84,6 +84,10 @@ class GNTOSFactory : public GOSFactory {
   bool UserKeyExists(const OLWString& keyPath) override;
   bool SetUserValue(const OLWString& keyPath, const OLWString& valueName, uint32_t value) override;
 
+  // Reported under the driver's name as the event source, with the printer's name and the
+  // text as the event's two strings.
+  bool ReportEvent(GDriver* driver, uint16_t type, uint32_t eventId, const OLWString& text) override;
+
   // Creates or opens the key a registry-path name names; `valueName` receives the value's
   // name whenever the name is well formed. The caller closes the key.
   [[nodiscard]] bool CreateRegistryPath(const OLWString& name, HKEY& key, OLWString& valueName);

@@ -11,6 +11,7 @@
 #include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
 #include "driver/GOSVersionInfo.h"
+#include "driver/GPrinterDataAccess.h"
 #include "driver/GTimeRecord.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
@@ -39,6 +40,9 @@ constexpr uint32_t kWindows2000 = 5;
 constexpr WORD kSheetHeaderFlags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
 constexpr const char16_t* kExportPrinting = u"ExportPrinting";
 constexpr const char16_t* kExportConfig = u"ExportConfig";
+
+// The named object the physical settings are kept under.
+OLWString PhysicalSettingsName() { return GPrinterDataAccess::NameOfId(attr::kPhysicalSettings); }
 
 // True when the process is the shell: the administrator export runs only there.
 bool IsShellProcess() {
@@ -272,9 +276,13 @@ LONG GNTPropertySheets::InitDeviceSheet(PROPSHEETUI_INFO& info, const DEVICEPROP
   info.Result = 0;
   if (Factory() == nullptr) return 1;
   (void)Factory()->SetPrinterDword(&driver_, OLWString(kExportConfig), 1);
-  // The physical settings as the sheet opened, compared at OK.
-  if (MPersistentObject* physical = descriptor_->settings->FindById(attr::kPhysicalSettings); physical != nullptr) {
-    (void)Factory()->SaveNamedObject(&driver_, OLWString(u"PhySetting"), *physical);
+  // The physical settings as the sheet opened, compared at OK; a stand-in for damaged ones
+  // is not what the printer was set to.
+  MPersistentObject* physical = descriptor_->settings->FindById(attr::kPhysicalSettings);
+  if (physical != nullptr && !driver_.DamagedStore().IsDamaged(PhysicalSettingsName())) {
+    std::unique_ptr<MPersistentObject> snapshot(physical->DeepCopy());
+    snapshot->ClearSerialNumbers();
+    (void)Factory()->SaveNamedObject(&driver_, OLWString(u"PhySetting"), *snapshot);
   }
   return 1;
 }
@@ -283,8 +291,12 @@ void GNTPropertySheets::ApplyDeviceSheet() {
   if (driver_.ApplySettings(descriptor_->settings, 1) == 0) return;
   ExportIfAsked(kExportConfig);
   MPersistentObject* physical = descriptor_->settings->FindById(attr::kPhysicalSettings);
-  if (physical != nullptr && driver_.IsPhysicalSettingUnchanged(physical) == 0) StampUserUpdate();
-  StorePrinterDefault();
+  const bool optionsChanged = physical != nullptr && driver_.IsPhysicalSettingUnchanged(physical) == 0;
+  // Physical settings left unstored (the stand-in of damaged ones, unchanged) were no update.
+  if (optionsChanged && !driver_.DamagedStore().IsDamaged(PhysicalSettingsName())) StampUserUpdate();
+  // This sheet changes the printer's default only through its installed options: a damaged
+  // default stays as it is unless they changed.
+  if (optionsChanged || !driver_.HoldsDamagedDevMode()) StorePrinterDefault();
   RepublishPrinter();
 }
 
@@ -305,7 +317,7 @@ void GNTPropertySheets::StorePrinterDefault() {
   if (!GetPrinterW(printer, 2, record.data(), needed, &needed)) return;
   auto* info = reinterpret_cast<PRINTER_INFO_2W*>(record.data());
   info->pDevMode = handler->GetDevMode();
-  (void)SetPrinterW(printer, 2, record.data(), 0);
+  if (SetPrinterW(printer, 2, record.data(), 0)) driver_.DevModeStored();
 }
 
 void GNTPropertySheets::RepublishPrinter() {

@@ -269,6 +269,7 @@ void GNTUIDriver::BindToPrinter(const GPrinterKey* key) {
     // administrator handle opened on it.
     CloseAdminHandleIfOpen();
     ForgetPrinter();
+    DamagedStore().Clear();
   }
   SetNames(key->PrinterName(), key->DriverName(), key->PortName());
   UpdateApplicationFlags();

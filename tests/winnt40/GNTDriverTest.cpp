@@ -142,8 +142,12 @@ TEST_F(GNTDriverTest, APrintersOwnDevModeIsTakenWithItsPhysicalSettingsAndNothin
   EXPECT_EQ(CopiesIn(hall->GetDevModeSettings()), 4);
   EXPECT_EQ(driver::ValueOf(hall->GetConfiguration(), attr::kDuplexUnitInstalled), 0);
   EXPECT_FALSE(HasPrinterData(kHall, u"366"));
-  // The driver data and extension root are missing: the defaults come from the model.
-  EXPECT_EQ(CopiesIn(hall->GetDefaultSettings()), 1);
+  // The driver data and extension root are missing: the model's own stand in for them
+  // alone, and the DEVMODE's settings stay the printer's.
+  MPersistentObject* partly = hall->GetDefaultSettings();
+  EXPECT_EQ(CopiesIn(partly), 4);
+  EXPECT_NE(partly->FindById(attr::kDriverData), nullptr);
+  EXPECT_EQ(driver::ValueOf(partly->FindById(attr::kPhysicalSettings), attr::kDuplexUnit), 0);
 
   ASSERT_TRUE(hall->SaveSettingsObject(GAttributeComposite(attr::kDriverData)));
   ASSERT_TRUE(hall->SaveSettingsObject(GAttributeComposite(attr::kExtensionRoot)));

@@ -13,6 +13,8 @@
 #include "driver/GOSFactory.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "platform/registry/RegistryApi.h"
+#include "platform/system/EventLog.h"
 #include "platform/system/World.h"
 #include "platform/windows/DialogScripts.h"
 #include "platform/windows/UserActions.h"
@@ -94,6 +96,51 @@ TEST_F(RestrictedUserSheetTest, AWatermarkMadeOnAnApplicationsSheetIsKeptInTheUs
     EXPECT_NE(std::find(items.begin(), items.end(), u"CONFIDENTIAL"), items.end());
     EXPECT_EQ(act::Text(effects, kChoice), u"CONFIDENTIAL");
   });
+}
+
+// The user's own pool stored, then damaged in its first chunk: the sheets show the
+// printer's watermarks, the damage is reported once, and neither an OK without a change nor
+// a cancelled sheet writes over the user's pool; a watermark the user then makes replaces it.
+TEST_F(RestrictedUserSheetTest, ADamagedPoolOfTheUsersIsReportedAndKeptUntilTheUserMakesAWatermark) {
+  (void)RunDocumentSheet([](plat::PropertySheet& sheet) { MakeWatermark(ShowPage(sheet, u"Effects"), u"MINE"); });
+  const std::u16string key = u"Software\\Corvanne\\WM-ID\\LocalWatermarkPoolData";
+  HKEY pool = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_ALL_ACCESS, &pool), ERROR_SUCCESS);
+  std::vector<BYTE> chunk(248);
+  DWORD size = static_cast<DWORD>(chunk.size());
+  ASSERT_EQ(RegQueryValueExW(pool, u"LocalWatermarkPool:0", nullptr, nullptr, chunk.data(), &size), ERROR_SUCCESS);
+  chunk.resize(size);
+  for (BYTE& byte : chunk) byte = static_cast<BYTE>(~byte);
+  ASSERT_EQ(RegSetValueExW(pool, u"LocalWatermarkPool:0", 0, REG_BINARY, chunk.data(), size), ERROR_SUCCESS);
+
+  const auto keptChunk = [&] {
+    std::vector<BYTE> now(248);
+    DWORD length = static_cast<DWORD>(now.size());
+    EXPECT_EQ(RegQueryValueExW(pool, u"LocalWatermarkPool:0", nullptr, nullptr, now.data(), &length), ERROR_SUCCESS);
+    now.resize(length);
+    return now;
+  };
+  const auto offered = [](plat::PropertySheet& sheet) { return act::Items(ShowPage(sheet, u"Effects"), kChoice); };
+  std::vector<std::u16string> items;
+  (void)RunDocumentSheet([&](plat::PropertySheet& sheet) { items = offered(sheet); });
+  EXPECT_EQ(std::find(items.begin(), items.end(), u"MINE"), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), u"Draft"), items.end());
+  (void)RunDocumentSheet([&](plat::PropertySheet& sheet) { (void)offered(sheet); }, false);
+  EXPECT_EQ(keptChunk(), chunk);
+  size_t reports = 0;
+  for (const plat::EventLogRecord& event : plat::Current<plat::EventLog>().Records()) {
+    if (event.strings.size() == 2 && event.strings[1].find(u"LocalWatermarkPool") != std::u16string::npos) ++reports;
+  }
+  EXPECT_EQ(reports, 1u);
+
+  (void)RunDocumentSheet([](plat::PropertySheet& sheet) { MakeWatermark(ShowPage(sheet, u"Effects"), u"OURS"); });
+  const std::unique_ptr<MPersistentObject> own = UserPool();
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(HoldsWatermark(own.get(), "OURS"));
+  (void)RegCloseKey(pool);
+  const std::unique_ptr<MPersistentObject> printerAfter = PrinterDriverData();
+  ASSERT_NE(printerAfter, nullptr);
+  EXPECT_FALSE(HoldsWatermark(printerAfter->FindById(attr::kWatermarkPool), "OURS"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "QueryCommand.h"
 #include "SetupMedium.h"
 #include "UpgradeCommand.h"
+#include "platform/system/EventLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
@@ -41,6 +42,18 @@ void ReportMessageBoxes(Report& report) {
   if (!boxes.empty()) report.Add("message boxes", {{"shown", std::move(boxes)}});
 }
 
+// What the module reported to the machine's event log during the run, in order.
+void ReportEventLog(Report& report) {
+  Report::Value events = Report::Value::array();
+  for (const plat::EventLogRecord& record : plat::Current<plat::EventLog>().Records()) {
+    Report::Value strings = Report::Value::array();
+    for (const std::u16string& text : record.strings) strings.push_back(plat::ToUtf8(text));
+    events.push_back({{"source", plat::ToUtf8(record.source)}, {"type", record.type}, {"id", record.eventId},
+                      {"strings", std::move(strings)}});
+  }
+  if (!events.empty()) report.Add("event log", {{"reported", std::move(events)}});
+}
+
 }  // namespace
 
 DriverHost::DriverHost(Settings settings) : settings_(std::move(settings)) {}
@@ -57,6 +70,7 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
                             unexpected.what()));
   }
   ReportMessageBoxes(report);
+  ReportEventLog(report);
   if (settings_.json) {
     report.PrintJson(out);
   } else {

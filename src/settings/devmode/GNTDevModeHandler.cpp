@@ -28,6 +28,7 @@ GNTDevModeHandler::GNTDevModeHandler(GDevModeDriver& driver, HANDLE printer) : G
   if (printer != nullptr && LoadFromPrinter(printer)) {
     std::unique_ptr<GAttributeComposite> settings = UnpackSettings(PrivateBytes(), 0);
     if (!settings) settings = UnpackOlderForm(PrivateBytes());
+    damagedPrivatePart_ = settings == nullptr;
     AdoptSettings(std::move(settings));
   } else {
     SetDefaults();
@@ -36,6 +37,10 @@ GNTDevModeHandler::GNTDevModeHandler(GDevModeDriver& driver, HANDLE printer) : G
 }
 
 GNTDevModeHandler::~GNTDevModeHandler() = default;
+
+void GNTDevModeHandler::TakeOwnPublicFields() {
+  MergePublicFields(Layout::ReadablePublicPart(*GetDevMode()), EnsureSettings());
+}
 
 void GNTDevModeHandler::TakePrinterDatatype(const char16_t* datatype) {
   if (datatype != nullptr) SetEmfDatatype(IsEmfName(datatype));

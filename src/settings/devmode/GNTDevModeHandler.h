@@ -27,6 +27,12 @@ class GNTDevModeHandler : public GDevModeHandler {
 
   // 1 when the printer's DEVMODE was of the current layout and was copied in.
   [[nodiscard]] int LoadFromPrinter(HANDLE printer);
+  // True when the printer's DEVMODE was of the current layout but its private part did not
+  // unpack: the settings are the defaults.
+  [[nodiscard]] bool TookDamagedPrivatePart() const { return damagedPrivatePart_; }
+  // Lays the public fields of the DEVMODE held over the settings (which the private part
+  // did not give), once the printer's paper sources and installed options are known.
+  void TakeOwnPublicFields();
   // True for a record of exactly the driver's current layout; reads no byte past the
   // sizes the record declares.
   [[nodiscard]] static bool IsCurrentLayout(const DEVMODEW& devMode);
@@ -38,4 +44,6 @@ class GNTDevModeHandler : public GDevModeHandler {
 
  private:
   void TakePrinterDatatype(const char16_t* datatype);
+
+  bool damagedPrivatePart_ = false;
 };

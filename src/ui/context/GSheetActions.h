@@ -24,6 +24,9 @@ class GQuicksetPoolStore {
   [[nodiscard]] virtual MPersistentObject* LoadPool(int* loaded) = 0;
   // 1 when stored, 0 when the store refused it.
   virtual int SavePool(const MPersistentObject& pool, int perUserFlag) = 0;
+  // True when the store SavePool writes holds a pool that could not be read: only a pool
+  // the user changed replaces it.
+  [[nodiscard]] virtual bool HoldsDamagedPool(int /*perUserFlag*/) { return false; }
 };
 
 // The user's custom paper sizes, by media code or by name.

@@ -97,6 +97,7 @@ void GUIContext::ClearChange() {
 }
 
 void GUIContext::RecordChange(const MPersistentObject& attribute, const GAttributePath& path) {
+  if (attribute.Id() == kQuicksetPoolId) quicksetPoolChanged_ = true;
   records_.emplace_front(attribute, path);
   pending_.insert(pending_.begin(), attribute.Id());
   for (auto set = changeSets_.rbegin(); set != changeSets_.rend(); ++set) {
@@ -296,6 +297,7 @@ MPersistentObject* GUIContext::LoadQuicksetPool(int* loaded) {
 
 int GUIContext::SaveQuicksetPool() {
   if (quicksetPool_ == nullptr || quicksets_ == nullptr) return 0;
+  if (!quicksetPoolChanged_ && quicksets_->HoldsDamagedPool(AccessBit2())) return 1;
   return quicksets_->SavePool(*quicksetPool_, AccessBit2());
 }
 

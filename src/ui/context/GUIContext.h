@@ -120,7 +120,8 @@ class GUIContext {
 
   // The quick-set pool, loaded from its store on first use (*loaded 0 when none).
   MPersistentObject* LoadQuicksetPool(int* loaded);
-  // 1 when the pool was stored; 0 without a pool, a store or when the store refused it.
+  // 1 when the pool was stored, or left unstored because it stands unchanged in for a
+  // damaged stored pool; 0 without a pool, a store or when the store refused it.
   int SaveQuicksetPool();
 
   // Records shared by the features of this context, by key.
@@ -156,5 +157,7 @@ class GUIContext {
   std::map<int32_t, std::shared_ptr<void>> sharedRecords_;
   GConfigUpdater* updater_ = nullptr;
   GQuicksetPoolStore* quicksets_ = nullptr;
+  // The pool was changed (a set saved, renamed or deleted) since it was loaded.
+  bool quicksetPoolChanged_ = false;
   GCustomSizeLookup* customSizes_ = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "platform/files/Files.h"
 #include "platform/gdi/Gdi32.h"
 #include "platform/gdi/GoldenPicture.h"
+#include "platform/system/EventLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
 #include "platform/windows/DialogScripts.h"
@@ -268,6 +269,41 @@ TEST_F(FontDIMMDialogsTest, ARemovedDIMMComesBackOnCancelAndLosesItsFileOnOK) {
   EXPECT_TRUE(SetFile(6).empty());
   EXPECT_EQ(AddedFontCount(422), -1);  // the removed set's fonts left the printer's list
   EXPECT_EQ(AddedFontCount(423), 1);   // the other set's stayed
+}
+
+// A DIMM file damaged on disk (its bytes inverted, its size kept): the dialog cannot list
+// it and says so in the event log, and an OK, the printer's added fonts brought up to date
+// and a later import leave its file, its set and its stored fonts as they were.
+TEST_F(FontDIMMDialogsTest, ADamagedDIMMFileIsReportedAndKeptWithItsSetAndFonts) {
+  WriteFont(u"univers.pfm", Pfm("Univers"));
+  WriteFont(u"garamond.pfm", Pfm("Garamond"));
+  WriteFont(u"futura.pfm", Pfm("Futura"));
+  ASSERT_EQ(AddDimm(u"First", {u"univers.pfm"}), 6);
+  ASSERT_EQ(AddDimm(u"Second", {u"garamond.pfm"}), 7);
+  (void)driver_->UpdateAddedFonts();
+  const std::u16string first = SetFile(6);
+  std::vector<uint8_t> damaged;
+  ASSERT_TRUE(fontdimms::FontFileBytes::Read(first, GFontDIMMFile::kMaxFileBytes, damaged));
+  for (uint8_t& byte : damaged) byte = static_cast<uint8_t>(~byte);
+  ASSERT_TRUE(fontdimms::FontFileBytes::Replace(first, damaged));
+
+  Dialogs().QueueById(kConfigure, [](HWND dialog) {
+    EXPECT_EQ(plat::ui::Items(dialog, kDimms), std::vector<std::u16string>{u"Second"});
+    EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+  });
+  RunConfigureDialog();
+  (void)driver_->UpdateAddedFonts();
+  EXPECT_EQ(AddDimm(u"Third", {u"futura.pfm"}), 8);
+
+  std::vector<uint8_t> kept;
+  EXPECT_TRUE(fontdimms::FontFileBytes::Read(first, GFontDIMMFile::kMaxFileBytes, kept));
+  EXPECT_EQ(kept, damaged);
+  EXPECT_EQ(SetFile(6), first);
+  EXPECT_EQ(GFontSetFiles::GetFontSetState(*driver_, 6), 1u);
+  EXPECT_EQ(AddedFontCount(422), 1);
+  std::vector<plat::EventLogRecord> events = plat::Current<plat::EventLog>().Records();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0].strings.back().find(first), std::u16string::npos);
 }
 
 TEST_F(FontDIMMDialogsTest, TheDevicesOwnFontFileStaysWhenItsDIMMIsRemoved) {

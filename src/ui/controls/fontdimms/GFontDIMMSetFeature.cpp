@@ -22,6 +22,8 @@ constexpr uint32_t kListedSetInUse = 1;
 constexpr uint32_t kMarkedForRemoval = 2;
 constexpr uint8_t kFontDisabledBit = 0x80;
 constexpr const char16_t* kAddedFontsName = u"AddedFonts";
+constexpr const char16_t* kUnreadableDimmText =
+    u"The font DIMM of this file is not listed meanwhile; the file and its set stay as they are.";
 
 std::u16string WideDimmText(const std::string& narrow) {
   OLWString wide;
@@ -75,12 +77,21 @@ void GFontDIMMSetFeature::Reload() {
   for (int set = kListedFirstDimmSet; set <= kListedLastDimmSet; ++set) {
     if (GFontSetFiles::GetFontSetState(printer_, set) != kListedSetInUse) continue;
     std::unique_ptr<GFontDIMM> dimm = LoadSetDIMM(printer_, set);
-    if (!dimm) continue;
+    if (!dimm) {
+      ReportUnreadableFile(set);
+      continue;
+    }
     for (std::unique_ptr<GFontDIMM>& kept : edited) {
       if (kept && kept->Set() == set && kept->Path() == dimm->Path()) dimm = std::move(kept);
     }
     AddDIMM(std::move(dimm));
   }
+}
+
+void GFontDIMMSetFeature::ReportUnreadableFile(int set) {
+  const OLWString file = GFontSetFiles::GetFontSetFile(printer_, set);
+  if (file.IsEmpty() || !fontdimms::FontFileBytes::Exists(std::u16string(file.Data(), file.Length()))) return;
+  printer_.DamagedStore().Report(file, OLWString(kUnreadableDimmText));
 }
 
 void GFontDIMMSetFeature::AddDIMM(std::unique_ptr<GFontDIMM> dimm) {

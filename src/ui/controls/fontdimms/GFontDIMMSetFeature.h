@@ -40,6 +40,9 @@ class GFontDIMMSetFeature : public GFeature {
 
  private:
   bool IsCommitted(const std::u16string& name) const;
+  // A set in use whose file is there but does not read as a font DIMM file: reported, and
+  // left as it is (neither its file nor its state changes).
+  void ReportUnreadableFile(int set);
   // True when the path is the device's own font file, which the driver never deletes.
   bool IsDeviceFontFile(const std::u16string& path) const;
   // A DIMM imported since the first commit and now cancelled: its set forgets its file and

@@ -12,6 +12,10 @@ MPersistentObject* GQuicksetPoolStorage::LoadPool(int* loaded) {
   return LoadQuicksetPool(context_.UIDriver(), context_.AccessBit2(), loaded).release();
 }
 
+bool GQuicksetPoolStorage::HoldsDamagedPool(int perUserFlag) {
+  return context_.UIDriver() != nullptr && IsQuicksetPoolDamaged(perUserFlag, context_.UIDriver());
+}
+
 int GQuicksetPoolStorage::SavePool(const MPersistentObject& pool, int perUserFlag) {
   return context_.UIDriver() != nullptr ? SaveQuicksetPool(pool, perUserFlag, context_.UIDriver()) : 0;
 }

@@ -13,6 +13,7 @@ class GQuicksetPoolStorage : public GQuicksetPoolStore {
   // Never null: a new empty pool, with `loaded` 0, when nothing could be read.
   [[nodiscard]] MPersistentObject* LoadPool(int* loaded) override;
   int SavePool(const MPersistentObject& pool, int perUserFlag) override;
+  [[nodiscard]] bool HoldsDamagedPool(int perUserFlag) override;
 
  private:
   GUIContext& context_;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "driver/AttributeAccess.h"
+#include "driver/GDriver.h"
 #include "driver/GOSFactory.h"
 #include "driver/GOSVersionInfo.h"
 #include "model/attributes/AttributeIds.h"
@@ -18,6 +19,8 @@ constexpr const char16_t* kUserPoolPathStart = u"???\\-2147483647\\Software\\Cor
 constexpr const char16_t* kUserPoolPathEnd = u"\\QuicksetPoolData\\QuicksetPool";
 constexpr uint32_t kFirstPerUserMajorVersion = 5;
 constexpr int16_t kUserKind = 1;
+constexpr const char16_t* kStandInText =
+    u"Its quick sets are not offered meanwhile; saving, renaming or deleting a quick set replaces it.";
 
 std::vector<MPersistentObject*> PoolSetsOf(MPersistentObject& pool) {
   std::vector<MPersistentObject*> sets;
@@ -42,6 +45,17 @@ void DeleteStray(MPersistentObject& pool, MPersistentObject* child) {
 
 std::unique_ptr<MPersistentObject> NewPool() {
   return std::make_unique<GAttributeComposite>(quickset_storage::kPoolId);
+}
+
+bool IsPool(const MPersistentObject& object) {
+  return object.Id() == quickset_storage::kPoolId && object.IsDerivedFrom(GAttributeComposite::kClassId);
+}
+
+// The pool stored under the name, or null; one stored that cannot be read is reported.
+std::unique_ptr<MPersistentObject> LoadPool(GDriver* driver, const OLWString& name) {
+  if (driver != nullptr) return driver->DamagedStore().Load(name, OLWString(kStandInText), IsPool);
+  GOSFactory* factory = GOSFactory::Instance();
+  return factory != nullptr ? factory->LoadNamedObject(driver, name, 0) : nullptr;
 }
 
 }  // namespace
@@ -109,19 +123,22 @@ std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject>
 
 std::unique_ptr<MPersistentObject> LoadQuicksetPool(GDriver* driver, int perUserFlag, int* fresh) {
   using namespace quickset_storage;
-  GOSFactory* factory = GOSFactory::Instance();
-  std::unique_ptr<MPersistentObject> shared;
+  std::unique_ptr<MPersistentObject> shared = AcceptPool(LoadPool(driver, OLWString(kSharedPoolName)));
   std::unique_ptr<MPersistentObject> user;
-  if (factory != nullptr) {
-    shared = AcceptPool(factory->LoadNamedObject(driver, OLWString(kSharedPoolName), 0));
-    if (IsPerUserMode(perUserFlag)) user = AcceptPool(factory->LoadNamedObject(driver, UserPoolPath(driver), 0));
-  }
+  if (IsPerUserMode(perUserFlag)) user = AcceptPool(LoadPool(driver, UserPoolPath(driver)));
   *fresh = shared != nullptr || user != nullptr ? 1 : 0;
   if (user != nullptr) {
     if (shared == nullptr) shared = NewPool();
     MergeUserSets(*shared, *user);
   }
   return shared != nullptr ? std::move(shared) : NewPool();
+}
+
+bool IsQuicksetPoolDamaged(int perUserFlag, GDriver* driver) {
+  using namespace quickset_storage;
+  if (driver == nullptr) return false;
+  const OLWString name = IsPerUserMode(perUserFlag) ? UserPoolPath(driver) : OLWString(kSharedPoolName);
+  return driver->DamagedStore().IsDamaged(name);
 }
 
 int SaveQuicksetPool(const MPersistentObject& pool, int perUserFlag, GDriver* driver) {

@@ -39,3 +39,6 @@ std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject>
 // Stores the user's sets in per-user mode, else the whole pool as "QuicksetPool"; 1 when
 // stored, 0 when the store refused it.
 int SaveQuicksetPool(const MPersistentObject& pool, int perUserFlag, GDriver* driver);
+// True when the store SaveQuicksetPool writes (the user's in per-user mode, else the
+// shared one) was found damaged when the pool was loaded.
+bool IsQuicksetPoolDamaged(int perUserFlag, GDriver* driver);
