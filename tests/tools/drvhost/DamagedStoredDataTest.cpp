@@ -255,6 +255,8 @@ TEST_F(DamagedStoredDataTest, ViewsAndAnUntouchedSheetKeepEveryStoredPartAndRepo
   };
   const fs::path ok = Script("ok.txt", "ok\n");
   const fs::path cancel = Script("cancel.txt", "cancel\n");
+  const std::string installedBins =
+      Field(Run("info Office"), "info", "/installed options/paper sources (DC_BINS)");
   const fs::path intact = work_ / "intact";
   fs::copy(state_, intact, fs::copy_options::recursive);
   for (const DamagedPart& part : parts) {
@@ -267,7 +269,7 @@ TEST_F(DamagedStoredDataTest, ViewsAndAnUntouchedSheetKeepEveryStoredPartAndRepo
     const nlohmann::json info = Run("info Office");
     // The installed options stored beside the damaged part are the printer's still.
     if (part.reportedAs == nullptr || std::string(part.reportedAs) != "\\\"365\\\"") {
-      EXPECT_EQ(Field(info, "info", "/installed options/paper sources (DC_BINS)"), "4");
+      EXPECT_EQ(Field(info, "info", "/installed options/paper sources (DC_BINS)"), installedBins);
     }
     const nlohmann::json devMode = Run("devmode Office");
     if (part.reportedAs != nullptr && std::string(part.reportedAs) == "DEVMODE") {
