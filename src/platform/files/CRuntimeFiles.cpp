@@ -36,6 +36,13 @@ std::optional<HostLocation> LocateForRuntime(const WCHAR* windowsPath) {
   return location;
 }
 
+// A call that may have made the file tells the folder index.
+template <class Result>
+Result NotingCreation(const HostLocation& location, Result opened) {
+  if (opened && !location.exists) Current<FileSystem>().EntryAdded(location.hostPath);
+  return opened;
+}
+
 std::u16string ToWide(const char* text) {
   return text ? AnsiToUtf16(text) : std::u16string();
 }
@@ -59,7 +66,8 @@ int OpenDescriptor(const char* windowsPath, const char* mode) {
   }
   std::optional<HostLocation> location = LocateForRuntime(ToWide(windowsPath).c_str());
   if (!location) return -1;
-  return OpenHostDescriptor(location->hostPath, mode);
+  const int descriptor = OpenHostDescriptor(location->hostPath, mode);
+  return NotingCreation(*location, descriptor >= 0) ? descriptor : -1;
 }
 
 int remove(const char* windowsPath) {
@@ -77,7 +85,7 @@ FILE* _wfopen(const WCHAR* windowsPath, const WCHAR* mode) {
   }
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return nullptr;
-  return OpenHostStream(location->hostPath, ToUtf8(mode).c_str());
+  return NotingCreation(*location, OpenHostStream(location->hostPath, ToUtf8(mode).c_str()));
 }
 
 int _access(const char* windowsPath, int mode) {
@@ -98,7 +106,9 @@ int _access(const char* windowsPath, int mode) {
 int _wremove(const WCHAR* windowsPath) {
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return -1;
-  return unlink(location->hostPath.c_str());
+  const int result = unlink(location->hostPath.c_str());
+  if (result == 0) Current<FileSystem>().EntryRemoved(location->hostPath);
+  return result;
 }
 
 }  // namespace plat

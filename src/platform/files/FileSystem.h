@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/FolderIndex.h"
 #include "platform/files/WindowsPath.h"
 
 namespace plat {
@@ -62,6 +63,12 @@ class FileSystem {
   std::u16string HostExecutablePath() const;
   [[nodiscard]] bool SetHostExecutablePath(std::u16string_view path);
 
+  // The file calls tell of every entry they make or remove on the host (`hostPath` as
+  // Locate gave it), so that names are found without regard to case at the same cost in
+  // any folder.
+  void EntryAdded(const std::filesystem::path& hostPath);
+  void EntryRemoved(const std::filesystem::path& hostPath);
+
   // The next candidate number for a temporary file name (1 to 0xFFFF, then again).
   uint16_t NextTempFileNumber();
 
@@ -97,6 +104,8 @@ class FileSystem {
   WindowsPath moduleDirectory_;
   WindowsPath hostExecutable_;
   uint16_t nextTempNumber_ = 1;
+  // Locate is a query: the index it consults keeps itself up to date.
+  mutable FolderIndex folders_;
 };
 
 }  // namespace plat
