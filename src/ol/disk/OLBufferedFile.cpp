@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ol/disk/OLBufferPool.h"
 #include "platform/files/CRuntimeFiles.h"
 #include "platform/files/HostFileIo.h"
 
@@ -70,6 +71,7 @@ bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes,
     // Up to the host's known end, so that the read needs no second call to meet it.
     const size_t wanted = offset < hostSize_ ? static_cast<size_t>(std::min<int64_t>(kWindowBytes, hostSize_ - offset))
                                              : kWindowBytes;
+    if (window->bytes.capacity() == 0) window->bytes = OLBufferPool::Take();
     window->bytes.resize(wanted);
     size_t filled = 0;
     const bool read = plat::ReadFromHostAt(descriptor_, window->bytes.data(), wanted, offset, filled) == 0;
@@ -226,18 +228,26 @@ bool OLBufferedFile::Flush() {
   return written;
 }
 
-// The largest buffer a run let go of is kept for the next run: runs come and go with
-// every flush, and giving their memory back to the system each time costs more than
-// the writes.
+// The largest buffer a run let go of is kept for the next run, the others for other
+// files: runs come and go with every flush, and giving their memory back to the system
+// each time costs more than the writes.
 std::vector<uint8_t> OLBufferedFile::TakeSpareBuffer() {
+  if (spare_.capacity() == 0) return OLBufferPool::Take();
   std::vector<uint8_t> buffer = std::move(spare_);
   spare_ = {};
   buffer.clear();
   return buffer;
 }
 
+// A closed file reads and writes no more: its buffers go to the next file opened.
+void OLBufferedFile::ReleaseBuffers() {
+  for (Window& window : windows_) OLBufferPool::Give(std::move(window.bytes));
+  OLBufferPool::Give(std::move(spare_));
+}
+
 void OLBufferedFile::KeepAsSpare(std::vector<uint8_t>&& buffer) {
-  if (buffer.capacity() > spare_.capacity()) spare_ = std::move(buffer);
+  if (buffer.capacity() > spare_.capacity()) std::swap(buffer, spare_);
+  OLBufferPool::Give(std::move(buffer));
 }
 
 int64_t OLBufferedFile::Size() {
@@ -249,7 +259,7 @@ bool OLBufferedFile::Close() {
   if (!IsOpen()) return false;
   const bool flushed = Flush();
   map_.Detach();
-  ClearWindows();
+  ReleaseBuffers();
   const int error = plat::CloseOnHost(descriptor_);
   descriptor_ = -1;
   return flushed && error == 0;

@@ -91,6 +91,7 @@ class OLBufferedFile {
   [[nodiscard]] bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
   std::vector<uint8_t> TakeSpareBuffer();
   void KeepAsSpare(std::vector<uint8_t>&& buffer);
+  void ReleaseBuffers();
 
   int descriptor_ = -1;
   bool canRead_ = false;
