@@ -32,7 +32,10 @@ bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& go
   if (!IsOpen() || offset < 0) return false;
   if (bytes.empty()) return true;
   // A window holds what the file holds with the pending bytes over it.
-  if (WindowHolding(offset, bytes.size()) != nullptr) return ReadThroughWindow(offset, bytes, got);
+  if (Window* window = WindowHolding(offset, bytes.size())) {
+    got = CopyFromWindow(*window, offset, bytes);
+    return true;
+  }
   if (ReadMappedAndPending(offset, bytes)) {
     got = bytes.size();
     return true;
@@ -66,6 +69,7 @@ bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes,
   if (window == nullptr) {
     window = &*std::min_element(windows_.begin(), windows_.end(),
                                 [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
+    lastWindow_ = static_cast<size_t>(window - windows_.data());
     window->start = offset;
     window->truncations = plat::TruncatingOpenCount();
     // Up to the host's known end, so that the read needs no second call to meet it.
@@ -79,16 +83,27 @@ bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes,
     if (!read) return false;
     for (const Run& run : pending_) window->Patch(run.start, run.bytes);
   }
-  window->lastUse = ++windowUses_;
-  const int64_t available = window->start + static_cast<int64_t>(window->bytes.size()) - offset;
-  got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
-  std::memcpy(bytes.data(), window->bytes.data() + (offset - window->start), got);
+  got = CopyFromWindow(*window, offset, bytes);
   return true;
 }
 
+size_t OLBufferedFile::CopyFromWindow(Window& window, int64_t offset, std::span<uint8_t> bytes) {
+  window.lastUse = ++windowUses_;
+  const int64_t available = window.start + static_cast<int64_t>(window.bytes.size()) - offset;
+  const auto got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
+  std::memcpy(bytes.data(), window.bytes.data() + (offset - window.start), got);
+  return got;
+}
+
+// Reads mostly go on where the last one ended: the window used last is asked first.
 OLBufferedFile::Window* OLBufferedFile::WindowHolding(int64_t offset, size_t length) {
-  for (Window& window : windows_) {
-    if (window.Holds(offset, length)) return &window;
+  const uint64_t truncations = plat::TruncatingOpenCount();
+  if (windows_[lastWindow_].Holds(offset, length, truncations)) return &windows_[lastWindow_];
+  for (size_t i = 0; i < windows_.size(); ++i) {
+    if (windows_[i].Holds(offset, length, truncations)) {
+      lastWindow_ = i;
+      return &windows_[i];
+    }
   }
   return nullptr;
 }
@@ -101,8 +116,8 @@ void OLBufferedFile::ClearWindows() {
   for (Window& window : windows_) window.bytes.clear();
 }
 
-bool OLBufferedFile::Window::Holds(int64_t offset, size_t length) const {
-  return truncations == plat::TruncatingOpenCount() && offset >= start &&
+bool OLBufferedFile::Window::Holds(int64_t offset, size_t length, uint64_t truncationsNow) const {
+  return truncations == truncationsNow && offset >= start &&
          offset + static_cast<int64_t>(length) <= start + static_cast<int64_t>(bytes.size());
 }
 

@@ -97,11 +97,22 @@ std::optional<WindowsPath> FileSystem::FullPath(std::u16string_view path) const 
   return WindowsPath::Parse(path, &currentDirectory_);
 }
 
-std::optional<HostLocation> FileSystem::LocateAsSpelt(const WindowsPath& path, const HostBase& base) {
+std::optional<fs::path> FileSystem::HostPathAsSpelt(const WindowsPath& path) const {
+  return SpeltBelow(path, Base(path));
+}
+
+std::optional<fs::path> FileSystem::SpeltBelow(const WindowsPath& path, const HostBase& base) {
   const std::vector<std::u16string>& names = path.Components();
   if (base.covered == names.size()) return std::nullopt;
   fs::path host = base.directory;
   for (size_t i = base.covered; i < names.size(); ++i) host /= HostName(names[i]);
+  return host;
+}
+
+std::optional<HostLocation> FileSystem::LocateAsSpelt(const WindowsPath& path, const HostBase& base) {
+  std::optional<fs::path> spelt = SpeltBelow(path, base);
+  if (!spelt) return std::nullopt;
+  fs::path host = *std::move(spelt);
   std::error_code error;
   const fs::file_status status = fs::symlink_status(host, error);
   if (!fs::exists(status)) return std::nullopt;

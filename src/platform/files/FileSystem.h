@@ -50,6 +50,10 @@ class FileSystem {
   // The full form of a path relative to the current directory; null when malformed.
   std::optional<WindowsPath> FullPath(std::u16string_view path) const;
   HostLocation Locate(const WindowsPath& path) const;
+  // Where the path lies on the host when every name below its root or mount is spelt as
+  // the host spells it, found without asking the host: an open that needs an existing
+  // file can try it first. Nothing when the path is a root or a mount point itself.
+  std::optional<std::filesystem::path> HostPathAsSpelt(const WindowsPath& path) const;
 
   // The current directory: must exist as a directory to be set.
   std::u16string CurrentDirectory() const;
@@ -89,6 +93,7 @@ class FileSystem {
   // The host directory standing for the root or the longest mount that covers `path`,
   // not yet looked at.
   HostBase Base(const WindowsPath& path) const;
+  static std::optional<std::filesystem::path> SpeltBelow(const WindowsPath& path, const HostBase& base);
   // The location of an existing path whose every name below the base is spelt exactly
   // as on the host; nothing when the path ends at the base or is not found so spelt.
   [[nodiscard]] static std::optional<HostLocation> LocateAsSpelt(const WindowsPath& path, const HostBase& base);
