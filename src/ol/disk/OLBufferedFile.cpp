@@ -14,13 +14,17 @@ OLBufferedFile::~OLBufferedFile() {
 
 bool OLBufferedFile::Open(const char* windowsName, const char* mode) {
   if (IsOpen() || mode == nullptr) return false;
-  descriptor_ = plat::OpenDescriptor(windowsName, mode);
+  int64_t size = -1;
+  descriptor_ = plat::OpenDescriptor(windowsName, mode, &size);
   if (descriptor_ < 0) return false;
   const bool update = std::strchr(mode, '+') != nullptr;
   canRead_ = mode[0] == 'r' || update;
   canWrite_ = mode[0] != 'r' || update;
   appends_ = mode[0] == 'a';
-  if (plat::HostFileSize(descriptor_, hostSize_) != 0) hostSize_ = 0;
+  if (size >= 0)
+    hostSize_ = size;
+  else if (plat::HostFileSize(descriptor_, hostSize_) != 0)
+    hostSize_ = 0;
   // A file opened to append writes at its end whatever the offset: only its reads go
   // through the mapping.
   if (canRead_) map_.Attach(descriptor_, canWrite_ && !appends_);

@@ -55,7 +55,7 @@ Result NotingCreation(const HostLocation& location, Result opened) {
 // itself then finds the file, with no look-up before it. Nothing when the file is not
 // found so, and the full look-up must settle the name; a descriptor, or -1 with errno
 // set, when the open settled it.
-std::optional<int> OpenAsSpelt(const WCHAR* windowsPath, const char* mode) {
+std::optional<int> OpenAsSpelt(const WCHAR* windowsPath, const char* mode, int64_t* size) {
   auto& files = Current<FileSystem>();
   std::optional<WindowsPath> full = FileName(files, windowsPath);
   if (!full) return -1;
@@ -69,7 +69,10 @@ std::optional<int> OpenAsSpelt(const WCHAR* windowsPath, const char* mode) {
     return -1;
   }
   struct stat info {};
-  if (fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode)) return descriptor;
+  if (fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode)) {
+    if (size != nullptr) *size = info.st_size;
+    return descriptor;
+  }
   close(descriptor);
   errno = EACCES;
   return -1;
@@ -91,14 +94,15 @@ FILE* fopen(const char* windowsPath, const char* mode) {
   return _wfopen(path.c_str(), mode ? wideMode.c_str() : nullptr);
 }
 
-int OpenDescriptor(const char* windowsPath, const char* mode) {
+int OpenDescriptor(const char* windowsPath, const char* mode, int64_t* size) {
+  if (size != nullptr) *size = -1;
   if (!windowsPath || !mode) {
     errno = EINVAL;
     return -1;
   }
   const std::u16string wide = ToWide(windowsPath);
   if (mode[0] == 'r') {
-    if (std::optional<int> opened = OpenAsSpelt(wide.c_str(), mode)) return *opened;
+    if (std::optional<int> opened = OpenAsSpelt(wide.c_str(), mode, size)) return *opened;
   }
   std::optional<HostLocation> location = LocateForRuntime(wide.c_str());
   if (!location) return -1;
