@@ -3,7 +3,7 @@
 // filter until the document comes back) and to replay it (the emitted document passed
 // through a peripheral that draws its graphics), the bytes the spool files take on disk,
 // and the largest resident size seen, which must not grow with the page count (run with
-// 50 and with 500 pages).
+// 50, 500 and 5,000 pages; the costs per page must stay flat as well).
 
 #include <benchmark/benchmark.h>
 
@@ -119,7 +119,7 @@ void BM_FilterJob(benchmark::State& state, int32_t switchId) {
 
 void BM_ReverseJob(benchmark::State& state) { BM_FilterJob<GReverseFilter>(state, attr::kPageOrder); }
 void BM_BookletJob(benchmark::State& state) { BM_FilterJob<GBookletFilter>(state, attr::kBookletPrintingChoice); }
-BENCHMARK(BM_ReverseJob)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BookletJob)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReverseJob)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BookletJob)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

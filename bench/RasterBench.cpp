@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,31 @@ const Bytes& GrayPage() {
   return page;
 }
 
+// A page of text as a grey raster: white, with lines of glyph strokes (short dark runs
+// between white gaps of a few pixels) in bands of text rows, and white between them.
+const Bytes& TextPage() {
+  static const Bytes page = [] {
+    Bytes bytes(size_t(kWidth) * kHeight, 0xFF);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % range;
+    };
+    for (int y = 300; y + 60 < kHeight - 300; y += 100) {
+      for (int x = 300; x < kWidth - 300;) {
+        const int stroke = 2 + static_cast<int>(next(6));
+        for (int row = y; row < y + 60; ++row) {
+          if (next(3) == 0) continue;
+          std::fill_n(&bytes[size_t(row) * kWidth + size_t(x)], stroke, uint8_t(next(64)));
+        }
+        x += stroke + 3 + static_cast<int>(next(12));
+      }
+    }
+    return bytes;
+  }();
+  return page;
+}
+
 const Bytes& ColorPage() {
   static const Bytes page = Page(3);
   return page;
@@ -107,7 +133,7 @@ uint64_t RunPage(GRasterStage& stage) {
 
 template <class Compressor, class... Arguments>
 void CompressPage(benchmark::State& state, Arguments... arguments) {
-  const Bytes& page = GrayPage();
+  const Bytes& page = state.range(0) == 0 ? GrayPage() : TextPage();
   uint64_t encoded = 0;
   for (auto _ : state) {
     PageSource source(page, 8);
@@ -149,7 +175,7 @@ int NoClose(thandle_t) { return 0; }
 toff_t NoSize(thandle_t) { return 0; }
 
 void BM_TiffPackBits(benchmark::State& state) {
-  const Bytes& page = GrayPage();
+  const Bytes& page = state.range(0) == 0 ? GrayPage() : TextPage();
   uint64_t written = 0;
   for (auto _ : state) {
     written = 0;
@@ -168,7 +194,7 @@ void BM_TiffPackBits(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
   state.counters["ratio"] = double(written) / double(page.size());
 }
-BENCHMARK(BM_TiffPackBits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffPackBits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_Jpeg(benchmark::State& state) {
@@ -274,10 +300,11 @@ void BM_PlainOrderedDither(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Raw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackBits)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeltaRow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Mode5)->Unit(benchmark::kMillisecond);
+// Argument 0: the grey page; 1: the text page.
+BENCHMARK(BM_Raw)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackBits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeltaRow)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mode5)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Halftone)->Unit(benchmark::kMillisecond);

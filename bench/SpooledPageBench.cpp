@@ -3,7 +3,8 @@
 // peripheral and lets the files go; against it, the same serialised commands written with
 // one fwrite each into a file per page and read back. The counter "spool_over_fwrite" is
 // the ratio; "rss_kb" the largest resident size seen while the job ran, which must not
-// grow with the page count (run with 50 and with 500 pages).
+// grow with the page count, and "spooled_ms_per_page" the cost of one page, which must
+// not grow with it either (run with 50, 500 and 5,000 pages).
 //
 // Why the comparison is fair: both sides start from commands made before the clock starts
 // (the plain side from their serialised bytes), write the same command bytes into files on
@@ -160,9 +161,10 @@ void BM_SpooledOverFwrite(benchmark::State& state) {
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["spooled_ms"] = benchmark::Counter(spooledSeconds * 1e3 / iterations);
   state.counters["fwrite_ms"] = benchmark::Counter(plainSeconds * 1e3 / iterations);
+  state.counters["spooled_ms_per_page"] = benchmark::Counter(spooledSeconds * 1e3 / iterations / pages);
   state.counters["spool_over_fwrite"] = benchmark::Counter(spooledSeconds / plainSeconds);
   state.counters["rss_kb"] = benchmark::Counter(static_cast<double>(peak));
 }
-BENCHMARK(BM_SpooledOverFwrite)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpooledOverFwrite)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

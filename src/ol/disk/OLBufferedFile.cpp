@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ol/disk/OLBufferPool.h"
 #include "platform/files/CRuntimeFiles.h"
 #include "platform/files/HostFileIo.h"
 
@@ -13,13 +14,17 @@ OLBufferedFile::~OLBufferedFile() {
 
 bool OLBufferedFile::Open(const char* windowsName, const char* mode) {
   if (IsOpen() || mode == nullptr) return false;
-  descriptor_ = plat::OpenDescriptor(windowsName, mode);
+  int64_t size = -1;
+  descriptor_ = plat::OpenDescriptor(windowsName, mode, &size);
   if (descriptor_ < 0) return false;
   const bool update = std::strchr(mode, '+') != nullptr;
   canRead_ = mode[0] == 'r' || update;
   canWrite_ = mode[0] != 'r' || update;
   appends_ = mode[0] == 'a';
-  if (plat::HostFileSize(descriptor_, hostSize_) != 0) hostSize_ = 0;
+  if (size >= 0)
+    hostSize_ = size;
+  else if (plat::HostFileSize(descriptor_, hostSize_) != 0)
+    hostSize_ = 0;
   // A file opened to append writes at its end whatever the offset: only its reads go
   // through the mapping.
   if (canRead_) map_.Attach(descriptor_, canWrite_ && !appends_);
@@ -31,7 +36,10 @@ bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& go
   if (!IsOpen() || offset < 0) return false;
   if (bytes.empty()) return true;
   // A window holds what the file holds with the pending bytes over it.
-  if (WindowHolding(offset, bytes.size()) != nullptr) return ReadThroughWindow(offset, bytes, got);
+  if (Window* window = WindowHolding(offset, bytes.size())) {
+    got = CopyFromWindow(*window, offset, bytes);
+    return true;
+  }
   if (ReadMappedAndPending(offset, bytes)) {
     got = bytes.size();
     return true;
@@ -65,11 +73,13 @@ bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes,
   if (window == nullptr) {
     window = &*std::min_element(windows_.begin(), windows_.end(),
                                 [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
+    lastWindow_ = static_cast<size_t>(window - windows_.data());
     window->start = offset;
     window->truncations = plat::TruncatingOpenCount();
     // Up to the host's known end, so that the read needs no second call to meet it.
     const size_t wanted = offset < hostSize_ ? static_cast<size_t>(std::min<int64_t>(kWindowBytes, hostSize_ - offset))
                                              : kWindowBytes;
+    if (window->bytes.capacity() == 0) window->bytes = OLBufferPool::Take();
     window->bytes.resize(wanted);
     size_t filled = 0;
     const bool read = plat::ReadFromHostAt(descriptor_, window->bytes.data(), wanted, offset, filled) == 0;
@@ -77,16 +87,27 @@ bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes,
     if (!read) return false;
     for (const Run& run : pending_) window->Patch(run.start, run.bytes);
   }
-  window->lastUse = ++windowUses_;
-  const int64_t available = window->start + static_cast<int64_t>(window->bytes.size()) - offset;
-  got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
-  std::memcpy(bytes.data(), window->bytes.data() + (offset - window->start), got);
+  got = CopyFromWindow(*window, offset, bytes);
   return true;
 }
 
+size_t OLBufferedFile::CopyFromWindow(Window& window, int64_t offset, std::span<uint8_t> bytes) {
+  window.lastUse = ++windowUses_;
+  const int64_t available = window.start + static_cast<int64_t>(window.bytes.size()) - offset;
+  const auto got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
+  std::memcpy(bytes.data(), window.bytes.data() + (offset - window.start), got);
+  return got;
+}
+
+// Reads mostly go on where the last one ended: the window used last is asked first.
 OLBufferedFile::Window* OLBufferedFile::WindowHolding(int64_t offset, size_t length) {
-  for (Window& window : windows_) {
-    if (window.Holds(offset, length)) return &window;
+  const uint64_t truncations = plat::TruncatingOpenCount();
+  if (windows_[lastWindow_].Holds(offset, length, truncations)) return &windows_[lastWindow_];
+  for (size_t i = 0; i < windows_.size(); ++i) {
+    if (windows_[i].Holds(offset, length, truncations)) {
+      lastWindow_ = i;
+      return &windows_[i];
+    }
   }
   return nullptr;
 }
@@ -99,8 +120,8 @@ void OLBufferedFile::ClearWindows() {
   for (Window& window : windows_) window.bytes.clear();
 }
 
-bool OLBufferedFile::Window::Holds(int64_t offset, size_t length) const {
-  return truncations == plat::TruncatingOpenCount() && offset >= start &&
+bool OLBufferedFile::Window::Holds(int64_t offset, size_t length, uint64_t truncationsNow) const {
+  return truncations == truncationsNow && offset >= start &&
          offset + static_cast<int64_t>(length) <= start + static_cast<int64_t>(bytes.size());
 }
 
@@ -226,18 +247,26 @@ bool OLBufferedFile::Flush() {
   return written;
 }
 
-// The largest buffer a run let go of is kept for the next run: runs come and go with
-// every flush, and giving their memory back to the system each time costs more than
-// the writes.
+// The largest buffer a run let go of is kept for the next run, the others for other
+// files: runs come and go with every flush, and giving their memory back to the system
+// each time costs more than the writes.
 std::vector<uint8_t> OLBufferedFile::TakeSpareBuffer() {
+  if (spare_.capacity() == 0) return OLBufferPool::Take();
   std::vector<uint8_t> buffer = std::move(spare_);
   spare_ = {};
   buffer.clear();
   return buffer;
 }
 
+// A closed file reads and writes no more: its buffers go to the next file opened.
+void OLBufferedFile::ReleaseBuffers() {
+  for (Window& window : windows_) OLBufferPool::Give(std::move(window.bytes));
+  OLBufferPool::Give(std::move(spare_));
+}
+
 void OLBufferedFile::KeepAsSpare(std::vector<uint8_t>&& buffer) {
-  if (buffer.capacity() > spare_.capacity()) spare_ = std::move(buffer);
+  if (buffer.capacity() > spare_.capacity()) std::swap(buffer, spare_);
+  OLBufferPool::Give(std::move(buffer));
 }
 
 int64_t OLBufferedFile::Size() {
@@ -249,7 +278,7 @@ bool OLBufferedFile::Close() {
   if (!IsOpen()) return false;
   const bool flushed = Flush();
   map_.Detach();
-  ClearWindows();
+  ReleaseBuffers();
   const int error = plat::CloseOnHost(descriptor_);
   descriptor_ = -1;
   return flushed && error == 0;

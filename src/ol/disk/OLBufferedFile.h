@@ -74,12 +74,14 @@ class OLBufferedFile {
     std::vector<uint8_t> bytes;
     uint64_t truncations = 0;
     uint64_t lastUse = 0;
-    bool Holds(int64_t offset, size_t length) const;
+    // `truncationsNow`: plat::TruncatingOpenCount, asked once for a search of the windows.
+    bool Holds(int64_t offset, size_t length, uint64_t truncationsNow) const;
     void Patch(int64_t offset, std::span<const uint8_t> written);
   };
 
   bool ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got);
   Window* WindowHolding(int64_t offset, size_t length);
+  size_t CopyFromWindow(Window& window, int64_t offset, std::span<uint8_t> bytes);
   void PatchWindows(int64_t offset, std::span<const uint8_t> written);
   void ClearWindows();
   bool ReadMappedAndPending(int64_t offset, std::span<uint8_t> bytes);
@@ -91,6 +93,7 @@ class OLBufferedFile {
   [[nodiscard]] bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
   std::vector<uint8_t> TakeSpareBuffer();
   void KeepAsSpare(std::vector<uint8_t>&& buffer);
+  void ReleaseBuffers();
 
   int descriptor_ = -1;
   bool canRead_ = false;
@@ -103,6 +106,7 @@ class OLBufferedFile {
   // Reads hop between a file's structures and its data: a few windows serve them both.
   std::array<Window, kWindowCount> windows_;
   uint64_t windowUses_ = 0;
+  size_t lastWindow_ = 0;
   std::vector<Run> pending_;
   // The bytes of all runs.
   size_t pendingBytes_ = 0;

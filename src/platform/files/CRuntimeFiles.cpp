@@ -1,5 +1,6 @@
 #include "platform/files/CRuntimeFiles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,18 +16,25 @@ namespace plat {
 
 namespace {
 
-// The host location of a path; null with errno set when it cannot name a file.
-std::optional<HostLocation> LocateForRuntime(const WCHAR* windowsPath) {
+// The full form of a path that can name a file; null with errno set otherwise.
+std::optional<WindowsPath> FileName(FileSystem& files, const WCHAR* windowsPath) {
   if (!windowsPath) {
     errno = EINVAL;
     return std::nullopt;
   }
-  auto& files = Current<FileSystem>();
   std::optional<WindowsPath> full = files.FullPath(windowsPath);
   if (!full || full->Components().empty() || full->HasInvalidCharacters(false)) {
     errno = full ? EINVAL : ENOENT;
     return std::nullopt;
   }
+  return full;
+}
+
+// The host location of a path; null with errno set when it cannot name a file.
+std::optional<HostLocation> LocateForRuntime(const WCHAR* windowsPath) {
+  auto& files = Current<FileSystem>();
+  std::optional<WindowsPath> full = FileName(files, windowsPath);
+  if (!full) return std::nullopt;
   HostLocation location = files.Locate(*full);
   // Windows opens and removes files only; the host would open a directory for reading.
   if (location.isDirectory) {
@@ -34,6 +42,40 @@ std::optional<HostLocation> LocateForRuntime(const WCHAR* windowsPath) {
     return std::nullopt;
   }
   return location;
+}
+
+// A call that may have made the file tells the folder index.
+template <class Result>
+Result NotingCreation(const HostLocation& location, Result opened) {
+  if (opened && !location.exists) Current<FileSystem>().EntryAdded(location.hostPath);
+  return opened;
+}
+
+// An open of an existing file, tried on the path as spelt: most paths are, and the open
+// itself then finds the file, with no look-up before it. Nothing when the file is not
+// found so, and the full look-up must settle the name; a descriptor, or -1 with errno
+// set, when the open settled it.
+std::optional<int> OpenAsSpelt(const WCHAR* windowsPath, const char* mode, int64_t* size) {
+  auto& files = Current<FileSystem>();
+  std::optional<WindowsPath> full = FileName(files, windowsPath);
+  if (!full) return -1;
+  std::optional<std::filesystem::path> host = files.HostPathAsSpelt(*full);
+  if (!host) return std::nullopt;
+  const int descriptor = OpenHostDescriptor(*host, mode);
+  if (descriptor < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    // Windows opens files only; the host refuses a folder opened for writing so.
+    if (errno == EISDIR) errno = EACCES;
+    return -1;
+  }
+  struct stat info {};
+  if (fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode)) {
+    if (size != nullptr) *size = info.st_size;
+    return descriptor;
+  }
+  close(descriptor);
+  errno = EACCES;
+  return -1;
 }
 
 std::u16string ToWide(const char* text) {
@@ -52,14 +94,20 @@ FILE* fopen(const char* windowsPath, const char* mode) {
   return _wfopen(path.c_str(), mode ? wideMode.c_str() : nullptr);
 }
 
-int OpenDescriptor(const char* windowsPath, const char* mode) {
+int OpenDescriptor(const char* windowsPath, const char* mode, int64_t* size) {
+  if (size != nullptr) *size = -1;
   if (!windowsPath || !mode) {
     errno = EINVAL;
     return -1;
   }
-  std::optional<HostLocation> location = LocateForRuntime(ToWide(windowsPath).c_str());
+  const std::u16string wide = ToWide(windowsPath);
+  if (mode[0] == 'r') {
+    if (std::optional<int> opened = OpenAsSpelt(wide.c_str(), mode, size)) return *opened;
+  }
+  std::optional<HostLocation> location = LocateForRuntime(wide.c_str());
   if (!location) return -1;
-  return OpenHostDescriptor(location->hostPath, mode);
+  const int descriptor = OpenHostDescriptor(location->hostPath, mode);
+  return NotingCreation(*location, descriptor >= 0) ? descriptor : -1;
 }
 
 int remove(const char* windowsPath) {
@@ -77,7 +125,7 @@ FILE* _wfopen(const WCHAR* windowsPath, const WCHAR* mode) {
   }
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return nullptr;
-  return OpenHostStream(location->hostPath, ToUtf8(mode).c_str());
+  return NotingCreation(*location, OpenHostStream(location->hostPath, ToUtf8(mode).c_str()));
 }
 
 int _access(const char* windowsPath, int mode) {
@@ -98,7 +146,9 @@ int _access(const char* windowsPath, int mode) {
 int _wremove(const WCHAR* windowsPath) {
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return -1;
-  return unlink(location->hostPath.c_str());
+  const int result = unlink(location->hostPath.c_str());
+  if (result == 0) Current<FileSystem>().EntryRemoved(location->hostPath);
+  return result;
 }
 
 }  // namespace plat

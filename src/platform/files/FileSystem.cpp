@@ -39,23 +39,23 @@ struct FoundEntry {
   bool isDirectory = false;
 };
 
+// The entry `name` of `directory` as the host spells it, when it exists there.
+std::optional<FoundEntry> EntryAsSpelt(const fs::path& directory, fs::path name) {
+  std::error_code error;
+  const fs::path path = directory / name;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (!fs::exists(status)) return std::nullopt;
+  const bool isDirectory = fs::is_symlink(status) ? IsDirectory(path) : fs::is_directory(status);
+  return FoundEntry{std::move(name), isDirectory};
+}
+
 // The entry of `directory` whose name equals `name` without regard to case; the exact
 // spelling wins when both exist. One status query answers both questions for an entry
-// that is not a symbolic link.
-std::optional<FoundEntry> FindEntry(const fs::path& directory, std::u16string_view name) {
-  std::error_code error;
-  fs::path exact = HostName(name);
-  const fs::path exactPath = directory / exact;
-  const fs::file_status status = fs::symlink_status(exactPath, error);
-  if (fs::exists(status)) {
-    const bool isDirectory = fs::is_symlink(status) ? IsDirectory(exactPath) : fs::is_directory(status);
-    return FoundEntry{std::move(exact), isDirectory};
-  }
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-    fs::path found = entry.path().filename();
-    if (EqualsNoCase(FromUtf8(found.string()), name)) return FoundEntry{std::move(found), entry.is_directory(error)};
-  }
-  return std::nullopt;
+// that is not a symbolic link; the folder's index answers for other spellings.
+std::optional<FoundEntry> FindEntry(FolderIndex& folders, const fs::path& directory, std::u16string_view name) {
+  if (std::optional<FoundEntry> exact = EntryAsSpelt(directory, HostName(name))) return exact;
+  std::optional<std::string> spelt = folders.Find(directory, name);
+  return spelt ? EntryAsSpelt(directory, *spelt) : std::nullopt;
 }
 
 }  // namespace
@@ -93,10 +93,10 @@ bool FileSystem::Mount(std::u16string_view windowsPrefix, const fs::path& hostDi
   // The mount point and its parents show in listings of the sandbox like any directory.
   fs::path placeholder = RootDirectory(*prefix);
   for (const std::u16string& name : prefix->Components()) {
-    std::optional<FoundEntry> found = FindEntry(placeholder, name);
+    std::optional<FoundEntry> found = FindEntry(folders_, placeholder, name);
     placeholder /= found ? found->name : HostName(name);
     std::error_code error;
-    fs::create_directories(placeholder, error);
+    if (fs::create_directories(placeholder, error)) folders_.Added(placeholder);
   }
   std::erase_if(mounts_, [&](const MountPoint& m) { return m.prefix.SameAs(*prefix); });
   mounts_.push_back({*prefix, hostDirectory});
@@ -108,11 +108,22 @@ std::optional<WindowsPath> FileSystem::FullPath(std::u16string_view path) const 
   return WindowsPath::Parse(path, &currentDirectory_);
 }
 
-std::optional<HostLocation> FileSystem::LocateAsSpelt(const WindowsPath& path, const HostBase& base) {
+std::optional<fs::path> FileSystem::HostPathAsSpelt(const WindowsPath& path) const {
+  return SpeltBelow(path, Base(path));
+}
+
+std::optional<fs::path> FileSystem::SpeltBelow(const WindowsPath& path, const HostBase& base) {
   const std::vector<std::u16string>& names = path.Components();
   if (base.covered == names.size()) return std::nullopt;
   fs::path host = base.directory;
   for (size_t i = base.covered; i < names.size(); ++i) host /= HostName(names[i]);
+  return host;
+}
+
+std::optional<HostLocation> FileSystem::LocateAsSpelt(const WindowsPath& path, const HostBase& base) {
+  std::optional<fs::path> spelt = SpeltBelow(path, base);
+  if (!spelt) return std::nullopt;
+  fs::path host = *std::move(spelt);
   std::error_code error;
   const fs::file_status status = fs::symlink_status(host, error);
   if (!fs::exists(status)) return std::nullopt;
@@ -135,7 +146,7 @@ HostLocation FileSystem::Locate(const WindowsPath& path) const {
   HostLocation location{path, host, baseIsDirectory, baseIsDirectory, true, endsAtBase};
   for (size_t i = covered; i < names.size(); ++i) {
     bool directoryReached = i == covered || (location.exists && location.isDirectory);
-    std::optional<FoundEntry> found = directoryReached ? FindEntry(host, names[i]) : std::nullopt;
+    std::optional<FoundEntry> found = directoryReached ? FindEntry(folders_, host, names[i]) : std::nullopt;
     if (i == covered && !found) directoryReached = PrepareBase(base);
     host /= found ? found->name : HostName(names[i]);
     spelt.push_back(found ? FromUtf8(found->name.string()) : names[i]);
@@ -188,6 +199,10 @@ bool FileSystem::SetHostExecutablePath(std::u16string_view path) {
   hostExecutable_ = *full;
   return true;
 }
+
+void FileSystem::EntryAdded(const fs::path& hostPath) { folders_.Added(hostPath); }
+
+void FileSystem::EntryRemoved(const fs::path& hostPath) { folders_.Removed(hostPath); }
 
 uint16_t FileSystem::NextTempFileNumber() {
   std::lock_guard lock(mutex_);

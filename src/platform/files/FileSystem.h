@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/FolderIndex.h"
 #include "platform/files/WindowsPath.h"
 
 namespace plat {
@@ -54,6 +55,10 @@ class FileSystem {
   // The full form of a path relative to the current directory; null when malformed.
   std::optional<WindowsPath> FullPath(std::u16string_view path) const;
   HostLocation Locate(const WindowsPath& path) const;
+  // Where the path lies on the host when every name below its root or mount is spelt as
+  // the host spells it, found without asking the host: an open that needs an existing
+  // file can try it first. Nothing when the path is a root or a mount point itself.
+  std::optional<std::filesystem::path> HostPathAsSpelt(const WindowsPath& path) const;
 
   // The current directory: must exist as a directory to be set.
   std::u16string CurrentDirectory() const;
@@ -66,6 +71,12 @@ class FileSystem {
   // The path of the program the driver runs in (the process's main module).
   std::u16string HostExecutablePath() const;
   [[nodiscard]] bool SetHostExecutablePath(std::u16string_view path);
+
+  // The file calls tell of every entry they make or remove on the host (`hostPath` as
+  // Locate gave it), so that names are found without regard to case at the same cost in
+  // any folder.
+  void EntryAdded(const std::filesystem::path& hostPath);
+  void EntryRemoved(const std::filesystem::path& hostPath);
 
   // The next candidate number for a temporary file name (1 to 0xFFFF, then again).
   uint16_t NextTempFileNumber();
@@ -87,6 +98,7 @@ class FileSystem {
   // The host directory standing for the root or the longest mount that covers `path`,
   // not yet looked at.
   HostBase Base(const WindowsPath& path) const;
+  static std::optional<std::filesystem::path> SpeltBelow(const WindowsPath& path, const HostBase& base);
   // The location of an existing path whose every name below the base is spelt exactly
   // as on the host; nothing when the path ends at the base or is not found so spelt.
   [[nodiscard]] static std::optional<HostLocation> LocateAsSpelt(const WindowsPath& path, const HostBase& base);
@@ -102,6 +114,8 @@ class FileSystem {
   WindowsPath moduleDirectory_;
   WindowsPath hostExecutable_;
   uint16_t nextTempNumber_ = 1;
+  // Locate is a query: the index it consults keeps itself up to date.
+  mutable FolderIndex folders_;
 };
 
 }  // namespace plat

@@ -129,6 +129,22 @@ BOOL ReportHostResult(int result) {
   return Fail(plat::WindowsErrorFromErrno(errno), FALSE);
 }
 
+plat::FileSystem& Files() { return plat::Current<plat::FileSystem>(); }
+
+// The entry at `location` was made; the file system's folder index hears of it.
+void NoteAdded(const HostLocation& location) {
+  if (!location.exists) Files().EntryAdded(location.hostPath);
+}
+
+void NoteRemoved(const HostLocation& location) { Files().EntryRemoved(location.hostPath); }
+
+// Reports a host call that made or removed the entry at `location`, telling the folder
+// index when it succeeded.
+BOOL ReportChange(int result, const HostLocation& location, void (*note)(const HostLocation&)) {
+  if (result == 0) note(location);
+  return ReportHostResult(result);
+}
+
 }  // namespace
 
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
@@ -153,6 +169,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTR
   int flags = disposition->openFlags | AccessFlags(canRead, canWrite, truncates);
   int descriptor = plat::OpenOnHost(location->hostPath, flags);
   if (descriptor < 0) return Fail(plat::WindowsErrorFromErrno(errno), INVALID_HANDLE_VALUE);
+  NoteAdded(*location);
   HANDLE handle = InsertHandle(std::make_shared<plat::FileObject>(descriptor, canRead, canWrite));
   SetLastError(disposition->reportsExisting && location->exists ? ERROR_ALREADY_EXISTS
                                                                 : ERROR_SUCCESS);
@@ -234,7 +251,9 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     }
   }
   DWORD error = CopyThroughTemporary(source.hostPath, target.hostPath);
-  return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  if (error != ERROR_SUCCESS) return Fail(error, FALSE);
+  NoteAdded(target);
+  return TRUE;
 }
 
 BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
@@ -251,7 +270,10 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
   if (target.exists && !(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
   if (target.isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
   const int error = plat::RenameOnHost(source.hostPath, target.hostPath);
-  return error == 0 ? TRUE : Fail(plat::WindowsErrorFromErrno(error), FALSE);
+  if (error != 0) return Fail(plat::WindowsErrorFromErrno(error), FALSE);
+  NoteRemoved(source);
+  NoteAdded(target);
+  return TRUE;
 }
 
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
@@ -264,7 +286,7 @@ BOOL DeleteFileW(LPCWSTR fileName) {
   if (!location) return FALSE;
   if (!location->exists) return Fail(MissingError(*location), FALSE);
   if (location->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  return ReportHostResult(unlink(location->hostPath.c_str()));
+  return ReportChange(unlink(location->hostPath.c_str()), *location, NoteRemoved);
 }
 
 BOOL DeleteFileA(LPCSTR fileName) {
@@ -293,7 +315,7 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
   if (!location) return FALSE;
   if (location->exists) return Fail(ERROR_ALREADY_EXISTS, FALSE);
   if (!location->parentExists) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
-  return ReportHostResult(mkdir(location->hostPath.c_str(), 0777));
+  return ReportChange(mkdir(location->hostPath.c_str(), 0777), *location, NoteAdded);
 }
 
 BOOL RemoveDirectoryW(LPCWSTR pathName) {
@@ -302,7 +324,7 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
   if (!location->exists) return Fail(MissingError(*location), FALSE);
   if (!location->isDirectory) return Fail(ERROR_DIRECTORY, FALSE);
   if (location->isRoot) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  return ReportHostResult(rmdir(location->hostPath.c_str()));
+  return ReportChange(rmdir(location->hostPath.c_str()), *location, NoteRemoved);
 }
 
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {

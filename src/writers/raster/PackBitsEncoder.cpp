@@ -1,5 +1,8 @@
 #include "writers/raster/PackBitsEncoder.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace raster {
 
 namespace {
@@ -12,6 +15,21 @@ constexpr uint8_t kMostLiterals = 0x7F;
 constexpr uint8_t kRepeatOfTwo = 0xFF;
 constexpr uint8_t kRepeatOfThree = 0xFE;
 constexpr uint8_t kMostRepeats = 0x81;
+// The most bytes one repeat packet stands for.
+constexpr size_t kLongestRepeat = 128;
+
+// How many of the first bytes (at most `limit`) equal `value`; eight at a time where it can.
+size_t EqualRun(std::span<const uint8_t> bytes, uint8_t value, size_t limit) {
+  const size_t end = std::min(limit, bytes.size());
+  const uint64_t pattern = 0x0101010101010101ull * value;
+  size_t count = 0;
+  for (uint64_t word = 0; count + 8 <= end; count += 8) {
+    std::memcpy(&word, bytes.data() + count, sizeof word);
+    if (word != pattern) break;
+  }
+  while (count < end && bytes[count] == value) ++count;
+  return count;
+}
 
 }  // namespace
 
@@ -91,14 +109,23 @@ bool PackBitsEncoder::PassClosedPackets() {
   return true;
 }
 
-// The two common steps go in bulk, with the same result as byte by byte: a repeat takes
+// The common steps go in bulk, with the same result as byte by byte: a new packet that
+// starts with equal bytes is a repeat of all of them it has room for, a repeat takes
 // every following equal byte it has room for, and a literal run every following byte
 // that differs from its predecessor. Anything else goes through Take.
 size_t PackBitsEncoder::TakeMany(std::span<const uint8_t> bytes) {
+  if (state_ == State::kStart && bytes.size() >= 2 && bytes[0] == bytes[1]) {
+    const size_t count = EqualRun(bytes, bytes[0], kLongestRepeat);
+    control_ = out_.size();
+    out_.push_back(static_cast<uint8_t>(257 - count));
+    out_.push_back(bytes[0]);
+    last_ = bytes[0];
+    state_ = count == kLongestRepeat ? State::kStart : State::kRepeat;
+    return count;
+  }
   if (state_ == State::kRepeat) {
     const size_t room = out_[control_] - kMostRepeats;
-    size_t count = 0;
-    while (count < room && count < bytes.size() && bytes[count] == last_) ++count;
+    const size_t count = EqualRun(bytes, last_, room);
     if (count == 0) return 0;
     out_[control_] = static_cast<uint8_t>(out_[control_] - count);
     if (out_[control_] == kMostRepeats) state_ = State::kStart;

@@ -17,8 +17,11 @@
 #include "model/core/MNullIterator.h"
 #include "pipeline/GCommandRef.h"
 #include "pipeline/PipelineDoubles.h"
+#include "model/graphics/GGraphicBundle.h"
+#include "pipeline/commands/GNullCommand.h"
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
+#include "pipeline/graphics/GPolygonGraphic.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "pipeline/services/PageSpoolLock.h"
 #include "model/ondisk/MPersistentCompositeOnDisk.h"
@@ -29,6 +32,7 @@
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 #include "support/SandboxFileTest.h"
+#include "support/Sha256.h"
 
 namespace pipeline::test {
 namespace {
@@ -97,6 +101,15 @@ class CommandCompositeOnDiskTest : public plat::test::SandboxFileTest {
   }
 
   static constexpr const char16_t* kSpool = u"C:\\spool";
+
+  // The bytes of a file of the simulated drive.
+  static std::vector<uint8_t> FileOnDrive(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    FILE* file = plat::fopen(name.c_str(), "rb");
+    for (int c; file != nullptr && (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    if (file != nullptr) std::fclose(file);
+    return bytes;
+  }
 
   static std::unique_ptr<GCommandCompositeOnDisk> NewPage() {
     return GCommandCompositeOnDisk::CreateUnique(OLWString(kSpool), OLWString(u"pg"));
@@ -220,26 +233,19 @@ TEST_F(CommandCompositeOnDiskTest, APageWrittenInGroupsHoldsTheBytesOfOneWritten
     commands.emplace_back(new GRectangleGraphic(GRect{static_cast<int16_t>(i % 500), 0, 9, 9}, nullptr, i));
   }
   commands.emplace_back(new GPageEnd());
-  auto readAll = [](const std::string& name) {
-    std::vector<uint8_t> bytes;
-    FILE* file = plat::fopen(name.c_str(), "rb");
-    for (int c; file != nullptr && (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-    if (file != nullptr) std::fclose(file);
-    return bytes;
-  };
   auto page = NewPage();
   ASSERT_NE(page, nullptr);
   for (const MCountedRef& command : commands) page->StoreObject(command);
   page->Close();
   ASSERT_EQ(page->HadError(), 0);
-  const std::vector<uint8_t> grouped = readAll(std::string(page->Records().Name().Data()));
+  const std::vector<uint8_t> grouped = FileOnDrive(std::string(page->Records().Name().Data()));
   const char* plainName = "C:\\spool\\plain.bin";
   {
     MPersistentCompositeOnDisk plain(OLWString(plainName, OLWString::ascii), 1, 0);
     for (const MCountedRef& command : commands) plain.StoreObject(command);
     plain.Close();
     ASSERT_EQ(plain.HasError(), 0);
-    EXPECT_EQ(readAll(plainName), grouped);
+    EXPECT_EQ(FileOnDrive(plainName), grouped);
   }
   EXPECT_GT(grouped.size(), 100000u) << "more than the file buffers: runs went out before the close";
 }
@@ -430,6 +436,45 @@ TEST_F(CommandCompositeOnDiskTest, ADamagedSpoolFileReplaysTheSameEveryTimeInOne
       EXPECT_EQ(after, bytes) << "a damaged file is left as it was";
     }
   }
+}
+
+// A spooled page's file is a stored format: a page of every kind of record the filters
+// write (its spool description, the page start, a null command, graphics of two kinds,
+// enough of them that the file's buffers go out before the close, and the page end),
+// with serial numbers set rather than drawn from the process's counter, leaves the very
+// bytes pinned here.
+TEST_F(CommandCompositeOnDiskTest, ASpooledPageLeavesThePinnedFileImage) {
+  int32_t serial = 0x100;
+  auto numbered = [&serial](MPersistentObject* object) {
+    object->SetSerialNumber(serial++);
+    return MCountedRef(object);
+  };
+  // The page start and end come with states of their own.
+  auto withState = [&](GCommand* command) {
+    command->GetState()->SetSerialNumber(serial++);
+    return numbered(command);
+  };
+  auto page = NewPage();
+  ASSERT_NE(page, nullptr);
+  auto* description = new GGraphicBundle();
+  description->Add(numbered(new GStringAttribute("C:\\spool\\1.fnt", GCommandCompositeOnDisk::kFontSpoolFileId)).Get());
+  description->Add(numbered(new GStringAttribute("51", GCommandCompositeOnDisk::kJobDriverHandleId)).Get());
+  page->SetStateRef(numbered(description));
+  page->StoreObject(withState(new GPageStart()));
+  page->StoreObject(numbered(new GNullCommand()));
+  const GPoint points[] = {{1, 2}, {300, -4}, {-5, 600}, {7, 8}};
+  for (int i = 0; i < 2500; ++i) {
+    const auto at = static_cast<int16_t>(i % 700);
+    page->StoreObject(numbered(new GRectangleGraphic(GRect{at, 2, static_cast<int16_t>(at + 9), 50}, nullptr, i)));
+    if (i % 10 == 0) page->StoreObject(numbered(new GPolygonGraphic({true, points, 4}, nullptr, i)));
+  }
+  page->StoreObject(withState(new GPageEnd()));
+  const std::string name(page->Records().Name().Data());
+  page->Close();
+  ASSERT_EQ(page->HadError(), 0);
+  const std::vector<uint8_t> bytes = FileOnDrive(name);
+  EXPECT_EQ(bytes.size(), 394072u);
+  EXPECT_EQ(plat::test::Sha256Hex(bytes), "f90e9f7a5ad49c0a41af2fd809b702b5d44d81f17ac5b8954a77fddd0eb55aec");
 }
 
 }  // namespace

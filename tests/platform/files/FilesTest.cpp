@@ -1,6 +1,7 @@
 #include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -369,6 +370,36 @@ TEST_F(FilesTest, RuntimeCallsUseTheSameMapping) {
   EXPECT_EQ(plat::_wremove(u"C:\\WORK\\rt.bin"), 0);
   EXPECT_EQ(plat::remove("C:\\Work\\rt.bin"), -1);
   EXPECT_EQ(errno, ENOENT);
+}
+
+// A descriptor for an existing file is opened on the name as spelt first; any other
+// spelling, a folder and a missing file answer as the full look-up does.
+TEST_F(FilesTest, RuntimeDescriptorsOpenFilesInAnyCaseAndNeverAFolder) {
+  WriteText(u"C:\\Work\\Data.bin", "data");
+  struct Case {
+    const char* path;
+    const char* mode;
+    int error;  // 0: opens
+  } cases[] = {
+      {"C:\\Work\\Data.bin", "rb", 0},        {"c:\\WORK\\data.BIN", "rb+", 0},
+      {"C:\\Work", "rb", EACCES},              {"C:\\Work", "rb+", EACCES},
+      {"c:\\work", "rb", EACCES},              {"C:\\Work\\none.bin", "rb", ENOENT},
+      {"C:\\Work\\Data.bin\\x", "rb", -1},   {"C:\\Work\\Data.bin", "xb", EINVAL},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    const int descriptor = plat::OpenDescriptor(c.path, c.mode);
+    if (c.error == 0) {
+      EXPECT_GE(descriptor, 0) << c.path << " " << c.mode;
+      if (descriptor >= 0) close(descriptor);
+      continue;
+    }
+    EXPECT_EQ(descriptor, -1) << c.path << " " << c.mode;
+    if (c.error > 0) {
+      EXPECT_EQ(errno, c.error) << c.path << " " << c.mode;
+    }
+  }
+  EXPECT_EQ(ReadText(u"C:\\Work\\Data.bin"), "data");
 }
 
 }  // namespace

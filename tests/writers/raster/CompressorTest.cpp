@@ -296,4 +296,34 @@ TEST(DeltaRowEncoderTest, MoreBytesThanTheRowFailWithTheStageName) {
 }
 
 }  // namespace
+// Rows of runs of every length around the packet limits, with literals between them:
+// encoded whole (the bulk steps) they give the very packets of the same bytes given one
+// at a time, and those unpack to the row.
+TEST(PackBitsEncoderTest, RowsGivenWholeGiveThePacketsOfOneByteAtATime) {
+  std::mt19937 random(71);
+  for (int round = 0; round < 40; ++round) {
+    Bytes row;
+    while (row.size() < 3000) {
+      const size_t run = std::uniform_int_distribution<size_t>(1, 300)(random);
+      row.insert(row.end(), run, static_cast<uint8_t>(random() % 4));
+      const size_t literals = std::uniform_int_distribution<size_t>(0, 140)(random);
+      for (size_t i = 0; i < literals; ++i) row.push_back(static_cast<uint8_t>(random()));
+    }
+    auto encode = [&row](size_t piece) {
+      plat::ByteVectorSink sink("test");
+      raster::PackBitsEncoder encoder(&sink);
+      for (size_t at = 0; at < row.size(); at += piece) {
+        EXPECT_TRUE(encoder.Write(std::span<const uint8_t>(row).subspan(at, std::min(piece, row.size() - at))));
+      }
+      EXPECT_TRUE(encoder.Finish());
+      return sink.Bytes();
+    };
+    const Bytes whole = encode(row.size());
+    EXPECT_EQ(whole, encode(1)) << "round " << round;
+    Bytes unpacked;
+    ASSERT_TRUE(UnpackBits(whole, unpacked));
+    EXPECT_EQ(unpacked, row);
+  }
+}
+
 }  // namespace raster::test

@@ -1,0 +1,151 @@
+#include "platform/files/FolderIndex.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "platform/files/CRuntimeFiles.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/Files.h"
+#include "platform/system/LastError.h"
+#include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
+#include "support/WorldTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderIndexTest : public plat::test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\Spool", nullptr));
+    folder_ = plat::Current<plat::FileSystem>().SandboxRoot() / "C" / "Spool";
+  }
+
+  // The Windows error of a creation, ERROR_SUCCESS when it made a new file.
+  static DWORD CreateNew(const char16_t* path) { return Outcome(path, CREATE_NEW); }
+  static DWORD OpenExisting(const char16_t* path) { return Outcome(path, OPEN_EXISTING); }
+
+  static DWORD Outcome(const char16_t* path, DWORD disposition) {
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(file);
+    return ERROR_SUCCESS;
+  }
+
+  static DWORD Closed(FILE* file) {
+    if (file == nullptr) return ERROR_FILE_NOT_FOUND;
+    std::fclose(file);
+    return ERROR_SUCCESS;
+  }
+
+  // Gives the folder a modification time long past, as a change made by someone else
+  // some time ago leaves it.
+  void AgeFolder() const {
+    const timespec past[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder_.c_str(), past, 0), 0);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(FolderIndexTest, EveryChangeThroughTheFileCallsIsSeenAtOnceWithoutRegardToCase) {
+  struct Step {
+    const char* what;
+    DWORD (*check)();
+    DWORD expected;
+  } steps[] = {
+      {"create", [] { return CreateNew(u"C:\\Spool\\Page1.PG"); }, ERROR_SUCCESS},
+      {"create again in other case", [] { return CreateNew(u"C:\\SPOOL\\page1.pg"); }, ERROR_FILE_EXISTS},
+      {"open in other case", [] { return OpenExisting(u"c:\\spool\\PAGE1.pg"); }, ERROR_SUCCESS},
+      {"rename", [] { return MoveFileExW(u"C:\\Spool\\page1.PG", u"C:\\Spool\\Page2.pg", 0) ? ERROR_SUCCESS : GetLastError(); },
+       ERROR_SUCCESS},
+      {"old name gone", [] { return OpenExisting(u"C:\\Spool\\PAGE1.PG"); }, ERROR_FILE_NOT_FOUND},
+      {"new name there", [] { return CreateNew(u"C:\\Spool\\PAGE2.PG"); }, ERROR_FILE_EXISTS},
+      {"copy", [] { return CopyFileW(u"C:\\Spool\\page2.pg", u"C:\\Spool\\Copy.pg", TRUE) ? ERROR_SUCCESS : GetLastError(); },
+       ERROR_SUCCESS},
+      {"copy there", [] { return CreateNew(u"C:\\Spool\\COPY.PG"); }, ERROR_FILE_EXISTS},
+      {"delete", [] { return DeleteFileW(u"C:\\Spool\\PAGE2.PG") ? ERROR_SUCCESS : GetLastError(); }, ERROR_SUCCESS},
+      {"deleted name free", [] { return CreateNew(u"C:\\Spool\\page2.pg"); }, ERROR_SUCCESS},
+      {"run-time create", [] { return Closed(plat::fopen("C:\\Spool\\Runtime.bin", "wb")); }, ERROR_SUCCESS},
+      {"run-time file there", [] { return CreateNew(u"C:\\Spool\\RUNTIME.BIN"); }, ERROR_FILE_EXISTS},
+      {"run-time remove", [] { return plat::remove("C:\\Spool\\runtime.BIN") == 0 ? ERROR_SUCCESS : DWORD{1}; },
+       ERROR_SUCCESS},
+      {"removed name free", [] { return CreateNew(u"C:\\Spool\\Runtime.bin"); }, ERROR_SUCCESS},
+      {"folder", [] { return CreateDirectoryW(u"C:\\Spool\\Sub", nullptr) ? ERROR_SUCCESS : GetLastError(); },
+       ERROR_SUCCESS},
+      {"folder again", [] { return CreateDirectoryW(u"C:\\SPOOL\\SUB", nullptr) ? ERROR_SUCCESS : GetLastError(); },
+       ERROR_ALREADY_EXISTS},
+      {"file in folder", [] { return CreateNew(u"C:\\spool\\sub\\Inner.txt"); }, ERROR_SUCCESS},
+      {"file in folder gone", [] { return DeleteFileW(u"C:\\Spool\\Sub\\INNER.TXT") ? ERROR_SUCCESS : GetLastError(); },
+       ERROR_SUCCESS},
+      {"remove folder", [] { return RemoveDirectoryW(u"c:\\spool\\sub") ? ERROR_SUCCESS : GetLastError(); },
+       ERROR_SUCCESS},
+      {"no folder", [] { return CreateNew(u"C:\\Spool\\SUB\\Inner.txt"); }, ERROR_PATH_NOT_FOUND},
+  };
+  for (const Step& step : steps) EXPECT_EQ(step.check(), step.expected) << step.what;
+  // Each name made once, in the case it was first given.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"Copy.pg", "Runtime.bin", "page2.pg"}));
+}
+
+TEST_F(FolderIndexTest, EntriesMadeAndRemovedOnTheHostBehindTheFileCallsAreSeen) {
+  ASSERT_EQ(CreateNew(u"C:\\Spool\\Known.dat"), ERROR_SUCCESS);
+  AgeFolder();
+  ASSERT_EQ(OpenExisting(u"C:\\Spool\\known.DAT"), ERROR_SUCCESS);
+  std::ofstream(folder_ / "Host Made.DAT") << "host";
+  EXPECT_EQ(CreateNew(u"C:\\Spool\\host made.dat"), ERROR_FILE_EXISTS);
+  EXPECT_EQ(OpenExisting(u"C:\\SPOOL\\HOST MADE.DAT"), ERROR_SUCCESS);
+
+  // A name the index still lists but the host no longer holds is not found, whenever
+  // it went.
+  ASSERT_TRUE(fs::remove(folder_ / "Host Made.DAT"));
+  EXPECT_EQ(OpenExisting(u"C:\\Spool\\HOST MADE.dat"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(CreateNew(u"C:\\Spool\\host made.dat"), ERROR_SUCCESS);
+  EXPECT_TRUE(fs::exists(folder_ / "host made.dat"));
+}
+
+TEST_F(FolderIndexTest, KeepsEverySpellingOfANameAndForgetsFoldersItNoLongerHolds) {
+  plat::FolderIndex index;
+  std::ofstream(folder_ / "alpha") << "a";
+  std::ofstream(folder_ / "ALPHA") << "A";
+  index.Removed(folder_ / "unknown");  // a folder never read: nothing to do
+  const std::optional<std::string> first = index.Find(folder_, u"Alpha");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_TRUE(*first == "alpha" || *first == "ALPHA");
+
+  ASSERT_TRUE(fs::remove(folder_ / *first));
+  index.Removed(folder_ / *first);
+  EXPECT_EQ(index.Find(folder_, u"aLPHA"), *first == "alpha" ? "ALPHA" : "alpha");
+
+  // More folders than it keeps: each still answers from its own entries.
+  for (int i = 0; i < 12; ++i) {
+    const fs::path other = folder_ / ("Folder" + std::to_string(i));
+    fs::create_directory(other);
+    std::ofstream(other / ("Entry" + std::to_string(i))) << i;
+  }
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(index.Find(folder_ / ("Folder" + std::to_string(i)), plat::FromUtf8("ENTRY" + std::to_string(i))),
+              "Entry" + std::to_string(i));
+  }
+  // A folder removed (and made again, empty) holds nothing of what it held.
+  const fs::path gone = folder_ / "Folder3";
+  fs::remove_all(gone);
+  index.Removed(gone);
+  fs::create_directory(gone);
+  EXPECT_EQ(index.Find(gone, u"entry3"), std::nullopt);
+  EXPECT_EQ(index.Find(folder_ / "Missing", u"x"), std::nullopt);
+}
+
+}  // namespace
