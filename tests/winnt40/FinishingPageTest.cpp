@@ -205,22 +205,22 @@ TEST_F(FinishingPageTest, TheDevicesBookletTableWinsOverTheBuiltInChoices) {
        });
 }
 
-// The Document Options frame begins where its first group does: below the output
-// accessory's controls when there is no two-sided printing, and not at all when nothing
-// is left to frame.
-TEST_F(FinishingPageTest, TheDocumentOptionsFrameBeginsAtItsFirstGroup) {
+// The Document Options frame begins where its first row does: above two-sided printing
+// when the page shows it, else above Pages per Sheet, which every printer shows, so the
+// frame always holds the rows below it.
+TEST_F(FinishingPageTest, TheDocumentOptionsFrameBeginsAtItsFirstRow) {
   struct Case {
     int16_t duplexUnit;
     int16_t accessory;
-    int top;  // dialog units; 0: hidden
+    int top;  // dialog units
   };
-  const Case cases[] = {{1, 0, 46}, {0, 1, 118}, {0, 0, 0}};
+  const Case cases[] = {{1, 0, 46}, {0, 1, 70}, {0, 0, 70}};
   for (const Case& c : cases) {
     PlayWith({{attr::kDuplexUnit, c.duplexUnit}, {attr::kOutputAccessoryInstalled, c.accessory}}, [&](OpenSheet& sheet) {
       HWND page = sheet.Show(0);
       HWND frame = GetDlgItem(page, 3010);
-      EXPECT_EQ(IsWindowVisible(frame) != FALSE, c.top != 0) << c.top;
-      if (c.top == 0) return;
+      EXPECT_TRUE(IsWindowVisible(frame)) << c.top;
+      EXPECT_EQ(plat::ui::Visible(page, kBothSides), c.duplexUnit == 1) << c.top;
       RECT expected{0, c.top, 0, 0};
       MapDialogRect(page, &expected);
       RECT placed{};

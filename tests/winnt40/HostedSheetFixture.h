@@ -37,6 +37,8 @@ class OpenSheet {
 
   // Shows the page (index from 0) and answers its window.
   HWND Show(int page);
+  int PageCount() const { return sheet_.PageCount(); }
+  std::u16string Title(int page) const { return sheet_.PageTitle(page); }
   GPropertyPage& Page(int page);
   GUIContext& Context();
 

@@ -429,6 +429,7 @@ TEST_F(PropertySheetsTest, OkOnTheDeviceSheetMakesItsDevModeThePrintersDefaultUn
 
 struct AboutTexts {
   std::u16string version;
+  std::u16string identity;
   std::u16string model;
   std::vector<std::u16string> extensions;
   std::vector<std::u16string> updates;
@@ -436,9 +437,9 @@ struct AboutTexts {
 
 TEST_F(PropertySheetsTest, TheAboutBoxShowsTheVersionTheExtensionsAndTheConfigurationStamps) {
   const auto open = [&](std::function<void(SheetDescriptor&)> prepare) {
-    AboutTexts texts{u"not read", {}, {}, {}};
+    AboutTexts texts{u"not read", {}, {}, {}, {}};
     plat::Current<plat::DialogScripts>().QueueById(11520, [&](HWND box) {
-      texts = {plat::ui::Text(box, 11521), plat::ui::Text(box, 11524), plat::ui::Items(box, 11522),
+      texts = {plat::ui::Text(box, 11521), plat::ui::Text(box, 11523), plat::ui::Text(box, 11524), plat::ui::Items(box, 11522),
                plat::ui::Items(box, 11539)};
       ASSERT_TRUE(plat::ui::Click(box, IDOK));
     });
@@ -454,7 +455,8 @@ TEST_F(PropertySheetsTest, TheAboutBoxShowsTheVersionTheExtensionsAndTheConfigur
   // recorded, and neither configuration stamp is shown while its feature is off.
   AboutTexts plain = open({});
   EXPECT_EQ(plain.version, u"Version 4.2.1.8 Z410 Series PCL 6 Driver (ZIR 2.0)");
-  EXPECT_EQ(plain.model, u" - Z410 Series");
+  EXPECT_EQ(plain.identity, u"Printer: KZ Color Vellumax Z410c");
+  EXPECT_EQ(plain.model, u"Model Z410c - Z410 Series");
   EXPECT_TRUE(plain.extensions.empty());
   EXPECT_EQ(plain.updates, (std::vector<std::u16string>{u"Configuration last changed: FAILED",
                                                         u"Changed by: installation defaults"}));

@@ -8,6 +8,7 @@
 #include "ModelBuilder.h"
 #include "NodeReader.h"
 #include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GDisplayStringAttribute.h"
 #include "model/attributes/GEnumAttribute.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/colour/GTintoraAttribute.h"
@@ -304,6 +305,14 @@ std::unique_ptr<MPersistentObject> BuildString(const std::string&, NodeReader& r
   return std::make_unique<GStringAttribute>(reader.Text("value", "", true).c_str(), id);
 }
 
+// A text the driver shows as it is (the About box's identification lines): its display
+// string, with a string id of a resource module when the text is translated there.
+std::unique_ptr<MPersistentObject> BuildDisplayString(const std::string&, NodeReader& reader, ModelBuilder& builder) {
+  const int32_t id = reader.AttributeId();
+  const Display display = ReadDisplay(reader, builder);
+  return std::make_unique<GDisplayStringAttribute>(id, display.stringId, display.text.c_str(), display.module.c_str());
+}
+
 std::unique_ptr<MPersistentObject> BuildCapabilities(const std::string&, NodeReader& reader, ModelBuilder&) {
   const int32_t id = reader.AttributeId();
   const auto bits = reader.IntegerIn("bits", 1, 65536, true).value_or(1);
@@ -521,6 +530,7 @@ const std::map<std::string, ClassBuilders::Builder>& Table() {
       {"GRangeAttribute", &BuildRange},
       {"GTintoraAttribute", &BuildTintora},
       {"GStringAttribute", &BuildString},
+      {"GDisplayStringAttribute", &BuildDisplayString},
       {"GCapabilities", &BuildCapabilities},
       {"GResourceMapping", &BuildMapping},
       {"GMedia", &BuildMedia},

@@ -6,6 +6,7 @@
 
 #include "ModelWalk.h"
 #include "model/attributes/GDisplayString.h"
+#include "model/attributes/GDisplayStringAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "model/media/GBin.h"
 #include "model/media/GPaperHandlingDevice.h"
@@ -75,6 +76,7 @@ void ClearSerialNumbers(MPersistentObject* object) {
   ClearDisplayStringSerial<GTray>(object);
   ClearDisplayStringSerial<GBin>(object);
   ClearDisplayStringSerial<GPaperHandlingDevice>(object);
+  ClearDisplayStringSerial<GDisplayStringAttribute>(object);
 }
 
 }  // namespace

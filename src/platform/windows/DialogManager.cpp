@@ -99,6 +99,18 @@ void ChangeDefaultButton(HWND dialog, DialogState& state, int newId) {
   restyle(newId, BS_PUSHBUTTON, BS_DEFPUSHBUTTON);
 }
 
+// The id of the first default push button the template placed, IDOK when it placed none:
+// DM_SETDEFID then takes the default style from the button that has it.
+int TemplateDefaultId(const Window& dialog) {
+  for (HWND child : dialog.children) {
+    auto control = Windows().Find(child);
+    if (control && control->className == u"Button" && (control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      return control->id;
+    }
+  }
+  return IDOK;
+}
+
 // Messages whose dialog-procedure answer is the message's result itself.
 bool AnswersDirectly(UINT message) {
   return message == WM_INITDIALOG || message == WM_VKEYTOITEM || message == WM_CHARTOITEM ||
@@ -160,6 +172,7 @@ HWND DialogManager::Create(HINSTANCE instance, const DialogTemplate& dialog, HWN
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
   }
+  window->dialog->defaultId = TemplateDefaultId(*window);
   if (dialog.hasFont) Windows().Send(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(dialog)), 0);
   const HWND first = GetNextDlgTabItem(handle, nullptr, FALSE);
   const LRESULT setFocus =

@@ -16,7 +16,7 @@ struct DialogState {
   bool modal = false;
   bool ended = false;
   INT_PTR result = 0;
-  // The default push button's id (DM_SETDEFID); IDOK until set.
+  // The default push button's id (DM_SETDEFID): the template's default push button, else IDOK.
   int defaultId = 1;
   // The resource name it was created from: an ordinal, a name, or neither for a
   // template given as bytes.

@@ -189,6 +189,27 @@ TEST_F(DialogsTest, DefaultProcedureAnswersMessageResultsAndMovesTheDefaultButto
   DestroyWindow(dialog);
 }
 
+// A dialog whose template makes Close (not OK) its default button keeps one default
+// button when its procedure moves the default to another: Return presses that one.
+TEST_F(DialogsTest, TheTemplatesDefaultButtonIsTheOneTheDefaultMovesFrom) {
+  B builder;
+  builder.Style(WS_POPUP | WS_CAPTION | DS_MODALFRAME).Rect(0, 0, 160, 60).Caption(u"Size").Font(8, u"MS Shell Dlg");
+  builder.Add(B::Item(B::Name::Ordinal(B::kButton), 40, u"Save", WS_VISIBLE | WS_TABSTOP, 4, 40, 40, 14));
+  builder.Add(B::Item(B::Name::Ordinal(B::kButton), IDCLOSE, u"Close", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 50, 40, 50, 14));
+  plat::Current<plat::DialogTemplateSource>().Add(kModule, MAKEINTRESOURCEW(301), builder.Bytes());
+  Order().clear();
+  HWND dialog = CreateDialogParamW(kModule, MAKEINTRESOURCEW(301), nullptr, &ResultProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELONG(IDCLOSE, DC_HASDEFID));
+  SendMessageW(dialog, DM_SETDEFID, 40, 0);
+  EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDCLOSE), GWL_STYLE) & BS_TYPEMASK, static_cast<LONG>(BS_PUSHBUTTON));
+  EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, 40), GWL_STYLE) & BS_TYPEMASK, static_cast<LONG>(BS_DEFPUSHBUTTON));
+  Order().clear();
+  ASSERT_TRUE(ui::PressKey(dialog, VK_RETURN));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"command 40"}));
+  DestroyWindow(dialog);
+}
+
 INT_PTR PointerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto id = [dialog](HWND control) { return control == dialog ? 0 : GetDlgCtrlID(control); };
   switch (message) {

@@ -2,6 +2,7 @@
 
 #include "ui/controls/custompaper/GCustomDimensionWrapper.h"
 #include "ui/controls/custompaper/GCustomPaperNameWrapper.h"
+#include "ui/controls/custompaper/GDimensionPicturesWrapper.h"
 #include "ui/controls/custompaper/GUseMillimetersWrapper.h"
 #include "ui/dialogs/GModalDialog.h"
 
@@ -23,6 +24,7 @@ std::unique_ptr<GModalDialog> MakeCustomPaperDialog(GUIContext& context) {
   dialog->AddWrapper(std::make_unique<GCustomHeightWrapper>(feature(), kHeightHelp));
   dialog->AddWrapper(std::make_unique<GCustomWidthWrapper>(feature(), kWidthHelp));
   dialog->AddWrapper(std::make_unique<GUseMillimetersWrapper>(feature(), kUnitsHelp));
+  dialog->AddWrapper(std::make_unique<GDimensionPicturesWrapper>(std::make_unique<GFeature>(&context)));
   dialog->BuildHelpTable();
   return dialog;
 }

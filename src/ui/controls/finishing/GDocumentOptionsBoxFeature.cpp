@@ -6,9 +6,10 @@
 
 namespace {
 
+// The frame's top above the two-sided printing row, and above the Pages per Sheet row
+// (the first row that every printer shows) when there is no two-sided printing row.
 constexpr int32_t kWithDuplex = 46;
-constexpr int32_t kBelowAccessories = 118;
-constexpr int32_t kBottomGroupsOnly = 157;
+constexpr int32_t kWithoutDuplex = 70;
 
 }  // namespace
 
@@ -21,7 +22,7 @@ int32_t GDocumentOptionsBoxFeature::TopEdge() const {
   if (noAccessories) {
     const bool hidden = GetSettingValue(rules::kBookletPair.state) == kHidden ||
                         GetSettingValue(rules::kManualDuplexPair.state) == kHidden;
-    return hasManualDuplex && !hidden ? kWithDuplex : kBottomGroupsOnly;
+    return hasManualDuplex && !hidden ? kWithDuplex : kWithoutDuplex;
   }
-  return duplexUnit == 1 || hasManualDuplex ? kWithDuplex : kBelowAccessories;
+  return duplexUnit == 1 || hasManualDuplex ? kWithDuplex : kWithoutDuplex;
 }

@@ -4,8 +4,9 @@
 
 #include "ui/wrappers/GFeature.h"
 
-// Where the "Document Options" frame begins: higher when the page shows two-sided
-// printing (a duplex unit or manual duplex) than when only the lower groups remain.
+// Where the "Document Options" frame begins: above the two-sided printing row when the
+// page shows it (a duplex unit or manual duplex), else above the Pages per Sheet row, so
+// that the frame always holds the rows below.
 class GDocumentOptionsBoxFeature : public GFeature {
  public:
   explicit GDocumentOptionsBoxFeature(GUIContext* context) : GFeature(context) {}
