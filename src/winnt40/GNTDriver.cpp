@@ -269,8 +269,16 @@ std::unique_ptr<MPersistentObject> GNTDriver::LoadSettingsObject(int32_t id) {
 }
 
 bool GNTDriver::SaveSettingsObject(const MPersistentObject& composite) {
+  return SaveNamedSettings(DecimalText(composite.Id()), composite);
+}
+
+bool GNTDriver::SaveNamedSettings(const OLWString& name, const MPersistentObject& settings) {
   GOSFactory* factory = GOSFactory::Instance();
-  return factory != nullptr && factory->SaveNamedObject(this, DecimalText(composite.Id()), composite);
+  if (factory == nullptr) return false;
+  const std::unique_ptr<MPersistentObject> unnumbered(settings.DeepCopy());
+  if (!unnumbered) return false;
+  unnumbered->ClearSerialNumbers();
+  return factory->SaveNamedObject(this, name, *unnumbered);
 }
 
 void GNTDriver::ApplyPrinterDataOverrides(MPersistentObject* settings) {

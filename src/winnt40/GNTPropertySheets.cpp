@@ -39,6 +39,8 @@ constexpr uint32_t kWindows2000 = 5;
 constexpr WORD kSheetHeaderFlags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
 constexpr const char16_t* kExportPrinting = u"ExportPrinting";
 constexpr const char16_t* kExportConfig = u"ExportConfig";
+// The physical settings as the device sheet opened, compared at OK, and as its OK stored them.
+constexpr const char16_t* kPhysicalSnapshot = u"PhySetting";
 
 // True when the process is the shell: the administrator export runs only there.
 bool IsShellProcess() {
@@ -272,9 +274,8 @@ LONG GNTPropertySheets::InitDeviceSheet(PROPSHEETUI_INFO& info, const DEVICEPROP
   info.Result = 0;
   if (Factory() == nullptr) return 1;
   (void)Factory()->SetPrinterDword(&driver_, OLWString(kExportConfig), 1);
-  // The physical settings as the sheet opened, compared at OK.
   if (MPersistentObject* physical = descriptor_->settings->FindById(attr::kPhysicalSettings); physical != nullptr) {
-    (void)Factory()->SaveNamedObject(&driver_, OLWString(u"PhySetting"), *physical);
+    (void)driver_.SaveNamedSettings(OLWString(kPhysicalSnapshot), *physical);
   }
   return 1;
 }
@@ -283,7 +284,12 @@ void GNTPropertySheets::ApplyDeviceSheet() {
   if (driver_.ApplySettings(descriptor_->settings, 1) == 0) return;
   ExportIfAsked(kExportConfig);
   MPersistentObject* physical = descriptor_->settings->FindById(attr::kPhysicalSettings);
-  if (physical != nullptr && driver_.IsPhysicalSettingUnchanged(physical) == 0) StampUserUpdate();
+  if (physical != nullptr) {
+    if (driver_.IsPhysicalSettingUnchanged(physical) == 0) StampUserUpdate();
+    // The snapshot follows what is stored now (the same bytes are not written again), so
+    // that the next sheet opening over these settings finds it as it is.
+    (void)driver_.SaveNamedSettings(OLWString(kPhysicalSnapshot), *physical);
+  }
   StorePrinterDefault();
   RepublishPrinter();
 }
