@@ -41,19 +41,22 @@ OLWString GChunkedBlob::ChunkName(const OLWString& name, uint32_t index) {
 
 bool GChunkedBlob::Save(GValueStore& store, const OLWString& name, std::span<const BYTE> data) {
   const uint32_t count = ChunkCount(static_cast<uint32_t>(data.size()));
-  const uint32_t oldCount = store.ReadDword(name).value_or(0);
+  const std::optional<uint32_t> storedCount = store.ReadDword(name);
+  const uint32_t oldCount = storedCount.value_or(0);
   // What the new chunks overwrite, kept to be put back if a write fails.
   std::vector<std::optional<std::vector<BYTE>>> old;
   for (uint32_t i = 0; i < std::min(count, oldCount); ++i) old.push_back(ReadChunk(store, name, i));
   for (uint32_t i = 0; i < count; ++i) {
     const size_t at = static_cast<size_t>(i) * kChunkSize;
     const std::span<const BYTE> piece = data.subspan(at, std::min<size_t>(kChunkSize, data.size() - at));
+    // A chunk that holds these bytes already is left as it is.
+    if (i < old.size() && old[i] && std::ranges::equal(*old[i], piece)) continue;
     if (!store.WriteBytes(ChunkName(name, i), REG_BINARY, piece)) {
       PutBack(store, name, old, i + 1);
       return false;
     }
   }
-  if (!store.WriteDword(name, count)) {
+  if (storedCount != count && !store.WriteDword(name, count)) {
     PutBack(store, name, old, count);
     return false;
   }

@@ -279,11 +279,7 @@ bool GNTDriver::StoreSettingsPart(MPersistentObject& part) {
 bool GNTDriver::StoreUnlessStandIn(const MPersistentObject& part) {
   const OLWString name = DecimalText(part.Id());
   if (DamagedStore().IsUnchangedStandIn(name, part)) return true;
-  // Serial numbers belong to this process's objects: stored without them, the same values
-  // are stored as the same bytes, and an untouched sheet changes nothing the printer keeps.
-  std::unique_ptr<MPersistentObject> stored(part.DeepCopy());
-  stored->ClearSerialNumbers();
-  if (!SaveSettingsObject(*stored)) return false;
+  if (!SaveSettingsObject(part)) return false;
   DamagedStore().Mended(name);
   return true;
 }
@@ -320,8 +316,16 @@ std::unique_ptr<MPersistentObject> GNTDriver::LoadSettingsObject(int32_t id) {
 }
 
 bool GNTDriver::SaveSettingsObject(const MPersistentObject& composite) {
+  return SaveNamedSettings(DecimalText(composite.Id()), composite);
+}
+
+bool GNTDriver::SaveNamedSettings(const OLWString& name, const MPersistentObject& settings) {
   GOSFactory* factory = GOSFactory::Instance();
-  return factory != nullptr && factory->SaveNamedObject(this, DecimalText(composite.Id()), composite);
+  if (factory == nullptr) return false;
+  const std::unique_ptr<MPersistentObject> unnumbered(settings.DeepCopy());
+  if (!unnumbered) return false;
+  unnumbered->ClearSerialNumbers();
+  return factory->SaveNamedObject(this, name, *unnumbered);
 }
 
 void GNTDriver::ApplyPrinterDataOverrides(MPersistentObject* settings) {

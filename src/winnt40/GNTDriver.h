@@ -52,6 +52,10 @@ class GNTDriver : public virtual GDriver {
   [[nodiscard]] virtual std::unique_ptr<MPersistentObject> LoadSettingsObject(int32_t id);
   // Stores the composite under the decimal text of its id; true on success.
   [[nodiscard]] virtual bool SaveSettingsObject(const MPersistentObject& composite);
+  // Stores a copy of the settings object under the name with every serial number 0 (what a
+  // load takes as "none stored"): the numbers come from a process-wide counter, so equal
+  // settings are stored as equal bytes. The caller's object keeps its numbers.
+  [[nodiscard]] bool SaveNamedSettings(const OLWString& name, const MPersistentObject& settings);
   // Takes the values the configuration maps to printer-data names into the physical
   // settings, and sets the configuration's far-east code page switch.
   virtual void ApplyPrinterDataOverrides(MPersistentObject* settings);

@@ -40,6 +40,8 @@ constexpr uint32_t kWindows2000 = 5;
 constexpr WORD kSheetHeaderFlags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
 constexpr const char16_t* kExportPrinting = u"ExportPrinting";
 constexpr const char16_t* kExportConfig = u"ExportConfig";
+// The physical settings as the device sheet opened, compared at OK, and as its OK stored them.
+constexpr const char16_t* kPhysicalSnapshot = u"PhySetting";
 
 // The named object the physical settings are kept under.
 OLWString PhysicalSettingsName() { return GPrinterDataAccess::NameOfId(attr::kPhysicalSettings); }
@@ -280,9 +282,7 @@ LONG GNTPropertySheets::InitDeviceSheet(PROPSHEETUI_INFO& info, const DEVICEPROP
   // is not what the printer was set to.
   MPersistentObject* physical = descriptor_->settings->FindById(attr::kPhysicalSettings);
   if (physical != nullptr && !driver_.DamagedStore().IsDamaged(PhysicalSettingsName())) {
-    std::unique_ptr<MPersistentObject> snapshot(physical->DeepCopy());
-    snapshot->ClearSerialNumbers();
-    (void)Factory()->SaveNamedObject(&driver_, OLWString(u"PhySetting"), *snapshot);
+    (void)driver_.SaveNamedSettings(OLWString(kPhysicalSnapshot), *physical);
   }
   return 1;
 }
@@ -293,7 +293,11 @@ void GNTPropertySheets::ApplyDeviceSheet() {
   MPersistentObject* physical = descriptor_->settings->FindById(attr::kPhysicalSettings);
   const bool optionsChanged = physical != nullptr && driver_.IsPhysicalSettingUnchanged(physical) == 0;
   // Physical settings left unstored (the stand-in of damaged ones, unchanged) were no update.
-  if (optionsChanged && !driver_.DamagedStore().IsDamaged(PhysicalSettingsName())) StampUserUpdate();
+  const bool damaged = driver_.DamagedStore().IsDamaged(PhysicalSettingsName());
+  if (optionsChanged && !damaged) StampUserUpdate();
+  // The snapshot follows what is stored now (the same bytes are not written again), so that
+  // the next sheet opening over these settings finds it as it is.
+  if (physical != nullptr && !damaged) (void)driver_.SaveNamedSettings(OLWString(kPhysicalSnapshot), *physical);
   // This sheet changes the printer's default only through its installed options: a damaged
   // default stays as it is unless they changed.
   if (optionsChanged || !driver_.HoldsDamagedDevMode()) StorePrinterDefault();

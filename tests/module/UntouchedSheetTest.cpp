@@ -1,7 +1,8 @@
 // A user who opens a property sheet, looks at every page and presses OK has changed
 // nothing: the DEVMODE the document sheet hands back is the one it was given, byte for
-// byte, and neither sheet rewrites any value of the registry (the printer's data, the
-// user's keys). On every model: the Z410, the Z410c and the PCL 5 test printer.
+// byte, and neither sheet adds, removes or rewrites with other bytes any value of the
+// registry (the printer's data and stored settings, the user's keys). On every model: the
+// Z410, the Z410c and the PCL 5 test printer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,13 +58,19 @@ RegistryValues Registry() {
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
-// The paths of values that were added or went missing. The printer's stored settings
-// objects (its printer data) are written again on every OK with bytes of their own: that
-// they keep their values is what the DEVMODE and capability checks see.
+// The paths of values that were added, went missing or hold other bytes. The driver's
+// write probe (RegWriteTestStr) is written again by every load of the driver and is left out.
 std::string Differences(const RegistryValues& before, const RegistryValues& after) {
+  const auto probe = [](const std::u16string& path) { return path.ends_with(u"@RegWriteTestStr"); };
   std::string report;
   for (const auto& [path, value] : before) {
-    if (after.find(path) == after.end()) report += "removed " + Narrow(path) + "\n";
+    const auto found = after.find(path);
+    if (found == after.end()) {
+      report += "removed " + Narrow(path) + "\n";
+    } else if (found->second != value && !probe(path)) {
+      const auto first = std::mismatch(value.begin(), value.end(), found->second.begin(), found->second.end()).first;
+      report += "rewritten " + Narrow(path) + " from byte " + std::to_string(first - value.begin()) + "\n";
+    }
   }
   for (const auto& [path, value] : after) {
     if (before.find(path) == before.end()) report += "added " + Narrow(path) + "\n";
@@ -157,7 +164,7 @@ TEST_P(UntouchedSheetTest, OkOnTheDocumentSheetWithoutAChangeKeepsEverySetting) 
 }
 
 // Once the sheet has been shown, OK without a change keeps every byte of the DEVMODE and
-// stores no new value in the registry.
+// of every registry value.
 TEST_P(UntouchedSheetTest, OkOnTheDocumentSheetWithoutAChangeKeepsTheDevModeAndTheRegistry) {
   const Bytes devMode = DocumentSheetOk(DefaultDevMode());
   const RegistryValues before = Registry();
@@ -174,7 +181,7 @@ TEST_P(UntouchedSheetTest, OkOnTheDeviceSheetWithoutAChangeKeepsTheRegistryAndTh
   EXPECT_EQ(Capability(DC_DUPLEX), duplex);
   EXPECT_EQ(Capability(DC_BINS), bins);
   EXPECT_EQ(DefaultDevMode(), devMode);
-  // The first OK stores the printer's options; the next one adds nothing.
+  // The first OK stores the printer's options; the next one changes no byte.
   const RegistryValues before = Registry();
   DeviceSheetOk();
   EXPECT_EQ(Differences(before, Registry()), "");

@@ -77,6 +77,21 @@ TEST_F(GChunkedBlobTest, AShorterBlobRemovesTheOldSurplusChunks) {
   EXPECT_EQ(Load(u"Blob"), Bytes(600, 1));
 }
 
+// Storing what is stored already writes nothing; a blob that changed in one chunk writes
+// that chunk alone. Every write made fails here, so a write that happens shows as a failure.
+TEST_F(GChunkedBlobTest, OnlyChunksThatChangeAreWritten) {
+  std::vector<BYTE> data = Bytes(600, 5);
+  ASSERT_TRUE(Save(u"Blob", data));
+  plat::Current<plat::SpoolerFaults>().Fail(plat::SpoolerCall::SetPrinterData, ERROR_NOT_ENOUGH_MEMORY, 100);
+  EXPECT_TRUE(Save(u"Blob", data)) << "the same bytes";
+  data[300] ^= 0xFF;
+  EXPECT_FALSE(Save(u"Blob", data)) << "a changed chunk is written";
+  plat::Current<plat::SpoolerFaults>().Fail(plat::SpoolerCall::SetPrinterData, ERROR_NOT_ENOUGH_MEMORY, 100, 1);
+  EXPECT_TRUE(Save(u"Blob", data)) << "one chunk changed, one write";
+  plat::Current<plat::SpoolerFaults>().Fail(plat::SpoolerCall::SetPrinterData, 0, 0);
+  EXPECT_EQ(Load(u"Blob"), data);
+}
+
 TEST_F(GChunkedBlobTest, TheSizeQueryAnswersTheUpperBoundAndASmallBufferIsRefused) {
   ASSERT_TRUE(Save(u"Blob", Bytes(600)));
   uint32_t size = 0;

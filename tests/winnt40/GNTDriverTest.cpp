@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "UIDriverFixture.h"
@@ -186,6 +187,11 @@ TEST_F(GNTDriverTest, AFailedStoreIsReportedAndTheTreeIsGivenBackAllTheSame) {
   ASSERT_EQ(driver_->SetDevMode(nullptr), 1);
   std::unique_ptr<MPersistentObject> settings(driver_->CreateDocumentSettings());
   const int32_t parts = settings->Count();
+  // A physical setting other than the stored one, so that the store has to write (what is
+  // stored already is not written again).
+  const std::optional<int16_t> duplexUnit = driver::ValueOf(settings.get(), attr::kDuplexUnit);
+  ASSERT_TRUE(duplexUnit.has_value());
+  ASSERT_TRUE(driver::SetValueOf(settings.get(), attr::kDuplexUnit, static_cast<int16_t>(*duplexUnit == 0 ? 1 : 0)));
   plat::Current<plat::SpoolerFaults>().Fail(plat::SpoolerCall::SetPrinterData, ERROR_ACCESS_DENIED, 1000);
   EXPECT_EQ(driver_->ApplySettings(settings.get(), 1), 0);
   plat::Current<plat::SpoolerFaults>().Fail(plat::SpoolerCall::SetPrinterData, 0, 0);
