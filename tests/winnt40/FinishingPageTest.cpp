@@ -64,7 +64,8 @@ TEST_F(FinishingPageTest, TypedPagesPerSheetBecomeACountTheDeviceLaysOut) {
     std::u16string typed;
     int16_t stored;
   };
-  const Case cases[] = {{u"3", 4}, {u"5", 6}, {u"7", 6}, {u"10", 9}, {u"20", 16}, {u"0", 1}, {u"99999", 16}};
+  const Case cases[] = {{u"3", 4},  {u"5", 6},     {u"7", 6}, {u"10", 9}, {u"20", 16},
+                        {u"0", 1},  {u"99999", 16}, {u"", 1},  {u"abc", 1}};
   for (const Case& c : cases) {
     std::vector<BYTE> written = RunDocumentSheet([&](plat::PropertySheet& sheet) {
       HWND page = ShowPage(sheet, u"Finishing");

@@ -38,6 +38,8 @@ constexpr int kCustomAngle = 5021;
 constexpr int kAngle = 5022;
 constexpr int kColor = 5027;
 constexpr int kSize = 5016;
+constexpr int kSizeSpin = 5017;
+constexpr int kAngleSpin = 5028;
 
 plat::DialogScripts& Dialogs() { return plat::Current<plat::DialogScripts>(); }
 plat::MessageBoxLog& Boxes() { return plat::Current<plat::MessageBoxLog>(); }
@@ -251,6 +253,44 @@ TEST_F(WatermarkControlsTest, AFullPoolDisablesNewAndItsTipSaysWhy) {
         EXPECT_EQ(sheet.State(0x4000005F), 11081);
       },
       [](MPersistentObject* settings) { SetPool(settings, 31); });
+}
+
+// The size and the custom angle of Watermark Details, each an edit with a spin: typed text
+// is taken within the range (the model's 6 to 300 points for the size, 0 to 360 degrees
+// for the angle) or left unstored, and the spin stops at either end.
+TEST_F(WatermarkControlsTest, TheSizeAndTheAngleTakeTypedNumbersAndStopSpinningAtTheirEnds) {
+  struct Case {
+    int edit;
+    const char16_t* typed;  // nullptr: spin by `steps` instead
+    int steps;
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {kSize, u"48", 0, u"48"},     {kSize, u"3", 0, u"6"},       {kSize, u"400", 0, u"6"},
+      {kSize, u"", 0, u"6"},        {kSize, u"abc", 0, u"6"},     {kSize, nullptr, -1, u"6"},
+      {kSize, nullptr, 2, u"8"},    {kSize, u"300", 0, u"300"},   {kSize, nullptr, 1, u"300"},
+      {kSize, u"0", 0, u"300"},     {kAngle, u"45", 0, u"45"},    {kAngle, u"400", 0, u"360"},
+      {kAngle, nullptr, 1, u"360"}, {kAngle, u"", 0, u"360"},     {kAngle, u"abc", 0, u"360"},
+      {kAngle, u"1", 0, u"1"},      {kAngle, nullptr, -2, u"0"},  {kAngle, nullptr, 3, u"3"},
+  };
+  PlayEffects([&](HWND page, OpenSheet&) {
+    Dialogs().QueueById(kDetails, [&](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kNew));
+      EXPECT_TRUE(plat::ui::Click(dialog, kCustomAngle));
+      for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        if (c.typed != nullptr) {
+          EXPECT_TRUE(plat::ui::Type(dialog, c.edit, c.typed));
+          EXPECT_TRUE(plat::ui::Leave(dialog, c.edit));
+        } else {
+          EXPECT_TRUE(plat::ui::Spin(dialog, c.edit == kSize ? kSizeSpin : kAngleSpin, c.steps));
+        }
+        EXPECT_EQ(plat::ui::Text(dialog, c.edit), c.shown);
+      }
+      EXPECT_TRUE(plat::ui::Click(dialog, IDCANCEL));
+    });
+    ASSERT_TRUE(plat::ui::Click(page, kEdit));
+  });
 }
 
 TEST_F(WatermarkControlsTest, TheEditedWatermarkIsTheOneTheDocumentEventsDraw) {
