@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "HostedSheetFixture.h"
-#include "SettingChoices.h"
+#include "winnt40/HostedSheetFixture.h"
+#include "winnt40/SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "HostedSheetFixture.h"
-#include "SettingChoices.h"
+#include "winnt40/HostedSheetFixture.h"
+#include "winnt40/SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/attributes/GValueAttribute.h"

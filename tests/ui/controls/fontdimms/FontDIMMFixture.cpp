@@ -1,4 +1,4 @@
-#include "winnt40/fontdimms/FontDIMMFixture.h"
+#include "ui/controls/fontdimms/FontDIMMFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FeaturePagesFixture.h"
+#include "winnt40/FeaturePagesFixture.h"
 #include "support/Watchdog.h"
 #include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"

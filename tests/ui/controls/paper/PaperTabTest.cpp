@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "HostedSheetFixture.h"
-#include "SettingChoices.h"
+#include "winnt40/HostedSheetFixture.h"
+#include "winnt40/SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"

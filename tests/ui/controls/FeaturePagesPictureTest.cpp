@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "FeaturePagesFixture.h"
-#include "LayoutCheck.h"
+#include "winnt40/FeaturePagesFixture.h"
+#include "winnt40/LayoutCheck.h"
 #include "platform/gdi/Gdi32.h"
 #include "platform/gdi/GoldenPicture.h"
 #include "platform/gdi/WindowDc.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FeaturePagesFixture.h"
+#include "winnt40/FeaturePagesFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"

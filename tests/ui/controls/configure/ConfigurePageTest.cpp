@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "HostedSheetFixture.h"
+#include "winnt40/HostedSheetFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GDisplayString.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "HostedSheetFixture.h"
+#include "winnt40/HostedSheetFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/media/GFormToTrayDatabase.h"
 #include "platform/spooler/DriverUiRecords.h"

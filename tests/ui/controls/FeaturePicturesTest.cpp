@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "HostedSheetFixture.h"
+#include "winnt40/HostedSheetFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "platform/gdi/Gdi32.h"

@@ -9,7 +9,7 @@
 #include "driver/GFontSetFiles.h"
 #include "driver/fonts/GFontDataFile.h"
 #include "ui/controls/fontdimms/GFontDIMMFile.h"
-#include "winnt40/fontdimms/FontDIMMFixture.h"
+#include "ui/controls/fontdimms/FontDIMMFixture.h"
 
 namespace winnt40test {
 namespace fontdimmfiletest {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "FeaturePagesFixture.h"
+#include "winnt40/FeaturePagesFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/media/GMedia.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "HostedSheetFixture.h"
-#include "SettingChoices.h"
+#include "winnt40/HostedSheetFixture.h"
+#include "winnt40/SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"

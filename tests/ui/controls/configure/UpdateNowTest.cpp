@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HostedSheetFixture.h"
+#include "winnt40/HostedSheetFixture.h"
 #include "agentsim/RegistryAgent.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FeaturePagesFixture.h"
-#include "SettingChoices.h"
+#include "winnt40/FeaturePagesFixture.h"
+#include "winnt40/SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"

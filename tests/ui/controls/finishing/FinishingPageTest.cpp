@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "FeaturePagesFixture.h"
+#include "winnt40/FeaturePagesFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GBookletComposite.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "HostedSheetFixture.h"
-#include "SettingChoices.h"
+#include "winnt40/HostedSheetFixture.h"
+#include "winnt40/SettingChoices.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "HostedSheetFixture.h"
+#include "winnt40/HostedSheetFixture.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"

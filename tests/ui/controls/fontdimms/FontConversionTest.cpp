@@ -22,7 +22,7 @@
 #include "ui/controls/fontdimms/PfmFontReader.h"
 #include "ui/utilities/ResourceModule.h"
 #include "winnt40/GNTOSFactory.h"
-#include "winnt40/fontdimms/FontDIMMFixture.h"
+#include "ui/controls/fontdimms/FontDIMMFixture.h"
 
 namespace winnt40test {
 namespace fontconversiontest {

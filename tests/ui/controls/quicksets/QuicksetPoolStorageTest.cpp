@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "NTFactoryFixture.h"
+#include "winnt40/NTFactoryFixture.h"
 #include "driver/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
