@@ -144,19 +144,22 @@ set(Z410_UNITY_ALONE
     tests/stress/SpoolerStress.cpp
     tests/stress/StressOptions.cpp
     tests/tools/drvhost/SheetCommandTest.cpp
-    tests/winnt40/FeaturePicturesTest.cpp
-    tests/winnt40/FinishingPageTest.cpp
+    tests/ui/controls/FeaturePicturesTest.cpp
+    tests/ui/controls/configure/MoreConfigurationTest.cpp
+    tests/ui/controls/finishing/FinishingPageTest.cpp
+    tests/ui/controls/fontdimms/FontDIMMDialogsTest.cpp
+    tests/ui/controls/forms/NTFormsTabTest.cpp
+    tests/ui/controls/jobstorage/JobStoragePageTest.cpp
+    tests/ui/controls/mediatypes/MediaTypesTest.cpp
+    tests/ui/controls/paper/PaperTabTest.cpp
+    tests/ui/controls/picture/PaperPicturesTest.cpp
+    tests/ui/controls/preview/PreviewPictureTest.cpp
+    tests/ui/controls/quicksets/QuickSetsTest.cpp
+    tests/ui/controls/rules/OptionConflictRulesTest.cpp
+    tests/ui/controls/watermarks/WatermarkControlsTest.cpp
     tests/winnt40/GNTUIDriverTest.cpp
-    tests/winnt40/JobStoragePageTest.cpp
-    tests/winnt40/MediaTypesTest.cpp
-    tests/winnt40/NTFormsTabTest.cpp
     tests/winnt40/NTFormsTest.cpp
-    tests/winnt40/OptionConflictRulesTest.cpp
-    tests/winnt40/PaperPicturesTest.cpp
-    tests/winnt40/PaperTabTest.cpp
     tests/winnt40/PropertySheetsTest.cpp
-    tests/winnt40/QuickSetsTest.cpp
-    tests/winnt40/WatermarkControlsTest.cpp
     tests/winnt40/WatermarkPoolTest.cpp
     tests/winnt40/WatermarkTest.cpp
     tests/writers/fonts/GTTFontDataTest.cpp

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi32.h"
+#include "platform/gdi/WindowDc.h"
 #include "platform/system/World.h"
 #include "platform/windows/ControlPainter.h"
 #include "platform/windows/User32.h"

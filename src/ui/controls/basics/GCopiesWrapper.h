@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "ui/controls/GSpinEditWrapper.h"
 #include "ui/controls/basics/GCopiesFeature.h"
-#include "ui/wrappers/GControlWrapper.h"
 
 // The copies edit with its spin and its label ("&Copy" for one copy, "&Copies" for more).
 // A typed number is clamped to the device's range before it is stored; anything else is
-// not stored, and leaving the edit puts the stored number back. The bounds are read once.
-class GCopiesWrapper : public GControlWrapper {
+// not stored, and leaving the edit puts the stored number back. The spin steps by the
+// device's step within the range. The bounds are read once.
+class GCopiesWrapper : public GSpinEditWrapper {
  public:
   static constexpr int kEdit = 1021;
   static constexpr int kSpin = 1022;
@@ -17,13 +18,16 @@ class GCopiesWrapper : public GControlWrapper {
 
   explicit GCopiesWrapper(std::unique_ptr<GCopiesFeature> feature);
 
-  int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnAttach() override;
   void ShowValue(int force) override;
-  void OnCommand() override;
+  void OnCommand() override { TakeTyped(); }
   void UpdateState() override;
-  // Takes a typed number first, then moves the value by `delta` within the bounds.
-  virtual void Step(int16_t delta);
+
+ protected:
+  Range SpinRange() const override { return {minimum_, maximum_}; }
+  void TakeTyped() override;
+  void Step(int delta) override;
+  std::optional<int32_t> SpinLandsOn() const override { return Copies().GetValue(); }
 
  private:
   GCopiesFeature& Copies() const { return static_cast<GCopiesFeature&>(*Feature()); }

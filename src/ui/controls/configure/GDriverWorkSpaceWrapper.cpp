@@ -8,9 +8,4 @@ constexpr GControlHelpEntry kWorkSpaceHelp[] = {
 }  // namespace
 
 GDriverWorkSpaceWrapper::GDriverWorkSpaceWrapper(std::unique_ptr<GDriverWorkSpaceFeature> feature)
-    : GSpinEditWrapper(std::move(feature), kWorkSpaceHelp) {}
-
-void GDriverWorkSpaceWrapper::StepBy(int delta) {
-  OnCommand();
-  WorkSpace().SpinStep(delta);
-}
+    : GTextSpinWrapper(std::move(feature), kWorkSpaceHelp) {}

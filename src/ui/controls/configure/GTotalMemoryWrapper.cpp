@@ -8,9 +8,4 @@ constexpr GControlHelpEntry kTotalMemoryHelp[] = {
 }  // namespace
 
 GTotalMemoryWrapper::GTotalMemoryWrapper(std::unique_ptr<GTotalMemoryFeature> feature)
-    : GSpinEditWrapper(std::move(feature), kTotalMemoryHelp) {}
-
-void GTotalMemoryWrapper::StepBy(int delta) {
-  OnCommand();
-  Memory().SpinStep(delta);
-}
+    : GTextSpinWrapper(std::move(feature), kTotalMemoryHelp) {}

@@ -89,23 +89,24 @@ void GCustomDimensionWrapper::Display() {
   const int32_t unit = Custom().GetUnits();
   OLWString text;
   (void)NarrowToWide(FormatValue(Value(), unit, paper::DecimalSeparator()), text);
-  char16_t shown[32] = {};
-  (void)GetWindowTextW(Control(kEdit), shown, 32);
-  if (text.CompareWithWString(shown) != 0) (void)SetWindowTextW(Control(kEdit), text.Data());
+  ShowText(text);
 }
 
-void GCustomDimensionWrapper::ReadEdit() {
+void GCustomDimensionWrapper::TakeTyped() {
   const int32_t unit = Custom().GetUnits();
-  char16_t typed[kReadLength + 1] = {};
-  (void)GetWindowTextW(Control(kEdit), typed, static_cast<int>(kReadLength + 1));
-  OLCString text;
-  (void)WideToNarrow(OLWString(typed), text);
-  const std::optional<uint32_t> value = ParseValue(text, unit, paper::DecimalSeparator(), Maximum());
+  const std::optional<uint32_t> value =
+      ParseValue(NarrowEditText(kReadLength), unit, paper::DecimalSeparator(), Maximum());
   if (value) Store(*value);
 }
 
+int GCustomDimensionWrapper::LeaveEdit() {
+  TakeTyped();
+  Display();
+  return 1;
+}
+
 void GCustomDimensionWrapper::Step(int delta) {
-  ReadEdit();
+  TakeTyped();
   const int32_t unit = Custom().GetUnits();
   const int64_t step = IsMicrometres(unit) ? kMillimetreStep : kInchStep;
   int64_t value = static_cast<int64_t>(Value()) + (delta > 0 ? step : -step);
@@ -117,7 +118,7 @@ void GCustomDimensionWrapper::Step(int delta) {
 void GCustomDimensionWrapper::OnAttach() {
   ShowLabels(Custom().GetUnits());
   Display();
-  (void)SendMessageW(Control(kSpin), UDM_SETRANGE, 0, MAKELPARAM(1, 0));
+  GSpinEditWrapper::OnAttach();
 }
 
 void GCustomDimensionWrapper::ShowValue(int force) {
@@ -127,25 +128,9 @@ void GCustomDimensionWrapper::ShowValue(int force) {
 }
 
 int GCustomDimensionWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_NOTIFY: {
-      const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
-      if (change == nullptr || change->hdr.code != UDN_DELTAPOS || change->hdr.idFrom != ControlId(kSpin)) return 0;
-      Step(change->iDelta);
-      return 1;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wParam) != ControlId(kEdit)) return 0;
-      if (HIWORD(wParam) == EN_KILLFOCUS) {
-        ReadEdit();
-        Display();
-        return 1;
-      }
-      if (HIWORD(wParam) == EN_SETFOCUS) (void)SendMessageW(Control(kEdit), EM_SETSEL, 0, -1);
-      return 0;
-    case WM_VSCROLL:
-      if (reinterpret_cast<HWND>(lParam) == Control(kSpin)) (void)SendMessageW(Control(kEdit), EM_SETSEL, 0, 0);
-      return 0;
-    default: return 0;
+  if (message == WM_COMMAND && LOWORD(wParam) == EditId() && HIWORD(wParam) == EN_SETFOCUS) {
+    SelectInEdit(0, -1);
+    return 0;
   }
+  return GSpinEditWrapper::OnMessage(message, wParam, lParam);
 }

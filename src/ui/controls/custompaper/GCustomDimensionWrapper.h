@@ -4,14 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include "ui/controls/GSpinEditWrapper.h"
 #include "ui/controls/custompaper/GCustomPaperFeature.h"
-#include "ui/wrappers/GControlWrapper.h"
 
 // One dimension of the working size: its edit, its up-down control (stepping by 1 mm or
 // 0.1 inch) and its two unit labels. Typed values are read when the edit loses the focus
 // and before each step, kept within the dimension's limits; text that is not a number is
 // ignored. The width and height wrappers are this design applied to the two dimensions.
-class GCustomDimensionWrapper : public GControlWrapper {
+class GCustomDimensionWrapper : public GSpinEditWrapper {
  public:
   enum class Dimension { kWidth, kHeight };
 
@@ -19,7 +19,7 @@ class GCustomDimensionWrapper : public GControlWrapper {
   // label, in that order.
   GCustomDimensionWrapper(std::unique_ptr<GCustomPaperFeature> feature, const GControlHelpEntry* helpMap,
                           Dimension dimension)
-      : GControlWrapper(std::move(feature), helpMap), dimension_(dimension) {}
+      : GSpinEditWrapper(std::move(feature), helpMap), dimension_(dimension) {}
 
   int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnAttach() override;
@@ -34,8 +34,14 @@ class GCustomDimensionWrapper : public GControlWrapper {
   static std::optional<uint32_t> ParseValue(const OLCString& text, int32_t unit, const OLCString& separator,
                                             uint32_t ceiling);
 
+ protected:
+  void TakeTyped() override;
+  // One step of 1 mm or 0.1 inch up (positive `delta`) or down, cut to a tenth of an inch.
+  void Step(int delta) override;
+  int LeaveEdit() override;
+
  private:
-  enum Part : uint16_t { kEdit = 0, kSpin = 1, kInchLabel = 2, kMillimetreLabel = 3 };
+  enum Part : uint16_t { kInchLabel = 2, kMillimetreLabel = 3 };
 
   GCustomPaperFeature& Custom() const { return static_cast<GCustomPaperFeature&>(*Feature()); }
   uint32_t Value();
@@ -44,8 +50,6 @@ class GCustomDimensionWrapper : public GControlWrapper {
   uint32_t Maximum() const;
   void ShowLabels(int32_t unit);
   void Display();
-  void ReadEdit();
-  void Step(int delta);
 
   Dimension dimension_;
 };

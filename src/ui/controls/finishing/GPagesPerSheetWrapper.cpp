@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/windows/PropertySheetPages.h"
 #include "platform/windows/User32.h"
 #include "ui/controls/finishing/LocalisedChoiceCount.h"
 #include "ui/utilities/ResourceModule.h"
@@ -27,7 +26,7 @@ constexpr WORD kDisabledNotification = 5;
 }  // namespace
 
 GPagesPerSheetWrapper::GPagesPerSheetWrapper(std::unique_ptr<GPagesPerSheetFeature> feature)
-    : GControlWrapper(std::move(feature), kHelpMap) {}
+    : GSpinEditWrapper(std::move(feature), kHelpMap) {}
 
 int16_t GPagesPerSheetWrapper::Normalise(int32_t count) const {
   if (std::find(kCycle.begin(), kCycle.end(), count) != kCycle.end()) return static_cast<int16_t>(count);
@@ -38,8 +37,9 @@ int16_t GPagesPerSheetWrapper::Normalise(int32_t count) const {
   return 16;
 }
 
-void GPagesPerSheetWrapper::Step(bool up) {
-  OnCommand();
+void GPagesPerSheetWrapper::Step(int delta) {
+  TakeTyped();
+  const bool up = delta > 0;
   const int16_t value = PagesPerSheet().GetValue();
   const auto* at = std::find(kCycle.begin(), kCycle.end(), value);
   int16_t next = value;
@@ -51,12 +51,12 @@ void GPagesPerSheetWrapper::Step(bool up) {
   (void)SetDlgItemInt(DialogWindow(), kEdit, static_cast<UINT>(next), FALSE);
 }
 
-void GPagesPerSheetWrapper::OnCommand() {
-  BOOL number = FALSE;
-  const UINT typed = GetDlgItemInt(DialogWindow(), kEdit, &number, FALSE);
+void GPagesPerSheetWrapper::TakeTyped() {
   // Bounded before it is narrowed, so a long entry never wraps to a small count.
-  if (number != FALSE) (void)PagesPerSheet().SetValue(Normalise(static_cast<int32_t>(std::min<UINT>(typed, 0x7FFF))));
-  if (PagesPerSheet().GetValue() <= minimum_) return;
+  if (const std::optional<UINT> typed = EditNumber()) {
+    (void)PagesPerSheet().SetValue(Normalise(static_cast<int32_t>(std::min<UINT>(*typed, 0x7FFF))));
+  }
+  if (PagesPerSheet().GetValue() <= kFewest) return;
   PagesPerSheet().SetBorders(IsDlgButtonChecked(DialogWindow(), kBorders) == BST_CHECKED ? 1 : 0);
   const int32_t order = orders_.SelectedData();
   PagesPerSheet().SetPageOrder(static_cast<int16_t>(order < 0 ? 0 : order));
@@ -71,9 +71,7 @@ void GPagesPerSheetWrapper::ShowValue(int force) {
   const int16_t value = PagesPerSheet().GetValue();
   // The order is shown first: writing the count into the edit reads the group back.
   (void)orders_.SelectByData(value == 1 ? 0 : PagesPerSheet().PageOrder());
-  BOOL number = FALSE;
-  const UINT shown = GetDlgItemInt(DialogWindow(), kEdit, &number, FALSE);
-  if (number == FALSE || shown != static_cast<UINT>(value)) (void)SetDlgItemInt(DialogWindow(), kEdit, static_cast<UINT>(value), FALSE);
+  ShowNumber(static_cast<UINT>(value));
   if (value == 1) {
     (void)CheckDlgButton(DialogWindow(), kBorders, BST_UNCHECKED);
     EnableDependents(false);
@@ -98,9 +96,8 @@ void GPagesPerSheetWrapper::OnAttach() {
   orders_.Attach(DialogWindow(), kOrderList);
   FillPageOrders();
   (void)orders_.SelectByData(PagesPerSheet().PageOrder());
-  (void)SendDlgItemMessageW(DialogWindow(), kSpin, UDM_SETRANGE, 0, MAKELONG(static_cast<WORD>(maximum_), static_cast<WORD>(minimum_)));
-  const auto position = static_cast<WORD>(std::clamp<int16_t>(PagesPerSheet().GetValue(), minimum_, maximum_));
-  (void)SendDlgItemMessageW(DialogWindow(), kSpin, UDM_SETPOS, 0, MAKELONG(position, 0));
+  GSpinEditWrapper::OnAttach();
+  SetSpinPosition(std::clamp<int16_t>(PagesPerSheet().GetValue(), kFewest, kMost));
 }
 
 void GPagesPerSheetWrapper::FillPageOrders() {
@@ -112,48 +109,21 @@ void GPagesPerSheetWrapper::FillPageOrders() {
   }
 }
 
-bool GPagesPerSheetWrapper::EditReadsOne() const {
-  BOOL number = FALSE;
-  return GetDlgItemInt(DialogWindow(), kEdit, &number, FALSE) == 1 && number != FALSE;
-}
+bool GPagesPerSheetWrapper::EditReadsOne() const { return EditNumber() == 1U; }
 
 int GPagesPerSheetWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_NOTIFY: {
-      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if (header.idFrom == kSpin) {
-        if (header.code == UDN_DELTAPOS) {
-          // The spin moves by the delta it is handed back: to the count Step chose.
-          auto* change = reinterpret_cast<NMUPDOWN*>(lParam);
-          Step(change->iDelta > 0);
-          change->iDelta = PagesPerSheet().GetValue() - change->iPos;
-        }
-        return 1;
-      }
-      if (header.code != PSN_KILLACTIVE) return 0;
-      OnCommand();
-      return 1;
-    }
-    case WM_COMMAND: {
-      const WORD id = LOWORD(wParam);
-      const WORD code = HIWORD(wParam);
-      if (id == kEdit && (code == EN_CHANGE || code == EN_KILLFOCUS)) {
-        OnCommand();
-        if (code == EN_KILLFOCUS) ShowValue(1);
-        return 1;
-      }
-      if (id != kBorders && id != kOrderList) return 0;
-      if (code == BN_CLICKED || code == CBN_SELCHANGE) {
-        OnCommand();
-        return 1;
-      }
-      if (code == kDisabledNotification && EditReadsOne()) EnableDependents(false);
-      return 0;
-    }
-    case WM_VSCROLL:
-      (void)SendDlgItemMessageW(DialogWindow(), kEdit, EM_SETSEL, 0, 0);
-      return 0;
-    default:
-      return 0;
+  if (message != WM_COMMAND) return GSpinEditWrapper::OnMessage(message, wParam, lParam);
+  const WORD id = LOWORD(wParam);
+  const WORD code = HIWORD(wParam);
+  if (id == kEdit && code == EN_CHANGE) {
+    TakeTyped();
+    return 1;
   }
+  if (id != kBorders && id != kOrderList) return GSpinEditWrapper::OnMessage(message, wParam, lParam);
+  if (code == BN_CLICKED || code == CBN_SELCHANGE) {
+    TakeTyped();
+    return 1;
+  }
+  if (code == kDisabledNotification && EditReadsOne()) EnableDependents(false);
+  return 0;
 }

@@ -2,14 +2,14 @@
 
 #include <memory>
 
+#include "ui/controls/GSpinEditWrapper.h"
 #include "ui/controls/finishing/GPagesPerSheetFeature.h"
 #include "ui/wrappers/GComboBox.h"
-#include "ui/wrappers/GControlWrapper.h"
 
 // Pages per Sheet: an edit with a spin that walks 1, 2, 4, 6, 9, 16 round, Print Page
 // Borders and the page order list. A typed number becomes the next count the device
 // lays out; with one page per sheet there are no borders and no order.
-class GPagesPerSheetWrapper : public GControlWrapper {
+class GPagesPerSheetWrapper : public GSpinEditWrapper {
  public:
   static constexpr int kEdit = 3015;
   static constexpr int kSpin = 3016;
@@ -23,19 +23,27 @@ class GPagesPerSheetWrapper : public GControlWrapper {
   int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnAttach() override;
   void ShowValue(int force) override;
-  void OnCommand() override;
+  void OnCommand() override { TakeTyped(); }
   void UpdateState() override;
   virtual void FillPageOrders();
   // The count of the cycle for any number: the nearest count at or above it.
   virtual int16_t Normalise(int32_t count) const;
-  virtual void Step(bool up);
+
+ protected:
+  Range SpinRange() const override { return {kFewest, kMost}; }
+  // Reads the count, and with more than one page per sheet the borders and the order.
+  void TakeTyped() override;
+  // Moves to the next count of the cycle up (positive `delta`) or down.
+  void Step(int delta) override;
+  std::optional<int32_t> SpinLandsOn() const override { return PagesPerSheet().GetValue(); }
 
  private:
+  static constexpr int16_t kFewest = 1;
+  static constexpr int16_t kMost = 16;
+
   GPagesPerSheetFeature& PagesPerSheet() const { return static_cast<GPagesPerSheetFeature&>(*Feature()); }
   void EnableDependents(bool enable);
   bool EditReadsOne() const;
 
-  int16_t maximum_ = 16;
-  int16_t minimum_ = 1;
   GComboBox orders_;
 };

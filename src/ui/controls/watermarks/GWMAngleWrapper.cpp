@@ -10,16 +10,19 @@ namespace {
 constexpr GControlHelpEntry kHelpMap[] = {{GWMAngleWrapper::kDiagonal, 513}, {GWMAngleWrapper::kHorizontal, 514},
                                           {GWMAngleWrapper::kCustom, 519},   {GWMAngleWrapper::kAngle, 520},
                                           {GWMAngleWrapper::kSpin, 524},     {0, 0}};
+// The angle's edit and spin in the help map.
+constexpr uint16_t kAngleIndex = 3;
+constexpr uint16_t kSpinIndex = 4;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr int kMaxDigits = 15;
+constexpr size_t kMaxDigits = 15;
 
 // The typed number held to 0-360, or -1 when the text is not a number.
-int32_t TypedAngle(const char16_t* text) {
+int32_t TypedAngle(const OLWString& text) {
   int32_t value = 0;
   int digits = 0;
-  for (; *text != 0; ++text, ++digits) {
-    if (*text < u'0' || *text > u'9') return -1;
-    value = std::min(value * 10 + (*text - u'0'), 100000);
+  for (const char16_t* at = text.Data(); *at != 0; ++at, ++digits) {
+    if (*at < u'0' || *at > u'9') return -1;
+    value = std::min(value * 10 + (*at - u'0'), 100000);
   }
   return digits == 0 ? -1 : std::min<int32_t>(value, GWMAngleWrapper::kMaximum);
 }
@@ -27,7 +30,7 @@ int32_t TypedAngle(const char16_t* text) {
 }  // namespace
 
 GWMAngleWrapper::GWMAngleWrapper(std::unique_ptr<GWatermarkFeature> feature)
-    : GControlWrapper(std::move(feature), kHelpMap),
+    : GSpinEditWrapper(std::move(feature), kHelpMap, kAngleIndex, kSpinIndex),
       preview_(std::make_unique<GPreviewFeature>(Editor().Context())) {}
 
 int16_t GWMAngleWrapper::DiagonalAngle() const {
@@ -39,7 +42,7 @@ int16_t GWMAngleWrapper::DiagonalAngle() const {
 }
 
 void GWMAngleWrapper::OnAttach() {
-  (void)SendDlgItemMessageW(DialogWindow(), kSpin, UDM_SETRANGE, 0, MAKELPARAM(kMaximum, kMinimum));
+  GSpinEditWrapper::OnAttach();
   (void)SendDlgItemMessageW(DialogWindow(), kSpin, UDM_SETBUDDY,
                             reinterpret_cast<WPARAM>(GetDlgItem(DialogWindow(), kAngle)), 0);
 }
@@ -53,9 +56,7 @@ void GWMAngleWrapper::OnCommand() {
     Editor().SetAngleMode(kHorizontalMode);
     Editor().SetCustomAngle(0);
   } else if (IsDlgButtonChecked(dialog, kCustom) == BST_CHECKED) {
-    char16_t buffer[kMaxDigits + 1] = {};
-    (void)GetDlgItemTextW(dialog, kAngle, buffer, kMaxDigits + 1);
-    const int32_t typed = TypedAngle(buffer);
+    const int32_t typed = TypedAngle(EditText(kMaxDigits));
     Editor().SetAngleMode(kCustomMode);
     Editor().SetCustomAngle(typed >= 0 ? typed : Editor().CustomAngle());
   }
@@ -78,15 +79,20 @@ void GWMAngleWrapper::ShowValue(int force) {
   (void)CheckRadioButton(dialog, kDiagonal, kCustom, custom ? kCustom : (mode == kDiagonalMode ? kDiagonal : kHorizontal));
   (void)CheckDlgButton(dialog, kHorizontal, mode == kHorizontalMode ? BST_CHECKED : BST_UNCHECKED);
   (void)CheckDlgButton(dialog, kDiagonal, mode == kDiagonalMode ? BST_CHECKED : BST_UNCHECKED);
-  EnableControl(3, custom ? 1 : 0);
-  EnableControl(4, custom ? 1 : 0);
-  if (custom) (void)SendDlgItemMessageW(dialog, kSpin, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(shown), 0));
+  EnableControl(kAngleIndex, custom ? 1 : 0);
+  EnableControl(kSpinIndex, custom ? 1 : 0);
+  if (custom) SetSpinPosition(shown);
   (void)SetDlgItemInt(dialog, kAngle, static_cast<uint16_t>(shown), FALSE);
+}
+
+void GWMAngleWrapper::Step(int) {
+  OnCommand();
+  ShowValue(1);
 }
 
 int GWMAngleWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_VSCROLL) {
-    (void)SendDlgItemMessageW(DialogWindow(), kAngle, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    SelectInEdit(static_cast<WPARAM>(-1), 0);
     Editor().SetCustomAngle(std::clamp<int32_t>(HIWORD(wParam), kMinimum, kMaximum));
     Editor().SetAngleMode(kCustomMode);
     ShowValue(1);
@@ -94,8 +100,7 @@ int GWMAngleWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message != WM_NOTIFY && message != WM_COMMAND) return 0;
   const int id = message == WM_COMMAND ? LOWORD(wParam) : static_cast<int>(wParam);
-  if (id == kAngle && !(message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS)) return 0;
-  (void)lParam;
+  if (id == kAngle || id == kSpin) return GSpinEditWrapper::OnMessage(message, wParam, lParam);
   OnCommand();
   ShowValue(1);
   return 1;

@@ -2,13 +2,15 @@
 
 #include <memory>
 
+#include "ui/controls/GSpinEditWrapper.h"
 #include "ui/controls/preview/GPreviewFeature.h"
 #include "ui/controls/watermarks/GWatermarkFeature.h"
-#include "ui/wrappers/GControlWrapper.h"
 
 // The message angle of Watermark Details: diagonal (across the page's diagonal),
-// horizontal, or a custom angle of 0 to 360 degrees typed or spun.
-class GWMAngleWrapper : public GControlWrapper {
+// horizontal, or a custom angle of 0 to 360 degrees typed or spun. The spin holds the
+// angle as its position and writes it into the edit itself; its scroll message brings the
+// new angle.
+class GWMAngleWrapper : public GSpinEditWrapper {
  public:
   static constexpr int kDiagonal = 5008;
   static constexpr int kHorizontal = 5009;
@@ -33,6 +35,13 @@ class GWMAngleWrapper : public GControlWrapper {
   // The angle of the diagonal of the document's paper in whole degrees; 0 when the
   // paper's width is not known.
   int16_t DiagonalAngle() const;
+
+ protected:
+  Range SpinRange() const override { return {kMinimum, kMaximum}; }
+  // Reads the chosen mode, and with a custom angle the typed one.
+  void TakeTyped() override { OnCommand(); }
+  // Reads the controls before the spin moves; the angle comes with its scroll message.
+  void Step(int) override;
 
  private:
   GWatermarkFeature& Editor() const { return static_cast<GWatermarkFeature&>(*Feature()); }

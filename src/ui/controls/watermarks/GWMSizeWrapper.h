@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "ui/controls/GSpinEditWrapper.h"
 #include "ui/controls/watermarks/GWatermarkFeature.h"
-#include "ui/wrappers/GControlWrapper.h"
 
 // The font size of Watermark Details: an edit with a spin that steps the size by one,
 // both held to the device's size range.
-class GWMSizeWrapper : public GControlWrapper {
+class GWMSizeWrapper : public GSpinEditWrapper {
  public:
   static constexpr int kEdit = 5016;
   static constexpr int kSpin = 5017;
@@ -20,11 +20,15 @@ class GWMSizeWrapper : public GControlWrapper {
   void OnCommand() override {}
   void UpdateState() override { SetAvailability(Editor().DetailsState()); }
 
- private:
-  GWatermarkFeature& Editor() const { return static_cast<GWatermarkFeature&>(*Feature()); }
+ protected:
   // A typed size from 1 to the maximum is stored (raised to the minimum); anything else
   // is left unstored.
-  void Read();
-  void Step(int delta);
+  void TakeTyped() override;
+  void Step(int delta) override;
+  // Only an edit the user changed is read when it is left.
+  int LeaveEdit() override;
+
+ private:
+  GWatermarkFeature& Editor() const { return static_cast<GWatermarkFeature&>(*Feature()); }
   void Show();
 };
