@@ -131,6 +131,22 @@ TEST_F(SheetLayoutTest, EveryTabOfThePaperPageFits) {
   }
 }
 
+// The Job Storage page in each mode the user can choose, its description whole.
+TEST_F(SheetLayoutTest, EveryJobStorageModeFits) {
+  for (const char* model : kModels) {
+    Use(model);
+    PlayEveryPage(SheetDescriptor::kDocumentSheet, [&](OpenSheet& sheet) {
+      HWND page = sheet.Show(PageTitled(sheet, u"Job Storage"));
+      ASSERT_NE(page, nullptr) << model;
+      for (const int mode : {IDC_JS_OFF, IDC_JS_PROOF_AND_HOLD, IDC_JS_PRIVATE, IDC_JS_QUICK_COPY, IDC_JS_STORED}) {
+        if (!plat::ui::Enabled(page, mode)) continue;
+        ASSERT_TRUE(plat::ui::Check(page, mode, true)) << model << " " << mode;
+        CheckLayout(page, std::string(model) + " Job Storage mode " + std::to_string(mode));
+      }
+    });
+  }
+}
+
 TEST_F(SheetLayoutTest, TheDialogsThePagesOpenFitOnEveryModel) {
   for (const char* model : kModels) {
     Use(model);
