@@ -92,7 +92,9 @@ LONG TextRoom(const plat::Window& control) {
 void CheckList(HWND dialog, const plat::Window& control, const std::string& name) {
   const std::vector<std::u16string> items = plat::ui::Items(dialog, control.id);
   const bool choiceOnly = control.className == u"ComboBox" && (control.style & 0x3) == CBS_DROPDOWNLIST;
-  if (choiceOnly) EXPECT_FALSE(items.empty()) << name << ": list " << control.id << " is empty";
+  if (choiceOnly) {
+    EXPECT_FALSE(items.empty()) << name << ": list " << control.id << " is empty";
+  }
   std::set<std::u16string> seen;
   for (const std::u16string& item : items) {
     EXPECT_TRUE(seen.insert(item).second) << name << ": list " << control.id << " offers an entry twice";
@@ -163,6 +165,10 @@ void CheckLayout(HWND dialog, const std::string& name) {
         EXPECT_LE(TextWidth(child, item), room)
             << name << ": item \"" << std::string(item.begin(), item.end()) << "\" of " << control->id << " does not fit";
       }
+      // What a combo box the user types in shows in its field (a hint, a typed name).
+      const std::u16string shown = plat::ui::Text(dialog, control->id);
+      EXPECT_LE(TextWidth(child, shown), room)
+          << name << ": the text \"" << std::string(shown.begin(), shown.end()) << "\" of " << control->id << " does not fit";
     }
     if (control->className == u"ComboBox" || control->className == u"ListBox") CheckList(dialog, *control, name);
     if (!IsContainer(*control)) shown.push_back(control);

@@ -32,7 +32,10 @@ void UIDriverTest::TearDown() {
 }
 
 void UIDriverTest::UseModel(const char* model) {
-  std::ifstream in(std::filesystem::path(::test::ModelDir()) / (std::string(model) + ".gpd"), std::ios::binary);
+  const std::string file = std::string(model) + ".gpd";
+  std::filesystem::path path = std::filesystem::path(::test::ModelDir()) / file;
+  if (!std::filesystem::exists(path)) path = std::filesystem::path(::test::TestModelDir()) / file;
+  std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << model;
   WriteFile(kDataFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }

@@ -26,8 +26,8 @@ class UIDriverTest : public plat::test::SpoolerFixture {
   void SetUp() override;
   void TearDown() override;
 
-  // Puts the data file the build made for a model (z410c, z410) in the driver's place;
-  // skips the test when this build makes no data files.
+  // Puts the data file the build made for a model (z410c, z410, or a test model such as
+  // z410pcl5) in the driver's place; skips the test when this build makes no data files.
   void UseModel(const char* model);
   // A driver object for the printer, reached through the handle (null: by name alone).
   std::unique_ptr<GNTUIDriver> MakeDriver(HANDLE printer, const char16_t* name = kPrinter);

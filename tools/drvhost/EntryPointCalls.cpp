@@ -9,7 +9,7 @@
 #include "EntryPointTypes.h"
 #include "HostFailure.h"
 #include "PrinterConnection.h"
-#include "WindowsErrors.h"
+#include "CallAnswer.h"
 #include "platform/Windows.h"
 #include "platform/text/TextConversion.h"
 
@@ -62,9 +62,11 @@ struct Target {
   DriverModule module;
 };
 
-Report::Value Answer(int64_t answer) {
-  return {{"answer", answer}, {"last error", WindowsErrors::Describe(GetLastError())}};
-}
+// A BOOL answer: FALSE reports a failure.
+Report::Value BoolAnswer(BOOL answer) { return CallAnswer::Of(answer, answer == FALSE); }
+
+// A count, size or sheet answer: a negative one reports a failure.
+Report::Value SignedAnswer(int64_t answer) { return CallAnswer::Of(answer, answer < 0); }
 
 Report::Value PrinterEvent(const Arguments& arguments) {
   Target target(arguments);
@@ -73,7 +75,7 @@ Report::Value PrinterEvent(const Arguments& arguments) {
   const INT event = static_cast<INT>(arguments.Number(1, PRINTER_EVENT_INITIALIZE));
   const DWORD flags = static_cast<DWORD>(arguments.Number(2, PRINTER_EVENT_FLAG_NO_UI));
   SetLastError(ERROR_SUCCESS);
-  return Answer(call(name.data(), event, flags, 0));
+  return BoolAnswer(call(name.data(), event, flags, 0));
 }
 
 Report::Value UpgradePrinter(const Arguments& arguments) {
@@ -87,7 +89,7 @@ Report::Value UpgradePrinter(const Arguments& arguments) {
   info.pOldDriverDirectory = directory.data();
   const auto call = target.module.Export<entry::DrvUpgradePrinter>("DrvUpgradePrinter");
   SetLastError(ERROR_SUCCESS);
-  return Answer(call(static_cast<DWORD>(arguments.Number(1, 1)), reinterpret_cast<LPBYTE>(&info)));
+  return BoolAnswer(call(static_cast<DWORD>(arguments.Number(1, 1)), reinterpret_cast<LPBYTE>(&info)));
 }
 
 Report::Value DeviceCapabilities(const Arguments& arguments) {
@@ -97,7 +99,8 @@ Report::Value DeviceCapabilities(const Arguments& arguments) {
   const auto call = target.module.Export<entry::DrvDeviceCapabilities>("DrvDeviceCapabilities");
   SetLastError(ERROR_SUCCESS);
   const DWORD count = call(target.connection.Handle(), name.data(), index, nullptr, nullptr);
-  Report::Value result = Answer(static_cast<int32_t>(count));
+  // GDI_ERROR (-1) reports a failure.
+  Report::Value result = SignedAnswer(static_cast<int32_t>(count));
   // The largest item of any index is a name of 64 characters.
   if (count != 0 && count != 0xFFFFFFFFu && count < 0x10000) {
     std::vector<BYTE> output(static_cast<size_t>(count) * 64 * sizeof(char16_t));
@@ -115,7 +118,7 @@ Report::Value ConvertDevMode(const Arguments& arguments) {
   const auto call = target.module.Export<entry::DrvConvertDevMode>("DrvConvertDevMode");
   LONG needed = 0;
   SetLastError(ERROR_SUCCESS);
-  Report::Value result = Answer(call(name.data(), nullptr, nullptr, &needed, mode));
+  Report::Value result = BoolAnswer(call(name.data(), nullptr, nullptr, &needed, mode));
   result["size needed"] = needed;
   return result;
 }
@@ -126,7 +129,7 @@ Report::Value DocumentProperties(const Arguments& arguments) {
   const auto call = target.module.Export<entry::DrvDocumentProperties>("DrvDocumentProperties");
   SetLastError(ERROR_SUCCESS);
   const LONG size = call(nullptr, target.connection.Handle(), name.data(), nullptr, nullptr, 0);
-  Report::Value result = Answer(size);
+  Report::Value result = SignedAnswer(size);
   if (size > 0) {
     std::vector<BYTE> output(static_cast<size_t>(size));
     SetLastError(ERROR_SUCCESS);
@@ -141,14 +144,14 @@ Report::Value AdvancedDocumentProperties(const Arguments& arguments) {
   std::u16string name = arguments.Printer();
   const auto call = target.module.Export<entry::DrvAdvancedDocumentProperties>("DrvAdvancedDocumentProperties");
   SetLastError(ERROR_SUCCESS);
-  return Answer(call(nullptr, target.connection.Handle(), name.data(), nullptr, nullptr));
+  return SignedAnswer(call(nullptr, target.connection.Handle(), name.data(), nullptr, nullptr));
 }
 
 Report::Value PrinterPropertiesCall(const Arguments& arguments) {
   Target target(arguments);
   const auto call = target.module.Export<entry::PrinterProperties>("PrinterProperties");
   SetLastError(ERROR_SUCCESS);
-  return Answer(call(nullptr, target.connection.Handle()));
+  return BoolAnswer(call(nullptr, target.connection.Handle()));
 }
 
 Report::Value QueryPrint(const Arguments& arguments) {
@@ -162,7 +165,7 @@ Report::Value QueryPrint(const Arguments& arguments) {
   info.cchErrorStr = static_cast<DWORD>(std::size(message));
   const auto call = target.module.Export<entry::DevQueryPrintEx>("DevQueryPrintEx");
   SetLastError(ERROR_SUCCESS);
-  Report::Value result = Answer(call(&info));
+  Report::Value result = BoolAnswer(call(&info));
   result["message"] = plat::ToUtf8(message);
   return result;
 }
@@ -174,13 +177,13 @@ Report::Value PropertySheets(const Arguments& arguments, const char* exportName,
   const auto call = target.module.Export<entry::DrvPropertySheets>(exportName);
   const std::string form = arguments.Text(1, "sheet");
   SetLastError(ERROR_SUCCESS);
-  if (form == "null") return Answer(call(nullptr, 0));
-  if (form == "settings") return Answer(call(nullptr, header));
+  if (form == "null") return SignedAnswer(call(nullptr, 0));
+  if (form == "settings") return SignedAnswer(call(nullptr, header));
   if (form != "sheet") {
     throw HostFailure(std::string("reading the arguments of ") + exportName, form, "expected sheet, settings or null");
   }
   DWORD sheetResult = 0;
-  Report::Value result = Answer(CommonPropertySheetUIW(nullptr, call, header, &sheetResult));
+  Report::Value result = SignedAnswer(CommonPropertySheetUIW(nullptr, call, header, &sheetResult));
   result["sheet result"] = sheetResult;
   return result;
 }
@@ -220,7 +223,8 @@ Report::Value DocumentEvents(const Arguments& arguments) {
   for (int64_t event : events) {
     const bool creating = event == DOCUMENTEVENT_CREATEDCPRE;
     SetLastError(ERROR_SUCCESS);
-    Report::Value answer = Answer(call(target.connection.Handle(), nullptr, static_cast<INT>(event),
+    // DOCUMENTEVENT_FAILURE (-1) reports a failure; 0 is an event the module does not handle.
+    Report::Value answer = SignedAnswer(call(target.connection.Handle(), nullptr, static_cast<INT>(event),
                                        creating ? sizeof creation : 0, creating ? &creation : nullptr, 0, nullptr));
     answer["event"] = event;
     answers.push_back(std::move(answer));
@@ -234,7 +238,7 @@ Report::Value RegisterExtension(const Arguments& arguments) {
   std::string extension = arguments.Text(1, "KZEXT.DLL");
   const auto call = target.module.Export<entry::KZDrvRegisterExtension>("KZDrv_RegisterExtension");
   SetLastError(ERROR_SUCCESS);
-  return Answer(call(printer.data(), nullptr, extension.data(), static_cast<DWORD>(arguments.Number(2, 0))));
+  return BoolAnswer(call(printer.data(), nullptr, extension.data(), static_cast<DWORD>(arguments.Number(2, 0))));
 }
 
 struct EntryPoint {

@@ -1,5 +1,7 @@
 #include "FullRun.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -32,6 +34,25 @@ void PrintOnEachPrinter(const std::vector<std::string>& printers, const std::fil
   }
 }
 
+// Steps of the full run whose answer reports a failure by design: the size of a
+// converted DEVMODE is asked with no buffer, and nobody presses OK on the sheet that
+// PrinterProperties shows.
+constexpr const char* kExpectedFailures[] = {"call DrvConvertDevMode", "call PrinterProperties"};
+
+// The last line of the run: every answer as expected, or the steps that were not.
+void Conclude(Report& report) {
+  std::string unexpected;
+  for (const std::string& command : report.CommandsWithFailedAnswers()) {
+    if (std::find(std::begin(kExpectedFailures), std::end(kExpectedFailures), command) != std::end(kExpectedFailures)) {
+      continue;
+    }
+    unexpected += (unexpected.empty() ? "" : ", ") + command;
+  }
+  report.Conclude(unexpected.empty() ? "full run: every answer as expected"
+                                     : "full run: NOT as expected: " + unexpected,
+                  unexpected.empty());
+}
+
 }  // namespace
 
 void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory,
@@ -53,7 +74,11 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
     report.Add("call " + usage.entryPoint, EntryPointCalls::Call(usage.entryPoint, {printers.front()}));
   }
   for (const SheetCommand::Kind kind : {SheetCommand::Kind::Document, SheetCommand::Kind::Device}) {
-    report.Add("sheet", SheetCommand::Run({printers.front(), kind, std::nullopt, {}, pictureDirectory}));
+    SheetCommand::Options options;
+    options.printer = printers.front();
+    options.kind = kind;
+    options.pngDirectory = pictureDirectory;
+    report.Add("sheet", SheetCommand::Run(options));
   }
   report.Add("devmode " + printers.front(), DevModeCommand::Run(printers.front(), {"dmCopies=2"}, ""));
   report.Add("convert " + printers.front(), ConvertCommand::OnPrinter(printers.front()));
@@ -63,4 +88,5 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
     report.Add("query " + printer, QueryCommand::Check(printer, QueryCommand::DuplexDevMode(), "a duplex job"));
   }
   report.Add("upgrade", UpgradeCommand::Run(""));
+  Conclude(report);
 }

@@ -8,6 +8,7 @@
 #include "HostFailure.h"
 #include "PrinterConnection.h"
 #include "WindowsErrors.h"
+#include "CallAnswer.h"
 #include "platform/Windows.h"
 #include "platform/text/TextConversion.h"
 
@@ -99,10 +100,11 @@ Report::Value InitialisePrinter(std::u16string printer) {
   SetLastError(ERROR_SUCCESS);
   const BOOL answer = printerEvent(printer.data(), PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI, 0);
   const DWORD error = GetLastError();
-  return {{"module", plat::ToUtf8(module.Path())},
-          {"call", "DrvPrinterEvent(PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI)"},
-          {"answer", answer},
-          {"last error", WindowsErrors::Describe(error)}};
+  Report::Value result = {{"module", plat::ToUtf8(module.Path())},
+                          {"call", "DrvPrinterEvent(PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI)"},
+                          {"answer", answer}};
+  CallAnswer::AddLastError(result, answer == FALSE, error);
+  return result;
 }
 
 }  // namespace

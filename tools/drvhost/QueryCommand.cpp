@@ -9,7 +9,6 @@
 #include "EntryPointTypes.h"
 #include "HostFailure.h"
 #include "PrinterConnection.h"
-#include "WindowsErrors.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -78,8 +77,7 @@ Report::Value QueryCommand::Check(const std::string& printer, std::vector<BYTE> 
   Report::Value result = {{"printer", printer},
                           {"devmode", source},
                           {"call", "DevQueryPrintEx"},
-                          {"printable", printable != FALSE},
-                          {"last error", WindowsErrors::Describe(GetLastError())}};
+                          {"printable", printable != FALSE}};
   if (!printable) {
     result["message"] = plat::ToUtf8(message);
     result["message length needed"] = info.cchNeeded;

@@ -44,6 +44,17 @@ void PrintValue(std::ostream& out, const Report::Value& value, int indent) {
   }
 }
 
+// True when the value, or any object inside it, shows a last error.
+bool HoldsFailedAnswer(const Report::Value& value) {
+  if (value.is_object() && value.contains("last error")) return true;
+  if (value.is_object() || value.is_array()) {
+    for (const Report::Value& member : value) {
+      if (HoldsFailedAnswer(member)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void Report::Add(const std::string& command, Value result) {
@@ -55,11 +66,23 @@ void Report::Add(const std::string& command, Value result) {
 
 void Report::Fail(const HostFailure& failure) { failure_ = failure; }
 
+void Report::Conclude(const std::string& line, bool asExpected) { conclusion_ = std::make_pair(line, asExpected); }
+
+std::vector<std::string> Report::CommandsWithFailedAnswers() const {
+  std::vector<std::string> commands;
+  for (const Value& entry : results_) {
+    const std::string command = entry["command"].get<std::string>();
+    if (HoldsFailedAnswer(entry["result"]) && (commands.empty() || commands.back() != command)) commands.push_back(command);
+  }
+  return commands;
+}
+
 void Report::PrintText(std::ostream& out, std::ostream& errors) const {
   for (const Value& entry : results_) {
     out << entry["command"].get<std::string>() << '\n';
     PrintValue(out, entry["result"], 2);
   }
+  if (conclusion_) out << conclusion_->first << '\n';
   if (failure_) {
     errors << "drvhost: FAILED: " << failure_->What() << '\n'
         << "  where: " << failure_->Where() << '\n'
@@ -71,6 +94,7 @@ void Report::PrintJson(std::ostream& out) const {
   Value document = Value::object();
   document["ok"] = !failure_.has_value();
   document["results"] = results_;
+  if (conclusion_) document["conclusion"] = {{"line", conclusion_->first}, {"as expected", conclusion_->second}};
   if (failure_) {
     document["failure"] = {{"what", failure_->What()}, {"where", failure_->Where()}, {"why", failure_->Why()}};
   }

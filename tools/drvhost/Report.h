@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,12 @@ class Report {
   // Adds the result of one command; the value is an object of named findings.
   void Add(const std::string& command, Value result);
   void Fail(const HostFailure& failure);
+  // The one line that ends the report (after the results), saying how the run went.
+  void Conclude(const std::string& line, bool asExpected);
+
+  // The commands whose results hold an answer that reports a failure (one shown with its
+  // last error), each once, in the order they ran.
+  std::vector<std::string> CommandsWithFailedAnswers() const;
 
   bool Failed() const { return failure_.has_value(); }
 
@@ -27,4 +35,5 @@ class Report {
  private:
   Value results_ = Value::array();
   std::optional<HostFailure> failure_;
+  std::optional<std::pair<std::string, bool>> conclusion_;
 };

@@ -13,7 +13,7 @@
 #include "HostFailure.h"
 #include "PrinterConnection.h"
 #include "SheetScript.h"
-#include "WindowsErrors.h"
+#include "CallAnswer.h"
 #include "Z410UIResources.h"
 #include "platform/Windows.h"
 #include "platform/system/World.h"
@@ -195,10 +195,9 @@ Report::Value SheetCommand::Run(const Options& options) {
   DWORD sheetResult = 0;
   SetLastError(ERROR_SUCCESS);
   const LONG answer = CommonPropertySheetUIW(nullptr, call, header, &sheetResult);
-  Report::Value result = {{"sheet", KindName(options.kind)},
-                          {"answer", answer},
-                          {"last error", WindowsErrors::Describe(GetLastError())},
-                          {"sheet result", sheetResult}};
+  Report::Value result = {{"sheet", KindName(options.kind)}, {"answer", answer}};
+  CallAnswer::AddLastError(result, answer < 0, GetLastError());
+  result["sheet result"] = sheetResult;
   if (!run.shown) {
     ShowTemplates(target, options);
     result["pages from"] = "the module's dialog templates: the module showed no sheet";
@@ -206,6 +205,7 @@ Report::Value SheetCommand::Run(const Options& options) {
   if (run.failure) throw *run.failure;
   result["pages"] = run.pages;
   result["actions"] = run.actions;
+  if (!script.Dumps().empty()) result["dumps"] = script.Dumps();
   if (!options.pngDirectory.empty()) result["pictures"] = run.pictures;
   if (document) result["DEVMODE changes"] = DevModeChanges::Between(before, after);
   if (!options.devModeOut.empty()) {

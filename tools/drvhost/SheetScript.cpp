@@ -19,7 +19,8 @@ namespace {
 const std::map<std::string, size_t>& Verbs() {
   static const std::map<std::string, size_t> verbs{{"page", 1},   {"click", 1},  {"check", 2},  {"select", 2},
                                                    {"type", 2},   {"spin", 2},   {"apply", 0},  {"ok", 0},
-                                                   {"cancel", 0}, {"answer", 1}, {"dialog", 1}, {"end", 0}};
+                                                   {"cancel", 0}, {"answer", 1}, {"dialog", 1}, {"end", 0},
+                                                   {"dump", 0}};
   return verbs;
 }
 
@@ -180,11 +181,22 @@ bool SheetScript::Perform(plat::PropertySheet& sheet, const Action& action) cons
   return PerformIn(sheet.Page(sheet.Current()), action);
 }
 
+void SheetScript::WriteDown(HWND window, int line) const {
+  Report::Value lines = Report::Value::array();
+  std::istringstream dump(plat::ui::Dump(window));
+  for (std::string text; std::getline(dump, text);) lines.push_back(text);
+  dumps_.push_back({{"line", line}, {"window", lines}});
+}
+
 bool SheetScript::PerformIn(HWND page, const Action& action) const {
   namespace ui = plat::ui;
   if (action.verb == "page" || action.verb == "apply" || action.verb == "dialog") return false;  // sheet actions
   if (action.verb == "answer") {
     plat::Current<plat::MessageBoxLog>().Expect(Answers().at(action.words[0]));
+    return true;
+  }
+  if (action.verb == "dump") {
+    WriteDown(page, action.line);
     return true;
   }
   int id = 0;

@@ -25,6 +25,9 @@ class PropertySheet;
 //   apply | ok | cancel       the sheet's buttons; ok and cancel close the sheet
 //   answer ok|cancel|yes|no   the answer to the next message box (others get their
 //                             default button)
+//   dump                      writes down the page (or dialog) as the user sees it: every
+//                             control's class, id, text, place and style, whether it is
+//                             hidden, disabled, checked or focused, its selection and items
 //   dialog ID ... end         the actions up to "end" (one a line) are done in the next
 //                             modal dialog of template ID, which an action after "end"
 //                             opens; ok and cancel there press the dialog's buttons
@@ -51,6 +54,10 @@ class SheetScript {
   // what was done.
   Report::Value Play(plat::PropertySheet& sheet, const std::function<void()>& beforeClosing) const;
 
+  // What the dump lines wrote down, in the order played: each the script line and the
+  // window's lines.
+  const Report::Value& Dumps() const { return dumps_; }
+
   const std::vector<Action>& Actions() const { return actions_; }
 
  private:
@@ -65,9 +72,12 @@ class SheetScript {
   // An action on a page or in a dialog window.
   bool PerformIn(HWND window, const Action& action) const;
   void QueueDialog(const Action& dialog) const;
+  // Writes down the window, for the script line.
+  void WriteDown(HWND window, int line) const;
 
   std::string path_;
   std::vector<Action> actions_;
   // The first action a dialog's script could not do, reported after the page's action.
   mutable std::optional<Failure> dialogFailure_;
+  mutable Report::Value dumps_ = Report::Value::array();
 };

@@ -5,7 +5,7 @@
 #include "HostFailure.h"
 #include "PrinterCommands.h"
 #include "PrinterConnection.h"
-#include "WindowsErrors.h"
+#include "CallAnswer.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -28,10 +28,10 @@ Report::Value UpgradeOne(const std::string& printer) {
   DWORD needed = 0;
   const bool stored = GetPrinterDataW(connection.Handle(), const_cast<LPWSTR>(kPhysicalSettings), &type, nullptr, 0,
                                       &needed) != ERROR_FILE_NOT_FOUND;
-  return {{"call", "DrvUpgradePrinter(1)"},
-          {"answer", answer},
-          {"last error", WindowsErrors::Describe(error)},
-          {"physical settings stored", stored}};
+  Report::Value result = {{"call", "DrvUpgradePrinter(1)"}, {"answer", answer}};
+  CallAnswer::AddLastError(result, answer == FALSE, error);
+  result["physical settings stored"] = stored;
+  return result;
 }
 
 }  // namespace

@@ -161,13 +161,34 @@ int GTabStrip::RowHeight() const {
   return Extent(measuring.Dc(), kSampleText, 2).cy * 3 / 2 + 2;
 }
 
+int GTabStrip::CaptionRoom(int index) const {
+  const MeasuringDc measuring(Control());
+  const OLWString& caption = captions_[index];
+  return Extent(measuring.Dc(), caption.Data(), caption.Length()).cx + kCaptionMargin;
+}
+
+int GTabStrip::ShownWidth(int index) const {
+  int total = kOtherTabInset + kCurrentTabExtra;
+  int spare = 0;
+  for (int i = 0; i < count_; ++i) {
+    total += widths_[i];
+    spare += std::max(0, widths_[i] - CaptionRoom(i));
+  }
+  const int excess = total - (client_.right - client_.left);
+  if (excess <= 0 || spare == 0) return widths_[index];
+  // Each tab gives up its share of the excess, in proportion to the room it can spare.
+  const int own = std::max(0, widths_[index] - CaptionRoom(index));
+  const int given = std::min(own, (excess * own + spare - 1) / spare);
+  return widths_[index] - given;
+}
+
 void GTabStrip::TabRect(int index, RECT& rect) const {
   rect = {};
   if (!IsTab(index)) return;
   const bool current = index == current_;
   LONG left = current ? 0 : kOtherTabInset;
-  for (int i = 0; i < index; ++i) left += widths_[i];
-  rect = {left, current ? 0 : kOtherTabInset, left + widths_[index] + (current ? kCurrentTabExtra : 0), RowHeight()};
+  for (int i = 0; i < index; ++i) left += ShownWidth(i);
+  rect = {left, current ? 0 : kOtherTabInset, left + ShownWidth(index) + (current ? kCurrentTabExtra : 0), RowHeight()};
 }
 
 void GTabStrip::DrawTab(HDC dc, int index, bool focus) const {

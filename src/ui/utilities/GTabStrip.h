@@ -10,7 +10,9 @@
 
 // A row of up to five tabs painted into an owner-drawn control of a dialog, above a
 // page frame, all text in DEFAULT_GUI_FONT. The current tab stands 2 pixels higher and
-// 4 wider than the others and is painted last, over its neighbours.
+// 4 wider than the others and is painted last, over its neighbours. A row wider than its
+// control gives up the tabs' blank room, each tab alike, down to what its caption needs,
+// so that every tab shows whole.
 class GTabStrip {
  public:
   static constexpr uint16_t kMaxTabs = 5;
@@ -55,6 +57,10 @@ class GTabStrip {
  private:
   [[nodiscard]] HWND Control() const;
   [[nodiscard]] bool IsTab(int index) const { return index >= 0 && index < count_; }
+  // The width the tab is shown with: its own, or less when the row does not fit.
+  [[nodiscard]] int ShownWidth(int index) const;
+  // The least width that shows the caption whole.
+  [[nodiscard]] int CaptionRoom(int index) const;
   void Invalidate() const;
   void DrawCaption(HDC dc, const RECT& tab, const OLWString& caption) const;
 

@@ -83,6 +83,7 @@ TEST_F(DrvhostProcessTest, FullRunInstallsEveryModelAndReachesEachEntryPoint) {
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   const nlohmann::json report = run.Json();
   EXPECT_TRUE(report["ok"].get<bool>());
+  EXPECT_TRUE(report["conclusion"]["as expected"].get<bool>()) << report["conclusion"];
 
   const nlohmann::json* install = Result(report, "install z410c");
   ASSERT_NE(install, nullptr) << run.out;
@@ -133,6 +134,15 @@ TEST_F(DrvhostProcessTest, TextReportNamesEachStepOfTheFullRun) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
   }
   EXPECT_EQ(run.errors, "");
+  // One line ends the run and says how it went.
+  const size_t lastLine = run.out.rfind('\n', run.out.size() - 2);
+  EXPECT_EQ(run.out.substr(lastLine + 1), "full run: every answer as expected\n") << run.out;
+  // A last error stands only beside an answer that reports a failure.
+  const size_t upgrade = run.out.find("call DrvUpgradePrinter\n");
+  ASSERT_NE(upgrade, std::string::npos);
+  const std::string upgraded = run.out.substr(upgrade, run.out.find("\ncall ", upgrade + 1) - upgrade);
+  EXPECT_NE(upgraded.find("\n  answer: 1"), std::string::npos) << upgraded;
+  EXPECT_EQ(upgraded.find("last error"), std::string::npos) << upgraded;
 }
 
 // One machine with the printer "Office" of model z410, installed once for the tests
@@ -170,7 +180,9 @@ TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {
       {"call DrvUpgradePrinter Office 2", 0, "ERROR_INVALID_PARAMETER (87)"},
       {"call DrvUpgradePrinter Office 0x2", 0, "ERROR_INVALID_PARAMETER (87)"},
       // Neither sheet information nor a header.
-      {"call DrvDocumentPropertySheets Office null", -1, ""},
+      {"call DrvDocumentPropertySheets Office null", -1, "ERROR_SUCCESS (0)"},
+      // Answers that report no failure show no last error.
+      {"call DrvUpgradePrinter Office 1", 1, ""},
   };
   for (const auto& c : cases) {
     const HostRun run = Run("--json " + c.arguments);
@@ -179,7 +191,9 @@ TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {
     const nlohmann::json* call = Result(report, "call");
     ASSERT_NE(call, nullptr) << run.out;
     EXPECT_EQ((*call)["answer"], c.answer) << c.arguments;
-    if (!c.lastError.empty()) {
+    if (c.lastError.empty()) {
+      EXPECT_FALSE(call->contains("last error")) << c.arguments << ": the answer reports no failure";
+    } else {
       EXPECT_EQ((*call)["last error"], c.lastError) << c.arguments;
     }
   }

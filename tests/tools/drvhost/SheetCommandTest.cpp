@@ -131,6 +131,30 @@ TEST_F(SheetCommandTest, ActionsInsideADialogAndAnswersArePlayed) {
   EXPECT_TRUE(sheet["DEVMODE changes"].contains("private bytes changed")) << run.out;
 }
 
+// A dump line writes down the page or dialog shown: each control with its id, text,
+// state and items.
+TEST_F(SheetCommandTest, DumpWritesDownThePageAndTheDialogShown) {
+  const fs::path script =
+      Script("page Effects\nselect 6011 1\ncheck 6012 on\ndump\ndialog 5000\ndump\ncancel\nend\nclick 6013\ncancel\n");
+  const HostRun run = Run("sheet Office --document --script " + Quoted(script.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json dumps = SheetOf(run)["dumps"];
+  ASSERT_EQ(dumps.size(), 2u) << run.out;
+  EXPECT_EQ(dumps[0]["line"], 4);
+  EXPECT_EQ(dumps[1]["line"], 6);
+  const auto lineWith = [](const nlohmann::json& window, const std::string& words) {
+    for (const nlohmann::json& line : window) {
+      if (line.get<std::string>().find(words) != std::string::npos) return line.get<std::string>();
+    }
+    return std::string();
+  };
+  const std::string firstPage = lineWith(dumps[0]["window"], "Button 6012 \"&First Page Only\"");
+  EXPECT_NE(firstPage.find(" checked"), std::string::npos) << firstPage;
+  EXPECT_NE(lineWith(dumps[0]["window"], "ComboBox 6011").find("selection=1"), std::string::npos) << run.out;
+  EXPECT_NE(lineWith(dumps[0]["window"], "- \" (none)\""), "") << run.out;
+  EXPECT_NE(lineWith(dumps[1]["window"], "template=#5000"), "") << run.out;
+}
+
 TEST_F(SheetCommandTest, ScriptsThatCannotBePlayedFailWithFileAndLine) {
   const fs::path pictures = work_ / "pictures";
   const struct {
@@ -142,6 +166,7 @@ TEST_F(SheetCommandTest, ScriptsThatCannotBePlayedFailWithFileAndLine) {
       {"check 1033 maybe\n", ":1", "expected on or off"},
       {"click\n", ":1", "click takes 1 argument(s)"},
       {"ok extra\n", ":1", "ok takes 0 argument(s)"},
+      {"dump page\n", ":1", "dump takes 0 argument(s)"},
       // Read well, but the control is not on the page shown.
       {"page Basics\nclick 424242\n", ":2", "could not click"},
       {"answer maybe\n", ":1", "expected ok, cancel, yes or no"},

@@ -73,6 +73,11 @@ class GTabStripTest : public UtilitiesTest {
     ASSERT_NE(control_, nullptr);
     strip_.Attach(dialog_, kControlId);
   }
+  // Makes the control `width` pixels wide and attaches the strip again.
+  void Widen(int width) {
+    ASSERT_TRUE(MoveWindow(control_, 10, 20, width, 80, FALSE));
+    strip_.Attach(dialog_, kControlId);
+  }
   void AddTabs(std::initializer_list<const char16_t*> captions) {
     for (const char16_t* caption : captions) static_cast<void>(strip_.AddTab(caption));
   }
@@ -93,6 +98,7 @@ TEST_F(GTabStripTest, AtMostFiveTabsAreAdded) {
 }
 
 TEST_F(GTabStripTest, TabsLieSideBySideWithTheCurrentOneRaisedAndWider) {
+  Widen(400);
   AddTabs({u"A", u"Paper Source", u"Back Cover"});
   const int narrow = strip_.TabWidth(u"A");
   const int wide = strip_.TabWidth(u"Paper Source");
@@ -117,6 +123,32 @@ TEST_F(GTabStripTest, TabsLieSideBySideWithTheCurrentOneRaisedAndWider) {
   EXPECT_EQ(RectOf(strip_, 1).top, 0);
   EXPECT_EQ(RectOf(strip_, 1).right, narrow + wide + 4);
   EXPECT_EQ(RectOf(strip_, 3).right - RectOf(strip_, 3).left, 0);
+}
+
+// A row wider than its control gives up the tabs' blank room, so that every tab lies
+// inside the control with its caption whole and the tabs still side by side.
+TEST_F(GTabStripTest, ARowWiderThanItsControlShowsEveryTabWhole) {
+  constexpr int kWidth = 220;
+  Widen(kWidth);
+  AddTabs({u"First Page", u"Other Pages", u"Back Cover"});
+  const int natural = 2 + 4 + strip_.TabWidth(u"First Page") + strip_.TabWidth(u"Other Pages") + strip_.TabWidth(u"Back Cover");
+  ASSERT_GT(natural, kWidth) << "the row must not fit as it is";
+  for (int current = 0; current < 3; ++current) {
+    strip_.SetCurrent(current);
+    Canvas canvas(kWidth, 80);
+    strip_.DrawTabs(canvas.Dc(), RECT{0, 0, kWidth, 80}, false);
+    for (int i = 0; i < 3; ++i) {
+      const RECT tab = RectOf(strip_, i);
+      EXPECT_LE(tab.right, kWidth) << current << " " << i;
+      if (i > 0) {
+        EXPECT_GE(tab.left, RectOf(strip_, i - 1).right - 4) << current << " " << i;
+      }
+    }
+    // The last caption is drawn whole: its last letter ("r") leaves text pixels near the tab's end.
+    const RECT last = RectOf(strip_, 2);
+    EXPECT_GT(canvas.Count(RECT{(last.left + last.right) / 2, 3, last.right - 3, strip_.RowHeight() - 2},
+                           GetSysColor(COLOR_BTNTEXT)), 0);
+  }
 }
 
 TEST_F(GTabStripTest, ACaptionTooWideForSixteenBitsGivesTheWidestTab) {
@@ -204,7 +236,8 @@ TEST_F(GTabStripTest, TabsArePaintedWithBevelsCaptionsAndTheFrame) {
   EXPECT_EQ(canvas.At(other.left + 10, 0), kUnpainted);  // lower than the current tab
   EXPECT_EQ(canvas.At(other.left + 10, 2), highlight);
   EXPECT_EQ(canvas.At(other.left + 10, height - 1), highlight);  // closed at the bottom
-  // The last tab runs past the control and is cut 2 pixels before its right edge.
+  // The last tab runs past the control (its captions need more room than the control
+  // has) and is cut 2 pixels before its right edge.
   ASSERT_GT(RectOf(strip_, 2).right, kControlWidth);
   EXPECT_EQ(canvas.At(kControlWidth - 3, 2), highlight);
   EXPECT_EQ(canvas.At(kControlWidth - 2, 2), kUnpainted);

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <cstdint>
-
 #include "ui/wrappers/GFeature.h"
 
-// Where the "Document Options" frame begins: above the two-sided printing row when the
-// page shows it (a duplex unit or manual duplex), else above the Pages per Sheet row, so
-// that the frame always holds the rows below.
+// What the layout of the "Document Options" frame depends on: an output accessory gives
+// the two-sided printing row more room.
 class GDocumentOptionsBoxFeature : public GFeature {
  public:
   explicit GDocumentOptionsBoxFeature(GUIContext* context) : GFeature(context) {}
 
-  // The frame's top edge in dialog units.
-  int32_t TopEdge() const;
+  bool AccessoryInstalled() const;
 };

@@ -5,8 +5,9 @@
 #include "ui/controls/finishing/GDocumentOptionsBoxFeature.h"
 #include "ui/wrappers/GControlWrapper.h"
 
-// The "Document Options" frame, moved to begin where its first shown group begins. A
-// frame left with no height is hidden.
+// The "Document Options" frame and the Print Quality frame below it, laid out around the
+// rows the page shows (DocumentOptionsLayout). The page adds it after its other groups,
+// so that it sees which rows they have shown or hidden.
 class GDocumentOptionsBoxWrapper : public GControlWrapper {
  public:
   static constexpr int kDocumentOptions = 3010;

@@ -16,7 +16,6 @@
 #include "writers/WriterClassIds.h"
 
 void GFinishingPage::AddGroups(GPropertyPage& page, GUIContext& context, const GUIData& data) {
-  page.AddWrapper(std::make_unique<GDocumentOptionsBoxWrapper>(std::make_unique<GDocumentOptionsBoxFeature>(&context)));
   page.AddWrapper(std::make_unique<GDuplexWrapper>(std::make_unique<GDuplexFeature>(&context)));
   page.AddWrapper(std::make_unique<GBookletWrapper>(std::make_unique<GBookletFeature>(&context)));
   page.AddWrapper(std::make_unique<GPagesPerSheetWrapper>(std::make_unique<GPagesPerSheetFeature>(&context)));
@@ -24,4 +23,6 @@ void GFinishingPage::AddGroups(GPropertyPage& page, GUIContext& context, const G
   const uint16_t writer = writers::WriterClassOf(data.driver != nullptr ? data.driver->GetPageDescriptionDevice() : nullptr);
   page.AddWrapper(std::make_unique<GPrintQualityDetailsWrapper>(std::make_unique<GPrintQualityModeFeature>(&context),
                                                                 GPrintQualityDetails::Build(context, writer)));
+  // Last: it lays out the frames around the rows the groups above have shown or hidden.
+  page.AddWrapper(std::make_unique<GDocumentOptionsBoxWrapper>(std::make_unique<GDocumentOptionsBoxFeature>(&context)));
 }

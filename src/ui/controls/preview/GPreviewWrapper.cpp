@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi32.h"
+#include "platform/windows/Rectangles.h"
 #include "platform/windows/User32.h"
 #include "ui/context/GUIContext.h"
 #include "ui/controls/preview/PreviewLayout.h"
@@ -140,8 +141,15 @@ void GPreviewWrapper::Draw(const DRAWITEMSTRUCT& item) {
     }
   }
   if ((item.itemState & ODS_FOCUS) != 0 && sheetArea_.right > sheetArea_.left) {
-    const RECT focus{sheetArea_.left - kFocusSide, sheetArea_.top - kFocusSide, sheetArea_.right + kFocusSide,
-                     sheetArea_.bottom + kFocusBelow};
+    // Round the sheet and, one pixel off, round the size label, which the frame would
+    // otherwise cross; kept inside the control.
+    RECT focus{sheetArea_.left - kFocusSide, sheetArea_.top - kFocusSide, sheetArea_.right + kFocusSide,
+               sheetArea_.bottom + kFocusBelow};
+    if (labelArea_.right > labelArea_.left) {
+      focus = RECT{std::min(focus.left, labelArea_.left - 1), std::min(focus.top, labelArea_.top - 1),
+                   std::max(focus.right, labelArea_.right + 1), std::max(focus.bottom, labelArea_.bottom + 1)};
+    }
+    (void)IntersectRect(&focus, &focus, &item.rcItem);
     DrawFocusRect(item.hDC, &focus);
   }
 }

@@ -5,8 +5,8 @@
 class GDialog;
 
 // Pages per Sheet (Finishing tab): unavailable with scaling, booklet printing or Print
-// Document On. It also lays out its group of controls on the Finishing page below the
-// controls above it, which the output accessory makes taller.
+// Document On. It also lays out the rows of the Finishing page's Document Options frame
+// (the output accessory makes the two-sided row taller).
 class GPagesPerSheetRule : public GPairRule {
  public:
   // The page is the Finishing page; it outlives the rule's use of it (the pages go

@@ -11,12 +11,22 @@ namespace {
 constexpr int32_t kNoHelp = -1;
 }  // namespace
 
-GFeatureTipWrapper::GFeatureTipWrapper(std::unique_ptr<GFeatureTipFeature> feature, int buttonId, int style)
+GFeatureTipWrapper::GFeatureTipWrapper(std::unique_ptr<GFeatureTipFeature> feature, int buttonId, int style,
+                                       int explainedId)
     : GControlWrapper(std::move(feature), std::vector<GControlHelpEntry>{{buttonId, kNoHelp}, {0, 0}}.data()),
       buttonId_(buttonId),
-      style_(style) {}
+      style_(style),
+      explainedId_(explainedId) {}
 
-void GFeatureTipWrapper::UpdateState() { SetAvailability(Tip().GetState()); }
+bool GFeatureTipWrapper::ExplainedControlHidden() const {
+  if (explainedId_ == 0) return false;
+  HWND explained = GetDlgItem(DialogWindow(), explainedId_);
+  return explained != nullptr && (GetWindowLongW(explained, GWL_STYLE) & WS_VISIBLE) == 0;
+}
+
+void GFeatureTipWrapper::UpdateState() {
+  SetAvailability(ExplainedControlHidden() ? GFeature::kHidden : Tip().GetState());
+}
 
 void GFeatureTipWrapper::OnAttach() {
   hand_ = LoadCursorW(GetResourceModule(), MAKEINTRESOURCEW(kHandCursor));

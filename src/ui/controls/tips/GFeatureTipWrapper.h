@@ -8,7 +8,8 @@
 // The small owner-drawn icon button beside a feature that explains why the feature is
 // unavailable: shown and hidden as its tip feature says, drawn from the resource
 // module's bitmaps (pressed: the next id), and a click shows the reason's text in a
-// "Feature Tip" box. Over the button the cursor is a hand.
+// "Feature Tip" box. Over the button the cursor is a hand. A tip beside a control it
+// explains is hidden while that control is: it would otherwise float beside nothing.
 class GFeatureTipWrapper : public GControlWrapper {
  public:
   // Style 1 draws the second pair of bitmaps (the quick-set and custom-size tips).
@@ -17,7 +18,8 @@ class GFeatureTipWrapper : public GControlWrapper {
   static constexpr UINT kHandCursor = 11270;
   static constexpr uint16_t kTitle = 11901;
 
-  GFeatureTipWrapper(std::unique_ptr<GFeatureTipFeature> feature, int buttonId, int style);
+  // `explainedId` is the control the tip stands beside (0: none).
+  GFeatureTipWrapper(std::unique_ptr<GFeatureTipFeature> feature, int buttonId, int style, int explainedId = 0);
 
   int OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnAttach() override;
@@ -29,9 +31,11 @@ class GFeatureTipWrapper : public GControlWrapper {
   void Draw(const DRAWITEMSTRUCT& item) const;
   void ShowReason();
   int SetHandCursor();
+  bool ExplainedControlHidden() const;
   GFeatureTipFeature& Tip() const { return static_cast<GFeatureTipFeature&>(*Feature()); }
 
   int buttonId_;
   int style_;
+  int explainedId_;
   HCURSOR hand_ = nullptr;
 };

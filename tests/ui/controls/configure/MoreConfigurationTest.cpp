@@ -31,6 +31,7 @@ constexpr int kMemory = 7091;
 constexpr int kMemorySpin = 7092;
 constexpr int kHardDisk = 7046;
 constexpr int kJobStorage = 7061;
+constexpr int kJobStorageTip = 7062;
 constexpr int kIgnoreCollation = 7064;
 constexpr int kLargePaper = 7069;
 constexpr int kAltLetterhead = 7076;
@@ -200,6 +201,14 @@ TEST_F(MoreConfigurationTest, TheHardDiskSetsTheWorkSpaceAndTheMopierThatFollows
 // disk and 64 MB, and ticking the disk turns it on.
 TEST_F(MoreConfigurationTest, JobStorageNeedsTheOfferTheDiskAndTheMemory) {
   InDialog({}, [](OpenSheet&, HWND dialog) { EXPECT_FALSE(plat::ui::Visible(dialog, kJobStorage)); });
+  // Too little memory for job storage the printer does not offer: the tip that would
+  // explain the box goes with it.
+  InDialog([](SheetDescriptor& sheet) { SetChoice(*Physical(sheet), attr::kMemory, 32); },
+           [](OpenSheet&, HWND dialog) {
+             ASSERT_TRUE(plat::ui::Check(dialog, kHardDisk, true));
+             EXPECT_FALSE(plat::ui::Visible(dialog, kJobStorage));
+             EXPECT_FALSE(plat::ui::Visible(dialog, kJobStorageTip));
+           });
 
   const auto offered = [](int16_t memory) {
     return [memory](SheetDescriptor& sheet) {
@@ -211,6 +220,7 @@ TEST_F(MoreConfigurationTest, JobStorageNeedsTheOfferTheDiskAndTheMemory) {
     ASSERT_TRUE(plat::ui::Check(dialog, kHardDisk, true));
     EXPECT_TRUE(plat::ui::Visible(dialog, kJobStorage));
     EXPECT_FALSE(plat::ui::Enabled(dialog, kJobStorage)) << "32 MB";
+    EXPECT_TRUE(plat::ui::Visible(dialog, kJobStorageTip)) << "32 MB";
     EXPECT_EQ(plat::ui::Checked(dialog, kJobStorage), BST_UNCHECKED);
     EXPECT_EQ(sheet.Value(attr::kJobRetention), 1) << "stored, though the box cannot show it";
   });

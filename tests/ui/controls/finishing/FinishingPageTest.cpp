@@ -206,29 +206,50 @@ TEST_F(FinishingPageTest, TheDevicesBookletTableWinsOverTheBuiltInChoices) {
        });
 }
 
-// The Document Options frame begins where its first row does: above two-sided printing
-// when the page shows it, else above Pages per Sheet, which every printer shows, so the
-// frame always holds the rows below it.
+// The Document Options frame holds its rows from its top down: two-sided printing when
+// the page shows it, else Pages per Sheet takes its place, so no empty band is left
+// above the rows; the Print Quality frame follows the last row.
 TEST_F(FinishingPageTest, TheDocumentOptionsFrameBeginsAtItsFirstRow) {
   struct Case {
     int16_t duplexUnit;
     int16_t accessory;
-    int top;  // dialog units
+    int firstRow;  // the control at the frame's first row
   };
-  const Case cases[] = {{1, 0, 46}, {0, 1, 70}, {0, 0, 70}};
+  const Case cases[] = {{1, 0, kBothSides}, {0, 1, kPagesEdit}, {0, 0, kPagesEdit}};
+  const auto topOf = [](HWND page, int id) {
+    RECT placed{};
+    GetWindowRect(GetDlgItem(page, id), &placed);
+    POINT corner{placed.left, placed.top};
+    ScreenToClient(page, &corner);
+    return corner.y;
+  };
+  const auto bottomOf = [](HWND page, int id) {
+    RECT placed{};
+    GetWindowRect(GetDlgItem(page, id), &placed);
+    POINT corner{placed.right, placed.bottom};
+    ScreenToClient(page, &corner);
+    return corner.y;
+  };
   for (const Case& c : cases) {
     PlayWith({{attr::kDuplexUnit, c.duplexUnit}, {attr::kOutputAccessoryInstalled, c.accessory}}, [&](OpenSheet& sheet) {
       HWND page = sheet.Show(0);
       HWND frame = GetDlgItem(page, 3010);
-      EXPECT_TRUE(IsWindowVisible(frame)) << c.top;
-      EXPECT_EQ(plat::ui::Visible(page, kBothSides), c.duplexUnit == 1) << c.top;
-      RECT expected{0, c.top, 0, 0};
+      EXPECT_TRUE(IsWindowVisible(frame)) << c.firstRow;
+      EXPECT_EQ(plat::ui::Visible(page, kBothSides), c.duplexUnit == 1) << c.firstRow;
+      RECT expected{0, 46, 0, 57};
       MapDialogRect(page, &expected);
-      RECT placed{};
-      GetWindowRect(frame, &placed);
-      POINT corner{placed.left, placed.top};
-      ScreenToClient(page, &corner);
-      EXPECT_EQ(corner.y, expected.top) << c.top;
+      EXPECT_EQ(topOf(page, 3010), expected.top) << c.firstRow;
+      EXPECT_EQ(topOf(page, c.firstRow), expected.bottom) << c.firstRow;
+      // The frame ends just below the field of its last row.
+      const int lastRow = plat::ui::Visible(page, kBooklet) ? kBooklet : kOrderList;
+      RECT below{0, 12, 0, 16};
+      MapDialogRect(page, &below);
+      EXPECT_GE(bottomOf(page, 3010), topOf(page, lastRow) + below.top) << c.firstRow;
+      EXPECT_LE(bottomOf(page, 3010), topOf(page, lastRow) + below.bottom) << c.firstRow;
+      RECT room{0, 0, 0, 4};
+      MapDialogRect(page, &room);
+      EXPECT_GT(topOf(page, 3030), bottomOf(page, 3010) - 1) << c.firstRow;
+      EXPECT_LE(topOf(page, 3030), bottomOf(page, 3010) + room.bottom) << c.firstRow;
     });
   }
 }

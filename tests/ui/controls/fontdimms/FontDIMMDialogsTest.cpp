@@ -37,6 +37,7 @@
 #include "ui/dialogs/GModalDialog.h"
 #include "winnt40/GNTOSFactory.h"
 #include "winnt40/HostedSheetFixture.h"
+#include "winnt40/LayoutCheck.h"
 
 namespace winnt40test {
 namespace fontdimmdialogstest {
@@ -151,6 +152,7 @@ TEST_F(FontDIMMDialogsTest, ADIMMIsAddedFromChosenPfmFilesAndItsFontsDisabledAnd
     EXPECT_EQ(plat::ui::Text(dialog, kToggle), u"&Enable Font");
     EXPECT_TRUE(plat::ui::Select(dialog, kFonts, 0));
     ExpectDialogPicture(dialog, "font-dimms-configure");
+    CheckLayout(dialog, "Configure Font DIMMs");
     EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
   });
   Dialogs().QueueById(kAdd, [](HWND dialog) {
@@ -162,6 +164,7 @@ TEST_F(FontDIMMDialogsTest, ADIMMIsAddedFromChosenPfmFilesAndItsFontsDisabledAnd
     EXPECT_NE(SetDlgItemTextW(dialog, kName, u""), FALSE);
     EXPECT_TRUE(plat::ui::Type(dialog, kName, u"Office"));
     ExpectDialogPicture(dialog, "font-dimms-add");
+    CheckLayout(dialog, "Add Font DIMM");
     EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
   });
   Dialogs().QueueById(kErrors, [](HWND dialog) {
@@ -169,6 +172,7 @@ TEST_F(FontDIMMDialogsTest, ADIMMIsAddedFromChosenPfmFilesAndItsFontsDisabledAnd
     EXPECT_FALSE(plat::ui::Enabled(dialog, 7306));
     EXPECT_EQ(plat::ui::Items(dialog, 7309), (std::vector<std::u16string>{u"Garamond", u"Univers"}));
     ExpectDialogPicture(dialog, "font-dimms-errors");
+    CheckLayout(dialog, "Error Configuring DIMM Fonts");
     EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
   });
 

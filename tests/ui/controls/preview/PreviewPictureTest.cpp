@@ -255,6 +255,43 @@ TEST_F(PreviewPictureTest, AClickTurnsThePageOrSwitchesTheUnits) {
   });
 }
 
+// The focused preview's frame goes round the size label, never through its text: the
+// label's edges keep the label's colour on an upright and a turned page.
+TEST_F(PreviewPictureTest, TheFocusFrameLeavesTheSizeLabelWhole) {
+  for (const int16_t orientation : {int16_t{0}, int16_t{90}}) {
+    OnFinishing({{attr::kOrientation, orientation}, {attr::kMeasurementUnits, 2}}, [&](OpenSheet& sheet, HWND page) {
+      GPreviewWrapper& preview = PreviewOf(sheet, kFinishing);
+      HWND control = GetDlgItem(page, kPreview);
+      SetFocus(control);
+      plat::ui::Pump();
+      const SIZE size = plat::WindowPicture::SizeOf(page);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HBITMAP bitmap = CreateBitmap(size.cx, size.cy, 1, 32, nullptr);
+      SelectObject(dc, bitmap);
+      ASSERT_TRUE(plat::WindowPicture::Draw(dc, page));
+      RECT area{};
+      ASSERT_TRUE(GetWindowRect(control, &area));
+      POINT corner{area.left, area.top};
+      ASSERT_TRUE(ScreenToClient(page, &corner));
+      const RECT label = preview.LabelArea();
+      ASSERT_GT(label.right, label.left) << orientation;
+      const COLORREF paper = GetSysColor(COLOR_INFOBK);
+      int crossed = 0;
+      for (LONG x = label.left; x < label.right; ++x) {
+        crossed += GetPixel(dc, corner.x + x, corner.y + label.top) != paper ? 1 : 0;
+        crossed += GetPixel(dc, corner.x + x, corner.y + label.bottom - 1) != paper ? 1 : 0;
+      }
+      for (LONG y = label.top; y < label.bottom; ++y) {
+        crossed += GetPixel(dc, corner.x + label.left, corner.y + y) != paper ? 1 : 0;
+        crossed += GetPixel(dc, corner.x + label.right - 1, corner.y + y) != paper ? 1 : 0;
+      }
+      EXPECT_EQ(crossed, 0) << "orientation " << orientation;
+      DeleteDC(dc);
+      DeleteObject(bitmap);
+    });
+  }
+}
+
 TEST_F(PreviewPictureTest, WithoutPermissionAClickChangesNothingAndShowsNoHand) {
   Play(
       SheetDescriptor::kDocumentSheet,
