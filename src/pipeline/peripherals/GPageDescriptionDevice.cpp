@@ -36,7 +36,9 @@ GPageDescriptionDevice::GPageDescriptionDevice(const GPageDescriptionDevice& oth
       scanLines_(other.scanLines_),
       pathDepth_(other.pathDepth_),
       pathIsClip_(other.pathIsClip_),
-      progress_(other.progress_) {}
+      progress_(other.progress_),
+      outputStatus_(other.outputStatus_),
+      outputEnabled_(other.outputEnabled_) {}
 
 uint32_t GPageDescriptionDevice::StoredSize() const { return GPeripheralComposite::StoredSize() + kOwnPartBytes; }
 

@@ -72,12 +72,7 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
-  // Document and page ends pass through the children first, then run on the writer;
-  // every other command runs on the writer first and reaches the children only when it
-  // succeeded. A failure becomes an error command.
-  [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
   void Reset() override;
-  void ChildChanged(GPeripheral* child) override;
 
   // Job and page protocol.
   uint16_t StartDocument(GDocumentStart* command) override;
@@ -174,7 +169,6 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint16_t XResolution() const { return xResolution_; }
   uint16_t YResolution() const { return yResolution_; }
   bool ColourOutput() const { return colourOutput_ != 0; }
-  bool OutputEnabled() const { return outputEnabled_ != 0; }
   int16_t CurrentX() const { return currentX_; }
   int16_t CurrentY() const { return currentY_; }
   int16_t SheetSides() const { return sheetSides_; }
@@ -189,12 +183,9 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
-  // The output status, cleared.
-  uint16_t TakeOutputStatus();
+  void FlushOutput() override;
   void ReadJobSettings(MPersistentObject* jobState, MPersistentObject* configuration);
   void ChooseDitherMatrix(MPersistentObject* jobState);
-  uint16_t WriteExtensionLines();
-  void PassToChildren(GCommand* command);
   void WritePageDuplex(MPersistentObject* pageState, MPersistentObject* configuration);
   void WriteMediaSource(MPersistentObject* pageState, const GMedia* media);
   void WriteMediaSize(GMedia* media, uint8_t orientation);
@@ -267,8 +258,6 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int32_t brushKind_ = kSolidSource;
   int16_t field4_ = 1;
   GMedia* currentMedia_ = nullptr;
-  uint16_t outputStatus_ = 0;
-  int32_t outputEnabled_ = 1;
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourOutput_ = 0;
@@ -282,7 +271,6 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int16_t pageCopies_ = 1;
   int16_t lastMediaSource_ = 0;
   OLCString lastMediaType_;
-  uint32_t progressMark_ = 0;
   int16_t sheetSides_ = -1;
   int32_t duplexEnabled_ = 1;
   int16_t currentDuplex_ = -1;

@@ -61,12 +61,7 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
-  // Document and page ends pass through the children first, then run on the writer;
-  // every other command runs on the writer first and reaches the children only when it
-  // succeeded. A failure becomes an error command.
-  [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
   void Reset() override;
-  void ChildChanged(GPeripheral* child) override;
 
   // Job and page protocol.
   uint16_t StartDocument(GDocumentStart* command) override;
@@ -171,7 +166,6 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   uint16_t XResolution() const { return xResolution_; }
   uint16_t YResolution() const { return yResolution_; }
   bool ColourOutput() const { return colourOutput_ != 0; }
-  bool OutputEnabled() const { return outputEnabled_ != 0; }
   int32_t CoordinateModeNow() const { return coordinateMode_; }
   int32_t JobMode() const { return jobMode_; }
   int16_t CurrentX() const { return currentX_; }
@@ -190,15 +184,13 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
-  uint16_t TakeOutputStatus();
-  void PassToChildren(GCommand* command);
+  void FlushOutput() override;
   void ReadJobSettings(MPersistentObject* job, pipeline::JobDriver* driver);
   void ChooseDitherMatrix();
   void ReadPageSettings(MPersistentObject* page);
   void ReadPageMedia(MPersistentObject* page, MPersistentObject* job);
   void ReadColourControl(MPersistentObject* job);
   void SendType3Set(bool withEncodings);
-  void WriteToChannel(const uint8_t* bytes, uint32_t count);
 
   // Drawing helpers.
   void BeginFigure();
@@ -259,8 +251,6 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   std::unique_ptr<PSLIB> output_;
   int16_t field3_ = 1;
   GMedia* currentMedia_ = nullptr;
-  uint16_t outputStatus_ = 0;
-  int32_t outputEnabled_ = 1;
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourOutput_ = 0;
@@ -278,7 +268,6 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   int16_t currentY_ = 0;
   int16_t lastMediaSource_ = -1;
   std::string lastMediaType_;
-  uint32_t progressMark_ = 0;
   // The Type 3 font set sent: two flags (the text code looks only at the first).
   int32_t type3First_ = 0;
   int32_t type3Second_ = 0;

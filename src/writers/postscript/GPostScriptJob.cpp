@@ -18,7 +18,6 @@
 #include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
 #include "model/values/TextConversion.h"
-#include "pipeline/GOutputChannel.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GDownloadHeaderCommand.h"
 #include "pipeline/commands/GPassThroughCommand.h"
@@ -35,8 +34,6 @@ constexpr int16_t kLetterWidth = 612;
 constexpr int16_t kLetterHeight = 792;
 constexpr int32_t kManualFeedTray = 253;
 constexpr int32_t kManualFeedPosition = 3;
-constexpr int16_t kCustomMediaFirst = 0x4000;
-constexpr int16_t kCustomMediaLast = 0x43E7;
 // Colour-control modes that take the job's defaults on the first page or on later ones.
 constexpr int32_t kDefaultsOnFirstPage = 10;
 constexpr int32_t kDefaultsOnLaterPages = 9;
@@ -58,26 +55,6 @@ std::optional<int16_t> Short(std::optional<int32_t> value) {
 }
 
 uint16_t Tenths(int32_t value) { return static_cast<uint16_t>(value); }
-
-uint8_t OrientationCode(std::optional<int32_t> degrees) {
-  switch (degrees.value_or(0)) {
-    case 90: return 1;
-    case 180: return 2;
-    case 270: return 3;
-    default: return 0;
-  }
-}
-
-void ClearChanged(MPersistentObject* state) {
-  if (auto* composite = dynamic_cast<GAttributeComposite*>(state)) composite->ClearAllChanged();
-}
-
-MPersistentObject* MapValue(MPersistentObject* attributes, int32_t mapId, int16_t key) {
-  auto* map = attributes == nullptr ? nullptr : dynamic_cast<MAssociationList*>(attributes->FindById(mapId));
-  if (map == nullptr) return nullptr;
-  const GValueAttribute probe(key, 0);
-  return map->ValueOf(&probe);
-}
 
 std::string MappedText(MPersistentObject* attributes, int32_t mapId, int32_t key) {
   const OLCString text = LookupMappedString(mapId, GCountedPtr(attributes), key);
@@ -279,12 +256,7 @@ void GPostScript::ReadColourControl(MPersistentObject* job) {
 
 uint16_t GPostScript::StartPage(GPageStart* command) {
   if (const uint16_t status = GPageDescriptionDevice::StartPage(command); status != 0) return status;
-  if (GOutputChannel* channel = Channel()) {
-    if (pagesStarted_ != 0) {
-      if (const uint16_t status = channel->PageBreak(); status != 0) return status;
-    }
-    if (const uint16_t status = channel->StartPage(); status != 0) return status;
-  }
+  if (const uint16_t status = StartChannelPage(pagesStarted_ != 0); status != 0) return status;
   ResetGraphicStateForPage(FindState(kPageStateId));
   pageWidth_ = kLetterWidth;
   pageHeight_ = kLetterHeight;
@@ -295,12 +267,9 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
   PSLIB& out = *output_;
   if (jobMode_ == 0) {
     if (const auto rotates = Number(page, attr::kPSItem954); rotates && *rotates != 0 && currentMedia_ != nullptr) {
-      const int16_t code = currentMedia_->MediaCode() > kCustomMediaFirst && currentMedia_->MediaCode() <= kCustomMediaLast
-                               ? kCustomMediaFirst
-                               : currentMedia_->MediaCode();
-      MPersistentObject* name = MapValue(GetAttributes(), attr::kPJLPaperNames, code);
+      MPersistentObject* name = MapValue(GetAttributes(), attr::kPJLPaperNames, PaperNameKey(currentMedia_->MediaCode()));
       const auto value = PJLJobContext::NumberOf(name);
-      if ((name == nullptr || (value && *value >= kCustomMediaFirst)) && coordinateMode_ != kPageSpace) {
+      if ((name == nullptr || (value && *value >= kFirstCustomMedia)) && coordinateMode_ != kPageSpace) {
         out.SetDeviceRotates(*rotates);
       }
     }
@@ -352,10 +321,7 @@ uint16_t GPostScript::EndDocument(GDocumentEnd*) {
   type3Second_ = 0;
   (void)output_->Flush();
   SetDocumentOpen(false);
-  uint16_t status = TakeOutputStatus();
-  if (OwnsChannel()) {
-    if (const uint16_t closed = EndOwnedChannel(false); closed != 0) status = closed;
-  }
+  const uint16_t status = EndJobChannel(TakeOutputStatus());
   coordinateMode_ = kNoCoordinates;
   return status;
 }
@@ -364,10 +330,7 @@ uint16_t GPostScript::AbortJob(GJobAbort* command) {
   SetIdle();
   if (IsDocumentOpen()) {
     (void)output_->Flush();
-    ClearPathState();
-    SetDocumentOpen(false);
-    SetInScanLines(false);
-    ResetFontCounters();
+    CloseAbandonedDocument();
     EndFontJob();
   }
   (void)GPeripheralComposite::AbortJob(command);
@@ -407,7 +370,7 @@ uint16_t GPostScript::PassThrough(GPassThroughCommand* command) {
     const uint16_t status = output_->WriteBinary(command->Data(), command->Length());
     return status != 0 ? status : TakeOutputStatus();
   }
-  WriteToChannel(command->Data(), command->Length());
+  if (command->Length() != 0) (void)WriteToChannel(command->Data(), command->Length());
   if (MPersistentObject* graphic = FindState(kGraphicStateId)) graphic->RemoveAll();
   return TakeOutputStatus();
 }
