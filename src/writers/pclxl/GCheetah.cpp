@@ -18,7 +18,7 @@ namespace {
 
 const OLClassRegistration registration(&OLClassRegistration::Create<GCheetah>, GCheetah::kClassId, "GCheetah");
 
-// Version, field 4, output status, output enabled, the two resolutions, colour output.
+// Version, reserved word, output status, output enabled, the two resolutions, colour output.
 constexpr uint32_t kOwnPartBytes = 4 + 2 + 2 + 4 + 2 + 2 + 4;
 constexpr char kNotice[] = "Z410 PCL XL writer";
 
@@ -38,7 +38,7 @@ GCheetah::GCheetah(const GCheetah& other)
     : Persistable(other),
       XLStreamSink(),
       stream_(NewStream(this)),
-      field4_(other.field4_),
+      reservedWord_(other.reservedWord_),
       xResolution_(other.xResolution_),
       yResolution_(other.yResolution_),
       colourOutput_(other.colourOutput_),
@@ -63,7 +63,7 @@ uint32_t GCheetah::StoredSize() const { return GPageDescriptionDevice::StoredSiz
 template <class Medium>
 void GCheetah::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
-  model::WriteField(medium, field4_);
+  model::WriteField(medium, reservedWord_);
   model::WriteField(medium, OutputStatus());
   model::WriteField(medium, OutputSwitch());
   model::WriteField(medium, xResolution_);
@@ -79,18 +79,18 @@ void GCheetah::RestoreOwnPart(Medium& medium) {
   stream_ = NewStream(this);
   MakeFontObjects();
   (void)GetDeviceFontList();
-  int16_t field4 = 0;
+  int16_t reservedWord = 0;
   uint16_t outputStatus = 0;
   int32_t outputEnabled = 0;
   uint16_t xResolution = 0;
   uint16_t yResolution = 0;
   int32_t colourOutput = 0;
-  if (!model::ReadField(medium, field4) || !model::ReadField(medium, outputStatus) ||
+  if (!model::ReadField(medium, reservedWord) || !model::ReadField(medium, outputStatus) ||
       !model::ReadField(medium, outputEnabled) || !model::ReadField(medium, xResolution) ||
       !model::ReadField(medium, yResolution) || !model::ReadField(medium, colourOutput)) {
     return;
   }
-  field4_ = field4;
+  reservedWord_ = reservedWord;
   RestoreOutput(outputStatus, outputEnabled);
   xResolution_ = xResolution;
   yResolution_ = yResolution;
@@ -100,7 +100,7 @@ void GCheetah::RestoreOwnPart(Medium& medium) {
 bool GCheetah::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   auto* writer = dynamic_cast<const GCheetah*>(other);
-  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && field4_ == writer->field4_ &&
+  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && reservedWord_ == writer->reservedWord_ &&
          colourOutput_ == writer->colourOutput_ && currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
 }
 

@@ -43,6 +43,16 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   static constexpr int32_t kStreamBufferBytes = 8192;
   // The application flag that asks for protocol class 2.0 whatever the model says.
   static constexpr uint32_t kProtocolClass2Flag = 0x2000;
+  // The image compression choices (the job's raster compression, or its debug setting):
+  // none, run length (1 or 2), delta row, adaptive (8 or 16), and JPEG for photographs
+  // with delta row for other images. Protocol classes before 2.1 take run length only.
+  static constexpr uint16_t kUncompressedImages = 0;
+  static constexpr uint16_t kRunLengthImages = 1;
+  static constexpr uint16_t kRunLengthImagesToo = 2;
+  static constexpr uint16_t kDeltaRowImages = 4;
+  static constexpr uint16_t kAdaptiveImages = 8;
+  static constexpr uint16_t kAdaptiveImagesToo = 16;
+  static constexpr uint16_t kJpegPhotographs = 0x200;
 
   enum SourceKind : int32_t { kSolidSource = 0, kFixedPattern = 1, kScaledPattern = 2, kNoSource = 3 };
 
@@ -256,14 +266,15 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int32_t transparent_ = 0;
   int32_t penKind_ = kSolidSource;
   int32_t brushKind_ = kSolidSource;
-  int16_t field4_ = 1;
+  // A word of the stored form that nothing reads: 1, or what a stored writer brought.
+  int16_t reservedWord_ = 1;
   GMedia* currentMedia_ = nullptr;
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourOutput_ = 0;
   int32_t patternScaling_ = 1;
   int32_t twoBitMode_ = 0;
-  uint16_t imageCompression_ = 1;
+  uint16_t imageCompression_ = kRunLengthImages;
   uint16_t rasterCompression_ = 0;
   int32_t edgeToEdge_ = 0;
   int16_t currentX_ = 0;

@@ -107,14 +107,16 @@ GCheetah::ImageCompression GCheetah::ChooseCompression(const GBitmap& bitmap, co
                                                        int32_t sourceMode) const {
   if (pattern) return {kRawChoice, kNoCompression};
   uint16_t flags = imageCompression_;
-  if (flags != 0 && flags != 1 && !IsProtocolClassAtLeast(2, 1)) flags = 1;
+  if (flags != kUncompressedImages && flags != kRunLengthImages && !IsProtocolClassAtLeast(2, 1)) {
+    flags = kRunLengthImages;
+  }
   switch (flags) {
-    case 1:
-    case 2: return {kPackBitsChoice, kRunLength};
-    case 4: return {kDeltaRowChoice, kDeltaRow};
-    case 8:
-    case 16: return {kAdaptiveChoice, kAdaptive};
-    case 0x200:
+    case kRunLengthImages:
+    case kRunLengthImagesToo: return {kPackBitsChoice, kRunLength};
+    case kDeltaRowImages: return {kDeltaRowChoice, kDeltaRow};
+    case kAdaptiveImages:
+    case kAdaptiveImagesToo: return {kAdaptiveChoice, kAdaptive};
+    case kJpegPhotographs:
       if (sourceMode == kColourMode && IsPhotographic(bitmap, source)) return {kJpegChoice, kJpeg};
       return {kDeltaRowChoice, kDeltaRow};
     default: return {kRawChoice, kNoCompression};

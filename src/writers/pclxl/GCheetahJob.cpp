@@ -66,14 +66,16 @@ void GCheetah::ReadJobSettings(MPersistentObject* job, MPersistentObject* config
   const int32_t item1012 = Number(job, attr::kPDLItem1012).value_or(3);
   switch (*choice) {
     case 0:
-      if (item1012 == 1 || item1012 == 2) imageCompression_ = 0x200;
-      else if (item1012 == 3) imageCompression_ = 4;
+      if (item1012 == 1 || item1012 == 2) imageCompression_ = kJpegPhotographs;
+      else if (item1012 == 3) imageCompression_ = kDeltaRowImages;
       break;
     case 1:
-      imageCompression_ = configuration != nullptr && configuration->FindById(attr::kPDLItem1023) != nullptr ? 0 : 4;
+      imageCompression_ = configuration != nullptr && configuration->FindById(attr::kPDLItem1023) != nullptr
+                              ? kUncompressedImages
+                              : kDeltaRowImages;
       break;
     case 2:
-      imageCompression_ = 0x200;
+      imageCompression_ = kJpegPhotographs;
       break;
     default:
       break;

@@ -13,7 +13,7 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GPostScript>, GPostScript::kClassId,
                                        "GPostScript");
 
-// Version, field 3, output status, output enabled, the two resolutions, colour output.
+// Version, reserved word, output status, output enabled, the two resolutions, colour output.
 constexpr uint32_t kOwnPartBytes = 4 + 2 + 2 + 4 + 2 + 2 + 4;
 // 1/72, the scale from device dots per inch to the page's points.
 constexpr float kPointsPerInch = 72.0f;
@@ -33,7 +33,7 @@ GPostScript::GPostScript(const GPostScript& other)
     : Persistable(other),
       PSLIBSink(),
       output_(std::make_unique<PSLIB>(this)),
-      field3_(other.field3_),
+      reservedWord_(other.reservedWord_),
       xResolution_(other.xResolution_),
       yResolution_(other.yResolution_),
       colourOutput_(other.colourOutput_),
@@ -54,7 +54,7 @@ uint32_t GPostScript::StoredSize() const { return GPageDescriptionDevice::Stored
 template <class Medium>
 void GPostScript::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
-  model::WriteField(medium, field3_);
+  model::WriteField(medium, reservedWord_);
   model::WriteField(medium, OutputStatus());
   model::WriteField(medium, OutputSwitch());
   model::WriteField(medium, xResolution_);
@@ -70,18 +70,18 @@ void GPostScript::RestoreOwnPart(Medium& medium) {
   output_ = std::make_unique<PSLIB>(this);
   MakeFontObjects();
   (void)GetDeviceFontList();
-  int16_t field3 = 0;
+  int16_t reservedWord = 0;
   uint16_t outputStatus = 0;
   int32_t outputEnabled = 0;
   uint16_t xResolution = 0;
   uint16_t yResolution = 0;
   int32_t colourOutput = 0;
-  if (!model::ReadField(medium, field3) || !model::ReadField(medium, outputStatus) ||
+  if (!model::ReadField(medium, reservedWord) || !model::ReadField(medium, outputStatus) ||
       !model::ReadField(medium, outputEnabled) || !model::ReadField(medium, xResolution) ||
       !model::ReadField(medium, yResolution) || !model::ReadField(medium, colourOutput)) {
     return;
   }
-  field3_ = field3;
+  reservedWord_ = reservedWord;
   RestoreOutput(outputStatus, outputEnabled);
   xResolution_ = xResolution;
   yResolution_ = yResolution;
@@ -91,7 +91,7 @@ void GPostScript::RestoreOwnPart(Medium& medium) {
 bool GPostScript::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   auto* writer = dynamic_cast<const GPostScript*>(other);
-  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && field3_ == writer->field3_ &&
+  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && reservedWord_ == writer->reservedWord_ &&
          colourOutput_ == writer->colourOutput_ && currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
 }
 

@@ -50,6 +50,10 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   static constexpr int32_t kPenPattern = 2;
   // Bytes of encoded rows gathered into one data block.
   static constexpr uint32_t kImageBlockBytes = 16384;
+  // The application flags the writer reads: pass-through data runs in a saved graphics
+  // state, and every font is downloaded as bitmaps.
+  static constexpr uint32_t kSavedStatePassThroughFlag = 1u;
+  static constexpr uint32_t kBitmapFontsFlag = 1u << 30;
 
   GPostScript();
   GPostScript(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
@@ -249,7 +253,8 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   void DownloadType42Face(GDownloadableFontProxy& font);
 
   std::unique_ptr<PSLIB> output_;
-  int16_t field3_ = 1;
+  // A word of the stored form that nothing reads: 1, or what a stored writer brought.
+  int16_t reservedWord_ = 1;
   GMedia* currentMedia_ = nullptr;
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;

@@ -175,8 +175,8 @@ uint16_t GPostScript::StartDocument(GDocumentStart* command) {
   if (driver == nullptr) driver = GetJobDriver();
   if (driver != nullptr) {
     const uint32_t flags = driver->GetApplicationFlags();
-    gsaveMode_ = (flags & 1u) != 0 ? 1 : 0;
-    fontFlag_ = (flags & (1u << 30)) != 0 ? 1 : 0;
+    gsaveMode_ = (flags & kSavedStatePassThroughFlag) != 0 ? 1 : 0;
+    fontFlag_ = (flags & kBitmapFontsFlag) != 0 ? 1 : 0;
   }
   MPersistentObject* job = FindState(kJobStateId);
   jobMode_ = Number(job, attr::kPSItem600).value_or(0);

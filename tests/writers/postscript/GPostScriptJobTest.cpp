@@ -298,7 +298,7 @@ namespace {
 class PostScriptModes : public PostScriptFixture {};
 
 TEST_F(PostScriptModes, InGsaveModePassThroughRunsInASavedStateWithoutClip) {
-  driver.flags = 1;
+  driver.flags = GPostScript::kSavedStatePassThroughFlag;
   const std::string own = "0 setgray 100 100 200 200 rectfill\r\n";
   Job(1, [&] {
     GBrush black(new GColorPaint(new GRGBColor(0, 0, 0, 255)), 0);
