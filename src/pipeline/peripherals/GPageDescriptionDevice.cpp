@@ -78,6 +78,7 @@ bool GPageDescriptionDevice::IsEquivalentTo(const MPersistentObject* other) cons
 
 uint16_t GPageDescriptionDevice::StartDocument(GDocumentStart* command) {
   documentOpen_ = 1;
+  ResetOutput();
   if (pipeline::Services::SkipsFlush()) progress_ = 0;
   if (command == nullptr) return kChannelNotOpened;
   jobDriver_ = command->GetDriver();

@@ -54,8 +54,9 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   // succeeded. A failure becomes an error command.
   [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
   void ChildChanged(GPeripheral* child) override;
-  // Marks the document open, takes the job driver, opens or adopts the channel and sizes
-  // the memory budget. The job state is left to the writer.
+  // Marks the document open, takes the job driver, starts the output afresh (enabled,
+  // without a failure), opens or adopts the channel and sizes the memory budget. The job
+  // state is left to the writer.
   uint16_t StartDocument(GDocumentStart* command) override;
   // Leaves the job state to the writer, which calls it from its own page start.
   uint16_t StartPage(GPageStart* command) override;
@@ -146,8 +147,8 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   // A full buffer of the writer's stream: written to the channel, and the channel asked
   // to pass its bytes on at most once per kProgressBytes. The output status.
   uint16_t SendBuffer(const uint8_t* bytes, uint32_t count);
-  // The output status, cleared.
-  uint16_t TakeOutputStatus();
+  // The first failure of the job's output, kept for the rest of the job: once the
+  // output failed, every operation answers it, so the job ends with it.
   uint16_t OutputStatus() const { return outputStatus_; }
   // The stored output status and switch, read back by a writer's restore; a reset
   // starts them again.

@@ -50,7 +50,7 @@ uint16_t GPageDescriptionDevice::WriteToChannel(const void* bytes, uint32_t coun
   const uint16_t status = channel->Write(bytes, count, written);
   if (status != 0) {
     outputEnabled_ = 0;
-    outputStatus_ = status;
+    if (outputStatus_ == 0) outputStatus_ = status;
   }
   return status;
 }
@@ -67,12 +67,6 @@ uint16_t GPageDescriptionDevice::SendBuffer(const uint8_t* bytes, uint32_t count
     }
   }
   return outputStatus_;
-}
-
-uint16_t GPageDescriptionDevice::TakeOutputStatus() {
-  const uint16_t status = outputStatus_;
-  outputStatus_ = 0;
-  return status;
 }
 
 void GPageDescriptionDevice::RestoreOutput(uint16_t status, int32_t enabled) {

@@ -146,9 +146,8 @@ void GPcl5e::ReadCapabilities() {
 }
 
 uint16_t GPcl5e::TakeStatus() {
-  if (state_.paperRefused == 0) return TakeOutputStatus();
+  if (state_.paperRefused == 0) return OutputStatus();
   state_.paperRefused = 0;
-  (void)TakeOutputStatus();
   return kPaperCommandRefused;
 }
 

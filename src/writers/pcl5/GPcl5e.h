@@ -41,8 +41,8 @@ class GRasterGraphic;
 // with vector graphics in the vector language. Nearly every command comes from a fixed
 // template run by the writer's template interpreter into its stream (8192 bytes, the
 // writer itself the sink), which flushes into the job's output channel. A failing
-// channel write silences the sink; the failure is kept as the status that the next job,
-// page or drawing operation answers once.
+// channel write silences the sink; the failure is kept as the status that every later
+// operation of the job answers.
 //
 // The writer keeps the printer's state (language, cursor, orientation, paper, duplex,
 // pen width, rotation, transparency, clip window) and sends a command only when a value
@@ -173,8 +173,8 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   // empties the stream whether or not it went out.
   uint32_t Flush(XLStream* stream, uint32_t userValue, const uint8_t* buffer, int32_t count) override;
 
-  // The status, cleared: a refused paper command of the page start, else the output
-  // status.
+  // The status: a refused paper command of the page start (answered once), else the
+  // output status, which stays for the rest of the job.
   uint16_t TakeStatus();
 
   // Language switching.

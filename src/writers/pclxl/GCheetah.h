@@ -35,7 +35,7 @@ class ByteVectorSink;
 // The PCL XL writer: the page-description device that turns a job's commands into a
 // PCL XL stream. It writes through its own stream (8192 bytes, itself the sink) into the
 // job's output channel. A failing channel write silences the sink; the failure is kept
-// as the output status, which the next job or drawing operation answers once.
+// as the output status, which every later operation of the job answers.
 class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XLStreamSink {
  public:
   static constexpr uint16_t kClassId = 767;

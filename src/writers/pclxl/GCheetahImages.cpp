@@ -266,7 +266,7 @@ void GCheetah::WriteImageBlocks(GRasterPipeline& pipeline, bool pattern, uint8_t
 }
 
 uint16_t GCheetah::DrawRaster(GRasterGraphic* graphic) {
-  if (graphic == nullptr) return TakeOutputStatus();
+  if (graphic == nullptr) return OutputStatus();
   MPersistentObject* state = FindState(kGraphicStateId);
   GTransformAttribute::ScalePair scale{1.0F, 1.0F};
   if (auto* transform = StateValue<GTransformAttribute>(state, GTransformAttribute::kClassId)) {
@@ -284,15 +284,15 @@ uint16_t GCheetah::DrawRaster(GRasterGraphic* graphic) {
   GRect bounds;
   if (clip != nullptr && clip->Region() != kExterior && clip->Bounds(bounds) != 0) {
     clipRect = clipRect.Intersect(bounds);
-    if (clipRect.IsEmpty()) return TakeOutputStatus();
+    if (clipRect.IsEmpty()) return OutputStatus();
   }
   GRect source = graphic->GetSourceRect();
   GRect destination = graphic->GetDestinationRect();
   const GClipToSingleRectangle fit(clipRect, kInterior, 1, attr::kClip);
   (void)graphic->ComputeClippedRect(&fit, source, destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return TakeOutputStatus();
+  if (source.IsEmpty() || destination.IsEmpty()) return OutputStatus();
   WriteImage(graphic->GetBitmap(), nullptr, source, destination, 0, 0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 int32_t GCheetah::DefinePattern(GPaint* paint, int16_t patternId) {

@@ -120,7 +120,7 @@ uint16_t GCheetah::StartDocument(GDocumentStart* command) {
   ClearChanged(job);
   SetInDocument();
   WriteExtensionLines();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::EndDocument(GDocumentEnd*) {
@@ -132,7 +132,7 @@ uint16_t GCheetah::EndDocument(GDocumentEnd*) {
   ResetTextState();
   XLFlushStream(stream_.get());
   SetDocumentOpen(false);
-  return EndJobChannel(TakeOutputStatus());
+  return EndJobChannel(OutputStatus());
 }
 
 uint16_t GCheetah::FlushDocument(GCommand*) {
@@ -146,7 +146,7 @@ uint16_t GCheetah::FlushDocument(GCommand*) {
   block[5 + kFillerLetters] = xl::kComment;
   XLWriteBytes(stream_.get(), block, sizeof block);
   XLFlushStream(stream_.get());
-  return BreakChannelPage(TakeOutputStatus());
+  return BreakChannelPage(OutputStatus());
 }
 
 void GCheetah::WritePageDuplex(MPersistentObject* page, MPersistentObject* configuration) {
@@ -229,7 +229,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
   XLSetClipMode(s, 0);
   ClearChanged(page);
   SetInPage();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::EndPage(GPageEnd*) {
@@ -239,7 +239,7 @@ uint16_t GCheetah::EndPage(GPageEnd*) {
   XLFlushStream(stream_.get());
   ClearPathState();
   currentMedia_ = nullptr;
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::AbortJob(GJobAbort* command) {
@@ -252,7 +252,7 @@ uint16_t GCheetah::AbortJob(GJobAbort* command) {
     CloseAbandonedDocument();
   }
   (void)GPeripheralComposite::AbortJob(command);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::PassThrough(GPassThroughCommand* command) {

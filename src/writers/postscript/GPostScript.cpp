@@ -112,7 +112,7 @@ void GPostScript::Reset() {
 
 void GPostScript::Write(const uint8_t* bytes, uint32_t count) { (void)SendBuffer(bytes, count); }
 
-void GPostScript::FlushOutput() { (void)output_->Flush(); }
+void GPostScript::FlushOutput() { output_->Flush(); }
 
 void GPostScript::SetCoordinateMode(int32_t mode) {
   if (mode == coordinateMode_) return;
@@ -122,31 +122,31 @@ void GPostScript::SetCoordinateMode(int32_t mode) {
   const auto xScale = static_cast<float>(xResolution_) / kPointsPerInch;
   const auto yScale = static_cast<float>(yResolution_) / kPointsPerInch;
   if (mode == kDeviceSpace && coordinateMode_ == kPageSpace) {
-    if (jobMode_ != 0) (void)out.BeginProcSet(PSLIB::kGraphicsProcSet);
+    if (jobMode_ != 0) out.BeginProcSet(PSLIB::kGraphicsProcSet);
     if (gsaveMode_ != 0) {
-      (void)out.GRestore();
+      out.GRestore();
     } else if (transforms) {
       const GPoint& origin = currentMedia_->PrintableOrigin();
-      (void)out.Scale(1.0f / xScale, -1.0f / yScale);
-      (void)out.Translate(origin.x, static_cast<float>(origin.y - currentMedia_->Size().y));
+      out.Scale(1.0f / xScale, -1.0f / yScale);
+      out.Translate(origin.x, static_cast<float>(origin.y - currentMedia_->Size().y));
     }
   } else if (mode == kPageSpace && coordinateMode_ == kNoCoordinates) {
     transformsOnSwitch_ = 1;
   } else if (mode == kPageSpace && coordinateMode_ == kDeviceSpace) {
     if (gsaveMode_ != 0) {
-      (void)out.GSave();
-      (void)out.InitClip();
+      out.GSave();
+      out.InitClip();
     }
     if (transforms) {
       const GPoint& origin = currentMedia_->PrintableOrigin();
-      (void)out.Translate(-origin.x, static_cast<float>(currentMedia_->Size().y - origin.y));
-      (void)out.Scale(xScale, -yScale);
+      out.Translate(-origin.x, static_cast<float>(currentMedia_->Size().y - origin.y));
+      out.Scale(xScale, -yScale);
     }
-    if (jobMode_ != 0) (void)out.EndProcSet(PSLIB::kGraphicsProcSet);
+    if (jobMode_ != 0) out.EndProcSet(PSLIB::kGraphicsProcSet);
   }
   coordinateMode_ = mode;
 }
 
-uint16_t GPostScript::RemoveFont(const OLCString&) { return TakeOutputStatus(); }
+uint16_t GPostScript::RemoveFont(const OLCString&) { return OutputStatus(); }
 
 template class PersistablePart<GPostScript, GPageDescriptionDevice>;

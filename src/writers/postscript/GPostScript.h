@@ -35,8 +35,9 @@ class GPointListGraphic;
 // The PostScript writer: the page-description device that turns a job's commands into
 // level-2 PostScript with structuring comments. It writes through its output layer
 // (PSLIB, 8192 bytes, the writer its sink) into the job's output channel. A failing
-// channel write silences the sink; the failure is kept as the output status, which the
-// next job, drawing or setter operation answers once.
+// channel write silences the sink; the failure is kept as the output status, which every
+// later operation of the job answers. The output layer keeps its own first failure, which
+// the page and document ends answer.
 //
 // Drawing happens in device pixels with y downwards (coordinate mode 1); pass-through
 // PostScript expects the page's own space, 72 units per inch with y upwards (mode 2).
@@ -189,6 +190,7 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   void RestoreOwnPart(Medium& medium);
 
   void FlushOutput() override;
+  uint16_t JobStatus() const;
   void ReadJobSettings(MPersistentObject* job, pipeline::JobDriver* driver);
   void ChooseDitherMatrix();
   void ReadPageSettings(MPersistentObject* page);

@@ -178,6 +178,7 @@ uint16_t GPostScript::StartDocument(GDocumentStart* command) {
     gsaveMode_ = (flags & kSavedStatePassThroughFlag) != 0 ? 1 : 0;
     fontFlag_ = (flags & kBitmapFontsFlag) != 0 ? 1 : 0;
   }
+  output_->ClearStatus();
   MPersistentObject* job = FindState(kJobStateId);
   jobMode_ = Number(job, attr::kPSItem600).value_or(0);
   if (jobMode_ == 0) {
@@ -194,7 +195,7 @@ uint16_t GPostScript::StartDocument(GDocumentStart* command) {
   pagesStarted_ = 0;
   ClearChanged(job);
   SetInDocument();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 void GPostScript::ReadPageSettings(MPersistentObject* page) {
@@ -280,7 +281,7 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
   if (firstPagePending_ != 0) {
     if (jobMode_ == 0) {
       if (const auto edge = Number(job, attr::kEdgeToEdge); edge && *edge >= 0) out.SetExtendedPrintArea(*edge != 0);
-      (void)out.WriteHeader(Number(job, attr::kPSItem577) == 1);
+      out.WriteHeader(Number(job, attr::kPSItem577) == 1);
       coordinateMode_ = kDeviceSpace;
     } else {
       coordinateMode_ = kPageSpace;
@@ -289,7 +290,7 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
     type3First_ = 0;
     type3Second_ = 0;
   }
-  if (jobMode_ == 0) (void)out.BeginPage();
+  if (jobMode_ == 0) out.BeginPage();
   ClearChanged(page);
   SetInPage();
   if (jobMode_ == 0) {
@@ -297,31 +298,34 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
     auto* transform = dynamic_cast<GTransformAttribute*>(
         page == nullptr ? nullptr : page->FindByClassId(GTransformAttribute::kClassId));
     if (transform != nullptr) (void)SetTransform(transform);
-    else (void)out.SetPageTransform();
+    else out.SetPageTransform();
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
+
+// The job's first failure: the channel's, else the output layer's.
+uint16_t GPostScript::JobStatus() const { return OutputStatus() != 0 ? OutputStatus() : output_->Status(); }
 
 uint16_t GPostScript::EndPage(GPageEnd*) {
   SetInDocument();
   if (jobMode_ == 0) {
-    (void)output_->EndPage();
-    (void)output_->Flush();
+    output_->EndPage();
+    output_->Flush();
   }
   ClearPathState();
   currentMedia_ = nullptr;
-  return TakeOutputStatus();
+  return JobStatus();
 }
 
 uint16_t GPostScript::EndDocument(GDocumentEnd*) {
   SetIdle();
   EndFontJob();
-  if (jobMode_ == 0) (void)output_->WriteTrailer(Number(FindState(kJobStateId), attr::kPSItem578) == 1);
+  if (jobMode_ == 0) output_->WriteTrailer(Number(FindState(kJobStateId), attr::kPSItem578) == 1);
   type3First_ = 0;
   type3Second_ = 0;
-  (void)output_->Flush();
+  output_->Flush();
   SetDocumentOpen(false);
-  const uint16_t status = EndJobChannel(TakeOutputStatus());
+  const uint16_t status = EndJobChannel(JobStatus());
   coordinateMode_ = kNoCoordinates;
   return status;
 }
@@ -329,12 +333,12 @@ uint16_t GPostScript::EndDocument(GDocumentEnd*) {
 uint16_t GPostScript::AbortJob(GJobAbort* command) {
   SetIdle();
   if (IsDocumentOpen()) {
-    (void)output_->Flush();
+    output_->Flush();
     CloseAbandonedDocument();
     EndFontJob();
   }
   (void)GPeripheralComposite::AbortJob(command);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 // The Type 3 font set (with the encodings when asked) inside the graphics procedure
@@ -344,10 +348,10 @@ void GPostScript::SendType3Set(bool withEncodings) {
   PSLIB& out = *output_;
   std::string name;
   (void)out.GetProcSetName(PSLIB::kGraphicsProcSet, name);
-  (void)out.WriteString(name + " begin\r\n");
+  out.WriteString(name + " begin\r\n");
   const auto send = [&out](ps::Text text) {
     const std::span<const uint8_t> bytes = ps::TextBytes(text);
-    (void)out.WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    out.WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   };
   send(ps::Text::kType3Type42);
   if (withEncodings) {
@@ -356,7 +360,7 @@ void GPostScript::SendType3Set(bool withEncodings) {
       send(text);
     }
   }
-  (void)out.WriteString("\r\n end\r\n");
+  out.WriteString("\r\n end\r\n");
   type3First_ = 1;
   type3Second_ = 1;
 }
@@ -365,22 +369,22 @@ uint16_t GPostScript::PassThrough(GPassThroughCommand* command) {
   if (command == nullptr || command->Kind() != kClassId) return 0;
   if (jobMode_ == 0) SendType3Set(false);
   SetCoordinateMode(kPageSpace);
-  (void)output_->Flush();
+  output_->Flush();
   if (jobMode_ == 0) {
     const uint16_t status = output_->WriteBinary(command->Data(), command->Length());
-    return status != 0 ? status : TakeOutputStatus();
+    return status != 0 ? status : OutputStatus();
   }
   if (command->Length() != 0) (void)WriteToChannel(command->Data(), command->Length());
   if (MPersistentObject* graphic = FindState(kGraphicStateId)) graphic->RemoveAll();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::DownloadHeader(GDownloadHeaderCommand* command) {
   if (command != nullptr && command->Data() == kGraphicsProcSetAgain) {
-    (void)output_->DownloadProcSet(PSLIB::kGraphicsProcSetAgain);
+    output_->DownloadProcSet(PSLIB::kGraphicsProcSetAgain);
     return 0;
   }
-  (void)output_->DownloadProcSet(PSLIB::kGraphicsProcSet);
+  output_->DownloadProcSet(PSLIB::kGraphicsProcSet);
   if (jobMode_ != 0) SendType3Set(true);
   return 0;
 }
