@@ -35,7 +35,8 @@ class ByteVectorSink;
 // The PCL XL writer: the page-description device that turns a job's commands into a
 // PCL XL stream. It writes through its own stream (8192 bytes, itself the sink) into the
 // job's output channel. A failing channel write silences the sink; the failure is kept
-// as the output status, which every later operation of the job answers.
+// as the output status, which every later operation of the job answers. A stream that
+// refused a value takes nothing more; the page and document ends answer that too.
 class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XLStreamSink {
  public:
   static constexpr uint16_t kClassId = 767;
@@ -43,6 +44,9 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   static constexpr int32_t kStreamBufferBytes = 8192;
   // The application flag that asks for protocol class 2.0 whatever the model says.
   static constexpr uint32_t kProtocolClass2Flag = 0x2000;
+  // The page and document ends' answer when the stream refused a value (and with it the
+  // rest of the job) while the channel took everything it was given.
+  static constexpr uint16_t kStreamRefused = 26;
   // The image compression choices (the job's raster compression, or its debug setting):
   // none, run length (1 or 2), delta row, adaptive (8 or 16), and JPEG for photographs
   // with delta row for other images. Protocol classes before 2.1 take run length only.
@@ -194,6 +198,8 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   void RestoreOwnPart(Medium& medium);
 
   void FlushOutput() override;
+  // The job's first failure: the channel's, else kStreamRefused after a stream error.
+  uint16_t JobStatus() const;
   void ReadJobSettings(MPersistentObject* jobState, MPersistentObject* configuration);
   void ChooseDitherMatrix(MPersistentObject* jobState);
   void WritePageDuplex(MPersistentObject* pageState, MPersistentObject* configuration);

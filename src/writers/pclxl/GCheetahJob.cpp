@@ -101,6 +101,8 @@ void GCheetah::ChooseDitherMatrix(MPersistentObject* job) {
 
 uint16_t GCheetah::StartDocument(GDocumentStart* command) {
   if (const uint16_t status = GPageDescriptionDevice::StartDocument(command); status != 0) return status;
+  // A stream that refused a value in an earlier job takes nothing more: a new one starts.
+  if (stream_->error != kXLNoError) stream_ = XLCreateStream(kStreamBufferBytes, this, 0);
   XLStream* s = stream_.get();
   WriteSessionHeader(0);
   MPersistentObject* job = FindState(kJobStateId);
@@ -132,7 +134,12 @@ uint16_t GCheetah::EndDocument(GDocumentEnd*) {
   ResetTextState();
   XLFlushStream(stream_.get());
   SetDocumentOpen(false);
-  return EndJobChannel(OutputStatus());
+  return EndJobChannel(JobStatus());
+}
+
+uint16_t GCheetah::JobStatus() const {
+  if (OutputStatus() != 0) return OutputStatus();
+  return stream_->error != kXLNoError ? kStreamRefused : 0;
 }
 
 uint16_t GCheetah::FlushDocument(GCommand*) {
@@ -239,7 +246,7 @@ uint16_t GCheetah::EndPage(GPageEnd*) {
   XLFlushStream(stream_.get());
   ClearPathState();
   currentMedia_ = nullptr;
-  return OutputStatus();
+  return JobStatus();
 }
 
 uint16_t GCheetah::AbortJob(GJobAbort* command) {

@@ -197,6 +197,23 @@ TEST_F(CheetahJob, AChannelThatFillsHalfWayThroughAPageEndsTheJobWithItsFailure)
       *this, [] { return new GRectangleGraphic(GRect{100, 100, 400, 300}, nullptr, 0); });
 }
 
+// A value the stream cannot hold stops the stream half way through a page: the page and
+// the job end with the stream's refusal rather than as printed.
+TEST_F(CheetahJob, AStreamThatRefusedAValueEndsThePageAndTheJobWithTheRefusal) {
+  ASSERT_EQ(StartDocument(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  XLRecordError(writer->Stream(), kXLValueOutOfRange);
+  EXPECT_EQ(EndPage(), GCheetah::kStreamRefused);
+  EXPECT_EQ(EndDocument(), GCheetah::kStreamRefused);
+
+  channel->bytes.clear();
+  EXPECT_EQ(StartDocument(), 0);
+  EXPECT_EQ(StartPage(), 0);
+  EXPECT_EQ(EndPage(), 0);
+  EXPECT_EQ(EndDocument(), 0);
+  EXPECT_TRUE(Read().ok()) << "the next job is one whole stream";
+}
+
 TEST_F(CheetahJob, AFailedWriteSilencesTheWriterAndEndsTheJobWithItsStatus) {
   ASSERT_EQ(StartDocument(), 0);
   ASSERT_EQ(StartPage(), 0);
