@@ -14,7 +14,6 @@ class GColorPaint;
 class GDeviceFontDescription;
 class GDownloadableFontProxy;
 class GPaint;
-class GPageStart;
 
 namespace pipeline {
 class JobDriver;
@@ -179,7 +178,9 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   static bool IsCustomMediaCode(int16_t code) { return code >= kFirstCustomMedia && code <= kLastCustomMedia; }
   // The key of the media's entry in the model's paper-name map: custom sizes share the first
   // custom code.
-  static int16_t PaperNameKey(int16_t mediaCode) { return IsCustomMediaCode(mediaCode) ? kFirstCustomMedia : mediaCode; }
+  static int16_t PaperNameKey(int16_t mediaCode) {
+    return IsCustomMediaCode(mediaCode) ? kFirstCustomMedia : mediaCode;
+  }
   // The value the attribute-set map associates with the number key, or null.
   static MPersistentObject* MapValue(MPersistentObject* attributes, int32_t mapId, int16_t key);
   // The job or page state's settings are sent: none of them is changed any more.

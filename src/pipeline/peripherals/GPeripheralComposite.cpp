@@ -210,7 +210,9 @@ GCommand* GPeripheralComposite::PutCommand(GCommand* command) {
   if (IsOrContains(command, GDocumentStart::kClassId)) return PassDocumentStart(command);
   GCommandRef held(PassThroughActive(command));
   if (EndsThePass(held.Get())) return held.ReleaseWithoutDelete();
-  if (IsOrContains(held.Get(), GDocumentEnd::kClassId) || IsOrContains(held.Get(), GJobAbort::kClassId)) EndActiveChain();
+  if (IsOrContains(held.Get(), GDocumentEnd::kClassId) || IsOrContains(held.Get(), GJobAbort::kClassId)) {
+    EndActiveChain();
+  }
   return held.ReleaseWithoutDelete();
 }
 

@@ -268,7 +268,8 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
   PSLIB& out = *output_;
   if (jobMode_ == 0) {
     if (const auto rotates = Number(page, attr::kPSItem954); rotates && *rotates != 0 && currentMedia_ != nullptr) {
-      MPersistentObject* name = MapValue(GetAttributes(), attr::kPJLPaperNames, PaperNameKey(currentMedia_->MediaCode()));
+      const int16_t key = PaperNameKey(currentMedia_->MediaCode());
+      MPersistentObject* name = MapValue(GetAttributes(), attr::kPJLPaperNames, key);
       const auto value = PJLJobContext::NumberOf(name);
       if ((name == nullptr || (value && *value >= kFirstCustomMedia)) && coordinateMode_ != kPageSpace) {
         out.SetDeviceRotates(*rotates);
