@@ -21,6 +21,7 @@
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GErrorCommand.h"
+#include "pipeline/commands/GNoCommand.h"
 #include "pipeline/services/JobDriver.h"
 #include "pipeline/services/PortOpener.h"
 #include "pipeline/services/Services.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr uint16_t kTransformClassId = 103;
-constexpr uint16_t kNoCommandClassId = 715;
 constexpr char kNewListTag = ':';
 constexpr char kListReferenceTag = '@';
 // The restore slot that the parent list takes names no object: a stored back reference
@@ -262,7 +262,7 @@ GCommand* GPeripheral::PutCommand(GCommand* command) {
   if (command->AsComposite() != nullptr) held = PutComposite(held);
   GCommand* current = held.Get();
   const uint16_t classId = current->ClassId();
-  if (current->AsComposite() == nullptr && classId != kNoCommandClassId && classId != GErrorCommand::kClassId) {
+  if (current->AsComposite() == nullptr && classId != GNoCommand::kClassId && classId != GErrorCommand::kClassId) {
     if (MPersistentObject* state = current->GetState()) {
       MergeCommandState(state);
       ApplyChangedAttributes(state->Id());

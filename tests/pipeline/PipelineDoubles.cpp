@@ -1,5 +1,7 @@
 #include "PipelineDoubles.h"
 
+#include <algorithm>
+
 #include "model/attributes/GAttribute.h"
 #include "model/graphics/GPen.h"
 #include "model/graphics/GTransformAttribute.h"
@@ -43,6 +45,7 @@ uint16_t MemoryOutputChannel::Abort() {
 uint16_t MemoryOutputChannel::Write(const void* data, uint32_t count, uint32_t& written) {
   written = 0;
   if (writeStatus != 0) return writeStatus;
+  if (count > capacity - std::min<size_t>(bytes.size(), capacity)) return kFullStatus;
   bytes.append(static_cast<const char*>(data), count);
   if (alsoTo != nullptr) alsoTo->append(static_cast<const char*>(data), count);
   AddBytesWritten(count);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,10 @@ class MemoryOutputChannel : public GOutputChannel {
   bool IsOpen() override { return open_; }
   std::string bytes;
   uint16_t writeStatus = 0;
+  // The bytes the channel takes: a write beyond them fails with kFullStatus, as a device
+  // that fills up half way through a job.
+  uint32_t capacity = std::numeric_limits<uint32_t>::max();
+  static constexpr uint16_t kFullStatus = 0x71;
   // Where the written bytes also go, so that they outlive the channel.
   std::string* alsoTo = nullptr;
 

@@ -14,6 +14,9 @@ class GDocumentCommand : public PersistablePart<GDocumentCommand, GStateKindComm
  public:
   static constexpr uint16_t kClassId = 704;
   static constexpr uint32_t kVersion = 1;
+  // The flush command: the chain hands on what it holds of the document so far. It has
+  // no class of its own; the filters that hold pages know it by this id.
+  static constexpr uint16_t kFlushClassId = 718;
 
   explicit GDocumentCommand(const int32_t& id);
   GDocumentCommand(const OLWString& documentName, const OLWString& outputName, MPersistentObject* state,

@@ -36,7 +36,9 @@ GPageDescriptionDevice::GPageDescriptionDevice(const GPageDescriptionDevice& oth
       scanLines_(other.scanLines_),
       pathDepth_(other.pathDepth_),
       pathIsClip_(other.pathIsClip_),
-      progress_(other.progress_) {}
+      progress_(other.progress_),
+      outputStatus_(other.outputStatus_),
+      outputEnabled_(other.outputEnabled_) {}
 
 uint32_t GPageDescriptionDevice::StoredSize() const { return GPeripheralComposite::StoredSize() + kOwnPartBytes; }
 
@@ -76,6 +78,7 @@ bool GPageDescriptionDevice::IsEquivalentTo(const MPersistentObject* other) cons
 
 uint16_t GPageDescriptionDevice::StartDocument(GDocumentStart* command) {
   documentOpen_ = 1;
+  ResetOutput();
   if (pipeline::Services::SkipsFlush()) progress_ = 0;
   if (command == nullptr) return kChannelNotOpened;
   jobDriver_ = command->GetDriver();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "model/attributes/GDeviceFontListComposite.h"
@@ -24,6 +25,11 @@ class JobDriver;
 // and the printer memory budget the writers charge downloaded resources against. Its
 // document start opens (or adopts) the job's output channel and sizes the budget from
 // the configured driver work space.
+//
+// It also holds what the writers share of the job protocol: the order in which a command
+// reaches the writer and its children, the output to the job's channel (a failing write
+// silences the output and is kept as the output status) and the helpers of their job and
+// page set-up.
 class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GPeripheralComposite> {
  public:
   static constexpr uint16_t kClassId = 765;
@@ -42,8 +48,14 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
 
   uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
-  // Marks the document open, takes the job driver, opens or adopts the channel and sizes
-  // the memory budget. The job state is left to the writer.
+  // Document and page ends pass through the children first, then run on the writer;
+  // every other command runs on the writer first and reaches the children only when it
+  // succeeded. A failure becomes an error command.
+  [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
+  void ChildChanged(GPeripheral* child) override;
+  // Marks the document open, takes the job driver, starts the output afresh (enabled,
+  // without a failure), opens or adopts the channel and sizes the memory budget. The job
+  // state is left to the writer.
   uint16_t StartDocument(GDocumentStart* command) override;
   // Leaves the job state to the writer, which calls it from its own page start.
   uint16_t StartPage(GPageStart* command) override;
@@ -94,6 +106,7 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   pipeline::JobDriver* GetJobDriver() const { return jobDriver_; }
   GPrinterMemoryBudget& Budget() { return budget_; }
   const GPrinterMemoryBudget& Budget() const { return budget_; }
+  bool OutputEnabled() const { return outputEnabled_ != 0; }
 
  protected:
   void SetDocumentOpen(bool open) { documentOpen_ = open ? 1 : 0; }
@@ -122,6 +135,62 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   // are applied again on the new page.
   void ResetGraphicStateForPage(MPersistentObject* pageState);
 
+  // --- Output to the job's channel ---
+  // Sends what the writer's stream or output layer holds; a device that holds nothing
+  // has nothing to send.
+  virtual void FlushOutput() {}
+  // Writes the bytes to the channel while output is enabled: a failing write silences
+  // the output and becomes the output status. The write's status, or the output status
+  // when nothing could be written.
+  uint16_t WriteToChannel(const void* bytes, uint32_t count);
+  // A full buffer of the writer's stream: written to the channel, and the channel asked
+  // to pass its bytes on at most once per kProgressBytes. The output status.
+  uint16_t SendBuffer(const uint8_t* bytes, uint32_t count);
+  // The first failure of the job's output, kept for the rest of the job: once the
+  // output failed, every operation answers it, so the job ends with it.
+  uint16_t OutputStatus() const { return outputStatus_; }
+  // The stored output status and switch, read back by a writer's restore; a reset
+  // starts them again.
+  int32_t OutputSwitch() const { return outputEnabled_; }
+  void RestoreOutput(uint16_t status, int32_t enabled);
+  void ResetOutput() { RestoreOutput(0, 1); }
+
+  // --- Job and page protocol ---
+  // The job state's extension lines, each sent to the channel as it stands after what
+  // the writer holds; the first failing line ends them.
+  void WriteExtensionLines();
+  // At a page start: the channel is told of the page, after a page break when a page
+  // went before. The first failing status.
+  [[nodiscard]] uint16_t StartChannelPage(bool afterAnotherPage);
+  // A flushed document starts a new page on the channel, unless the flush failed.
+  [[nodiscard]] uint16_t BreakChannelPage(uint16_t flushStatus);
+  // At a document end: the channel the writer opened is ended; its failure replaces the
+  // document's status.
+  [[nodiscard]] uint16_t EndJobChannel(uint16_t documentStatus);
+  // An abandoned document: no document, scan lines, path or font numbering is left.
+  void CloseAbandonedDocument();
+
+  // --- Helpers of the page set-up ---
+  // The PCL orientation code of a page rotation in degrees (0 portrait, 1 landscape, 2
+  // reversed portrait, 3 reversed landscape).
+  static uint8_t OrientationCode(std::optional<int32_t> degrees);
+  // A media code of the custom range, which shares one paper-name entry.
+  static bool IsCustomMediaCode(int16_t code) { return code >= kFirstCustomMedia && code <= kLastCustomMedia; }
+  // The key of the media's entry in the model's paper-name map: custom sizes share the first
+  // custom code.
+  static int16_t PaperNameKey(int16_t mediaCode) {
+    return IsCustomMediaCode(mediaCode) ? kFirstCustomMedia : mediaCode;
+  }
+  // The value the attribute-set map associates with the number key, or null.
+  static MPersistentObject* MapValue(MPersistentObject* attributes, int32_t mapId, int16_t key);
+  // The job or page state's settings are sent: none of them is changed any more.
+  static void ClearChanged(MPersistentObject* state);
+
+  static constexpr int16_t kFirstCustomMedia = 0x4000;
+  static constexpr int16_t kLastCustomMedia = 0x43E7;
+  // The channel is asked to pass its bytes on at most once per this many bytes.
+  static constexpr uint32_t kProgressBytes = 100000;
+
  private:
   friend class PersistablePart<GPageDescriptionDevice, GPeripheralComposite>;
   template <class Medium>
@@ -129,6 +198,7 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
   void SizeBudget();
+  void PassToChildren(GCommand* command);
 
   int32_t documentOpen_ = 0;
   int32_t scanLines_ = 0;
@@ -143,6 +213,9 @@ class GPageDescriptionDevice : public PersistablePart<GPageDescriptionDevice, GP
   GPrinterMemoryBudget budget_;
   int32_t progress_ = 1;
   int32_t documentMark_ = 0;
+  uint16_t outputStatus_ = 0;
+  int32_t outputEnabled_ = 1;
+  uint32_t progressMark_ = 0;
 };
 
 extern template class PersistablePart<GPageDescriptionDevice, GPeripheralComposite>;

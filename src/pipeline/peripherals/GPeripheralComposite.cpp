@@ -13,17 +13,17 @@
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/GCommand.h"
 #include "pipeline/GCommandRef.h"
+#include "pipeline/commands/GDocumentEnd.h"
+#include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GErrorCommand.h"
+#include "pipeline/commands/GJobAbort.h"
+#include "pipeline/commands/GNoCommand.h"
 
 namespace {
 
 const OLClassRegistration registration(&OLClassRegistration::Create<GPeripheralComposite>,
                                        GPeripheralComposite::kClassId, "GPeripheralComposite");
 
-constexpr uint16_t kDocumentStartClassId = 705;
-constexpr uint16_t kDocumentEndClassId = 706;
-constexpr uint16_t kJobAbortClassId = 713;
-constexpr uint16_t kNoCommandClassId = 715;
 
 GState* NewPeripheralState() { return new GState(GPeripheral::kPeripheralStateId); }
 
@@ -32,7 +32,7 @@ bool IsOrContains(GCommand* command, uint16_t classId) {
 }
 
 bool EndsThePass(const GCommand* command) {
-  return command == nullptr || command->ClassId() == kNoCommandClassId ||
+  return command == nullptr || command->ClassId() == GNoCommand::kClassId ||
          command->ClassId() == GErrorCommand::kClassId;
 }
 
@@ -207,10 +207,12 @@ void GPeripheralComposite::RemoveAll() {
 
 GCommand* GPeripheralComposite::PutCommand(GCommand* command) {
   if (command == nullptr) return command;
-  if (IsOrContains(command, kDocumentStartClassId)) return PassDocumentStart(command);
+  if (IsOrContains(command, GDocumentStart::kClassId)) return PassDocumentStart(command);
   GCommandRef held(PassThroughActive(command));
   if (EndsThePass(held.Get())) return held.ReleaseWithoutDelete();
-  if (IsOrContains(held.Get(), kDocumentEndClassId) || IsOrContains(held.Get(), kJobAbortClassId)) EndActiveChain();
+  if (IsOrContains(held.Get(), GDocumentEnd::kClassId) || IsOrContains(held.Get(), GJobAbort::kClassId)) {
+    EndActiveChain();
+  }
   return held.ReleaseWithoutDelete();
 }
 

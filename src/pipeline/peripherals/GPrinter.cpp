@@ -11,17 +11,16 @@
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/GCommand.h"
 #include "pipeline/GOutputChannel.h"
+#include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GErrorCommand.h"
+#include "pipeline/commands/GJobAbort.h"
+#include "pipeline/commands/GPageEnd.h"
 
 namespace {
 
 const OLClassRegistration registration(&OLClassRegistration::Create<GPrinter>, GPrinter::kClassId, "GPrinter");
 
-constexpr uint16_t kDocumentStartClassId = 705;
-constexpr uint16_t kDocumentEndClassId = 706;
-constexpr uint16_t kPageEndClassId = 710;
-constexpr uint16_t kJobAbortClassId = 713;
 constexpr int32_t kPrinterAddOnListId = 0;
 
 void DeleteIfUnheld(MPersistentObject* object) {
@@ -147,13 +146,13 @@ GCommandRef GPrinter::ExecuteCommand(const GCommandRef& command) {
   MPersistentObject* state = command->GetState();
   const int32_t stateId = state == nullptr ? 0 : state->Id();
   switch (command->ClassId()) {
-    case kDocumentStartClassId:
+    case GDocumentStart::kClassId:
       return FrameDocumentStart(command, stateId);
-    case kDocumentEndClassId:
+    case GDocumentEnd::kClassId:
       return FrameDocumentEnd(command, stateId);
-    case kJobAbortClassId:
+    case GJobAbort::kClassId:
       return FrameJobAbort(command);
-    case kPageEndClassId:
+    case GPageEnd::kClassId:
       return FramePageEnd(command, stateId);
     default:
       return ExecuteOnPageDevice(command, stateId);

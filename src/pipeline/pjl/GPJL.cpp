@@ -19,6 +19,7 @@
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GErrorCommand.h"
+#include "pipeline/commands/GJobAbort.h"
 #include "pipeline/pjl/PJLJobHeader.h"
 #include "pipeline/services/JobDriver.h"
 #include "pipeline/services/Services.h"
@@ -27,14 +28,11 @@ namespace {
 
 const OLClassRegistration registration(&OLClassRegistration::Create<GPJL>, GPJL::kClassId, "GPJL");
 
-constexpr uint16_t kDocumentStartClassId = 705;
-constexpr uint16_t kDocumentEndClassId = 706;
-constexpr uint16_t kJobAbortClassId = 713;
 constexpr int32_t kStateIds[] = {GPeripheral::kGraphicStateId, GPeripheral::kPageStateId, GPeripheral::kJobStateId};
 
 bool IsJobCommand(const GCommand* command) {
   const uint16_t classId = command->ClassId();
-  return classId == kDocumentStartClassId || classId == kDocumentEndClassId || classId == kJobAbortClassId;
+  return classId == GDocumentStart::kClassId || classId == GDocumentEnd::kClassId || classId == GJobAbort::kClassId;
 }
 
 std::string JobNameOf(const GDocumentStart& start) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ol/strings/OLWString.h"
+#include "settings/codec/SettingsRecords.h"
 
 class GDriver;
 class MPersistentObject;
@@ -20,7 +21,7 @@ class MPersistentObject;
 class GStoredObjectUpgrade {
  public:
   // The id of a stored quick-set pool.
-  static constexpr int32_t kQuicksetPoolId = 0x4000005C;
+  static constexpr int32_t kQuicksetPoolId = settings_records::kQuicksetPool;
 
   // The driver is not owned; its printer's data is read and written through the installed
   // operating-system services factory.

@@ -9,6 +9,7 @@
 #include "driver/GDriver.h"
 #include "ol/strings/OLCString.h"
 #include "platform/windows/WindowTypes.h"
+#include "settings/codec/SettingsRecords.h"
 #include "ui/context/GAttributeView.h"
 #include "ui/context/GChangeRecord.h"
 #include "ui/context/GConstraintRule.h"
@@ -39,7 +40,7 @@ class GUIContext {
  public:
   static constexpr int16_t kMaxRoundIndex = 100;
   static constexpr int32_t kUIStateBase = 0x40000000;
-  static constexpr int32_t kQuicksetPoolId = 0x4000005c;
+  static constexpr int32_t kQuicksetPoolId = settings_records::kQuicksetPool;
   static constexpr int32_t kCustomMediaId = 0x40000017;
 
   explicit GUIContext(GUISheetLink& sheet);

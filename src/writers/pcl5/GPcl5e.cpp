@@ -1,16 +1,10 @@
 #include "writers/pcl5/GPcl5e.h"
 
-#include <vector>
-
 #include "model/attributes/AttributeIds.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
 #include "model/values/GCapabilities.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GCommand.h"
-#include "pipeline/GCommandRef.h"
-#include "pipeline/GOutputChannel.h"
-#include "pipeline/commands/GErrorCommand.h"
 #include "writers/pcl5/PclStream.h"
 #include "writers/raster/GDitherMatrix.h"
 
@@ -18,14 +12,9 @@ namespace {
 
 const OLClassRegistration pcl5eRegistration(&OLClassRegistration::Create<GPcl5e>, GPcl5e::kClassId, "GPcl5e");
 
-constexpr uint16_t kPcl5eDocumentEndClassId = 706;
-constexpr uint16_t kPcl5ePageEndClassId = 710;
 // Version, pattern id, status, output enabled, the two resolutions, colour mode and
 // device colour class.
 constexpr uint32_t kPcl5eOwnPartBytes = 4 + 2 + 2 + 4 + 2 + 2 + 4 + 4;
-// Past the first this many bytes, the channel is asked to pass its bytes on at most
-// once per this many.
-constexpr uint32_t kPcl5eProgressBytes = 100000;
 
 XLStreamPtr NewPcl5eStream(XLStreamSink* sink) { return PclStreamCreate(GPcl5e::kStreamBufferBytes, sink, 0); }
 
@@ -77,8 +66,8 @@ template <class Medium>
 void GPcl5e::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
   model::WriteField(medium, state_.patternId);
-  model::WriteField(medium, state_.status);
-  model::WriteField(medium, state_.outputEnabled);
+  model::WriteField(medium, OutputStatus());
+  model::WriteField(medium, OutputSwitch());
   model::WriteField(medium, state_.xResolution);
   model::WriteField(medium, state_.yResolution);
   model::WriteField(medium, state_.colourMode);
@@ -106,8 +95,7 @@ void GPcl5e::RestoreOwnPart(Medium& medium) {
     return;
   }
   state_.patternId = patternId;
-  state_.status = status;
-  state_.outputEnabled = outputEnabled;
+  RestoreOutput(status, outputEnabled);
   state_.xResolution = xResolution;
   state_.yResolution = yResolution;
   state_.colourMode = colourMode;
@@ -127,40 +115,16 @@ uint16_t GPcl5e::ApplyTo(GPeripheral* peripheral) {
   return peripheral == nullptr ? 0 : peripheral->SetPcl5eWriter(this);
 }
 
-void GPcl5e::PassToChildren(GCommand* command) {
-  GCommandRef held(command);
-  std::vector<GPeripheral*> children;
-  ForEachConfigured([&children](GPeripheral& child) { children.push_back(&child); });
-  for (GPeripheral* child : children) GCommandRef result(child->PutCommand(command));
-}
-
-GCommand* GPcl5e::PutCommand(GCommand* command) {
-  if (command == nullptr || !IsEnabled()) return command;
-  GCommandRef held(command);
-  const uint16_t classId = command->ClassId();
-  const bool childrenFirst = classId == kPcl5eDocumentEndClassId || classId == kPcl5ePageEndClassId;
-  if (childrenFirst) PassToChildren(command);
-  GCommandRef result(GPeripheral::PutCommand(command));
-  const bool failed = result && result->ClassId() == GErrorCommand::kClassId;
-  if (!childrenFirst && !failed) PassToChildren(command);
-  return result.ReleaseWithoutDelete();
-}
-
 void GPcl5e::Reset() {
   GPeripheralComposite::Reset();
   ReleaseRememberedPolygon();
   state_ = State{};
+  ResetOutput();
   ResetPaintState();
   currentMedia_ = nullptr;
   ditherMatrix_ = nullptr;
   ownMatrix_.reset();
   MakeWorkingObjects();
-}
-
-void GPcl5e::ChildChanged(GPeripheral*) {
-  RebuildAttributeSet();
-  ShareMergedStates();
-  NotifyParents();
 }
 
 void GPcl5e::ReadCapabilities() {
@@ -182,31 +146,16 @@ void GPcl5e::ReadCapabilities() {
 }
 
 uint16_t GPcl5e::TakeStatus() {
-  const uint16_t status = state_.status;
-  state_.status = 0;
-  return status;
+  if (state_.paperRefused == 0) return OutputStatus();
+  state_.paperRefused = 0;
+  return kPaperCommandRefused;
 }
 
 uint32_t GPcl5e::Flush(XLStream* stream, uint32_t, const uint8_t* buffer, int32_t count) {
   if (count <= 0) return 0;
-  GOutputChannel* channel = Channel();
-  if (state_.outputEnabled != 0 && channel != nullptr) {
-    uint32_t written = 0;
-    if (const uint16_t status = channel->Write(buffer, static_cast<uint32_t>(count), written); status != 0) {
-      state_.outputEnabled = 0;
-      state_.status = status;
-    }
-  }
-  stream->bytesFree = stream->bufferSize;
-  stream->writePointer = stream->buffer.get();
-  if (ReportsProgress() && channel != nullptr) {
-    const uint32_t total = channel->BytesWritten();
-    if (total < kPcl5eProgressBytes || total - state_.progressMark > kPcl5eProgressBytes) {
-      (void)channel->Flush();  // a failing pass-on shows in the next write
-      state_.progressMark = total;
-    }
-  }
-  return state_.status;
+  const uint16_t status = SendBuffer(buffer, static_cast<uint32_t>(count));
+  XLEmptyStream(stream);
+  return status;
 }
 
 void GPcl5e::Send(std::string_view text, std::initializer_list<int32_t> registers) {
@@ -226,17 +175,7 @@ void GPcl5e::SendRaw(const void* data, size_t length) {
 
 void GPcl5e::FlushStream() { PclStreamFlush(stream_.get()); }
 
-uint16_t GPcl5e::WriteToChannel(const void* data, size_t length) {
-  GOutputChannel* channel = Channel();
-  if (channel == nullptr || state_.outputEnabled == 0) return state_.status;
-  uint32_t written = 0;
-  const uint16_t status = channel->Write(data, static_cast<uint32_t>(length), written);
-  if (status != 0) {
-    state_.outputEnabled = 0;
-    state_.status = status;
-  }
-  return status;
-}
+void GPcl5e::FlushOutput() { FlushStream(); }
 
 uint16_t GPcl5e::RemoveFont(const OLCString&) { return 0; }
 

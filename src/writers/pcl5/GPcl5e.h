@@ -41,8 +41,8 @@ class GRasterGraphic;
 // with vector graphics in the vector language. Nearly every command comes from a fixed
 // template run by the writer's template interpreter into its stream (8192 bytes, the
 // writer itself the sink), which flushes into the job's output channel. A failing
-// channel write silences the sink; the failure is kept as the status that the next job,
-// page or drawing operation answers once.
+// channel write silences the sink; the failure is kept as the status that every later
+// operation of the job answers.
 //
 // The writer keeps the printer's state (language, cursor, orientation, paper, duplex,
 // pen width, rotation, transparency, clip window) and sends a command only when a value
@@ -111,12 +111,7 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
-  // Document and page ends pass through the children first, then run on the writer;
-  // every other command runs on the writer first. A failure becomes an error command,
-  // which does not reach the children.
-  [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
   void Reset() override;
-  void ChildChanged(GPeripheral* child) override;
 
   // Job and page protocol.
   uint16_t StartDocument(GDocumentStart* command) override;
@@ -178,7 +173,8 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   // empties the stream whether or not it went out.
   uint32_t Flush(XLStream* stream, uint32_t userValue, const uint8_t* buffer, int32_t count) override;
 
-  // The status, cleared.
+  // The status: a refused paper command of the page start (answered once), else the
+  // output status, which stays for the rest of the job.
   uint16_t TakeStatus();
 
   // Language switching.
@@ -222,7 +218,6 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   int32_t ColourMode() const { return state_.colourMode; }
   int32_t DeviceColourClass() const { return state_.deviceColourClass; }
   int32_t LanguageMode() const { return state_.languageMode; }
-  bool OutputEnabled() const { return state_.outputEnabled != 0; }
   int16_t SideCounter() const { return state_.sideCounter; }
   int16_t DuplexModeSent() const { return state_.duplexSent; }
   int16_t CursorX() const { return state_.cursorX; }
@@ -253,18 +248,14 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   bool SendModelTemplate(std::string_view text);
   void SendRaw(const void* data, size_t length);
   void FlushStream();
-  // Writes straight to the channel (after what the stream holds), silencing the output
-  // on a failure; the channel's status.
-  uint16_t WriteToChannel(const void* data, size_t length);
+  void FlushOutput() override;
   void MakeWorkingObjects();
   void CopySettingsFrom(const GPcl5e& other);
   void ResetFields();
-  void PassToChildren(GCommand* command);
 
   // Job and page set-up.
   void ReadJobSettings(MPersistentObject* job);
   void ChooseDitherMatrix(MPersistentObject* job);
-  void WriteExtensionLines();
   void ResetPageBookkeeping(uint8_t orientation);
   void WriteDuplex(MPersistentObject* page);
   void WritePaperSource(MPersistentObject* page);
@@ -300,8 +291,8 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
     int16_t cursorY = 0;
     int32_t cursorXUnknown = 1;
     int32_t cursorYUnknown = 1;
-    uint16_t status = 0;
-    int32_t outputEnabled = 1;
+    // The page start's paper command was refused: the page start fails.
+    int32_t paperRefused = 0;
     uint16_t xResolution = 0;
     uint16_t yResolution = 0;
     int32_t colourMode = kUnmanagedColour;
@@ -312,7 +303,6 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
     int16_t rasterCompressionChoice = 1;
     int16_t inputBinSent = 0;
     OLCString lastMediaType;
-    uint32_t progressMark = 0;
     int16_t pageCopies = 1;
     // Languages and graphics state.
     int32_t vectorSetUpSent = 0;

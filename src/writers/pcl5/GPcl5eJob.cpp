@@ -20,7 +20,6 @@
 #include "model/media/GMediaPool.h"
 #include "model/values/GCapabilities.h"
 #include "model/values/GSelectionString.h"
-#include "pipeline/GOutputChannel.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "pipeline/pjl/PJLJobContext.h"
 #include "pipeline/services/JobDriver.h"
@@ -30,8 +29,6 @@
 namespace {
 
 constexpr uint16_t kPcl5eDefaultResolution = 600;
-constexpr int16_t kPcl5eCustomPaper = 0x4000;
-constexpr int16_t kPcl5eCustomPaperLast = 0x43E7;
 // The media pool's entry whose size the custom-size registration centres on.
 constexpr int16_t kPcl5eReferencePaper = 0x43E8;
 constexpr uint8_t kPcl5eDefaultSource = 7;
@@ -46,23 +43,6 @@ std::optional<int32_t> Pcl5eNumber(MPersistentObject* state, int32_t id) {
 std::optional<uint16_t> Pcl5eResolution(std::optional<int32_t> value) {
   if (!value || *value <= 0 || *value > 0xFFFF) return std::nullopt;
   return static_cast<uint16_t>(*value);
-}
-
-// The value the attribute-set map associates with the number key, or null.
-MPersistentObject* Pcl5eMapValue(MPersistentObject* attributes, int32_t mapId, int16_t key) {
-  auto* map = attributes == nullptr ? nullptr : dynamic_cast<MAssociationList*>(attributes->FindById(mapId));
-  if (map == nullptr) return nullptr;
-  const GValueAttribute probe(key, 0);
-  return map->ValueOf(&probe);
-}
-
-uint8_t Pcl5eOrientationCode(int32_t degrees) {
-  switch (degrees) {
-    case 90: return 1;
-    case 180: return 2;
-    case 270: return 3;
-    default: return 0;
-  }
 }
 
 bool Pcl5eLandscape(uint8_t orientation) { return orientation == 1 || orientation == 3; }
@@ -170,18 +150,6 @@ void GPcl5e::ChooseDitherMatrix(MPersistentObject* job) {
   ditherMatrix_ = ownMatrix_.get();
 }
 
-// Each extension line goes to the channel as it stands, after what the stream holds.
-void GPcl5e::WriteExtensionLines() {
-  MPersistentObject* job = FindState(kJobStateId);
-  if (job == nullptr || job->FindById(attr::kExtensionPDLLines) == nullptr) return;
-  FlushStream();
-  PJLJobContext context;
-  context.jobState = job;
-  for (const std::string& line : context.TextList(attr::kExtensionPDLLines)) {
-    if (WriteToChannel(line.data(), line.size()) != 0) break;
-  }
-}
-
 uint16_t GPcl5e::StartDocument(GDocumentStart* command) {
   if (const uint16_t status = GPageDescriptionDevice::StartDocument(command); status != 0) return status;
   MPersistentObject* job = FindState(kJobStateId);
@@ -208,20 +176,14 @@ uint16_t GPcl5e::EndDocument(GDocumentEnd*) {
   SetIdle();
   FlushStream();
   SetDocumentOpen(false);
-  uint16_t status = TakeStatus();
-  if (OwnsChannel()) {
-    if (const uint16_t closed = EndOwnedChannel(false); closed != 0) status = closed;
-  }
-  return status;
+  return EndJobChannel(TakeStatus());
 }
 
 uint16_t GPcl5e::FlushDocument(GCommand*) {
   const std::array<uint8_t, kPcl5eFlushFillerBytes> filler{};
   SendRaw(filler.data(), filler.size());
   FlushStream();
-  const uint16_t status = TakeStatus();
-  if (status != 0 || Channel() == nullptr) return status;
-  return Channel()->PageBreak();
+  return BreakChannelPage(TakeStatus());
 }
 
 void GPcl5e::ResetPageBookkeeping(uint8_t orientation) {
@@ -262,7 +224,7 @@ void GPcl5e::WritePaperSource(MPersistentObject* page) {
   const auto bin = Pcl5eNumber(page, attr::kInputBin);
   if (!bin || *bin == state_.inputBinSent) return;
   state_.inputBinSent = static_cast<int16_t>(*bin);
-  const auto mapped = PJLJobContext::NumberOf(Pcl5eMapValue(GetAttributes(), attr::kPDLTrayMap, state_.inputBinSent));
+  const auto mapped = PJLJobContext::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, state_.inputBinSent));
   Send("#1B&l%fA%A0H", {mapped ? (*mapped & 0xFF) : kPcl5eDefaultSource});
 }
 
@@ -310,11 +272,9 @@ bool GPcl5e::SendPaperCommand(std::string_view text) {
 }
 
 void GPcl5e::WritePaperSize(const GMedia& media, bool custom, MPersistentObject* entry, uint8_t orientation) {
-  const int16_t code = media.MediaCode() > kPcl5eCustomPaper && media.MediaCode() <= kPcl5eCustomPaperLast
-                           ? kPcl5eCustomPaper
-                           : media.MediaCode();
+  const int16_t code = PaperNameKey(media.MediaCode());
   const Capabilities& c = state_.capabilities;
-  if (code == state_.lastPaperCode && code != kPcl5eCustomPaper) {
+  if (code == state_.lastPaperCode && code != kFirstCustomMedia) {
     if (c.customSizeCommand != 0 && custom) Send("#1B&l101A");
     return;
   }
@@ -328,7 +288,7 @@ void GPcl5e::WritePaperSize(const GMedia& media, bool custom, MPersistentObject*
   if (entry == nullptr) {
     Send("#1B&l101A");
   } else if (!SendPaperCommand(Pcl5ePaperCommand(entry))) {
-    state_.status = kPaperCommandRefused;
+    state_.paperRefused = 1;
     return;
   }
   if (state_.duplexSent != 0 && state_.sideCounter % 2 == 0) ++state_.sideCounter;  // a new size starts a sheet
@@ -426,11 +386,9 @@ void GPcl5e::WriteMargins(const GMedia& media, bool custom, uint8_t orientation)
 // whether it is a custom size.
 bool GPcl5e::WritePaper(GMedia& media, int32_t& angle, uint8_t& orientation) {
   currentMedia_ = &media;
-  const int16_t code = media.MediaCode() > kPcl5eCustomPaper && media.MediaCode() <= kPcl5eCustomPaperLast
-                           ? kPcl5eCustomPaper
-                           : media.MediaCode();
-  MPersistentObject* entry = Pcl5eMapValue(GetAttributes(), attr::kPJLPaperNames, code);
-  const bool custom = entry == nullptr || Pcl5ePaperEntryCode(entry) >= kPcl5eCustomPaper;
+  const int16_t code = PaperNameKey(media.MediaCode());
+  MPersistentObject* entry = MapValue(GetAttributes(), attr::kPJLPaperNames, code);
+  const bool custom = entry == nullptr || Pcl5ePaperEntryCode(entry) >= kFirstCustomMedia;
   if (state_.capabilities.customSizeCommand != 0 && custom && orientation == 3) {
     angle = 90;
     orientation = 1;
@@ -446,7 +404,7 @@ bool GPcl5e::WritePaper(GMedia& media, int32_t& angle, uint8_t& orientation) {
   ++state_.sideCounter;
   Send("#1B&a0P");
   WritePaperSize(*currentMedia_, custom, entry, orientation);
-  if (state_.status == kPaperCommandRefused) return custom;
+  if (state_.paperRefused != 0) return custom;
   WriteMargins(*currentMedia_, custom, orientation);
   return custom;
 }
@@ -495,18 +453,13 @@ void GPcl5e::WriteRegistrationOffset(uint8_t orientation) {
 
 uint16_t GPcl5e::StartPage(GPageStart* command) {
   if (const uint16_t status = GPageDescriptionDevice::StartPage(command); status != 0) return status;
-  if (GOutputChannel* channel = Channel()) {
-    if (state_.sideCounter != 0) {
-      if (const uint16_t status = channel->PageBreak(); status != 0) return status;
-    }
-    if (const uint16_t status = channel->StartPage(); status != 0) return status;
-  }
+  if (const uint16_t status = StartChannelPage(state_.sideCounter != 0); status != 0) return status;
   EnterPclMode(0, true);
   MPersistentObject* page = FindState(kPageStateId);
   ResetGraphicStateForPage(page);
   if (const auto copies = Pcl5eNumber(page, attr::kPageCopies)) state_.pageCopies = static_cast<int16_t>(*copies);
   int32_t angle = Pcl5eNumber(page, attr::kOrientation).value_or(0);
-  uint8_t orientation = Pcl5eOrientationCode(angle);
+  uint8_t orientation = OrientationCode(angle);
   ResetPageBookkeeping(orientation);
   Send("#1B&l%fA%A0O", {orientation});
   state_.orientationSent = orientation;
@@ -518,7 +471,7 @@ uint16_t GPcl5e::StartPage(GPageStart* command) {
   bool custom = false;
   if (media != nullptr && attributes != nullptr && attributes->FindById(attr::kPJLPaperNames) != nullptr) {
     custom = WritePaper(*media, angle, orientation);
-    if (state_.status == kPaperCommandRefused) return TakeStatus();
+    if (state_.paperRefused != 0) return TakeStatus();
   }
   Send("#1B&l0E");
   WritePageFrame(custom, orientation);
@@ -541,10 +494,7 @@ uint16_t GPcl5e::AbortJob(GJobAbort* command) {
   SetIdle();
   if (IsDocumentOpen()) {
     FlushStream();
-    ClearPathState();
-    SetDocumentOpen(false);
-    SetInScanLines(false);
-    ResetFontCounters();
+    CloseAbandonedDocument();
   }
   (void)GPeripheralComposite::AbortJob(command);
   return TakeStatus();
@@ -555,7 +505,7 @@ uint16_t GPcl5e::AbortJob(GJobAbort* command) {
 uint16_t GPcl5e::PassThrough(GPassThroughCommand* command) {
   if (command == nullptr || command->Kind() != kClassId) return 0;
   FlushStream();
-  return WriteToChannel(command->Data(), command->Length());
+  return WriteToChannel(command->Data(), static_cast<uint32_t>(command->Length()));
 }
 
 int32_t GPcl5e::AcceptsPassThrough(const OLCString& data) const {

@@ -302,7 +302,7 @@ uint16_t GPcl5e::DrawRectangle(GRectangleGraphic* graphic) {
     return TakeStatus();
   }
   // Under several clip rectangles the rectangle is drawn once within each.
-  for (uint32_t i = 0; i < clip->RectCount() && state_.status == 0; ++i) {
+  for (uint32_t i = 0; i < clip->RectCount() && OutputStatus() == 0; ++i) {
     const GRect part = clip->RectAt(i).Intersect(bounds);
     if (!part.IsEmpty()) DrawRectangleRun(part);
   }

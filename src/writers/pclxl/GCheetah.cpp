@@ -2,17 +2,12 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "model/attributes/AttributeIds.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
 #include "model/host/DriverVersion.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GCommand.h"
-#include "pipeline/GCommandRef.h"
-#include "pipeline/GOutputChannel.h"
-#include "pipeline/commands/GErrorCommand.h"
 #include "pipeline/pjl/PJLJobContext.h"
 #include "pipeline/services/JobDriver.h"
 #include "writers/pclxl/XLOperators.h"
@@ -23,12 +18,8 @@ namespace {
 
 const OLClassRegistration registration(&OLClassRegistration::Create<GCheetah>, GCheetah::kClassId, "GCheetah");
 
-constexpr uint16_t kDocumentEndClassId = 706;
-constexpr uint16_t kPageEndClassId = 710;
-// Version, field 4, output status, output enabled, the two resolutions, colour output.
+// Version, reserved word, output status, output enabled, the two resolutions, colour output.
 constexpr uint32_t kOwnPartBytes = 4 + 2 + 2 + 4 + 2 + 2 + 4;
-// The channel is asked to pass its bytes on at most once per this many bytes.
-constexpr uint32_t kProgressBytes = 100000;
 constexpr char kNotice[] = "Z410 PCL XL writer";
 
 XLStreamPtr NewStream(XLStreamSink* sink) { return XLCreateStream(GCheetah::kStreamBufferBytes, sink, 0); }
@@ -47,9 +38,7 @@ GCheetah::GCheetah(const GCheetah& other)
     : Persistable(other),
       XLStreamSink(),
       stream_(NewStream(this)),
-      field4_(other.field4_),
-      outputStatus_(other.outputStatus_),
-      outputEnabled_(other.outputEnabled_),
+      reservedWord_(other.reservedWord_),
       xResolution_(other.xResolution_),
       yResolution_(other.yResolution_),
       colourOutput_(other.colourOutput_),
@@ -74,9 +63,9 @@ uint32_t GCheetah::StoredSize() const { return GPageDescriptionDevice::StoredSiz
 template <class Medium>
 void GCheetah::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
-  model::WriteField(medium, field4_);
-  model::WriteField(medium, outputStatus_);
-  model::WriteField(medium, outputEnabled_);
+  model::WriteField(medium, reservedWord_);
+  model::WriteField(medium, OutputStatus());
+  model::WriteField(medium, OutputSwitch());
   model::WriteField(medium, xResolution_);
   model::WriteField(medium, yResolution_);
   model::WriteField(medium, colourOutput_);
@@ -90,20 +79,19 @@ void GCheetah::RestoreOwnPart(Medium& medium) {
   stream_ = NewStream(this);
   MakeFontObjects();
   (void)GetDeviceFontList();
-  int16_t field4 = 0;
+  int16_t reservedWord = 0;
   uint16_t outputStatus = 0;
   int32_t outputEnabled = 0;
   uint16_t xResolution = 0;
   uint16_t yResolution = 0;
   int32_t colourOutput = 0;
-  if (!model::ReadField(medium, field4) || !model::ReadField(medium, outputStatus) ||
+  if (!model::ReadField(medium, reservedWord) || !model::ReadField(medium, outputStatus) ||
       !model::ReadField(medium, outputEnabled) || !model::ReadField(medium, xResolution) ||
       !model::ReadField(medium, yResolution) || !model::ReadField(medium, colourOutput)) {
     return;
   }
-  field4_ = field4;
-  outputStatus_ = outputStatus;
-  outputEnabled_ = outputEnabled;
+  reservedWord_ = reservedWord;
+  RestoreOutput(outputStatus, outputEnabled);
   xResolution_ = xResolution;
   yResolution_ = yResolution;
   colourOutput_ = colourOutput;
@@ -112,31 +100,12 @@ void GCheetah::RestoreOwnPart(Medium& medium) {
 bool GCheetah::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   auto* writer = dynamic_cast<const GCheetah*>(other);
-  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && field4_ == writer->field4_ &&
+  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && reservedWord_ == writer->reservedWord_ &&
          colourOutput_ == writer->colourOutput_ && currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
 }
 
 uint16_t GCheetah::ApplyTo(GPeripheral* peripheral) {
   return peripheral == nullptr ? 0 : peripheral->SetPCLXLWriter(this);
-}
-
-void GCheetah::PassToChildren(GCommand* command) {
-  GCommandRef held(command);
-  std::vector<GPeripheral*> children;
-  ForEachConfigured([&children](GPeripheral& child) { children.push_back(&child); });
-  for (GPeripheral* child : children) GCommandRef result(child->PutCommand(command));
-}
-
-GCommand* GCheetah::PutCommand(GCommand* command) {
-  if (command == nullptr || !IsEnabled()) return command;
-  GCommandRef held(command);
-  const uint16_t classId = command->ClassId();
-  const bool childrenFirst = classId == kDocumentEndClassId || classId == kPageEndClassId;
-  if (childrenFirst) PassToChildren(command);
-  GCommandRef result(GPeripheral::PutCommand(command));
-  const bool failed = result && result->ClassId() == GErrorCommand::kClassId;
-  if (!childrenFirst && !failed) PassToChildren(command);
-  return result.ReleaseWithoutDelete();
 }
 
 void GCheetah::Reset() {
@@ -146,39 +115,14 @@ void GCheetah::Reset() {
   currentDuplex_ = -1;
 }
 
-void GCheetah::ChildChanged(GPeripheral*) {
-  RebuildAttributeSet();
-  ShareMergedStates();
-  NotifyParents();
-}
-
-uint16_t GCheetah::TakeOutputStatus() {
-  const uint16_t status = outputStatus_;
-  outputStatus_ = 0;
+uint32_t GCheetah::Flush(XLStream* stream, uint32_t, const uint8_t* buffer, int32_t count) {
+  if (count <= 0) return 0;
+  const uint16_t status = SendBuffer(buffer, static_cast<uint32_t>(count));
+  XLEmptyStream(stream);
   return status;
 }
 
-uint32_t GCheetah::Flush(XLStream* stream, uint32_t, const uint8_t* buffer, int32_t count) {
-  if (count <= 0) return 0;
-  GOutputChannel* channel = Channel();
-  if (outputEnabled_ != 0 && channel != nullptr) {
-    uint32_t written = 0;
-    if (const uint16_t status = channel->Write(buffer, static_cast<uint32_t>(count), written); status != 0) {
-      outputEnabled_ = 0;
-      outputStatus_ = status;
-    }
-  }
-  stream->bytesFree = stream->bufferSize;
-  stream->writePointer = stream->buffer.get();
-  if (ReportsProgress() && channel != nullptr) {
-    const uint32_t total = channel->BytesWritten();
-    if (total < kProgressBytes || total - progressMark_ > kProgressBytes) {
-      (void)channel->Flush();  // a failing pass-on shows in the next write
-      progressMark_ = total;
-    }
-  }
-  return outputStatus_;
-}
+void GCheetah::FlushOutput() { XLFlushStream(stream_.get()); }
 
 void GCheetah::GetProtocolClass(uint16_t& major, uint16_t& minor) const {
   major = 2;

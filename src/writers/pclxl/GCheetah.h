@@ -35,7 +35,8 @@ class ByteVectorSink;
 // The PCL XL writer: the page-description device that turns a job's commands into a
 // PCL XL stream. It writes through its own stream (8192 bytes, itself the sink) into the
 // job's output channel. A failing channel write silences the sink; the failure is kept
-// as the output status, which the next job or drawing operation answers once.
+// as the output status, which every later operation of the job answers. A stream that
+// refused a value takes nothing more; the page and document ends answer that too.
 class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XLStreamSink {
  public:
   static constexpr uint16_t kClassId = 767;
@@ -43,6 +44,19 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   static constexpr int32_t kStreamBufferBytes = 8192;
   // The application flag that asks for protocol class 2.0 whatever the model says.
   static constexpr uint32_t kProtocolClass2Flag = 0x2000;
+  // The page and document ends' answer when the stream refused a value (and with it the
+  // rest of the job) while the channel took everything it was given.
+  static constexpr uint16_t kStreamRefused = 26;
+  // The image compression choices (the job's raster compression, or its debug setting):
+  // none, run length (1 or 2), delta row, adaptive (8 or 16), and JPEG for photographs
+  // with delta row for other images. Protocol classes before 2.1 take run length only.
+  static constexpr uint16_t kUncompressedImages = 0;
+  static constexpr uint16_t kRunLengthImages = 1;
+  static constexpr uint16_t kRunLengthImagesToo = 2;
+  static constexpr uint16_t kDeltaRowImages = 4;
+  static constexpr uint16_t kAdaptiveImages = 8;
+  static constexpr uint16_t kAdaptiveImagesToo = 16;
+  static constexpr uint16_t kJpegPhotographs = 0x200;
 
   enum SourceKind : int32_t { kSolidSource = 0, kFixedPattern = 1, kScaledPattern = 2, kNoSource = 3 };
 
@@ -72,12 +86,7 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
-  // Document and page ends pass through the children first, then run on the writer;
-  // every other command runs on the writer first and reaches the children only when it
-  // succeeded. A failure becomes an error command.
-  [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
   void Reset() override;
-  void ChildChanged(GPeripheral* child) override;
 
   // Job and page protocol.
   uint16_t StartDocument(GDocumentStart* command) override;
@@ -174,7 +183,6 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   uint16_t XResolution() const { return xResolution_; }
   uint16_t YResolution() const { return yResolution_; }
   bool ColourOutput() const { return colourOutput_ != 0; }
-  bool OutputEnabled() const { return outputEnabled_ != 0; }
   int16_t CurrentX() const { return currentX_; }
   int16_t CurrentY() const { return currentY_; }
   int16_t SheetSides() const { return sheetSides_; }
@@ -189,12 +197,11 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
-  // The output status, cleared.
-  uint16_t TakeOutputStatus();
+  void FlushOutput() override;
+  // The job's first failure: the channel's, else kStreamRefused after a stream error.
+  uint16_t JobStatus() const;
   void ReadJobSettings(MPersistentObject* jobState, MPersistentObject* configuration);
   void ChooseDitherMatrix(MPersistentObject* jobState);
-  uint16_t WriteExtensionLines();
-  void PassToChildren(GCommand* command);
   void WritePageDuplex(MPersistentObject* pageState, MPersistentObject* configuration);
   void WriteMediaSource(MPersistentObject* pageState, const GMedia* media);
   void WriteMediaSize(GMedia* media, uint8_t orientation);
@@ -265,16 +272,15 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int32_t transparent_ = 0;
   int32_t penKind_ = kSolidSource;
   int32_t brushKind_ = kSolidSource;
-  int16_t field4_ = 1;
+  // A word of the stored form that nothing reads: 1, or what a stored writer brought.
+  int16_t reservedWord_ = 1;
   GMedia* currentMedia_ = nullptr;
-  uint16_t outputStatus_ = 0;
-  int32_t outputEnabled_ = 1;
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourOutput_ = 0;
   int32_t patternScaling_ = 1;
   int32_t twoBitMode_ = 0;
-  uint16_t imageCompression_ = 1;
+  uint16_t imageCompression_ = kRunLengthImages;
   uint16_t rasterCompression_ = 0;
   int32_t edgeToEdge_ = 0;
   int16_t currentX_ = 0;
@@ -282,7 +288,6 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int16_t pageCopies_ = 1;
   int16_t lastMediaSource_ = 0;
   OLCString lastMediaType_;
-  uint32_t progressMark_ = 0;
   int16_t sheetSides_ = -1;
   int32_t duplexEnabled_ = 1;
   int16_t currentDuplex_ = -1;

@@ -119,7 +119,7 @@ void GCheetah::WriteBezierRuns(const GPointListGraphic& graphic) {
 
 uint16_t GCheetah::DrawArc(GGraphic* graphic) {
   GPointListGraphic* arc = PointList(graphic);
-  if (arc == nullptr) return TakeOutputStatus();
+  if (arc == nullptr) return OutputStatus();
   const GRect bounds = arc->BoundingBox();
   BeginFigure();
   if (!IsFlat(bounds)) {
@@ -130,12 +130,12 @@ uint16_t GCheetah::DrawArc(GGraphic* graphic) {
     currentY_ = end.y;
     EndFigure();
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawChord(GGraphic* graphic) {
   GPointListGraphic* chord = PointList(graphic);
-  if (chord == nullptr) return TakeOutputStatus();
+  if (chord == nullptr) return OutputStatus();
   const GRect bounds = chord->BoundingBox();
   const bool forward = chord->GetKind() != 0;
   const GPoint& start = forward ? *chord->FirstExtraPoint() : *chord->SecondExtraPoint();
@@ -147,12 +147,12 @@ uint16_t GCheetah::DrawChord(GGraphic* graphic) {
     currentY_ = bounds.top;
     EndFigure();
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawPie(GGraphic* graphic) {
   GPointListGraphic* pie = PointList(graphic);
-  if (pie == nullptr) return TakeOutputStatus();
+  if (pie == nullptr) return OutputStatus();
   const GRect bounds = pie->BoundingBox();
   const bool forward = pie->GetKind() != 0;
   const GPoint& start = forward ? *pie->FirstExtraPoint() : *pie->SecondExtraPoint();
@@ -164,12 +164,12 @@ uint16_t GCheetah::DrawPie(GGraphic* graphic) {
     currentY_ = bounds.top;
     EndFigure();
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawEllipse(GGraphic* graphic) {
   GPointListGraphic* ellipse = PointList(graphic);
-  if (ellipse == nullptr) return TakeOutputStatus();
+  if (ellipse == nullptr) return OutputStatus();
   const GRect bounds = ellipse->BoundingBox();
   BeginFigure();
   if (!IsFlat(bounds)) {
@@ -178,11 +178,11 @@ uint16_t GCheetah::DrawEllipse(GGraphic* graphic) {
     currentY_ = bounds.top;
     EndFigure();
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawRectangle(GRectangleGraphic* graphic) {
-  if (graphic == nullptr) return TakeOutputStatus();
+  if (graphic == nullptr) return OutputStatus();
   const GRect bounds = graphic->BoundingBox();
   BeginFigure();
   if (!IsFlat(bounds)) {
@@ -191,12 +191,12 @@ uint16_t GCheetah::DrawRectangle(GRectangleGraphic* graphic) {
     currentY_ = bounds.top;
     EndFigure();
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawRoundRectangle(GGraphic* graphic) {
   GPointListGraphic* rectangle = PointList(graphic);
-  if (rectangle == nullptr) return TakeOutputStatus();
+  if (rectangle == nullptr) return OutputStatus();
   const GRect bounds = rectangle->BoundingBox();
   const GPoint& corner = *rectangle->ThirdExtraPoint();
   BeginFigure();
@@ -209,40 +209,40 @@ uint16_t GCheetah::DrawRoundRectangle(GGraphic* graphic) {
     currentY_ = bounds.top;
     EndFigure();
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawPolygon(GPolygonGraphic* graphic) {
-  if (graphic == nullptr) return TakeOutputStatus();
+  if (graphic == nullptr) return OutputStatus();
   BeginFigure();
-  if (graphic->PointCount() == 0) return TakeOutputStatus();
+  if (graphic->PointCount() == 0) return OutputStatus();
   const GPoint& first = graphic->PointAt(0);
   MoveTo(first.x, first.y);
   WriteLineRuns(*graphic, 0);
   XLCloseSubPath(stream_.get());
   EndFigure();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawPolyline(GGraphic* graphic) {
   GPointListGraphic* line = PointList(graphic);
-  if (line == nullptr) return TakeOutputStatus();
+  if (line == nullptr) return OutputStatus();
   BeginFigure();
   EnterPath();
   MoveTo(line->FirstExtraPoint()->x, line->FirstExtraPoint()->y);
   WriteLineRuns(*line, 0);
   LeavePath();
   EndFigure();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawPolylineTo(GGraphic* graphic) {
   if (GPointListGraphic* line = PointList(graphic)) WriteLineRuns(*line, 0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawPolyBezier(GPolyBezierGraphic* graphic) {
-  if (graphic == nullptr) return TakeOutputStatus();
+  if (graphic == nullptr) return OutputStatus();
   BeginFigure();
   EnterPath();
   if (graphic->BezierSegmentCount() > 0) {
@@ -251,20 +251,20 @@ uint16_t GCheetah::DrawPolyBezier(GPolyBezierGraphic* graphic) {
   }
   LeavePath();
   EndFigure();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawPolyBezierTo(GGraphic* graphic) {
   GPointListGraphic* curve = PointList(graphic);
-  if (curve == nullptr) return TakeOutputStatus();
+  if (curve == nullptr) return OutputStatus();
   BeginFigure();
   WriteBezierRuns(*curve);
   EndFigure();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::DrawPath(GPathGraphic* path) {
-  if (path == nullptr) return TakeOutputStatus();
+  if (path == nullptr) return OutputStatus();
   BeginFigure();
   EnterPath();
   const MCountedPtrVector& children = path->Children().Children();
@@ -277,21 +277,21 @@ uint16_t GCheetah::DrawPath(GPathGraphic* path) {
   } else if (path->GetFlags() != 0) {
     XLCloseSubPath(stream_.get());
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::BeginScanLines(GGraphic*) {
   SetInScanLines(true);
   OpenTransparency(true);
   XLBeginScan(stream_.get());
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 // Point 0 holds the line's y; points 1..n the runs (x start, x end). The data gives for
 // each run the gap from the end of the run before and the run's length.
 uint16_t GCheetah::DrawScanLine(GGraphic* graphic) {
   GPointListGraphic* line = PointList(graphic);
-  if (line == nullptr || line->PointCount() < 2) return TakeOutputStatus();
+  if (line == nullptr || line->PointCount() < 2) return OutputStatus();
   const uint32_t runs = std::min<uint32_t>(line->PointCount() - 1, 0xFFFF);
   const int16_t firstStart = line->PointAt(1).x;
   XLScanLineRel(stream_.get(), static_cast<uint16_t>(firstStart), static_cast<uint16_t>(line->PointAt(0).y),
@@ -303,12 +303,12 @@ uint16_t GCheetah::DrawScanLine(GGraphic* graphic) {
     XLWriteWord(stream_.get(), static_cast<uint16_t>(run.y - run.x));
     previousEnd = run.y;
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::EndScanLines(GGraphic*) {
   SetInScanLines(false);
   XLEndScan(stream_.get());
   CloseTransparency(true);
-  return TakeOutputStatus();
+  return OutputStatus();
 }

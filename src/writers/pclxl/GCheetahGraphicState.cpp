@@ -61,7 +61,7 @@ uint8_t DeviceValue(const GColorAttribute& attribute, MPersistentObject* attribu
 uint16_t GCheetah::SetBrush(GBrush* brush) {
   brush->SetChanged(0);
   if (GPaint* paint = brush->Paint()) (void)paint->ApplyAsBrush(this);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetCap(GCap* cap) {
@@ -72,13 +72,13 @@ uint16_t GCheetah::SetCap(GCap* cap) {
     case kButtCap: XLSetLineCap(stream_.get(), 0); break;
     default: break;
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetClipToPage(GClipToPage* clip) {
   clip->SetChanged(0);
   XLSetClipToPage(stream_.get());
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 // The clip mode of the fill rule (even-odd 1, non-zero winding 0, none when unspecified)
@@ -96,7 +96,7 @@ uint16_t GCheetah::SetClipToPath(GClipToPath* clip) {
   if (GPathGraphic* path = clip->Path()) (void)path->Execute(this);
   XLSetClipReplace(stream_.get(), region);
   SetPathIsClip(false);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetClipToRectangle(GClipToRectangle* clip) {
@@ -110,26 +110,26 @@ uint16_t GCheetah::SetClipToRectangle(GClipToRectangle* clip) {
     for (uint32_t i = 0; i < count; ++i) XLRectanglePath(stream_.get(), Box(clip->RectAt(i)));
     XLSetClipReplace(stream_.get(), region);
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetClipToSingleRectangle(GClipToSingleRectangle* clip) {
   clip->SetChanged(0);
   const uint8_t region = ClipRegionAndMode(*clip);
   XLSetClipRectangle(stream_.get(), Box(clip->Rect()), region);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetColorMap(GColorMap* map) {
   map->SetChanged(0);
   XLVendorUniqueWord(stream_.get(), DeviceValue(*map, GetAttributes()), 0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetHalftone(GHalftone* halftone) {
   halftone->SetChanged(0);
   XLVendorUniqueWord2(stream_.get(), DeviceValue(*halftone, GetAttributes()), 0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetDashedPen(GDashedPen* pen) {
@@ -139,20 +139,20 @@ uint16_t GCheetah::SetDashedPen(GDashedPen* pen) {
   XLSetLineDash(stream_.get(), dashes.data(), static_cast<uint32_t>(dashes.size()), NonNegative(pen->DashOffset()));
   XLSetPenWidth(stream_.get(), NonNegative(pen->Width()));
   if (GPaint* paint = pen->Paint()) (void)paint->ApplyAsPen(this);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetFillMode(GFillMode* mode) {
   mode->SetChanged(0);
   if (mode->Rule() == 0) XLSetFillMode(stream_.get(), 1);
   if (mode->Rule() == 1) XLSetFillMode(stream_.get(), 0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetJoint(GJoint* joint) {
   joint->SetChanged(0);
   if (joint->Style() >= 0 && joint->Style() <= 3) XLSetLineJoin(stream_.get(), static_cast<uint8_t>(joint->Style()));
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetMiterJoint(GMiterJoint* joint) {
@@ -160,21 +160,21 @@ uint16_t GCheetah::SetMiterJoint(GMiterJoint* joint) {
   const float limit = std::clamp(joint->MiterLimit(), 0.0f, 65535.0f);
   XLSetMiterLimit(stream_.get(), static_cast<uint16_t>(limit));
   XLSetLineJoin(stream_.get(), 0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetNoBrush(GNoBrush* brush) {
   brush->SetChanged(0);
   brushKind_ = kNoSource;
   XLSetBrushSourceNull(stream_.get());
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetNoPen(GNoPen* pen) {
   pen->SetChanged(0);
   penKind_ = kNoSource;
   XLSetPenSourceNull(stream_.get());
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetPen(GPen* pen) {
@@ -182,7 +182,7 @@ uint16_t GCheetah::SetPen(GPen* pen) {
   XLSetLineDashSolid(stream_.get());
   XLSetPenWidth(stream_.get(), NonNegative(pen->Width()));
   if (GPaint* paint = pen->Paint()) (void)paint->ApplyAsPen(this);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetRasterOperation(GRasterOperation* operation) {
@@ -203,32 +203,32 @@ uint16_t GCheetah::SetRasterOperation(GRasterOperation* operation) {
     default:
       break;
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetValueAttribute(GValueAttribute* attribute) {
   attribute->SetChanged(0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetStringAttribute(GStringAttribute* attribute) {
   attribute->SetChanged(0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetEnumAttribute(GEnumAttribute* attribute) {
   attribute->ClearAllChanged();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetRangeAttribute(GRangeAttribute* attribute) {
   attribute->SetChanged(0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetTransform(GTransformAttribute* transform) {
   transform->SetChanged(0);
-  if (!IsInPage()) return TakeOutputStatus();
+  if (!IsInPage()) return OutputStatus();
   GPoint translation;
   transform->Translation(translation);
   GTransformAttribute::ScalePair scale;
@@ -237,7 +237,7 @@ uint16_t GCheetah::SetTransform(GTransformAttribute* transform) {
   XLSetPageOrigin(stream_.get(), XLXY<int16_t>{translation.x, translation.y});
   XLSetPageRotation(stream_.get(), transform->Angle());
   XLSetPageScale(stream_.get(), XLXY<float>{scale.first, scale.second});
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetSourceColor(GColorPaint* paint, bool pen) {
@@ -257,7 +257,7 @@ uint16_t GCheetah::SetSourceColor(GColorPaint* paint, bool pen) {
     if (pen) XLSetPenSourceGray(s, gray);
     else XLSetBrushSourceGray(s, gray);
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 // A pattern paint becomes raster pattern 1, which replaces the one before; a paint that
@@ -274,7 +274,7 @@ uint16_t GCheetah::SetSourcePattern(GPaint* paint, bool pen) {
   } else {
     XLSetBrushSourceNull(s);
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::SetPenColor(GColorPaint* paint) { return SetSourceColor(paint, true); }

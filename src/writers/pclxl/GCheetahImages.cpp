@@ -107,14 +107,16 @@ GCheetah::ImageCompression GCheetah::ChooseCompression(const GBitmap& bitmap, co
                                                        int32_t sourceMode) const {
   if (pattern) return {kRawChoice, kNoCompression};
   uint16_t flags = imageCompression_;
-  if (flags != 0 && flags != 1 && !IsProtocolClassAtLeast(2, 1)) flags = 1;
+  if (flags != kUncompressedImages && flags != kRunLengthImages && !IsProtocolClassAtLeast(2, 1)) {
+    flags = kRunLengthImages;
+  }
   switch (flags) {
-    case 1:
-    case 2: return {kPackBitsChoice, kRunLength};
-    case 4: return {kDeltaRowChoice, kDeltaRow};
-    case 8:
-    case 16: return {kAdaptiveChoice, kAdaptive};
-    case 0x200:
+    case kRunLengthImages:
+    case kRunLengthImagesToo: return {kPackBitsChoice, kRunLength};
+    case kDeltaRowImages: return {kDeltaRowChoice, kDeltaRow};
+    case kAdaptiveImages:
+    case kAdaptiveImagesToo: return {kAdaptiveChoice, kAdaptive};
+    case kJpegPhotographs:
       if (sourceMode == kColourMode && IsPhotographic(bitmap, source)) return {kJpegChoice, kJpeg};
       return {kDeltaRowChoice, kDeltaRow};
     default: return {kRawChoice, kNoCompression};
@@ -264,7 +266,7 @@ void GCheetah::WriteImageBlocks(GRasterPipeline& pipeline, bool pattern, uint8_t
 }
 
 uint16_t GCheetah::DrawRaster(GRasterGraphic* graphic) {
-  if (graphic == nullptr) return TakeOutputStatus();
+  if (graphic == nullptr) return OutputStatus();
   MPersistentObject* state = FindState(kGraphicStateId);
   GTransformAttribute::ScalePair scale{1.0F, 1.0F};
   if (auto* transform = StateValue<GTransformAttribute>(state, GTransformAttribute::kClassId)) {
@@ -282,15 +284,15 @@ uint16_t GCheetah::DrawRaster(GRasterGraphic* graphic) {
   GRect bounds;
   if (clip != nullptr && clip->Region() != kExterior && clip->Bounds(bounds) != 0) {
     clipRect = clipRect.Intersect(bounds);
-    if (clipRect.IsEmpty()) return TakeOutputStatus();
+    if (clipRect.IsEmpty()) return OutputStatus();
   }
   GRect source = graphic->GetSourceRect();
   GRect destination = graphic->GetDestinationRect();
   const GClipToSingleRectangle fit(clipRect, kInterior, 1, attr::kClip);
   (void)graphic->ComputeClippedRect(&fit, source, destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return TakeOutputStatus();
+  if (source.IsEmpty() || destination.IsEmpty()) return OutputStatus();
   WriteImage(graphic->GetBitmap(), nullptr, source, destination, 0, 0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 int32_t GCheetah::DefinePattern(GPaint* paint, int16_t patternId) {

@@ -10,7 +10,6 @@
 #include "model/core/MAssociationList.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/media/GMedia.h"
-#include "pipeline/GOutputChannel.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "pipeline/pjl/PJLJobContext.h"
 #include "pipeline/services/JobDriver.h"
@@ -28,8 +27,6 @@ constexpr uint8_t kInch = 0;
 constexpr uint8_t kErrorsToBackChannelAndPage = 3;
 constexpr uint8_t kDefaultDataSource = 0;
 constexpr uint8_t kLowByteFirst = 1;
-constexpr int16_t kCustomMediaFirst = 0x4000;
-constexpr int16_t kCustomMediaLast = 0x43E7;
 // The Comment operator that FlushDocument writes: 120 letters H as its data, the array
 // length given as a ubyte.
 constexpr uint32_t kFillerLetters = 120;
@@ -43,29 +40,6 @@ std::optional<int32_t> Number(MPersistentObject* state, int32_t id) {
 std::optional<int32_t> InRange(std::optional<int32_t> value, int32_t low, int32_t high) {
   if (!value || *value < low || *value > high) return std::nullopt;
   return value;
-}
-
-bool IsCustomMedia(int16_t code) { return code >= kCustomMediaFirst && code <= kCustomMediaLast; }
-
-// The value the attribute-set map associates with the number key, or null.
-MPersistentObject* MapValue(MPersistentObject* attributes, int32_t mapId, int16_t key) {
-  auto* map = attributes == nullptr ? nullptr : dynamic_cast<MAssociationList*>(attributes->FindById(mapId));
-  if (map == nullptr) return nullptr;
-  const GValueAttribute probe(key, 0);
-  return map->ValueOf(&probe);
-}
-
-uint8_t OrientationCode(std::optional<int32_t> degrees) {
-  switch (degrees.value_or(0)) {
-    case 90: return 1;
-    case 180: return 2;
-    case 270: return 3;
-    default: return 0;
-  }
-}
-
-void ClearChanged(MPersistentObject* state) {
-  if (auto* composite = dynamic_cast<GAttributeComposite*>(state)) composite->ClearAllChanged();
 }
 
 const uint8_t* Bytes(const OLCString& text) { return reinterpret_cast<const uint8_t*>(text.Data()); }
@@ -92,14 +66,16 @@ void GCheetah::ReadJobSettings(MPersistentObject* job, MPersistentObject* config
   const int32_t item1012 = Number(job, attr::kPDLItem1012).value_or(3);
   switch (*choice) {
     case 0:
-      if (item1012 == 1 || item1012 == 2) imageCompression_ = 0x200;
-      else if (item1012 == 3) imageCompression_ = 4;
+      if (item1012 == 1 || item1012 == 2) imageCompression_ = kJpegPhotographs;
+      else if (item1012 == 3) imageCompression_ = kDeltaRowImages;
       break;
     case 1:
-      imageCompression_ = configuration != nullptr && configuration->FindById(attr::kPDLItem1023) != nullptr ? 0 : 4;
+      imageCompression_ = configuration != nullptr && configuration->FindById(attr::kPDLItem1023) != nullptr
+                              ? kUncompressedImages
+                              : kDeltaRowImages;
       break;
     case 2:
-      imageCompression_ = 0x200;
+      imageCompression_ = kJpegPhotographs;
       break;
     default:
       break;
@@ -123,28 +99,10 @@ void GCheetah::ChooseDitherMatrix(MPersistentObject* job) {
                                    economy);
 }
 
-// Each of the extension lines goes to the channel as it stands, after what the stream
-// holds.
-uint16_t GCheetah::WriteExtensionLines() {
-  MPersistentObject* job = FindState(kJobStateId);
-  if (job == nullptr || job->FindById(attr::kExtensionPDLLines) == nullptr) return 0;
-  XLFlushStream(stream_.get());
-  PJLJobContext context;
-  context.jobState = job;
-  for (const std::string& line : context.TextList(attr::kExtensionPDLLines)) {
-    uint32_t written = 0;
-    if (Channel() == nullptr || outputEnabled_ == 0) break;
-    if (const uint16_t status = Channel()->Write(line.data(), static_cast<uint32_t>(line.size()), written);
-        status != 0) {
-      outputEnabled_ = 0;
-      outputStatus_ = status;
-    }
-  }
-  return 0;
-}
-
 uint16_t GCheetah::StartDocument(GDocumentStart* command) {
   if (const uint16_t status = GPageDescriptionDevice::StartDocument(command); status != 0) return status;
+  // A stream that refused a value in an earlier job takes nothing more: a new one starts.
+  if (stream_->error != kXLNoError) stream_ = XLCreateStream(kStreamBufferBytes, this, 0);
   XLStream* s = stream_.get();
   WriteSessionHeader(0);
   MPersistentObject* job = FindState(kJobStateId);
@@ -164,7 +122,7 @@ uint16_t GCheetah::StartDocument(GDocumentStart* command) {
   ClearChanged(job);
   SetInDocument();
   WriteExtensionLines();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::EndDocument(GDocumentEnd*) {
@@ -176,11 +134,12 @@ uint16_t GCheetah::EndDocument(GDocumentEnd*) {
   ResetTextState();
   XLFlushStream(stream_.get());
   SetDocumentOpen(false);
-  uint16_t status = TakeOutputStatus();
-  if (OwnsChannel()) {
-    if (const uint16_t closed = EndOwnedChannel(false); closed != 0) status = closed;
-  }
-  return status;
+  return EndJobChannel(JobStatus());
+}
+
+uint16_t GCheetah::JobStatus() const {
+  if (OutputStatus() != 0) return OutputStatus();
+  return stream_->error != kXLNoError ? kStreamRefused : 0;
 }
 
 uint16_t GCheetah::FlushDocument(GCommand*) {
@@ -194,9 +153,7 @@ uint16_t GCheetah::FlushDocument(GCommand*) {
   block[5 + kFillerLetters] = xl::kComment;
   XLWriteBytes(stream_.get(), block, sizeof block);
   XLFlushStream(stream_.get());
-  const uint16_t status = TakeOutputStatus();
-  if (status != 0 || Channel() == nullptr) return status;
-  return Channel()->PageBreak();
+  return BreakChannelPage(OutputStatus());
 }
 
 void GCheetah::WritePageDuplex(MPersistentObject* page, MPersistentObject* configuration) {
@@ -217,7 +174,7 @@ void GCheetah::WritePageDuplex(MPersistentObject* page, MPersistentObject* confi
 void GCheetah::WriteMediaSource(MPersistentObject* page, const GMedia* media) {
   const auto bin = Number(page, attr::kInputBin);
   if (!bin) return;
-  const bool custom = media != nullptr && IsCustomMedia(media->MediaCode());
+  const bool custom = media != nullptr && IsCustomMediaCode(media->MediaCode());
   if (*bin == lastMediaSource_ && !custom) return;
   lastMediaSource_ = static_cast<int16_t>(*bin);
   const auto mapped =
@@ -236,8 +193,8 @@ void GCheetah::WriteMediaSize(GMedia* media, uint8_t orientation) {
     lastMediaType_ = type;
   }
   ++sheetSides_;
-  const int16_t code = IsCustomMedia(media->MediaCode()) ? kCustomMediaFirst : media->MediaCode();
-  if (const auto name = PJLJobContext::TextOf(MapValue(GetAttributes(), attr::kPJLPaperNames, code))) {
+  if (const auto name =
+          PJLJobContext::TextOf(MapValue(GetAttributes(), attr::kPJLPaperNames, PaperNameKey(media->MediaCode())))) {
     XLWriteUByteArray(s, reinterpret_cast<const uint8_t*>(name->data()), static_cast<uint32_t>(name->size()));
     XLWriteAttribute(s, xl::kMediaSize);
     return;
@@ -256,12 +213,7 @@ void GCheetah::WriteMediaSize(GMedia* media, uint8_t orientation) {
 
 uint16_t GCheetah::StartPage(GPageStart* command) {
   if (const uint16_t status = GPageDescriptionDevice::StartPage(command); status != 0) return status;
-  if (GOutputChannel* channel = Channel()) {
-    if (sheetSides_ != 0) {
-      if (const uint16_t status = channel->PageBreak(); status != 0) return status;
-    }
-    if (const uint16_t status = channel->StartPage(); status != 0) return status;
-  }
+  if (const uint16_t status = StartChannelPage(sheetSides_ != 0); status != 0) return status;
   ResetGraphicStateForPage(FindState(kPageStateId));
   ResetTextState();
   XLStream* s = stream_.get();
@@ -284,7 +236,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
   XLSetClipMode(s, 0);
   ClearChanged(page);
   SetInPage();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::EndPage(GPageEnd*) {
@@ -294,7 +246,7 @@ uint16_t GCheetah::EndPage(GPageEnd*) {
   XLFlushStream(stream_.get());
   ClearPathState();
   currentMedia_ = nullptr;
-  return TakeOutputStatus();
+  return JobStatus();
 }
 
 uint16_t GCheetah::AbortJob(GJobAbort* command) {
@@ -304,13 +256,10 @@ uint16_t GCheetah::AbortJob(GJobAbort* command) {
     XLCloseDataSource(stream_.get());
     XLEndSession(stream_.get());
     XLFlushStream(stream_.get());
-    ClearPathState();
-    SetDocumentOpen(false);
-    SetInScanLines(false);
-    ResetFontCounters();
+    CloseAbandonedDocument();
   }
   (void)GPeripheralComposite::AbortJob(command);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GCheetah::PassThrough(GPassThroughCommand* command) {

@@ -117,7 +117,7 @@ uint16_t GCheetah::RasterOpForIndex(uint16_t n) const {
 uint16_t GCheetah::RemoveFont(const OLCString& fontName) {
   XLRemoveFont(stream_.get(), reinterpret_cast<const uint8_t*>(fontName.Data()), fontName.Length());
   if (Text(fontName) == textState_.fontName) textState_.fontName = kNoFont;
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 // Header data in chunks of at most 65535 bytes; with padding, zeros bring the whole to a
@@ -597,5 +597,5 @@ uint16_t GCheetah::DrawText(GTextStringGraphic* graphic) {
     XLSetPatternTxMode(s, 1);
     XLSetSourceTxMode(s, 1);
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }

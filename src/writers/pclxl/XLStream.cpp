@@ -56,15 +56,10 @@ void EncodeBig(T value, uint8_t* out) {
 
 bool Accepts(const XLStream* stream) { return stream != nullptr && stream->error == kXLNoError; }
 
-void Empty(XLStream& stream) {
-  stream.bytesFree = stream.bufferSize;
-  stream.writePointer = stream.buffer.get();
-}
-
 void FlushToSink(XLStream& stream) {
   const int32_t count = stream.bufferSize - stream.bytesFree;
   stream.sink->Flush(&stream, stream.userValue, stream.buffer.get(), count);
-  Empty(stream);
+  XLEmptyStream(&stream);
 }
 
 void Advance(XLStream& stream, uint32_t count) {
@@ -196,7 +191,7 @@ XLStreamPtr XLCreateStream(int32_t bufferSize, XLStreamSink* sink, uint32_t user
   }
   stream->bufferSize = bufferSize;
   stream->bufferEnd = stream->buffer.get() + bufferSize;
-  Empty(*stream);
+  XLEmptyStream(stream.get());
   stream->sink = sink;
   stream->userValue = userValue;
   return stream;
@@ -204,11 +199,16 @@ XLStreamPtr XLCreateStream(int32_t bufferSize, XLStreamSink* sink, uint32_t user
 
 uint32_t XLDestroyStream(XLStreamPtr stream) { return stream ? stream->bytesWritten : 0; }
 
+void XLEmptyStream(XLStream* stream) {
+  stream->bytesFree = stream->bufferSize;
+  stream->writePointer = stream->buffer.get();
+}
+
 uint32_t XLFlushStream(XLStream* stream) {
   if (stream == nullptr || stream->sink == nullptr) return 0;
   const int32_t count = stream->bufferSize - stream->bytesFree;
   const uint32_t status = stream->sink->Flush(stream, stream->userValue, stream->buffer.get(), count);
-  Empty(*stream);
+  XLEmptyStream(stream);
   return status;
 }
 

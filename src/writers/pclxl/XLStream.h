@@ -59,6 +59,8 @@ uint32_t XLDestroyStream(XLStreamPtr stream);
 // Hands the buffered bytes to the sink and empties the stream; the sink's status, 0
 // without a sink.
 uint32_t XLFlushStream(XLStream* stream);
+// Takes the stream back to an empty buffer: what a sink does once it has the bytes.
+void XLEmptyStream(XLStream* stream);
 const char* XLErrorText(int32_t code);
 // Records an error: the stream takes nothing more.
 void XLRecordError(XLStream* stream, int16_t code);

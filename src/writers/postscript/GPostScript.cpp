@@ -1,15 +1,9 @@
 #include "writers/postscript/GPostScript.h"
 
-#include <vector>
-
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
 #include "model/media/GMedia.h"
 #include "ol/persistence/OLClassRegistration.h"
-#include "pipeline/GCommand.h"
-#include "pipeline/GCommandRef.h"
-#include "pipeline/GOutputChannel.h"
-#include "pipeline/commands/GErrorCommand.h"
 #include "writers/postscript/fonts/GPSCharCodeMapper.h"
 #include "writers/postscript/fonts/GPSDownloadedFontList.h"
 #include "writers/postscript/fonts/PSDownloadMap.h"
@@ -19,12 +13,8 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GPostScript>, GPostScript::kClassId,
                                        "GPostScript");
 
-constexpr uint16_t kDocumentEndClassId = 706;
-constexpr uint16_t kPageEndClassId = 710;
-// Version, field 3, output status, output enabled, the two resolutions, colour output.
+// Version, reserved word, output status, output enabled, the two resolutions, colour output.
 constexpr uint32_t kOwnPartBytes = 4 + 2 + 2 + 4 + 2 + 2 + 4;
-// The channel is asked to pass its bytes on at most once per this many bytes.
-constexpr uint32_t kProgressBytes = 100000;
 // 1/72, the scale from device dots per inch to the page's points.
 constexpr float kPointsPerInch = 72.0f;
 
@@ -43,9 +33,7 @@ GPostScript::GPostScript(const GPostScript& other)
     : Persistable(other),
       PSLIBSink(),
       output_(std::make_unique<PSLIB>(this)),
-      field3_(other.field3_),
-      outputStatus_(other.outputStatus_),
-      outputEnabled_(other.outputEnabled_),
+      reservedWord_(other.reservedWord_),
       xResolution_(other.xResolution_),
       yResolution_(other.yResolution_),
       colourOutput_(other.colourOutput_),
@@ -66,9 +54,9 @@ uint32_t GPostScript::StoredSize() const { return GPageDescriptionDevice::Stored
 template <class Medium>
 void GPostScript::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
-  model::WriteField(medium, field3_);
-  model::WriteField(medium, outputStatus_);
-  model::WriteField(medium, outputEnabled_);
+  model::WriteField(medium, reservedWord_);
+  model::WriteField(medium, OutputStatus());
+  model::WriteField(medium, OutputSwitch());
   model::WriteField(medium, xResolution_);
   model::WriteField(medium, yResolution_);
   model::WriteField(medium, colourOutput_);
@@ -82,20 +70,19 @@ void GPostScript::RestoreOwnPart(Medium& medium) {
   output_ = std::make_unique<PSLIB>(this);
   MakeFontObjects();
   (void)GetDeviceFontList();
-  int16_t field3 = 0;
+  int16_t reservedWord = 0;
   uint16_t outputStatus = 0;
   int32_t outputEnabled = 0;
   uint16_t xResolution = 0;
   uint16_t yResolution = 0;
   int32_t colourOutput = 0;
-  if (!model::ReadField(medium, field3) || !model::ReadField(medium, outputStatus) ||
+  if (!model::ReadField(medium, reservedWord) || !model::ReadField(medium, outputStatus) ||
       !model::ReadField(medium, outputEnabled) || !model::ReadField(medium, xResolution) ||
       !model::ReadField(medium, yResolution) || !model::ReadField(medium, colourOutput)) {
     return;
   }
-  field3_ = field3;
-  outputStatus_ = outputStatus;
-  outputEnabled_ = outputEnabled;
+  reservedWord_ = reservedWord;
+  RestoreOutput(outputStatus, outputEnabled);
   xResolution_ = xResolution;
   yResolution_ = yResolution;
   colourOutput_ = colourOutput;
@@ -104,31 +91,12 @@ void GPostScript::RestoreOwnPart(Medium& medium) {
 bool GPostScript::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
   auto* writer = dynamic_cast<const GPostScript*>(other);
-  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && field3_ == writer->field3_ &&
+  return writer != nullptr && GPageDescriptionDevice::IsEquivalentTo(other) && reservedWord_ == writer->reservedWord_ &&
          colourOutput_ == writer->colourOutput_ && currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
 }
 
 uint16_t GPostScript::ApplyTo(GPeripheral* peripheral) {
   return peripheral == nullptr ? 0 : peripheral->SetPostScriptWriter(this);
-}
-
-void GPostScript::PassToChildren(GCommand* command) {
-  GCommandRef held(command);
-  std::vector<GPeripheral*> children;
-  ForEachConfigured([&children](GPeripheral& child) { children.push_back(&child); });
-  for (GPeripheral* child : children) GCommandRef result(child->PutCommand(command));
-}
-
-GCommand* GPostScript::PutCommand(GCommand* command) {
-  if (command == nullptr || !IsEnabled()) return command;
-  GCommandRef held(command);
-  const uint16_t classId = command->ClassId();
-  const bool childrenFirst = classId == kDocumentEndClassId || classId == kPageEndClassId;
-  if (childrenFirst) PassToChildren(command);
-  GCommandRef result(GPeripheral::PutCommand(command));
-  const bool failed = result && result->ClassId() == GErrorCommand::kClassId;
-  if (!childrenFirst && !failed) PassToChildren(command);
-  return result.ReleaseWithoutDelete();
 }
 
 void GPostScript::Reset() {
@@ -142,38 +110,9 @@ void GPostScript::Reset() {
   fontFlag_ = 0;
 }
 
-void GPostScript::ChildChanged(GPeripheral*) {
-  RebuildAttributeSet();
-  ShareMergedStates();
-  NotifyParents();
-}
+void GPostScript::Write(const uint8_t* bytes, uint32_t count) { (void)SendBuffer(bytes, count); }
 
-uint16_t GPostScript::TakeOutputStatus() {
-  const uint16_t status = outputStatus_;
-  outputStatus_ = 0;
-  return status;
-}
-
-void GPostScript::WriteToChannel(const uint8_t* bytes, uint32_t count) {
-  GOutputChannel* channel = Channel();
-  if (count == 0 || outputEnabled_ == 0 || channel == nullptr) return;
-  uint32_t written = 0;
-  if (const uint16_t status = channel->Write(bytes, count, written); status != 0) {
-    outputEnabled_ = 0;
-    outputStatus_ = status;
-  }
-}
-
-void GPostScript::Write(const uint8_t* bytes, uint32_t count) {
-  WriteToChannel(bytes, count);
-  GOutputChannel* channel = Channel();
-  if (!ReportsProgress() || channel == nullptr) return;
-  const uint32_t total = channel->BytesWritten();
-  if (total < kProgressBytes || total - progressMark_ > kProgressBytes) {
-    (void)channel->Flush();  // a failing pass-on shows in the next write
-    progressMark_ = total;
-  }
-}
+void GPostScript::FlushOutput() { output_->Flush(); }
 
 void GPostScript::SetCoordinateMode(int32_t mode) {
   if (mode == coordinateMode_) return;
@@ -183,31 +122,31 @@ void GPostScript::SetCoordinateMode(int32_t mode) {
   const auto xScale = static_cast<float>(xResolution_) / kPointsPerInch;
   const auto yScale = static_cast<float>(yResolution_) / kPointsPerInch;
   if (mode == kDeviceSpace && coordinateMode_ == kPageSpace) {
-    if (jobMode_ != 0) (void)out.BeginProcSet(PSLIB::kGraphicsProcSet);
+    if (jobMode_ != 0) out.BeginProcSet(PSLIB::kGraphicsProcSet);
     if (gsaveMode_ != 0) {
-      (void)out.GRestore();
+      out.GRestore();
     } else if (transforms) {
       const GPoint& origin = currentMedia_->PrintableOrigin();
-      (void)out.Scale(1.0f / xScale, -1.0f / yScale);
-      (void)out.Translate(origin.x, static_cast<float>(origin.y - currentMedia_->Size().y));
+      out.Scale(1.0f / xScale, -1.0f / yScale);
+      out.Translate(origin.x, static_cast<float>(origin.y - currentMedia_->Size().y));
     }
   } else if (mode == kPageSpace && coordinateMode_ == kNoCoordinates) {
     transformsOnSwitch_ = 1;
   } else if (mode == kPageSpace && coordinateMode_ == kDeviceSpace) {
     if (gsaveMode_ != 0) {
-      (void)out.GSave();
-      (void)out.InitClip();
+      out.GSave();
+      out.InitClip();
     }
     if (transforms) {
       const GPoint& origin = currentMedia_->PrintableOrigin();
-      (void)out.Translate(-origin.x, static_cast<float>(currentMedia_->Size().y - origin.y));
-      (void)out.Scale(xScale, -yScale);
+      out.Translate(-origin.x, static_cast<float>(currentMedia_->Size().y - origin.y));
+      out.Scale(xScale, -yScale);
     }
-    if (jobMode_ != 0) (void)out.EndProcSet(PSLIB::kGraphicsProcSet);
+    if (jobMode_ != 0) out.EndProcSet(PSLIB::kGraphicsProcSet);
   }
   coordinateMode_ = mode;
 }
 
-uint16_t GPostScript::RemoveFont(const OLCString&) { return TakeOutputStatus(); }
+uint16_t GPostScript::RemoveFont(const OLCString&) { return OutputStatus(); }
 
 template class PersistablePart<GPostScript, GPageDescriptionDevice>;

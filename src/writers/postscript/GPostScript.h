@@ -35,8 +35,9 @@ class GPointListGraphic;
 // The PostScript writer: the page-description device that turns a job's commands into
 // level-2 PostScript with structuring comments. It writes through its output layer
 // (PSLIB, 8192 bytes, the writer its sink) into the job's output channel. A failing
-// channel write silences the sink; the failure is kept as the output status, which the
-// next job, drawing or setter operation answers once.
+// channel write silences the sink; the failure is kept as the output status, which every
+// later operation of the job answers. The output layer keeps its own first failure, which
+// the page and document ends answer.
 //
 // Drawing happens in device pixels with y downwards (coordinate mode 1); pass-through
 // PostScript expects the page's own space, 72 units per inch with y upwards (mode 2).
@@ -50,6 +51,10 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   static constexpr int32_t kPenPattern = 2;
   // Bytes of encoded rows gathered into one data block.
   static constexpr uint32_t kImageBlockBytes = 16384;
+  // The application flags the writer reads: pass-through data runs in a saved graphics
+  // state, and every font is downloaded as bitmaps.
+  static constexpr uint32_t kSavedStatePassThroughFlag = 1u;
+  static constexpr uint32_t kBitmapFontsFlag = 1u << 30;
 
   GPostScript();
   GPostScript(const OLCString& name, MPersistentObject* defaultState, MPersistentObject* attributes,
@@ -61,12 +66,7 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   uint32_t StoredSize() const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
   uint16_t ApplyTo(GPeripheral* peripheral) override;
-  // Document and page ends pass through the children first, then run on the writer;
-  // every other command runs on the writer first and reaches the children only when it
-  // succeeded. A failure becomes an error command.
-  [[nodiscard]] GCommand* PutCommand(GCommand* command) override;
   void Reset() override;
-  void ChildChanged(GPeripheral* child) override;
 
   // Job and page protocol.
   uint16_t StartDocument(GDocumentStart* command) override;
@@ -171,7 +171,6 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   uint16_t XResolution() const { return xResolution_; }
   uint16_t YResolution() const { return yResolution_; }
   bool ColourOutput() const { return colourOutput_ != 0; }
-  bool OutputEnabled() const { return outputEnabled_ != 0; }
   int32_t CoordinateModeNow() const { return coordinateMode_; }
   int32_t JobMode() const { return jobMode_; }
   int16_t CurrentX() const { return currentX_; }
@@ -190,15 +189,14 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
 
-  uint16_t TakeOutputStatus();
-  void PassToChildren(GCommand* command);
+  void FlushOutput() override;
+  uint16_t JobStatus() const;
   void ReadJobSettings(MPersistentObject* job, pipeline::JobDriver* driver);
   void ChooseDitherMatrix();
   void ReadPageSettings(MPersistentObject* page);
   void ReadPageMedia(MPersistentObject* page, MPersistentObject* job);
   void ReadColourControl(MPersistentObject* job);
   void SendType3Set(bool withEncodings);
-  void WriteToChannel(const uint8_t* bytes, uint32_t count);
 
   // Drawing helpers.
   void BeginFigure();
@@ -257,10 +255,9 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   void DownloadType42Face(GDownloadableFontProxy& font);
 
   std::unique_ptr<PSLIB> output_;
-  int16_t field3_ = 1;
+  // A word of the stored form that nothing reads: 1, or what a stored writer brought.
+  int16_t reservedWord_ = 1;
   GMedia* currentMedia_ = nullptr;
-  uint16_t outputStatus_ = 0;
-  int32_t outputEnabled_ = 1;
   uint16_t xResolution_ = 0;
   uint16_t yResolution_ = 0;
   int32_t colourOutput_ = 0;
@@ -278,7 +275,6 @@ class GPostScript : public Persistable<GPostScript, GPageDescriptionDevice>, pub
   int16_t currentY_ = 0;
   int16_t lastMediaSource_ = -1;
   std::string lastMediaType_;
-  uint32_t progressMark_ = 0;
   // The Type 3 font set sent: two flags (the text code looks only at the first).
   int32_t type3First_ = 0;
   int32_t type3Second_ = 0;

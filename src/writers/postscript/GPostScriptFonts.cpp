@@ -102,7 +102,7 @@ void GPostScript::WriteType42Tables(GFontSource& source, GPSFontHandle& handle, 
   PSLIB& out = *output_;
   WriteText(PsfFormat("/fontstring%03d%03d [<", fontId, block) + "\r\n");
   out.ResetHexColumn();
-  (void)out.WriteHexContinued(sfnt.head.data(), static_cast<uint32_t>(sfnt.head.size()));
+  out.WriteHexContinued(sfnt.head.data(), static_cast<uint32_t>(sfnt.head.size()));
   const bool pieces = sfnt.glyfLength > kPsSingleGlyfString;
   if (allGlyphs) {
     psfont::Bytes glyf = tables(ttf::kGlyf);
@@ -112,14 +112,14 @@ void GPostScript::WriteType42Tables(GFontSource& source, GPSFontHandle& handle, 
       for (const psfont::Type42Piece& piece : layout.pieces) {
         WriteText("<\r\n");
         out.ResetHexColumn();
-        (void)out.WriteHexContinued(glyf.data() + piece.start, piece.Length());
+        out.WriteHexContinued(glyf.data() + piece.start, piece.Length());
         WriteText(">\r\n");
       }
       WriteText(" ] def\r\n\r\n");
     } else {
       WriteText(">\r\n<\r\n");
       out.ResetHexColumn();
-      (void)out.WriteHexContinued(glyf.data(), static_cast<uint32_t>(glyf.size()));
+      out.WriteHexContinued(glyf.data(), static_cast<uint32_t>(glyf.size()));
       WriteText("> ] def\r\n\r\n");
     }
   } else if (pieces) {
@@ -218,7 +218,7 @@ void GPostScript::DownloadType42Glyphs(GDownloadableFontProxy& font, GPSFontHand
         WriteText(
             PsfFormat("\r\n fontstring%03d%03d %d get<\r\n", fontId, block, static_cast<int32_t>(pieceIndex + 1)));
         output_->ResetHexColumn();
-        (void)output_->WriteHexContinued(data->Data(), bytes);
+        output_->WriteHexContinued(data->Data(), bytes);
         WriteText(PsfFormat("> %ld exch putinterval \r\n", long{extent->start - layout->pieces[pieceIndex].start}));
         handle.Font().AddCharacter(PsfGlyphKey(block, part));
       }
@@ -231,12 +231,12 @@ void GPostScript::DownloadType42Glyphs(GDownloadableFontProxy& font, GPSFontHand
 uint16_t GPostScript::DownloadFace(GDownloadFace* command) {
   GDownloadableFontProxy* font = command == nullptr ? nullptr : command->GetFont();
   GFontSource* source = font == nullptr ? nullptr : GFontSource::Of(font->Font());
-  if (source == nullptr) return TakeOutputStatus();
+  if (source == nullptr) return OutputStatus();
   // The font flag sends every font as a bitmap font, as text does.
   const uint8_t flags = fontFlag_ != 0 ? GFontSource::kBitmapDownload : source->DownloadFlags();
   if ((flags & GFontSource::kTrueTypeDownload) != 0) DownloadType42Face(*font);
   else if ((flags & GFontSource::kBitmapDownload) != 0) DownloadType3Face(*font);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 void GPostScript::DownloadType42Face(GDownloadableFontProxy& font) {

@@ -46,33 +46,33 @@ uint16_t GPostScript::SetBrush(GBrush* brush) {
   SetCoordinateMode(kDeviceSpace);
   brush->SetChanged(0);
   if (GPaint* paint = brush->Paint()) (void)paint->ApplyAsBrush(this);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetCap(GCap* cap) {
   SetCoordinateMode(kDeviceSpace);
   cap->SetChanged(0);
   switch (cap->Style()) {
-    case kRoundCap: (void)output_->SetLineCap(1); break;
-    case kSquareCap: (void)output_->SetLineCap(2); break;
-    case kButtCap: (void)output_->SetLineCap(0); break;
+    case kRoundCap: output_->SetLineCap(1); break;
+    case kSquareCap: output_->SetLineCap(2); break;
+    case kButtCap: output_->SetLineCap(0); break;
     default: break;
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetClipToPage(GClipToPage* clip) {
   SetCoordinateMode(kDeviceSpace);
   clip->SetChanged(0);
-  (void)output_->InitClip();
-  return TakeOutputStatus();
+  output_->InitClip();
+  return OutputStatus();
 }
 
 // The clip rule of the fill rule (1 for non-zero winding, 0 for even-odd, unchanged when
 // unspecified) and the region: 1 outside, 0 inside otherwise.
 int32_t GPostScript::ClipMode(const GClip& clip) {
-  if (clip.FillRule() == kNonZeroWinding) (void)output_->SetClipMode(1);
-  if (clip.FillRule() == kEvenOdd) (void)output_->SetClipMode(0);
+  if (clip.FillRule() == kNonZeroWinding) output_->SetClipMode(1);
+  if (clip.FillRule() == kEvenOdd) output_->SetClipMode(0);
   return clip.Region() == kExterior ? 1 : 0;
 }
 
@@ -82,9 +82,9 @@ uint16_t GPostScript::SetClipToPath(GClipToPath* clip) {
   SetPathIsClip(true);
   const int32_t region = ClipMode(*clip);
   if (GPathGraphic* path = clip->Path()) (void)path->Execute(this);
-  (void)output_->ClipToPath(region);
+  output_->ClipToPath(region);
   SetPathIsClip(false);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetClipToRectangle(GClipToRectangle* clip) {
@@ -95,16 +95,16 @@ uint16_t GPostScript::SetClipToRectangle(GClipToRectangle* clip) {
   PSLIB& out = *output_;
   if (count == 1) {
     const GRect r = clip->RectAt(0);
-    (void)out.ClipToRectangle(r.left, r.top, r.right, r.bottom, region);
+    out.ClipToRectangle(r.left, r.top, r.right, r.bottom, region);
   } else if (count > 1) {
-    (void)out.NewPath();
+    out.NewPath();
     for (uint32_t i = 0; i < count; ++i) {
       const GRect r = clip->RectAt(i);
-      (void)out.Rectangle(r.left, r.top, r.right, r.bottom, false);
+      out.Rectangle(r.left, r.top, r.right, r.bottom, false);
     }
-    (void)out.ClipToPath(region);
+    out.ClipToPath(region);
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetClipToSingleRectangle(GClipToSingleRectangle* clip) {
@@ -112,21 +112,21 @@ uint16_t GPostScript::SetClipToSingleRectangle(GClipToSingleRectangle* clip) {
   clip->SetChanged(0);
   const int32_t region = ClipMode(*clip);
   const GRect r = clip->Rect();
-  (void)output_->ClipToRectangle(r.left, r.top, r.right, r.bottom, region);
-  return TakeOutputStatus();
+  output_->ClipToRectangle(r.left, r.top, r.right, r.bottom, region);
+  return OutputStatus();
 }
 
 // The page setup's colour-control strings carry the colour map and the halftone.
 uint16_t GPostScript::SetColorMap(GColorMap* map) {
   SetCoordinateMode(kDeviceSpace);
   map->SetChanged(0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetHalftone(GHalftone* halftone) {
   SetCoordinateMode(kDeviceSpace);
   halftone->SetChanged(0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetDashedPen(GDashedPen* pen) {
@@ -134,97 +134,97 @@ uint16_t GPostScript::SetDashedPen(GDashedPen* pen) {
   pen->SetChanged(0);
   std::vector<int16_t> dashes(pen->DashCount());
   for (uint32_t i = 0; i < pen->DashCount(); ++i) dashes[i] = Clamped16(pen->DashArray()[i]);
-  (void)output_->SetDash(dashes.data(), static_cast<uint32_t>(dashes.size()));
-  (void)output_->SetLineWidth(pen->Width());
+  output_->SetDash(dashes.data(), static_cast<uint32_t>(dashes.size()));
+  output_->SetLineWidth(pen->Width());
   if (GPaint* paint = pen->Paint()) (void)paint->ApplyAsPen(this);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetPen(GPen* pen) {
   SetCoordinateMode(kDeviceSpace);
   pen->SetChanged(0);
-  (void)output_->SetSolidLine();
-  (void)output_->SetLineWidth(pen->Width());
+  output_->SetSolidLine();
+  output_->SetLineWidth(pen->Width());
   if (GPaint* paint = pen->Paint()) (void)paint->ApplyAsPen(this);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetFillMode(GFillMode* mode) {
   SetCoordinateMode(kDeviceSpace);
   mode->SetChanged(0);
-  if (mode->Rule() == 0) (void)output_->SetFillMode(1);
-  if (mode->Rule() == 1) (void)output_->SetFillMode(0);
-  return TakeOutputStatus();
+  if (mode->Rule() == 0) output_->SetFillMode(1);
+  if (mode->Rule() == 1) output_->SetFillMode(0);
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetJoint(GJoint* joint) {
   SetCoordinateMode(kDeviceSpace);
   joint->SetChanged(0);
-  if (joint->Style() >= 0 && joint->Style() <= 3) (void)output_->SetLineJoin(joint->Style());
-  return TakeOutputStatus();
+  if (joint->Style() >= 0 && joint->Style() <= 3) output_->SetLineJoin(joint->Style());
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetMiterJoint(GMiterJoint* joint) {
   SetCoordinateMode(kDeviceSpace);
   joint->SetChanged(0);
   const float limit = std::clamp(joint->MiterLimit(), 0.0f, 65535.0f);
-  (void)output_->SetMiterLimit(static_cast<uint16_t>(limit));
-  (void)output_->SetLineJoin(0);
-  return TakeOutputStatus();
+  output_->SetMiterLimit(static_cast<uint16_t>(limit));
+  output_->SetLineJoin(0);
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetNoBrush(GNoBrush* brush) {
   SetCoordinateMode(kDeviceSpace);
   brush->SetChanged(0);
-  (void)output_->SetNullBrush();
-  return TakeOutputStatus();
+  output_->SetNullBrush();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetNoPen(GNoPen* pen) {
   SetCoordinateMode(kDeviceSpace);
   pen->SetChanged(0);
-  (void)output_->SetNullPen();
-  return TakeOutputStatus();
+  output_->SetNullPen();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetValueAttribute(GValueAttribute* attribute) {
   attribute->SetChanged(0);
   if (attribute->Id() == attr::kPSItem601) item601_ = attribute->Value() != 0 ? 1 : 0;
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetStringAttribute(GStringAttribute* attribute) {
   SetCoordinateMode(kDeviceSpace);
   attribute->SetChanged(0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetEnumAttribute(GEnumAttribute* attribute) {
   SetCoordinateMode(kDeviceSpace);
   attribute->ClearAllChanged();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetRangeAttribute(GRangeAttribute* attribute) {
   SetCoordinateMode(kDeviceSpace);
   attribute->SetChanged(0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetTransform(GTransformAttribute* transform) {
   transform->SetChanged(0);
-  if (!IsInPage()) return TakeOutputStatus();
+  if (!IsInPage()) return OutputStatus();
   SetCoordinateMode(kDeviceSpace);
   GPoint translation;
   transform->Translation(translation);
   GTransformAttribute::ScalePair scale;
   transform->Scale(scale);
   PSLIB& out = *output_;
-  (void)out.SetPageTransform();
-  (void)out.Translate(translation.x, translation.y);
-  (void)out.Rotate(-static_cast<float>(transform->Angle()));
-  (void)out.Scale(scale.first, scale.second);
-  return TakeOutputStatus();
+  out.SetPageTransform();
+  out.Translate(translation.x, translation.y);
+  out.Rotate(-static_cast<float>(transform->Angle()));
+  out.Scale(scale.first, scale.second);
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetSourceColor(GColorPaint* paint, bool pen) {
@@ -233,31 +233,31 @@ uint16_t GPostScript::SetSourceColor(GColorPaint* paint, bool pen) {
   if (color != nullptr) color->ToRGB(rgb);
   PSLIB& out = *output_;
   if (colourOutput_ != 0) {
-    (void)out.SetColorSpace(kRGBColorSpace);
-    if (pen) (void)out.SetRGBPen(rgb.Red(), rgb.Green(), rgb.Blue());
-    else (void)out.SetRGBBrush(rgb.Red(), rgb.Green(), rgb.Blue());
-    return TakeOutputStatus();
+    out.SetColorSpace(kRGBColorSpace);
+    if (pen) out.SetRGBPen(rgb.Red(), rgb.Green(), rgb.Blue());
+    else out.SetRGBBrush(rgb.Red(), rgb.Green(), rgb.Blue());
+    return OutputStatus();
   }
   const pipeline::JobDriver* driver = GetJobDriver();
   const GrayConversion gray = driver != nullptr ? driver->GetGrayConversion() : &GrayFromRGBFixed;
   const uint8_t level = gray(rgb.Red(), rgb.Green(), rgb.Blue());
-  (void)out.SetColorSpace(pen ? kRGBColorSpace : kGrayColorSpace);
-  if (pen) (void)out.SetGrayPen(level);
-  else (void)out.SetGrayBrush(level);
-  return TakeOutputStatus();
+  out.SetColorSpace(pen ? kRGBColorSpace : kGrayColorSpace);
+  if (pen) out.SetGrayPen(level);
+  else out.SetGrayBrush(level);
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetPenColor(GColorPaint* paint) { return SetSourceColor(paint, true); }
 uint16_t GPostScript::SetBrushColor(GColorPaint* paint) { return SetSourceColor(paint, false); }
 
 uint16_t GPostScript::SetPenPaint(GPaint* paint) {
-  if (DefinePattern(paint, kPenPattern) != 0) (void)output_->SetPatternPen(kPenPattern);
-  else (void)output_->SetNullPen();
-  return TakeOutputStatus();
+  if (DefinePattern(paint, kPenPattern) != 0) output_->SetPatternPen(kPenPattern);
+  else output_->SetNullPen();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::SetBrushPaint(GPaint* paint) {
-  if (DefinePattern(paint, kBrushPattern) != 0) (void)output_->SetPatternBrush();
-  else (void)output_->SetNullBrush();
-  return TakeOutputStatus();
+  if (DefinePattern(paint, kBrushPattern) != 0) output_->SetPatternBrush();
+  else output_->SetNullBrush();
+  return OutputStatus();
 }

@@ -122,14 +122,14 @@ uint16_t GPostScript::SetRasterOperation(GRasterOperation* operation) {
   // for a transparent source.
   if (operation->CodeKind() == 1) {
     const uint16_t code = operation->Code();
-    (void)output_->SetRasterOp(code & 0xFF);
-    (void)output_->SetTransparency(code >= kTransparentCodesFirst && code <= kTransparentCodesLast ? 1 : 0);
+    output_->SetRasterOp(code & 0xFF);
+    output_->SetTransparency(code >= kTransparentCodesFirst && code <= kTransparentCodesLast ? 1 : 0);
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::DrawRaster(GRasterGraphic* graphic) {
-  if (graphic == nullptr) return TakeOutputStatus();
+  if (graphic == nullptr) return OutputStatus();
   SetCoordinateMode(kDeviceSpace);
   MPersistentObject* state = FindState(kGraphicStateId);
   // A mirroring transform has a negative scale; the page keeps its extent.
@@ -145,22 +145,22 @@ uint16_t GPostScript::DrawRaster(GRasterGraphic* graphic) {
   GRect bounds;
   if (clip != nullptr && clip->Region() != kExterior && clip->Bounds(bounds) != 0) {
     clipRect = bounds.Intersect(page);
-    if (clipRect.Width() == 0 || clipRect.Height() == 0) return TakeOutputStatus();
+    if (clipRect.Width() == 0 || clipRect.Height() == 0) return OutputStatus();
   }
   const GClipToSingleRectangle single(clipRect, kInterior, kNonZeroWinding, 0);
   GRect source;
   GRect destination;
   (void)graphic->ComputeClippedRect(&single, source, destination);
-  if (source.IsEmpty() || destination.IsEmpty()) return TakeOutputStatus();
+  if (source.IsEmpty() || destination.IsEmpty()) return OutputStatus();
   GBitmap bitmap = graphic->GetBitmap();
   if (output_->RopNeedsMask() != 0 && bitmap.BitsPerPixel() >= 1) bitmap = bitmap.ReduceToPalette();
   (void)WriteImage(source, destination, &single, bitmap, 0, 0);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 int32_t GPostScript::SetColorPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
   if (palette == nullptr || bitsPerPixel > kLargestPaletteBits) {
-    (void)output_->SetColorSpace(1);
+    output_->SetColorSpace(1);
     return kDirectColours;
   }
   const uint32_t entries = 1u << bitsPerPixel;
@@ -172,13 +172,13 @@ int32_t GPostScript::SetColorPalette(const GPaletteTable* palette, uint32_t bits
     bytes[3 * i + 1] = color->Green();
     bytes[3 * i + 2] = color->Blue();
   }
-  (void)output_->SetPalette(1, 8, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  output_->SetPalette(1, 8, bytes.data(), static_cast<uint32_t>(bytes.size()));
   return kIndexedColours;
 }
 
 int32_t GPostScript::SetGrayPalette(const GPaletteTable* palette, uint32_t bitsPerPixel) {
   if (palette == nullptr || bitsPerPixel > kLargestPaletteBits) {
-    (void)output_->SetColorSpace(0);
+    output_->SetColorSpace(0);
     return kDirectColours;
   }
   const uint32_t entries = 1u << bitsPerPixel;
@@ -190,7 +190,7 @@ int32_t GPostScript::SetGrayPalette(const GPaletteTable* palette, uint32_t bitsP
     const GRGBColor* color = palette->ColorAt(i);
     bytes[i] = gray(color->Red(), color->Green(), color->Blue());
   }
-  (void)output_->SetPalette(0, 8, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  output_->SetPalette(0, 8, bytes.data(), static_cast<uint32_t>(bytes.size()));
   return kIndexedColours;
 }
 
@@ -210,18 +210,18 @@ void GPostScript::WriteRows(GRasterPipeline& pipeline, bool pattern, int32_t com
   const auto sendBlock = [&](bool last) {
     if (pattern) {
       out.SetDataLength(static_cast<uint32_t>(block.size()));
-      (void)out.PatternBlock(blockFirstRow, rows - blockFirstRow, compression);
-      (void)out.BeginData(compression, false);
-      (void)out.WriteData(block.data(), static_cast<uint32_t>(block.size()));
-      (void)out.EndData(compression, true);
+      out.PatternBlock(blockFirstRow, rows - blockFirstRow, compression);
+      out.BeginData(compression, false);
+      out.WriteData(block.data(), static_cast<uint32_t>(block.size()));
+      out.EndData(compression, true);
     } else {
       if (firstBlock) {
         out.SetDataLength(0);
-        (void)out.ImageBlock(0, height, compression);
-        (void)out.BeginData(compression, false);
+        out.ImageBlock(0, height, compression);
+        out.BeginData(compression, false);
       }
-      (void)out.WriteData(block.data(), static_cast<uint32_t>(block.size()));
-      if (last) (void)out.EndData(compression, true);
+      out.WriteData(block.data(), static_cast<uint32_t>(block.size()));
+      if (last) out.EndData(compression, true);
     }
     firstBlock = false;
     block.clear();
@@ -285,20 +285,20 @@ bool GPostScript::WriteImage(const GRect& source, const GRect& destinationIn, co
   const int32_t mapping = gray ? SetGrayPalette(palette, bits) : SetColorPalette(palette, bits);
   if (mapping == kRefusedPalette) return false;
   PSLIB& out = *output_;
-  (void)out.MoveOrLine(destination.left, destination.top);
+  out.MoveOrLine(destination.left, destination.top);
   SetCurrent(destination.left, destination.top);
   const GRect produced = pipeline.GetRect();
   const int32_t depth = ColourDepth(bits);
   if (pattern == 0) {
-    (void)out.BeginImage(mapping, depth, produced.Width(), produced.Height(), destination.Width(),
-                         destination.Height());
+    out.BeginImage(mapping, depth, produced.Width(), produced.Height(), destination.Width(),
+                   destination.Height());
   } else {
-    (void)out.BeginPattern(mapping, depth, produced.Width(), produced.Height(), destination.Width(),
-                           destination.Height(), transparent);
+    out.BeginPattern(mapping, depth, produced.Width(), produced.Height(), destination.Width(),
+                     destination.Height(), transparent);
   }
   WriteRows(pipeline, pattern != 0, compression);
-  if (pattern == 0) (void)out.EndImage();
-  else (void)out.EndPattern();
+  if (pattern == 0) out.EndImage();
+  else out.EndPattern();
   return true;
 }
 

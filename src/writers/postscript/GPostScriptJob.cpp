@@ -18,7 +18,6 @@
 #include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
 #include "model/values/TextConversion.h"
-#include "pipeline/GOutputChannel.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GDownloadHeaderCommand.h"
 #include "pipeline/commands/GPassThroughCommand.h"
@@ -35,8 +34,6 @@ constexpr int16_t kLetterWidth = 612;
 constexpr int16_t kLetterHeight = 792;
 constexpr int32_t kManualFeedTray = 253;
 constexpr int32_t kManualFeedPosition = 3;
-constexpr int16_t kCustomMediaFirst = 0x4000;
-constexpr int16_t kCustomMediaLast = 0x43E7;
 // Colour-control modes that take the job's defaults on the first page or on later ones.
 constexpr int32_t kDefaultsOnFirstPage = 10;
 constexpr int32_t kDefaultsOnLaterPages = 9;
@@ -58,26 +55,6 @@ std::optional<int16_t> Short(std::optional<int32_t> value) {
 }
 
 uint16_t Tenths(int32_t value) { return static_cast<uint16_t>(value); }
-
-uint8_t OrientationCode(std::optional<int32_t> degrees) {
-  switch (degrees.value_or(0)) {
-    case 90: return 1;
-    case 180: return 2;
-    case 270: return 3;
-    default: return 0;
-  }
-}
-
-void ClearChanged(MPersistentObject* state) {
-  if (auto* composite = dynamic_cast<GAttributeComposite*>(state)) composite->ClearAllChanged();
-}
-
-MPersistentObject* MapValue(MPersistentObject* attributes, int32_t mapId, int16_t key) {
-  auto* map = attributes == nullptr ? nullptr : dynamic_cast<MAssociationList*>(attributes->FindById(mapId));
-  if (map == nullptr) return nullptr;
-  const GValueAttribute probe(key, 0);
-  return map->ValueOf(&probe);
-}
 
 std::string MappedText(MPersistentObject* attributes, int32_t mapId, int32_t key) {
   const OLCString text = LookupMappedString(mapId, GCountedPtr(attributes), key);
@@ -198,9 +175,10 @@ uint16_t GPostScript::StartDocument(GDocumentStart* command) {
   if (driver == nullptr) driver = GetJobDriver();
   if (driver != nullptr) {
     const uint32_t flags = driver->GetApplicationFlags();
-    gsaveMode_ = (flags & 1u) != 0 ? 1 : 0;
-    fontFlag_ = (flags & (1u << 30)) != 0 ? 1 : 0;
+    gsaveMode_ = (flags & kSavedStatePassThroughFlag) != 0 ? 1 : 0;
+    fontFlag_ = (flags & kBitmapFontsFlag) != 0 ? 1 : 0;
   }
+  output_->ClearStatus();
   MPersistentObject* job = FindState(kJobStateId);
   jobMode_ = Number(job, attr::kPSItem600).value_or(0);
   if (jobMode_ == 0) {
@@ -217,7 +195,7 @@ uint16_t GPostScript::StartDocument(GDocumentStart* command) {
   pagesStarted_ = 0;
   ClearChanged(job);
   SetInDocument();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 void GPostScript::ReadPageSettings(MPersistentObject* page) {
@@ -279,12 +257,7 @@ void GPostScript::ReadColourControl(MPersistentObject* job) {
 
 uint16_t GPostScript::StartPage(GPageStart* command) {
   if (const uint16_t status = GPageDescriptionDevice::StartPage(command); status != 0) return status;
-  if (GOutputChannel* channel = Channel()) {
-    if (pagesStarted_ != 0) {
-      if (const uint16_t status = channel->PageBreak(); status != 0) return status;
-    }
-    if (const uint16_t status = channel->StartPage(); status != 0) return status;
-  }
+  if (const uint16_t status = StartChannelPage(pagesStarted_ != 0); status != 0) return status;
   ResetGraphicStateForPage(FindState(kPageStateId));
   pageWidth_ = kLetterWidth;
   pageHeight_ = kLetterHeight;
@@ -295,12 +268,10 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
   PSLIB& out = *output_;
   if (jobMode_ == 0) {
     if (const auto rotates = Number(page, attr::kPSItem954); rotates && *rotates != 0 && currentMedia_ != nullptr) {
-      const int16_t code = currentMedia_->MediaCode() > kCustomMediaFirst && currentMedia_->MediaCode() <= kCustomMediaLast
-                               ? kCustomMediaFirst
-                               : currentMedia_->MediaCode();
-      MPersistentObject* name = MapValue(GetAttributes(), attr::kPJLPaperNames, code);
+      const int16_t key = PaperNameKey(currentMedia_->MediaCode());
+      MPersistentObject* name = MapValue(GetAttributes(), attr::kPJLPaperNames, key);
       const auto value = PJLJobContext::NumberOf(name);
-      if ((name == nullptr || (value && *value >= kCustomMediaFirst)) && coordinateMode_ != kPageSpace) {
+      if ((name == nullptr || (value && *value >= kFirstCustomMedia)) && coordinateMode_ != kPageSpace) {
         out.SetDeviceRotates(*rotates);
       }
     }
@@ -311,7 +282,7 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
   if (firstPagePending_ != 0) {
     if (jobMode_ == 0) {
       if (const auto edge = Number(job, attr::kEdgeToEdge); edge && *edge >= 0) out.SetExtendedPrintArea(*edge != 0);
-      (void)out.WriteHeader(Number(job, attr::kPSItem577) == 1);
+      out.WriteHeader(Number(job, attr::kPSItem577) == 1);
       coordinateMode_ = kDeviceSpace;
     } else {
       coordinateMode_ = kPageSpace;
@@ -320,7 +291,7 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
     type3First_ = 0;
     type3Second_ = 0;
   }
-  if (jobMode_ == 0) (void)out.BeginPage();
+  if (jobMode_ == 0) out.BeginPage();
   ClearChanged(page);
   SetInPage();
   if (jobMode_ == 0) {
@@ -328,34 +299,34 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
     auto* transform = dynamic_cast<GTransformAttribute*>(
         page == nullptr ? nullptr : page->FindByClassId(GTransformAttribute::kClassId));
     if (transform != nullptr) (void)SetTransform(transform);
-    else (void)out.SetPageTransform();
+    else out.SetPageTransform();
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
+
+// The job's first failure: the channel's, else the output layer's.
+uint16_t GPostScript::JobStatus() const { return OutputStatus() != 0 ? OutputStatus() : output_->Status(); }
 
 uint16_t GPostScript::EndPage(GPageEnd*) {
   SetInDocument();
   if (jobMode_ == 0) {
-    (void)output_->EndPage();
-    (void)output_->Flush();
+    output_->EndPage();
+    output_->Flush();
   }
   ClearPathState();
   currentMedia_ = nullptr;
-  return TakeOutputStatus();
+  return JobStatus();
 }
 
 uint16_t GPostScript::EndDocument(GDocumentEnd*) {
   SetIdle();
   EndFontJob();
-  if (jobMode_ == 0) (void)output_->WriteTrailer(Number(FindState(kJobStateId), attr::kPSItem578) == 1);
+  if (jobMode_ == 0) output_->WriteTrailer(Number(FindState(kJobStateId), attr::kPSItem578) == 1);
   type3First_ = 0;
   type3Second_ = 0;
-  (void)output_->Flush();
+  output_->Flush();
   SetDocumentOpen(false);
-  uint16_t status = TakeOutputStatus();
-  if (OwnsChannel()) {
-    if (const uint16_t closed = EndOwnedChannel(false); closed != 0) status = closed;
-  }
+  const uint16_t status = EndJobChannel(JobStatus());
   coordinateMode_ = kNoCoordinates;
   return status;
 }
@@ -363,15 +334,12 @@ uint16_t GPostScript::EndDocument(GDocumentEnd*) {
 uint16_t GPostScript::AbortJob(GJobAbort* command) {
   SetIdle();
   if (IsDocumentOpen()) {
-    (void)output_->Flush();
-    ClearPathState();
-    SetDocumentOpen(false);
-    SetInScanLines(false);
-    ResetFontCounters();
+    output_->Flush();
+    CloseAbandonedDocument();
     EndFontJob();
   }
   (void)GPeripheralComposite::AbortJob(command);
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 // The Type 3 font set (with the encodings when asked) inside the graphics procedure
@@ -381,10 +349,10 @@ void GPostScript::SendType3Set(bool withEncodings) {
   PSLIB& out = *output_;
   std::string name;
   (void)out.GetProcSetName(PSLIB::kGraphicsProcSet, name);
-  (void)out.WriteString(name + " begin\r\n");
+  out.WriteString(name + " begin\r\n");
   const auto send = [&out](ps::Text text) {
     const std::span<const uint8_t> bytes = ps::TextBytes(text);
-    (void)out.WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    out.WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   };
   send(ps::Text::kType3Type42);
   if (withEncodings) {
@@ -393,7 +361,7 @@ void GPostScript::SendType3Set(bool withEncodings) {
       send(text);
     }
   }
-  (void)out.WriteString("\r\n end\r\n");
+  out.WriteString("\r\n end\r\n");
   type3First_ = 1;
   type3Second_ = 1;
 }
@@ -402,22 +370,22 @@ uint16_t GPostScript::PassThrough(GPassThroughCommand* command) {
   if (command == nullptr || command->Kind() != kClassId) return 0;
   if (jobMode_ == 0) SendType3Set(false);
   SetCoordinateMode(kPageSpace);
-  (void)output_->Flush();
+  output_->Flush();
   if (jobMode_ == 0) {
     const uint16_t status = output_->WriteBinary(command->Data(), command->Length());
-    return status != 0 ? status : TakeOutputStatus();
+    return status != 0 ? status : OutputStatus();
   }
-  WriteToChannel(command->Data(), command->Length());
+  if (command->Length() != 0) (void)WriteToChannel(command->Data(), command->Length());
   if (MPersistentObject* graphic = FindState(kGraphicStateId)) graphic->RemoveAll();
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 uint16_t GPostScript::DownloadHeader(GDownloadHeaderCommand* command) {
   if (command != nullptr && command->Data() == kGraphicsProcSetAgain) {
-    (void)output_->DownloadProcSet(PSLIB::kGraphicsProcSetAgain);
+    output_->DownloadProcSet(PSLIB::kGraphicsProcSetAgain);
     return 0;
   }
-  (void)output_->DownloadProcSet(PSLIB::kGraphicsProcSet);
+  output_->DownloadProcSet(PSLIB::kGraphicsProcSet);
   if (jobMode_ != 0) SendType3Set(true);
   return 0;
 }

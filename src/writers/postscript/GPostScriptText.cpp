@@ -180,7 +180,7 @@ PSDownloadMap& GPostScript::EnsureDownloadMap() {
   return *downloadMap_;
 }
 
-void GPostScript::WriteText(const std::string& text) { (void)output_->WriteString(text); }
+void GPostScript::WriteText(const std::string& text) { output_->WriteString(text); }
 
 // The Type 1 support set or the Type 3 and Type 42 set, inside the graphics procedure
 // set's dictionary.
@@ -189,7 +189,7 @@ void GPostScript::SendFontSet(bool type1) {
   (void)output_->GetProcSetName(PSLIB::kGraphicsProcSet, name);
   WriteText(name + " begin\r\n");
   const std::span<const uint8_t> bytes = ps::TextBytes(type1 ? ps::Text::kType1Support : ps::Text::kType3Type42);
-  (void)output_->WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  output_->WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   WriteText("\r\n end\r\n");
   if (type1) type1SetSent_ = 1;
   else type3First_ = 1;
@@ -289,12 +289,12 @@ GPSFontHandle* GPostScript::EntryFor(GDownloadableFontProxy& font, int32_t encod
 }
 
 uint16_t GPostScript::DrawText(GTextStringGraphic* graphic) {
-  if (!IsInPath()) (void)output_->NewPath();
+  if (!IsInPath()) output_->NewPath();
   GDownloadableFontProxy* font = graphic == nullptr ? nullptr : graphic->GetFont();
   const GTextString* text = graphic == nullptr ? nullptr : graphic->GetText();
-  if (font == nullptr || font->Font() == nullptr || text == nullptr) return TakeOutputStatus();
+  if (font == nullptr || font->Font() == nullptr || text == nullptr) return OutputStatus();
   GPSFontHandle* handle = EntryFor(*font, text->Encoding());
-  if (handle == nullptr) return TakeOutputStatus();
+  if (handle == nullptr) return OutputStatus();
   // Entries that store no units per em (resident fonts) leave the font's own value.
   if (handle->UnitsPerEm() != 0) font->SetUnitsPerEm(static_cast<int16_t>(handle->UnitsPerEm()));
   if (handle->State() == GPSDownloadedFont::kResidentFont) {
@@ -302,7 +302,7 @@ uint16_t GPostScript::DrawText(GTextStringGraphic* graphic) {
   } else {
     DrawDownloadedText(*font, *handle, *text, graphic->GetEscapements(), graphic->Position());
   }
-  return TakeOutputStatus();
+  return OutputStatus();
 }
 
 void GPostScript::DrawDownloadedText(GDownloadableFontProxy& font, GPSFontHandle& handle, const GTextString& text,
@@ -361,7 +361,7 @@ void GPostScript::SendEncoding(int32_t encoding) {
   if (fontList_->EncodingSent(encoding)) return;
   if (jobMode_ == 0) {
     const std::span<const uint8_t> bytes = ps::TextBytes(PsEncodingArray(encoding));
-    (void)output_->WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    output_->WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   }
   fontList_->MarkEncodingSent(encoding);
 }
@@ -414,9 +414,9 @@ void GPostScript::SelectFont(const GDownloadableFontProxy& font, const GPSFontHa
   const float slant =
       descriptor.italic == 0 && placement.italicRequested != 0 && placement.value6 != 4 ? kPsItalicSlant : 0.0F;
   if (state == GPSDownloadedFont::kType3Font) {
-    (void)output_->DefineFont(name, size, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F);
+    output_->DefineFont(name, size, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F);
   } else {
-    (void)output_->DefineFont(name, size, slant, 0.0F, descriptor.xScale, descriptor.yScale, angle);
+    output_->DefineFont(name, size, slant, 0.0F, descriptor.xScale, descriptor.yScale, angle);
   }
 }
 
@@ -437,9 +437,9 @@ void GPostScript::ShowTextRuns(const GDownloadableFontProxy& font, const GPSFont
   }
   WriteText(kPsFillQuery);
   if (text.CodeWidth() == 1) {
-    (void)output_->MoveOrLine(position.x, position.y);
+    output_->MoveOrLine(position.x, position.y);
     SelectFont(font, handle, encoding, description, 0);
-    (void)output_->ShowText(text.Bytes(), count, xs, ys, 1, bold);
+    output_->ShowText(text.Bytes(), count, xs, ys, 1, bold);
     return;
   }
   std::array<bool, 256> shown{};
@@ -447,7 +447,7 @@ void GPostScript::ShowTextRuns(const GDownloadableFontProxy& font, const GPSFont
   int32_t x = position.x;
   int32_t y = position.y;
   for (;;) {
-    (void)output_->MoveOrLine(x, y);
+    output_->MoveOrLine(x, y);
     const int32_t block = text.CodeAt(start) >> 8;
     std::vector<uint8_t> bytes;
     std::vector<int16_t> runX;
@@ -479,8 +479,8 @@ void GPostScript::ShowTextRuns(const GDownloadableFontProxy& font, const GPSFont
     }
     shown[static_cast<size_t>(block)] = true;
     SelectFont(font, handle, encoding, description, block);
-    (void)output_->ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xs != nullptr ? runX.data() : nullptr,
-                            ys != nullptr ? runY.data() : nullptr, 1, bold);
+    output_->ShowText(bytes.data(), static_cast<uint32_t>(bytes.size()), xs != nullptr ? runX.data() : nullptr,
+                      ys != nullptr ? runY.data() : nullptr, 1, bold);
     if (!next) return;
     start = *next;
     x = nextX;
@@ -531,7 +531,7 @@ uint32_t GPostScript::WriteType3Glyph(GFontSource& source, int32_t fontId, uint1
     const size_t at = static_cast<size_t>(y) * paddedRow;
     std::fill(row.begin(), row.end(), 0);
     if (at + rowBytes <= bitmap.rows.size()) std::copy_n(bitmap.rows.begin() + static_cast<ptrdiff_t>(at), rowBytes, row.begin());
-    (void)output_->PutHex(row.data(), rowBytes);
+    output_->PutHex(row.data(), rowBytes);
     WriteText("\r\n");
   }
   WriteText("\r\n");

@@ -61,10 +61,16 @@ PSLIB::~PSLIB() = default;
 void PSLIB::Reset() {
   ResetState();
   used_ = 0;
+  status_ = 0;
+}
+
+uint16_t PSLIB::Fail(uint16_t status) {
+  if (status_ == 0) status_ = status;
+  return status;
 }
 
 uint16_t PSLIB::Flush() {
-  if (sink_ == nullptr) return kNoSink;
+  if (sink_ == nullptr) return Fail(kNoSink);
   if (used_ != 0) sink_->Write(buffer_.get(), used_);
   used_ = 0;
   return 0;
@@ -142,8 +148,8 @@ uint16_t PSLIB::WriteRealText(float value, bool compact) {
   const bool negative = IsNegative(value);
   const double magnitude = std::fabs(static_cast<double>(value));
   if (!std::isfinite(magnitude) || magnitude >= kLargestReal) {
-    (void)WriteString(kRealError);
-    return kBadNumber;
+    WriteString(kRealError);
+    return Fail(kBadNumber);
   }
   const auto integer = static_cast<int64_t>(std::floor(magnitude));
   const auto fraction = static_cast<int64_t>(std::floor((magnitude - static_cast<double>(integer)) * 10000.0));
@@ -280,13 +286,13 @@ uint16_t PSLIB::EndData(int32_t kind, bool withBracket) {
     if (taggedBinary_ != 0) {
       if (kind == 1) {
         const uint8_t endOfData = 0x80;
-        (void)WriteBytes(&endOfData, 1);
+        WriteBytes(&endOfData, 1);
       }
     } else if (ascii85_ != 0) {
-      (void)PutAscii85(nullptr, 0, true);
-      (void)Put("~>");
+      PutAscii85(nullptr, 0, true);
+      Put("~>");
     } else {
-      (void)Put(">");
+      Put(">");
     }
   }
   return Put("\r\n");

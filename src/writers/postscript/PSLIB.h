@@ -22,7 +22,9 @@ class PSLIBSink {
 //
 // Operations answer a status: 0, kUnknownProcSet, kNoSink (a flush was needed and there
 // is no sink; nothing is written past the buffer's end) or kBadNumber (a number that has
-// no text form: its place holds an error comment).
+// no text form: its place holds an error comment). The first failure is also kept as the
+// layer's status until a reset or ClearStatus: the writer goes on after a failed call and
+// checks the status once per page and at the job's end.
 class PSLIB {
  public:
   static constexpr uint32_t kBufferBytes = 8192;
@@ -41,9 +43,12 @@ class PSLIB {
   PSLIB& operator=(const PSLIB&) = delete;
   ~PSLIB();
 
-  // Every setting, mask, count and pending entry back to its first value; the buffer and
-  // sink are kept, unflushed output is dropped.
+  // Every setting, mask, count and pending entry back to its first value, and no failure
+  // kept; the buffer and sink are kept, unflushed output is dropped.
   void Reset();
+  // The first failure since the last reset or ClearStatus, or 0.
+  uint16_t Status() const { return status_; }
+  void ClearStatus() { status_ = 0; }
 
   // --- Raw output ---
   uint16_t Flush();
@@ -222,6 +227,8 @@ class PSLIB {
   };
 
   void ResetState();
+  // Keeps the status as the layer's when it is the first failure; the status.
+  uint16_t Fail(uint16_t status);
   uint16_t Put(std::string_view text);
   uint16_t Operator(std::string_view name);
   uint16_t PutInts(std::initializer_list<int64_t> values);
@@ -286,4 +293,5 @@ class PSLIB {
   uint32_t ascii85Pending_ = 0;
   uint32_t ascii85Group_ = 0;
   std::string ascii85Waiting_;
+  uint16_t status_ = 0;
 };

@@ -222,7 +222,7 @@ uint16_t PSLIB::WriteColorModel() {
 uint16_t PSLIB::WriteObjectColorStrings() {
   if (objectColorsSet_ == 0) return 0;
   for (size_t i = 0; i < objectColors_.size(); i += 2) {
-    (void)WriteString(objectColors_[i] + kCrLf + objectColors_[i + 1] + kCrLf);
+    WriteString(objectColors_[i] + kCrLf + objectColors_[i + 1] + kCrLf);
   }
   return 0;
 }
@@ -238,26 +238,26 @@ uint16_t PSLIB::DownloadProcSet(int32_t index) {
   const bool again = index == kGraphicsProcSetAgain;
   const int32_t table = again ? kGraphicsProcSet : index;
   const ps::ProcSetEntry* entry = ps::ProcSetAt(table);
-  if (entry == nullptr) return kUnknownProcSet;
+  if (entry == nullptr) return Fail(kUnknownProcSet);
   const uint32_t bit = 1u << table;
   if (!again && (procSetsSent_ & bit) != 0) return 0;
   const std::string name(entry->name);
-  (void)WriteString("%%BeginResource: procset " + name + ' ' + std::string(entry->version) + ' ' +
-                    std::string(entry->revision) + kCrLf + '/' + name + ' ');
+  WriteString("%%BeginResource: procset " + name + ' ' + std::string(entry->version) + ' ' +
+              std::string(entry->revision) + kCrLf + '/' + name + ' ');
   const std::span<const uint8_t> text = ps::TextBytes(entry->text);
-  (void)WriteBytes(text.data(), static_cast<uint32_t>(text.size()));
-  (void)WriteString(Line("%%EndResource"));
+  WriteBytes(text.data(), static_cast<uint32_t>(text.size()));
+  WriteString(Line("%%EndResource"));
   procSetsSent_ |= bit;
   return 0;
 }
 
 uint16_t PSLIB::BeginProcSet(int32_t index) {
   const ps::ProcSetEntry* entry = ps::ProcSetAt(index);
-  if (entry == nullptr) return kUnknownProcSet;
-  (void)DownloadProcSet(index);
+  if (entry == nullptr) return Fail(kUnknownProcSet);
+  DownloadProcSet(index);
   const uint32_t bit = 1u << index;
   if ((procSetsOpen_ & bit) != 0 || openCount_ == openStack_.size()) return 0;
-  (void)WriteString(Line(std::string(entry->name) + " begin"));
+  WriteString(Line(std::string(entry->name) + " begin"));
   procSetsOpen_ |= bit;
   openStack_[openCount_++] = index;
   return 0;
@@ -266,7 +266,7 @@ uint16_t PSLIB::BeginProcSet(int32_t index) {
 uint16_t PSLIB::EndProcSet(int32_t index) {
   if (index < 0 || index >= 32 || (procSetsOpen_ & (1u << index)) == 0) return 0;
   if (openCount_ == 0 || openStack_[openCount_ - 1] != index) return 0;
-  (void)WriteString(Line("end"));
+  WriteString(Line("end"));
   procSetsOpen_ &= ~(1u << index);
   --openCount_;
   return 0;
@@ -274,10 +274,10 @@ uint16_t PSLIB::EndProcSet(int32_t index) {
 
 uint16_t PSLIB::WriteHeader(bool endPreviousJob) {
   pageCount_ = 0;
-  if (endPreviousJob) (void)WriteBytes(&kEndOfJob, 1);
-  if (taggedBinary_ != 0) (void)WriteBytes(kTaggedBinarySwitch, sizeof kTaggedBinarySwitch);
+  if (endPreviousJob) WriteBytes(&kEndOfJob, 1);
+  if (taggedBinary_ != 0) WriteBytes(kTaggedBinarySwitch, sizeof kTaggedBinarySwitch);
   const std::string title = title_.empty() ? std::string("Untitled Document") : ps::CommentText(title_);
-  (void)WriteString(
+  WriteString(
       "%!PS-Adobe-3.0\r\n"
       "%%Copyright: Z410 printer driver\r\n"
       "%%Notice: written by the Z410 PostScript writer\r\n"
@@ -294,47 +294,47 @@ uint16_t PSLIB::WriteHeader(bool endPreviousJob) {
       "%%BeginProlog\r\n");
   if (errorHandler_ != 0) {
     const ps::ProcSetEntry& handler = ps::ErrorHandlerEntry();
-    (void)WriteString("%%BeginResource: file " + std::string(handler.name) + ' ' + std::string(handler.version) +
-                      ' ' + std::string(handler.revision) + kCrLf);
+    WriteString("%%BeginResource: file " + std::string(handler.name) + ' ' + std::string(handler.version) +
+                ' ' + std::string(handler.revision) + kCrLf);
     const std::span<const uint8_t> text = ps::TextBytes(handler.text);
-    (void)WriteBytes(text.data(), static_cast<uint32_t>(text.size()));
-    (void)WriteString(Line("%%EndResource"));
+    WriteBytes(text.data(), static_cast<uint32_t>(text.size()));
+    WriteString(Line("%%EndResource"));
   }
-  (void)DownloadProcSet(kGraphicsProcSet);
-  (void)DownloadProcSet(kCompatibilityProcSet);
-  (void)WriteString("%%EndProlog\r\n\r\n%%BeginSetup\r\n");
-  (void)WriteSetupLine1();
-  (void)WriteSetupLine2();
-  (void)WriteColorModel();
+  DownloadProcSet(kGraphicsProcSet);
+  DownloadProcSet(kCompatibilityProcSet);
+  WriteString("%%EndProlog\r\n\r\n%%BeginSetup\r\n");
+  WriteSetupLine1();
+  WriteSetupLine2();
+  WriteColorModel();
   if (levelCheckPending_ != 0) {
     levelCheckPending_ = 0;
-    (void)WriteString(
+    WriteString(
         "[{\r\n/languagelevel where{pop languagelevel}{1}ifelse 1 eq"
         "{(Error: This job will only work on a level 2 PostScript compatible printer) show}if\r\n"
         "} stopped cleartomark");
   }
-  if (pageDevicePending_ != 0) (void)WritePageDevice();
-  (void)WriteHalftoneSetup();
-  (void)BeginProcSet(kGraphicsProcSet);
-  (void)BeginProcSet(kCompatibilityProcSet);
-  (void)WriteString("/pagegstatesave gstate def\r\n%%EndSetup\r\n");
+  if (pageDevicePending_ != 0) WritePageDevice();
+  WriteHalftoneSetup();
+  BeginProcSet(kGraphicsProcSet);
+  BeginProcSet(kCompatibilityProcSet);
+  WriteString("/pagegstatesave gstate def\r\n%%EndSetup\r\n");
   return 0;
 }
 
 uint16_t PSLIB::BeginPage() {
   ++pageCount_;
   const std::string number = std::to_string(pageCount_);
-  (void)WriteString("%%Page: " + number + ' ' + number + "\r\n%%BeginPageSetup\r\n");
-  if (pageDevicePending_ != 0) (void)WritePageDevice();
-  (void)WriteString(Line("gsave"));
-  (void)WriteObjectColorStrings();
-  if (negative_ != 0) (void)WriteString(Line("{1 exch sub} settransfer erasepage"));
-  (void)WriteString("/MOVE 1 def\r\n%%EndPageSetup\r\n");
+  WriteString("%%Page: " + number + ' ' + number + "\r\n%%BeginPageSetup\r\n");
+  if (pageDevicePending_ != 0) WritePageDevice();
+  WriteString(Line("gsave"));
+  WriteObjectColorStrings();
+  if (negative_ != 0) WriteString(Line("{1 exch sub} settransfer erasepage"));
+  WriteString("/MOVE 1 def\r\n%%EndPageSetup\r\n");
   return 0;
 }
 
 uint16_t PSLIB::EndPage() {
-  (void)WriteString("AS\r\ngrestore\r\n(%%[Page: " + std::to_string(pageCount_) + "]%%) =\r\n%%PageTrailer\r\n");
+  WriteString("AS\r\ngrestore\r\n(%%[Page: " + std::to_string(pageCount_) + "]%%) =\r\n%%PageTrailer\r\n");
   return 0;
 }
 
@@ -352,9 +352,9 @@ uint16_t PSLIB::WriteTrailer(bool endOfJob) {
     text += "%%+ procset " + std::string(entry->name) + ' ' + std::string(entry->version) + ' ' +
             std::string(entry->revision) + kCrLf;
   }
-  (void)WriteString(text);
-  while (openCount_ > 0) (void)EndProcSet(openStack_[openCount_ - 1]);
-  (void)WriteString("%%Pages: " + std::to_string(pageCount_) + "\r\n(%%[LastPage]%%) =\r\n%%EOF\r\n");
-  if (endOfJob) (void)WriteBytes(&kEndOfJob, 1);
+  WriteString(text);
+  while (openCount_ > 0) EndProcSet(openStack_[openCount_ - 1]);
+  WriteString("%%Pages: " + std::to_string(pageCount_) + "\r\n(%%[LastPage]%%) =\r\n%%EOF\r\n");
+  if (endOfJob) WriteBytes(&kEndOfJob, 1);
   return 0;
 }

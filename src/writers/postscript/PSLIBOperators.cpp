@@ -31,17 +31,17 @@ uint16_t PSLIB::PaintPath() { return Operator("P"); }
 uint16_t PSLIB::ClosePath() { return Operator("N"); }
 
 uint16_t PSLIB::MoveOrLine(int32_t x, int32_t y) {
-  (void)PutInts({x, y});
+  PutInts({x, y});
   return Operator("Q");
 }
 
 uint16_t PSLIB::PolyLine(uint32_t count) {
-  (void)PutInt(count);
+  PutInt(count);
   return Operator("c M");
 }
 
 uint16_t PSLIB::PolyBezier(uint32_t count) {
-  (void)PutInt(count);
+  PutInt(count);
   return Operator("c BZ");
 }
 
@@ -53,40 +53,40 @@ uint16_t PSLIB::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bott
 }
 
 uint16_t PSLIB::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  (void)PutInts({left, top, right, bottom});
+  PutInts({left, top, right, bottom});
   return Operator("b D");
 }
 
 uint16_t PSLIB::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1, int32_t y1, int32_t x2,
                     int32_t y2, int32_t direction) {
-  (void)PutInt(direction);
-  (void)Put("a ");
-  (void)PutInts({x1, y1, x2, y2, left, top, right, bottom});
+  PutInt(direction);
+  Put("a ");
+  PutInts({x1, y1, x2, y2, left, top, right, bottom});
   return Operator("b A");
 }
 
 uint16_t PSLIB::Chord(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1, int32_t y1, int32_t x2,
                       int32_t y2) {
-  (void)PutInts({x1, y1, x2, y2, left, top, right, bottom});
+  PutInts({x1, y1, x2, y2, left, top, right, bottom});
   return Operator("b C");
 }
 
 uint16_t PSLIB::Pie(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1, int32_t y1, int32_t x2,
                     int32_t y2) {
-  (void)PutInts({x1, y1, x2, y2, left, top, right, bottom});
+  PutInts({x1, y1, x2, y2, left, top, right, bottom});
   return Operator("b AA");
 }
 
 uint16_t PSLIB::RoundRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width,
                                int32_t height) {
-  (void)PutInts({left, top, right, bottom});
-  (void)Put("b ");
-  (void)PutInts({width, height});
+  PutInts({left, top, right, bottom});
+  Put("b ");
+  PutInts({width, height});
   return Operator("d AB");
 }
 
 uint16_t PSLIB::ScanLines(int32_t y, int32_t x, uint32_t runs) {
-  (void)Operator("S");
+  Operator("S");
   return PutInts({x, y, runs});
 }
 
@@ -96,12 +96,12 @@ uint16_t PSLIB::EmptyOperator() {
 }
 
 uint16_t PSLIB::SetFillMode(int32_t mode) {
-  (void)PutInt(mode);
+  PutInt(mode);
   return Operator("T");
 }
 
 uint16_t PSLIB::SetClipMode(int32_t mode) {
-  (void)PutInt(mode);
+  PutInt(mode);
   return Operator("U");
 }
 
@@ -115,124 +115,124 @@ uint16_t PSLIB::ClipToRectangle(int32_t left, int32_t top, int32_t right, int32_
 }
 
 uint16_t PSLIB::ClipToPath(int32_t region) {
-  (void)PutInt(region);
+  PutInt(region);
   return Operator("e AG");
 }
 
 uint16_t PSLIB::InitClip() { return Operator("Y"); }
 
 uint16_t PSLIB::SetLineCap(int32_t cap) {
-  (void)PutInt(cap);
+  PutInt(cap);
   return Operator("AH");
 }
 
 uint16_t PSLIB::SetLineJoin(int32_t join) {
-  (void)PutInt(join);
+  PutInt(join);
   return Operator("AI");
 }
 
 uint16_t PSLIB::SetMiterLimit(int32_t limit) {
-  (void)PutInt(limit);
+  PutInt(limit);
   return Operator("AJ");
 }
 
 uint16_t PSLIB::SetDash(const int16_t* values, uint32_t count) {
-  (void)PutArray(values, count);
+  PutArray(values, count);
   return Operator("W");
 }
 
 uint16_t PSLIB::SetSolidLine() { return Operator("[]W"); }
 
 uint16_t PSLIB::SetLineWidth(int32_t width) {
-  (void)PutInt(width);
+  PutInt(width);
   return Operator("V");
 }
 
 uint16_t PSLIB::SetNullBrush() { return Operator("E"); }
 
 uint16_t PSLIB::SetGrayBrush(uint8_t gray) {
-  (void)PutInt(gray);
+  PutInt(gray);
   return Operator("F");
 }
 
 uint16_t PSLIB::SetPatternBrush() { return Operator("G"); }
 
 uint16_t PSLIB::SetRGBBrush(uint8_t red, uint8_t green, uint8_t blue) {
-  (void)PutInts({red, green, blue});
+  PutInts({red, green, blue});
   return Operator("H");
 }
 
 uint16_t PSLIB::SetNullPen() { return Operator("I"); }
 
 uint16_t PSLIB::SetGrayPen(uint8_t gray) {
-  (void)PutInt(gray);
+  PutInt(gray);
   return Operator("J");
 }
 
 uint16_t PSLIB::SetPatternPen(int32_t use) {
-  (void)PutInt(use);
+  PutInt(use);
   return Operator("K");
 }
 
 uint16_t PSLIB::SetRGBPen(uint8_t red, uint8_t green, uint8_t blue) {
-  (void)PutInts({red, green, blue});
+  PutInts({red, green, blue});
   return Operator("L");
 }
 
 uint16_t PSLIB::SetColorSpace(int32_t space) {
-  (void)PutInt(space);
+  PutInt(space);
   return Operator("AK");
 }
 
 uint16_t PSLIB::SetPalette(int32_t space, int32_t depth, const uint8_t* bytes, uint32_t count) {
-  (void)PutInts({space, depth});
-  (void)PutHexString(bytes, count);
+  PutInts({space, depth});
+  PutHexString(bytes, count);
   return Operator(" AL");
 }
 
 uint16_t PSLIB::BeginImage(int32_t mapping, int32_t depth, int32_t sourceWidth, int32_t sourceHeight,
                            int32_t destinationWidth, int32_t destinationHeight) {
-  (void)PutInt(mapping);
-  (void)Put("h ");
-  (void)PutInt(depth);
-  (void)Put("i ");
-  (void)PutInt(sourceWidth);
-  (void)Put("j ");
-  (void)PutInt(sourceHeight);
-  (void)Put("k ");
-  (void)PutInts({destinationWidth, destinationHeight});
+  PutInt(mapping);
+  Put("h ");
+  PutInt(depth);
+  Put("i ");
+  PutInt(sourceWidth);
+  Put("j ");
+  PutInt(sourceHeight);
+  Put("k ");
+  PutInts({destinationWidth, destinationHeight});
   return Operator("g AP");
 }
 
 uint16_t PSLIB::BeginPattern(int32_t mapping, int32_t depth, int32_t sourceWidth, int32_t sourceHeight,
                              int32_t destinationWidth, int32_t destinationHeight, int32_t transparent) {
-  (void)PutInt(mapping);
-  (void)Put("h ");
-  (void)PutInt(depth);
-  (void)Put("i ");
-  (void)PutInt(transparent);
-  (void)Put("m ");
-  (void)PutInt(sourceWidth);
-  (void)Put("j ");
-  (void)PutInt(sourceHeight);
-  (void)Put("k ");
-  (void)PutInts({destinationWidth, destinationHeight});
+  PutInt(mapping);
+  Put("h ");
+  PutInt(depth);
+  Put("i ");
+  PutInt(transparent);
+  Put("m ");
+  PutInt(sourceWidth);
+  Put("j ");
+  PutInt(sourceHeight);
+  Put("k ");
+  PutInts({destinationWidth, destinationHeight});
   return Operator("g AM");
 }
 
 uint16_t PSLIB::ImageBlock(int32_t startLine, int32_t rows, int32_t compression) {
   const int32_t decoder = taggedBinary_ != 0 ? kUnencoded : ascii85_ != 0 ? kAscii85 : kHex;
-  (void)PutInts({startLine, rows, compression, decoder});
-  (void)Operator("AQ");
-  (void)PutInt(dataLength_);
+  PutInts({startLine, rows, compression, decoder});
+  Operator("AQ");
+  PutInt(dataLength_);
   return Put(taggedBinary_ != 0 ? "l\r\n" : "l ");
 }
 
 uint16_t PSLIB::PatternBlock(int32_t startLine, int32_t rows, int32_t compression) {
   const int32_t decoder = taggedBinary_ != 0 ? kUnencoded : ascii85_ != 0 ? kAscii85 : kHex;
-  (void)PutInts({startLine, rows, compression, decoder});
-  (void)Operator("AN");
-  (void)PutInt(dataLength_);
+  PutInts({startLine, rows, compression, decoder});
+  Operator("AN");
+  PutInt(dataLength_);
   return Put("l ");
 }
 
@@ -243,13 +243,13 @@ uint16_t PSLIB::GSave() { return Put("gsave\r"); }
 uint16_t PSLIB::GRestore() { return Put("grestore\r"); }
 
 uint16_t PSLIB::SetTransparency(int32_t mode) {
-  (void)PutInt(mode);
+  PutInt(mode);
   return Operator("Z");
 }
 
 uint16_t PSLIB::SetRasterOp(int32_t rop) {
   rasterOp_ = rop;
-  (void)PutInt(rop);
+  PutInt(rop);
   return Operator("R3");
 }
 
@@ -258,28 +258,28 @@ int32_t PSLIB::RopNeedsMask() const {
 }
 
 uint16_t PSLIB::Translate(float x, float y) {
-  (void)PutReal(x);
-  (void)PutReal(y);
+  PutReal(x);
+  PutReal(y);
   return Operator("AE");
 }
 
 uint16_t PSLIB::Rotate(float degrees) {
-  (void)PutReal(degrees);
+  PutReal(degrees);
   return Operator("AD");
 }
 
 uint16_t PSLIB::Scale(float x, float y) {
-  (void)PutReal(x);
-  (void)PutReal(y);
+  PutReal(x);
+  PutReal(y);
   return Operator("AC");
 }
 
 // The page's PostScript space (72 units per inch, y upwards, landscape pages already
 // turned by AF) moved onto device pixels with y downwards from the page's top left.
 uint16_t PSLIB::SetPageTransform() {
-  (void)Operator("AF");
+  Operator("AF");
   const Size& page = pageSize_.value;
-  if (mirror_ != 0) (void)Put("[-1 0 0 1 " + std::to_string(page.width) + " 0] concat\r\n");
+  if (mirror_ != 0) Put("[-1 0 0 1 " + std::to_string(page.width) + " 0] concat\r\n");
   float tx = 0;
   float ty = 0;
   float rotation = 0;
@@ -304,11 +304,11 @@ uint16_t PSLIB::SetPageTransform() {
       ty = page.height;
       break;
   }
-  if (tx != 0 || ty != 0) (void)Translate(tx, ty);
-  if (rotation != 0) (void)Rotate(rotation);
+  if (tx != 0 || ty != 0) Translate(tx, ty);
+  if (rotation != 0) Rotate(rotation);
   if ((tx != 0 || ty != 0 || rotation != 0) && resolution_.value.width > 0 && resolution_.value.height > 0) {
-    (void)Scale(72.0f / static_cast<float>(resolution_.value.width),
-                -72.0f / static_cast<float>(resolution_.value.height));
+    Scale(72.0f / static_cast<float>(resolution_.value.width),
+          -72.0f / static_cast<float>(resolution_.value.height));
   }
   return 0;
 }
@@ -318,11 +318,11 @@ uint16_t PSLIB::ShowText(const uint8_t* codes, uint32_t count, const int16_t* xA
   if (codeWidth == 2) {
     std::vector<uint16_t> words(count);
     for (uint32_t i = 0; i < count; ++i) words[i] = static_cast<uint16_t>(codes[2 * i] << 8 | codes[2 * i + 1]);
-    (void)WriteHexWords(words.data(), count);
+    WriteHexWords(words.data(), count);
   } else {
-    (void)WriteString("\r\n<");
-    (void)PutHex(codes, count);
-    (void)Put("> ");
+    WriteString("\r\n<");
+    PutHex(codes, count);
+    Put("> ");
   }
   const bool advances = (xAdvances != nullptr || yAdvances != nullptr) && count > 1;
   if (!advances) return WriteString(std::string(" ").append(std::to_string(emboldening)).append("  SH\r\n"));
@@ -350,8 +350,8 @@ uint16_t PSLIB::DefineFont(std::string_view name, float size, float slant, float
   real(b);
   real(slant * size * xFactor);
   real(-(size * yFactor));
-  (void)WriteString(" 0 0 ] ");
+  WriteString(" 0 0 ] ");
   real(-angle);
-  (void)WriteString(std::string(" ").append(name).append(" DF "));
+  WriteString(std::string(" ").append(name).append(" DF "));
   return status;
 }

@@ -17,6 +17,8 @@
 #include "model/core/MPersistentComposite.h"
 #include "pipeline/PipelineFiles.h"
 #include "pipeline/commands/GPassThroughCommand.h"
+#include "pipeline/graphics/GRectangleGraphic.h"
+#include "writers/FullChannelJob.h"
 #include "writers/pcl5/Pcl5eFixture.h"
 #include "writers/pcl5/PclStream.h"
 #include "writers/raster/GDitherMatrix.h"
@@ -299,7 +301,12 @@ TEST_F(Pcl5eJob, ExtensionLinesGoStraightToTheChannelAtBothEnds) {
   EXPECT_EQ(Show(BytesOf([&] { ASSERT_EQ(EndDocument(), 0); })), Show("@EXT one\r\n@EXT two\r\n"));
 }
 
-TEST_F(Pcl5eJob, AFailedWriteIsReportedOnceAndSilencesTheWriter) {
+TEST_F(Pcl5eJob, AChannelThatFillsHalfWayThroughAPageEndsTheJobWithItsFailure) {
+  writerstest::ExpectAFullChannelEndsTheJob(
+      *this, [] { return new GRectangleGraphic(GRect{100, 100, 400, 300}, nullptr, 0); });
+}
+
+TEST_F(Pcl5eJob, AFailedWriteSilencesTheWriterAndEndsTheJobWithItsStatus) {
   ASSERT_EQ(StartDocument(), 0);
   ASSERT_EQ(StartPage(), 0);
   channel->writeStatus = 0x77;
@@ -307,10 +314,10 @@ TEST_F(Pcl5eJob, AFailedWriteIsReportedOnceAndSilencesTheWriter) {
   EXPECT_FALSE(writer->OutputEnabled());
   channel->writeStatus = 0;
   const size_t before = channel->bytes.size();
-  EXPECT_EQ(StartPage(), 0);
-  EXPECT_EQ(EndPage(), 0);
-  EXPECT_EQ(writer->FlushDocument(nullptr), 0);
-  EXPECT_EQ(EndDocument(), 0);
+  EXPECT_EQ(StartPage(), 0x77);
+  EXPECT_EQ(EndPage(), 0x77);
+  EXPECT_EQ(writer->FlushDocument(nullptr), 0x77);
+  EXPECT_EQ(EndDocument(), 0x77);
   EXPECT_EQ(channel->bytes.size(), before);  // nothing reached the channel after the failure
 }
 

@@ -152,7 +152,7 @@ TEST_F(Pcl5eVectors, AChannelFailureWhileAPathDrawsIsThePathsAnswer) {
   path.Add(new GPolygonGraphic(OwnedPoints(zigzag), nullptr, 0));
   channel->writeStatus = 601;
   EXPECT_EQ(writer->DrawPath(&path), 601);
-  EXPECT_EQ(writer->TakeStatus(), 0);  // answered once
+  EXPECT_EQ(writer->TakeStatus(), 601);  // kept for the rest of the job
 }
 
 TEST_F(Pcl5eVectors, AStrokedPathOfPolylinesDrawsEachAsItGoes) {

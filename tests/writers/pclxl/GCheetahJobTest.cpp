@@ -12,6 +12,8 @@
 #include "model/colour/GTintoraEnhancedAttributeVer2.h"
 #include "pipeline/PipelineFiles.h"
 #include "pipeline/commands/GPassThroughCommand.h"
+#include "pipeline/graphics/GRectangleGraphic.h"
+#include "writers/FullChannelJob.h"
 #include "writers/pclxl/CheetahFixture.h"
 
 namespace xltest {
@@ -190,16 +192,38 @@ TEST_F(CheetahJob, ThePagesColourSettingsFollowBeginPageAsDeviceValues) {
             "SetClipMode ClipMode=ub(0)\n");
 }
 
-TEST_F(CheetahJob, AFailedWriteIsReportedOnceAndSilencesTheWriter) {
+TEST_F(CheetahJob, AChannelThatFillsHalfWayThroughAPageEndsTheJobWithItsFailure) {
+  writerstest::ExpectAFullChannelEndsTheJob(
+      *this, [] { return new GRectangleGraphic(GRect{100, 100, 400, 300}, nullptr, 0); });
+}
+
+// A value the stream cannot hold stops the stream half way through a page: the page and
+// the job end with the stream's refusal rather than as printed.
+TEST_F(CheetahJob, AStreamThatRefusedAValueEndsThePageAndTheJobWithTheRefusal) {
+  ASSERT_EQ(StartDocument(), 0);
+  ASSERT_EQ(StartPage(), 0);
+  XLRecordError(writer->Stream(), kXLValueOutOfRange);
+  EXPECT_EQ(EndPage(), GCheetah::kStreamRefused);
+  EXPECT_EQ(EndDocument(), GCheetah::kStreamRefused);
+
+  channel->bytes.clear();
+  EXPECT_EQ(StartDocument(), 0);
+  EXPECT_EQ(StartPage(), 0);
+  EXPECT_EQ(EndPage(), 0);
+  EXPECT_EQ(EndDocument(), 0);
+  EXPECT_TRUE(Read().ok()) << "the next job is one whole stream";
+}
+
+TEST_F(CheetahJob, AFailedWriteSilencesTheWriterAndEndsTheJobWithItsStatus) {
   ASSERT_EQ(StartDocument(), 0);
   ASSERT_EQ(StartPage(), 0);
   channel->writeStatus = 0x77;
   EXPECT_EQ(EndPage(), 0x77);
   EXPECT_FALSE(writer->OutputEnabled());
   channel->writeStatus = 0;
-  EXPECT_EQ(StartPage(), 0);
-  EXPECT_EQ(EndPage(), 0);
-  EXPECT_EQ(EndDocument(), 0);
+  EXPECT_EQ(StartPage(), 0x77);
+  EXPECT_EQ(EndPage(), 0x77);
+  EXPECT_EQ(EndDocument(), 0x77);
   EXPECT_EQ(Dump(Bytes()).find("EndSession"), std::string::npos);  // nothing reached the channel after
 }
 

@@ -21,6 +21,7 @@
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "ol/strings/OLWString.h"
 #include "pipeline/commands/GPassThroughCommand.h"
+#include "writers/FullChannelJob.h"
 #include "writers/postscript/PostScriptFixture.h"
 
 namespace pstest {
@@ -200,16 +201,21 @@ TEST_F(PostScriptJob, DownloadHeadersSendTheProcSetAgainOrTheFontSets) {
   EXPECT_EQ(Rendered().pages.size(), 1u);
 }
 
-TEST_F(PostScriptJob, AFailedWriteIsReportedOnceAndSilencesTheWriter) {
+TEST_F(PostScriptJob, AChannelThatFillsHalfWayThroughAPageEndsTheJobWithItsFailure) {
+  writerstest::ExpectAFullChannelEndsTheJob(
+      *this, [] { return new GRectangleGraphic(GRect{100, 100, 400, 300}, nullptr, 0); });
+}
+
+TEST_F(PostScriptJob, AFailedWriteSilencesTheWriterAndEndsTheJobWithItsStatus) {
   ASSERT_EQ(StartDocument(), 0);
   ASSERT_EQ(StartPage(), 0);
   channel->writeStatus = 0x77;
   EXPECT_EQ(EndPage(), 0x77);
   EXPECT_FALSE(writer->OutputEnabled());
   channel->writeStatus = 0;
-  EXPECT_EQ(StartPage(), 0);
-  EXPECT_EQ(EndPage(), 0);
-  EXPECT_EQ(EndDocument(), 0);
+  EXPECT_EQ(StartPage(), 0x77);
+  EXPECT_EQ(EndPage(), 0x77);
+  EXPECT_EQ(EndDocument(), 0x77);
   EXPECT_EQ(Text().find("%%Trailer"), std::string::npos);
 }
 
@@ -298,7 +304,7 @@ namespace {
 class PostScriptModes : public PostScriptFixture {};
 
 TEST_F(PostScriptModes, InGsaveModePassThroughRunsInASavedStateWithoutClip) {
-  driver.flags = 1;
+  driver.flags = GPostScript::kSavedStatePassThroughFlag;
   const std::string own = "0 setgray 100 100 200 200 rectfill\r\n";
   Job(1, [&] {
     GBrush black(new GColorPaint(new GRGBColor(0, 0, 0, 255)), 0);

@@ -40,7 +40,7 @@ constexpr int32_t kUnicode = 16;
 constexpr int16_t kSize = 200;  // dots at 600 dpi
 constexpr int kDpi = 150;
 constexpr const char* kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr uint32_t kBitmapFonts = 1u << 30;
+constexpr uint32_t kBitmapFonts = GPostScript::kBitmapFontsFlag;
 
 GFontDescriptor DejaVu() {
   GFontDescriptor descriptor;

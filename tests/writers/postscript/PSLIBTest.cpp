@@ -73,6 +73,22 @@ TEST_F(PSLIBTest, ANumberWithoutTextFormLeavesTheErrorCommentAndStatus6) {
   }
 }
 
+// The first failure stays the layer's status through later calls that succeed, until a
+// reset or ClearStatus.
+TEST_F(PSLIBTest, TheFirstFailureIsKeptUntilClearedOrReset) {
+  EXPECT_EQ(lib.Status(), 0);
+  EXPECT_EQ(lib.PutReal(std::numeric_limits<float>::quiet_NaN()), PSLIB::kBadNumber);
+  EXPECT_EQ(lib.BeginProcSet(7), PSLIB::kUnknownProcSet);
+  EXPECT_EQ(lib.PutReal(1.5f), 0);
+  EXPECT_EQ(lib.Status(), PSLIB::kBadNumber);
+  lib.ClearStatus();
+  EXPECT_EQ(lib.Status(), 0);
+  EXPECT_EQ(lib.BeginProcSet(7), PSLIB::kUnknownProcSet);
+  EXPECT_EQ(lib.Status(), PSLIB::kUnknownProcSet);
+  lib.Reset();
+  EXPECT_EQ(lib.Status(), 0);
+}
+
 TEST_F(PSLIBTest, IntegersAreWrittenWholeFrom64Bits) {
   EXPECT_EQ(Written([&] {
               (void)lib.WriteShort(-32768);
@@ -171,6 +187,7 @@ TEST(PSLIBNoSink, WritesFailWithStatus5AtTheFullBufferAndWriteNothingPastIt) {
   EXPECT_EQ(lib.Rectangle(0, 0, 10, 10, true), PSLIB::kNoSink);
   EXPECT_EQ(lib.Flush(), PSLIB::kNoSink);
   EXPECT_EQ(lib.BytesUsed(), PSLIB::kBufferBytes);
+  EXPECT_EQ(lib.Status(), PSLIB::kNoSink);
 }
 
 TEST_F(PSLIBTest, APageDeviceBlockOfOnlyTheOutputBinHasNoEntries) {

@@ -64,29 +64,17 @@ void GEmulateMarginsFilter::RestoreOwnPart(Medium& medium) {
   emulatedMedia_ = GMedia();
 }
 
-GCommandRef GEmulateMarginsFilter::ExecuteCommand(const GCommandRef& command) {
-  if (!command) return command;
-  switch (command->ClassId()) {
-    case kDocumentStartClassId:
-      TakeDocumentStart(*command.Get());
-      break;
-    case kPageStartClassId:
-      TakePageStart(*command.Get());
-      break;
-    case kDocumentEndClassId:
-      pageFlags_ = kIdleFlags;
-      break;
-    default:
-      if (mode_ == kEmulateMargins && !geometry::IsIdentity(transform_)) {
-        CommandStateEdit edit(*command.Get());
-        (void)geometry::ComposeTransformIn(edit.State(), transform_);
-      }
-      break;
-  }
+GCommandRef GEmulateMarginsFilter::OnDocumentEnd(const GCommandRef& command) {
+  pageFlags_ = kIdleFlags;
   return command;
 }
 
-void GEmulateMarginsFilter::TakeDocumentStart(GCommand& command) {
+GCommandRef GEmulateMarginsFilter::OnPageContent(const GCommandRef& command) {
+  if (mode_ == kEmulateMargins && !geometry::IsIdentity(transform_)) ComposeInto(*command.Get(), transform_);
+  return command;
+}
+
+void GEmulateMarginsFilter::ReadDocumentStart(GCommand& command) {
   if (auto* start = dynamic_cast<GDocumentStart*>(&command)) jobDriver_ = start->GetDriver();
   mode_ = kEmulateMargins;
   transform_ = GTransformAttribute();
@@ -106,7 +94,7 @@ void GEmulateMarginsFilter::TakeDocumentStart(GCommand& command) {
 }
 
 // A page without media keeps its own and its content stays where it is.
-void GEmulateMarginsFilter::TakePageStart(GCommand& command) {
+void GEmulateMarginsFilter::ReadPageStart(GCommand& command) {
   CommandStateEdit edit(command);
   MPersistentObject* state = edit.State();
   std::unique_ptr<MPersistentObject> removed(state == nullptr ? nullptr

@@ -35,7 +35,6 @@ class GEmulateMarginsFilter : public Persistable<GEmulateMarginsFilter, Geometry
   GEmulateMarginsFilter(const GEmulateMarginsFilter& other) = default;
 
   uint32_t StoredSize() const override;
-  GCommandRef ExecuteCommand(const GCommandRef& command) override;
   PageScale GetPageScale(MPersistentObject* jobSettings, MPersistentObject* pageSettings, int32_t pageNumber,
                          int32_t* mode) override;
   uint32_t GetPageFlags() override;
@@ -44,14 +43,18 @@ class GEmulateMarginsFilter : public Persistable<GEmulateMarginsFilter, Geometry
   const GTransformAttribute& EmulationTransform() const { return transform_; }
   const GMedia& EmulatedMedia() const { return emulatedMedia_; }
 
+ protected:
+  GCommandRef OnDocumentEnd(const GCommandRef& command) override;
+  GCommandRef OnPageContent(const GCommandRef& command) override;
+  void ReadDocumentStart(GCommand& command) override;
+  void ReadPageStart(GCommand& command) override;
+
  private:
   friend class PersistablePart<GEmulateMarginsFilter, GeometryFilter>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  void TakeDocumentStart(GCommand& command);
-  void TakePageStart(GCommand& command);
   // The emulated media and transform for a page of the media; kept while the pages'
   // media stays the same.
   void ComputeEmulation(const GMedia& page);

@@ -105,28 +105,14 @@ GTransformAttribute GFitToSizeFilter::Fit(const GMedia& page, const GMedia& targ
   return scaleToFit ? ScaledToFit(page, target) : Centred(page, target);
 }
 
-GCommandRef GFitToSizeFilter::ExecuteCommand(const GCommandRef& command) {
-  if (!command) return command;
-  switch (command->ClassId()) {
-    case kDocumentStartClassId:
-      TakeDocumentStart(*command.Get());
-      break;
-    case kPageStartClassId:
-      TakePageStart(*command.Get());
-      break;
-    default:
-      if (!geometry::IsIdentity(fitTransform_)) {
-        CommandStateEdit edit(*command.Get());
-        (void)geometry::ComposeTransformIn(edit.State(), fitTransform_);
-      }
-      break;
-  }
+GCommandRef GFitToSizeFilter::OnPageContent(const GCommandRef& command) {
+  if (!geometry::IsIdentity(fitTransform_)) ComposeInto(*command.Get(), fitTransform_);
   return command;
 }
 
 // The document's own page media is replaced by the target, so that the job is set up
 // for the paper it prints on.
-void GFitToSizeFilter::TakeDocumentStart(GCommand& command) {
+void GFitToSizeFilter::ReadDocumentStart(GCommand& command) {
   fitTransform_ = GTransformAttribute();
   pageMedia_ = GMedia();
   targetMedia_ = GMedia();
@@ -151,7 +137,7 @@ GMedia GFitToSizeFilter::TargetFor(const GMedia& target, const GMedia& page, MPe
 }
 
 // A page on the target already, or one that names no media, passes as it is.
-void GFitToSizeFilter::TakePageStart(GCommand& command) {
+void GFitToSizeFilter::ReadPageStart(GCommand& command) {
   fitTransform_ = GTransformAttribute();
   CommandStateEdit edit(command);
   MPersistentObject* state = edit.State();

@@ -27,7 +27,6 @@ class GFitToSizeFilter : public Persistable<GFitToSizeFilter, GeometryFilter> {
   GFitToSizeFilter(const GFitToSizeFilter& other) = default;
 
   uint32_t StoredSize() const override;
-  GCommandRef ExecuteCommand(const GCommandRef& command) override;
   PageScale GetPageScale(MPersistentObject* jobSettings, MPersistentObject* pageSettings, int32_t pageNumber,
                          int32_t* mode) override;
   uint32_t GetPageFlags() override;
@@ -40,14 +39,17 @@ class GFitToSizeFilter : public Persistable<GFitToSizeFilter, GeometryFilter> {
   const GMedia& TargetMedia() const { return targetMedia_; }
   const GTransformAttribute& FitTransform() const { return fitTransform_; }
 
+ protected:
+  GCommandRef OnPageContent(const GCommandRef& command) override;
+  void ReadDocumentStart(GCommand& command) override;
+  void ReadPageStart(GCommand& command) override;
+
  private:
   friend class PersistablePart<GFitToSizeFilter, GeometryFilter>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  void TakeDocumentStart(GCommand& command);
-  void TakePageStart(GCommand& command);
   // A copy of the target turned to the orientation, with the page's media type.
   GMedia TargetFor(const GMedia& target, const GMedia& page, MPersistentObject* pageState) const;
 

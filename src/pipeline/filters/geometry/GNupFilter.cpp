@@ -218,30 +218,34 @@ void GNupFilter::Configure(MPersistentObject* documentState) {
   configured_ = 1;
 }
 
-GCommandRef GNupFilter::ExecuteCommand(const GCommandRef& command) {
-  if (!command) return command;
-  switch (command->ClassId()) {
-    case kDocumentStartClassId:
-      TakeDocumentStart(*command.Get());
-      break;
-    case kPageStartClassId:
-      if (IsEnabled() && configured_ != 0) return TakePageStart(*command.Get());
-      break;
-    case kPageEndClassId:
-      if (IsEnabled() && configured_ != 0) return TakePageEnd(*command.Get());
-      break;
-    case kDocumentEndClassId:
-    case kFlushDocumentClassId:
-      if (pageIndex_ != 0) return CloseSheet(*command.Get());
-      break;
-    default:
-      break;
-  }
+GCommandRef GNupFilter::OnDocumentStart(const GCommandRef& command) {
+  ReadDocumentStart(*command.Get());
+  return OnPageContent(command);
+}
+
+GCommandRef GNupFilter::OnPageStart(const GCommandRef& command) {
+  if (IsEnabled() && configured_ != 0) return TakePageStart(*command.Get());
+  return OnPageContent(command);
+}
+
+GCommandRef GNupFilter::OnPageEnd(const GCommandRef& command) {
+  if (IsEnabled() && configured_ != 0) return TakePageEnd(*command.Get());
+  return OnPageContent(command);
+}
+
+GCommandRef GNupFilter::OnDocumentEnd(const GCommandRef& command) {
+  if (pageIndex_ != 0) return CloseSheet(*command.Get());
+  return OnPageContent(command);
+}
+
+GCommandRef GNupFilter::OnFlushDocument(const GCommandRef& command) { return OnDocumentEnd(command); }
+
+GCommandRef GNupFilter::OnPageContent(const GCommandRef& command) {
   RewriteState(*command.Get());
   return command;
 }
 
-void GNupFilter::TakeDocumentStart(GCommand& command) {
+void GNupFilter::ReadDocumentStart(GCommand& command) {
   if (auto* start = dynamic_cast<GDocumentStart*>(&command)) jobDriver_ = start->GetDriver();
   if (configured_ == 0) Configure(command.GetState());
   const bool turnsSheet = gridRotation_ != documentOrientation_ && (pagesPerSheet_ == 2 || pagesPerSheet_ == 6);

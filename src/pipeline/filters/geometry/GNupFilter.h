@@ -36,7 +36,6 @@ class GNupFilter : public Persistable<GNupFilter, GeometryFilter> {
 
   uint32_t StoredSize() const override;
   void Reset() override;
-  GCommandRef ExecuteCommand(const GCommandRef& command) override;
   PageScale GetPageScale(MPersistentObject* jobSettings, MPersistentObject* pageSettings, int32_t pageNumber,
                          int32_t* mode) override;
   uint32_t GetPageFlags() override;
@@ -61,6 +60,15 @@ class GNupFilter : public Persistable<GNupFilter, GeometryFilter> {
   const std::vector<NupLayout::Cell>& Cells() const { return cells_; }
   const GTransformAttribute& NupTransform() const { return transform_; }
 
+ protected:
+  GCommandRef OnDocumentStart(const GCommandRef& command) override;
+  GCommandRef OnPageStart(const GCommandRef& command) override;
+  GCommandRef OnPageEnd(const GCommandRef& command) override;
+  GCommandRef OnDocumentEnd(const GCommandRef& command) override;
+  GCommandRef OnFlushDocument(const GCommandRef& command) override;
+  GCommandRef OnPageContent(const GCommandRef& command) override;
+  void ReadDocumentStart(GCommand& command) override;
+
  private:
   friend class PersistablePart<GNupFilter, GeometryFilter>;
   template <class Medium>
@@ -72,7 +80,6 @@ class GNupFilter : public Persistable<GNupFilter, GeometryFilter> {
   NupLayout::Sheet SheetLayout() const;
   // Leaves the job's pages alone: one page per sheet, the filter off.
   void FallBackToSinglePages();
-  void TakeDocumentStart(GCommand& command);
   GCommandRef TakePageStart(GCommand& command);
   // The first page of a sheet carries the sheet's orientation and media.
   void StartSheet(MPersistentObject& state, int32_t pageOrientationValue);

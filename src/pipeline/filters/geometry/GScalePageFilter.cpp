@@ -48,23 +48,14 @@ void GScalePageFilter::RestoreOwnPart(Medium& medium) {
   scale_ = 1.0f;
 }
 
-GCommandRef GScalePageFilter::ExecuteCommand(const GCommandRef& command) {
-  if (!command) return command;
-  switch (command->ClassId()) {
-    case kDocumentStartClassId:
-      TakeDocumentStart(*command.Get());
-      return command;
-    case kPageStartClassId:
-      return TakePageStart(*command.Get());
-    default: {
-      CommandStateEdit edit(*command.Get());
-      (void)geometry::ComposeTransformIn(edit.State(), transform_);
-      return command;
-    }
-  }
+GCommandRef GScalePageFilter::OnPageStart(const GCommandRef& command) { return TakePageStart(*command.Get()); }
+
+GCommandRef GScalePageFilter::OnPageContent(const GCommandRef& command) {
+  ComposeInto(*command.Get(), transform_);
+  return command;
 }
 
-void GScalePageFilter::TakeDocumentStart(GCommand& command) {
+void GScalePageFilter::ReadDocumentStart(GCommand& command) {
   transform_ = GTransformAttribute();
   scale_ = ScaleOf(command.GetState());
   if (scale_ != 1.0f) {

@@ -22,7 +22,6 @@ class GScalePageFilter : public Persistable<GScalePageFilter, GeometryFilter> {
   GScalePageFilter(const GScalePageFilter& other) = default;
 
   uint32_t StoredSize() const override;
-  GCommandRef ExecuteCommand(const GCommandRef& command) override;
   PageScale GetPageScale(MPersistentObject* jobSettings, MPersistentObject* pageSettings, int32_t pageNumber,
                          int32_t* mode) override;
   uint32_t GetPageFlags() override;
@@ -30,13 +29,17 @@ class GScalePageFilter : public Persistable<GScalePageFilter, GeometryFilter> {
   float Scale() const { return scale_; }
   const GTransformAttribute& ScaleTransform() const { return transform_; }
 
+ protected:
+  GCommandRef OnPageStart(const GCommandRef& command) override;
+  GCommandRef OnPageContent(const GCommandRef& command) override;
+  void ReadDocumentStart(GCommand& command) override;
+
  private:
   friend class PersistablePart<GScalePageFilter, GeometryFilter>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  void TakeDocumentStart(GCommand& command);
   GCommandRef TakePageStart(GCommand& command);
 
   GTransformAttribute transform_;

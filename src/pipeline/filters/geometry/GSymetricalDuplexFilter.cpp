@@ -75,24 +75,14 @@ GTransformAttribute GSymetricalDuplexFilter::SymmetricalMarginTransform(const GM
   return GTransformAttribute(0, offset, {scale, scale});
 }
 
-GCommandRef GSymetricalDuplexFilter::ExecuteCommand(const GCommandRef& command) {
-  if (!command) return command;
-  switch (command->ClassId()) {
-    case kDocumentStartClassId:
-      TakeDocumentStart(*command.Get());
-      return command;
-    case kPageStartClassId:
-      return TakePageStart(*command.Get());
-    default:
-      if (duplex_ != 0 && !geometry::IsIdentity(transform_)) {
-        CommandStateEdit edit(*command.Get());
-        (void)geometry::ComposeTransformIn(edit.State(), transform_);
-      }
-      return command;
-  }
+GCommandRef GSymetricalDuplexFilter::OnPageStart(const GCommandRef& command) { return TakePageStart(*command.Get()); }
+
+GCommandRef GSymetricalDuplexFilter::OnPageContent(const GCommandRef& command) {
+  if (duplex_ != 0 && !geometry::IsIdentity(transform_)) ComposeInto(*command.Get(), transform_);
+  return command;
 }
 
-void GSymetricalDuplexFilter::TakeDocumentStart(GCommand& command) {
+void GSymetricalDuplexFilter::ReadDocumentStart(GCommand& command) {
   MPersistentObject* state = command.GetState();
   auto* start = dynamic_cast<GDocumentStart*>(&command);
   if (start == nullptr || state == nullptr || !HasDuplexUnit(*start)) return Disable();

@@ -24,7 +24,6 @@ class GSymetricalDuplexFilter : public Persistable<GSymetricalDuplexFilter, Geom
   GSymetricalDuplexFilter(const GSymetricalDuplexFilter& other) = default;
 
   uint32_t StoredSize() const override;
-  GCommandRef ExecuteCommand(const GCommandRef& command) override;
   PageScale GetPageScale(MPersistentObject* jobSettings, MPersistentObject* pageSettings, int32_t pageNumber,
                          int32_t* mode) override;
   uint32_t GetPageFlags() override;
@@ -38,13 +37,17 @@ class GSymetricalDuplexFilter : public Persistable<GSymetricalDuplexFilter, Geom
   int16_t Duplex() const { return duplex_; }
   int32_t BackSide() const { return backSide_; }
 
+ protected:
+  GCommandRef OnPageStart(const GCommandRef& command) override;
+  GCommandRef OnPageContent(const GCommandRef& command) override;
+  void ReadDocumentStart(GCommand& command) override;
+
  private:
   friend class PersistablePart<GSymetricalDuplexFilter, GeometryFilter>;
   template <class Medium>
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  void TakeDocumentStart(GCommand& command);
   GCommandRef TakePageStart(GCommand& command);
 
   GTransformAttribute transform_;

@@ -8,6 +8,7 @@
 #include "model/media/GMedia.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/GCommandComposite.h"
+#include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GJobAbort.h"
 #include "pipeline/commands/GPageEnd.h"
@@ -25,7 +26,6 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GBackCoverFilter>, GBackCoverFilter::kClassId,
                                        "GBackCoverFilter");
 
-constexpr uint16_t kDocumentEndClassId = 706;
 
 }  // namespace
 
@@ -77,7 +77,7 @@ GCommandRef GBackCoverFilter::ExecuteCommand(const GCommandRef& command) {
     case GPageStart::kClassId:
       CountPage(*command.Get());
       return command;
-    case kDocumentEndClassId:
+    case GDocumentEnd::kClassId:
       return EndDocumentWithCover(command);
     case GJobAbort::kClassId:
       lastPageState_.Reset(nullptr);

@@ -10,6 +10,7 @@
 #include "model/core/ModelPersistence.h"
 #include "model/core/PersistablePartImp.h"
 #include "ol/persistence/OLClassRegistration.h"
+#include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageStart.h"
 
@@ -18,7 +19,6 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GTintoraFilter>, GTintoraFilter::kClassId,
                                        "GTintoraFilter");
 
-constexpr uint16_t kDocumentEndClassId = 706;
 constexpr uint16_t kRasterClassId = 604;
 constexpr uint16_t kTextClassIds[] = {801, 804};
 // Paths, graphic composites, point-list graphics and the other vector classes.
@@ -138,7 +138,7 @@ GCommandRef GTintoraFilter::ExecuteCommand(const GCommandRef& command) {
   ObjectSettings settings;
   if (classId == GDocumentStart::kClassId) {
     (void)StartDocument(static_cast<GDocumentStart*>(command.Get()));
-  } else if (classId == kDocumentEndClassId) {
+  } else if (classId == GDocumentEnd::kClassId) {
     (void)EndDocument(nullptr);
   } else if (classId == GPageStart::kClassId) {
     AttachPageSettings(*command.Get());

@@ -11,6 +11,8 @@
 #include "model/values/TextConversion.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/GCommandComposite.h"
+#include "pipeline/commands/GDocumentCommand.h"
+#include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
@@ -26,8 +28,6 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<WGWatermarkFilter>, WGWatermarkFilter::kClassId,
                                        "WGWatermarkFilter");
 
-constexpr uint16_t kDocumentEndClassId = 706;
-constexpr uint16_t kFlushClassId = 718;
 // A page start of another kind that the filter counts as one.
 constexpr uint16_t kOtherPageStartClassId = 711;
 constexpr int16_t kFullShade = 255;
@@ -75,10 +75,10 @@ GCommandRef WGWatermarkFilter::ExecuteCommand(const GCommandRef& command) {
     case GDocumentStart::kClassId:
       (void)StartDocument(static_cast<GDocumentStart*>(command.Get()));
       return command;
-    case kDocumentEndClassId:
+    case GDocumentEnd::kClassId:
       (void)EndDocument(nullptr);
       return command;
-    case kFlushClassId:
+    case GDocumentCommand::kFlushClassId:
       (void)FlushDocument(command.Get());
       return command;
     case GPageStart::kClassId:

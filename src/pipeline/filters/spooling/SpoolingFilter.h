@@ -4,6 +4,7 @@
 
 #include "pipeline/GCommandRef.h"
 #include "pipeline/GPeripheral.h"
+#include "pipeline/commands/GDocumentCommand.h"
 #include "pipeline/filters/spooling/PageCommands.h"
 #include "pipeline/filters/spooling/PageSpool.h"
 
@@ -22,7 +23,7 @@ namespace pipeline {
 class SpoolingFilter : public GPeripheral {
  public:
   // The class id of the flush command, which emits what was spooled so far.
-  static constexpr uint16_t kFlushCommandClassId = 718;
+  static constexpr uint16_t kFlushCommandClassId = GDocumentCommand::kFlushClassId;
   // The status of a spool failure.
   static constexpr uint16_t kSpoolFailed = 2;
 

@@ -6,6 +6,7 @@
 #include "driver/GDriver.h"
 #include "model/media/GCustomMediaSize.h"
 #include "ol/strings/OLCString.h"
+#include "settings/codec/SettingsRecords.h"
 #include "ui/wrappers/GValueFeature.h"
 
 // The user's custom paper sizes (CustomMediaSizes) and the working size the Custom Paper
@@ -14,7 +15,7 @@
 // millimetres within the printer's custom size limits. The value is the paper size.
 class GCustomPaperFeature : public GValueFeature {
  public:
-  static constexpr int32_t kWorkingSizeId = 0x40000019;
+  static constexpr int32_t kWorkingSizeId = settings_records::kCustomSizePrototype;
   // A code from here up to the last custom code is a custom size.
   static constexpr int16_t kFirstCustomCode = 0x4000;
   static constexpr int16_t kLastCustomCode = 17383;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/controls/rules/RuleReasons.h"
 #include "ui/wrappers/GRangeFeature.h"
 
 // "% of Normal Size" (ScaleChoice within the device's ScaleLimits). While the document is
 // fitted to another paper size the percentage shown is the one fitting gives.
 class GScalePercentFeature : public GRangeFeature {
  public:
-  static constexpr int32_t kStateId = 0x4000002B;
+  static constexpr int32_t kStateId = rules::kScalingPair.state;
 
   explicit GScalePercentFeature(GUIContext* context);
 

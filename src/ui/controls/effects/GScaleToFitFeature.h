@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/rules/RuleReasons.h"
 #include "ui/wrappers/GValueFeature.h"
 
 // "Print Document On": whether the document is printed on another paper size
@@ -7,7 +8,7 @@
 // (ScalePageChoice).
 class GScaleToFitFeature : public GValueFeature {
  public:
-  static constexpr int32_t kStateId = 0x40000031;
+  static constexpr int32_t kStateId = rules::kPrintDocumentOnPair.state;
 
   explicit GScaleToFitFeature(GUIContext* context);
 

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/controls/rules/RuleReasons.h"
 #include "ui/wrappers/GValueFeature.h"
 
 // Booklet printing as one choice code: off (0) or a binding side with a target paper
 // (1-14), kept as BookletPrintingChoice and BookletTargetSize.
 class GBookletFeature : public GValueFeature {
  public:
-  static constexpr int32_t kStateId = 0x4000002E;
+  static constexpr int32_t kStateId = rules::kBookletPair.state;
 
   explicit GBookletFeature(GUIContext* context);
 

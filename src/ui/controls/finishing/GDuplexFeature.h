@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/controls/finishing/GBookletFeature.h"
+#include "ui/controls/rules/RuleReasons.h"
 #include "ui/wrappers/GValueFeature.h"
 
 // Two-sided printing as the controls see it: 0 off, 1 Print on Both Sides, 2 with Flip
@@ -10,7 +11,7 @@
 // long), so the same choice stores different values in portrait and landscape.
 class GDuplexFeature : public GValueFeature {
  public:
-  static constexpr int32_t kStateId = 0x4000001C;
+  static constexpr int32_t kStateId = rules::kDuplexPair.state;
 
   explicit GDuplexFeature(GUIContext* context);
 

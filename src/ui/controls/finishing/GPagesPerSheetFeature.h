@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/rules/RuleReasons.h"
 #include "ui/wrappers/GValueFeature.h"
 
 class GAttributeView;
@@ -8,7 +9,7 @@ class GAttributeView;
 // NUpSettings composite. Without that composite the group is not offered.
 class GPagesPerSheetFeature : public GValueFeature {
  public:
-  static constexpr int32_t kStateId = 0x40000028;
+  static constexpr int32_t kStateId = rules::kPagesPerSheetPair.state;
 
   explicit GPagesPerSheetFeature(GUIContext* context);
 

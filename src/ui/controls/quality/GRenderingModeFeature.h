@@ -1,13 +1,14 @@
 #pragma once
 
+#include "ui/controls/rules/RuleReasons.h"
 #include "ui/wrappers/GValueFeature.h"
 
 // The PCL 5 rendering mode (RasterizationChoice): 0 automatic, 1 graphics as vectors, 2
 // graphics as raster, 3 the page as raster.
 class GRenderingModeFeature : public GValueFeature {
  public:
-  static constexpr int32_t kPageRasterStateId = 0x400000E8;
-  static constexpr int32_t kGraphicsRasterStateId = 0x400000EB;
+  static constexpr int32_t kPageRasterStateId = rules::kTextAsBlackPair.state;
+  static constexpr int32_t kGraphicsRasterStateId = rules::kGraphicsRasterPair.state;
 
   explicit GRenderingModeFeature(GUIContext* context);
 

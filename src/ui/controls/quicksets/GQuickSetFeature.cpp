@@ -15,6 +15,7 @@
 #include "platform/windows/User32.h"
 #include "ui/context/GUIContext.h"
 #include "ui/controls/quicksets/GQuickSetFilter.h"
+#include "ui/controls/rules/RuleReasons.h"
 #include "ui/utilities/MessageBoxes.h"
 #include "ui/utilities/ResourceModule.h"
 
@@ -24,7 +25,6 @@ constexpr int16_t kLetterPaper = 1;
 constexpr int16_t kUserSetKind = 1;
 constexpr int16_t kSharedSetKind = 0;
 constexpr int16_t kNoPermissionBit = 1;
-constexpr int32_t kQuicksetPermissionState = 0x400000de;
 constexpr UINT kTooManySetsText = 11012;
 constexpr UINT kQuickSetsCaption = 11056;
 constexpr int16_t kInches = 1;
@@ -362,7 +362,7 @@ int16_t GQuickSetFeature::SelectionState() { return SettingOr(attr::kQuicksetSel
 
 bool GQuickSetFeature::CanChangeQuickSets() {
   int denied = 0;
-  (void)Context()->StateView().GetValue(kQuicksetPermissionState, &denied);
+  (void)Context()->StateView().GetValue(rules::kQuicksetPermissionPair.state, &denied);
   return denied == 0 || Context()->AccessBit2() != 0;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ol/strings/OLCString.h"
+#include "settings/codec/SettingsRecords.h"
 #include "ui/controls/quicksets/GQuickSetHolder.h"
 #include "ui/controls/watermarks/GWatermarkSelectFeature.h"
 #include "ui/wrappers/GFeature.h"
@@ -20,7 +21,7 @@ class MPersistentObject;
 class GQuickSetFeature : public GFeature {
  public:
   // Where the set's custom paper name is kept inside a set.
-  static constexpr int32_t kCustomPaperNameId = 0x40000018;
+  static constexpr int32_t kCustomPaperNameId = settings_records::kAlwaysKept;
   // The key of the context's shared quick-set record.
   static constexpr int32_t kHolderKey = 0x4000006a;
   // The longest name the combo takes.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ol/strings/OLWString.h"
+#include "settings/codec/SettingsRecords.h"
 
 class GDriver;
 class MPersistentObject;
@@ -15,7 +16,7 @@ class MPersistentObject;
 namespace quickset_storage {
 
 // The pool composite's attribute id, also the id of its change records.
-inline constexpr int32_t kPoolId = 0x4000005c;
+inline constexpr int32_t kPoolId = settings_records::kQuicksetPool;
 
 // The per-user store's name: the registry path under HKEY_CURRENT_USER for this printer.
 OLWString UserPoolPath(GDriver* driver);

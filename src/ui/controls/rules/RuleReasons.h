@@ -72,6 +72,9 @@ inline constexpr StatePair kWatermarkPermissionPair{0x400000E2, 0x400000E3};
 inline constexpr StatePair kTextAsBlackPair{0x400000E8, 0x400000E9};
 inline constexpr StatePair kGraphicsRasterPair{0x400000EB, 0x400000EC};
 inline constexpr StatePair kPageRasterPair{0x400000EE, 0x400000EF};
+// The tips of the New watermark button and of the alternative letterhead check box.
+inline constexpr StatePair kNewWatermarkTipPair{0x4000005E, 0x4000005F};
+inline constexpr StatePair kAltLetterheadTipPair{0x400000F9, 0x400000FA};
 // The paper source controls: first page, other pages, back cover.
 inline constexpr int32_t kSourceState = 0x40000052;
 inline constexpr int32_t kOtherPagesSourceState = 0x40000053;

@@ -29,14 +29,14 @@ constexpr TipSpec kTips[] = {
     {6000, 6025, rules::kScalingPair, 0, 6021},                // Effects: % of Normal Size
     {6000, 6026, rules::kPrintDocumentOnPair, 0, 6024},        //   Print Document On
     {5000, 6533, rules::kWatermarkPermissionPair, 0, 0},       // Watermark Details
-    {5000, 5020, {0x4000005E, 0x4000005F}, 0, 0},
+    {5000, 5020, rules::kNewWatermarkTipPair, 0, 0},
     {2000, 2063, rules::kSourceTrayPair, 0, 2018},             // Paper: source trays
     {2000, 2024, rules::kPaperSizeNoticePair, 0, 2015},        //   paper size notice
     {2000, 2025, rules::kSystemSettingsPair, 1, 2016},         //   custom sizes
     {7000, 7021, rules::kAutoConfigurationPair, 0, 7013},      // Configure
     {7000, 7025, rules::kJobStorageMemoryPair, 0, 7024},
     {7500, 7062, rules::kJobStorageMemoryPair, 0, 7061},       // More Configuration
-    {7500, 7078, {0x400000F9, 0x400000FA}, 0, 7076},
+    {7500, 7078, rules::kAltLetterheadTipPair, 0, 7076},
     {7500, 7074, rules::kFormTrayAssignmentPair, 0, 7073},
 };
 constexpr int kQuicksetSaveTip = 1013;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ui/controls/rules/RuleReasons.h"
 #include "ui/controls/watermarks/GWatermarkFeature.h"
 #include "ui/dialogs/GModalDialog.h"
 #include "ui/wrappers/GControlWrapper.h"
@@ -12,7 +13,7 @@
 class GWatermarkEditWrapper : public GControlWrapper {
  public:
   static constexpr int kButton = 6013;
-  static constexpr int32_t kNoSystemPermission = 0x40000049;
+  static constexpr int32_t kNoSystemPermission = rules::kSystemSettingsPair.state;
 
   GWatermarkEditWrapper(std::unique_ptr<GWatermarkFeature> feature, std::unique_ptr<GModalDialog> dialog);
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ol/strings/OLCString.h"
+#include "ui/controls/rules/RuleReasons.h"
 #include "ui/controls/watermarks/GWatermarkEditorState.h"
 #include "ui/wrappers/GFeature.h"
 
@@ -15,9 +16,9 @@ class MPersistentObject;
 class GWatermarkFeature : public GFeature {
  public:
   // UI state: the Watermark Details controls' availability, and the tip beside "New".
-  static constexpr int32_t kDetailsState = 0x400000E2;
-  static constexpr int32_t kNewTipState = 0x4000005E;
-  static constexpr int32_t kNewTipReason = 0x4000005F;
+  static constexpr int32_t kDetailsState = rules::kWatermarkPermissionPair.state;
+  static constexpr int32_t kNewTipState = rules::kNewWatermarkTipPair.state;
+  static constexpr int32_t kNewTipReason = rules::kNewWatermarkTipPair.reason;
   static constexpr int32_t kEditorStateKey = 0x4000006E;
   static constexpr int16_t kUserMade = 2;
 
