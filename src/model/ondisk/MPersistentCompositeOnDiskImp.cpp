@@ -42,10 +42,7 @@ int CompareStringKeys(const char* a, const char* b, size_t length) { return std:
 
 bool IsModelObject(const OLCollectable* object) { return dynamic_cast<const MPersistentObject*>(object) != nullptr; }
 
-std::string KeyOf(const GRecord& record) {
-  const OLCString key = record.Key();
-  return std::string(key.Data(), key.Length());
-}
+std::string KeyOf(const GRecord& record) { return record.KeyText(); }
 
 // Whether no two records under `records` name the same key, children included: two
 // records of one key would share one block, and replacing either would take it from both.
@@ -372,9 +369,12 @@ int32_t MPersistentCompositeOnDiskImp::WriteBounded(const OLCollectable& object)
   const int32_t target = atEnd ? offset : end;
   bool fits = file.SetPosition(target);
   if (fits) {
+    // The object's scalars reach the file's buffer as one write.
+    file.BeginGathering();
     OLSaveObjectToFile(file, &object);
+    const bool sent = file.EndGathering();
     const int64_t length = file.Position() - target;
-    fits = !file.HadError() && length >= 0 && length <= int64_t{size} && (atEnd || CopyScratch(end, offset, length));
+    fits = sent && !file.HadError() && length >= 0 && length <= int64_t{size} && (atEnd || CopyScratch(end, offset, length));
   }
   if (fits) return offset;
   // A block that cannot be freed stays allocated: space lost, nothing damaged, and the
