@@ -486,7 +486,12 @@ MPersistentObject* MPersistentCompositeOnDiskImp::ReadBlock(int32_t offset, uint
   if (!BlockEnd(offset, end)) return nullptr;
   OLBinaryFile& file = manager_->File();
   OLCollectable* restored = nullptr;
-  if (!file.SetPosition(offset) || !OLTryRestoreObject(file, restored, &IsModelObject) || restored == nullptr) {
+  const bool positioned = file.SetPosition(offset);
+  // The block's bytes come in with one read; its scalars are then taken from memory.
+  if (positioned) file.BeginReadingAhead(static_cast<uint32_t>(end - offset));
+  const bool read = positioned && OLTryRestoreObject(file, restored, &IsModelObject);
+  file.EndReadingAhead();
+  if (!read || restored == nullptr) {
     manager_->RecordDataError("Damaged file: record block at offset " + std::to_string(offset) + " unreadable");
     return nullptr;
   }

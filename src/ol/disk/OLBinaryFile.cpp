@@ -66,6 +66,11 @@ bool OLBinaryFile::WriteNulTerminated(const char* text) {
 // A file not open for reading fails the read, as a stream does, with its error flag.
 size_t OLBinaryFile::ReadBytes(unsigned char* buffer, size_t size) {
   if (size == 0 || !IsOpen()) return 0;
+  if (ReadsAhead(position_, size)) {
+    std::memcpy(buffer, ahead_.data() + (position_ - aheadStart_), size);
+    position_ += static_cast<int64_t>(size);
+    return size;
+  }
   static_cast<void>(WriteGathered());  // a failure sets the error flag, which the read reports
   size_t got = 0;
   if (!file_.CanRead() || !file_.ReadAt(position_, std::span<uint8_t>(buffer, size), got)) failed_ = true;
@@ -76,6 +81,7 @@ size_t OLBinaryFile::ReadBytes(unsigned char* buffer, size_t size) {
 
 size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
   if (size == 0 || !IsOpen()) return 0;
+  ahead_.clear();
   if (gathering_) return Gather(buffer, size);
   int64_t written = position_;
   if (!file_.CanWrite() || !file_.WriteAt(position_, std::span<const uint8_t>(buffer, size), written)) {
@@ -93,6 +99,23 @@ bool OLBinaryFile::EndGathering() {
   return WriteGathered();
 }
 
+void OLBinaryFile::BeginReadingAhead(uint32_t length) {
+  ahead_.clear();
+  if (length > kLargestReadAhead || !IsOpen() || !file_.CanRead() || !WriteGathered()) return;
+  ahead_.resize(length);
+  size_t got = 0;
+  if (!file_.ReadAt(position_, ahead_, got)) got = 0;  // the reads that follow meet the failure themselves
+  ahead_.resize(got);
+  aheadStart_ = position_;
+}
+
+void OLBinaryFile::EndReadingAhead() { ahead_.clear(); }
+
+bool OLBinaryFile::ReadsAhead(int64_t offset, size_t size) const {
+  return !ahead_.empty() && offset >= aheadStart_ &&
+         offset + static_cast<int64_t>(size) <= aheadStart_ + static_cast<int64_t>(ahead_.size());
+}
+
 // A write joins the gathered bytes when it starts inside them or where they end; any
 // other first sends them on and starts anew.
 size_t OLBinaryFile::Gather(const unsigned char* buffer, size_t size) {
@@ -100,8 +123,12 @@ size_t OLBinaryFile::Gather(const unsigned char* buffer, size_t size) {
   if (!gathered_.empty() && (position_ < gatherStart_ || position_ > gatheredEnd) && !WriteGathered()) return 0;
   if (gathered_.empty()) gatherStart_ = position_;
   const auto at = static_cast<size_t>(position_ - gatherStart_);
-  if (at + size > gathered_.size()) gathered_.resize(at + size);
-  std::memcpy(gathered_.data() + at, buffer, size);
+  if (at == gathered_.size()) {
+    gathered_.insert(gathered_.end(), buffer, buffer + size);
+  } else {
+    if (at + size > gathered_.size()) gathered_.resize(at + size);
+    std::memcpy(gathered_.data() + at, buffer, size);
+  }
   position_ += static_cast<int64_t>(size);
   if (gathered_.size() >= kLargestGathering && !WriteGathered()) return 0;
   return size;
@@ -156,6 +183,7 @@ bool OLBinaryFile::HasZeroSize() { return FlushBuffers() && file_.Size() == 0; }
 bool OLBinaryFile::RecreateEmpty() {
   if (!IsOpen()) return false;
   gathered_.clear();
+  ahead_.clear();
   const bool closed = file_.Close();
   if (!closed || plat::remove(name_.c_str()) != 0) return false;
   mode_ = "wb+";

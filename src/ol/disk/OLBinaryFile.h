@@ -88,9 +88,18 @@ class OLBinaryFile {
   void BeginGathering();
   [[nodiscard]] bool EndGathering();
 
+  // Reads the next `length` bytes (up to 64 KB: a longer object is read as it comes)
+  // into memory with one read of the buffer, so that the
+  // reads of an object's scalars that follow, until EndReadingAhead, cost no call of it.
+  // What a read answers, its flags and the position are as without: a read reaching
+  // past the bytes read ahead, and every read after a write, goes to the buffer.
+  void BeginReadingAhead(uint32_t length);
+  void EndReadingAhead();
+
  private:
   static constexpr uint32_t kChunkBytes = 1024;
   static constexpr size_t kLargestGathering = 64 * 1024;
+  static constexpr uint32_t kLargestReadAhead = 64 * 1024;
 
   // The unsigned integer holding the bytes of a scalar.
   template <class T>
@@ -107,6 +116,7 @@ class OLBinaryFile {
   size_t ReadBytes(unsigned char* buffer, size_t size);
   size_t WriteBytes(const unsigned char* buffer, size_t size);
   size_t Gather(const unsigned char* buffer, size_t size);
+  bool ReadsAhead(int64_t offset, size_t size) const;
   bool WriteGathered();
   [[nodiscard]] bool Open(const char* mode);
 
@@ -120,6 +130,9 @@ class OLBinaryFile {
   // The gathered bytes, which belong at gatherStart_.
   int64_t gatherStart_ = 0;
   std::vector<uint8_t> gathered_;
+  // The bytes read ahead, which the file holds at aheadStart_.
+  int64_t aheadStart_ = 0;
+  std::vector<uint8_t> ahead_;
 };
 
 template <class T>

@@ -55,6 +55,37 @@ TEST_F(OLBinaryFileTest, GatheredWritesLeaveTheBytesOfPlainWrites) {
   EXPECT_EQ(plain, (std::vector<uint8_t>{'y', 0xAA, 0xBB, 4, 5, 6, 0, 0, 0, 0, 'x', 'e', 'n', 'd', 0}));
 }
 
+// Reads served from the bytes read ahead answer as the buffer would: across their end,
+// past the file's end (with the end flag), and after a write to the bytes read ahead.
+TEST_F(OLBinaryFileTest, ReadsAfterAReadAheadSeeWhatThePlainReadsSee) {
+  WriteFileBytes({1, 2, 3, 4, 5, 6, 7, 8});
+  OLBinaryFile file(path_.c_str());
+  EXPECT_TRUE(file.SetPosition(2));
+  file.BeginReadingAhead(4);
+  uint16_t word = 0;
+  EXPECT_TRUE(file.ReadValue(word));
+  EXPECT_EQ(word, 0x0403);
+  uint32_t across = 0;
+  EXPECT_TRUE(file.ReadValue(across));
+  EXPECT_EQ(across, 0x08070605u);
+  EXPECT_TRUE(file.SetPosition(2));
+  EXPECT_TRUE(file.WriteValue('w'));
+  char changed = 0;
+  EXPECT_TRUE(file.SetPosition(2));
+  EXPECT_TRUE(file.ReadValue(changed));
+  EXPECT_EQ(changed, 'w');
+  EXPECT_TRUE(file.SetPosition(6));
+  file.BeginReadingAhead(16);
+  EXPECT_TRUE(file.ReadValue(word));
+  EXPECT_EQ(word, 0x0807);
+  EXPECT_FALSE(file.AtEndOfFile());
+  EXPECT_FALSE(file.ReadValue(word));
+  EXPECT_TRUE(file.AtEndOfFile());
+  EXPECT_FALSE(file.HadError());
+  file.EndReadingAhead();
+  EXPECT_EQ(file.Position(), 8);
+}
+
 // A gathering that grows large goes on to the file while gathering; a write that fails
 // then is reported by the end of the gathering and the error flag, not lost.
 TEST_F(OLBinaryFileTest, AGatheredWriteThatFailsIsReportedAtTheEnd) {
