@@ -8,6 +8,7 @@
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
 #include "model/core/FieldPersistence.h"
+#include "model/core/KnownCast.h"
 #include "model/core/ModelPersistence.h"
 #include "model/core/PersistablePartImp.h"
 #include "model/ondisk/MPersistentCompositeOnDiskIterator.h"
@@ -40,7 +41,7 @@ uint16_t lastStoredClassId = 0;
 
 int CompareStringKeys(const char* a, const char* b, size_t length) { return std::strncmp(a, b, length); }
 
-bool IsModelObject(const OLCollectable* object) { return dynamic_cast<const MPersistentObject*>(object) != nullptr; }
+bool IsModelObject(const OLCollectable* object) { return KnownCast<const MPersistentObject>::From(object) != nullptr; }
 
 std::string KeyOf(const GRecord& record) { return record.KeyText(); }
 
