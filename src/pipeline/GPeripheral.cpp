@@ -8,6 +8,7 @@
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/GConfiguration.h"
+#include "model/core/KnownCast.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
 #include "model/core/MNullIterator.h"
@@ -290,7 +291,7 @@ GCommandRef GPeripheral::PutComposite(const GCommandRef& composite) {
       held->IsDerivedFrom(GCommandCompositeOnDisk::kClassId) ? dynamic_cast<MNullIterator*>(children.get()) : nullptr;
   while (IsEnabled() && children->Advance()) {
     MCountedRef loaded;
-    auto* child = dynamic_cast<GCommand*>(stored != nullptr ? stored->CurrentCounted(loaded).Get() : children->Current());
+    auto* child = KnownCast<GCommand>::From(stored != nullptr ? stored->CurrentCounted(loaded).Get() : children->Current());
     if (child == nullptr) continue;
     GCommandRef keptChild(child);
     GCommandRef result(PutCommand(child));

@@ -8,6 +8,7 @@
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
 #include "model/core/FieldPersistence.h"
+#include "model/core/KnownCast.h"
 #include "model/core/ModelPersistence.h"
 #include "model/core/PersistablePartImp.h"
 #include "model/ondisk/MPersistentCompositeOnDiskIterator.h"
@@ -40,12 +41,9 @@ uint16_t lastStoredClassId = 0;
 
 int CompareStringKeys(const char* a, const char* b, size_t length) { return std::strncmp(a, b, length); }
 
-bool IsModelObject(const OLCollectable* object) { return dynamic_cast<const MPersistentObject*>(object) != nullptr; }
+bool IsModelObject(const OLCollectable* object) { return KnownCast<const MPersistentObject>::From(object) != nullptr; }
 
-std::string KeyOf(const GRecord& record) {
-  const OLCString key = record.Key();
-  return std::string(key.Data(), key.Length());
-}
+std::string KeyOf(const GRecord& record) { return record.KeyText(); }
 
 // Whether no two records under `records` name the same key, children included: two
 // records of one key would share one block, and replacing either would take it from both.
@@ -372,9 +370,12 @@ int32_t MPersistentCompositeOnDiskImp::WriteBounded(const OLCollectable& object)
   const int32_t target = atEnd ? offset : end;
   bool fits = file.SetPosition(target);
   if (fits) {
+    // The object's scalars reach the file's buffer as one write.
+    file.BeginGathering();
     OLSaveObjectToFile(file, &object);
+    const bool sent = file.EndGathering();
     const int64_t length = file.Position() - target;
-    fits = !file.HadError() && length >= 0 && length <= int64_t{size} && (atEnd || CopyScratch(end, offset, length));
+    fits = sent && !file.HadError() && length >= 0 && length <= int64_t{size} && (atEnd || CopyScratch(end, offset, length));
   }
   if (fits) return offset;
   // A block that cannot be freed stays allocated: space lost, nothing damaged, and the
@@ -486,7 +487,12 @@ MPersistentObject* MPersistentCompositeOnDiskImp::ReadBlock(int32_t offset, uint
   if (!BlockEnd(offset, end)) return nullptr;
   OLBinaryFile& file = manager_->File();
   OLCollectable* restored = nullptr;
-  if (!file.SetPosition(offset) || !OLTryRestoreObject(file, restored, &IsModelObject) || restored == nullptr) {
+  const bool positioned = file.SetPosition(offset);
+  // The block's bytes come in with one read; its scalars are then taken from memory.
+  if (positioned) file.BeginReadingAhead(static_cast<uint32_t>(end - offset));
+  const bool read = positioned && OLTryRestoreObject(file, restored, &IsModelObject);
+  file.EndReadingAhead();
+  if (!read || restored == nullptr) {
     manager_->RecordDataError("Damaged file: record block at offset " + std::to_string(offset) + " unreadable");
     return nullptr;
   }

@@ -1,6 +1,6 @@
 #include "model/records/GRecord.h"
 
-#include <cstdio>
+#include <iterator>
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/MPersistentObject.h"
@@ -153,10 +153,18 @@ int32_t GRecord::Replace(const Match& match, MPersistentObject& object, MPersist
 
 int32_t GRecord::Count() const { return 1; }
 
-OLCString GRecord::Key() const {
-  char text[9];
-  std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(static_cast<uint32_t>(serialNumber_)));
-  return OLCString(text);
+OLCString GRecord::Key() const { return OLCString(KeyText().c_str()); }
+
+std::string GRecord::KeyText() const {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  char text[8];
+  char* start = std::end(text);
+  auto bits = static_cast<uint32_t>(serialNumber_);
+  do {
+    *--start = kDigits[bits & 0xF];
+    bits >>= 4;
+  } while (bits != 0);
+  return std::string(start, std::end(text));
 }
 
 void GRecord::Hold(GRecord* record) {

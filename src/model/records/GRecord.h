@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "model/core/MCountedRef.h"
 #include "ol/collections/OLCollectable.h"
@@ -85,6 +86,9 @@ class GRecord : public OLCollectable {
   // The name of the object's block in the file: the serial number in lowercase
   // hexadecimal without leading zeros ("1a2b").
   OLCString Key() const;
+  // The same key as a plain string, made without formatting calls: the file's
+  // operations ask for it once per record.
+  std::string KeyText() const;
 
   uint16_t StoredClassId() const { return classId_; }
   int32_t StoredSerialNumber() const { return serialNumber_; }

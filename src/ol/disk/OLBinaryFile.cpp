@@ -13,7 +13,8 @@ OLBinaryFile::OLBinaryFile(const char* name, const char* mode)
   }
 }
 
-OLBinaryFile::~OLBinaryFile() = default;
+// Gathered bytes go to the buffer, which the buffered file writes out as it closes.
+OLBinaryFile::~OLBinaryFile() { static_cast<void>(WriteGathered()); }
 
 bool OLBinaryFile::Open(const char* mode) {
   position_ = 0;
@@ -24,7 +25,7 @@ bool OLBinaryFile::Open(const char* mode) {
 
 bool OLBinaryFile::Close() {
   if (!IsOpen()) return false;
-  const bool sound = !failed_;
+  const bool sound = WriteGathered() && !failed_;
   return file_.Close() && sound;
 }
 
@@ -65,6 +66,12 @@ bool OLBinaryFile::WriteNulTerminated(const char* text) {
 // A file not open for reading fails the read, as a stream does, with its error flag.
 size_t OLBinaryFile::ReadBytes(unsigned char* buffer, size_t size) {
   if (size == 0 || !IsOpen()) return 0;
+  if (ReadsAhead(position_, size)) {
+    std::memcpy(buffer, ahead_.data() + (position_ - aheadStart_), size);
+    position_ += static_cast<int64_t>(size);
+    return size;
+  }
+  static_cast<void>(WriteGathered());  // a failure sets the error flag, which the read reports
   size_t got = 0;
   if (!file_.CanRead() || !file_.ReadAt(position_, std::span<uint8_t>(buffer, size), got)) failed_ = true;
   position_ += static_cast<int64_t>(got);
@@ -74,6 +81,8 @@ size_t OLBinaryFile::ReadBytes(unsigned char* buffer, size_t size) {
 
 size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
   if (size == 0 || !IsOpen()) return 0;
+  ahead_.clear();
+  if (gathering_) return Gather(buffer, size);
   int64_t written = position_;
   if (!file_.CanWrite() || !file_.WriteAt(position_, std::span<const uint8_t>(buffer, size), written)) {
     failed_ = true;
@@ -81,6 +90,57 @@ size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
   }
   position_ = written + static_cast<int64_t>(size);
   return size;
+}
+
+void OLBinaryFile::BeginGathering() { gathering_ = IsOpen() && file_.CanWrite() && mode_[0] != 'a'; }
+
+bool OLBinaryFile::EndGathering() {
+  gathering_ = false;
+  return WriteGathered();
+}
+
+void OLBinaryFile::BeginReadingAhead(uint32_t length) {
+  ahead_.clear();
+  if (length > kLargestReadAhead || !IsOpen() || !file_.CanRead() || !WriteGathered()) return;
+  ahead_.resize(length);
+  size_t got = 0;
+  if (!file_.ReadAt(position_, ahead_, got)) got = 0;  // the reads that follow meet the failure themselves
+  ahead_.resize(got);
+  aheadStart_ = position_;
+}
+
+void OLBinaryFile::EndReadingAhead() { ahead_.clear(); }
+
+bool OLBinaryFile::ReadsAhead(int64_t offset, size_t size) const {
+  return !ahead_.empty() && offset >= aheadStart_ &&
+         offset + static_cast<int64_t>(size) <= aheadStart_ + static_cast<int64_t>(ahead_.size());
+}
+
+// A write joins the gathered bytes when it starts inside them or where they end; any
+// other first sends them on and starts anew.
+size_t OLBinaryFile::Gather(const unsigned char* buffer, size_t size) {
+  const int64_t gatheredEnd = gatherStart_ + static_cast<int64_t>(gathered_.size());
+  if (!gathered_.empty() && (position_ < gatherStart_ || position_ > gatheredEnd) && !WriteGathered()) return 0;
+  if (gathered_.empty()) gatherStart_ = position_;
+  const auto at = static_cast<size_t>(position_ - gatherStart_);
+  if (at == gathered_.size()) {
+    gathered_.insert(gathered_.end(), buffer, buffer + size);
+  } else {
+    if (at + size > gathered_.size()) gathered_.resize(at + size);
+    std::memcpy(gathered_.data() + at, buffer, size);
+  }
+  position_ += static_cast<int64_t>(size);
+  if (gathered_.size() >= kLargestGathering && !WriteGathered()) return 0;
+  return size;
+}
+
+bool OLBinaryFile::WriteGathered() {
+  if (gathered_.empty()) return true;
+  int64_t written = gatherStart_;
+  const bool sent = file_.WriteAt(gatherStart_, gathered_, written);
+  gathered_.clear();
+  if (!sent) failed_ = true;
+  return sent;
 }
 
 int64_t OLBinaryFile::Position() { return IsOpen() ? position_ : -1; }
@@ -93,6 +153,7 @@ bool OLBinaryFile::SetPosition(int64_t offset) {
 }
 
 bool OLBinaryFile::SetPositionToEnd() {
+  static_cast<void>(WriteGathered());  // a failure sets the error flag
   const int64_t size = file_.Size();
   if (size < 0) return false;
   position_ = size;
@@ -102,7 +163,7 @@ bool OLBinaryFile::SetPositionToEnd() {
 
 bool OLBinaryFile::FlushBuffers() {
   if (!IsOpen()) return false;
-  if (file_.Flush()) return true;
+  if (WriteGathered() && file_.Flush()) return true;
   failed_ = true;
   return false;
 }
@@ -121,6 +182,8 @@ bool OLBinaryFile::HasZeroSize() { return FlushBuffers() && file_.Size() == 0; }
 
 bool OLBinaryFile::RecreateEmpty() {
   if (!IsOpen()) return false;
+  gathered_.clear();
+  ahead_.clear();
   const bool closed = file_.Close();
   if (!closed || plat::remove(name_.c_str()) != 0) return false;
   mode_ = "wb+";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "ol/disk/OLBufferedFile.h"
 
@@ -79,8 +80,26 @@ class OLBinaryFile {
   // Closes, removes and creates the file again, empty and open for update.
   [[nodiscard]] bool RecreateEmpty();
 
+  // Until EndGathering, writes gather in memory and go to the buffer as one write: when
+  // a write does not join the bytes gathered, when they grow large, and before the file
+  // is read, sized, flushed or closed. An object saved scalar by scalar so costs one
+  // buffered write. A failure of such a write sets the error flag and makes
+  // EndGathering answer false. A file opened to append does not gather.
+  void BeginGathering();
+  [[nodiscard]] bool EndGathering();
+
+  // Reads the next `length` bytes (up to 64 KB: a longer object is read as it comes)
+  // into memory with one read of the buffer, so that the
+  // reads of an object's scalars that follow, until EndReadingAhead, cost no call of it.
+  // What a read answers, its flags and the position are as without: a read reaching
+  // past the bytes read ahead, and every read after a write, goes to the buffer.
+  void BeginReadingAhead(uint32_t length);
+  void EndReadingAhead();
+
  private:
   static constexpr uint32_t kChunkBytes = 1024;
+  static constexpr size_t kLargestGathering = 64 * 1024;
+  static constexpr uint32_t kLargestReadAhead = 64 * 1024;
 
   // The unsigned integer holding the bytes of a scalar.
   template <class T>
@@ -96,6 +115,9 @@ class OLBinaryFile {
 
   size_t ReadBytes(unsigned char* buffer, size_t size);
   size_t WriteBytes(const unsigned char* buffer, size_t size);
+  size_t Gather(const unsigned char* buffer, size_t size);
+  bool ReadsAhead(int64_t offset, size_t size) const;
+  bool WriteGathered();
   [[nodiscard]] bool Open(const char* mode);
 
   std::string name_;
@@ -104,6 +126,13 @@ class OLBinaryFile {
   int64_t position_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
+  bool gathering_ = false;
+  // The gathered bytes, which belong at gatherStart_.
+  int64_t gatherStart_ = 0;
+  std::vector<uint8_t> gathered_;
+  // The bytes read ahead, which the file holds at aheadStart_.
+  int64_t aheadStart_ = 0;
+  std::vector<uint8_t> ahead_;
 };
 
 template <class T>

@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr unsigned kInitialBits = 6;
+// Most saves and restores are of one record's few objects: a table of eight entries,
+// made anew for each of them, costs little to clear, and larger graphs double it.
+constexpr unsigned kInitialBits = 3;
 // 2^64 divided by the golden ratio: multiplying by it spreads aligned addresses over the
 // high bits, which pick the home entry.
 constexpr uint64_t kSpread = 0x9E3779B97F4A7C15u;

@@ -1,5 +1,6 @@
 #include "ol/persistence/OLFactory.h"
 
+#include <atomic>
 #include <memory>
 
 #include "ol/OLLazyLock.h"
@@ -12,6 +13,7 @@ namespace {
 OLLazyLock instanceLock;
 // Guards the factory's entries.
 OLLazyLock entryLock;
+std::atomic<uint64_t> changeCount{0};
 OLFactory* instance = nullptr;
 
 const char* const kNoStringId = "NoID";
@@ -123,7 +125,10 @@ OLFactory* OLFactoryInstance() {
 }
 
 void OLFactoryRegister(OLCreateFunction create, uint16_t classId, const OLStringID& stringId) {
-  WithFactory([&](OLFactory& factory) { factory.AddEntry(create, classId, stringId); });
+  WithFactory([&](OLFactory& factory) {
+    factory.AddEntry(create, classId, stringId);
+    ++changeCount;
+  });
 }
 
 void OLFactoryRegisterNoStringId(OLCreateFunction create, uint16_t classId) {
@@ -150,6 +155,7 @@ OLCollectable* OLFactoryCreateByStringId(const OLStringID& stringId) {
 void OLFactoryUnregister(uint16_t classId) {
   WithFactory([&](OLFactory& factory) {
     factory.RemoveEntry(classId);
+    ++changeCount;
     DestroyWhenEmpty();
   });
 }
@@ -157,6 +163,7 @@ void OLFactoryUnregister(uint16_t classId) {
 void OLFactoryUnregisterStringId(const OLStringID& stringId) {
   WithFactory([&](OLFactory& factory) {
     factory.RemoveStringIdEntry(stringId);
+    ++changeCount;
     DestroyWhenEmpty();
   });
 }
@@ -173,7 +180,10 @@ void OLFactoryDestroy() {
   OLLazyLock::Holder hold(instanceLock);
   delete instance;
   instance = nullptr;
+  ++changeCount;
 }
+
+uint64_t OLFactoryChangeCount() { return changeCount.load(); }
 
 bool OLFactoryExists() {
   OLLazyLock::Holder hold(instanceLock);

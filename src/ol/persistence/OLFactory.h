@@ -45,6 +45,9 @@ void OLFactoryRegisterNoStringId(OLCreateFunction create, uint16_t classId);
 // The create function registered for the class id, or null. It stays callable after the
 // class is unregistered.
 OLCreateFunction OLFactoryCreateFunctionOf(uint16_t classId);
+// Moves on with every registration, unregistration and destruction of the factory: a
+// create function looked up while it stays the same is still the factory's answer.
+uint64_t OLFactoryChangeCount();
 [[nodiscard]] OLCollectable* OLFactoryCreateByStringId(const OLStringID& stringId);
 // Removing the last entry deletes the factory and empties the small-block pool.
 void OLFactoryUnregister(uint16_t classId);

@@ -101,7 +101,6 @@ void PackBitsEncoder::Take(uint8_t byte) {
 }
 
 bool PackBitsEncoder::PassClosedPackets() {
-  if (out_.size() < kPassAt) return true;
   const size_t closed = state_ == State::kStart ? out_.size() : control_;
   if (!WriteNext(std::span<const uint8_t>(out_).first(closed))) return false;
   out_.erase(out_.begin(), out_.begin() + static_cast<ptrdiff_t>(closed));
@@ -109,12 +108,14 @@ bool PackBitsEncoder::PassClosedPackets() {
   return true;
 }
 
-// The common steps go in bulk, with the same result as byte by byte: a new packet that
-// starts with equal bytes is a repeat of all of them it has room for, a repeat takes
+// The common steps go in bulk, with the same result as byte by byte: a new packet (also
+// one a byte that ends a repeat opens) that starts with equal bytes is a repeat of all of them it has room for, a repeat takes
 // every following equal byte it has room for, and a literal run every following byte
 // that differs from its predecessor. Anything else goes through Take.
 size_t PackBitsEncoder::TakeMany(std::span<const uint8_t> bytes) {
-  if (state_ == State::kStart && bytes.size() >= 2 && bytes[0] == bytes[1]) {
+  // A byte that differs from a repeat's opens a new packet, as at the start.
+  const bool opensPacket = state_ == State::kStart || (state_ == State::kRepeat && !bytes.empty() && bytes[0] != last_);
+  if (opensPacket && bytes.size() >= 2 && bytes[0] == bytes[1]) {
     const size_t count = EqualRun(bytes, bytes[0], kLongestRepeat);
     control_ = out_.size();
     out_.push_back(static_cast<uint8_t>(257 - count));
@@ -154,7 +155,7 @@ bool PackBitsEncoder::Write(std::span<const uint8_t> bytes) {
       taken = 1;
     }
     bytes = bytes.subspan(taken);
-    if (!PassClosedPackets()) return false;
+    if (out_.size() >= kPassAt && !PassClosedPackets()) return false;
   }
   return true;
 }

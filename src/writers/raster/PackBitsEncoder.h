@@ -32,7 +32,7 @@ class PackBitsEncoder final : public plat::ByteStage {
   // Takes as many leading bytes as one step of the open packet can, and answers how many.
   size_t TakeMany(std::span<const uint8_t> bytes);
   void OpenPacket(uint8_t byte);
-  // Passes on the packets already closed, keeping the open one, once enough gathered.
+  // Passes on the packets already closed, keeping the open one (called once enough gathered).
   [[nodiscard]] bool PassClosedPackets();
 
   std::vector<uint8_t> out_;

@@ -6,11 +6,100 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "platform/files/FileFaults.h"
+#include "platform/system/World.h"
 #include "support/SandboxFileTest.h"
 
 namespace {
 
 using OLBinaryFileTest = plat::test::SandboxFileTest;
+
+// Writes that go on where the last ended, rewrite bytes inside, jump back before them
+// and past them, with a read in between that must see what was written.
+void WriteMixedSequence(OLBinaryFile& file, std::vector<uint8_t>& readBack) {
+  EXPECT_TRUE(file.WriteValue(uint32_t{0x04030201}));
+  EXPECT_TRUE(file.WriteValue(uint16_t{0x0605}));
+  EXPECT_TRUE(file.SetPosition(1));
+  EXPECT_TRUE(file.WriteValue(uint16_t{0xBBAA}));
+  EXPECT_TRUE(file.SetPosition(10));
+  EXPECT_TRUE(file.WriteValue('x'));
+  EXPECT_TRUE(file.SetPosition(0));
+  readBack.assign(11, 0);
+  EXPECT_TRUE(file.ReadValues(readBack.data(), 11));
+  EXPECT_TRUE(file.SetPosition(0));
+  EXPECT_TRUE(file.WriteValue('y'));
+  EXPECT_TRUE(file.SetPosition(11));
+  EXPECT_TRUE(file.WriteNulTerminated("end"));
+}
+
+// Gathering changes when the bytes reach the buffer, never which bytes the file holds
+// or what a read sees.
+TEST_F(OLBinaryFileTest, GatheredWritesLeaveTheBytesOfPlainWrites) {
+  std::vector<uint8_t> plainRead;
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    WriteMixedSequence(file, plainRead);
+  }
+  const std::vector<uint8_t> plain = FileBytes();
+  std::vector<uint8_t> gatheredRead;
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    file.BeginGathering();
+    WriteMixedSequence(file, gatheredRead);
+    EXPECT_EQ(file.Position(), 15);
+    EXPECT_TRUE(file.EndGathering());
+    EXPECT_FALSE(file.HadError());
+  }
+  EXPECT_EQ(gatheredRead, plainRead);
+  EXPECT_EQ(FileBytes(), plain);
+  EXPECT_EQ(plain, (std::vector<uint8_t>{'y', 0xAA, 0xBB, 4, 5, 6, 0, 0, 0, 0, 'x', 'e', 'n', 'd', 0}));
+}
+
+// Reads served from the bytes read ahead answer as the buffer would: across their end,
+// past the file's end (with the end flag), and after a write to the bytes read ahead.
+TEST_F(OLBinaryFileTest, ReadsAfterAReadAheadSeeWhatThePlainReadsSee) {
+  WriteFileBytes({1, 2, 3, 4, 5, 6, 7, 8});
+  OLBinaryFile file(path_.c_str());
+  EXPECT_TRUE(file.SetPosition(2));
+  file.BeginReadingAhead(4);
+  uint16_t word = 0;
+  EXPECT_TRUE(file.ReadValue(word));
+  EXPECT_EQ(word, 0x0403);
+  uint32_t across = 0;
+  EXPECT_TRUE(file.ReadValue(across));
+  EXPECT_EQ(across, 0x08070605u);
+  EXPECT_TRUE(file.SetPosition(2));
+  EXPECT_TRUE(file.WriteValue('w'));
+  char changed = 0;
+  EXPECT_TRUE(file.SetPosition(2));
+  EXPECT_TRUE(file.ReadValue(changed));
+  EXPECT_EQ(changed, 'w');
+  EXPECT_TRUE(file.SetPosition(6));
+  file.BeginReadingAhead(16);
+  EXPECT_TRUE(file.ReadValue(word));
+  EXPECT_EQ(word, 0x0807);
+  EXPECT_FALSE(file.AtEndOfFile());
+  EXPECT_FALSE(file.ReadValue(word));
+  EXPECT_TRUE(file.AtEndOfFile());
+  EXPECT_FALSE(file.HadError());
+  file.EndReadingAhead();
+  EXPECT_EQ(file.Position(), 8);
+}
+
+// A gathering that grows large goes on to the file while gathering; a write that fails
+// then is reported by the end of the gathering and the error flag, not lost.
+TEST_F(OLBinaryFileTest, AGatheredWriteThatFailsIsReportedAtTheEnd) {
+  auto& faults = plat::Current<plat::FileFaults>();
+  OLBinaryFile file(path_.c_str(), "wb+");
+  faults.Fail(plat::FileFaults::Kind::Write, 1);
+  file.BeginGathering();
+  const std::vector<uint16_t> words(40 * 1024, 0x5A5A);
+  for (uint16_t word : words) file.WriteValue(word);
+  EXPECT_FALSE(file.EndGathering() && !file.HadError());
+  EXPECT_TRUE(file.HadError());
+  EXPECT_FALSE(faults.Pending(plat::FileFaults::Kind::Write));
+  faults.Fail(plat::FileFaults::Kind::Write, 0);
+}
 
 TEST_F(OLBinaryFileTest, OpeningWithoutModeCreatesAMissingFileEmpty) {
   EXPECT_FALSE(OLBinaryFile::FileExists(path_.c_str()));

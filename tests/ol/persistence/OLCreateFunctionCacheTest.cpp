@@ -70,5 +70,20 @@ TEST(OLCreateFunctionCacheTest, RememberedClassIsStillMadeAfterItsUnregistration
   EXPECT_EQ(MadeClass(nextRestore, kLateId), std::nullopt);
 }
 
+// A later restore of the thread makes a known class without asking the factory, and
+// meets a class registered anew (with another create function) as the factory has it.
+TEST(OLCreateFunctionCacheTest, ALaterRestoreMakesWhatTheFactoryHoldsNow) {
+  {
+    OLClassRegistration late(&OLClassRegistration::Create<CachedClass<kLateId>>, kLateId, "CachedClassLate");
+    OLCreateFunctionCache first;
+    EXPECT_EQ(MadeClass(first, kLateId), kLateId);
+    OLCreateFunctionCache second;
+    EXPECT_EQ(MadeClass(second, kLateId), kLateId);
+  }
+  OLClassRegistration other(&OLClassRegistration::Create<CachedClass<kFirstId>>, kLateId, "CachedClassLateOther");
+  OLCreateFunctionCache third;
+  EXPECT_EQ(MadeClass(third, kLateId), kFirstId);
+}
+
 }  // namespace
 }  // namespace ol::test

@@ -68,6 +68,9 @@ TEST(GPackBitsCompressorTest, EncodesRowsIntoTheseExactPackets) {
       {"a third equal byte after a full literal opens a repeat", Concat({Distinct(126), {200, 200, 200}}),
        Concat({{0x7D}, Distinct(126), {0xFE, 200}})},
       {"one byte", {9}, {0x00, 9}},
+      {"a repeat right after another of a different byte", {5, 5, 5, 9, 9, 0xFF, 0xFF, 0xFF, 0xFF},
+       {0xFE, 5, 0xFF, 9, 0xFD, 0xFF}},
+      {"a literal right after a repeat", {5, 5, 5, 1, 2}, {0xFE, 5, 0x01, 1, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
