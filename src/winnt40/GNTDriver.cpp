@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GApplicationFlags.h"
 #include "driver/GOSFactory.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GRangeAttribute.h"
@@ -345,7 +345,7 @@ void GNTDriver::ApplyPrinterDataOverrides(MPersistentObject* settings) {
       OverrideFromPrinterData(*factory, *this, *target, valueName);
     }
   }
-  (void)driver::SetValueOf(configuration, attr::kFarEastCodePage, IsFarEastCodePage(GetOEMCP()) ? 1 : 0);
+  (void)AttributeAccess::SetValue(configuration, attr::kFarEastCodePage, IsFarEastCodePage(GetOEMCP()) ? 1 : 0);
 }
 
 void GNTDriver::UpdateApplicationFlags() {
@@ -390,7 +390,7 @@ void GNTDriver::ApplyPreset(MPersistentObject& settings) {
     (void)FindNamedEntry(base, target);
     return;
   }
-  const bool byFamily = driver::ValueOf(GetConfiguration(), attr::kPersonalityFlags) == 1;
+  const bool byFamily = AttributeAccess::Value(GetConfiguration(), attr::kPersonalityFlags) == 1;
   const OLWString preset = PresetNameIn(GetDriverName(), byFamily ? u"series" : u"pcl");
   if (!preset.IsEmpty()) (void)FindNamedEntry(preset, target);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
@@ -185,8 +186,8 @@ void GCheetah::GetProtocolClass(uint16_t& major, uint16_t& minor) const {
   minor = 0;
   MPersistentObject* attributes = GetAttributes();
   if (attributes == nullptr) return;
-  const auto mode = PJLJobContext::NumberOf(attributes->FindById(attr::kPDLMode));
-  const auto flag = PJLJobContext::NumberOf(attributes->FindById(attr::kPDLModeFlag));
+  const auto mode = AttributeAccess::Number(attributes, attr::kPDLMode);
+  const auto flag = AttributeAccess::Number(attributes, attr::kPDLModeFlag);
   const pipeline::JobDriver* driver = GetJobDriver();
   const uint32_t flags = driver == nullptr ? 0 : driver->GetApplicationFlags();
   if (!mode || !flag || (flags & kProtocolClass2Flag) != 0) return;
@@ -209,7 +210,7 @@ void GCheetah::WriteSessionHeader(int32_t emptyComment) {
   if (emptyComment == 0) {
     comment = kNotice;
     MPersistentObject* jobState = FindState(kJobStateId);
-    const auto model = PJLJobContext::TextOf(jobState == nullptr ? nullptr : jobState->FindById(attr::kModelName));
+    const auto model = AttributeAccess::Text(jobState, attr::kModelName);
     if (model) {
       const size_t semicolon = model->rfind(';');
       comment += ' ';

@@ -1,5 +1,6 @@
 #include "pipeline/filters/spooling/GCopyPageFilter.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
@@ -22,10 +23,10 @@ constexpr const char* kLowTemperatureClass = "LOW";
 // A copy count above 1 that the state carries as PageCopies; the attribute is set to 1,
 // as the printer is to make one copy of the page.
 std::optional<uint16_t> TakePageCopies(MPersistentObject* state) {
-  const std::optional<int16_t> copies = pipeline::ValueOf(state, attr::kPageCopies);
+  const std::optional<int16_t> copies = AttributeAccess::Value(state, attr::kPageCopies);
   if (!copies) return std::nullopt;
   const auto count = static_cast<uint16_t>(*copies);
-  if (count > 1) pipeline::SetValue(state, attr::kPageCopies, 1);
+  if (count > 1) AttributeAccess::SetOrAddValue(state, attr::kPageCopies, 1);
   return count;
 }
 
@@ -43,7 +44,7 @@ bool GCopyPageFilter::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 bool GCopyPageFilter::IsLowTemperatureMedia(const MPersistentObject* state, const MPersistentObject* configuration) {
-  const std::optional<int16_t> media = pipeline::ValueOf(state, attr::kTray1MediaCode);
+  const std::optional<int16_t> media = AttributeAccess::Value(state, attr::kTray1MediaCode);
   if (!media || configuration == nullptr) return false;
   auto* map = dynamic_cast<MAssociationList*>(const_cast<MPersistentObject*>(configuration)->FindById(attr::kTray1TempClassMap));
   if (map == nullptr) return false;
@@ -53,7 +54,7 @@ bool GCopyPageFilter::IsLowTemperatureMedia(const MPersistentObject* state, cons
 }
 
 bool GCopyPageFilter::PrinterCollates(const MPersistentObject* configuration) {
-  return pipeline::NumberIn(configuration, attr::kMopierInstalled).value_or(0) == 1;
+  return AttributeAccess::Number(configuration, attr::kMopierInstalled).value_or(0) == 1;
 }
 
 uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
@@ -61,12 +62,12 @@ uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
   if (state == nullptr) return 0;
   pipeline::JobDriver* driver = command->GetDriver();
   const MPersistentObject* configuration = driver != nullptr ? driver->GetConfiguration() : nullptr;
-  const std::optional<int16_t> copies = pipeline::ValueOf(state, attr::kCopies);
-  const std::optional<int16_t> jobCopies = pipeline::ValueOf(state, attr::kJobCopies);
+  const std::optional<int16_t> copies = AttributeAccess::Value(state, attr::kCopies);
+  const std::optional<int16_t> jobCopies = AttributeAccess::Value(state, attr::kJobCopies);
   // Without a spool directory the printer is left the job's copies rather than the job
   // failing.
   const bool wholeSets = configuration != nullptr && jobCopies && *jobCopies > 1 &&
-                         pipeline::ValueOf(state, attr::kHostCopies) != 1 && !PrinterCollates(configuration) &&
+                         AttributeAccess::Value(state, attr::kHostCopies) != 1 && !PrinterCollates(configuration) &&
                          pipeline::PageSpool::CanSpoolFor(driver);
   const bool pageCopies = !wholeSets && IsLowTemperatureMedia(state, configuration) && copies && jobCopies &&
                           static_cast<uint16_t>(*copies) > 1 && *jobCopies != *copies;
@@ -76,11 +77,11 @@ uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
   }
   ResetOwnState();
   wholeSets_ = wholeSets;
-  twoSided_ = pipeline::ValueOf(state, attr::kDuplex).value_or(0) != 0;
+  twoSided_ = AttributeAccess::Value(state, attr::kDuplex).value_or(0) != 0;
   copyCount_ = static_cast<uint16_t>(wholeSets ? *jobCopies : *copies);
-  if (copies) pipeline::SetValue(state, attr::kCopies, 1);
-  if (wholeSets) pipeline::SetValue(state, attr::kJobCopies, 1);
-  if (pipeline::ValueOf(state, attr::kPageCopies)) pipeline::SetValue(state, attr::kPageCopies, 1);
+  if (copies) AttributeAccess::SetOrAddValue(state, attr::kCopies, 1);
+  if (wholeSets) AttributeAccess::SetOrAddValue(state, attr::kJobCopies, 1);
+  if (AttributeAccess::Value(state, attr::kPageCopies)) AttributeAccess::SetOrAddValue(state, attr::kPageCopies, 1);
   Enable();
   active_ = true;
   Spooler().StartDocument(command);
