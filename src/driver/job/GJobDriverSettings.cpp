@@ -17,6 +17,7 @@
 #include "model/media/GMedia.h"
 #include "model/values/GBinaryData.h"
 #include "model/values/GCapabilities.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/filters/spooling/PageSpool.h"
 
 namespace {
@@ -133,6 +134,8 @@ void GJobDriver::SetGrayConversion(int32_t type) {
 // Uncollated copies, and collated ones that neither the printer nor the host can make (no
 // collation unit, no folder to spool the document in), repeat each page, so that every
 // copy is printed.
+// This is the one place the job's copies are decided; CopyCounts holds what the states
+// carry and what each count means to the filters, the writers and the job header.
 void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObject* jobState,
                                       MPersistentObject* pageState, MPersistentObject* physical) {
   if (jobState == nullptr) return;
@@ -150,8 +153,7 @@ void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObj
   const bool printerAlwaysCollates = collationUnit && ignoreCollation == 1;
   const bool setsCanBeMade = collationUnit || pipeline::PageSpool::CanSpoolFor(this);
   const bool wholeJobCopies = booklet != 0 || printerAlwaysCollates || (collate == 1 && setsCanBeMade);
-  AttributeAccess::SetOrAddValue(jobState, attr::kJobCopies, wholeJobCopies ? copies : 1);
-  if (pageState != nullptr) AttributeAccess::SetOrAddValue(pageState, attr::kPageCopies, wholeJobCopies ? 1 : copies);
+  pipeline::CopyCounts::Decide(jobState, pageState, copies, wholeJobCopies);
 }
 
 void GJobDriver::SetCopies(int16_t requested, int16_t& actual) {

@@ -10,6 +10,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/media/GMedia.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/services/JobDriver.h"
 
 namespace {
@@ -120,8 +121,8 @@ void PJLJobHeader::WritePanelMessage() {
 }
 
 void PJLJobHeader::WriteCopies() {
-  if (job_.Number(attr::kHostCopies) == 1) return;
-  const std::optional<int32_t> copies = job_.Number(attr::kJobCopies);
+  if (pipeline::CopyCounts::SetsMadeOnHost(job_.jobState)) return;
+  const std::optional<int32_t> copies = pipeline::CopyCounts::OfJob(job_.jobState);
   if (copies && *copies > 1) out_.Set("QTY", std::to_string(*copies));
 }
 

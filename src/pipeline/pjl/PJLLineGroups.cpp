@@ -13,6 +13,7 @@
 #include "model/media/GMedia.h"
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/values/TextConversion.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/services/JobDriver.h"
 
@@ -117,9 +118,9 @@ void PJLLineGroups::WriteManualDuplex(int32_t duplexUnit) {
       while (due && children->Advance()) due = AttributeAccess::NumberOf(children->Current()) != code;
       if (code >= kCustomMediaFirst) due = false;
     }
-  } else if (manualDuplex && duplex == 0 && job_.Number(attr::kHostCopies) == 1) {
+  } else if (manualDuplex && duplex == 0 && pipeline::CopyCounts::SetsMadeOnHost(job_.jobState)) {
     due = true;
-    job_.SetNumber(attr::kHostCopies, 0);
+    pipeline::CopyCounts::ClearSetsMadeOnHost(job_.jobState);
   }
   if (due) out_.Set("MANUALDUPLEX", "ON");
 }

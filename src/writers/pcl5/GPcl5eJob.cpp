@@ -22,6 +22,7 @@
 #include "model/values/GCapabilities.h"
 #include "model/values/GSelectionString.h"
 #include "pipeline/GOutputChannel.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "pipeline/pjl/PJLJobContext.h"
 #include "pipeline/services/JobDriver.h"
@@ -505,8 +506,6 @@ uint16_t GPcl5e::StartPage(GPageStart* command) {
   EnterPclMode(0, true);
   MPersistentObject* page = FindState(kPageStateId);
   ResetGraphicStateForPage(page);
-  if (const auto copies = AttributeAccess::Number(page, attr::kPageCopies))
-    state_.pageCopies = static_cast<int16_t>(*copies);
   int32_t angle = AttributeAccess::Number(page, attr::kOrientation).value_or(0);
   uint8_t orientation = Pcl5eOrientationCode(angle);
   ResetPageBookkeeping(orientation);
@@ -532,7 +531,7 @@ uint16_t GPcl5e::StartPage(GPageStart* command) {
 uint16_t GPcl5e::EndPage(GPageEnd*) {
   EnterPclMode(0, false);
   SetInDocument();
-  Send("#1B&l%fA%A0X#0C", {AttributeAccess::Number(FindState(kPageStateId), attr::kPageCopies).value_or(1)});
+  Send("#1B&l%fA%A0X#0C", {pipeline::CopyCounts::OfPage(FindState(kPageStateId)).value_or(1)});
   FlushStream();
   ClearPathState();
   currentMedia_ = nullptr;

@@ -61,7 +61,6 @@ GCheetah::GCheetah(const GCheetah& other)
       edgeToEdge_(other.edgeToEdge_),
       currentX_(other.currentX_),
       currentY_(other.currentY_),
-      pageCopies_(other.pageCopies_),
       sheetSides_(other.sheetSides_),
       duplexEnabled_(other.duplexEnabled_),
       currentDuplex_(other.currentDuplex_) {

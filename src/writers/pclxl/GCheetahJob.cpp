@@ -12,6 +12,7 @@
 #include "model/core/MPersistentComposite.h"
 #include "model/media/GMedia.h"
 #include "pipeline/GOutputChannel.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "pipeline/pjl/PJLJobContext.h"
 #include "pipeline/services/JobDriver.h"
@@ -265,7 +266,6 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
   ResetTextState();
   XLStream* s = stream_.get();
   MPersistentObject* page = FindState(kPageStateId);
-  if (const auto copies = AttributeAccess::Number(page, attr::kPageCopies)) pageCopies_ = static_cast<int16_t>(*copies);
   const uint8_t orientation = OrientationCode(AttributeAccess::Number(page, attr::kOrientation));
   XLWriteUByte(s, orientation);
   XLWriteAttribute(s, xl::kOrientation);
@@ -288,7 +288,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
 
 uint16_t GCheetah::EndPage(GPageEnd*) {
   SetInDocument();
-  const auto copies = InRange(AttributeAccess::Number(FindState(kPageStateId), attr::kPageCopies), 1, 0xFFFF);
+  const auto copies = InRange(pipeline::CopyCounts::OfPage(FindState(kPageStateId)), 1, 0xFFFF);
   XLEndPage(stream_.get(), static_cast<uint16_t>(copies.value_or(1)));
   XLFlushStream(stream_.get());
   ClearPathState();

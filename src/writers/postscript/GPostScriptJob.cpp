@@ -20,6 +20,7 @@
 #include "model/media/GMedia.h"
 #include "model/values/TextConversion.h"
 #include "pipeline/GOutputChannel.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GDownloadHeaderCommand.h"
 #include "pipeline/commands/GPassThroughCommand.h"
@@ -166,7 +167,7 @@ void GPostScript::ReadJobSettings(MPersistentObject* job, pipeline::JobDriver* d
   out.SetOutputBin(Short(AttributeAccess::Number(job, attr::kOutputBin)).value_or(1),
                    Short(AttributeAccess::Number(attributes, attr::kDeviceInstalled)).value_or(2));
   out.SetPostRenderingEnhance(Short(AttributeAccess::Number(job, attr::kRetChoice)).value_or(4));
-  const int16_t copies = Short(AttributeAccess::Number(job, attr::kJobCopies)).value_or(1);
+  const int16_t copies = Short(pipeline::CopyCounts::OfJob(job)).value_or(1);
   out.SetNumCopies(copies);
   out.SetCollate(copies > 1 ? 1 : 0);
   if (const auto scaling = AttributeAccess::Number(job, attr::kPatternScalingChoice))
@@ -223,7 +224,7 @@ uint16_t GPostScript::StartDocument(GDocumentStart* command) {
 
 void GPostScript::ReadPageSettings(MPersistentObject* page) {
   PSLIB& out = *output_;
-  if (const auto copies = Short(AttributeAccess::Number(page, attr::kPageCopies)); copies && *copies > 1) {
+  if (const auto copies = Short(pipeline::CopyCounts::OfPage(page)); copies && *copies > 1) {
     out.SetNumCopies(*copies);
     out.SetCollate(0);
   }

@@ -6,6 +6,7 @@
 #include "model/core/MAssociationList.h"
 #include "model/values/GSelectionString.h"
 #include "ol/persistence/OLClassRegistration.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageEnd.h"
@@ -20,14 +21,11 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GCopyPageFil
 
 constexpr const char* kLowTemperatureClass = "LOW";
 
-// A copy count above 1 that the state carries as PageCopies; the attribute is set to 1,
-// as the printer is to make one copy of the page.
+// The page's copy count, taken over from the printer when above 1.
 std::optional<uint16_t> TakePageCopies(MPersistentObject* state) {
-  const std::optional<int16_t> copies = AttributeAccess::Value(state, attr::kPageCopies);
+  const std::optional<int32_t> copies = pipeline::CopyCounts::TakeOfPage(state);
   if (!copies) return std::nullopt;
-  const auto count = static_cast<uint16_t>(*copies);
-  if (count > 1) AttributeAccess::SetOrAddValue(state, attr::kPageCopies, 1);
-  return count;
+  return static_cast<uint16_t>(*copies);
 }
 
 // The entries a page takes beyond its first: none for a count of 0 or 1.
@@ -62,12 +60,12 @@ uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
   if (state == nullptr) return 0;
   pipeline::JobDriver* driver = command->GetDriver();
   const MPersistentObject* configuration = driver != nullptr ? driver->GetConfiguration() : nullptr;
-  const std::optional<int16_t> copies = AttributeAccess::Value(state, attr::kCopies);
-  const std::optional<int16_t> jobCopies = AttributeAccess::Value(state, attr::kJobCopies);
+  const std::optional<int32_t> copies = pipeline::CopyCounts::Requested(state);
+  const std::optional<int32_t> jobCopies = pipeline::CopyCounts::OfJob(state);
   // Without a spool directory the printer is left the job's copies rather than the job
   // failing.
   const bool wholeSets = configuration != nullptr && jobCopies && *jobCopies > 1 &&
-                         AttributeAccess::Value(state, attr::kHostCopies) != 1 && !PrinterCollates(configuration) &&
+                         !pipeline::CopyCounts::SetsMadeOnHost(state) && !PrinterCollates(configuration) &&
                          pipeline::PageSpool::CanSpoolFor(driver);
   const bool pageCopies = !wholeSets && IsLowTemperatureMedia(state, configuration) && copies && jobCopies &&
                           static_cast<uint16_t>(*copies) > 1 && *jobCopies != *copies;
@@ -79,9 +77,7 @@ uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
   wholeSets_ = wholeSets;
   twoSided_ = AttributeAccess::Value(state, attr::kDuplex).value_or(0) != 0;
   copyCount_ = static_cast<uint16_t>(wholeSets ? *jobCopies : *copies);
-  if (copies) AttributeAccess::SetOrAddValue(state, attr::kCopies, 1);
-  if (wholeSets) AttributeAccess::SetOrAddValue(state, attr::kJobCopies, 1);
-  if (AttributeAccess::Value(state, attr::kPageCopies)) AttributeAccess::SetOrAddValue(state, attr::kPageCopies, 1);
+  pipeline::CopyCounts::LeaveOneToPrinter(state, wholeSets);
   Enable();
   active_ = true;
   Spooler().StartDocument(command);

@@ -17,6 +17,7 @@
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GTray.h"
 #include "ol/persistence/OLClassRegistration.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
@@ -137,7 +138,7 @@ bool GManualDuplexFilter::Decide(MPersistentObject* state, pipeline::JobDriver* 
     }
     if (switchOn || !typeOk) {
       AttributeAccess::SetOrAddValue(state, attr::kDuplex, 0);
-      AttributeAccess::SetOrAddValue(state, attr::kHostCopies, 1);
+      pipeline::CopyCounts::MarkSetsMadeOnHost(state);
     }
   } else if (mode_ != 0) {
     switchOn = typeOk;
@@ -162,8 +163,8 @@ uint16_t GManualDuplexFilter::StartDocument(GDocumentStart* command) {
   outputBin_ = AttributeAccess::Value(state, attr::kOutputBin).value_or(0);
   Spooler().StartDocument(command);
   // Every pass is emitted at least once, whatever the copy count says.
-  copies_ = std::max<int32_t>(1, AttributeAccess::Value(state, attr::kJobCopies).value_or(1));
-  AttributeAccess::SetOrAddValue(state, attr::kHostCopies, 1);
+  copies_ = std::max<int32_t>(1, pipeline::CopyCounts::OfJob(state).value_or(1));
+  pipeline::CopyCounts::MarkSetsMadeOnHost(state);
   return 0;
 }
 
