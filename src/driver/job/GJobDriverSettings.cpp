@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "driver/SimpleLayout.h"
 #include "driver/job/GJobDriver.h"
 #include "driver/job/JobSettingsEdit.h"
 #include "model/attributes/AttributeAccess.h"
@@ -248,14 +249,11 @@ void GJobDriver::FitToDevicePaper(MPersistentObject& jobSettings) {
 }
 
 void GJobDriver::ForceSimpleLayout(MPersistentObject& jobSettings) {
-  (void)AttributeAccess::SetValue(&jobSettings, attr::kNUpChoice, 1);
-  (void)AttributeAccess::SetValue(&jobSettings, attr::kScaleChoice, 100);
-  (void)AttributeAccess::SetValue(&jobSettings, attr::kBookletPrintingChoice, 0);
   MPersistentObject* group = Part(GetConfiguration(), attr::kCapabilityGroup);
-  const auto* layout = group == nullptr ? nullptr : dynamic_cast<const GCapabilities*>(
-                                                        group->FindById(attr::kLayoutCapabilities));
-  if (layout == nullptr || !layout->IsSet(0))
-    (void)AttributeAccess::SetValue(&jobSettings, attr::kTTAsBitmapSetting, 0);
+  for (const SimpleLayout::Setting& setting :
+       SimpleLayout::Settings(AttributeAccess::Find<GCapabilities>(group, attr::kLayoutCapabilities))) {
+    (void)AttributeAccess::SetValue(&jobSettings, setting.id, setting.value);
+  }
 }
 
 std::unique_ptr<MPersistentObject> GJobDriver::FindSelectedWatermark() {
