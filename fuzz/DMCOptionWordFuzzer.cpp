@@ -22,6 +22,7 @@
 
 #include "DMCSettingsTree.h"
 #include "FuzzSupport.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -65,7 +66,6 @@
 #include "settings/admin/GDMCWMFontEscapementFeature.h"
 #include "settings/admin/GDMCWMFontFeature.h"
 #include "settings/admin/GDMCWatermarkPartFeature.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ std::unique_ptr<GAttributeComposite> MakeTree(bool newerColourSettings) {
 }
 
 void CheckRange(MPersistentObject* tree, int32_t id, int16_t lowest, int16_t highest, const char* what) {
-  const int16_t value = GSettingsLookup::ValueOr(tree, id, lowest);
+  const int16_t value = AttributeAccess::ValueOr(tree, id, lowest);
   if (value < lowest || value > highest) fuzz::Report(what);
 }
 

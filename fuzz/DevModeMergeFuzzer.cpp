@@ -16,6 +16,7 @@
 
 #include "FakeDevModeDriver.h"
 #include "FuzzSupport.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "ol/persistence/OLPersistence.h"
 #include "ol/streams/OLMemoryStreamBuf.h"
@@ -23,7 +24,6 @@
 #include "settings/codec/GSettingsCodec.h"
 #include "settings/coders/GByteOutStream.h"
 #include "settings/devmode/GNTDevModeHandler.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ fuzz::Bytes Tagged(uint8_t tag, const fuzz::Bytes& bytes) {
 
 void WriteSeeds() {
   GNTDevModeHandler handler(Driver());
-  (void)GSettingsLookup::SetValue(handler.GetSettings(), attr::kCopies, 3);
-  (void)GSettingsLookup::SetValue(handler.GetSettings(), attr::kDuplex, 1);
+  (void)AttributeAccess::SetValue(handler.GetSettings(), attr::kCopies, 3);
+  (void)AttributeAccess::SetValue(handler.GetSettings(), attr::kDuplex, 1);
   (void)handler.Refresh(nullptr);
   fuzz::Bytes own = CopiedOut(handler);
   fuzz::WriteSeed(Tagged(kWholeDevMode, own));

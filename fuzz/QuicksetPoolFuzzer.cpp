@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -127,7 +127,7 @@ std::vector<MPersistentObject*> QsChildren(MPersistentObject& pool) {
 std::vector<std::string> SortedSetNames(MPersistentObject& pool) {
   std::vector<std::string> names;
   for (MPersistentObject* set : QsChildren(pool)) {
-    const OLCString* name = driver::StringOf(set, attr::kQuicksetName);
+    const OLCString* name = AttributeAccess::String(set, attr::kQuicksetName);
     names.push_back(name == nullptr ? std::string("<none>") : std::string(name->Data(), name->Length()));
   }
   std::sort(names.begin(), names.end());
@@ -213,12 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<MPersistentObject> user = quickset_storage::AcceptPool(
         GOSFactory::Instance()->LoadNamedObject(driver, quickset_storage::UserPoolPath(driver), 0));
     for (MPersistentObject* set : user != nullptr ? QsChildren(*user) : std::vector<MPersistentObject*>{}) {
-      const OLCString* name = driver::StringOf(set, attr::kQuicksetName);
+      const OLCString* name = AttributeAccess::String(set, attr::kQuicksetName);
       if (name == nullptr) continue;
       bool found = false;
       for (MPersistentObject* merged : QsChildren(*pool)) {
-        const OLCString* mergedName = driver::StringOf(merged, attr::kQuicksetName);
-        found = found || (mergedName != nullptr && *mergedName == *name && driver::ValueOf(merged, attr::kQuicksetKind) == 1);
+        const OLCString* mergedName = AttributeAccess::String(merged, attr::kQuicksetName);
+        found = found || (mergedName != nullptr && *mergedName == *name &&
+                          AttributeAccess::Value(merged, attr::kQuicksetKind) == 1);
       }
       if (!found) fuzz::Report("a set of the user's was lost or not marked his");
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -132,8 +132,8 @@ std::vector<MPersistentObject*> Children(MPersistentObject& pool) {
 std::vector<std::string> UserNames(MPersistentObject& pool) {
   std::vector<std::string> names;
   for (MPersistentObject* record : Children(pool)) {
-    if (driver::ValueOf(record, attr::kWatermarkOrigin) != 2) continue;
-    const OLCString* name = driver::StringOf(record, attr::kWatermarkName);
+    if (AttributeAccess::Value(record, attr::kWatermarkOrigin) != 2) continue;
+    const OLCString* name = AttributeAccess::String(record, attr::kWatermarkName);
     names.push_back(name == nullptr ? "<none>" : std::string(name->Data(), name->Length()));
   }
   return names;

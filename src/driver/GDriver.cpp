@@ -1,8 +1,8 @@
 #include "driver/GDriver.h"
 
-#include "driver/AttributeAccess.h"
 #include "driver/FactoryServices.h"
 #include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -110,7 +110,7 @@ void GDriver::BindToPrinter(const GPrinterKey*) {
 
 int32_t GDriver::IsColorDevice() {
   if (rebound_ != 0) {
-    if (const std::optional<int16_t> color = driver::ValueOf(AttributesOf(model_.get()), attr::kColorDevice)) {
+    if (const std::optional<int16_t> color = AttributeAccess::Value(AttributesOf(model_.get()), attr::kColorDevice)) {
       colorDevice_ = *color;
     }
     rebound_ = 0;
@@ -134,7 +134,7 @@ GMediaPool* GDriver::GetConfiguredMediaPool() const {
 MPersistentObject* GDriver::GetBinPool() const { return Find(GetConfiguration(), attr::kBinPool); }
 
 uint16_t GDriver::GetFarEastCodePage() const {
-  return static_cast<uint16_t>(driver::ValueOf(GetConfiguration(), attr::kFarEastCodePage).value_or(0));
+  return static_cast<uint16_t>(AttributeAccess::Value(GetConfiguration(), attr::kFarEastCodePage).value_or(0));
 }
 
 int32_t GDriver::LoadTrayBinMaps(MPersistentObject* settings) {
@@ -147,9 +147,9 @@ int32_t GDriver::LoadTrayBinMaps(MPersistentObject* settings) {
   InstallPaperHandlingDevices(physical);
   MPersistentObject* configuration = GetConfiguration();
   MPersistentObject* device = Find(configuration, attr::kDeviceConfiguration);
-  driver::CopyValue(physical, attr::kJobRetentionAvailable, device, attr::kJobRetentionAvailable);
-  driver::CopyValue(physical, attr::kScaleFromLargePaper, configuration, attr::kScaleFromLargePaper);
-  driver::CopyValue(physical, attr::kPhysicalItem976, device, attr::kPhysicalItem976);
+  AttributeAccess::CopyValue(physical, attr::kJobRetentionAvailable, device, attr::kJobRetentionAvailable);
+  AttributeAccess::CopyValue(physical, attr::kScaleFromLargePaper, configuration, attr::kScaleFromLargePaper);
+  AttributeAccess::CopyValue(physical, attr::kPhysicalItem976, device, attr::kPhysicalItem976);
   return 1;
 }
 
@@ -160,17 +160,17 @@ void GDriver::ApplyPhysicalSettings(MPersistentObject* physical) {
   if (pdl != nullptr && pdl->FindById(attr::kDriverWorkSpaceSetting) == nullptr) {
     if (MPersistentObject* workspace = Find(device, attr::kDriverWorkSpaceSetting)) pdl->Add(workspace->DeepCopy());
   }
-  driver::CopyValue(physical, attr::kDriverWorkSpace, pdl, attr::kDriverWorkSpaceSetting);
-  driver::CopyValue(physical, attr::kMemory, device, attr::kInstalledMemory);
-  driver::CopyValue(physical, attr::kScannerChoice, device, attr::kScannerInstalled);
-  driver::CopyValue(physical, attr::kDuplexUnit, device, attr::kDuplexUnitInstalled);
-  driver::CopyValue(physical, attr::kManualDuplex, configuration, attr::kManualDuplex);
-  driver::CopyValue(physical, attr::kCollationUnit, device, attr::kMopierInstalled);
-  driver::CopyValue(physical, attr::kOutputAccessoryInstalled, configuration, attr::kOutputAccessoryInstalled);
-  if (const std::optional<int16_t> disk = driver::ValueOf(physical, attr::kPrinterHardDisk)) {
-    (void)driver::SetValueOf(device, attr::kHardDiskInstalled, *disk == 1 ? 1 : 0);
+  AttributeAccess::CopyValue(physical, attr::kDriverWorkSpace, pdl, attr::kDriverWorkSpaceSetting);
+  AttributeAccess::CopyValue(physical, attr::kMemory, device, attr::kInstalledMemory);
+  AttributeAccess::CopyValue(physical, attr::kScannerChoice, device, attr::kScannerInstalled);
+  AttributeAccess::CopyValue(physical, attr::kDuplexUnit, device, attr::kDuplexUnitInstalled);
+  AttributeAccess::CopyValue(physical, attr::kManualDuplex, configuration, attr::kManualDuplex);
+  AttributeAccess::CopyValue(physical, attr::kCollationUnit, device, attr::kMopierInstalled);
+  AttributeAccess::CopyValue(physical, attr::kOutputAccessoryInstalled, configuration, attr::kOutputAccessoryInstalled);
+  if (const std::optional<int16_t> disk = AttributeAccess::Value(physical, attr::kPrinterHardDisk)) {
+    (void)AttributeAccess::SetValue(device, attr::kHardDiskInstalled, *disk == 1 ? 1 : 0);
   }
-  driver::CopyValue(physical, attr::kFontDIMMInstalled, pdl, attr::kFontDIMMInstalled);
+  AttributeAccess::CopyValue(physical, attr::kFontDIMMInstalled, pdl, attr::kFontDIMMInstalled);
 }
 
 void GDriver::LayStoredMaps() {
@@ -201,11 +201,11 @@ void GDriver::LayStoredMaps() {
 }
 
 void GDriver::InstallPaperHandlingDevices(MPersistentObject* physical) {
-  const OLCString* accessoryBins = driver::StringOf(physical, attr::kAccessoryOutputBins);
-  const OLCString* paperSources = driver::StringOf(physical, attr::kOptionalPaperSources);
-  std::optional<int16_t> envelopeFeeder = driver::ValueOf(physical, attr::kEnvFeeder);
-  const std::optional<int16_t> tray1 = driver::ValueOf(physical, attr::kTray1Installed);
-  std::optional<int16_t> trayCount = driver::ValueOf(physical, attr::kOptionalTrayCount);
+  const OLCString* accessoryBins = AttributeAccess::String(physical, attr::kAccessoryOutputBins);
+  const OLCString* paperSources = AttributeAccess::String(physical, attr::kOptionalPaperSources);
+  std::optional<int16_t> envelopeFeeder = AttributeAccess::Value(physical, attr::kEnvFeeder);
+  const std::optional<int16_t> tray1 = AttributeAccess::Value(physical, attr::kTray1Installed);
+  std::optional<int16_t> trayCount = AttributeAccess::Value(physical, attr::kOptionalTrayCount);
   MPersistentObject* binPool = Find(Find(GetConfiguration(), attr::kDeviceConfiguration), attr::kBinPool);
   if (binPool == nullptr) return;
   std::unique_ptr<MCountedPtrIterator> devices(binPool->NewIterator());
@@ -217,7 +217,7 @@ void GDriver::InstallPaperHandlingDevices(MPersistentObject* physical) {
     } else if (device->DeviceType() == GPaperHandlingDevice::kOutputDevice) {
       const bool installed = SameText(accessoryBins, device->Name());
       (void)device->SetInstalled(installed ? 1 : 0);
-      if (installed) SelectIfPresent(*device, driver::ValueOf(physical, attr::kDeviceInstalled));
+      if (installed) SelectIfPresent(*device, AttributeAccess::Value(physical, attr::kDeviceInstalled));
     } else {
       (void)device->SetInstalled(0);
       if (SameText(paperSources, device->Name())) {
@@ -236,7 +236,8 @@ void GDriver::InstallPaperHandlingDevices(MPersistentObject* physical) {
 }
 
 uint16_t GDriver::RegisterExtension(const OLCString& name, int32_t flag) {
-  const auto allowed = static_cast<uint16_t>(driver::ValueOf(GetConfiguration(), attr::kExtensionsAllowed).value_or(0));
+  const auto allowed =
+      static_cast<uint16_t>(AttributeAccess::Value(GetConfiguration(), attr::kExtensionsAllowed).value_or(0));
   if (name.Length() == 0) return allowed;
   if (allowed == 0 || extensions_ == nullptr) return kExtensionsNotAllowed;
   return flag == 0 ? extensions_->Register(name) : extensions_->Remove(name);
@@ -244,7 +245,7 @@ uint16_t GDriver::RegisterExtension(const OLCString& name, int32_t flag) {
 
 OLWString GDriver::GetResourceModulePath() {
   OLWString path;
-  if (const OLCString* file = driver::StringOf(GetConfiguration(), attr::kResourceModuleFile)) {
+  if (const OLCString* file = AttributeAccess::String(GetConfiguration(), attr::kResourceModuleFile)) {
     (void)NarrowToWide(*file, path);
   }
   return path;
@@ -256,7 +257,7 @@ int32_t GDriver::FindNamedEntry(const OLWString& name, GAttribute* target) {
   std::unique_ptr<MCountedPtrIterator> entries(bundles->NewIterator());
   while (entries->Advance()) {
     MPersistentObject* bundle = entries->Current();
-    const OLCString* bundleName = driver::StringOf(bundle, attr::kBundleName);
+    const OLCString* bundleName = AttributeAccess::String(bundle, attr::kBundleName);
     if (bundleName == nullptr) continue;
     OLWString wide;
     (void)NarrowToWide(*bundleName, wide);
@@ -273,7 +274,7 @@ MPersistentObject* GDriver::CopyLinkedSettings(MPersistentObject* from, MPersist
     MPersistentObject* source = Find(from, link.sourceContainer);
     MPersistentObject* destination = Find(to, link.destinationContainer);
     if (source != nullptr && destination != nullptr) {
-      driver::CopyValue(source, link.sourceAttribute, destination, link.destinationAttribute);
+      AttributeAccess::CopyValue(source, link.sourceAttribute, destination, link.destinationAttribute);
     }
   }
   return to;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -65,9 +65,9 @@ struct SettingsResolution {
 // The settings' Orientation and the x and y of their Resolution (0 when absent).
 SettingsResolution ResolutionOf(MPersistentObject* settings) {
   MPersistentObject* resolution = Find(settings, attr::kResolution);
-  return {driver::ValueOf(settings, attr::kOrientation).value_or(0),
-          driver::ValueOf(resolution, attr::kResolutionX).value_or(0),
-          driver::ValueOf(resolution, attr::kResolutionY).value_or(0)};
+  return {AttributeAccess::Value(settings, attr::kOrientation).value_or(0),
+          AttributeAccess::Value(resolution, attr::kResolutionX).value_or(0),
+          AttributeAccess::Value(resolution, attr::kResolutionY).value_or(0)};
 }
 
 // Visits one item: with no context, every visit is a hit; else the callback decides.
@@ -102,8 +102,9 @@ int32_t MatchSourceIdCallback(GTray*, GResourceMapping* mapping, int32_t, void* 
 }  // namespace
 
 GMediaPool* GDriver::GetMediaPool() {
-  const int16_t emulateMargins = driver::ValueOf(defaultSettings_.get(), attr::kKZEmulateVXMargins).value_or(0);
-  const int16_t symmetricMargins = driver::ValueOf(defaultSettings_.get(), attr::kKZSymmetricalMargins).value_or(0);
+  const int16_t emulateMargins = AttributeAccess::Value(defaultSettings_.get(), attr::kKZEmulateVXMargins).value_or(0);
+  const int16_t symmetricMargins =
+      AttributeAccess::Value(defaultSettings_.get(), attr::kKZSymmetricalMargins).value_or(0);
   MPersistentObject* configuration = GetConfiguration();
   if (configuration == nullptr) return nullptr;
   if (emulateMargins != 0) return dynamic_cast<GMediaPool*>(configuration->FindById(attr::kAlternativeMediaPool));
@@ -207,7 +208,7 @@ int32_t GDriver::EnumSources(SourceCallback callback, void* context, int32_t map
   }
   // With an order list, a stop ends only the scan for the current entry.
   for (MPersistentObject* entry : ItemsOf(order)) {
-    const std::optional<int16_t> number = driver::ValueOf(entry, entry->Id());
+    const std::optional<int16_t> number = AttributeAccess::Value(entry, entry->Id());
     if (!number) continue;
     for (GTray* tray : trays) {
       if (tray->TrayNumber() != *number) continue;
@@ -295,7 +296,9 @@ int32_t GDriver::HasPaperSource(uint16_t sourceNumber) {
 
 int32_t GDriver::SupportsResolution(int16_t x, int16_t y) {
   for (MPersistentObject* entry : ItemsOf(Find(GetConfiguration(), attr::kResolutionList))) {
-    if (driver::ValueOf(entry, attr::kResolutionX) == x && driver::ValueOf(entry, attr::kResolutionY) == y) return 1;
+    if (AttributeAccess::Value(entry, attr::kResolutionX) == x &&
+        AttributeAccess::Value(entry, attr::kResolutionY) == y)
+      return 1;
   }
   return 0;
 }

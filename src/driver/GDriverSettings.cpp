@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
 
@@ -74,19 +74,19 @@ int32_t GDriver::IsPhysicalSettingUnchanged(MPersistentObject* settings) {
   const OLWString updateType =
       services_->GetPrinterString(*this, OLWString(u"LastUpdateType"), OLWString(u"FAILED"));
   int32_t answer = 1;
-  const std::optional<int16_t> bundles = driver::ValueOf(settings, attr::kBundles);
+  const std::optional<int16_t> bundles = AttributeAccess::Value(settings, attr::kBundles);
   if (bundles && (updateType == u"Admin" || updateType == u"Auto") && *bundles != kKeptBundles[0] &&
       *bundles != kKeptBundles[1]) {
     answer = 0;
   }
   for (int32_t id : kComparedValues) {
-    const std::optional<int16_t> now = driver::ValueOf(settings, id);
-    const std::optional<int16_t> then = driver::ValueOf(snapshot.get(), id);
+    const std::optional<int16_t> now = AttributeAccess::Value(settings, id);
+    const std::optional<int16_t> then = AttributeAccess::Value(snapshot.get(), id);
     if (now && then && *now != *then) return 0;
   }
   for (int32_t id : kComparedStrings) {
-    const OLCString* now = driver::StringOf(settings, id);
-    const OLCString* then = driver::StringOf(snapshot.get(), id);
+    const OLCString* now = AttributeAccess::String(settings, id);
+    const OLCString* then = AttributeAccess::String(snapshot.get(), id);
     if (now != nullptr && then != nullptr && now->CompareWithString(*then) != 0) return 0;
   }
   return answer;

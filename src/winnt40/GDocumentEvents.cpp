@@ -7,6 +7,7 @@
 #include <span>
 
 #include "driver/GResourceText.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GDeviceFontListComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr DWORD kUserNameCharacters = 42;
 constexpr DWORD kPathCharacters = 256;
-
-std::optional<int32_t> NumberIn(MPersistentObject* tree, int32_t id) {
-  return PJLJobContext::NumberOf(PJLJobContext::Find(tree, id));
-}
 
 OLWString WideOf(const OLCString& narrow) {
   OLWString wide;
@@ -223,18 +220,19 @@ INT GDocumentEvents::EndDocPost() {
 INT GDocumentEvents::StartDocPost(HDC dc) {
   (void)driver_.PrepareWatermark();
   MPersistentObject* settings = driver_.GetDefaultSettings();
-  MPersistentObject* printing = PJLJobContext::Find(settings, attr::kPrintingSettings);
+  MPersistentObject* printing = AttributeAccess::Find<MPersistentObject>(settings, attr::kPrintingSettings);
   TakeUniqueJobName(printing);
   if (GLocalJobStorage::Get(driver_) == 0) StartIdentification(dc, settings);
   driver_.ResetPageCounter();
-  MPersistentObject* nUp = PJLJobContext::Find(settings, attr::kNUpSettings);
-  if (std::optional<int32_t> count = NumberIn(nUp, attr::kNUpChoice)) nUpCount_ = *count;
+  MPersistentObject* nUp = AttributeAccess::Find<MPersistentObject>(settings, attr::kNUpSettings);
+  if (std::optional<int32_t> count = AttributeAccess::Number(nUp, attr::kNUpChoice)) nUpCount_ = *count;
   return DOCUMENTEVENT_SUCCESS;
 }
 
 void GDocumentEvents::TakeUniqueJobName(MPersistentObject* printing) {
-  auto* unique = dynamic_cast<GStringAttribute*>(PJLJobContext::Find(printing, attr::kJobStorageUniqueName));
-  if (NumberIn(printing, attr::kUseUniqueJobName).value_or(0) != 1 || unique == nullptr ||
+  auto* unique =
+      dynamic_cast<GStringAttribute*>(AttributeAccess::Find<MPersistentObject>(printing, attr::kJobStorageUniqueName));
+  if (AttributeAccess::Number(printing, attr::kUseUniqueJobName).value_or(0) != 1 || unique == nullptr ||
       unique->Value().Length() == 0) {
     return;
   }
@@ -244,23 +242,22 @@ void GDocumentEvents::TakeUniqueJobName(MPersistentObject* printing) {
 }
 
 void GDocumentEvents::StartIdentification(HDC dc, MPersistentObject* settings) {
-  const std::optional<int32_t> retention = NumberIn(settings, attr::kJobRetentionModeChoice);
-  const std::optional<int32_t> jobNameChoice = NumberIn(settings, attr::kJobNameChoice);
+  const std::optional<int32_t> retention = AttributeAccess::Number(settings, attr::kJobRetentionModeChoice);
+  const std::optional<int32_t> jobNameChoice = AttributeAccess::Number(settings, attr::kJobNameChoice);
   if (retention.value_or(0) == 0 || !jobNameChoice) return;
   if (*jobNameChoice != 0) {
-    if (std::optional<std::string> text = PJLJobContext::TextOf(PJLJobContext::Find(settings, attr::kJobStorageText1031))) {
+    if (std::optional<std::string> text = AttributeAccess::Text(settings, attr::kJobStorageText1031)) {
       driver_.SetJobName(WideOf(OLCString(text->c_str())));
     }
   } else if (std::optional<OLWString> name = GJobEscapes::QueryJobName(dc)) {
     driver_.SetJobName(*name);
   }
-  MPersistentObject* printing = PJLJobContext::Find(settings, attr::kPrintingSettings);
+  MPersistentObject* printing = AttributeAccess::Find<MPersistentObject>(settings, attr::kPrintingSettings);
   OLWString user;
-  if (NumberIn(printing, attr::kUserNameChoice).value_or(0) == 0) {
+  if (AttributeAccess::Number(printing, attr::kUserNameChoice).value_or(0) == 0) {
     const OLWString windowsUser = WindowsUserName().value_or(OLWString());
     user = windowsUser.Length() <= GJobText::kMaxLength ? windowsUser : OLWString(windowsUser.Data(), GJobText::kMaxLength);
-  } else if (std::optional<std::string> text =
-                 PJLJobContext::TextOf(PJLJobContext::Find(printing, attr::kJobStorageText1036))) {
+  } else if (std::optional<std::string> text = AttributeAccess::Text(printing, attr::kJobStorageText1036)) {
     user = WideOf(OLCString(text->c_str()));
   }
   GJobIdentification::Snapshot snapshot;
@@ -279,13 +276,15 @@ OLWString GDocumentEvents::ResourceString(uint16_t id) {
 }
 
 OLWString GDocumentEvents::UserNameForJob(const OLWString& name) {
-  MPersistentObject* printing = PJLJobContext::Find(driver_.GetDefaultSettings(), attr::kPrintingSettings);
+  MPersistentObject* printing =
+      AttributeAccess::Find<MPersistentObject>(driver_.GetDefaultSettings(), attr::kPrintingSettings);
   if (printing == nullptr) return name;
   const auto load = [this](uint16_t id) { return ResourceString(id); };
-  if (PJLJobContext::Find(printing, attr::kJobStorageUTF8) == nullptr) return GJobText::Normalize(name, true, load);
+  if (AttributeAccess::Find<MPersistentObject>(printing, attr::kJobStorageUTF8) == nullptr)
+    return GJobText::Normalize(name, true, load);
   const OLCString* table = nullptr;
   if (auto* coverage = dynamic_cast<GStringAttribute*>(
-          PJLJobContext::Find(driver_.GetConfiguration(), attr::kJobNameCoverage))) {
+          AttributeAccess::Find<MPersistentObject>(driver_.GetConfiguration(), attr::kJobNameCoverage))) {
     table = &coverage->Value();
   }
   const std::span<const uint8_t> bytes =
@@ -304,14 +303,16 @@ void GDocumentEvents::SendUserEscapes(HDC dc) {
 
 void GDocumentEvents::SendManualDuplexRecord(HDC dc, uint32_t state) {
   MPersistentObject* settings = driver_.GetDefaultSettings();
-  if (NumberIn(settings, attr::kDuplex).value_or(0) == 0 || NumberIn(settings, attr::kManualDuplex).value_or(0) == 0) {
+  if (AttributeAccess::Number(settings, attr::kDuplex).value_or(0) == 0 ||
+      AttributeAccess::Number(settings, attr::kManualDuplex).value_or(0) == 0) {
     return;
   }
   const int answer = GJobEscapes::SendRecord(dc, GJobEscapes::kManualDuplex,
                                              GJobEscapes::MakeRecord(GJobEscapes::kManualDuplexMarker, state, 0));
   // Without ManualDuplexActive no page count decides at the document's end: the prompt
   // follows the record the rendering side took.
-  if (state == 1 && answer == 1 && PJLJobContext::Find(settings, attr::kManualDuplexActive) == nullptr) {
+  if (state == 1 && answer == 1 &&
+      AttributeAccess::Find<MPersistentObject>(settings, attr::kManualDuplexActive) == nullptr) {
     (void)driver_.ShowManualDuplexSheet();
   }
 }

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <optional>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MPersistentObject.h"
 #include "ol/strings/OLCString.h"
@@ -20,7 +20,7 @@ uint16_t CodeOf(std::optional<int16_t> value) { return static_cast<uint16_t>(val
 bool GManualDuplexPrompt::IsWanted(GDriver& driver, MPersistentObject* settings, int32_t pagesEnded,
                                    int32_t nUpCount) {
   if (settings == nullptr || settings->FindById(attr::kManualDuplexActive) == nullptr) return false;
-  const bool booklet = driver::ValueOf(settings, attr::kBookletPrintingChoice).value_or(0) != 0;
+  const bool booklet = AttributeAccess::Value(settings, attr::kBookletPrintingChoice).value_or(0) != 0;
   if (!booklet && !FillsMoreThanOneSide(pagesEnded, nUpCount)) return false;
   return !DuplexUnitPrintsIt(driver, settings);
 }
@@ -31,10 +31,10 @@ bool GManualDuplexPrompt::FillsMoreThanOneSide(int32_t pagesEnded, int32_t nUpCo
 }
 
 bool GManualDuplexPrompt::DuplexUnitPrintsIt(GDriver& driver, MPersistentObject* settings) {
-  const OLCString* mediaType = driver::StringOf(settings, attr::kMediaType);
+  const OLCString* mediaType = AttributeAccess::String(settings, attr::kMediaType);
   if (driver.IsDuplexableMedia(mediaType != nullptr ? *mediaType : OLCString()) == 0) return false;
-  if (driver::ValueOf(settings, attr::kStraightPaperPath).value_or(0) != 0) return false;
-  if (driver::ValueOf(settings, attr::kDuplexUnit).value_or(0) != 1) return false;
+  if (AttributeAccess::Value(settings, attr::kStraightPaperPath).value_or(0) != 0) return false;
+  if (AttributeAccess::Value(settings, attr::kDuplexUnit).value_or(0) != 1) return false;
   return IsDuplexableSizeCode(driver, settings, PrintedSizeCode(driver, settings));
 }
 
@@ -46,12 +46,12 @@ bool GManualDuplexPrompt::IsDuplexableSizeCode(GDriver& driver, MPersistentObjec
 }
 
 uint16_t GManualDuplexPrompt::PrintedSizeCode(GDriver& driver, MPersistentObject* settings) {
-  const int16_t paperSize = driver::ValueOf(settings, attr::kPaperSize).value_or(0);
-  const bool fitted = driver::ValueOf(settings, attr::kFitToOtherSizeChoice).value_or(0) != 0 ||
-                      std::find(std::begin(kFittedPaperSizes), std::end(kFittedPaperSizes), paperSize) !=
-                          std::end(kFittedPaperSizes);
+  const int16_t paperSize = AttributeAccess::Value(settings, attr::kPaperSize).value_or(0);
+  const bool fitted =
+      AttributeAccess::Value(settings, attr::kFitToOtherSizeChoice).value_or(0) != 0 ||
+      std::find(std::begin(kFittedPaperSizes), std::end(kFittedPaperSizes), paperSize) != std::end(kFittedPaperSizes);
   const uint16_t code =
-      fitted ? CodeOf(driver::ValueOf(settings, attr::kTargetSizeChoice)) : static_cast<uint16_t>(paperSize);
+      fitted ? CodeOf(AttributeAccess::Value(settings, attr::kTargetSizeChoice)) : static_cast<uint16_t>(paperSize);
   if (code <= kFormCodeLimit) return code;
   return static_cast<uint16_t>(driver.TranslateMediaCode(settings, static_cast<int16_t>(code)));
 }

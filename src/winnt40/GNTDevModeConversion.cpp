@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/core/MPersistentObject.h"
@@ -97,7 +97,7 @@ bool GNTDevModeConversion::TakePrinterDefault(LPWSTR printerName) {
   if (driver_.ReloadDevMode() == 1) return true;
   std::unique_ptr<MPersistentObject> fresh(driver_.CreateDocumentSettings());
   if (!fresh) return false;
-  if (driver::ValueOf(fresh.get(), attr::kAdminConfigEnabled) == 1) RunAdministratorCheck(*fresh, printerName);
+  if (AttributeAccess::Value(fresh.get(), attr::kAdminConfigEnabled) == 1) RunAdministratorCheck(*fresh, printerName);
   if (driver_.ApplySettings(fresh.get(), 0) == 0) return false;
   (void)UpdatePrinterInfo();
   return true;

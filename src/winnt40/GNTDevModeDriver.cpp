@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -41,7 +41,7 @@ int GNTDevModeDriver::IsColorDevice() { return driver_.IsColorDevice(); }
 
 std::optional<int16_t> GNTDevModeDriver::GetInstalledOption(int32_t id) {
   const std::unique_ptr<MPersistentObject> physical = driver_.LoadSettingsObject(attr::kPhysicalSettings);
-  return driver::ValueOf(physical.get(), id);
+  return AttributeAccess::Value(physical.get(), id);
 }
 
 std::unique_ptr<GAttributeComposite> GNTDevModeDriver::CreateDocumentSettings() {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GResourceText.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -227,7 +227,7 @@ DWORD GNTDeviceCapabilities::EnumBins(bool names, BYTE* output) {
   (void)driver_.LoadTrayBinMaps(nullptr);
   int32_t visited = 0;
   (void)driver_.EnumSources(&PutSource, &out, 1, visited);
-  if (driver::ValueOf(PhysicalSettings(defaults), attr::kIncludeTypesInSourceList) == 1) {
+  if (AttributeAccess::Value(PhysicalSettings(defaults), attr::kIncludeTypesInSourceList) == 1) {
     (void)driver_.EnumMediaTypes(&PutMediaType, &out, 1, visited);
   }
   return visited > 0 ? out.written : kNone;
@@ -235,8 +235,9 @@ DWORD GNTDeviceCapabilities::EnumBins(bool names, BYTE* output) {
 
 DWORD GNTDeviceCapabilities::CapDuplex(BYTE*) {
   MPersistentObject* physical = PhysicalSettings(driver_.RefreshDefaultSettings());
-  if (driver::ValueOf(physical, attr::kDuplexUnit).value_or(0) != 0) return 1;
-  if (const std::optional<int16_t> manual = driver::ValueOf(physical, attr::kManualDuplex)) return OneIf(*manual != 0);
+  if (AttributeAccess::Value(physical, attr::kDuplexUnit).value_or(0) != 0) return 1;
+  if (const std::optional<int16_t> manual = AttributeAccess::Value(physical, attr::kManualDuplex))
+    return OneIf(*manual != 0);
   return 0;
 }
 
@@ -263,9 +264,9 @@ DWORD GNTDeviceCapabilities::CapEnumResolutions(BYTE* output) {
   std::unique_ptr<MCountedPtrIterator> entries(list->NewIterator());
   while (entries->Advance()) {
     MPersistentObject* entry = entries->Current();
-    int32_t x = driver::ValueOf(entry, attr::kResolutionX).value_or(0);
-    int32_t y = driver::ValueOf(entry, attr::kResolutionY).value_or(0);
-    if (const std::optional<int16_t> code = driver::ValueOf(entry, attr::kResolutionCode)) {
+    int32_t x = AttributeAccess::Value(entry, attr::kResolutionX).value_or(0);
+    int32_t y = AttributeAccess::Value(entry, attr::kResolutionY).value_or(0);
+    if (const std::optional<int16_t> code = AttributeAccess::Value(entry, attr::kResolutionCode)) {
       if (codesHidden) return kNone;
       x = y = *code;
     }
@@ -290,7 +291,7 @@ DWORD GNTDeviceCapabilities::CapTrueType(BYTE*) { return 0; }
 
 DWORD GNTDeviceCapabilities::CapOrientation(BYTE*) {
   const std::optional<int16_t> orientation =
-      driver::ValueOf(driver_.GetDevModeHandler()->GetSettings(), attr::kOrientation);
+      AttributeAccess::Value(driver_.GetDevModeHandler()->GetSettings(), attr::kOrientation);
   if (!orientation) return 0;
   return *orientation == 270 || *orientation == 180 ? 270 : 90;
 }
@@ -303,10 +304,11 @@ DWORD GNTDeviceCapabilities::CapCopies(BYTE*) {
 // The mopier and the memory are installed options: the printer's own settings say them,
 // the model's configuration only where the printer has none.
 std::optional<int16_t> GNTDeviceCapabilities::InstalledOption(int32_t id) {
-  if (std::optional<int16_t> installed = driver::ValueOf(PhysicalSettings(driver_.RefreshDefaultSettings()), id)) {
+  if (std::optional<int16_t> installed =
+          AttributeAccess::Value(PhysicalSettings(driver_.RefreshDefaultSettings()), id)) {
     return installed;
   }
-  return driver::ValueOf(driver_.GetConfiguration(), id);
+  return AttributeAccess::Value(driver_.GetConfiguration(), id);
 }
 
 DWORD GNTDeviceCapabilities::CapCollate(BYTE*) { return OneIf(InstalledOption(attr::kCollationUnit) == 1); }
@@ -314,7 +316,7 @@ DWORD GNTDeviceCapabilities::CapCollate(BYTE*) { return OneIf(InstalledOption(at
 DWORD GNTDeviceCapabilities::CapPersonality(BYTE* output) {
   if (output != nullptr) {
     OLWString name;
-    if (const OLCString* pdl = driver::StringOf(driver_.GetConfiguration(), attr::kPDLName)) {
+    if (const OLCString* pdl = AttributeAccess::String(driver_.GetConfiguration(), attr::kPDLName)) {
       (void)NarrowToWide(*pdl, name);
     }
     PutText(output, View(name).substr(0, kPersonalityCharacters), kPersonalityCharacters);
@@ -324,7 +326,7 @@ DWORD GNTDeviceCapabilities::CapPersonality(BYTE* output) {
 
 DWORD GNTDeviceCapabilities::CapPrintRate(BYTE*) {
   const int16_t rate =
-      driver::ValueOf(PhysicalSettings(driver_.GetDefaultSettings()), attr::kPhysicalItem976).value_or(0);
+      AttributeAccess::Value(PhysicalSettings(driver_.GetDefaultSettings()), attr::kPhysicalItem976).value_or(0);
   return static_cast<DWORD>(std::max<int16_t>(rate, 0));
 }
 
@@ -344,20 +346,20 @@ DWORD GNTDeviceCapabilities::CapMediaReady(BYTE* output) {
 
 DWORD GNTDeviceCapabilities::CapStaple(BYTE*) {
   MPersistentObject* physical = PhysicalSettings(driver_.RefreshDefaultSettings());
-  return OneIf(driver::ValueOf(physical, attr::kOutputAccessoryInstalled) == 1);
+  return OneIf(AttributeAccess::Value(physical, attr::kOutputAccessoryInstalled) == 1);
 }
 
 DWORD GNTDeviceCapabilities::CapPrintRatePPM(BYTE* output) {
   const DWORD rate = CapPrintRate(output);
   const std::optional<int16_t> gray =
-      driver::ValueOf(Find(driver_.GetDefaultSettings(), attr::kDocumentOptions), attr::kPrintColorAsGray);
-  const int16_t grayRate = driver::ValueOf(driver_.GetConfiguration(), attr::kGrayPrintRate).value_or(0);
+      AttributeAccess::Value(Find(driver_.GetDefaultSettings(), attr::kDocumentOptions), attr::kPrintColorAsGray);
+  const int16_t grayRate = AttributeAccess::Value(driver_.GetConfiguration(), attr::kGrayPrintRate).value_or(0);
   if ((gray == 1 || gray == 3) && grayRate > 0) return static_cast<DWORD>(grayRate);
   return rate;
 }
 
 DWORD GNTDeviceCapabilities::CapColorDevice(BYTE*) {
-  return OneIf(driver::ValueOf(driver_.GetConfiguration(), attr::kColorDevice) == 1);
+  return OneIf(AttributeAccess::Value(driver_.GetConfiguration(), attr::kColorDevice) == 1);
 }
 
 DWORD GNTDeviceCapabilities::CapNUp(BYTE* output) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GApplicationFlags.h"
 #include "driver/GOSFactory.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GRangeAttribute.h"
@@ -209,17 +209,11 @@ void GNTDriver::StandInForDamagedDevMode() {
   // beside it are laid over the defaults, read against the printer's own paper sources.
   TakePrinterDevMode();
   handler_->TakeOwnPublicFields();
-  // Packed as every settings tree the handler is given: without the parts kept beside the
-  // DEVMODE, the UI state and the custom sizes. The DEVMODE this makes is what an untouched
-  // sheet writes back, so that one is not stored over the damaged DEVMODE.
+  // Packed as every settings tree the handler is given. The DEVMODE this makes is what an
+  // untouched sheet writes back, so that one is not stored over the damaged DEVMODE.
   std::unique_ptr<MPersistentObject> settings(handler_->GetSettings()->DeepCopy());
-  for (int32_t id : kStoredParts) std::unique_ptr<MPersistentObject>(settings->RemoveById(id)).reset();
-  std::unique_ptr<MPersistentObject>(settings->RemoveById(attr::kUIState)).reset();
-  if (MPersistentObject* sizes = settings->FindById(attr::kCustomMediaSizes)) sizes->RemoveAll();
-  settings->ClearSerialNumbers();
-  if (const auto* composite = dynamic_cast<const GAttributeComposite*>(settings.get())) {
-    (void)handler_->Refresh(composite);
-  }
+  SettingsAside aside;
+  (void)PackIntoHandler(*settings, aside);
   DamagedStore().Report(OLWString(kDevModeName), OLWString(kDevModeStandInText));
   const std::span<const uint8_t> bytes = handler_->Bytes();
   DamagedStore().SetStandInBytes(OLWString(kDevModeName), std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -284,25 +278,29 @@ bool GNTDriver::StoreUnlessStandIn(const MPersistentObject& part) {
   return true;
 }
 
+bool GNTDriver::PackIntoHandler(MPersistentObject& settings, SettingsAside& aside) {
+  aside.uiState.reset(settings.RemoveById(attr::kUIState));
+  aside.storedParts.clear();
+  for (int32_t id : kStoredParts) aside.storedParts.emplace_back(settings.RemoveById(id));
+  if (MPersistentObject* sizes = settings.FindById(attr::kCustomMediaSizes)) sizes->RemoveAll();
+  settings.ClearSerialNumbers();
+  const auto* composite = dynamic_cast<const GAttributeComposite*>(&settings);
+  return composite != nullptr && handler_->Refresh(composite) != 0;
+}
+
 int32_t GNTDriver::ApplySettings(MPersistentObject* settings, int32_t save) {
   if (settings == nullptr || !handler_) return 0;
-  if (MPersistentObject* sizes = settings->FindById(attr::kCustomMediaSizes)) sizes->RemoveAll();
   (void)LoadTrayBinMaps(settings);
-  std::unique_ptr<MPersistentObject> uiState(settings->RemoveById(attr::kUIState));
-  std::vector<std::unique_ptr<MPersistentObject>> parts;
-  for (int32_t id : kStoredParts) {
-    std::unique_ptr<MPersistentObject> part(settings->RemoveById(id));
-    parts.push_back(part ? std::move(part) : std::make_unique<GState>(id));
-  }
+  SettingsAside aside;
+  const bool packed = PackIntoHandler(*settings, aside);
   bool stored = true;
-  if (save == 1) {
-    for (const auto& part : parts) stored = StoreSettingsPart(*part) && stored;
+  for (size_t i = 0; i < aside.storedParts.size(); ++i) {
+    std::unique_ptr<MPersistentObject>& part = aside.storedParts[i];
+    if (!part) part = std::make_unique<GState>(kStoredParts[i]);
+    if (save == 1) stored = StoreSettingsPart(*part) && stored;
   }
-  settings->ClearSerialNumbers();
-  const auto* composite = dynamic_cast<const GAttributeComposite*>(settings);
-  const bool packed = composite != nullptr && handler_->Refresh(composite) != 0;
-  if (uiState) settings->Add(uiState.release());
-  for (auto& part : parts) settings->Add(part.release());
+  if (aside.uiState) settings->Add(aside.uiState.release());
+  for (auto& part : aside.storedParts) settings->Add(part.release());
   // The defaults are built from the stored parts and the DEVMODE's settings: once they are
   // stored, the defaults built before are out of date.
   if (save == 1) changeFlags_ |= kDefaultsChanged;
@@ -345,7 +343,7 @@ void GNTDriver::ApplyPrinterDataOverrides(MPersistentObject* settings) {
       OverrideFromPrinterData(*factory, *this, *target, valueName);
     }
   }
-  (void)driver::SetValueOf(configuration, attr::kFarEastCodePage, IsFarEastCodePage(GetOEMCP()) ? 1 : 0);
+  (void)AttributeAccess::SetValue(configuration, attr::kFarEastCodePage, IsFarEastCodePage(GetOEMCP()) ? 1 : 0);
 }
 
 void GNTDriver::UpdateApplicationFlags() {
@@ -390,7 +388,7 @@ void GNTDriver::ApplyPreset(MPersistentObject& settings) {
     (void)FindNamedEntry(base, target);
     return;
   }
-  const bool byFamily = driver::ValueOf(GetConfiguration(), attr::kPersonalityFlags) == 1;
+  const bool byFamily = AttributeAccess::Value(GetConfiguration(), attr::kPersonalityFlags) == 1;
   const OLWString preset = PresetNameIn(GetDriverName(), byFamily ? u"series" : u"pcl");
   if (!preset.IsEmpty()) (void)FindNamedEntry(preset, target);
 }

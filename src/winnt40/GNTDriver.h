@@ -229,6 +229,16 @@ class GNTDriver : public virtual GDriver {
  private:
   int32_t ReloadHandler(int32_t printerDefault);
   void ReplaceHandler();
+  // What packing takes out of a settings tree: the parts stored beside the DEVMODE (in
+  // kStoredParts' order, null where the tree has none) and the UI state.
+  struct SettingsAside {
+    std::vector<std::unique_ptr<MPersistentObject>> storedParts;
+    std::unique_ptr<MPersistentObject> uiState;
+  };
+  // Packs the settings into the handler as every settings tree is packed: the parts kept
+  // beside the DEVMODE and the UI state taken out into `aside`, the custom sizes emptied
+  // and the serial numbers cleared. False when the handler refuses them.
+  [[nodiscard]] bool PackIntoHandler(MPersistentObject& settings, SettingsAside& aside);
   // The handler took a DEVMODE whose private part is damaged: reports it and packs the
   // stand-in settings as an untouched sheet would.
   void StandInForDamagedDevMode();

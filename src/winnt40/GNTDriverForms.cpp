@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GResourceText.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/media/CustomMedia.h"
@@ -47,7 +47,7 @@ const GFormToTrayDatabase* AssigningTable(MPersistentObject* settings) {
 
 // Forms larger than the device are offered only when the settings scale from large paper.
 int32_t FitTestFor(MPersistentObject* settings) {
-  return driver::ValueOf(settings, attr::kScaleFromLargePaper).value_or(0) != 0 ? 0 : 1;
+  return AttributeAccess::Value(settings, attr::kScaleFromLargePaper).value_or(0) != 0 ? 0 : 1;
 }
 
 OLWString WideName(const OLCString& name) {
@@ -93,9 +93,9 @@ GNTDriver::Placement GNTDriver::HandlerPlacement() const {
 
 GNTDriver::Placement GNTDriver::SettingsPlacement(MPersistentObject* settings) {
   MPersistentObject* resolution = Find(settings, attr::kResolution);
-  return {ResolutionOr600(driver::ValueOf(resolution, attr::kResolutionX).value_or(0)),
-          ResolutionOr600(driver::ValueOf(resolution, attr::kResolutionY).value_or(0)),
-          driver::ValueOf(settings, attr::kOrientation).value_or(0)};
+  return {ResolutionOr600(AttributeAccess::Value(resolution, attr::kResolutionX).value_or(0)),
+          ResolutionOr600(AttributeAccess::Value(resolution, attr::kResolutionY).value_or(0)),
+          AttributeAccess::Value(settings, attr::kOrientation).value_or(0)};
 }
 
 GFormList GNTDriver::EnumForms() { return GFormList::Enumerate(GetPrinterHandle()); }
@@ -300,8 +300,8 @@ int32_t GNTDriver::RebuildCustomSizeList(MPersistentObject* settings) {
   MPersistentObject* list = Find(settings, attr::kCustomMediaSizes);
   if (list == nullptr) return 0;
   list->RemoveAll();
-  const std::optional<int16_t> width = driver::ValueOf(settings, attr::kCustomPaperWidth);
-  const std::optional<int16_t> height = driver::ValueOf(settings, attr::kCustomPaperHeight);
+  const std::optional<int16_t> width = AttributeAccess::Value(settings, attr::kCustomPaperWidth);
+  const std::optional<int16_t> height = AttributeAccess::Value(settings, attr::kCustomPaperHeight);
   if (width && height) {
     list->Add(new GCustomMediaSize(kFirstFormCode, OLCString(), kMicrometre,
                                    static_cast<uint32_t>(*width * kTenthsToMicrometres),
@@ -327,8 +327,8 @@ int32_t GNTDriver::AddFormSizes(MPersistentObject* list, const Placement& at, in
 std::unique_ptr<GMedia> GNTDriver::MediaForCode(int16_t mediaCode, const Placement& at) {
   if (mediaCode == kFirstFormCode) {
     MPersistentObject* settings = GetDefaultSettings();
-    const std::optional<int16_t> width = driver::ValueOf(settings, attr::kCustomPaperWidth);
-    const std::optional<int16_t> height = driver::ValueOf(settings, attr::kCustomPaperHeight);
+    const std::optional<int16_t> width = AttributeAccess::Value(settings, attr::kCustomPaperWidth);
+    const std::optional<int16_t> height = AttributeAccess::Value(settings, attr::kCustomPaperHeight);
     if (!width || !height) return nullptr;
     const GCustomMediaSize size(kFirstFormCode, OLCString(), kMicrometre,
                                 static_cast<uint32_t>(*width * kTenthsToMicrometres),

@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/FactoryServices.h"
 #include "driver/GOSFactory.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -25,13 +25,13 @@ bool IsWatermarkRecord(const MPersistentObject* object) {
 }
 
 bool IsUserRecord(MPersistentObject& record) {
-  return driver::ValueOf(&record, attr::kWatermarkOrigin) == kUserOrigin;
+  return AttributeAccess::Value(&record, attr::kWatermarkOrigin) == kUserOrigin;
 }
 
 // A stored record may hold its origin as another kind of attribute: that one is replaced,
 // so that the record reads back with the origin given and lands in the right pool.
 void SetOrigin(MPersistentObject& record, int16_t origin) {
-  driver::PutValueOf(record, attr::kWatermarkOrigin, origin);
+  AttributeAccess::PutValue(record, attr::kWatermarkOrigin, origin);
 }
 
 // Calls `visit` with each watermark record of the pool, in order.
@@ -54,7 +54,7 @@ MPersistentObject* GNTDriver::MarkSharedWatermarks(MPersistentObject* driverData
   MPersistentObject* pool = driverData == nullptr ? nullptr : driverData->FindById(attr::kWatermarkPool);
   if (pool == nullptr) return nullptr;
   ForEachRecord(*pool, [](MPersistentObject& record) {
-    if (!driver::ValueOf(&record, attr::kWatermarkOrigin)) SetOrigin(record, kPrinterOrigin);
+    if (!AttributeAccess::Value(&record, attr::kWatermarkOrigin)) SetOrigin(record, kPrinterOrigin);
   });
   return pool;
 }
@@ -68,7 +68,7 @@ void GNTDriver::MergeLocalWatermarks(MPersistentObject* pool) {
       });
   if (!own) return;
   ForEachRecord(*own, [&](MPersistentObject& record) {
-    if (const OLCString* name = driver::StringOf(&record, attr::kWatermarkName)) {
+    if (const OLCString* name = AttributeAccess::String(&record, attr::kWatermarkName)) {
       if (MPersistentObject* replaced = FindWatermarkByName(*name, pool)) {
         std::unique_ptr<MPersistentObject>(pool->Remove(replaced)).reset();
       }
@@ -104,7 +104,7 @@ bool GNTDriver::SaveLocalWatermarks(MPersistentObject* driverData) {
   GAttributeComposite own(attr::kWatermarkPool);
   if (pool != nullptr) {
     ForEachRecord(*pool, [&](MPersistentObject& record) {
-      if (!driver::ValueOf(&record, attr::kWatermarkOrigin)) merged = false;
+      if (!AttributeAccess::Value(&record, attr::kWatermarkOrigin)) merged = false;
       if (IsUserRecord(record)) own.Add(record.DeepCopy());
     });
   }
@@ -137,7 +137,7 @@ MPersistentObject* GNTDriver::FindWatermarkByName(const OLCString& name, MPersis
   if (pool == nullptr) return nullptr;
   MPersistentObject* found = nullptr;
   ForEachRecord(*pool, [&](MPersistentObject& record) {
-    const OLCString* recordName = driver::StringOf(&record, attr::kWatermarkName);
+    const OLCString* recordName = AttributeAccess::String(&record, attr::kWatermarkName);
     if (found == nullptr && recordName != nullptr && *recordName == name) found = &record;
   });
   return found;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GResourceText.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "platform/spooler/DevMode.h"
 #include "winnt40/GNTUIDriver.h"
@@ -24,7 +24,7 @@ void GNTPaperList::Rebuild(GNTUIDriver& driver) {
   const GNTDriver::Placement at = driver.HandlerPlacement();
   const GFormList forms = driver.EnumForms();
   MPersistentObject* defaults = driver.GetDefaultSettings();
-  const int32_t test = driver::ValueOf(defaults, attr::kScaleFromLargePaper).value_or(0) != 0 ? 0 : 1;
+  const int32_t test = AttributeAccess::Value(defaults, attr::kScaleFromLargePaper).value_or(0) != 0 ? 0 : 1;
   papers_.reserve(forms.Count() + 1);
   for (uint32_t i = 0; i < forms.Count(); ++i) {
     if (driver.IsFormSupported(forms, i, at.xResolution, at.yResolution, at.rotation, test) != 1) continue;
@@ -41,8 +41,8 @@ void GNTPaperList::Rebuild(GNTUIDriver& driver) {
   (void)LoadResourceText(driver.GetResourceModulePath(), kCustomSizeName, name);
   CopyName(name, custom.name);
   custom.number = static_cast<uint16_t>(DMPAPER_USER);
-  const std::optional<int16_t> width = driver::ValueOf(defaults, attr::kCustomPaperWidth);
-  const std::optional<int16_t> height = driver::ValueOf(defaults, attr::kCustomPaperHeight);
+  const std::optional<int16_t> width = AttributeAccess::Value(defaults, attr::kCustomPaperWidth);
+  const std::optional<int16_t> height = AttributeAccess::Value(defaults, attr::kCustomPaperHeight);
   if (width && height) {
     custom.width = *width;
     custom.height = *height;

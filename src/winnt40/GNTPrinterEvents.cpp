@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GHelperModule.h"
 #include "driver/GOSFactory.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MPersistentObject.h"
 #include "platform/spooler/DriverUiRecords.h"
@@ -110,10 +110,10 @@ void GNTPrinterEvents::RecordAutoConfiguration(MPersistentObject* settings, cons
   MPersistentObject* options = settings->FindById(attr::kDocumentOptions);
   std::unique_ptr<GHelperModule> miniInstaller;
   GOSFactory* factory = GOSFactory::Instance();
-  if (driver::ValueOf(options, attr::kAutoConfigEnabled) == 1 && factory != nullptr) {
+  if (AttributeAccess::Value(options, attr::kAutoConfigEnabled) == 1 && factory != nullptr) {
     miniInstaller = factory->CreateMiniInstaller(printerName, driver_.GetPrinterHandle());
   }
-  if (driver::ValueOf(options, attr::kAutoConfigOnUpdate) == 1) (void)driver_.UpdateFromDevice(0);
+  if (AttributeAccess::Value(options, attr::kAutoConfigOnUpdate) == 1) (void)driver_.UpdateFromDevice(0);
 
   const OLWString today = TodayText();
   SetPrinterText(u"LastUpdated", today);
@@ -121,7 +121,7 @@ void GNTPrinterEvents::RecordAutoConfiguration(MPersistentObject* settings, cons
   MPersistentObject* device = driver_.GetConfiguration() == nullptr
                                   ? nullptr
                                   : driver_.GetConfiguration()->FindById(attr::kDeviceConfiguration);
-  const std::optional<int16_t> state = driver::ValueOf(device, attr::kAutoConfigState);
+  const std::optional<int16_t> state = AttributeAccess::Value(device, attr::kAutoConfigState);
   if (state == kConfiguredFromDevice) {
     SetPrinterText(u"DIZLastUpdate", today);
     SetPrinterText(u"LastUpdateType", OLWString(u"Auto"));
@@ -131,7 +131,7 @@ void GNTPrinterEvents::RecordAutoConfiguration(MPersistentObject* settings, cons
 }
 
 void GNTPrinterEvents::RunAdministratorConfiguration(MPersistentObject* settings, const OLWString& printerName) {
-  if (settings == nullptr || driver::ValueOf(settings, attr::kAdminConfigEnabled) != 1) return;
+  if (settings == nullptr || AttributeAccess::Value(settings, attr::kAdminConfigEnabled) != 1) return;
   SetPrinterText(u"Stale", OLWString(u"FALSE"));
   GDMCLastUpdateCheck check(settings, &driver_);
   (void)check.Run(printerName, 0);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
 #include "driver/GOSVersionInfo.h"
 #include "driver/GPrinterDataAccess.h"
 #include "driver/GTimeRecord.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/core/MPersistentObject.h"
@@ -84,9 +84,9 @@ GNTPropertySheets::Descriptor GNTPropertySheets::BuildSheetDescriptor() {
   if (descriptor->settings == nullptr || Factory() == nullptr) return Descriptor(nullptr, &FreeSheetDescriptor);
   descriptor->osVersion = new GOSVersionInfo();
   Factory()->GetOSVersion(*descriptor->osVersion);
-  if (driver::ValueOf(descriptor->settings, attr::kAutoConfigState)) {
+  if (AttributeAccess::Value(descriptor->settings, attr::kAutoConfigState)) {
     const bool agent = GProviderRegistry::Instance().CountProviders(kAutoConfigCapability) > 0;
-    (void)driver::SetValueOf(descriptor->settings, attr::kAutoConfigState, agent ? 1 : 0);
+    (void)AttributeAccess::SetValue(descriptor->settings, attr::kAutoConfigState, agent ? 1 : 0);
   }
   descriptor->model = driver_.GetModel();
   descriptor->module = Factory()->GetModuleHandle();
@@ -223,14 +223,14 @@ void GNTPropertySheets::ApplyDocumentSheet(const DOCUMENTPROPERTYHEADER& header)
 // The user's registry keeps whether the job's identification is shown: "LocalJobStorage"
 // is 1 when it is not (DisplayJobID 0), else 0.
 void GNTPropertySheets::KeepJobIdDisplay(MPersistentObject* settings) {
-  const std::optional<int16_t> display = driver::ValueOf(settings, attr::kDisplayJobID);
+  const std::optional<int16_t> display = AttributeAccess::Value(settings, attr::kDisplayJobID);
   if (display) GLocalJobStorage::Set(driver_, *display == 0 ? 1 : 0);
 }
 
 void GNTPropertySheets::ExportIfAsked(const char16_t* flagName) {
   GOSFactory* factory = Factory();
   MPersistentObject* settings = descriptor_->settings;
-  if (factory == nullptr || driver::ValueOf(settings, attr::kAdminConfigEnabled).value_or(0) != 1) return;
+  if (factory == nullptr || AttributeAccess::Value(settings, attr::kAdminConfigEnabled).value_or(0) != 1) return;
   const OLWString flag(flagName);
   if (factory->GetPrinterDword(&driver_, flag, 0) == 0) return;
   if (IsShellProcess()) {
@@ -378,8 +378,8 @@ uint16_t GNTPropertySheets::ConfigToSettings() {
 
 int32_t GNTPropertySheets::ShowManualDuplexSheet() {
   MPersistentObject* settings = driver_.GetDefaultSettings();
-  if (driver::ValueOf(settings, attr::kDuplex).value_or(0) == 0 ||
-      driver::ValueOf(settings, attr::kManualDuplex).value_or(0) == 0) {
+  if (AttributeAccess::Value(settings, attr::kDuplex).value_or(0) == 0 ||
+      AttributeAccess::Value(settings, attr::kManualDuplex).value_or(0) == 0) {
     return 1;
   }
   GManualDuplexSheet sheet(*this);

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GFontSetFiles.h"
 #include "driver/GOSFactory.h"
 #include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeAccess.h"
 #include "winnt40/GNTPropertySheets.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/values/TextConversion.h"
@@ -164,7 +164,7 @@ HANDLE GNTUIDriver::ExchangePrinterHandle(HANDLE printer) { return std::exchange
 
 OLWString GNTUIDriver::GetHelpFilePath() {
   OLWString name;
-  const OLCString* file = driver::StringOf(GetConfiguration(), attr::kHelpFileName);
+  const OLCString* file = AttributeAccess::String(GetConfiguration(), attr::kHelpFileName);
   if (file == nullptr || NarrowToWide(*file, name) == 0) return OLWString();
   return InModuleDirectory(name);
 }
@@ -207,10 +207,10 @@ int32_t GNTUIDriver::CanWriteRegistry() {
 
 void GNTUIDriver::InstallFontFiles() {
   MPersistentObject* configuration = GetConfiguration();
-  const OLCString* added = driver::StringOf(configuration, attr::kAddedFontsText);
+  const OLCString* added = AttributeAccess::String(configuration, attr::kAddedFontsText);
   OLWString file;
   if (added == nullptr || added->Length() == 0 || NarrowToWide(*added, file) == 0) return;
-  if (driver::ValueOf(configuration, attr::kFontDIMMInstalled).value_or(0) != 0) {
+  if (AttributeAccess::Value(configuration, attr::kFontDIMMInstalled).value_or(0) != 0) {
     (void)GFontSetFiles::SetMassStorageFonts(*this, 1);
   }
   (void)GFontSetFiles::SetFontSetFile(*this, GFontSetFiles::kFirstDimmSet, file);

@@ -1,6 +1,6 @@
 // The UI driver object's watermark operations: the printer's default watermarks and the
 // document's watermark, chosen at its start and drawn at the end of its pages.
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "platform/modules/Modules.h"
@@ -27,7 +27,7 @@ int32_t GNTUIDriver::CreateDefaultWatermarks() {
   MPersistentObject* pool = PoolOf(settings);
   if (pool != nullptr && pool->Count() == 0) {
     const int16_t level =
-        driver::ValueOf(settings, attr::kDefaultWatermarkLevel).value_or(GDefaultWatermarks::kDefaultLevel);
+        AttributeAccess::Value(settings, attr::kDefaultWatermarkLevel).value_or(GDefaultWatermarks::kDefaultLevel);
     GDefaultWatermarks::AppendTo(*pool, resources, GDefaultWatermarks::ResourceCodePage(path), level);
   }
   return resources != nullptr && FreeLibrary(resources) ? 1 : 0;

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <optional>
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MPersistentObject.h"
 #include "model/values/TextConversion.h"
@@ -39,7 +39,7 @@ constexpr int32_t kTopDiagonal = 3;
 constexpr int32_t kCustom = 4;
 
 int32_t ValueOr(MPersistentObject* record, int32_t id, int32_t fallback) {
-  return driver::ValueOf(record, id).value_or(static_cast<int16_t>(fallback));
+  return AttributeAccess::Value(record, id).value_or(static_cast<int16_t>(fallback));
 }
 
 // A fresh drawing record's font: TrueType output, the default character set.
@@ -58,7 +58,7 @@ void CopyFaceName(const OLWString& face, LOGFONTW& font) {
 
 OLWString WideOf(MPersistentObject* record, int32_t id) {
   OLWString wide;
-  if (const OLCString* narrow = driver::StringOf(record, id)) (void)NarrowToWide(*narrow, wide);
+  if (const OLCString* narrow = AttributeAccess::String(record, id)) (void)NarrowToWide(*narrow, wide);
   return wide;
 }
 
@@ -109,12 +109,12 @@ int32_t GNTWatermark::Prepare(MPersistentObject* settings) {
   MPersistentObject* options = settings == nullptr ? nullptr : settings->FindById(attr::kDocumentOptions);
   MPersistentObject* selected = options == nullptr ? nullptr : options->FindById(attr::kSelectedWatermark);
   if (selected == nullptr) return 1;
-  const std::optional<int16_t> pages = driver::ValueOf(selected, attr::kWMFirstPageOnly);
+  const std::optional<int16_t> pages = AttributeAccess::Value(selected, attr::kWMFirstPageOnly);
   if (pages == 0) mode_ = kEveryPage;
   if (pages == 1) mode_ = kFirstPageOnly;
-  textAsBlack_ = driver::ValueOf(options, attr::kTextAsBlack) == 1 ? 1 : 0;
-  const OLCString* name = driver::StringOf(selected, attr::kSelectedWatermarkName);
-  if (driver::ValueOf(selected, attr::kSelectedWatermarkFlag) != 0 || name == nullptr || name->Length() == 0) {
+  textAsBlack_ = AttributeAccess::Value(options, attr::kTextAsBlack) == 1 ? 1 : 0;
+  const OLCString* name = AttributeAccess::String(selected, attr::kSelectedWatermarkName);
+  if (AttributeAccess::Value(selected, attr::kSelectedWatermarkFlag) != 0 || name == nullptr || name->Length() == 0) {
     mode_ = kNoWatermark;
     return 1;
   }

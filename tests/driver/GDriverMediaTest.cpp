@@ -6,6 +6,7 @@
 
 #include "Z410DriverTest.h"
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/media/GCustomMediaSize.h"
 #include "model/media/GMedia.h"
 #include "model/media/GMediaPool.h"
@@ -120,7 +121,7 @@ TEST_F(GDriverMediaTest, SymmetricMarginsTakeTheLargerMarginOfEachPair) {
                        nullptr, nullptr));
   (void)driver_->GetConfiguration()->ReplaceById(attr::kMediaPool, pool);
   delete pool;
-  (void)driver::SetValueOf(driver_->GetDefaultSettings(), attr::kKZSymmetricalMargins, 1);
+  (void)AttributeAccess::SetValue(driver_->GetDefaultSettings(), attr::kKZSymmetricalMargins, 1);
 
   GMediaPool* symmetric = driver_->GetMediaPool();
   ASSERT_NE(symmetric, driver_->GetConfiguredMediaPool());
@@ -141,8 +142,8 @@ TEST_F(GDriverMediaTest, SymmetricMarginsTakeTheLargerMarginOfEachPair) {
 
 TEST_F(GDriverMediaTest, EmulatedMarginsUseTheAlternativePool) {
   driver_->GetConfiguration()->Add(new GMediaPool(attr::kAlternativeMediaPool));
-  (void)driver::SetValueOf(driver_->GetDefaultSettings(), attr::kKZSymmetricalMargins, 1);
-  (void)driver::SetValueOf(driver_->GetDefaultSettings(), attr::kKZEmulateVXMargins, 1);
+  (void)AttributeAccess::SetValue(driver_->GetDefaultSettings(), attr::kKZSymmetricalMargins, 1);
+  (void)AttributeAccess::SetValue(driver_->GetDefaultSettings(), attr::kKZEmulateVXMargins, 1);
   ASSERT_NE(driver_->GetMediaPool(), nullptr);
   EXPECT_EQ(driver_->GetMediaPool()->Id(), attr::kAlternativeMediaPool);
 }

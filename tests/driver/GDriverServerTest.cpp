@@ -15,6 +15,7 @@
 #include "DriverDoubles.h"
 #include "Z410DriverTest.h"
 #include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "platform/files/CRuntimeFiles.h"
 #include "platform/system/World.h"
@@ -88,7 +89,7 @@ std::vector<char> BuiltModel(const char* name) {
 }
 
 const char* ModelName(GDriver& driver) {
-  const OLCString* name = driver::StringOf(driver.GetConfiguration(), attr::kModelName);
+  const OLCString* name = AttributeAccess::String(driver.GetConfiguration(), attr::kModelName);
   return name == nullptr ? "" : name->Data();
 }
 
@@ -205,14 +206,14 @@ TEST_F(GDriverServerTest, APrinterOfTheSameDriverGetsTheCachedObjectReboundWithN
   ASSERT_NE(office, nullptr);
   std::unique_ptr<GAttributeComposite> physical(Physical({{attr::kDuplexUnit, 0}}));
   ASSERT_EQ(office->LoadTrayBinMaps(physical.get()), 1);
-  ASSERT_EQ(driver::ValueOf(office->GetConfiguration(), attr::kDuplexUnitInstalled), 0);
+  ASSERT_EQ(AttributeAccess::Value(office->GetConfiguration(), attr::kDuplexUnitInstalled), 0);
   server_->ReleaseDriver(handle);
 
   GDriver* studio = Acquire(u"Studio", kColourDriver, handle);
   EXPECT_EQ(studio, office);
   EXPECT_EQ(factory_->counts.made, 1);
   EXPECT_TRUE(studio->GetPrinterName() == OLWString(u"Studio"));
-  EXPECT_EQ(driver::ValueOf(studio->GetConfiguration(), attr::kDuplexUnitInstalled), 1);
+  EXPECT_EQ(AttributeAccess::Value(studio->GetConfiguration(), attr::kDuplexUnitInstalled), 1);
   server_->ReleaseDriver(handle);
 }
 

@@ -5,6 +5,7 @@
 
 #include "Z410DriverTest.h"
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 
 namespace driver::test {
 namespace {
@@ -83,16 +84,16 @@ TEST_F(GDriverSettingsTest, QuicksetEntriesAreRebuiltOnTheTemplate) {
   MPersistentObject* first = newPool.Children().At(0)->Target();
   MPersistentObject* second = newPool.Children().At(1)->Target();
   EXPECT_EQ(first->Id(), 0);
-  EXPECT_EQ(driver::ValueOf(first, attr::kCopies), 3);
-  EXPECT_EQ(driver::ValueOf(first, attr::kDuplex), 0);
-  EXPECT_FALSE(driver::ValueOf(first, attr::kEconoMode).has_value());
-  ASSERT_NE(driver::StringOf(first, attr::kQuicksetName), nullptr);
-  EXPECT_EQ(driver::StringOf(first, attr::kQuicksetName)->CompareWithCString("Draft"), 0);
+  EXPECT_EQ(AttributeAccess::Value(first, attr::kCopies), 3);
+  EXPECT_EQ(AttributeAccess::Value(first, attr::kDuplex), 0);
+  EXPECT_FALSE(AttributeAccess::Value(first, attr::kEconoMode).has_value());
+  ASSERT_NE(AttributeAccess::String(first, attr::kQuicksetName), nullptr);
+  EXPECT_EQ(AttributeAccess::String(first, attr::kQuicksetName)->CompareWithCString("Draft"), 0);
   EXPECT_EQ(second->Id(), 0);
-  EXPECT_EQ(driver::ValueOf(second, attr::kCopies), 1);  // the template's
-  EXPECT_EQ(driver::ValueOf(second, attr::kPaperSize), 9);
-  ASSERT_NE(driver::StringOf(second, attr::kQuicksetName), nullptr);
-  EXPECT_EQ(driver::StringOf(second, attr::kQuicksetName)->CompareWithCString("Standard"), 0);
+  EXPECT_EQ(AttributeAccess::Value(second, attr::kCopies), 1);  // the template's
+  EXPECT_EQ(AttributeAccess::Value(second, attr::kPaperSize), 9);
+  ASSERT_NE(AttributeAccess::String(second, attr::kQuicksetName), nullptr);
+  EXPECT_EQ(AttributeAccess::String(second, attr::kQuicksetName)->CompareWithCString("Standard"), 0);
 }
 
 }  // namespace

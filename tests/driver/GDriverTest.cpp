@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Z410DriverTest.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GState.h"
@@ -171,7 +171,7 @@ TEST_F(GDriverTest, RegistersExtensionsOnlyWhereTheConfigurationAllowsThem) {
   EXPECT_EQ(driver_->RegisterExtension(OLCString("KZEXT.DLL"), 1), 0);
   EXPECT_EQ(extensionCalls_, (std::vector<std::string>{"register KZEXT.DLL", "remove KZEXT.DLL"}));
 
-  (void)driver::SetValueOf(driver_->GetConfiguration(), attr::kExtensionsAllowed, 0);
+  (void)AttributeAccess::SetValue(driver_->GetConfiguration(), attr::kExtensionsAllowed, 0);
   EXPECT_EQ(driver_->RegisterExtension(OLCString("KZEXT.DLL"), 0), GDriver::kExtensionsNotAllowed);
   delete driver_->GetConfiguration()->RemoveById(attr::kExtensionsAllowed);
   EXPECT_EQ(driver_->RegisterExtension(OLCString(""), 0), 0);
@@ -193,7 +193,7 @@ TEST_F(GDriverTest, FindsANamedBundleWhateverTheCase) {
   GState target(attr::kDocumentSettings);
   target.Add(new GValueAttribute(1, attr::kCopies));
   EXPECT_EQ(driver_->FindNamedEntry(OLWString(u"OFFICE"), &target), 1);
-  EXPECT_EQ(driver::ValueOf(&target, attr::kCopies), 3);
+  EXPECT_EQ(AttributeAccess::Value(&target, attr::kCopies), 3);
   EXPECT_EQ(driver_->FindNamedEntry(OLWString(u"Office 2"), &target), 0);
 }
 
@@ -210,9 +210,9 @@ TEST_F(GDriverTest, CopiesTheNUpChoicesIntoTheNUpSettings) {
   nUp->Add(new GValueAttribute(2, attr::kNUpPageOrderChoice));
   to.Add(nUp);
   EXPECT_EQ(GDriver::CopyLinkedSettings(&from, &to), &to);
-  EXPECT_EQ(driver::ValueOf(&to, attr::kNUpChoice), 4);
-  EXPECT_EQ(driver::ValueOf(&to, attr::kNUpBordersChoice), 1);
-  EXPECT_EQ(driver::ValueOf(&to, attr::kNUpPageOrderChoice), 2);  // no source: kept
+  EXPECT_EQ(AttributeAccess::Value(&to, attr::kNUpChoice), 4);
+  EXPECT_EQ(AttributeAccess::Value(&to, attr::kNUpBordersChoice), 1);
+  EXPECT_EQ(AttributeAccess::Value(&to, attr::kNUpPageOrderChoice), 2);  // no source: kept
 }
 
 }  // namespace

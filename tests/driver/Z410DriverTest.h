@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DriverDoubles.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -45,7 +45,7 @@ class Z410DriverTest : public plat::test::WorldTest {
     driver_->SetDefaultSettings(Z410DefaultSettings(*driver_).release());
   }
 
-  std::optional<int16_t> Value(int32_t id) { return driver::ValueOf(driver_->GetConfiguration(), id); }
+  std::optional<int16_t> Value(int32_t id) { return AttributeAccess::Value(driver_->GetConfiguration(), id); }
 
   GPaperHandlingDevice* Device(const char* name) {
     std::unique_ptr<MCountedPtrIterator> devices(driver_->GetBinPool()->NewIterator());

@@ -21,7 +21,7 @@
 
 #include "MachineFiles.h"
 #include "Scenarios.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "platform/files/Files.h"
@@ -116,7 +116,7 @@ std::vector<uint8_t> DevModeWith(const std::u16string& printer, const Choices& c
   GNTDevModeHandler* handler = job.Driver()->GetDevModeHandler();
   if (handler == nullptr || handler->GetSettings() == nullptr) return {};
   std::unique_ptr<GAttributeComposite> settings(static_cast<GAttributeComposite*>(handler->GetSettings()->DeepCopy()));
-  for (const auto& [id, value] : choices) driver::PutValueOf(*settings, id, value);
+  for (const auto& [id, value] : choices) AttributeAccess::PutValue(*settings, id, value);
   if (handler->Refresh(settings.get()) == 0) return {};
   const std::span<const uint8_t> bytes = handler->Bytes();
   return std::vector<uint8_t>(bytes.begin(), bytes.end());

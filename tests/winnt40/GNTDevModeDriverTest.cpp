@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
 #include "driver/GApplicationFlags.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "settings/devmode/GDevModeLayout.h"
@@ -34,7 +34,7 @@ class GNTDevModeDriverTest : public UIDriverTest {
     return bytes;
   }
   std::optional<int16_t> Printing(int32_t id) {
-    return driver::ValueOf(driver_->GetDevModeSettings()->FindById(attr::kPrintingSettings), id);
+    return AttributeAccess::Value(driver_->GetDevModeSettings()->FindById(attr::kPrintingSettings), id);
   }
 
   std::unique_ptr<GNTUIDriver> driver_;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
 #include "driver/GApplicationFlags.h"
 #include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GRangeAttribute.h"
@@ -42,7 +42,8 @@ std::vector<BYTE> DevModeOf(const GNTDriver& driver) {
 const DEVMODEW* AsDevMode(const std::vector<BYTE>& bytes) { return reinterpret_cast<const DEVMODEW*>(bytes.data()); }
 
 std::optional<int16_t> CopiesIn(MPersistentObject* settings) {
-  return driver::ValueOf(settings == nullptr ? nullptr : settings->FindById(attr::kPrintingSettings), attr::kCopies);
+  return AttributeAccess::Value(settings == nullptr ? nullptr : settings->FindById(attr::kPrintingSettings),
+                                attr::kCopies);
 }
 
 class GNTDriverTest : public UIDriverTest {
@@ -62,7 +63,7 @@ class GNTDriverTest : public UIDriverTest {
   std::vector<BYTE> DevModeWithCopies(int16_t copies) {
     EXPECT_EQ(driver_->SetDevMode(nullptr), 1);
     std::unique_ptr<MPersistentObject> settings(driver_->CreateDocumentSettings());
-    EXPECT_TRUE(driver::SetValueOf(settings->FindById(attr::kPrintingSettings), attr::kCopies, copies));
+    EXPECT_TRUE(AttributeAccess::SetValue(settings->FindById(attr::kPrintingSettings), attr::kCopies, copies));
     EXPECT_EQ(driver_->ApplySettings(settings.get(), 0), 1);
     return DevModeOf(*driver_);
   }
@@ -85,7 +86,7 @@ TEST_F(GNTDriverTest, TheFirstDevModeOfAPrinterStoresItsSettingsObjects) {
   for (int32_t id : {attr::kPhysicalSettings, attr::kDriverData, attr::kExtensionRoot}) {
     EXPECT_EQ(settings->FindById(id), nullptr) << id;
   }
-  EXPECT_EQ(driver::ValueOf(settings->FindById(attr::kPrintingSettings), attr::kPaperSize),
+  EXPECT_EQ(AttributeAccess::Value(settings->FindById(attr::kPrintingSettings), attr::kPaperSize),
             driver_->GetDefaultMediaForLocale());
   ASSERT_NE(driver_->LoadSettingsObject(attr::kExtensionRoot), nullptr);
 }
@@ -141,14 +142,14 @@ TEST_F(GNTDriverTest, APrintersOwnDevModeIsTakenWithItsPhysicalSettingsAndNothin
   EXPECT_EQ(hall->SetDevMode(nullptr), 1);
   EXPECT_TRUE(hall->GetDevModeHandler()->IsLoaded());
   EXPECT_EQ(CopiesIn(hall->GetDevModeSettings()), 4);
-  EXPECT_EQ(driver::ValueOf(hall->GetConfiguration(), attr::kDuplexUnitInstalled), 0);
+  EXPECT_EQ(AttributeAccess::Value(hall->GetConfiguration(), attr::kDuplexUnitInstalled), 0);
   EXPECT_FALSE(HasPrinterData(kHall, u"366"));
   // The driver data and extension root are missing: the model's own stand in for them
   // alone, and the DEVMODE's settings stay the printer's.
   MPersistentObject* partly = hall->GetDefaultSettings();
   EXPECT_EQ(CopiesIn(partly), 4);
   EXPECT_NE(partly->FindById(attr::kDriverData), nullptr);
-  EXPECT_EQ(driver::ValueOf(partly->FindById(attr::kPhysicalSettings), attr::kDuplexUnit), 0);
+  EXPECT_EQ(AttributeAccess::Value(partly->FindById(attr::kPhysicalSettings), attr::kDuplexUnit), 0);
 
   ASSERT_TRUE(hall->SaveSettingsObject(GAttributeComposite(attr::kDriverData)));
   ASSERT_TRUE(hall->SaveSettingsObject(GAttributeComposite(attr::kExtensionRoot)));
@@ -189,9 +190,10 @@ TEST_F(GNTDriverTest, AFailedStoreIsReportedAndTheTreeIsGivenBackAllTheSame) {
   const int32_t parts = settings->Count();
   // A physical setting other than the stored one, so that the store has to write (what is
   // stored already is not written again).
-  const std::optional<int16_t> duplexUnit = driver::ValueOf(settings.get(), attr::kDuplexUnit);
+  const std::optional<int16_t> duplexUnit = AttributeAccess::Value(settings.get(), attr::kDuplexUnit);
   ASSERT_TRUE(duplexUnit.has_value());
-  ASSERT_TRUE(driver::SetValueOf(settings.get(), attr::kDuplexUnit, static_cast<int16_t>(*duplexUnit == 0 ? 1 : 0)));
+  ASSERT_TRUE(
+      AttributeAccess::SetValue(settings.get(), attr::kDuplexUnit, static_cast<int16_t>(*duplexUnit == 0 ? 1 : 0)));
   plat::Current<plat::SpoolerFaults>().Fail(plat::SpoolerCall::SetPrinterData, ERROR_ACCESS_DENIED, 1000);
   EXPECT_EQ(driver_->ApplySettings(settings.get(), 1), 0);
   plat::Current<plat::SpoolerFaults>().Fail(plat::SpoolerCall::SetPrinterData, 0, 0);
@@ -226,7 +228,7 @@ TEST_F(GNTDriverTest, DefaultSettingsFollowTheSettingsApplied) {
   ASSERT_EQ(driver_->SetDevMode(nullptr), 1);
   ASSERT_EQ(CopiesIn(driver_->GetDefaultSettings()), 1);
   std::unique_ptr<MPersistentObject> settings(driver_->CreateDocumentSettings());
-  ASSERT_TRUE(driver::SetValueOf(settings->FindById(attr::kPrintingSettings), attr::kCopies, 5));
+  ASSERT_TRUE(AttributeAccess::SetValue(settings->FindById(attr::kPrintingSettings), attr::kCopies, 5));
   ASSERT_EQ(driver_->ApplySettings(settings.get(), 1), 1);
   EXPECT_NE(driver_->GetChangeFlags() & GNTDriver::kDefaultsChanged, 0u);
   EXPECT_EQ(CopiesIn(driver_->GetDefaultSettings()), 5);
@@ -271,7 +273,7 @@ TEST_F(GNTDriverTest, ThePresetComesFromBaseOrFromTheDriverName) {
       ASSERT_TRUE(Registry().SetString(HKEY_LOCAL_MACHINE, data, u"Base", c.base));
     }
     std::unique_ptr<MPersistentObject> settings(driver->CreateDocumentSettings());
-    EXPECT_EQ(driver::ValueOf(settings.get(), attr::kPSOption3).value_or(0), c.marker) << &c - cases;
+    EXPECT_EQ(AttributeAccess::Value(settings.get(), attr::kPSOption3).value_or(0), c.marker) << &c - cases;
   }
 }
 
@@ -305,14 +307,14 @@ TEST_F(GNTDriverTest, PrinterDataOverridesThePhysicalSettingsTheConfigurationMap
   plat::Current<plat::OsProfile>().SetCodePages(932, 932);
   driver_->ApplyPrinterDataOverrides(&settings);
 
-  EXPECT_EQ(driver::ValueOf(physical, attr::kMemory), 256);
-  EXPECT_STREQ(driver::StringOf(physical, attr::kAccessoryOutputBins)->Data(), "Stack");
-  EXPECT_EQ(driver::ValueOf(physical, attr::kDriverWorkSpace), 16);  // 99 lies outside the range
-  EXPECT_EQ(driver::ValueOf(physical, attr::kDuplexUnit), 1);
-  EXPECT_EQ(driver::ValueOf(configuration, attr::kFarEastCodePage), 1);
+  EXPECT_EQ(AttributeAccess::Value(physical, attr::kMemory), 256);
+  EXPECT_STREQ(AttributeAccess::String(physical, attr::kAccessoryOutputBins)->Data(), "Stack");
+  EXPECT_EQ(AttributeAccess::Value(physical, attr::kDriverWorkSpace), 16);  // 99 lies outside the range
+  EXPECT_EQ(AttributeAccess::Value(physical, attr::kDuplexUnit), 1);
+  EXPECT_EQ(AttributeAccess::Value(configuration, attr::kFarEastCodePage), 1);
   plat::Current<plat::OsProfile>().SetCodePages(1252, 437);
   driver_->ApplyPrinterDataOverrides(&settings);
-  EXPECT_EQ(driver::ValueOf(configuration, attr::kFarEastCodePage), 0);
+  EXPECT_EQ(AttributeAccess::Value(configuration, attr::kFarEastCodePage), 0);
 }
 
 TEST_F(GNTDriverTest, PublicOnlyApplicationsGetTheShortSizeAndTheirCachedDevModeTrimmed) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
 #include "driver/FontSetStates.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/streams/GOutputStreamAdaptor.h"
@@ -71,7 +71,7 @@ TEST_F(GNTDriverUpgradeTest, AnEarlierVersionsObjectsAreConvertedWholeAndTheDimm
   UseModel("z410");
   std::unique_ptr<GNTUIDriver> driver = MakeDriver(nullptr);
   std::unique_ptr<MPersistentObject> physical = DefaultPart(*driver, attr::kPhysicalSettings);
-  ASSERT_TRUE(driver::SetValueOf(physical.get(), attr::kDuplexUnit, 1));
+  ASSERT_TRUE(AttributeAccess::SetValue(physical.get(), attr::kDuplexUnit, 1));
   const std::string longName(6000, 'n');
   dynamic_cast<GStringAttribute*>(physical->FindById(attr::kOptionalPaperSources))->SetValue(OLCString(longName.c_str()));
   StoreAsEarlierVersion(*driver, attr::kPhysicalSettings, *physical);
@@ -84,8 +84,8 @@ TEST_F(GNTDriverUpgradeTest, AnEarlierVersionsObjectsAreConvertedWholeAndTheDimm
 
   std::unique_ptr<MPersistentObject> stored = driver->LoadSettingsObject(attr::kPhysicalSettings);
   ASSERT_NE(stored, nullptr) << "stored in the current format";
-  EXPECT_EQ(driver::ValueOf(stored.get(), attr::kDuplexUnit), 1);
-  const OLCString* name = driver::StringOf(stored.get(), attr::kOptionalPaperSources);
+  EXPECT_EQ(AttributeAccess::Value(stored.get(), attr::kDuplexUnit), 1);
+  const OLCString* name = AttributeAccess::String(stored.get(), attr::kOptionalPaperSources);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(std::string(name->Data(), name->Length()), longName);
   EXPECT_NE(driver->LoadSettingsObject(attr::kDriverData), nullptr);
@@ -100,16 +100,16 @@ TEST_F(GNTDriverUpgradeTest, APartialConversionIsNotReplacedByTheModelsDefaults)
   UseModel("z410");
   std::unique_ptr<GNTUIDriver> driver = MakeDriver(nullptr);
   std::unique_ptr<MPersistentObject> physical = DefaultPart(*driver, attr::kPhysicalSettings);
-  ASSERT_TRUE(driver::SetValueOf(physical.get(), attr::kDuplexUnit, 1));
-  ASSERT_TRUE(driver::SetValueOf(physical.get(), attr::kCollationUnit, 1));
+  ASSERT_TRUE(AttributeAccess::SetValue(physical.get(), attr::kDuplexUnit, 1));
+  ASSERT_TRUE(AttributeAccess::SetValue(physical.get(), attr::kCollationUnit, 1));
   StoreAsEarlierVersion(*driver, attr::kPhysicalSettings, *physical);
 
   EXPECT_EQ(Upgrade(*driver), TRUE) << "the rebuilt settings were stored";
 
   std::unique_ptr<MPersistentObject> stored = driver->LoadSettingsObject(attr::kPhysicalSettings);
   ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(driver::ValueOf(stored.get(), attr::kDuplexUnit), 1);
-  EXPECT_EQ(driver::ValueOf(stored.get(), attr::kCollationUnit), 1);
+  EXPECT_EQ(AttributeAccess::Value(stored.get(), attr::kDuplexUnit), 1);
+  EXPECT_EQ(AttributeAccess::Value(stored.get(), attr::kCollationUnit), 1);
   EXPECT_NE(driver->LoadSettingsObject(attr::kDriverData), nullptr);
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "model/attributes/AttributeAccess.h"
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
 #include "fixtures/ExtensionFixtures.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
@@ -132,7 +132,7 @@ std::vector<std::string> NamesIn(MPersistentObject& pool, int32_t nameId) {
   std::vector<std::string> names;
   std::unique_ptr<MCountedPtrIterator> children(pool.NewIterator());
   while (children->Advance()) {
-    const OLCString* name = driver::StringOf(children->Current(), nameId);
+    const OLCString* name = AttributeAccess::String(children->Current(), nameId);
     names.push_back(name != nullptr ? name->Data() : "?");
   }
   return names;

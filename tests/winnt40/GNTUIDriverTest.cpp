@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
 #include "driver/GApplicationFlags.h"
 #include "driver/GFontSetFiles.h"
 #include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -216,7 +216,7 @@ TEST_F(GNTUIDriverTest, AnObjectReboundToAnotherPrinterKeepsNothingOfTheFirst) {
   std::unique_ptr<GNTUIDriver> driver = MakeDriver(OpenKept(kPrinter, PRINTER_ACCESS_USE));
   ASSERT_EQ(driver->SetDevMode(nullptr), 1);
   std::unique_ptr<MPersistentObject> settings(driver->CreateDocumentSettings());
-  ASSERT_TRUE(driver::SetValueOf(settings->FindById(attr::kPrintingSettings), attr::kCopies, 4));
+  ASSERT_TRUE(AttributeAccess::SetValue(settings->FindById(attr::kPrintingSettings), attr::kCopies, 4));
   ASSERT_EQ(driver->ApplySettings(settings.get(), 0), 1);
   std::vector<BYTE> hallDevMode(1172);
   ASSERT_EQ(driver->GetDevModeHandler()->CopyOut(reinterpret_cast<DEVMODEW*>(hallDevMode.data())), 1);
@@ -229,8 +229,8 @@ TEST_F(GNTUIDriverTest, AnObjectReboundToAnotherPrinterKeepsNothingOfTheFirst) {
   }
   ASSERT_EQ(driver->SetDevMode(nullptr), 1);
   ASSERT_EQ(driver->CanWriteRegistry(), 1);  // leaves an administrator handle open
-  ASSERT_EQ(driver::ValueOf(driver->GetConfiguration(), attr::kDuplexUnitInstalled), 1);
-  ASSERT_EQ(driver::ValueOf(driver->GetDefaultSettings()->FindById(attr::kPrintingSettings), attr::kCopies), 1);
+  ASSERT_EQ(AttributeAccess::Value(driver->GetConfiguration(), attr::kDuplexUnitInstalled), 1);
+  ASSERT_EQ(AttributeAccess::Value(driver->GetDefaultSettings()->FindById(attr::kPrintingSettings), attr::kCopies), 1);
 
   HANDLE hallHandle = OpenKept(u"Z410 Hall", PRINTER_ACCESS_USE);
   const GPrinterKey hall(hallHandle, OLWString(u"Z410 Hall"), 0);
@@ -239,14 +239,14 @@ TEST_F(GNTUIDriverTest, AnObjectReboundToAnotherPrinterKeepsNothingOfTheFirst) {
   EXPECT_EQ(driver->GetPrinterHandle(), hallHandle);
   EXPECT_EQ(driver->GetDevModeHandler(), nullptr);
   ASSERT_EQ(driver->SetDevMode(nullptr), 1);
-  EXPECT_EQ(driver::ValueOf(driver->GetDevModeSettings()->FindById(attr::kPrintingSettings), attr::kCopies), 4);
-  EXPECT_EQ(driver::ValueOf(driver->GetConfiguration(), attr::kDuplexUnitInstalled), 0);
+  EXPECT_EQ(AttributeAccess::Value(driver->GetDevModeSettings()->FindById(attr::kPrintingSettings), attr::kCopies), 4);
+  EXPECT_EQ(AttributeAccess::Value(driver->GetConfiguration(), attr::kDuplexUnitInstalled), 0);
 
   const GPrinterKey office(nullptr, OLWString(kPrinter), 0);
   driver->BindToPrinter(&office);
   ASSERT_EQ(driver->SetDevMode(nullptr), 1);
-  EXPECT_EQ(driver::ValueOf(driver->GetDevModeSettings()->FindById(attr::kPrintingSettings), attr::kCopies), 1);
-  EXPECT_EQ(driver::ValueOf(driver->GetConfiguration(), attr::kDuplexUnitInstalled), 1);
+  EXPECT_EQ(AttributeAccess::Value(driver->GetDevModeSettings()->FindById(attr::kPrintingSettings), attr::kCopies), 1);
+  EXPECT_EQ(AttributeAccess::Value(driver->GetConfiguration(), attr::kDuplexUnitInstalled), 1);
 }
 
 TEST_F(GNTUIDriverTest, RegisteringAnExtensionStoresThePrintersSettingsAndClosesTheAdministratorHandle) {
@@ -284,7 +284,7 @@ TEST_F(GNTUIDriverTest, TheAddedFontsFileBecomesTheFirstDimmSetsFile) {
   EXPECT_EQ(stored->data, (std::vector<BYTE>{'A', 0, 'D', 0, 'D', 0, 'E', 0, 'D', 0, '.', 0, 'K', 0, 'Z', 0, 'D', 0}));
   EXPECT_TRUE(GFontSetFiles::GetFontSetFile(*driver, 6) == directory + u"\\ADDED.KZD");
 
-  ASSERT_TRUE(driver::SetValueOf(driver->GetConfiguration(), attr::kFontDIMMInstalled, 1));
+  ASSERT_TRUE(AttributeAccess::SetValue(driver->GetConfiguration(), attr::kFontDIMMInstalled, 1));
   driver->InstallFontFiles();
   EXPECT_EQ(Registry().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), u"MassStorageFonts")->data,
             (std::vector<BYTE>{1, 0, 0, 0}));

@@ -8,7 +8,7 @@
 
 #include "SettingChoices.h"
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
 #include "driver/GApplicationFlags.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
@@ -141,7 +141,7 @@ TEST_F(NTDeviceCapabilitiesTest, ScalingFromLargePaperListsFormsLargerThanTheDev
     return std::find(papers.begin(), papers.end(), posterNumber) != papers.end();
   };
   EXPECT_FALSE(listed());
-  ASSERT_TRUE(driver::SetValueOf(driver_->GetDefaultSettings(), attr::kScaleFromLargePaper, 1));
+  ASSERT_TRUE(AttributeAccess::SetValue(driver_->GetDefaultSettings(), attr::kScaleFromLargePaper, 1));
   EXPECT_TRUE(listed());
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "HostedSheetFixture.h"
+#include "model/attributes/AttributeAccess.h"
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
 #include "fixtures/ExtensionFixtures.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
@@ -200,8 +200,8 @@ TEST_F(PropertySheetsTest, ThePagesFollowTheSheetKindTheColourAndJobStorage) {
     (void)ShowHostedSheet(
         c.kind,
         [&](SheetDescriptor& sheet) {
-          ASSERT_TRUE(driver::SetValueOf(sheet.settings, attr::kJobRetention, c.jobRetention));
-          ASSERT_TRUE(driver::SetValueOf(sheet.model->GetAttributes(), attr::kColorDevice, c.colour));
+          ASSERT_TRUE(AttributeAccess::SetValue(sheet.settings, attr::kJobRetention, c.jobRetention));
+          ASSERT_TRUE(AttributeAccess::SetValue(sheet.model->GetAttributes(), attr::kColorDevice, c.colour));
         },
         [&](plat::PropertySheet& sheet) { names = PageNames(sheet); });
     EXPECT_EQ(names, c.names) << c.model << " kind " << c.kind << " job retention " << c.jobRetention;
@@ -257,19 +257,20 @@ TEST_F(PropertySheetsTest, ThisModulesPagesAreCountedAndFilledAlikeWithinTheHost
 // the printer; nothing is shown unless the settings print both sides by hand.
 TEST_F(PropertySheetsTest, TheManualDuplexPromptShowsItsOnePageOnlyForManualDuplexPrinting) {
   MPersistentObject* settings = driver_->GetDefaultSettings();
-  ASSERT_TRUE(driver::SetValueOf(settings, attr::kManualDuplex, 1));
-  ASSERT_TRUE(driver::SetValueOf(settings, attr::kDuplex, 0));
+  ASSERT_TRUE(AttributeAccess::SetValue(settings, attr::kManualDuplex, 1));
+  ASSERT_TRUE(AttributeAccess::SetValue(settings, attr::kDuplex, 0));
   EXPECT_EQ(sheets_->ShowManualDuplexSheet(), 1);
   EXPECT_TRUE(Host().ShownSheets().empty()) << "no duplex printing, no prompt";
 
-  ASSERT_TRUE(driver::SetValueOf(settings, attr::kDuplex, 1));
+  ASSERT_TRUE(AttributeAccess::SetValue(settings, attr::kDuplex, 1));
   Host().Queue([](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Ok()); });
   EXPECT_EQ(sheets_->ShowManualDuplexSheet(), 1);
   ASSERT_EQ(Host().ShownSheets().size(), 1u);
   EXPECT_EQ(Host().ShownSheets()[0].pageTitles, Titles{u"Finishing"});
   EXPECT_EQ(Host().ShownSheets()[0].caption, u"Z410 Office Properties - Z410 Series");
   EXPECT_TRUE(Host().ShownSheets()[0].accepted);
-  EXPECT_EQ(driver::ValueOf(driver_->GetDefaultSettings(), attr::kDuplex), 1) << "OK on the prompt applies nothing";
+  EXPECT_EQ(AttributeAccess::Value(driver_->GetDefaultSettings(), attr::kDuplex), 1)
+      << "OK on the prompt applies nothing";
 }
 
 // The manual-duplex mode asks for its one page in a one-entry array: the mode number is

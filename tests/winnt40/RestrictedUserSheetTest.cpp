@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "FeaturePagesFixture.h"
-#include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"

@@ -10,7 +10,7 @@
 
 #include "HostedSheetFixture.h"
 #include "LayoutCheck.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "platform/system/World.h"
 #include "platform/windows/DialogScripts.h"
@@ -35,8 +35,8 @@ class SheetLayoutTest : public HostedSheetTest {
     Play(
         kind,
         [](SheetDescriptor& sheet) {
-          (void)driver::SetValueOf(sheet.settings, attr::kJobRetention, 1);
-          (void)driver::SetValueOf(sheet.settings, attr::kPrinterHardDisk, 1);
+          (void)AttributeAccess::SetValue(sheet.settings, attr::kJobRetention, 1);
+          (void)AttributeAccess::SetValue(sheet.settings, attr::kPrinterHardDisk, 1);
         },
         user);
   }

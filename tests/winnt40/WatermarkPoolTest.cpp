@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GRangeAttribute.h"
@@ -54,7 +54,7 @@ std::ostream& operator<<(std::ostream& out, const Seen& seen) {
 }
 
 std::string Text(MPersistentObject& record, int32_t id) {
-  const OLCString* text = driver::StringOf(&record, id);
+  const OLCString* text = AttributeAccess::String(&record, id);
   return text == nullptr ? std::string("<none>") : std::string(text->Data(), text->Length());
 }
 
@@ -70,8 +70,8 @@ std::vector<Seen> SeenIn(MPersistentObject* pool) {
   std::vector<Seen> seen;
   for (MPersistentObject* record : RecordsOf(pool)) {
     seen.push_back({Text(*record, attr::kWatermarkName), Text(*record, attr::kWatermarkText),
-                    driver::ValueOf(record, attr::kWMFontSize).value_or(-1),
-                    driver::ValueOf(record, attr::kWatermarkOrigin).value_or(0)});
+                    AttributeAccess::Value(record, attr::kWMFontSize).value_or(-1),
+                    AttributeAccess::Value(record, attr::kWatermarkOrigin).value_or(0)});
   }
   return seen;
 }
@@ -187,12 +187,12 @@ TEST_F(WatermarkPoolTest, DefaultRecordsComeFromTheResourceModuleInItsCodePagesF
     for (MPersistentObject* child : RecordsOf(record)) ids.push_back(child->Id());
     EXPECT_EQ(ids, order);
     EXPECT_EQ(Text(*record, attr::kWMFont), kJapaneseFace);
-    EXPECT_EQ(driver::ValueOf(record, attr::kWMFontCharSet), 128);
-    EXPECT_EQ(driver::ValueOf(record, attr::kWMFontStyle), styles[index]);
-    EXPECT_EQ(driver::ValueOf(record, attr::kWatermarks), predefined[index]);
-    EXPECT_EQ(driver::ValueOf(record, attr::kWMFontEscapement), 1);
+    EXPECT_EQ(AttributeAccess::Value(record, attr::kWMFontCharSet), 128);
+    EXPECT_EQ(AttributeAccess::Value(record, attr::kWMFontStyle), styles[index]);
+    EXPECT_EQ(AttributeAccess::Value(record, attr::kWatermarks), predefined[index]);
+    EXPECT_EQ(AttributeAccess::Value(record, attr::kWMFontEscapement), 1);
     for (int32_t id : {attr::kWMShadeLevel, attr::kWMColorRed, attr::kWMColorGreen, attr::kWMColorBlue}) {
-      EXPECT_EQ(driver::ValueOf(record, id), 200);
+      EXPECT_EQ(AttributeAccess::Value(record, id), 200);
     }
     ++index;
   }
@@ -233,8 +233,8 @@ TEST_F(WatermarkPoolTest, AnEmptyPrinterPoolGetsTheDefaultsOnceAndTheyAreStored)
   // The module's code page is 1252; the model names no level.
   for (MPersistentObject* record : RecordsOf(PoolOf(settings))) {
     EXPECT_EQ(Text(*record, attr::kWMFont), "Arial");
-    EXPECT_EQ(driver::ValueOf(record, attr::kWMFontCharSet), 0);
-    EXPECT_EQ(driver::ValueOf(record, attr::kWMShadeLevel), GDefaultWatermarks::kDefaultLevel);
+    EXPECT_EQ(AttributeAccess::Value(record, attr::kWMFontCharSet), 0);
+    EXPECT_EQ(AttributeAccess::Value(record, attr::kWMShadeLevel), GDefaultWatermarks::kDefaultLevel);
   }
   // A pool that holds records is left as it is.
   EXPECT_EQ(driver_->CreateDefaultWatermarks(), 1);
@@ -280,7 +280,7 @@ TEST_F(WatermarkPoolTest, WithoutResourceModuleTheDefaultsTakeTheirFallbacks) {
   EXPECT_EQ(driver_->CreateDefaultWatermarks(), 0);
   const std::vector<Seen> fallbacks(4, Seen{"", "", 100, 0});
   EXPECT_EQ(SeenIn(PoolOf(settings)), fallbacks);
-  EXPECT_EQ(driver::ValueOf(RecordsOf(PoolOf(settings)).front(), attr::kWMFontCharSet), 255);
+  EXPECT_EQ(AttributeAccess::Value(RecordsOf(PoolOf(settings)).front(), attr::kWMFontCharSet), 255);
 }
 
 TEST_F(WatermarkPoolTest, TheUsersOwnRecordsAreKeptInTheUsersPoolOnly) {

@@ -7,7 +7,6 @@
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "UIDriverFixture.h"
-#include "driver/AttributeAccess.h"
 #include "fixtures/ExtensionFixtures.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
 #include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/values/TextConversion.h"
 #include "settings/extensions/GExtensionManager.h"
@@ -94,7 +94,7 @@ GDownloadableFont* PrintJobDriver::MakeWatermarkFont(const pipeline::WatermarkDe
   if (height == 0 || height > INT16_MAX || description.fontName.IsEmpty()) return nullptr;
   MPersistentObject* settings = Settings();
   MPersistentObject* printing = settings == nullptr ? nullptr : settings->FindById(attr::kPrintingSettings);
-  const int16_t resolution = driver::ValueOf(printing, attr::kResolution).value_or(kWatermarkDefaultResolution);
+  const int16_t resolution = AttributeAccess::Value(printing, attr::kResolution).value_or(kWatermarkDefaultResolution);
   GFontDescriptor descriptor;
   descriptor.xResolution = descriptor.yResolution = resolution > 0 ? resolution : kWatermarkDefaultResolution;
   descriptor.size = static_cast<int16_t>(height);

@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
-#include "driver/AttributeAccess.h"
 #include "driver/job/GJobDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/bitmaps/GBitmap.h"
 #include "model/bitmaps/GBitmapDescription.h"
@@ -190,7 +190,7 @@ class PageDrawing {
 int16_t JobResolution(GJobDriver& driver) {
   MPersistentObject* settings = driver.Settings();
   MPersistentObject* printing = settings == nullptr ? nullptr : settings->FindById(attr::kPrintingSettings);
-  const int16_t resolution = driver::ValueOf(printing, attr::kResolution).value_or(kSampleDefaultResolution);
+  const int16_t resolution = AttributeAccess::Value(printing, attr::kResolution).value_or(kSampleDefaultResolution);
   return resolution > 0 ? resolution : kSampleDefaultResolution;
 }
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
-#include "driver/AttributeAccess.h"
 #include "driver/job/GJobDriver.h"
 #include "driver/job/JobSettingsEdit.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
@@ -38,7 +38,7 @@ MPersistentObject* Part(MPersistentObject* settings, int32_t id) {
 
 // A margin of the configuration (1/10000 inch) in dots.
 int32_t MarginDots(MPersistentObject* configuration, int32_t id, uint16_t resolution) {
-  return driver::ValueOf(configuration, id).value_or(0) * resolution / kMarginUnitsPerInch;
+  return AttributeAccess::Value(configuration, id).value_or(0) * resolution / kMarginUnitsPerInch;
 }
 
 // A margin never takes more than half the side it insets, so the printable extent stays
@@ -78,15 +78,15 @@ GPageEnd* GJobDriver::CreatePageEnd() {
 // Duplex pages come in pairs, and an n-up sheet holds NUpChoice pages on each side.
 int32_t GJobDriver::FirstPageCount() {
   MPersistentObject* settings = Settings();
-  const bool duplex = driver::ValueOf(Part(settings, attr::kPrintingSettings), attr::kDuplex).value_or(0) != 0;
-  if (!duplex || driver::ValueOf(settings, attr::kBookletPrintingChoice).value_or(0) != 0) return 1;
-  const std::optional<int16_t> nUp = driver::ValueOf(Part(settings, attr::kNUpSettings), attr::kNUpChoice);
+  const bool duplex = AttributeAccess::Value(Part(settings, attr::kPrintingSettings), attr::kDuplex).value_or(0) != 0;
+  if (!duplex || AttributeAccess::Value(settings, attr::kBookletPrintingChoice).value_or(0) != 0) return 1;
+  const std::optional<int16_t> nUp = AttributeAccess::Value(Part(settings, attr::kNUpSettings), attr::kNUpChoice);
   return nUp ? 2 * *nUp : 2;
 }
 
 bool GJobDriver::IsFirstPage() {
   MPersistentObject* options = Part(Settings(), attr::kDocumentOptions);
-  return pageCount_ <= FirstPageCount() || driver::ValueOf(options, attr::kUseDiffFirstPageChoice) != 1;
+  return pageCount_ <= FirstPageCount() || AttributeAccess::Value(options, attr::kUseDiffFirstPageChoice) != 1;
 }
 
 void GJobDriver::ApplyInputBin(MPersistentObject& pageState, MPersistentObject* options) {
@@ -107,7 +107,8 @@ void GJobDriver::SetPageMedia(MPersistentObject& state, MPersistentObject* optio
   if (!media) return;
   std::unique_ptr<MPersistentObject>(state.RemoveById(attr::kPaperSize)).reset();
   media->SetId(attr::kPageMedia);
-  if (const OLCString* type = driver::StringOf(options, IsFirstPage() ? attr::kMediaType : attr::kMediaTypeRest)) {
+  if (const OLCString* type =
+          AttributeAccess::String(options, IsFirstPage() ? attr::kMediaType : attr::kMediaTypeRest)) {
     media->SetMediaType(*type);
   }
   const GPoint origin = media->PrintableOrigin();
@@ -126,13 +127,14 @@ void GJobDriver::UsePageTransform(MPersistentObject& pageState) {
 // next page does not land on its back; ApplyLetterheadMedia then puts an empty back side.
 void GJobDriver::ApplyLetterheadDuplex(MPersistentObject& pageState) {
   MPersistentObject* settings = Settings();
-  if (pageCount_ != 1 || driver::ValueOf(Part(settings, attr::kPhysicalSettings), attr::kAlternativeLetterheadMode) != 1)
+  if (pageCount_ != 1 ||
+      AttributeAccess::Value(Part(settings, attr::kPhysicalSettings), attr::kAlternativeLetterheadMode) != 1)
     return;
-  if (driver::ValueOf(Part(settings, attr::kNUpSettings), attr::kNUpChoice).value_or(1) != 1) return;
+  if (AttributeAccess::Value(Part(settings, attr::kNUpSettings), attr::kNUpChoice).value_or(1) != 1) return;
   const auto* media = dynamic_cast<const GMedia*>(pageState.FindById(attr::kPageMedia));
   if (media == nullptr || !IsLetterheadType(media->MediaType())) return;
-  if (driver::ValueOf(&pageState, attr::kDuplex).value_or(0) != 0) return;
-  driver::job::PutValue(pageState, attr::kDuplex, kLetterheadDuplex);
+  if (AttributeAccess::Value(&pageState, attr::kDuplex).value_or(0) != 0) return;
+  AttributeAccess::SetOrAddValue(&pageState, attr::kDuplex, kLetterheadDuplex);
   letterheadBackPage_ = 1;
 }
 
@@ -153,10 +155,10 @@ std::unique_ptr<GMedia> GJobDriver::MediaForCode(int16_t code) {
   MPersistentObject* printing = Part(Settings(), attr::kPrintingSettings);
   MPersistentObject* resolution = Part(printing, attr::kResolution);
   std::unique_ptr<GMedia> media = MediaForCodeAt(
-      code, driver::ValueOf(printing, attr::kOrientation).value_or(0),
-      static_cast<uint16_t>(driver::ValueOf(resolution, attr::kResolutionX).value_or(kDefaultResolution)),
-      static_cast<uint16_t>(driver::ValueOf(resolution, attr::kResolutionY).value_or(kDefaultResolution)));
-  if (media && driver::ValueOf(Settings(), attr::kEdgeToEdge) == 1) media = ApplyMargins(*media);
+      code, AttributeAccess::Value(printing, attr::kOrientation).value_or(0),
+      static_cast<uint16_t>(AttributeAccess::Value(resolution, attr::kResolutionX).value_or(kDefaultResolution)),
+      static_cast<uint16_t>(AttributeAccess::Value(resolution, attr::kResolutionY).value_or(kDefaultResolution)));
+  if (media && AttributeAccess::Value(Settings(), attr::kEdgeToEdge) == 1) media = ApplyMargins(*media);
   return media;
 }
 

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "driver/AttributeAccess.h"
+#include "driver/SimpleLayout.h"
 #include "driver/job/GJobDriver.h"
 #include "driver/job/JobSettingsEdit.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GRangeAttribute.h"
@@ -17,12 +18,12 @@
 #include "model/media/GMedia.h"
 #include "model/values/GBinaryData.h"
 #include "model/values/GCapabilities.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/filters/spooling/PageSpool.h"
 
 namespace {
 
 using driver::job::PutCopy;
-using driver::job::PutValue;
 
 // The paper number's code translated to the size a page too large for the device is fitted
 // onto.
@@ -134,24 +135,26 @@ void GJobDriver::SetGrayConversion(int32_t type) {
 // Uncollated copies, and collated ones that neither the printer nor the host can make (no
 // collation unit, no folder to spool the document in), repeat each page, so that every
 // copy is printed.
+// This is the one place the job's copies are decided; CopyCounts holds what the states
+// carry and what each count means to the filters, the writers and the job header.
 void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObject* jobState,
                                       MPersistentObject* pageState, MPersistentObject* physical) {
   if (jobState == nullptr) return;
   MPersistentObject* source = options != nullptr && options->FindById(attr::kCopies) != nullptr ? options : jobState;
   PutCopy(*jobState, source, attr::kCopies);
-  const int16_t copies = driver::ValueOf(jobState, attr::kCopies).value_or(1);
-  const int16_t collate =
-      driver::ValueOf(options, attr::kCollate).value_or(driver::ValueOf(jobState, attr::kCollate).value_or(0));
-  const int16_t ignoreCollation = driver::ValueOf(physical, attr::kIgnoreCollationChoice)
-                                      .value_or(driver::ValueOf(options, attr::kIgnoreCollationChoice).value_or(0));
-  const int16_t booklet = driver::ValueOf(jobState, attr::kBookletPrintingChoice)
-                              .value_or(driver::ValueOf(options, attr::kBookletPrintingChoice).value_or(0));
-  const bool collationUnit = driver::ValueOf(physical, attr::kCollationUnit).value_or(0) == 1;
+  const int16_t copies = AttributeAccess::Value(jobState, attr::kCopies).value_or(1);
+  const int16_t collate = AttributeAccess::Value(options, attr::kCollate)
+                              .value_or(AttributeAccess::Value(jobState, attr::kCollate).value_or(0));
+  const int16_t ignoreCollation =
+      AttributeAccess::Value(physical, attr::kIgnoreCollationChoice)
+          .value_or(AttributeAccess::Value(options, attr::kIgnoreCollationChoice).value_or(0));
+  const int16_t booklet = AttributeAccess::Value(jobState, attr::kBookletPrintingChoice)
+                              .value_or(AttributeAccess::Value(options, attr::kBookletPrintingChoice).value_or(0));
+  const bool collationUnit = AttributeAccess::Value(physical, attr::kCollationUnit).value_or(0) == 1;
   const bool printerAlwaysCollates = collationUnit && ignoreCollation == 1;
   const bool setsCanBeMade = collationUnit || pipeline::PageSpool::CanSpoolFor(this);
   const bool wholeJobCopies = booklet != 0 || printerAlwaysCollates || (collate == 1 && setsCanBeMade);
-  PutValue(*jobState, attr::kJobCopies, wholeJobCopies ? copies : 1);
-  if (pageState != nullptr) PutValue(*pageState, attr::kPageCopies, wholeJobCopies ? 1 : copies);
+  pipeline::CopyCounts::Decide(jobState, pageState, copies, wholeJobCopies);
 }
 
 void GJobDriver::SetCopies(int16_t requested, int16_t& actual) {
@@ -161,7 +164,7 @@ void GJobDriver::SetCopies(int16_t requested, int16_t& actual) {
   MPersistentObject* settings = Settings();
   if (settings == nullptr) return;
   MPersistentObject* options = Part(settings, attr::kDocumentOptions);
-  PutValue(options != nullptr ? *options : *settings, attr::kCopies, actual);
+  AttributeAccess::SetOrAddValue(options != nullptr ? options : settings, attr::kCopies, actual);
   jobSettings_.reset();
   ApplyCopiesCollation(options, Part(settings, attr::kPrintingSettings), Part(settings, attr::kPageSettings),
                        Part(settings, attr::kPhysicalSettings));
@@ -183,24 +186,25 @@ std::unique_ptr<MPersistentObject> GJobDriver::BuildJobSettings() {
   std::unique_ptr<MPersistentObject> job(printing->DeepCopy());
   AddLayoutChoices(*job, options);
   if (job->FindById(attr::kEdgeToEdge) == nullptr) PutCopy(*job, settings, attr::kEdgeToEdge);
-  PutValue(*job, attr::kPDLItem1012, IsDirectConnection(GetPortName()) ? kDirectConnection : kNetworkConnection);
-  if (driver::ValueOf(physical, attr::kScaleFromLargePaper) == 1 &&
-      driver::ValueOf(job.get(), attr::kFitToOtherSizeChoice).value_or(0) == 0) {
+  AttributeAccess::SetOrAddValue(job.get(), attr::kPDLItem1012,
+                                 IsDirectConnection(GetPortName()) ? kDirectConnection : kNetworkConnection);
+  if (AttributeAccess::Value(physical, attr::kScaleFromLargePaper) == 1 &&
+      AttributeAccess::Value(job.get(), attr::kFitToOtherSizeChoice).value_or(0) == 0) {
     FitToDevicePaper(*job);
   }
   SetPageMedia(*job, options);
-  if (driver::ValueOf(job.get(), attr::kFitToOtherSizeChoice) == 1 &&
+  if (AttributeAccess::Value(job.get(), attr::kFitToOtherSizeChoice) == 1 &&
       !ReplaceByMedia(*job, attr::kTargetSizeChoice, attr::kFitTargetMedia)) {
-    PutValue(*job, attr::kFitToOtherSizeChoice, 0);
+    AttributeAccess::SetOrAddValue(job.get(), attr::kFitToOtherSizeChoice, 0);
   }
-  const int16_t booklet = driver::ValueOf(job.get(), attr::kBookletPrintingChoice).value_or(0);
+  const int16_t booklet = AttributeAccess::Value(job.get(), attr::kBookletPrintingChoice).value_or(0);
   if ((booklet == 1 || booklet == 2) &&
       (!ReplaceByMedia(*job, attr::kBookletTargetSize, attr::kPageRotation) || deviceLayout_ != 0)) {
-    PutValue(*job, attr::kBookletPrintingChoice, 0);
+    AttributeAccess::SetOrAddValue(job.get(), attr::kBookletPrintingChoice, 0);
   }
   AddDocumentOptions(*job, options);
   driver::job::PutInPlace(*job, GetSelectedWatermark().release());
-  PutValue(*job, attr::kPSItem600, static_cast<int16_t>(documentStarted_));
+  AttributeAccess::SetOrAddValue(job.get(), attr::kPSItem600, static_cast<int16_t>(documentStarted_));
   return job;
 }
 
@@ -220,7 +224,7 @@ void GJobDriver::AddDocumentOptions(MPersistentObject& jobSettings, MPersistentO
   if (options->FindById(attr::kTintoraSettings) != nullptr) {
     for (const int32_t id : kTintoraOptions) PutCopy(jobSettings, options, id);
   }
-  if (const std::optional<int16_t> preset = driver::ValueOf(options, attr::kQualityPresetChoice)) {
+  if (const std::optional<int16_t> preset = AttributeAccess::Value(options, attr::kQualityPresetChoice)) {
     PutCopy(jobSettings, options, attr::kQualityPresetChoice);
     SetGrayConversion(*preset == kTableGrayPreset ? 1 : 0);
   }
@@ -231,41 +235,41 @@ void GJobDriver::AddDocumentOptions(MPersistentObject& jobSettings, MPersistentO
 
 void GJobDriver::FitToDevicePaper(MPersistentObject& jobSettings) {
   MPersistentObject* resolution = jobSettings.FindById(attr::kResolution);
-  const auto dots = static_cast<uint16_t>(driver::ValueOf(resolution, attr::kResolutionX).value_or(600));
-  const int32_t rotation = driver::ValueOf(&jobSettings, attr::kOrientation).value_or(0);
-  const std::optional<int16_t> code = driver::ValueOf(&jobSettings, attr::kPaperSize);
+  const auto dots = static_cast<uint16_t>(AttributeAccess::Value(resolution, attr::kResolutionX).value_or(600));
+  const int32_t rotation = AttributeAccess::Value(&jobSettings, attr::kOrientation).value_or(0);
+  const std::optional<int16_t> code = AttributeAccess::Value(&jobSettings, attr::kPaperSize);
   uint16_t paperNumber = 0;
   if (!code || MediaCodeToPaperId(*code, paperNumber) == 0) return;
   if (MatchMediaSize(rotation, dots, 0, paperNumber) != 0) return;
-  PutValue(jobSettings, attr::kTargetSizeChoice, FitTargetFor(TranslateMediaCode(&jobSettings, *code)));
-  PutValue(jobSettings, attr::kScalePageChoice, 1);
-  PutValue(jobSettings, attr::kFitToOtherSizeChoice, 1);
+  AttributeAccess::SetOrAddValue(&jobSettings, attr::kTargetSizeChoice,
+                                 FitTargetFor(TranslateMediaCode(&jobSettings, *code)));
+  AttributeAccess::SetOrAddValue(&jobSettings, attr::kScalePageChoice, 1);
+  AttributeAccess::SetOrAddValue(&jobSettings, attr::kFitToOtherSizeChoice, 1);
   ForceSimpleLayout(jobSettings);
 }
 
 void GJobDriver::ForceSimpleLayout(MPersistentObject& jobSettings) {
-  (void)driver::SetValueOf(&jobSettings, attr::kNUpChoice, 1);
-  (void)driver::SetValueOf(&jobSettings, attr::kScaleChoice, 100);
-  (void)driver::SetValueOf(&jobSettings, attr::kBookletPrintingChoice, 0);
   MPersistentObject* group = Part(GetConfiguration(), attr::kCapabilityGroup);
-  const auto* layout = group == nullptr ? nullptr : dynamic_cast<const GCapabilities*>(
-                                                        group->FindById(attr::kLayoutCapabilities));
-  if (layout == nullptr || !layout->IsSet(0)) (void)driver::SetValueOf(&jobSettings, attr::kTTAsBitmapSetting, 0);
+  for (const SimpleLayout::Setting& setting :
+       SimpleLayout::Settings(AttributeAccess::Find<GCapabilities>(group, attr::kLayoutCapabilities))) {
+    (void)AttributeAccess::SetValue(&jobSettings, setting.id, setting.value);
+  }
 }
 
 std::unique_ptr<MPersistentObject> GJobDriver::FindSelectedWatermark() {
   MPersistentObject* settings = Settings();
   MPersistentObject* selection = Part(Part(settings, attr::kDocumentOptions), attr::kSelectedWatermark);
-  if (selection == nullptr || driver::ValueOf(selection, attr::kWMFirstPageOnly).value_or(kNoWatermark) == kNoWatermark) {
+  if (selection == nullptr ||
+      AttributeAccess::Value(selection, attr::kWMFirstPageOnly).value_or(kNoWatermark) == kNoWatermark) {
     return nullptr;
   }
-  const OLCString* name = driver::StringOf(selection, attr::kSelectedWatermarkName);
+  const OLCString* name = AttributeAccess::String(selection, attr::kSelectedWatermarkName);
   MPersistentObject* pool = Part(Part(settings, attr::kDriverData), attr::kWatermarkPool);
   if (name == nullptr || pool == nullptr) return nullptr;
   std::unique_ptr<MCountedPtrIterator> records(pool->NewIterator());
   while (records && records->Advance()) {
     MPersistentObject* record = records->Current();
-    const OLCString* recordName = driver::StringOf(record, attr::kWatermarkName);
+    const OLCString* recordName = AttributeAccess::String(record, attr::kWatermarkName);
     if (recordName == nullptr || recordName->CompareWithString(*name) != 0) continue;
     std::unique_ptr<MPersistentObject> copy(record->DeepCopy());
     copy->SetId(attr::kSelectedWatermark);
@@ -285,7 +289,7 @@ std::unique_ptr<MPersistentObject> GJobDriver::GetSelectedWatermark() {
 
 int32_t GJobDriver::HasWatermark() {
   MPersistentObject* selection = Part(Part(Settings(), attr::kDocumentOptions), attr::kSelectedWatermark);
-  const std::optional<int16_t> firstPageOnly = driver::ValueOf(selection, attr::kWMFirstPageOnly);
+  const std::optional<int16_t> firstPageOnly = AttributeAccess::Value(selection, attr::kWMFirstPageOnly);
   return firstPageOnly && *firstPageOnly != kNoWatermark ? 1 : 0;
 }
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "driver/AttributeAccess.h"
 #include "driver/job/GJobDriver.h"
 #include "driver/job/JobSettingsEdit.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/values/GCapabilities.h"
@@ -39,18 +39,14 @@ bool HasCapabilityGroup(MPersistentObject* configuration) {
 
 bool IsBitSet(const GCapabilities* set, uint16_t bit) { return set != nullptr && set->IsSet(bit); }
 
-int16_t ValueOr(MPersistentObject* tree, int32_t id, int16_t otherwise) {
-  return driver::ValueOf(tree, id).value_or(otherwise);
-}
-
 }  // namespace
 
 int32_t GJobDriver::StartJob() {
   ResetJob();
   ResetPageFilters();
   MPersistentObject* options = Settings() == nullptr ? nullptr : Settings()->FindById(attr::kDocumentOptions);
-  trueTypeAsBitmap_ = ValueOr(options, attr::kTTAsBitmapSetting, 0) == 1 ? 1 : 0;
-  textAsBlack_ = ValueOr(options, attr::kTextAsBlack, 0) == 1 ? 1 : 0;
+  trueTypeAsBitmap_ = AttributeAccess::ValueOr(options, attr::kTTAsBitmapSetting, 0) == 1 ? 1 : 0;
+  textAsBlack_ = AttributeAccess::ValueOr(options, attr::kTextAsBlack, 0) == 1 ? 1 : 0;
 
   GPeripheral* device = GetPageDescriptionDevice();
   pageDescriptionClassId_ = device == nullptr ? 0 : device->ClassId();
@@ -61,7 +57,7 @@ int32_t GJobDriver::StartJob() {
   DecideFontModes();
   DecideRenderingMode();
   DecideScalingSupport();
-  const int16_t gray = ValueOr(Settings(), attr::kPrintColorAsGray, -1);
+  const int16_t gray = AttributeAccess::ValueOr(Settings(), attr::kPrintColorAsGray, -1);
   grayMethod_ = gray == 0 ? 1 : gray == 3 ? 2 : 0;
   DecideCapabilityFlags(pclXl);
   DecideDeviceLayout();
@@ -93,17 +89,17 @@ void GJobDriver::DecidePassThrough(bool pclXl) {
     return;
   }
   passThrough_ = 0;
-  const std::optional<int16_t> allowed = driver::ValueOf(configuration, attr::kPassThroughAllowed);
+  const std::optional<int16_t> allowed = AttributeAccess::Value(configuration, attr::kPassThroughAllowed);
   if (!allowed) return;
   const uint32_t setting = GetPrinterDword(u"PassThrough", kPassThroughUnset);
   passThrough_ = (*allowed == 0 && setting == 1) || (*allowed == 1 && setting != 0) ? 1 : 0;
-  if (passThrough_ != 0 && ValueOr(configuration, attr::kPDLMode, 0) <= kPassThroughPdlMode) {
-    driver::job::PutValue(*configuration, attr::kPDLMode, kPassThroughPdlMode);
-    driver::job::PutValue(*configuration, attr::kPDLModeFlag, 0);
+  if (passThrough_ != 0 && AttributeAccess::ValueOr(configuration, attr::kPDLMode, 0) <= kPassThroughPdlMode) {
+    AttributeAccess::SetOrAddValue(configuration, attr::kPDLMode, kPassThroughPdlMode);
+    AttributeAccess::SetOrAddValue(configuration, attr::kPDLModeFlag, 0);
     driver::job::PutInPlace(*configuration, new GStringAttribute("PCL XL", attr::kPDLName));
   } else {
-    driver::job::PutValue(*configuration, attr::kPDLMode, kPlainPdlMode);
-    driver::job::PutValue(*configuration, attr::kPDLModeFlag, 1);
+    AttributeAccess::SetOrAddValue(configuration, attr::kPDLMode, kPlainPdlMode);
+    AttributeAccess::SetOrAddValue(configuration, attr::kPDLModeFlag, 1);
   }
 }
 
@@ -112,7 +108,7 @@ void GJobDriver::DecideFontModes() {
   psFontMode_ = 0;
   if (postScript_ == 0) return;
   MPersistentObject* settings = Settings();
-  if (const std::optional<int16_t> option = driver::ValueOf(settings, attr::kPSFontOption1)) {
+  if (const std::optional<int16_t> option = AttributeAccess::Value(settings, attr::kPSFontOption1)) {
     trueTypeAsBitmap_ = 0;
     psDownloadMode_ = 2;
     if (*option == 0) {
@@ -122,13 +118,13 @@ void GJobDriver::DecideFontModes() {
       psDownloadMode_ = 1;
     }
   }
-  const int16_t second = ValueOr(settings, attr::kPSFontOption2, 0);
+  const int16_t second = AttributeAccess::ValueOr(settings, attr::kPSFontOption2, 0);
   if (second >= 0 && second <= 2) psFontMode_ = second;
 }
 
 void GJobDriver::DecideRenderingMode() {
   const uint32_t flags = GetApplicationFlags();
-  switch (ValueOr(Settings(), attr::kRasterizationChoice, 0)) {
+  switch (AttributeAccess::ValueOr(Settings(), attr::kRasterizationChoice, 0)) {
     case 3: renderingMode_ = kRaster; break;
     case 2: renderingMode_ = kGrayRaster; break;
     case 1: renderingMode_ = kNormal; break;
@@ -174,7 +170,8 @@ void GJobDriver::DecideDeviceLayout() {
   if (postScript_ == 0 || (GetApplicationFlags() & kDeviceLayoutFlag) == 0) return;
   MPersistentObject* settings = Settings();
   MPersistentObject* nUp = settings == nullptr ? nullptr : settings->FindById(attr::kNUpSettings);
-  deviceLayout_ = ValueOr(settings, attr::kBookletPrintingChoice, 0) != 0 || ValueOr(nUp, attr::kNUpChoice, 0) != 0
+  deviceLayout_ = AttributeAccess::ValueOr(settings, attr::kBookletPrintingChoice, 0) != 0 ||
+                          AttributeAccess::ValueOr(nUp, attr::kNUpChoice, 0) != 0
                       ? 1
                       : 0;
 }

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
 #include "driver/GUnicodeConverter.h"
 #include "driver/JobTextRule.h"
 #include "driver/LocalJobStorageKey.h"
 #include "driver/job/GJobDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/values/TextConversion.h"
 #include "pipeline/pjl/PJLText.h"
@@ -79,7 +79,7 @@ std::u16string DateText() {
 }
 
 std::u16string TextOf(MPersistentObject* tree, int32_t id) {
-  const OLCString* text = driver::StringOf(tree, id);
+  const OLCString* text = AttributeAccess::String(tree, id);
   if (text == nullptr) return {};
   OLWString wide;
   (void)NarrowToWide(*text, wide);
@@ -87,8 +87,8 @@ std::u16string TextOf(MPersistentObject* tree, int32_t id) {
 }
 
 bool UsesUniqueName(MPersistentObject* printing) {
-  const OLCString* unique = driver::StringOf(printing, attr::kJobStorageUniqueName);
-  return driver::ValueOf(printing, attr::kUseUniqueJobName) == 1 && unique != nullptr && unique->Length() != 0;
+  const OLCString* unique = AttributeAccess::String(printing, attr::kJobStorageUniqueName);
+  return AttributeAccess::Value(printing, attr::kUseUniqueJobName) == 1 && unique != nullptr && unique->Length() != 0;
 }
 
 // The first 13 characters of the name, then the id. A surrogate pair that the
@@ -125,7 +125,7 @@ std::optional<std::string> PlainForm(std::u16string_view name) {
 }
 
 std::span<const uint8_t> CoverageTable(MPersistentObject* configuration) {
-  const OLCString* table = driver::StringOf(configuration, attr::kJobNameCoverage);
+  const OLCString* table = AttributeAccess::String(configuration, attr::kJobNameCoverage);
   if (table == nullptr) return {};
   return {reinterpret_cast<const uint8_t*>(table->Data()), table->Length()};
 }
@@ -149,7 +149,7 @@ OLCString GJobDriver::MakeJobStorageName(const OLWString& documentName) {
 
   // The date text and the preset stand in for a name that fails; the panel
   // font's coverage is asked of the name alone.
-  const bool utf8 = driver::ValueOf(printing, attr::kJobStorageUTF8).value_or(0) != 0;
+  const bool utf8 = AttributeAccess::Value(printing, attr::kJobStorageUTF8).value_or(0) != 0;
   const std::span<const uint8_t> coverage = CoverageTable(GetConfiguration());
   const std::array<const std::u16string*, 3> candidates{&name, &date, &preset};
   for (const std::u16string* candidate : candidates) {

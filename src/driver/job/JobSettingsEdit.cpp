@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -32,10 +32,6 @@ void PutInPlace(MPersistentObject& tree, MPersistentObject* object) {
 void PutCopy(MPersistentObject& tree, MPersistentObject* source, int32_t id) {
   MPersistentObject* found = source == nullptr ? nullptr : source->FindById(id);
   if (found != nullptr) PutInPlace(tree, found->DeepCopy());
-}
-
-void PutValue(MPersistentObject& tree, int32_t id, int16_t value) {
-  if (!driver::SetValueOf(&tree, id, value)) tree.Add(new GValueAttribute(value, id));
 }
 
 GState* NewStateFrom(MPersistentObject* settings, int32_t id) {

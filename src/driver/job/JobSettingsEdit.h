@@ -1,8 +1,11 @@
 #pragma once
-// Small edits of settings trees that the job driver makes while it builds states: values
-// and copies put in place of the attribute of the same id, or added when there is none.
+// Small edits of settings trees that the job driver makes while it builds states: copies
+// put in place of the attribute of the same id, or added when there is none (values are
+// set through AttributeAccess::SetOrAddValue).
 
 #include <cstdint>
+
+#include "model/attributes/AttributeAccess.h"
 
 class GState;
 class MPersistentObject;
@@ -14,8 +17,6 @@ void PutInPlace(MPersistentObject& tree, MPersistentObject* object);
 // Puts a copy of the source's attribute of the id into the tree; nothing when the source
 // has none.
 void PutCopy(MPersistentObject& tree, MPersistentObject* source, int32_t id);
-// Sets the value of the id, adding a value attribute when the tree has none.
-void PutValue(MPersistentObject& tree, int32_t id, int16_t value);
 
 // A new state of the id holding copies of the children of the settings (a state or a
 // plain composite; null gives an empty state).

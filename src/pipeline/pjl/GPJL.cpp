@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GState.h"
 #include "model/core/FieldPersistence.h"
@@ -94,7 +95,7 @@ void GPJL::RestoreOwnPart(Medium& medium) {
 bool GPJL::PJLSwitchedOff() {
   MPersistentObject* jobState = FindState(kJobStateId);
   MPersistentObject* pjlSwitch = jobState == nullptr ? nullptr : jobState->FindById(attr::kFinishingItem579);
-  return PJLJobContext::NumberOf(pjlSwitch) == 0;
+  return AttributeAccess::NumberOf(pjlSwitch) == 0;
 }
 
 GCommand* GPJL::PutCommand(GCommand* command) {
@@ -147,8 +148,8 @@ uint16_t GPJL::StartDocument(GDocumentStart* command) {
   header.WriteDeviceLines();
   PassToChildren(command);
   // The page-description device's name, which the printer put into the shared state.
-  const MPersistentObject* language = PJLJobContext::Find(GetCurrentState(), attr::kJobName);
-  header.WriteLanguageLines(PJLJobContext::TextOf(language).value_or(""));
+  const MPersistentObject* language = AttributeAccess::Find<MPersistentObject>(GetCurrentState(), attr::kJobName);
+  header.WriteLanguageLines(AttributeAccess::TextOf(language).value_or(""));
   if (const uint16_t status = WriteOut(text); status != 0) return status;
   if (flush_ != 0) (void)Channel()->Flush();
   SetInDocument();

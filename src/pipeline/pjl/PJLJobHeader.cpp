@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/media/GMedia.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/services/JobDriver.h"
 
 namespace {
@@ -119,8 +121,8 @@ void PJLJobHeader::WritePanelMessage() {
 }
 
 void PJLJobHeader::WriteCopies() {
-  if (job_.Number(attr::kHostCopies) == 1) return;
-  const std::optional<int32_t> copies = job_.Number(attr::kJobCopies);
+  if (pipeline::CopyCounts::SetsMadeOnHost(job_.jobState)) return;
+  const std::optional<int32_t> copies = pipeline::CopyCounts::OfJob(job_.jobState);
   if (copies && *copies > 1) out_.Set("QTY", std::to_string(*copies));
 }
 
@@ -159,7 +161,7 @@ void PJLJobHeader::WriteSwitches() {
 // A custom size is sent under the name of the locale's default paper; without a job
 // driver it keeps its code, which as a rule has no name and writes no line.
 void PJLJobHeader::WritePaper() {
-  auto* media = dynamic_cast<GMedia*>(PJLJobContext::Find(job_.jobState, attr::kPageMedia));
+  auto* media = AttributeAccess::Find<GMedia>(job_.jobState, attr::kPageMedia);
   if (media == nullptr) return;
   int32_t code = static_cast<uint16_t>(media->MediaCode());
   if (code >= kCustomMediaFirst && code <= kCustomMediaLast && job_.driver != nullptr) {
@@ -190,17 +192,17 @@ void PJLJobHeader::WriteTray1Temperature() {
 void PJLJobHeader::WriteResolution() {
   int32_t resolution = kDefaultResolution;
   int32_t bitsPerPixel = kDefaultBitsPerPixel;
-  if (MPersistentObject* chosen = PJLJobContext::Find(job_.jobState, attr::kResolution)) {
-    resolution = PJLJobContext::NumberOf(PJLJobContext::Find(chosen, attr::kResolutionX)).value_or(resolution);
-    bitsPerPixel =
-        PJLJobContext::NumberOf(PJLJobContext::Find(chosen, attr::kBitsPerPixel)).value_or(bitsPerPixel);
+  if (MPersistentObject* chosen = AttributeAccess::Find<MPersistentObject>(job_.jobState, attr::kResolution)) {
+    resolution = AttributeAccess::Number(chosen, attr::kResolutionX).value_or(resolution);
+    bitsPerPixel = AttributeAccess::Number(chosen, attr::kBitsPerPixel).value_or(bitsPerPixel);
   }
   out_.Set("RESOLUTION", std::to_string(resolution));
   bool bitsDue = false;
-  if (MPersistentObject* list = PJLJobContext::Find(job_.attributes, attr::kResolutionList)) {
+  if (MPersistentObject* list = AttributeAccess::Find<MPersistentObject>(job_.attributes, attr::kResolutionList)) {
     std::unique_ptr<MCountedPtrIterator> entries(list->NewIterator());
     while (!bitsDue && entries->Advance()) {
-      bitsDue = PJLJobContext::NumberOf(PJLJobContext::Find(entries->Current(), attr::kBitsPerPixel)) == 2;
+      bitsDue = AttributeAccess::NumberOf(
+                    AttributeAccess::Find<MPersistentObject>(entries->Current(), attr::kBitsPerPixel)) == 2;
     }
   }
   if (std::optional<int32_t> supported = job_.Number(attr::kBitsPerPixelSupported); supported && bitsPerPixel == 1) {
@@ -235,5 +237,5 @@ void PJLJobHeader::WriteJobEnd(const std::string& jobName) {
   out_.Uel();
   WriteExtensionLines();
   out_.Command("EOJ NAME=" + PJLText::Quoted(jobName));
-  if (!IsSet(PJLJobContext::NumberOf(PJLJobContext::Find(job_.attributes, attr::kOmitFinalUEL)))) out_.Uel();
+  if (!IsSet(AttributeAccess::Number(job_.attributes, attr::kOmitFinalUEL))) out_.Uel();
 }

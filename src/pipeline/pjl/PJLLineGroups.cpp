@@ -7,11 +7,13 @@
 #include <memory>
 #include <utility>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/media/GMedia.h"
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/values/TextConversion.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/services/JobDriver.h"
 
@@ -107,17 +109,18 @@ void PJLLineGroups::WriteManualDuplex(int32_t duplexUnit) {
   bool due = false;
   if (manualDuplex && IsSet(duplex)) {
     due = true;
-    MPersistentObject* duplexMedia = PJLJobContext::Find(job_.configuration, attr::kDuplexMediaList);
-    auto* media = dynamic_cast<GMedia*>(PJLJobContext::Find(job_.jobState, attr::kPageMedia));
+    MPersistentObject* duplexMedia =
+        AttributeAccess::Find<MPersistentObject>(job_.configuration, attr::kDuplexMediaList);
+    auto* media = AttributeAccess::Find<GMedia>(job_.jobState, attr::kPageMedia);
     if (duplexUnit == 1 && duplexMedia != nullptr && media != nullptr) {
       const int32_t code = static_cast<uint16_t>(media->MediaCode());
       std::unique_ptr<MCountedPtrIterator> children(duplexMedia->NewIterator());
-      while (due && children->Advance()) due = PJLJobContext::NumberOf(children->Current()) != code;
+      while (due && children->Advance()) due = AttributeAccess::NumberOf(children->Current()) != code;
       if (code >= kCustomMediaFirst) due = false;
     }
-  } else if (manualDuplex && duplex == 0 && job_.Number(attr::kHostCopies) == 1) {
+  } else if (manualDuplex && duplex == 0 && pipeline::CopyCounts::SetsMadeOnHost(job_.jobState)) {
     due = true;
-    job_.SetNumber(attr::kHostCopies, 0);
+    pipeline::CopyCounts::ClearSetsMadeOnHost(job_.jobState);
   }
   if (due) out_.Set("MANUALDUPLEX", "ON");
 }
@@ -239,7 +242,7 @@ void PJLLineGroups::WriteOutputBinAndFinisher() {
   const int32_t finisher = job_.Number(attr::kFinisherKind).value_or(0);
   if (std::optional<int32_t> bin = job_.Number(attr::kOutputBin)) {
     const GPaperHandlingDevice* accessory = nullptr;
-    MPersistentObject* pool = PJLJobContext::Find(job_.attributes, attr::kBinPool);
+    MPersistentObject* pool = AttributeAccess::Find<MPersistentObject>(job_.attributes, attr::kBinPool);
     std::unique_ptr<MCountedPtrIterator> devices(pool == nullptr ? nullptr : pool->NewIterator());
     while (accessory == nullptr && devices != nullptr && devices->Advance()) {
       auto* device = dynamic_cast<const GPaperHandlingDevice*>(devices->Current());

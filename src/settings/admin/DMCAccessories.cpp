@@ -1,9 +1,9 @@
 #include "settings/admin/DMCAccessories.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/MPersistentObject.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace dmc {
 
@@ -17,7 +17,7 @@ bool IsPart(std::u16string_view word, std::string_view part) {
 
 std::string_view InstalledAccessory(MPersistentObject* tree) {
   MPersistentObject* physical = tree == nullptr ? nullptr : tree->FindById(attr::kPhysicalSettings);
-  const GStringAttribute* bins = GSettingsLookup::String(physical, attr::kAccessoryOutputBins);
+  const GStringAttribute* bins = AttributeAccess::Find<GStringAttribute>(physical, attr::kAccessoryOutputBins);
   return bins == nullptr ? std::string_view() : std::string_view(bins->Value().Data(), bins->Value().Length());
 }
 

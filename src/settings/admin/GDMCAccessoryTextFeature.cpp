@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "settings/admin/DMCAccessories.h"
 #include "settings/admin/DMCBinPool.h"
 #include "settings/admin/GDMCLibrary.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace dmc {
 
@@ -25,7 +25,7 @@ GDMCAccessoryTextFeature::GDMCAccessoryTextFeature(GDMCLibrary& library, GDriver
 
 int32_t GDMCAccessoryTextFeature::Import(MPersistentObject* tree, MPersistentObject*) {
   MPersistentObject* physical = tree == nullptr ? nullptr : tree->FindById(attr::kPhysicalSettings);
-  GStringAttribute* text = GSettingsLookup::String(physical, spec_.attribute);
+  GStringAttribute* text = AttributeAccess::Find<GStringAttribute>(physical, spec_.attribute);
   if (text == nullptr) return 0;
   GDMCWideBuffer word(kTextCapacity);
   if (!ReadWord(spec_.path, word)) return 0;
@@ -42,14 +42,14 @@ int32_t GDMCAccessoryTextFeature::Import(MPersistentObject* tree, MPersistentObj
 void GDMCAccessoryTextFeature::MarkOutputAccessory(MPersistentObject& physical, std::u16string_view word) const {
   const bool stapler = dmc::IsPart(word, dmc::kStaplerM5103);
   if (stapler || dmc::IsPart(word, dmc::kMailboxN6202) || dmc::IsPart(word, dmc::kStackerM5102)) {
-    (void)GSettingsLookup::SetValue(&physical, attr::kOutputAccessoryInstalled, 1);
+    (void)AttributeAccess::SetValue(&physical, attr::kOutputAccessoryInstalled, 1);
   }
-  if (stapler) (void)GSettingsLookup::SetValue(&physical, attr::kStaplerAccessoryInstalled, 1);
+  if (stapler) (void)AttributeAccess::SetValue(&physical, attr::kStaplerAccessoryInstalled, 1);
 }
 
 int32_t GDMCAccessoryTextFeature::Export(MPersistentObject* tree) {
   MPersistentObject* physical = tree == nullptr ? nullptr : tree->FindById(attr::kPhysicalSettings);
-  const GStringAttribute* text = GSettingsLookup::String(physical, spec_.attribute);
+  const GStringAttribute* text = AttributeAccess::Find<GStringAttribute>(physical, spec_.attribute);
   if (text == nullptr) return 0;
   if (text->Value().Length() == 0) {
     (void)Library().DMCSetExport(spec_.path, spec_.noneWord);

@@ -1,9 +1,9 @@
 #include "settings/admin/GDMCBookletPrintingChoiceFeature.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/admin/DMCFeatureSpecs.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 GDMCBookletPrintingChoiceFeature::GDMCBookletPrintingChoiceFeature(GDMCLibrary& library)
     : GDMCTableFeature(library, dmc::kBookletPrintingChoice) {}
@@ -12,7 +12,7 @@ int32_t GDMCBookletPrintingChoiceFeature::AfterImport(MPersistentObject* tree, M
                                                       GValueAttribute& attribute, int32_t result, GDMCWideBuffer&) {
   // Only an applied word brings the pages per sheet along: a refused one changes nothing.
   if (result != 1 || attribute.Value() == 0) return result;
-  (void)GSettingsLookup::SetValue(tree->FindById(attr::kPrintingSettings), attr::kNUpChoice, 1);
-  (void)GSettingsLookup::SetValue(changes, attr::kNUpChoice, 1);
+  (void)AttributeAccess::SetValue(tree->FindById(attr::kPrintingSettings), attr::kNUpChoice, 1);
+  (void)AttributeAccess::SetValue(changes, attr::kNUpChoice, 1);
   return result;
 }

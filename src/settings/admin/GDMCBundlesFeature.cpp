@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -88,9 +89,9 @@ const OLCString* BundleNameOf(MPersistentObject* configuration, int16_t number) 
   MPersistentObject* list = configuration == nullptr ? nullptr : configuration->FindById(attr::kBundleList);
   if (list == nullptr) return nullptr;
   for (MPersistentObject* bundle : GSettingsLookup::Children(*list)) {
-    const GValueAttribute* bundleNumber = GSettingsLookup::Value(bundle, attr::kBundles);
+    const GValueAttribute* bundleNumber = AttributeAccess::Find<GValueAttribute>(bundle, attr::kBundles);
     if (bundleNumber == nullptr || bundleNumber->Value() != number) continue;
-    const GStringAttribute* name = GSettingsLookup::String(bundle, attr::kBundleName);
+    const GStringAttribute* name = AttributeAccess::Find<GStringAttribute>(bundle, attr::kBundleName);
     return name == nullptr ? nullptr : &name->Value();
   }
   return nullptr;
@@ -116,7 +117,7 @@ int32_t GDMCBundlesFeature::Import(MPersistentObject* tree, MPersistentObject*) 
 
 int32_t GDMCBundlesFeature::Export(MPersistentObject* tree) {
   MPersistentObject* physical = tree == nullptr ? nullptr : tree->FindById(attr::kPhysicalSettings);
-  const GValueAttribute* number = GSettingsLookup::Value(physical, attr::kBundles);
+  const GValueAttribute* number = AttributeAccess::Find<GValueAttribute>(physical, attr::kBundles);
   if (number == nullptr || Driver() == nullptr) return 0;
   const OLCString* name = BundleNameOf(Driver()->GetConfiguration(), number->Value());
   if (name == nullptr) return 0;

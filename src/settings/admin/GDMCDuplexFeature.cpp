@@ -1,12 +1,12 @@
 #include "settings/admin/GDMCDuplexFeature.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "settings/admin/DMCFeatureSpecs.h"
 #include "settings/admin/GDMCKZAutoDuplexScalingFeature.h"
 #include "settings/admin/GDMCLibrary.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ int32_t GDMCDuplexFeature::AfterImport(MPersistentObject* tree, MPersistentObjec
                                        int32_t result, GDMCWideBuffer& buffer) {
   if (result != 1) return result;
   if (attribute.Value() != 0) {
-    GValueAttribute* order = GSettingsLookup::Value(tree->FindById(attr::kPrintingSettings), attr::kPageOrder);
+    GValueAttribute* order =
+        AttributeAccess::Find<GValueAttribute>(tree->FindById(attr::kPrintingSettings), attr::kPageOrder);
     if (order != nullptr && order->Value() == 0) {
       order->SetValue(kBackToFront);
       RecordCopy(changes, *order);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MPersistentObject.h"
@@ -10,7 +11,6 @@
 #include "settings/admin/DMCBinPool.h"
 #include "settings/admin/DMCNameTables.h"
 #include "settings/admin/GDMCLibrary.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -49,9 +49,10 @@ int32_t GDMCInputBinFeature::Import(MPersistentObject* tree, MPersistentObject* 
   if (tray) {
     source->SetValue(*tray);
     RecordCopy(changes, *source);
-    if (mode_ == Mode::kDocument && GSettingsLookup::ValueOr(tree, attr::kUseDiffFirstPageChoice, -1) == 0) {
+    if (mode_ == Mode::kDocument && AttributeAccess::ValueOr(tree, attr::kUseDiffFirstPageChoice, -1) == 0) {
       for (int32_t follower : kFollowers) {
-        if (GSettingsLookup::SetValue(tree, follower, *tray)) RecordCopy(changes, *GSettingsLookup::Value(tree, follower));
+        if (AttributeAccess::SetValue(tree, follower, *tray))
+          RecordCopy(changes, *AttributeAccess::Find<GValueAttribute>(tree, follower));
       }
     }
   }
@@ -62,7 +63,7 @@ int32_t GDMCInputBinFeature::Import(MPersistentObject* tree, MPersistentObject* 
 
 int32_t GDMCInputBinFeature::Export(MPersistentObject* composite) {
   const ModeTarget& target = TargetOf(mode_);
-  const GValueAttribute* source = GSettingsLookup::Value(composite, target.attribute);
+  const GValueAttribute* source = AttributeAccess::Find<GValueAttribute>(composite, target.attribute);
   if (source == nullptr) return 0;
   (void)Library().DMCSetExport(target.path, TrayNumberToWord(source->Value()).c_str());
   return 1;

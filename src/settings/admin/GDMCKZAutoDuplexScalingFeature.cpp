@@ -1,10 +1,10 @@
 #include "settings/admin/GDMCKZAutoDuplexScalingFeature.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "settings/admin/DMCFeatureSpecs.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ GDMCKZAutoDuplexScalingFeature::GDMCKZAutoDuplexScalingFeature(GDMCLibrary& libr
 bool GDMCKZAutoDuplexScalingFeature::DuplexAvailable(MPersistentObject* tree) {
   MPersistentObject* physical = tree == nullptr ? nullptr : tree->FindById(attr::kPhysicalSettings);
   if (physical == nullptr) return false;
-  return GSettingsLookup::ValueOr(physical, attr::kManualDuplex, 0) == kManualDuplexEnabled ||
-         GSettingsLookup::ValueOr(physical, attr::kDuplexUnit, 0) == 1;
+  return AttributeAccess::ValueOr(physical, attr::kManualDuplex, 0) == kManualDuplexEnabled ||
+         AttributeAccess::ValueOr(physical, attr::kDuplexUnit, 0) == 1;
 }
 
 bool GDMCKZAutoDuplexScalingFeature::ImportApplies(MPersistentObject* tree) { return DuplexAvailable(tree); }
@@ -35,7 +35,8 @@ std::optional<int16_t> GDMCKZAutoDuplexScalingFeature::ValueOfWord(std::u16strin
 int32_t GDMCKZAutoDuplexScalingFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes,
                                                     GValueAttribute& attribute, int32_t result, GDMCWideBuffer&) {
   if (result != 1 || attribute.Value() != 1) return result;
-  GValueAttribute* margins = GSettingsLookup::Value(tree->FindById(attr::kPrintingSettings), attr::kKZSymmetricalMargins);
+  GValueAttribute* margins =
+      AttributeAccess::Find<GValueAttribute>(tree->FindById(attr::kPrintingSettings), attr::kKZSymmetricalMargins);
   if (margins != nullptr) {
     margins->SetValue(1);
     RecordCopy(changes, *margins);

@@ -3,13 +3,13 @@
 #include <iterator>
 #include <tuple>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/colour/GTintoraEnhancedAttribute.h"
 #include "model/colour/GTintoraEnhancedAttributeVer2.h"
 #include "model/core/MPersistentObject.h"
 #include "settings/admin/GDMCLibrary.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ ColourSettings FindColourSettings(MPersistentObject* tree) {
 }
 
 GValueAttribute* ModeOf(MPersistentObject* tree) {
-  return GSettingsLookup::Value(tree == nullptr ? nullptr : tree->FindById(attr::kDocumentOptions), attr::kKZTintora);
+  return AttributeAccess::Find<GValueAttribute>(tree == nullptr ? nullptr : tree->FindById(attr::kDocumentOptions),
+                                                attr::kKZTintora);
 }
 
 }  // namespace

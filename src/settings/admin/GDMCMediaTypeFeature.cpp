@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "settings/admin/DMCNameTables.h"
 #include "settings/admin/GDMCLibrary.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ GDMCMediaTypeFeature::GDMCMediaTypeFeature(GDMCLibrary& library, Mode mode)
 
 int32_t GDMCMediaTypeFeature::Import(MPersistentObject* tree, MPersistentObject* changes) {
   const ModeTarget& target = TargetOf(mode_);
-  GStringAttribute* media = GSettingsLookup::String(tree, target.attribute);
+  GStringAttribute* media = AttributeAccess::Find<GStringAttribute>(tree, target.attribute);
   if (media == nullptr) return 0;
   GDMCWideBuffer buffer(kWordCapacity);
   if (!ReadWord(target.path, buffer)) return 0;
@@ -50,9 +50,9 @@ int32_t GDMCMediaTypeFeature::Import(MPersistentObject* tree, MPersistentObject*
   if (row != nullptr) {
     media->SetValue(row->name);
     RecordKey(changes, *media);
-    if (mode_ == Mode::kDocument && GSettingsLookup::ValueOr(tree, attr::kUseDiffFirstPageChoice, -1) == 0) {
+    if (mode_ == Mode::kDocument && AttributeAccess::ValueOr(tree, attr::kUseDiffFirstPageChoice, -1) == 0) {
       for (int32_t id : kFollowers) {
-        if (GStringAttribute* follower = GSettingsLookup::String(tree, id)) {
+        if (GStringAttribute* follower = AttributeAccess::Find<GStringAttribute>(tree, id)) {
           follower->SetValue(row->name);
           RecordCopy(changes, *follower);
         }
@@ -66,7 +66,7 @@ int32_t GDMCMediaTypeFeature::Import(MPersistentObject* tree, MPersistentObject*
 
 int32_t GDMCMediaTypeFeature::Export(MPersistentObject* composite) {
   const ModeTarget& target = TargetOf(mode_);
-  const GStringAttribute* media = GSettingsLookup::String(composite, target.attribute);
+  const GStringAttribute* media = AttributeAccess::Find<GStringAttribute>(composite, target.attribute);
   if (media == nullptr) return 0;
   const std::string_view key(media->Value().Data(), media->Value().Length());
   for (const DMCNameRow& row : dmc::kMediaTypeRows) {

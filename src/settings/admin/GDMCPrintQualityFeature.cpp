@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MPersistentObject.h"
@@ -10,7 +11,6 @@
 #include "settings/admin/GDMCLibrary.h"
 #include "settings/admin/GDMCSpecFeature.h"
 #include "settings/admin/GDMCTextAsBlackFeature.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ struct PresetView {
 
   // Calls `visit` with every pair whose two values exist, in the table's order.
   void ForEachPair(const std::function<void(GValueAttribute& preset, GValueAttribute& setting)>& visit) const {
-    const bool psOptions = GSettingsLookup::ValueOr(preset, attr::kPresetHasPSOptions, 0) != 0;
+    const bool psOptions = AttributeAccess::ValueOr(preset, attr::kPresetHasPSOptions, 0) != 0;
     MPersistentObject* presetResolution = preset->FindById(attr::kPresetResolution);
     MPersistentObject* resolution = printing->FindById(attr::kResolution);
     for (const PresetPair& pair : kPairs) {
@@ -76,8 +76,8 @@ struct PresetView {
         from = presetResolution;
         to = resolution;
       }
-      GValueAttribute* value = GSettingsLookup::Value(from, pair.presetChild);
-      GValueAttribute* setting = GSettingsLookup::Value(to, pair.setting);
+      GValueAttribute* value = AttributeAccess::Find<GValueAttribute>(from, pair.presetChild);
+      GValueAttribute* setting = AttributeAccess::Find<GValueAttribute>(to, pair.setting);
       if (value != nullptr && setting != nullptr) visit(*value, *setting);
     }
   }
@@ -97,7 +97,8 @@ GDMCPrintQualityFeature::GDMCPrintQualityFeature(GDMCLibrary& library, GDriver* 
 int32_t GDMCPrintQualityFeature::Import(MPersistentObject* tree, MPersistentObject* changes) {
   MPersistentObject* printing = tree == nullptr ? nullptr : tree->FindById(attr::kPrintingSettings);
   if (printing == nullptr) return 0;
-  if (GSettingsLookup::Value(printing, attr::kPrintQuality) != nullptr) return GDMCTableFeature::Import(tree, changes);
+  if (AttributeAccess::Find<GValueAttribute>(printing, attr::kPrintQuality) != nullptr)
+    return GDMCTableFeature::Import(tree, changes);
   const int32_t preset = ImportPreset(tree, changes);
   const int32_t dependent = ImportDependentFeatures(tree, changes);
   return preset == 1 || dependent == 1 ? 1 : 0;
@@ -133,7 +134,8 @@ int32_t GDMCPrintQualityFeature::ImportDependentFeatures(MPersistentObject* tree
 int32_t GDMCPrintQualityFeature::Export(MPersistentObject* tree) {
   MPersistentObject* printing = tree == nullptr ? nullptr : tree->FindById(attr::kPrintingSettings);
   if (printing == nullptr) return 0;
-  if (GSettingsLookup::Value(printing, attr::kPrintQuality) != nullptr) return GDMCTableFeature::Export(tree);
+  if (AttributeAccess::Find<GValueAttribute>(printing, attr::kPrintQuality) != nullptr)
+    return GDMCTableFeature::Export(tree);
   return ExportPreset(tree);
 }
 

@@ -1,10 +1,10 @@
 #include "settings/admin/GDMCResolutionFeature.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/admin/DMCFeatureSpecs.h"
 #include "settings/admin/GDMCLibrary.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ struct ResolutionParts {
   explicit ResolutionParts(MPersistentObject* tree) {
     MPersistentObject* printing = tree == nullptr ? nullptr : tree->FindById(attr::kPrintingSettings);
     resolution = printing == nullptr ? nullptr : printing->FindById(attr::kResolution);
-    x = GSettingsLookup::Value(resolution, attr::kResolutionX);
-    y = GSettingsLookup::Value(resolution, attr::kResolutionY);
-    bitsPerPixel = GSettingsLookup::Value(resolution, attr::kBitsPerPixel);
+    x = AttributeAccess::Find<GValueAttribute>(resolution, attr::kResolutionX);
+    y = AttributeAccess::Find<GValueAttribute>(resolution, attr::kResolutionY);
+    bitsPerPixel = AttributeAccess::Find<GValueAttribute>(resolution, attr::kBitsPerPixel);
   }
   bool Complete() const { return x != nullptr && y != nullptr && bitsPerPixel != nullptr; }
 };
@@ -68,7 +68,7 @@ int32_t GDMCResolutionFeature::Import(MPersistentObject* tree, MPersistentObject
     parts.x->SetValue(code->dotsPerInch);
     parts.y->SetValue(code->dotsPerInch);
     parts.bitsPerPixel->SetValue(code->bitsPerPixel);
-    if (code->level != 0) (void)GSettingsLookup::SetValue(parts.resolution, attr::kResolutionLevel, code->level);
+    if (code->level != 0) (void)AttributeAccess::SetValue(parts.resolution, attr::kResolutionLevel, code->level);
     return 1;
   }
   return 0;
@@ -77,7 +77,7 @@ int32_t GDMCResolutionFeature::Import(MPersistentObject* tree, MPersistentObject
 int32_t GDMCResolutionFeature::Export(MPersistentObject* tree) {
   ResolutionParts parts(tree);
   if (!parts.Complete()) return 0;
-  const int16_t level = GSettingsLookup::ValueOr(parts.resolution, attr::kResolutionLevel, 0);
+  const int16_t level = AttributeAccess::ValueOr(parts.resolution, attr::kResolutionLevel, 0);
   const ResolutionCode* code = Matching(parts.x->Value(), parts.bitsPerPixel->Value(), level);
   if (code == nullptr) code = Matching(parts.x->Value(), parts.bitsPerPixel->Value(), 0);
   if (code == nullptr) return 0;

@@ -1,17 +1,17 @@
 #include "settings/admin/GDMCStaplerChoiceFeature.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MPersistentObject.h"
 #include "settings/admin/DMCFeatureSpecs.h"
 #include "settings/admin/GDMCStaplingFeature.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 GDMCStaplerChoiceFeature::GDMCStaplerChoiceFeature(GDMCLibrary& library)
     : GDMCTableFeature(library, dmc::kStaplerChoice) {}
 
 bool GDMCStaplerChoiceFeature::ImportApplies(MPersistentObject* tree) {
   MPersistentObject* physical = tree == nullptr ? nullptr : tree->FindById(attr::kPhysicalSettings);
-  return GSettingsLookup::ValueOr(physical, attr::kOutputAccessoryInstalled, 0) != 0;
+  return AttributeAccess::ValueOr(physical, attr::kOutputAccessoryInstalled, 0) != 0;
 }
 
 std::optional<int16_t> GDMCStaplerChoiceFeature::ValueOfWord(std::u16string_view word) {

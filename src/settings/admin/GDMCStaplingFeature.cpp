@@ -1,12 +1,12 @@
 #include "settings/admin/GDMCStaplingFeature.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "settings/admin/DMCAccessories.h"
 #include "settings/admin/DMCFeatureSpecs.h"
 #include "settings/admin/GDMCLibrary.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -28,17 +28,18 @@ GDMCStaplingFeature::GDMCStaplingFeature(GDMCLibrary& library) : GDMCTableFeatur
 
 int32_t GDMCStaplingFeature::Import(MPersistentObject* tree, MPersistentObject* changes) {
   MPersistentObject* printing = tree == nullptr ? nullptr : tree->FindById(attr::kPrintingSettings);
-  GValueAttribute* stapling = GSettingsLookup::Value(printing, attr::kStapling);
+  GValueAttribute* stapling = AttributeAccess::Find<GValueAttribute>(printing, attr::kStapling);
   if (stapling == nullptr) return 0;
   GDMCWideBuffer buffer(kWordCapacity);
   if (!ReadWord(Spec().importPath, buffer)) {
-    if (GSettingsLookup::ValueOr(printing, attr::kStaplerChoice, 0) != 1) return 0;
+    if (AttributeAccess::ValueOr(printing, attr::kStaplerChoice, 0) != 1) return 0;
     stapling->SetValue(kOneStaple);
     Record(changes, *stapling, Recording::kNew);
     return 1;
   }
   const std::u16string_view word = buffer.Text();
-  GValueAttribute* target = word == kStitching ? GSettingsLookup::Value(printing, attr::kStaplerKind) : stapling;
+  GValueAttribute* target =
+      word == kStitching ? AttributeAccess::Find<GValueAttribute>(printing, attr::kStaplerKind) : stapling;
   const std::optional<int16_t> value = ValueOfWord(word);
   if (target == nullptr || !value) return 0;
   target->SetValue(StaplerCode(word, dmc::InstalledAccessory(tree)).value_or(*value));
@@ -48,9 +49,9 @@ int32_t GDMCStaplingFeature::Import(MPersistentObject* tree, MPersistentObject* 
 
 int32_t GDMCStaplingFeature::Export(MPersistentObject* tree) {
   MPersistentObject* printing = tree == nullptr ? nullptr : tree->FindById(attr::kPrintingSettings);
-  const GValueAttribute* stapling = GSettingsLookup::Value(printing, attr::kStapling);
+  const GValueAttribute* stapling = AttributeAccess::Find<GValueAttribute>(printing, attr::kStapling);
   if (stapling == nullptr) return 0;
-  if (stapling->Value() == kNoStapling && GSettingsLookup::ValueOr(printing, attr::kStaplerKind, 0) == 1) {
+  if (stapling->Value() == kNoStapling && AttributeAccess::ValueOr(printing, attr::kStaplerKind, 0) == 1) {
     (void)Library().DMCSetExport(dmc::kStaplerChoice.exportPath, u"TRUE");
     (void)Library().DMCSetExport(Spec().exportPath, kStitching);
     return 1;

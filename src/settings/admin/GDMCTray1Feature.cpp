@@ -1,9 +1,9 @@
 #include "settings/admin/GDMCTray1Feature.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/admin/DMCFeatureSpecs.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ GDMCTray1Feature::GDMCTray1Feature(GDMCLibrary& library) : GDMCTableFeature(libr
 int32_t GDMCTray1Feature::AfterImport(MPersistentObject* tree, MPersistentObject*, GValueAttribute& attribute,
                                       int32_t result, GDMCWideBuffer&) {
   if (result != 0 && attribute.Value() == 1) {
-    (void)GSettingsLookup::SetValue(tree->FindById(attr::kPhysicalSettings), attr::kTray1Installed,
+    (void)AttributeAccess::SetValue(tree->FindById(attr::kPhysicalSettings), attr::kTray1Installed,
                                     kTray1InstalledValue);
   }
   return result;

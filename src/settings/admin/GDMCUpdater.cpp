@@ -6,6 +6,7 @@
 #include "driver/GDriver.h"
 #include "driver/GOSFactory.h"
 #include "driver/GTimeRecord.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -36,7 +37,6 @@
 #include "settings/admin/GDMCTray1Feature.h"
 #include "settings/admin/GDMCUseDiffFirstPageChoiceFeature.h"
 #include "settings/admin/GDMCWatermarksFeature.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -251,7 +251,7 @@ void GDMCUpdater::SetContextPath(const OLWString& printerName) {
 int32_t GDMCUpdater::IsAutoConfigured() {
   MPersistentObject* configuration = driver_ == nullptr ? nullptr : driver_->GetConfiguration();
   MPersistentObject* device = configuration == nullptr ? nullptr : configuration->FindById(attr::kDeviceConfiguration);
-  return GSettingsLookup::ValueOr(device, attr::kAutoConfigState, 0) == kAutoConfigured ? 1 : 0;
+  return AttributeAccess::ValueOr(device, attr::kAutoConfigState, 0) == kAutoConfigured ? 1 : 0;
 }
 
 int32_t GDMCUpdater::SaveQuickset(MPersistentObject* changes) {
@@ -284,21 +284,21 @@ int32_t GDMCUpdater::WriteLastUpdateStamp(int32_t result) {
 void GDMCUpdater::FixResolutionForMedia() {
   MPersistentObject* printing = tree_ == nullptr ? nullptr : tree_->FindById(attr::kPrintingSettings);
   MPersistentObject* options = tree_ == nullptr ? nullptr : tree_->FindById(attr::kDocumentOptions);
-  const GValueAttribute* quality = GSettingsLookup::Value(printing, attr::kPrintQuality);
-  const GStringAttribute* media = GSettingsLookup::String(options, attr::kMediaType);
+  const GValueAttribute* quality = AttributeAccess::Find<GValueAttribute>(printing, attr::kPrintQuality);
+  const GStringAttribute* media = AttributeAccess::Find<GStringAttribute>(options, attr::kMediaType);
   if (quality == nullptr || media == nullptr) return;
   MPersistentObject* resolution = printing->FindById(attr::kResolution);
-  GValueAttribute* x = GSettingsLookup::Value(resolution, attr::kResolutionX);
-  GValueAttribute* y = GSettingsLookup::Value(resolution, attr::kResolutionY);
+  GValueAttribute* x = AttributeAccess::Find<GValueAttribute>(resolution, attr::kResolutionX);
+  GValueAttribute* y = AttributeAccess::Find<GValueAttribute>(resolution, attr::kResolutionY);
   if (x == nullptr || y == nullptr) return;
   int16_t dotsPerInch = 600;
-  if (GSettingsLookup::ValueOr(options, attr::kUseDiffFirstPageChoice, 0) != 1) {
+  if (AttributeAccess::ValueOr(options, attr::kUseDiffFirstPageChoice, 0) != 1) {
     const bool plain = media->Value().CompareWithCString("Plain") == 0;
     if (quality->Value() == kFastNormalQuality || (quality->Value() != kBestQuality && plain)) dotsPerInch = 300;
   }
   if (IsPhotoMedia(media)) {
-    if (GSettingsLookup::SetValue(printing, attr::kDMCMediaTypesImported, 1)) {
-      changes_->Add(GSettingsLookup::Value(printing, attr::kDMCMediaTypesImported)->DeepCopy());
+    if (AttributeAccess::SetValue(printing, attr::kDMCMediaTypesImported, 1)) {
+      changes_->Add(AttributeAccess::Find<GValueAttribute>(printing, attr::kDMCMediaTypesImported)->DeepCopy());
     }
   }
   for (GValueAttribute* axis : {x, y}) {

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/admin/GDMCLibrary.h"
 #include "settings/admin/GDMCWatermarkPartFeature.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int32_t GDMCWMColorFeature::Export(MPersistentObject* watermark) {
   if (watermark == nullptr) return 0;
   uint32_t color = 0;
   for (size_t i = 0; i < kComponents.size(); ++i) {
-    const auto component = static_cast<uint8_t>(GSettingsLookup::ValueOr(watermark, kComponents[i], 0));
+    const auto component = static_cast<uint8_t>(AttributeAccess::ValueOr(watermark, kComponents[i], 0));
     color |= uint32_t{component} << (8 * i);
   }
   for (const ColorRow& row : kRows) {

@@ -1,9 +1,9 @@
 #include "settings/admin/GDMCWMFontEscapementFeature.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/admin/GDMCLibrary.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int32_t GDMCWMFontEscapementFeature::AfterImport(MPersistentObject* tree, MPersi
 
 int32_t GDMCWMFontEscapementFeature::AfterExport(MPersistentObject* tree, int16_t value, int32_t result) {
   if (value != kCustom) return result;
-  const int16_t angle = GSettingsLookup::ValueOr(tree, attr::kWMCustomAngle, 0);
+  const int16_t angle = AttributeAccess::ValueOr(tree, attr::kWMCustomAngle, 0);
   for (const std::u16string& word : WordOfNumber(angle)) {
     if (Library().DMCSetExport(kCustomAnglePath, word.c_str()) != 0) return 1;
   }

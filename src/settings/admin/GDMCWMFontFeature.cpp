@@ -3,11 +3,11 @@
 #include <iterator>
 #include <string_view>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "settings/admin/GDMCLibrary.h"
 #include "settings/admin/GDMCWatermarkPartFeature.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr FontRow kRows[] = {
 };
 
 GStringAttribute& EnsureFont(MPersistentObject& watermark) {
-  if (GStringAttribute* font = GSettingsLookup::String(&watermark, attr::kWMFont)) return *font;
+  if (GStringAttribute* font = AttributeAccess::Find<GStringAttribute>(&watermark, attr::kWMFont)) return *font;
   auto* added = new GStringAttribute(kInitialFont, attr::kWMFont);
   watermark.Add(added);
   return *added;
@@ -54,7 +54,7 @@ int32_t GDMCWMFontFeature::Import(MPersistentObject* tree, MPersistentObject* ch
 }
 
 int32_t GDMCWMFontFeature::Export(MPersistentObject* watermark) {
-  const GStringAttribute* font = GSettingsLookup::String(watermark, attr::kWMFont);
+  const GStringAttribute* font = AttributeAccess::Find<GStringAttribute>(watermark, attr::kWMFont);
   if (font == nullptr) return 0;
   const std::string_view name(font->Value().Data(), font->Value().Length());
   for (const FontRow& row : kRows) {

@@ -1,8 +1,8 @@
 #include "settings/admin/GDMCWatermarkPartFeature.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 MPersistentObject* GDMCWatermarkPartFeature::SelectedWatermark(MPersistentObject* tree) {
   MPersistentObject* options = tree == nullptr ? nullptr : tree->FindById(attr::kDocumentOptions);
@@ -10,7 +10,7 @@ MPersistentObject* GDMCWatermarkPartFeature::SelectedWatermark(MPersistentObject
 }
 
 GValueAttribute& GDMCWatermarkPartFeature::EnsureValue(MPersistentObject& watermark, int32_t id, int16_t initial) {
-  if (GValueAttribute* value = GSettingsLookup::Value(&watermark, id)) return *value;
+  if (GValueAttribute* value = AttributeAccess::Find<GValueAttribute>(&watermark, id)) return *value;
   auto* added = new GValueAttribute(initial, id);
   watermark.Add(added);
   return *added;
@@ -23,5 +23,5 @@ GValueAttribute* GDMCWatermarkPartFeature::ImportTarget(MPersistentObject* tree)
 
 GValueAttribute* GDMCWatermarkPartFeature::ExportSource(MPersistentObject* tree) {
   if (exportFromTree_) return FindAlongChain(tree);
-  return GSettingsLookup::Value(tree, Spec().attribute);
+  return AttributeAccess::Find<GValueAttribute>(tree, Spec().attribute);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -34,12 +35,12 @@ MPersistentObject* FirstRecord(MPersistentObject& pool, auto matches) {
 
 void CopyLook(MPersistentObject& selected, MPersistentObject& record) {
   for (int32_t id : kLookValues) {
-    const GValueAttribute* from = GSettingsLookup::Value(&selected, id);
-    GValueAttribute* to = GSettingsLookup::Value(&record, id);
+    const GValueAttribute* from = AttributeAccess::Find<GValueAttribute>(&selected, id);
+    GValueAttribute* to = AttributeAccess::Find<GValueAttribute>(&record, id);
     if (from != nullptr && to != nullptr) to->SetValue(from->Value());
   }
-  const GStringAttribute* font = GSettingsLookup::String(&selected, attr::kWMFont);
-  GStringAttribute* recordFont = GSettingsLookup::String(&record, attr::kWMFont);
+  const GStringAttribute* font = AttributeAccess::Find<GStringAttribute>(&selected, attr::kWMFont);
+  GStringAttribute* recordFont = AttributeAccess::Find<GStringAttribute>(&record, attr::kWMFont);
   if (font != nullptr && recordFont != nullptr) recordFont->SetValue(font->Value());
 }
 
@@ -49,8 +50,8 @@ GDMCWatermarksFeature::GDMCWatermarksFeature(GDMCLibrary& library) : GDMCTableFe
 
 int32_t GDMCWatermarksFeature::Import(MPersistentObject* tree, MPersistentObject* changes) {
   MPersistentObject* selected = GDMCWatermarkPartFeature::SelectedWatermark(tree);
-  GStringAttribute* name = GSettingsLookup::String(selected, attr::kSelectedWatermarkName);
-  GValueAttribute* number = GSettingsLookup::Value(selected, attr::kWatermarks);
+  GStringAttribute* name = AttributeAccess::Find<GStringAttribute>(selected, attr::kSelectedWatermarkName);
+  GValueAttribute* number = AttributeAccess::Find<GValueAttribute>(selected, attr::kWatermarks);
   if (name == nullptr || number == nullptr) return 0;
   GDMCWideBuffer buffer(Spec().wordCapacity);
   if (!ReadWord(Spec().importPath, buffer)) return 0;
@@ -59,10 +60,10 @@ int32_t GDMCWatermarksFeature::Import(MPersistentObject* tree, MPersistentObject
   MPersistentObject* pool = tree->FindById(attr::kWatermarkPool);
   if (pool == nullptr) return 1;
   MPersistentObject* record = FirstRecord(*pool, [&](MPersistentObject& r) {
-    const GValueAttribute* recordNumber = GSettingsLookup::Value(&r, attr::kWatermarks);
+    const GValueAttribute* recordNumber = AttributeAccess::Find<GValueAttribute>(&r, attr::kWatermarks);
     return recordNumber != nullptr && recordNumber->Value() == *wanted;
   });
-  const GStringAttribute* recordName = GSettingsLookup::String(record, attr::kWatermarkName);
+  const GStringAttribute* recordName = AttributeAccess::Find<GStringAttribute>(record, attr::kWatermarkName);
   if (recordName != nullptr) {
     name->SetValue(recordName->Value());
     number->SetValue(*wanted);
@@ -85,15 +86,15 @@ void GDMCWatermarksFeature::ImportLook(MPersistentObject* tree, MPersistentObjec
 
 int32_t GDMCWatermarksFeature::Export(MPersistentObject* tree) {
   MPersistentObject* selected = GDMCWatermarkPartFeature::SelectedWatermark(tree);
-  const GValueAttribute* number = GSettingsLookup::Value(selected, attr::kWatermarks);
+  const GValueAttribute* number = AttributeAccess::Find<GValueAttribute>(selected, attr::kWatermarks);
   if (number == nullptr) return 0;
   const int32_t result = GDMCTableFeature::Export(tree);
   if (result == 0 || number->Value() == kNoWatermark) return result;
-  const GStringAttribute* name = GSettingsLookup::String(selected, attr::kSelectedWatermarkName);
+  const GStringAttribute* name = AttributeAccess::Find<GStringAttribute>(selected, attr::kSelectedWatermarkName);
   MPersistentObject* pool = tree->FindById(attr::kWatermarkPool);
   if (name == nullptr || pool == nullptr) return result;
   MPersistentObject* record = FirstRecord(*pool, [&](MPersistentObject& r) {
-    const GStringAttribute* recordName = GSettingsLookup::String(&r, attr::kWatermarkName);
+    const GStringAttribute* recordName = AttributeAccess::Find<GStringAttribute>(&r, attr::kWatermarkName);
     return recordName != nullptr && TextOf(*recordName) == TextOf(*name);
   });
   if (record != nullptr) ExportLook(tree, record);

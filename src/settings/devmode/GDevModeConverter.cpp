@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "ol/persistence/OLPersistence.h"
@@ -15,7 +16,6 @@
 #include "settings/coders/GLzwCoder.h"
 #include "settings/coders/GZlibCoder.h"
 #include "settings/devmode/GDevModeDriver.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -189,7 +189,8 @@ bool GDevModeConverter::IsCompactFormat() {
     MPersistentObject* model = driver_->GetModel();
     std::optional<int16_t> flag;
     for (int32_t holder : {attr::kDefaultSettings, attr::kDriverData}) {
-      if (!flag && model != nullptr) flag = GSettingsLookup::ValueOf(model->FindById(holder), attr::kCompactSettingsFormat);
+      if (!flag && model != nullptr)
+        flag = AttributeAccess::Value(model->FindById(holder), attr::kCompactSettingsFormat);
     }
     compactFormat_ = flag.value_or(0);
   }
@@ -282,9 +283,9 @@ bool GDevModeConverter::IsOwnPrivatePart(const DEVMODEW& devMode) {
 }
 
 int16_t GDevModeConverter::GetResolutionX() const {
-  return GSettingsLookup::ValueOr(settings_.get(), attr::kResolutionX, 0);
+  return AttributeAccess::ValueOr(settings_.get(), attr::kResolutionX, 0);
 }
 
 int16_t GDevModeConverter::GetResolutionY() const {
-  return GSettingsLookup::ValueOr(settings_.get(), attr::kResolutionY, 0);
+  return AttributeAccess::ValueOr(settings_.get(), attr::kResolutionY, 0);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GRangeAttribute.h"
@@ -51,19 +52,20 @@ int16_t ToShort(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>
 // into the settings, where the settings hold that id.
 void WriteInto(GAttributeComposite& settings, MPersistentObject& attribute) {
   if (const auto* value = dynamic_cast<const GValueAttribute*>(&attribute)) {
-    (void)Lookup::SetValue(&settings, attribute.Id(), value->Value());
+    (void)AttributeAccess::SetValue(&settings, attribute.Id(), value->Value());
   } else if (const auto* text = dynamic_cast<const GStringAttribute*>(&attribute)) {
-    if (GStringAttribute* target = Lookup::String(&settings, attribute.Id())) target->SetValue(text->Value());
+    if (GStringAttribute* target = AttributeAccess::Find<GStringAttribute>(&settings, attribute.Id()))
+      target->SetValue(text->Value());
   }
 }
 
 // True when the settings hold an attribute of the entry's id with the same value or text.
 bool SettingsMatch(GAttributeComposite& settings, MPersistentObject& attribute) {
   if (const auto* value = dynamic_cast<const GValueAttribute*>(&attribute)) {
-    return Lookup::ValueOf(&settings, attribute.Id()) == value->Value();
+    return AttributeAccess::Value(&settings, attribute.Id()) == value->Value();
   }
   if (const auto* text = dynamic_cast<const GStringAttribute*>(&attribute)) {
-    const GStringAttribute* held = Lookup::String(&settings, attribute.Id());
+    const GStringAttribute* held = AttributeAccess::Find<GStringAttribute>(&settings, attribute.Id());
     return held != nullptr && std::strcmp(held->Value().Data(), text->Value().Data()) == 0;
   }
   return false;
@@ -121,7 +123,7 @@ GDevModeHandler::~GDevModeHandler() = default;
 MPersistentObject* GDevModeHandler::Configuration() const { return Driver().GetConfiguration(); }
 
 int16_t GDevModeHandler::ConfigValue(int32_t id, int16_t otherwise) const {
-  return Lookup::ValueOr(Configuration(), id, otherwise);
+  return AttributeAccess::ValueOr(Configuration(), id, otherwise);
 }
 
 // Installed options are what the physical settings the printer keeps say; the
@@ -137,7 +139,7 @@ bool GDevModeHandler::HasCollationUnit() const { return IsInstalled(attr::kColla
 // Whether the printer prints in colour is a fact of its configuration; settings that carry
 // their own value (those of an earlier driver) keep it.
 int16_t GDevModeHandler::ColorCapable(GAttributeComposite& settings) const {
-  return Lookup::ValueOr(&settings, attr::kColorCapable, ConfigValue(attr::kColorCapable, 0));
+  return AttributeAccess::ValueOr(&settings, attr::kColorCapable, ConfigValue(attr::kColorCapable, 0));
 }
 
 void GDevModeHandler::PutName(WCHAR (&field)[32], const std::u16string& name) {
@@ -235,7 +237,7 @@ void GDevModeHandler::FixCollate() {
 int GDevModeHandler::SettingsToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
   OrientationToPublic(settings, devMode);
   PaperToPublic(settings, devMode);
-  const std::optional<int16_t> copies = Lookup::ValueOf(&settings, attr::kCopies);
+  const std::optional<int16_t> copies = AttributeAccess::Value(&settings, attr::kCopies);
   if (copies) devMode.dmCopies = *copies;
   SetField(devMode, DM_COPIES, copies.has_value());
   SourceToPublic(settings, devMode);
@@ -248,7 +250,7 @@ int GDevModeHandler::SettingsToPublic(GAttributeComposite& settings, DEVMODEW& d
 }
 
 void GDevModeHandler::OrientationToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
-  const std::optional<int16_t> angle = Lookup::ValueOf(&settings, attr::kOrientation);
+  const std::optional<int16_t> angle = AttributeAccess::Value(&settings, attr::kOrientation);
   SetField(devMode, DM_ORIENTATION, angle.has_value());
   if (!angle) return;
   if (IsPortraitAngle(*angle)) devMode.dmOrientation = DMORIENT_PORTRAIT;
@@ -267,7 +269,7 @@ bool GDevModeHandler::TenthsOfMillimetre(int16_t mediaCode, int16_t resolutionX,
 
 void GDevModeHandler::PaperToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
   devMode.dmFields &= ~(DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH);
-  const std::optional<int16_t> code = Lookup::ValueOf(&settings, attr::kPaperSize);
+  const std::optional<int16_t> code = AttributeAccess::Value(&settings, attr::kPaperSize);
   if (!code) return;
   int16_t paper = 0;
   if (Driver().MediaCodeToPaperId(*code, paper)) {
@@ -275,8 +277,8 @@ void GDevModeHandler::PaperToPublic(GAttributeComposite& settings, DEVMODEW& dev
     devMode.dmFields |= DM_PAPERSIZE;
   }
   if (*code == kCustomMediaCode) {
-    const auto width = Lookup::ValueOf(&settings, attr::kCustomPaperWidth);
-    const auto length = Lookup::ValueOf(&settings, attr::kCustomPaperHeight);
+    const auto width = AttributeAccess::Value(&settings, attr::kCustomPaperWidth);
+    const auto length = AttributeAccess::Value(&settings, attr::kCustomPaperHeight);
     if (width) devMode.dmPaperWidth = *width;
     if (length) devMode.dmPaperLength = *length;
     SetField(devMode, DM_PAPERWIDTH, width.has_value());
@@ -287,8 +289,8 @@ void GDevModeHandler::PaperToPublic(GAttributeComposite& settings, DEVMODEW& dev
   const int16_t media = Driver().TranslateMediaCode(settings, *code);
   int16_t width = 0;
   int16_t length = 0;
-  const int16_t x = Lookup::ValueOr(&settings, attr::kResolutionX, 0);
-  const int16_t y = Lookup::ValueOr(&settings, attr::kResolutionY, 0);
+  const int16_t x = AttributeAccess::ValueOr(&settings, attr::kResolutionX, 0);
+  const int16_t y = AttributeAccess::ValueOr(&settings, attr::kResolutionY, 0);
   if (!TenthsOfMillimetre(media, x, y, false, width, length)) return;
   devMode.dmPaperWidth = width;
   devMode.dmPaperLength = length;
@@ -297,13 +299,13 @@ void GDevModeHandler::PaperToPublic(GAttributeComposite& settings, DEVMODEW& dev
 
 void GDevModeHandler::SourceToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
   devMode.dmFields &= ~DM_DEFAULTSOURCE;
-  const std::optional<int16_t> bin = Lookup::ValueOf(&settings, attr::kInputBin);
+  const std::optional<int16_t> bin = AttributeAccess::Value(&settings, attr::kInputBin);
   GResourceMappingList* sources = Driver().GetSourceMappings();
   if (const GResourceMapping* mapping = bin && sources ? sources->FindByPdlId(*bin) : nullptr) {
     devMode.dmDefaultSource = static_cast<SHORT>(mapping->OsId());
     devMode.dmFields |= DM_DEFAULTSOURCE;
   }
-  const GStringAttribute* mediaType = Lookup::String(&settings, attr::kMediaType);
+  const GStringAttribute* mediaType = AttributeAccess::Find<GStringAttribute>(&settings, attr::kMediaType);
   int16_t code = 0;
   if (mediaType != nullptr && MediaTypeNameToCode(mediaType->Value().Data(), code)) {
     devMode.dmDefaultSource = code;
@@ -312,13 +314,13 @@ void GDevModeHandler::SourceToPublic(GAttributeComposite& settings, DEVMODEW& de
 }
 
 void GDevModeHandler::ResolutionToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
-  const std::optional<int16_t> x = Lookup::ValueOf(&settings, attr::kResolutionX);
-  const std::optional<int16_t> y = Lookup::ValueOf(&settings, attr::kResolutionY);
+  const std::optional<int16_t> x = AttributeAccess::Value(&settings, attr::kResolutionX);
+  const std::optional<int16_t> y = AttributeAccess::Value(&settings, attr::kResolutionY);
   if (!x || !y) {
     devMode.dmFields &= ~(DM_PRINTQUALITY | DM_YRESOLUTION);
     return;
   }
-  const std::optional<int16_t> code = Lookup::ValueOf(&settings, attr::kResolutionCode);
+  const std::optional<int16_t> code = AttributeAccess::Value(&settings, attr::kResolutionCode);
   if (!code || *code > 0) {
     devMode.dmPrintQuality = *x;
     devMode.dmYResolution = *y;
@@ -339,7 +341,7 @@ void GDevModeHandler::ColorToPublic(GAttributeComposite& settings, DEVMODEW& dev
     devMode.dmFields |= DM_COLOR;
     return;
   }
-  const std::optional<int16_t> gray = Lookup::ValueOf(&settings, attr::kPrintColorAsGray);
+  const std::optional<int16_t> gray = AttributeAccess::Value(&settings, attr::kPrintColorAsGray);
   if (!gray) {
     devMode.dmFields &= ~DM_COLOR;
     return;
@@ -350,14 +352,14 @@ void GDevModeHandler::ColorToPublic(GAttributeComposite& settings, DEVMODEW& dev
 }
 
 void GDevModeHandler::IcmToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
-  const std::optional<int16_t> enabled = Lookup::ValueOf(&settings, attr::kICMEnabled);
+  const std::optional<int16_t> enabled = AttributeAccess::Value(&settings, attr::kICMEnabled);
   SetField(devMode, DM_ICMMETHOD, enabled.has_value());
   if (!enabled) return;
   if (*enabled != 1) {
     devMode.dmICMMethod = DMICMMETHOD_NONE;
     return;
   }
-  const int16_t method = Lookup::ValueOr(&settings, attr::kICMMethod, 0);
+  const int16_t method = AttributeAccess::ValueOr(&settings, attr::kICMMethod, 0);
   if (method == 0) {
     devMode.dmICMMethod = DMICMMETHOD_NONE;
   } else if (method >= 1 && method <= 3) {
@@ -366,7 +368,7 @@ void GDevModeHandler::IcmToPublic(GAttributeComposite& settings, DEVMODEW& devMo
   } else {
     devMode.dmFields &= ~DM_ICMMETHOD;
   }
-  const std::optional<int16_t> intent = Lookup::ValueOf(&settings, attr::kICMIntent);
+  const std::optional<int16_t> intent = AttributeAccess::Value(&settings, attr::kICMIntent);
   if (!intent) {
     devMode.dmFields &= ~DM_ICMMETHOD;
     return;
@@ -381,7 +383,7 @@ void GDevModeHandler::IcmToPublic(GAttributeComposite& settings, DEVMODEW& devMo
 }
 
 void GDevModeHandler::DuplexToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
-  const std::optional<int16_t> duplex = Lookup::ValueOf(&settings, attr::kDuplex);
+  const std::optional<int16_t> duplex = AttributeAccess::Value(&settings, attr::kDuplex);
   SetField(devMode, DM_DUPLEX, duplex.has_value());
   if (!duplex) return;
   const bool portrait = devMode.dmOrientation == DMORIENT_PORTRAIT;
@@ -395,7 +397,7 @@ void GDevModeHandler::DuplexToPublic(GAttributeComposite& settings, DEVMODEW& de
 }
 
 void GDevModeHandler::CollateToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
-  const std::optional<int16_t> collate = Lookup::ValueOf(&settings, attr::kCollate);
+  const std::optional<int16_t> collate = AttributeAccess::Value(&settings, attr::kCollate);
   const bool known = collate && HasCollationUnit();
   SetField(devMode, DM_COLLATE, known);
   devMode.dmCollate = known && *collate == 1 ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
@@ -418,7 +420,8 @@ void GDevModeHandler::PublicToSettings(const DEVMODEW& devMode, GAttributeCompos
     ResolutionToSettings(devMode, settings);
   }
   if (Has(devMode, DM_PAPERSIZE)) PaperToSettings(devMode, settings);
-  if (Has(devMode, DM_COPIES)) (void)Lookup::SetValue(&settings, attr::kCopies, devMode.dmCopies > 0 ? devMode.dmCopies : 1);
+  if (Has(devMode, DM_COPIES))
+    (void)AttributeAccess::SetValue(&settings, attr::kCopies, devMode.dmCopies > 0 ? devMode.dmCopies : 1);
   if (Has(devMode, DM_COLOR)) ColorToSettings(devMode, settings);
   IcmToSettings(devMode, settings);
   if (Has(devMode, DM_DUPLEX)) DuplexToSettings(devMode, settings);
@@ -431,7 +434,7 @@ void GDevModeHandler::PublicToSettings(const DEVMODEW& devMode, GAttributeCompos
 void GDevModeHandler::OrientationToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
   if (devMode.dmOrientation != DMORIENT_PORTRAIT && devMode.dmOrientation != DMORIENT_LANDSCAPE) return;
   const bool rotated = ConfigValue(attr::kOrientationRotation, 0) != 0;
-  const int16_t current = Lookup::ValueOr(&settings, attr::kOrientation, 0);
+  const int16_t current = AttributeAccess::ValueOr(&settings, attr::kOrientation, 0);
   const bool portrait = devMode.dmOrientation == DMORIENT_PORTRAIT;
   const int16_t upright = portrait ? 0 : 90;
   const int16_t turned = portrait ? 180 : 270;
@@ -440,28 +443,29 @@ void GDevModeHandler::OrientationToSettings(const DEVMODEW& devMode, GAttributeC
   const int16_t other = preferTurned ? upright : turned;
   MPersistentObject* offered = Configuration() ? Configuration()->FindById(attr::kOrientationList) : nullptr;
   if (Lookup::ListHolds(offered, preferred)) {
-    (void)Lookup::SetValue(&settings, attr::kOrientation, preferred);
+    (void)AttributeAccess::SetValue(&settings, attr::kOrientation, preferred);
   } else if (Lookup::ListHolds(offered, other)) {
-    (void)Lookup::SetValue(&settings, attr::kOrientation, other);
+    (void)AttributeAccess::SetValue(&settings, attr::kOrientation, other);
   }
 }
 
 void GDevModeHandler::SourceToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
   GResourceMappingList* sources = Driver().GetSourceMappings();
   if (const GResourceMapping* mapping = sources ? sources->FindByOsId(static_cast<uint16_t>(devMode.dmDefaultSource)) : nullptr) {
-    (void)Lookup::SetValue(&settings, attr::kInputBin, mapping->PdlId());
+    (void)AttributeAccess::SetValue(&settings, attr::kInputBin, mapping->PdlId());
     return;
   }
   std::string name;
   if (!MediaTypeCodeToName(devMode.dmDefaultSource, name)) return;
-  if (GStringAttribute* mediaType = Lookup::String(&settings, attr::kMediaType)) mediaType->SetValue(name.c_str());
+  if (GStringAttribute* mediaType = AttributeAccess::Find<GStringAttribute>(&settings, attr::kMediaType))
+    mediaType->SetValue(name.c_str());
 }
 
 void GDevModeHandler::ResolutionToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
   MPersistentObject* resolution = settings.FindById(attr::kResolution);
   if (resolution == nullptr) return;
-  const int16_t currentX = Lookup::ValueOr(resolution, attr::kResolutionX, 0);
-  const int16_t currentY = Lookup::ValueOr(resolution, attr::kResolutionY, 0);
+  const int16_t currentX = AttributeAccess::ValueOr(resolution, attr::kResolutionX, 0);
+  const int16_t currentY = AttributeAccess::ValueOr(resolution, attr::kResolutionY, 0);
   int16_t x = currentX;
   int16_t y = currentY;
   int16_t bits = 0;
@@ -474,17 +478,17 @@ void GDevModeHandler::ResolutionToSettings(const DEVMODEW& devMode, GAttributeCo
     x = devMode.dmPrintQuality;
     y = devMode.dmYResolution;
   }
-  if (Lookup::Value(resolution, attr::kResolutionCode) != nullptr) {
+  if (AttributeAccess::Find<GValueAttribute>(resolution, attr::kResolutionCode) != nullptr) {
     int16_t code = 0;
     if (!ResolutionToQuality(settings, x, y, code)) {
       x = currentX;
       y = currentY;
       (void)ResolutionToQuality(settings, x, y, code);
     }
-    (void)Lookup::SetValue(resolution, attr::kResolutionCode, code);
+    (void)AttributeAccess::SetValue(resolution, attr::kResolutionCode, code);
   }
-  (void)Lookup::SetValue(resolution, attr::kResolutionX, x);
-  (void)Lookup::SetValue(resolution, attr::kResolutionY, y);
+  (void)AttributeAccess::SetValue(resolution, attr::kResolutionX, x);
+  (void)AttributeAccess::SetValue(resolution, attr::kResolutionY, y);
   BitsAndLevelToSettings(*resolution, x, y);
 }
 
@@ -494,22 +498,27 @@ void GDevModeHandler::BitsAndLevelToSettings(MPersistentObject& resolution, int1
   const std::vector<MPersistentObject*> entries = Lookup::Children(*list);
   std::vector<MPersistentObject*> matching;
   std::copy_if(entries.begin(), entries.end(), std::back_inserter(matching), [&](MPersistentObject* entry) {
-    return Lookup::ValueOf(entry, attr::kResolutionX) == x && Lookup::ValueOf(entry, attr::kResolutionY) == y;
+    return AttributeAccess::Value(entry, attr::kResolutionX) == x &&
+           AttributeAccess::Value(entry, attr::kResolutionY) == y;
   });
-  const int16_t candidateBits = matching.empty() ? 1 : Lookup::ValueOr(matching.back(), attr::kBitsPerPixel, 1);
-  const int16_t candidateLevel = matching.empty() ? 0 : Lookup::ValueOr(matching.back(), attr::kResolutionLevel, 0);
-  const auto bits = Lookup::ValueOf(&resolution, attr::kBitsPerPixel);
-  if (std::none_of(matching.begin(), matching.end(),
-                   [&](MPersistentObject* entry) { return Lookup::ValueOf(entry, attr::kBitsPerPixel) == bits; })) {
-    (void)Lookup::SetValue(&resolution, attr::kBitsPerPixel, candidateBits);
-  }
-  const auto level = Lookup::ValueOf(&resolution, attr::kResolutionLevel);
-  const auto newBits = Lookup::ValueOf(&resolution, attr::kBitsPerPixel);
-  if (!level || entries.empty() || !Lookup::ValueOf(entries.back(), attr::kResolutionLevel)) return;
+  const int16_t candidateBits =
+      matching.empty() ? 1 : AttributeAccess::ValueOr(matching.back(), attr::kBitsPerPixel, 1);
+  const int16_t candidateLevel =
+      matching.empty() ? 0 : AttributeAccess::ValueOr(matching.back(), attr::kResolutionLevel, 0);
+  const auto bits = AttributeAccess::Value(&resolution, attr::kBitsPerPixel);
   if (std::none_of(matching.begin(), matching.end(), [&](MPersistentObject* entry) {
-        return Lookup::ValueOf(entry, attr::kBitsPerPixel) == newBits && Lookup::ValueOf(entry, attr::kResolutionLevel) == level;
+        return AttributeAccess::Value(entry, attr::kBitsPerPixel) == bits;
       })) {
-    (void)Lookup::SetValue(&resolution, attr::kResolutionLevel, candidateLevel);
+    (void)AttributeAccess::SetValue(&resolution, attr::kBitsPerPixel, candidateBits);
+  }
+  const auto level = AttributeAccess::Value(&resolution, attr::kResolutionLevel);
+  const auto newBits = AttributeAccess::Value(&resolution, attr::kBitsPerPixel);
+  if (!level || entries.empty() || !AttributeAccess::Value(entries.back(), attr::kResolutionLevel)) return;
+  if (std::none_of(matching.begin(), matching.end(), [&](MPersistentObject* entry) {
+        return AttributeAccess::Value(entry, attr::kBitsPerPixel) == newBits &&
+               AttributeAccess::Value(entry, attr::kResolutionLevel) == level;
+      })) {
+    (void)AttributeAccess::SetValue(&resolution, attr::kResolutionLevel, candidateLevel);
   }
 }
 
@@ -529,7 +538,7 @@ GDevModeHandler::Limits GDevModeHandler::CustomSizeLimits() {
 void GDevModeHandler::PaperToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
   int16_t code = 0;
   if (!Driver().PaperIdToMediaCode(devMode.dmPaperSize, code)) code = Driver().GetDefaultMediaForLocale();
-  (void)Lookup::SetValue(&settings, attr::kPaperSize, code);
+  (void)AttributeAccess::SetValue(&settings, attr::kPaperSize, code);
   if (code != kCustomMediaCode) return;
   int16_t width = 0;
   int16_t length = 0;
@@ -539,55 +548,57 @@ void GDevModeHandler::PaperToSettings(const DEVMODEW& devMode, GAttributeComposi
     length = std::clamp(devMode.dmPaperLength, limits.minLength, limits.maxLength);
   } else {
     const int16_t media = Driver().TranslateMediaCode(settings, Driver().GetDefaultMediaForLocale());
-    const int16_t x = Lookup::ValueOr(&settings, attr::kResolutionX, 0);
-    const int16_t y = Lookup::ValueOr(&settings, attr::kResolutionY, 0);
+    const int16_t x = AttributeAccess::ValueOr(&settings, attr::kResolutionX, 0);
+    const int16_t y = AttributeAccess::ValueOr(&settings, attr::kResolutionY, 0);
     if (!TenthsOfMillimetre(media, x, y, false, width, length)) return;
   }
-  Lookup::SetOrAddValue(settings, attr::kCustomPaperWidth, width);
-  Lookup::SetOrAddValue(settings, attr::kCustomPaperHeight, length);
+  AttributeAccess::SetOrAddValue(&settings, attr::kCustomPaperWidth, width);
+  AttributeAccess::SetOrAddValue(&settings, attr::kCustomPaperHeight, length);
 }
 
 void GDevModeHandler::ColorToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
-  if (ColorCapable(settings) != 1 || !Lookup::Value(&settings, attr::kPrintColorAsGray)) return;
+  if (ColorCapable(settings) != 1 || !AttributeAccess::Find<GValueAttribute>(&settings, attr::kPrintColorAsGray))
+    return;
   const int color = Driver().IsColorDevice();
   if (devMode.dmColor == DMCOLOR_MONOCHROME) {
-    (void)Lookup::SetValue(&settings, attr::kPrintColorAsGray, color == 2 ? 3 : 1);
+    (void)AttributeAccess::SetValue(&settings, attr::kPrintColorAsGray, color == 2 ? 3 : 1);
   } else if (devMode.dmColor == DMCOLOR_COLOR) {
-    (void)Lookup::SetValue(&settings, attr::kPrintColorAsGray, color == 1 ? 0 : color == 0 ? 1 : 3);
+    (void)AttributeAccess::SetValue(&settings, attr::kPrintColorAsGray, color == 1 ? 0 : color == 0 ? 1 : 3);
   }
 }
 
 void GDevModeHandler::IcmToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
-  if (Lookup::ValueOr(&settings, attr::kICMEnabled, 0) != 1) return;
+  if (AttributeAccess::ValueOr(&settings, attr::kICMEnabled, 0) != 1) return;
   if (Has(devMode, DM_ICMMETHOD)) {
     const bool managed = devMode.dmICMMethod >= DMICMMETHOD_SYSTEM && devMode.dmICMMethod <= DMICMMETHOD_DEVICE;
-    (void)Lookup::SetValue(&settings, attr::kICMMethod, managed ? 1 : 0);
+    (void)AttributeAccess::SetValue(&settings, attr::kICMMethod, managed ? 1 : 0);
   }
   if (Has(devMode, DM_ICMINTENT)) {
     const DWORD intent = devMode.dmICMIntent;
     const int16_t value = intent == DMICM_SATURATE ? 1 : intent == DMICM_COLORIMETRIC ? 2 : intent == DMICM_ABS_COLORIMETRIC ? 3 : 0;
-    (void)Lookup::SetValue(&settings, attr::kICMIntent, value);
+    (void)AttributeAccess::SetValue(&settings, attr::kICMIntent, value);
   }
 }
 
 // Two-sided printing is taken only where the printer can print it; a request it cannot
 // print leaves the document one-sided, as the job check refuses such a record.
 void GDevModeHandler::DuplexToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
-  const bool sideways = IsLandscapeAngle(Lookup::ValueOr(&settings, attr::kOrientation, 0));
+  const bool sideways = IsLandscapeAngle(AttributeAccess::ValueOr(&settings, attr::kOrientation, 0));
   int16_t duplex = 0;
   if (devMode.dmDuplex == DMDUP_VERTICAL) duplex = sideways ? 1 : 2;
   if (devMode.dmDuplex == DMDUP_HORIZONTAL) duplex = sideways ? 2 : 1;
   if (!CanPrintDuplex()) duplex = 0;
-  (void)Lookup::SetValue(&settings, attr::kDuplex, duplex);
-  const std::optional<int16_t> scaling = Lookup::ValueOf(&settings, attr::kKZAutoDuplexScaling);
-  if (duplex != 0 && scaling) (void)Lookup::SetValue(&settings, attr::kKZSymmetricalMargins, *scaling == 1 ? 1 : 0);
+  (void)AttributeAccess::SetValue(&settings, attr::kDuplex, duplex);
+  const std::optional<int16_t> scaling = AttributeAccess::Value(&settings, attr::kKZAutoDuplexScaling);
+  if (duplex != 0 && scaling)
+    (void)AttributeAccess::SetValue(&settings, attr::kKZSymmetricalMargins, *scaling == 1 ? 1 : 0);
 }
 
 void GDevModeHandler::CollateToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
   if (devMode.dmCollate == DMCOLLATE_FALSE) {
-    (void)Lookup::SetValue(&settings, attr::kCollate, 0);
+    (void)AttributeAccess::SetValue(&settings, attr::kCollate, 0);
   } else if (devMode.dmCollate == DMCOLLATE_TRUE && HasCollationUnit()) {
-    (void)Lookup::SetValue(&settings, attr::kCollate, 1);
+    (void)AttributeAccess::SetValue(&settings, attr::kCollate, 1);
   }
 }
 
@@ -666,7 +677,7 @@ DWORD GDevModeHandler::CheckDefaultSource(const DEVMODEW& devMode) {
 
 DWORD GDevModeHandler::CheckCopies(const DEVMODEW& devMode) {
   if (!Has(devMode, DM_COPIES)) return 0;
-  const GRangeAttribute* limits = Lookup::Range(Configuration(), attr::kCopiesLimits);
+  const GRangeAttribute* limits = AttributeAccess::Find<GRangeAttribute>(Configuration(), attr::kCopiesLimits);
   const int16_t minimum = limits ? limits->Min() : 1;
   const int16_t maximum = limits ? limits->Max() : INT16_MAX;
   return devMode.dmCopies < minimum || devMode.dmCopies > maximum ? DM_COPIES : 0;
@@ -688,7 +699,7 @@ DWORD GDevModeHandler::CheckDuplex(const DEVMODEW& devMode) {
   } else if (devMode.dmDuplex != DMDUP_SIMPLEX) {
     return DM_DUPLEX;
   }
-  const GRangeAttribute* limits = Lookup::Range(Configuration(), attr::kDuplexLimits);
+  const GRangeAttribute* limits = AttributeAccess::Find<GRangeAttribute>(Configuration(), attr::kDuplexLimits);
   const int16_t maximum = limits ? limits->Max() : 2;
   const int16_t minimum = limits ? limits->Min() : 0;
   return duplex < minimum || duplex > maximum ? DM_DUPLEX : 0;
@@ -735,10 +746,10 @@ int GDevModeHandler::QualityToResolution(GAttributeComposite* settings, int16_t 
       const std::vector<MPersistentObject*> children = Lookup::Children(*entry);
       const size_t codeAt = CodeIndex(children);
       if (codeAt == children.size() || !ConditionsHold(settings, children, codeAt)) continue;
-      if (Lookup::ValueOf(entry, attr::kResolutionCode) != code) continue;
-      x = Lookup::ValueOr(entry, attr::kResolutionX, x);
-      y = Lookup::ValueOr(entry, attr::kResolutionY, y);
-      bits = Lookup::ValueOr(entry, attr::kBitsPerPixel, bits);
+      if (AttributeAccess::Value(entry, attr::kResolutionCode) != code) continue;
+      x = AttributeAccess::ValueOr(entry, attr::kResolutionX, x);
+      y = AttributeAccess::ValueOr(entry, attr::kResolutionY, y);
+      bits = AttributeAccess::ValueOr(entry, attr::kBitsPerPixel, bits);
       if (settings != nullptr) {
         for (size_t i = codeAt + 1; i < children.size(); ++i) WriteInto(*settings, *children[i]);
       }
@@ -751,9 +762,9 @@ int GDevModeHandler::QualityToResolution(GAttributeComposite* settings, int16_t 
   const std::vector<MPersistentObject*> entries = Lookup::Children(*list);
   if (entries.empty()) return 0;
   MPersistentObject* entry = entries[std::min<size_t>(static_cast<size_t>(code - DMRES_HIGH), entries.size() - 1)];
-  x = Lookup::ValueOr(entry, attr::kResolutionX, 0);
-  y = Lookup::ValueOr(entry, attr::kResolutionY, 0);
-  bits = Lookup::ValueOr(entry, attr::kBitsPerPixel, 1);
+  x = AttributeAccess::ValueOr(entry, attr::kResolutionX, 0);
+  y = AttributeAccess::ValueOr(entry, attr::kResolutionY, 0);
+  bits = AttributeAccess::ValueOr(entry, attr::kBitsPerPixel, 1);
   return 1;
 }
 
@@ -764,14 +775,16 @@ int GDevModeHandler::ResolutionToQuality(GAttributeComposite& settings, int16_t 
   MPersistentObject* list = table != nullptr ? table : configuration->FindById(attr::kResolutionList);
   if (list == nullptr) return 0;
   for (MPersistentObject* entry : Lookup::Children(*list)) {
-    if (Lookup::ValueOf(entry, attr::kResolutionX) != x || Lookup::ValueOf(entry, attr::kResolutionY) != y) continue;
+    if (AttributeAccess::Value(entry, attr::kResolutionX) != x ||
+        AttributeAccess::Value(entry, attr::kResolutionY) != y)
+      continue;
     const std::vector<MPersistentObject*> children = Lookup::Children(*entry);
     const size_t codeAt = CodeIndex(children);
     if (codeAt == children.size()) continue;
     const bool settingsAgree = table == nullptr || std::all_of(children.begin() + static_cast<std::ptrdiff_t>(codeAt) + 1, children.end(),
                                                                [&](MPersistentObject* later) { return SettingsMatch(settings, *later); });
     if (!settingsAgree) continue;
-    code = Lookup::ValueOr(entry, attr::kResolutionCode, 0);
+    code = AttributeAccess::ValueOr(entry, attr::kResolutionCode, 0);
     return 1;
   }
   return 0;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "platform/spooler/Winspool.h"
 #include "settings/devmode/GDevModeDriver.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int GNTDevModeHandler::SettingsToPublic(GAttributeComposite& settings, DEVMODEW&
   devMode.dmFields &= ~DM_FORMNAME;
   if (devMode.dmDefaultSource != DMBIN_FORMSOURCE) return result;
   int16_t formIndex = 0;
-  const std::optional<int16_t> code = GSettingsLookup::ValueOf(&settings, attr::kPaperSize);
+  const std::optional<int16_t> code = AttributeAccess::Value(&settings, attr::kPaperSize);
   if (!code || !Driver().MediaCodeToPaperId(*code, formIndex) || formIndex < 1) return result;
   const std::vector<std::u16string> forms = Driver().EnumFormNames();
   if (forms.size() < static_cast<size_t>(formIndex)) return result;
@@ -99,13 +99,13 @@ int GNTDevModeHandler::SettingsToPublic(GAttributeComposite& settings, DEVMODEW&
 void GNTDevModeHandler::PublicToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
   GDevModeHandler::PublicToSettings(devMode, settings);
   if (devMode.dmDefaultSource != DMBIN_FORMSOURCE || (devMode.dmFields & DM_FORMNAME) == 0) return;
-  const int fit = GSettingsLookup::ValueOr(Driver().GetConfiguration(), attr::kScaleFromLargePaper, 0) == 0 ? 1 : 0;
+  const int fit = AttributeAccess::ValueOr(Driver().GetConfiguration(), attr::kScaleFromLargePaper, 0) == 0 ? 1 : 0;
   int index = 0;
   int16_t code = 0;
   if (!FindFormForSettings(FormNameOf(devMode), index, fit) || !Driver().PaperIdToMediaCode(static_cast<int16_t>(index), code)) {
     code = Driver().GetDefaultMediaForLocale();
   }
-  (void)GSettingsLookup::SetValue(&settings, attr::kPaperSize, code);
+  (void)AttributeAccess::SetValue(&settings, attr::kPaperSize, code);
 }
 
 bool GNTDevModeHandler::IsFormNameValid(const DEVMODEW& devMode) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -49,9 +49,9 @@ GExtensionDescriptor GExtensionDescriptor::FromBytes(std::span<const uint8_t, kS
 GExtensionDescriptor GExtensionDescriptor::FromEntry(MPersistentObject& entry) {
   GExtensionDescriptor descriptor;
   for (size_t i = 0; i < kTextCount; ++i) {
-    if (const OLCString* text = driver::StringOf(&entry, kTextFields[i].attribute)) descriptor.SetText(i, *text);
+    if (const OLCString* text = AttributeAccess::String(&entry, kTextFields[i].attribute)) descriptor.SetText(i, *text);
   }
-  descriptor.flags_ = static_cast<uint16_t>(driver::ValueOf(&entry, attr::kExtensionFlags).value_or(0));
+  descriptor.flags_ = static_cast<uint16_t>(AttributeAccess::Value(&entry, attr::kExtensionFlags).value_or(0));
   return descriptor;
 }
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -33,7 +33,7 @@ std::vector<MPersistentObject*> Children(MPersistentObject* list) {
 }
 
 int16_t IndexOf(MPersistentObject* entry) {
-  return driver::ValueOf(entry, attr::kExtensionIndex).value_or(kPlaceholderIndex);
+  return AttributeAccess::Value(entry, attr::kExtensionIndex).value_or(kPlaceholderIndex);
 }
 
 // The list of that id under the root, made empty when it only holds the placeholder, and
@@ -58,7 +58,7 @@ void RemoveIndex(MPersistentObject& list, int16_t index) {
     if (at == index) {
       delete list.Remove(entry);
     } else if (at > index && at != kPlaceholderIndex) {
-      (void)driver::SetValueOf(entry, attr::kExtensionIndex, static_cast<int16_t>(at - 1));
+      (void)AttributeAccess::SetValue(entry, attr::kExtensionIndex, static_cast<int16_t>(at - 1));
     }
   }
 }
@@ -186,7 +186,7 @@ uint16_t GExtensionManager::RecordRegistration(const GExtensionDescriptor& descr
     const std::vector<MPersistentObject*> entries = Children(list);
     if (entries.size() >= GExtensionSet::kMaxExtensions) return kExtensionListFull;
     for (MPersistentObject* entry : entries) {
-      const OLCString* identifier = driver::StringOf(entry, attr::kExtensionDescriptorText2);
+      const OLCString* identifier = AttributeAccess::String(entry, attr::kExtensionDescriptorText2);
       if (identifier != nullptr && *identifier == descriptor.Identifier()) return kExtensionAlreadyRegistered;
     }
     list->Add(descriptor.NewEntry(static_cast<int16_t>(entries.size())).release());
@@ -216,8 +216,8 @@ uint16_t GExtensionManager::RecordRemoval(const GExtensionDescriptor& descriptor
   if (list == nullptr) return kExtensionNotFound;
   std::optional<int16_t> removed;
   for (MPersistentObject* entry : Children(list)) {
-    const OLCString* first = driver::StringOf(entry, attr::kExtensionDescriptorText1);
-    const OLCString* second = driver::StringOf(entry, attr::kExtensionDescriptorText2);
+    const OLCString* first = AttributeAccess::String(entry, attr::kExtensionDescriptorText1);
+    const OLCString* second = AttributeAccess::String(entry, attr::kExtensionDescriptorText2);
     if (first != nullptr && second != nullptr && *first == descriptor.Text(0) && *second == descriptor.Identifier()) {
       removed = IndexOf(entry);
       break;

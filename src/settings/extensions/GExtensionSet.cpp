@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MPersistentObject.h"
@@ -21,7 +21,8 @@ void ForEachIndexed(MPersistentObject* settings, int32_t listId, Visit visit) {
   while (children->Advance()) {
     MPersistentObject* child = children->Current();
     if (child == nullptr) continue;
-    if (const std::optional<int16_t> index = driver::ValueOf(child, attr::kExtensionIndex)) visit(*child, *index);
+    if (const std::optional<int16_t> index = AttributeAccess::Value(child, attr::kExtensionIndex))
+      visit(*child, *index);
   }
 }
 
@@ -43,7 +44,7 @@ void GExtensionSet::RebuildFrom(MPersistentObject* settings) {
   for (int i = count_; i < kMaxExtensions; ++i) descriptors_[i].reset();
   ForEachIndexed(settings, attr::kExtensionSettingsList, [&](MPersistentObject& entry, int16_t index) {
     if (index < 0 || index >= count_) return;
-    if (const OLCString* text = driver::StringOf(&entry, attr::kExtensionSettings)) {
+    if (const OLCString* text = AttributeAccess::String(&entry, attr::kExtensionSettings)) {
       settings_[index] = OLCString(text->Data(), std::min<uint32_t>(text->Length(), kMaxSettingsLength));
     }
   });

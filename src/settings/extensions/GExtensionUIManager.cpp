@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -111,7 +111,7 @@ uint16_t GExtensionUIManager::SetExtSettings(const char* text, uint16_t length, 
   std::unique_ptr<MCountedPtrIterator> entries(list->NewIterator());
   while (entries->Advance()) {
     MPersistentObject* entry = entries->Current();
-    if (entry == nullptr || driver::ValueOf(entry, attr::kExtensionIndex) != *index) continue;
+    if (entry == nullptr || AttributeAccess::Value(entry, attr::kExtensionIndex) != *index) continue;
     auto* stored = dynamic_cast<GStringAttribute*>(entry->FindById(attr::kExtensionSettings));
     if (stored != nullptr) {
       stored->SetValue(settings);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MPersistentObject.h"
@@ -79,7 +79,7 @@ int32_t MediaTypeCodeOf(const OLCString& name) {
 }
 
 std::optional<int32_t> Value(MPersistentObject* tree, int32_t id) {
-  if (const std::optional<int16_t> value = driver::ValueOf(tree, id)) return *value;
+  if (const std::optional<int16_t> value = AttributeAccess::Value(tree, id)) return *value;
   return std::nullopt;
 }
 
@@ -98,7 +98,7 @@ MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nu
 GMedia* PageMedia(MPersistentObject* tree) { return dynamic_cast<GMedia*>(Find(tree, attr::kPageMedia)); }
 
 std::optional<int32_t> MediaTypeOf(MPersistentObject* tree, int32_t id) {
-  if (const OLCString* name = driver::StringOf(tree, id)) return MediaTypeCodeOf(*name);
+  if (const OLCString* name = AttributeAccess::String(tree, id)) return MediaTypeCodeOf(*name);
   return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #include "settings/extensions/GJobHookState.h"
 
-#include "driver/AttributeAccess.h"
 #include "driver/GDriver.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MPersistentObject.h"
 #include "ol/strings/OLWString.h"
@@ -25,7 +25,7 @@ void PutU32(GJobHookState::JobRecord& record, size_t at, uint32_t value) {
 
 int16_t CopiesOf(MPersistentObject* settings) {
   MPersistentObject* options = settings == nullptr ? nullptr : settings->FindById(attr::kDocumentOptions);
-  return driver::ValueOf(options, attr::kCopies).value_or(GJobHookState::kDefaultCopies);
+  return AttributeAccess::Value(options, attr::kCopies).value_or(GJobHookState::kDefaultCopies);
 }
 
 }  // namespace
@@ -39,7 +39,8 @@ GJobHookState::JobRecord GJobHookState::MakeJobRecord(MPersistentObject* setting
   PutU32(record, 4, kRecordKind);
   PutU16(record, 8, kDriverMajorVersion);
   PutU16(record, 10, static_cast<uint16_t>(CopiesOf(settings)));
-  PutU16(record, 12, static_cast<uint16_t>(driver::ValueOf(model, attr::kJobHookFlag).value_or(kDefaultHookFlag)));
+  PutU16(record, 12,
+         static_cast<uint16_t>(AttributeAccess::Value(model, attr::kJobHookFlag).value_or(kDefaultHookFlag)));
   return record;
 }
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
 #include "driver/GResourceText.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GDisplayStringAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -81,13 +81,16 @@ void GAboutFeature::BuildExtensionLines() {
   std::unique_ptr<MCountedPtrIterator> extensions(list != nullptr ? list->NewIterator() : nullptr);
   while (extensions != nullptr && extensions->Advance()) {
     MPersistentObject* extension = extensions->Current();
-    const OLWString name = Wide(driver::StringOf(extension, attr::kExtensionDescriptorText2));
+    const OLWString name = Wide(AttributeAccess::String(extension, attr::kExtensionDescriptorText2));
     if (name.IsEmpty()) continue;
-    extensionLines_.push_back(name + OLWString(u"   ") + Wide(driver::StringOf(extension, attr::kExtensionDescriptorText3)));
-    extensionLines_.push_back(OLWString(u"   ") + Wide(driver::StringOf(extension, attr::kExtensionDescriptorText1)));
+    extensionLines_.push_back(name + OLWString(u"   ") +
+                              Wide(AttributeAccess::String(extension, attr::kExtensionDescriptorText3)));
+    extensionLines_.push_back(OLWString(u"   ") +
+                              Wide(AttributeAccess::String(extension, attr::kExtensionDescriptorText1)));
     extensionLines_.push_back(OLWString(u"   Extension support: ") +
-                              Wide(driver::StringOf(extension, attr::kExtensionDescriptorText6)));
-    extensionLines_.push_back(OLWString(u"   ") + Wide(driver::StringOf(extension, attr::kExtensionDescriptorText7)));
+                              Wide(AttributeAccess::String(extension, attr::kExtensionDescriptorText6)));
+    extensionLines_.push_back(OLWString(u"   ") +
+                              Wide(AttributeAccess::String(extension, attr::kExtensionDescriptorText7)));
     extensionLines_.push_back(OLWString(u'-', kSeparatorLength));
   }
 }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -62,23 +62,23 @@ uint16_t GConfigurationCopy::Copy(MPersistentObject* configuration, MPersistentO
   if (configuration == nullptr || physical == nullptr) return 0;
   MPersistentObject& d = *configuration;
   MPersistentObject& p = *physical;
-  driver::CopyValue(&d, attr::kAutoConfigState, &p, attr::kAutoConfigState);
-  if (driver::ValueOf(&d, attr::kAutoConfigState) != kAutomaticUpdate) return 0;
-  driver::CopyValue(&d, attr::kDriverWorkSpaceSetting, &p, attr::kDriverWorkSpace);
-  driver::CopyValue(&d, attr::kInstalledMemory, &p, attr::kMemory);
-  driver::CopyValue(&d, attr::kDuplexUnitInstalled, &p, attr::kDuplexUnit);
-  driver::CopyValue(&d, attr::kMopierInstalled, &p, attr::kCollationUnit);
+  AttributeAccess::CopyValue(&d, attr::kAutoConfigState, &p, attr::kAutoConfigState);
+  if (AttributeAccess::Value(&d, attr::kAutoConfigState) != kAutomaticUpdate) return 0;
+  AttributeAccess::CopyValue(&d, attr::kDriverWorkSpaceSetting, &p, attr::kDriverWorkSpace);
+  AttributeAccess::CopyValue(&d, attr::kInstalledMemory, &p, attr::kMemory);
+  AttributeAccess::CopyValue(&d, attr::kDuplexUnitInstalled, &p, attr::kDuplexUnit);
+  AttributeAccess::CopyValue(&d, attr::kMopierInstalled, &p, attr::kCollationUnit);
   if (const MPersistentObject* types = d.FindById(attr::kMediaTypeList); types != nullptr && p.FindById(attr::kMediaTypeList)) {
     (void)p.ReplaceById(attr::kMediaTypeList, types);
   }
-  if (const std::optional<int16_t> disk = driver::ValueOf(&d, attr::kHardDiskInstalled)) {
-    (void)driver::SetValueOf(&p, attr::kPrinterHardDisk, *disk > 0 ? 1 : 0);
+  if (const std::optional<int16_t> disk = AttributeAccess::Value(&d, attr::kHardDiskInstalled)) {
+    (void)AttributeAccess::SetValue(&p, attr::kPrinterHardDisk, *disk > 0 ? 1 : 0);
   }
   SetString(p, attr::kOptionalPaperSources, OLCString(""));
-  (void)driver::SetValueOf(&p, attr::kEnvFeeder, 0);
+  (void)AttributeAccess::SetValue(&p, attr::kEnvFeeder, 0);
   SetString(p, attr::kAccessoryOutputBins, OLCString(""));
   CopyPaperHandlingDevices(d, p);
-  driver::CopyValue(&d, attr::kJobRetentionAvailable, &p, attr::kJobRetentionAvailable);
+  AttributeAccess::CopyValue(&d, attr::kJobRetentionAvailable, &p, attr::kJobRetentionAvailable);
   return 0;
 }
 
@@ -90,14 +90,16 @@ void GConfigurationCopy::CopyPaperHandlingDevices(MPersistentObject& configurati
     if (device == nullptr) return;
     if (device->IsOptional() == 0) {
       if (device->ConfigurationCount() > 1) {
-        (void)driver::SetValueOf(&physical, attr::kTray1Installed, static_cast<int16_t>(device->SelectedConfiguration()));
+        (void)AttributeAccess::SetValue(&physical, attr::kTray1Installed,
+                                        static_cast<int16_t>(device->SelectedConfiguration()));
       }
       return;
     }
     if (device->IsInstalled() == 0) return;
     if (device->DeviceType() == GPaperHandlingDevice::kOutputDevice && IsEmptyString(physical, attr::kAccessoryOutputBins)) {
       SetString(physical, attr::kAccessoryOutputBins, device->Name());
-      (void)driver::SetValueOf(&physical, attr::kDeviceInstalled, static_cast<int16_t>(device->SelectedConfiguration()));
+      (void)AttributeAccess::SetValue(&physical, attr::kDeviceInstalled,
+                                      static_cast<int16_t>(device->SelectedConfiguration()));
       ListAccessoryBins(*device, physical);
     } else if (device->DeviceType() == GPaperHandlingDevice::kInputDevice &&
                IsEmptyString(physical, attr::kOptionalPaperSources)) {

@@ -303,7 +303,6 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
     int16_t rasterCompressionChoice = 1;
     int16_t inputBinSent = 0;
     OLCString lastMediaType;
-    int16_t pageCopies = 1;
     // Languages and graphics state.
     int32_t vectorSetUpSent = 0;
     int32_t scalingSent = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/colour/GColorMap.h"
 #include "model/colour/GHalftone.h"
@@ -123,7 +124,7 @@ Pcl5eColourSettings Pcl5eReadSettings(const MPersistentObject* settings, int32_t
 void GPcl5e::ConfigureColour() {
   state_.colourControlKind = kPcl5eBasicSettings;
   MPersistentObject* job = FindState(kJobStateId);
-  const auto gray = PJLJobContext::NumberOf(job == nullptr ? nullptr : job->FindById(attr::kPrintColorAsGray));
+  const auto gray = AttributeAccess::Number(job, attr::kPrintColorAsGray);
   if (pipeline::JobDriver* driver = GetJobDriver()) state_.deviceColourClass = driver->GetDeviceColorClass();
   if (gray) {
     switch (*gray) {
@@ -144,7 +145,7 @@ void GPcl5e::ConfigureColour() {
 
   int32_t kind = kPcl5eBasicSettings;
   MPersistentObject* settings = nullptr;
-  if (const auto tintora = PJLJobContext::NumberOf(job == nullptr ? nullptr : job->FindById(attr::kKZTintora))) {
+  if (const auto tintora = AttributeAccess::Number(job, attr::kKZTintora)) {
     settings = Pcl5eFindSettings(job, kind);
     const bool useDefaults = (state_.sideCounter > 0 && *tintora == kPcl5eDefaultsAfterFirst) ||
                              (state_.sideCounter <= 0 && *tintora == kPcl5eDefaultsOnFirst);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -20,6 +21,7 @@
 #include "model/media/GMediaPool.h"
 #include "model/values/GCapabilities.h"
 #include "model/values/GSelectionString.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "pipeline/pjl/PJLJobContext.h"
 #include "pipeline/services/JobDriver.h"
@@ -35,10 +37,6 @@ constexpr uint8_t kPcl5eDefaultSource = 7;
 constexpr size_t kPcl5eFlushFillerBytes = 200;
 constexpr int32_t kPcl5ePatternOriginY = 14;
 
-std::optional<int32_t> Pcl5eNumber(MPersistentObject* state, int32_t id) {
-  return PJLJobContext::NumberOf(state == nullptr ? nullptr : state->FindById(id));
-}
-
 // A resolution a job may give: zero or one beyond 16 bits counts as none.
 std::optional<uint16_t> Pcl5eResolution(std::optional<int32_t> value) {
   if (!value || *value <= 0 || *value > 0xFFFF) return std::nullopt;
@@ -52,7 +50,7 @@ std::string Pcl5ePaperCommand(const MPersistentObject* entry) {
   if (auto* selection = dynamic_cast<const GSelectionString*>(entry)) {
     return std::string(selection->Text().Data(), selection->Text().Length());
   }
-  return PJLJobContext::TextOf(entry).value_or(std::string());
+  return AttributeAccess::TextOf(entry).value_or(std::string());
 }
 
 int32_t Pcl5ePaperEntryCode(const MPersistentObject* entry) {
@@ -105,19 +103,20 @@ void Pcl5ePutBigEndian16(uint8_t* out, int32_t value) {
 
 void GPcl5e::ReadJobSettings(MPersistentObject* job) {
   const bool resolutionGiven = job != nullptr && job->FindById(attr::kResolution) != nullptr;
-  const auto x = Pcl5eResolution(Pcl5eNumber(job, attr::kResolutionX));
-  const auto y = Pcl5eResolution(Pcl5eNumber(job, attr::kResolutionY));
+  const auto x = Pcl5eResolution(AttributeAccess::Number(job, attr::kResolutionX));
+  const auto y = Pcl5eResolution(AttributeAccess::Number(job, attr::kResolutionY));
   const bool both = resolutionGiven && x && y;
   state_.xResolution = both ? *x : kPcl5eDefaultResolution;
   state_.yResolution = both ? *y : kPcl5eDefaultResolution;
-  if (const auto scaling = Pcl5eNumber(job, attr::kPatternScalingChoice)) state_.patternScaling = *scaling == 1 ? 1 : 0;
-  if (Pcl5eNumber(job, attr::kBitsPerPixel) == 2) state_.highResolution = 1;
-  if (const auto choice = Pcl5eNumber(job, attr::kDebugCompression)) {
+  if (const auto scaling = AttributeAccess::Number(job, attr::kPatternScalingChoice))
+    state_.patternScaling = *scaling == 1 ? 1 : 0;
+  if (AttributeAccess::Number(job, attr::kBitsPerPixel) == 2) state_.highResolution = 1;
+  if (const auto choice = AttributeAccess::Number(job, attr::kDebugCompression)) {
     state_.rasterCompressionChoice = static_cast<int16_t>(*choice);
   }
-  state_.duplexSent = static_cast<int16_t>(Pcl5eNumber(job, attr::kDuplex).value_or(0));
+  state_.duplexSent = static_cast<int16_t>(AttributeAccess::Number(job, attr::kDuplex).value_or(0));
   ChooseDitherMatrix(job);
-  state_.edgeToEdge = Pcl5eNumber(job, attr::kEdgeToEdge) == 1 ? 1 : 0;
+  state_.edgeToEdge = AttributeAccess::Number(job, attr::kEdgeToEdge) == 1 ? 1 : 0;
 }
 
 // The matrix of the attribute set's halftone data for the job's resolution, depth,
@@ -134,12 +133,14 @@ void GPcl5e::ChooseDitherMatrix(MPersistentObject* job) {
   if (matrices == nullptr || matrices->Children().Count() == 0) return;
   const MCountedPtrVector& children = matrices->Children();
   const std::span<const GCountedPtr> list(children.At(0), static_cast<size_t>(children.Count()));
-  const bool economy = Pcl5eNumber(job, attr::kPDLItem1005) == 1 && Pcl5eNumber(job, attr::kEconoMode) == 1;
+  const bool economy =
+      AttributeAccess::Number(job, attr::kPDLItem1005) == 1 && AttributeAccess::Number(job, attr::kEconoMode) == 1;
   ditherMatrix_ = FindDitherMatrix(
-      state_.xResolution, state_.yResolution, static_cast<uint8_t>(Pcl5eNumber(job, attr::kBitsPerPixel).value_or(0)),
-      static_cast<uint8_t>(Pcl5eNumber(job, attr::kQualityPresetChoice).value_or(0)),
-      static_cast<int16_t>(Pcl5eNumber(job, attr::kResolutionLevel).value_or(0)), list, -1, economy);
-  if (ditherMatrix_ == nullptr || Pcl5eNumber(job, attr::kPrintColorAsGray) != 3) return;
+      state_.xResolution, state_.yResolution,
+      static_cast<uint8_t>(AttributeAccess::Number(job, attr::kBitsPerPixel).value_or(0)),
+      static_cast<uint8_t>(AttributeAccess::Number(job, attr::kQualityPresetChoice).value_or(0)),
+      static_cast<int16_t>(AttributeAccess::Number(job, attr::kResolutionLevel).value_or(0)), list, -1, economy);
+  if (ditherMatrix_ == nullptr || AttributeAccess::Number(job, attr::kPrintColorAsGray) != 3) return;
   ownMatrix_ = std::make_unique<GDitherMatrix>(*ditherMatrix_);
   for (uint32_t row = 0; row < ownMatrix_->Height(); ++row) {
     for (uint32_t column = 0; column < ownMatrix_->Width(); ++column) {
@@ -157,9 +158,9 @@ uint16_t GPcl5e::StartDocument(GDocumentStart* command) {
   Send(state_.capabilities.pixelPlacement != 0 ? "#1BE#1B*l1R#1B&u%fA%A0D#1B*t%fA%A0R"
                                                : "#1BE#1B&u%fA%A0D#1B*t%fA%A0R",
        {state_.yResolution});
-  if (const auto quality = Pcl5eNumber(job, attr::kPrintQuality)) Send("#1B*o%fA%A0M", {*quality});
-  if (const auto gloss = Pcl5eNumber(job, attr::kGlossPrintFinish)) Send("#1B&b%fA%A0F", {*gloss});
-  if (const auto overhead = Pcl5eNumber(job, attr::kPDLItem932); overhead && *overhead >= 0) {
+  if (const auto quality = AttributeAccess::Number(job, attr::kPrintQuality)) Send("#1B*o%fA%A0M", {*quality});
+  if (const auto gloss = AttributeAccess::Number(job, attr::kGlossPrintFinish)) Send("#1B&b%fA%A0F", {*gloss});
+  if (const auto overhead = AttributeAccess::Number(job, attr::kPDLItem932); overhead && *overhead >= 0) {
     Budget().SetFontOverhead(static_cast<uint16_t>(*overhead));
   }
   state_.inputBinSent = -1;
@@ -212,8 +213,8 @@ void GPcl5e::WriteDuplex(MPersistentObject* page) {
   if (state_.capabilities.duplexControl == 0) return;
   pipeline::JobDriver* driver = GetJobDriver();
   MPersistentObject* configuration = driver == nullptr ? nullptr : driver->GetConfiguration();
-  if (Pcl5eNumber(configuration, attr::kManualDuplex).value_or(0) != 0) return;
-  const auto duplex = Pcl5eNumber(page, attr::kDuplex);
+  if (AttributeAccess::Number(configuration, attr::kManualDuplex).value_or(0) != 0) return;
+  const auto duplex = AttributeAccess::Number(page, attr::kDuplex);
   if (!duplex || *duplex == state_.duplexSent) return;
   if (*duplex != 0 && state_.sideCounter % 2 != 0) return;  // held back until a front side
   state_.duplexSent = static_cast<int16_t>(*duplex);
@@ -221,10 +222,10 @@ void GPcl5e::WriteDuplex(MPersistentObject* page) {
 }
 
 void GPcl5e::WritePaperSource(MPersistentObject* page) {
-  const auto bin = Pcl5eNumber(page, attr::kInputBin);
+  const auto bin = AttributeAccess::Number(page, attr::kInputBin);
   if (!bin || *bin == state_.inputBinSent) return;
   state_.inputBinSent = static_cast<int16_t>(*bin);
-  const auto mapped = PJLJobContext::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, state_.inputBinSent));
+  const auto mapped = AttributeAccess::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, state_.inputBinSent));
   Send("#1B&l%fA%A0H", {mapped ? (*mapped & 0xFF) : kPcl5eDefaultSource});
 }
 
@@ -246,8 +247,8 @@ void GPcl5e::WriteMediaType(const GMedia& media) {
     const MCountedPtrVector& entries = map->Children();
     for (int32_t i = 0; i < entries.Count(); ++i) {
       auto* association = dynamic_cast<MPersistentAssociation*>(entries.At(i)->Target());
-      if (association == nullptr || PJLJobContext::TextOf(association->Value()) != wanted) continue;
-      if (const auto key = PJLJobContext::NumberOf(association->Key())) Send("#1B&l%fA%A0M", {*key});
+      if (association == nullptr || AttributeAccess::TextOf(association->Value()) != wanted) continue;
+      if (const auto key = AttributeAccess::NumberOf(association->Key())) Send("#1B&l%fA%A0M", {*key});
       break;
     }
   } else {
@@ -335,7 +336,8 @@ void GPcl5e::WriteCustomRegistration(const GMedia& media) {
   const bool front = state_.sideCounter % 2 != 0;
   pipeline::JobDriver* driver = GetJobDriver();
   MPersistentObject* configuration = driver == nullptr ? nullptr : driver->GetConfiguration();
-  const bool md = Pcl5eNumber(configuration, attr::kManualDuplex).value_or(0) != 0 && state_.duplexSent != 0;
+  const bool md =
+      AttributeAccess::Number(configuration, attr::kManualDuplex).value_or(0) != 0 && state_.duplexSent != 0;
   const bool u = state_.capabilities.uncentredRegistration != 0;
   int32_t a = W;
   int32_t b = Pcl5eDecipoints(ey, ry);
@@ -457,8 +459,7 @@ uint16_t GPcl5e::StartPage(GPageStart* command) {
   EnterPclMode(0, true);
   MPersistentObject* page = FindState(kPageStateId);
   ResetGraphicStateForPage(page);
-  if (const auto copies = Pcl5eNumber(page, attr::kPageCopies)) state_.pageCopies = static_cast<int16_t>(*copies);
-  int32_t angle = Pcl5eNumber(page, attr::kOrientation).value_or(0);
+  int32_t angle = AttributeAccess::Number(page, attr::kOrientation).value_or(0);
   uint8_t orientation = OrientationCode(angle);
   ResetPageBookkeeping(orientation);
   Send("#1B&l%fA%A0O", {orientation});
@@ -483,7 +484,7 @@ uint16_t GPcl5e::StartPage(GPageStart* command) {
 uint16_t GPcl5e::EndPage(GPageEnd*) {
   EnterPclMode(0, false);
   SetInDocument();
-  Send("#1B&l%fA%A0X#0C", {Pcl5eNumber(FindState(kPageStateId), attr::kPageCopies).value_or(1)});
+  Send("#1B&l%fA%A0X#0C", {pipeline::CopyCounts::OfPage(FindState(kPageStateId)).value_or(1)});
   FlushStream();
   ClearPathState();
   currentMedia_ = nullptr;

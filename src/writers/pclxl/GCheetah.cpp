@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
@@ -49,7 +50,6 @@ GCheetah::GCheetah(const GCheetah& other)
       edgeToEdge_(other.edgeToEdge_),
       currentX_(other.currentX_),
       currentY_(other.currentY_),
-      pageCopies_(other.pageCopies_),
       sheetSides_(other.sheetSides_),
       duplexEnabled_(other.duplexEnabled_),
       currentDuplex_(other.currentDuplex_) {
@@ -129,8 +129,8 @@ void GCheetah::GetProtocolClass(uint16_t& major, uint16_t& minor) const {
   minor = 0;
   MPersistentObject* attributes = GetAttributes();
   if (attributes == nullptr) return;
-  const auto mode = PJLJobContext::NumberOf(attributes->FindById(attr::kPDLMode));
-  const auto flag = PJLJobContext::NumberOf(attributes->FindById(attr::kPDLModeFlag));
+  const auto mode = AttributeAccess::Number(attributes, attr::kPDLMode);
+  const auto flag = AttributeAccess::Number(attributes, attr::kPDLModeFlag);
   const pipeline::JobDriver* driver = GetJobDriver();
   const uint32_t flags = driver == nullptr ? 0 : driver->GetApplicationFlags();
   if (!mode || !flag || (flags & kProtocolClass2Flag) != 0) return;
@@ -153,7 +153,7 @@ void GCheetah::WriteSessionHeader(int32_t emptyComment) {
   if (emptyComment == 0) {
     comment = kNotice;
     MPersistentObject* jobState = FindState(kJobStateId);
-    const auto model = PJLJobContext::TextOf(jobState == nullptr ? nullptr : jobState->FindById(attr::kModelName));
+    const auto model = AttributeAccess::Text(jobState, attr::kModelName);
     if (model) {
       const size_t semicolon = model->rfind(';');
       comment += ' ';

@@ -285,7 +285,6 @@ class GCheetah : public Persistable<GCheetah, GPageDescriptionDevice>, public XL
   int32_t edgeToEdge_ = 0;
   int16_t currentX_ = 0;
   int16_t currentY_ = 0;
-  int16_t pageCopies_ = 1;
   int16_t lastMediaSource_ = 0;
   OLCString lastMediaType_;
   int16_t sheetSides_ = -1;

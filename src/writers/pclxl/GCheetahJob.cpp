@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/media/GMedia.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "pipeline/pjl/PJLJobContext.h"
 #include "pipeline/services/JobDriver.h"
@@ -31,10 +33,6 @@ constexpr uint8_t kLowByteFirst = 1;
 // length given as a ubyte.
 constexpr uint32_t kFillerLetters = 120;
 
-std::optional<int32_t> Number(MPersistentObject* state, int32_t id) {
-  return PJLJobContext::NumberOf(state == nullptr ? nullptr : state->FindById(id));
-}
-
 // A setting that must fit an unsigned field of the stream, or nothing: a value out of
 // range is refused rather than cut.
 std::optional<int32_t> InRange(std::optional<int32_t> value, int32_t low, int32_t high) {
@@ -47,23 +45,24 @@ const uint8_t* Bytes(const OLCString& text) { return reinterpret_cast<const uint
 }  // namespace
 
 void GCheetah::ReadJobSettings(MPersistentObject* job, MPersistentObject* configuration) {
-  if (const auto gray = Number(job, attr::kPrintColorAsGray)) colourOutput_ = *gray == 0 ? 1 : 0;
-  if (const auto edge = Number(job, attr::kEdgeToEdge)) edgeToEdge_ = *edge == 1 ? 1 : 0;
-  const auto resolution = Number(job, attr::kResolution);
-  const auto x = Number(job, attr::kResolutionX);
-  const auto y = Number(job, attr::kResolutionY);
+  if (const auto gray = AttributeAccess::Number(job, attr::kPrintColorAsGray)) colourOutput_ = *gray == 0 ? 1 : 0;
+  if (const auto edge = AttributeAccess::Number(job, attr::kEdgeToEdge)) edgeToEdge_ = *edge == 1 ? 1 : 0;
+  const auto resolution = AttributeAccess::Number(job, attr::kResolution);
+  const auto x = AttributeAccess::Number(job, attr::kResolutionX);
+  const auto y = AttributeAccess::Number(job, attr::kResolutionY);
   const bool haveResolution = resolution && InRange(x, 1, 0xFFFF) && InRange(y, 1, 0xFFFF);
   xResolution_ = haveResolution ? static_cast<uint16_t>(*x) : kDefaultResolution;
   yResolution_ = haveResolution ? static_cast<uint16_t>(*y) : kDefaultResolution;
-  patternScaling_ = Number(job, attr::kPatternScalingChoice) == 1 ? 1 : 0;
-  if (Number(job, attr::kBitsPerPixel) == 2) twoBitMode_ = 1;
-  if (const auto debug = Number(job, attr::kDebugCompression)) imageCompression_ = static_cast<uint16_t>(*debug);
-  currentDuplex_ = static_cast<int16_t>(Number(job, attr::kDuplex).value_or(0));
+  patternScaling_ = AttributeAccess::Number(job, attr::kPatternScalingChoice) == 1 ? 1 : 0;
+  if (AttributeAccess::Number(job, attr::kBitsPerPixel) == 2) twoBitMode_ = 1;
+  if (const auto debug = AttributeAccess::Number(job, attr::kDebugCompression))
+    imageCompression_ = static_cast<uint16_t>(*debug);
+  currentDuplex_ = static_cast<int16_t>(AttributeAccess::Number(job, attr::kDuplex).value_or(0));
   ChooseDitherMatrix(job);
-  const auto choice = Number(job, attr::kRasterCompression);
+  const auto choice = AttributeAccess::Number(job, attr::kRasterCompression);
   if (!choice) return;
   rasterCompression_ = static_cast<uint16_t>(*choice);
-  const int32_t item1012 = Number(job, attr::kPDLItem1012).value_or(3);
+  const int32_t item1012 = AttributeAccess::Number(job, attr::kPDLItem1012).value_or(3);
   switch (*choice) {
     case 0:
       if (item1012 == 1 || item1012 == 2) imageCompression_ = kJpegPhotographs;
@@ -92,11 +91,12 @@ void GCheetah::ChooseDitherMatrix(MPersistentObject* job) {
   if (matrices == nullptr || matrices->Children().Count() == 0) return;
   const MCountedPtrVector& children = matrices->Children();
   const std::span<const GCountedPtr> list(children.At(0), static_cast<size_t>(children.Count()));
-  const bool economy = Number(job, attr::kPDLItem1005) == 1 && Number(job, attr::kEconoMode) == 1;
-  ditherMatrix_ = FindDitherMatrix(xResolution_, yResolution_, static_cast<uint8_t>(Number(job, attr::kBitsPerPixel).value_or(0)),
-                                   static_cast<uint8_t>(Number(job, attr::kQualityPresetChoice).value_or(0)),
-                                   static_cast<int16_t>(Number(job, attr::kResolutionLevel).value_or(0)), list, -1,
-                                   economy);
+  const bool economy =
+      AttributeAccess::Number(job, attr::kPDLItem1005) == 1 && AttributeAccess::Number(job, attr::kEconoMode) == 1;
+  ditherMatrix_ = FindDitherMatrix(
+      xResolution_, yResolution_, static_cast<uint8_t>(AttributeAccess::Number(job, attr::kBitsPerPixel).value_or(0)),
+      static_cast<uint8_t>(AttributeAccess::Number(job, attr::kQualityPresetChoice).value_or(0)),
+      static_cast<int16_t>(AttributeAccess::Number(job, attr::kResolutionLevel).value_or(0)), list, -1, economy);
 }
 
 uint16_t GCheetah::StartDocument(GDocumentStart* command) {
@@ -112,10 +112,10 @@ uint16_t GCheetah::StartDocument(GDocumentStart* command) {
   XLOpenDataSource(s, kDefaultDataSource, kLowByteFirst);
   lastMediaSource_ = -1;
   lastMediaType_ = OLCString();
-  if (const auto gloss = InRange(Number(job, attr::kGlossPrintFinish), 0, 0xFF)) {
+  if (const auto gloss = InRange(AttributeAccess::Number(job, attr::kGlossPrintFinish), 0, 0xFF)) {
     XLVendorUnique(s, static_cast<uint8_t>(*gloss));
   }
-  if (const auto overhead = InRange(Number(job, attr::kPDLItem932), 0, 0xFFFF)) {
+  if (const auto overhead = InRange(AttributeAccess::Number(job, attr::kPDLItem932), 0, 0xFFFF)) {
     Budget().SetFontOverhead(static_cast<uint16_t>(*overhead));
   }
   sheetSides_ = 0;
@@ -157,8 +157,8 @@ uint16_t GCheetah::FlushDocument(GCommand*) {
 }
 
 void GCheetah::WritePageDuplex(MPersistentObject* page, MPersistentObject* configuration) {
-  if (duplexEnabled_ == 0 || Number(configuration, attr::kManualDuplex).value_or(0) != 0) return;
-  const auto duplex = Number(page, attr::kDuplex);
+  if (duplexEnabled_ == 0 || AttributeAccess::Number(configuration, attr::kManualDuplex).value_or(0) != 0) return;
+  const auto duplex = AttributeAccess::Number(page, attr::kDuplex);
   if (!duplex || *duplex == currentDuplex_ || (*duplex != 0 && sheetSides_ % 2 != 0)) return;
   currentDuplex_ = static_cast<int16_t>(*duplex);
   XLStream* s = stream_.get();
@@ -172,13 +172,13 @@ void GCheetah::WritePageDuplex(MPersistentObject* page, MPersistentObject* confi
 }
 
 void GCheetah::WriteMediaSource(MPersistentObject* page, const GMedia* media) {
-  const auto bin = Number(page, attr::kInputBin);
+  const auto bin = AttributeAccess::Number(page, attr::kInputBin);
   if (!bin) return;
   const bool custom = media != nullptr && IsCustomMediaCode(media->MediaCode());
   if (*bin == lastMediaSource_ && !custom) return;
   lastMediaSource_ = static_cast<int16_t>(*bin);
   const auto mapped =
-      InRange(PJLJobContext::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, lastMediaSource_)), 0, 0xFF);
+      InRange(AttributeAccess::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, lastMediaSource_)), 0, 0xFF);
   XLWriteUByte(stream_.get(), static_cast<uint8_t>(mapped.value_or(0)));
   XLWriteAttribute(stream_.get(), xl::kMediaSource);
 }
@@ -194,7 +194,7 @@ void GCheetah::WriteMediaSize(GMedia* media, uint8_t orientation) {
   }
   ++sheetSides_;
   if (const auto name =
-          PJLJobContext::TextOf(MapValue(GetAttributes(), attr::kPJLPaperNames, PaperNameKey(media->MediaCode())))) {
+          AttributeAccess::TextOf(MapValue(GetAttributes(), attr::kPJLPaperNames, PaperNameKey(media->MediaCode())))) {
     XLWriteUByteArray(s, reinterpret_cast<const uint8_t*>(name->data()), static_cast<uint32_t>(name->size()));
     XLWriteAttribute(s, xl::kMediaSize);
     return;
@@ -218,8 +218,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
   ResetTextState();
   XLStream* s = stream_.get();
   MPersistentObject* page = FindState(kPageStateId);
-  if (const auto copies = Number(page, attr::kPageCopies)) pageCopies_ = static_cast<int16_t>(*copies);
-  const uint8_t orientation = OrientationCode(Number(page, attr::kOrientation));
+  const uint8_t orientation = OrientationCode(AttributeAccess::Number(page, attr::kOrientation));
   XLWriteUByte(s, orientation);
   XLWriteAttribute(s, xl::kOrientation);
   if (currentDuplex_ == 0 && sheetSides_ % 2 != 0) ++sheetSides_;
@@ -241,7 +240,7 @@ uint16_t GCheetah::StartPage(GPageStart* command) {
 
 uint16_t GCheetah::EndPage(GPageEnd*) {
   SetInDocument();
-  const auto copies = InRange(Number(FindState(kPageStateId), attr::kPageCopies), 1, 0xFFFF);
+  const auto copies = InRange(pipeline::CopyCounts::OfPage(FindState(kPageStateId)), 1, 0xFFFF);
   XLEndPage(stream_.get(), static_cast<uint16_t>(copies.value_or(1)));
   XLFlushStream(stream_.get());
   ClearPathState();
@@ -271,7 +270,7 @@ uint16_t GCheetah::PassThrough(GPassThroughCommand* command) {
 
 int32_t GCheetah::AcceptsPassThrough(const OLCString& data) const {
   MPersistentObject* attributes = GetAttributes();
-  if (Number(attributes, attr::kPDLItem1130) == 1) return IsProtocolClassAtLeast(3, 0) ? 1 : 0;
+  if (AttributeAccess::Number(attributes, attr::kPDLItem1130) == 1) return IsProtocolClassAtLeast(3, 0) ? 1 : 0;
   const std::string text(data.Data(), data.Length());
   return text.find('!') != std::string::npos ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
@@ -18,6 +19,7 @@
 #include "model/graphics/GTransformAttribute.h"
 #include "model/media/GMedia.h"
 #include "model/values/TextConversion.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GDownloadHeaderCommand.h"
 #include "pipeline/commands/GPassThroughCommand.h"
@@ -41,10 +43,6 @@ constexpr int32_t kDefaultsOnLaterPages = 9;
 constexpr uint32_t kGraphicsProcSetAgain = 19;
 constexpr char kNegativeInkSet[] = "<< /CMYKInkSet 0 >> setpagedevice\r\n";
 constexpr char kNegativeSpotColours[] = "<< /SpotColorMatching false >> setpagedevice\r\n";
-
-std::optional<int32_t> Number(MPersistentObject* state, int32_t id) {
-  return PJLJobContext::NumberOf(state == nullptr ? nullptr : state->FindById(id));
-}
 
 // A setting as the 16-bit field it goes to, or nothing when it does not fit.
 std::optional<int16_t> Short(std::optional<int32_t> value) {
@@ -81,19 +79,19 @@ const MCountedPtrVector* ChildrenOf(MPersistentObject* list) {
 void GPostScript::ReadJobSettings(MPersistentObject* job, pipeline::JobDriver* driver) {
   PSLIB& out = *output_;
   MPersistentObject* attributes = GetAttributes();
-  if (const auto errors = Number(job, attr::kPrintPSErrors)) out.SetErrorHandler(*errors == 1 ? 1 : 0);
-  if (const auto gray = Number(job, attr::kPrintColorAsGray)) {
+  if (const auto errors = AttributeAccess::Number(job, attr::kPrintPSErrors)) out.SetErrorHandler(*errors == 1 ? 1 : 0);
+  if (const auto gray = AttributeAccess::Number(job, attr::kPrintColorAsGray)) {
     colourOutput_ = *gray == 0 ? 1 : 0;
     out.SetColorModel(colourOutput_);
   }
-  if (const auto inks = Number(job, attr::kCMYKInksetEmulation)) {
+  if (const auto inks = AttributeAccess::Number(job, attr::kCMYKInksetEmulation)) {
     out.SetSetupLine1(MappedText(attributes, attr::kCMYKInksetPSMap, *inks));
   }
-  if (const auto spots = Number(job, attr::kPantoneCalibration)) {
+  if (const auto spots = AttributeAccess::Number(job, attr::kPantoneCalibration)) {
     out.SetSetupLine2(MappedText(attributes, attr::kSpotColorMatchingPSMap, *spots));
   }
-  if (const auto mirror = Number(job, attr::kMirrorImage)) out.SetMirror(*mirror == 1 ? 1 : 0);
-  if (const auto negative = Number(job, attr::kNegativeImage)) {
+  if (const auto mirror = AttributeAccess::Number(job, attr::kMirrorImage)) out.SetMirror(*mirror == 1 ? 1 : 0);
+  if (const auto negative = AttributeAccess::Number(job, attr::kNegativeImage)) {
     out.SetNegative(*negative == 1 ? 1 : 0);
     if (*negative == 1) {
       out.SetSetupLine1(kNegativeInkSet);
@@ -102,51 +100,55 @@ void GPostScript::ReadJobSettings(MPersistentObject* job, pipeline::JobDriver* d
       colourOutput_ = 0;
     }
   }
-  if (const auto tagged = Number(job, attr::kPSItem574)) out.SetTaggedBinary(*tagged == 0 && jobMode_ == 0 ? 1 : 0);
-  if (const auto encoding = Number(job, attr::kPSItem580)) {
+  if (const auto tagged = AttributeAccess::Number(job, attr::kPSItem574))
+    out.SetTaggedBinary(*tagged == 0 && jobMode_ == 0 ? 1 : 0);
+  if (const auto encoding = AttributeAccess::Number(job, attr::kPSItem580)) {
     out.SetAscii85(*encoding == 1 ? 1 : 0);
     imageCompression_ = *encoding != 0 ? 1 : 0;
   }
-  if (const auto halftone = Number(job, attr::kPSOption1)) {
+  if (const auto halftone = AttributeAccess::Number(job, attr::kPSOption1)) {
     if (*halftone == 1) {
       out.SetHalftoneSetup(0);
     } else {
       out.SetHalftoneSetup(1);
-      if (const auto angle = Number(job, attr::kPSOption3)) out.SetScreenAngle(Tenths(*angle));
-      if (const auto frequency = Number(job, attr::kPSOption2)) out.SetScreenFrequency(Tenths(*frequency));
+      if (const auto angle = AttributeAccess::Number(job, attr::kPSOption3)) out.SetScreenAngle(Tenths(*angle));
+      if (const auto frequency = AttributeAccess::Number(job, attr::kPSOption2))
+        out.SetScreenFrequency(Tenths(*frequency));
     }
   }
-  if (const auto fonts = Number(job, attr::kPSFontOption1)) {
-    const bool farEast = driver != nullptr && Number(driver->GetConfiguration(), attr::kFarEastCodePage).value_or(0) != 0;
+  if (const auto fonts = AttributeAccess::Number(job, attr::kPSFontOption1)) {
+    const bool farEast = driver != nullptr &&
+                         AttributeAccess::Number(driver->GetConfiguration(), attr::kFarEastCodePage).value_or(0) != 0;
     if (fontFlag_ != 0) fontHandling_ = 1;
     else if (*fonts == 2) fontHandling_ = 2;
     else if (*fonts == 0) fontHandling_ = farEast ? 1 : 8;
     else fontHandling_ = 1;
   }
-  if (const auto option = Short(Number(job, attr::kPSFontOption2))) fontOption_ = *option;
-  const auto x = Number(job, attr::kResolutionX);
-  const auto y = Number(job, attr::kResolutionY);
-  const bool haveResolution = Number(job, attr::kResolution) && x && y && *x > 0 && *x <= 0x7FFF && *y > 0 &&
-                              *y <= 0x7FFF;
+  if (const auto option = Short(AttributeAccess::Number(job, attr::kPSFontOption2))) fontOption_ = *option;
+  const auto x = AttributeAccess::Number(job, attr::kResolutionX);
+  const auto y = AttributeAccess::Number(job, attr::kResolutionY);
+  const bool haveResolution =
+      AttributeAccess::Number(job, attr::kResolution) && x && y && *x > 0 && *x <= 0x7FFF && *y > 0 && *y <= 0x7FFF;
   xResolution_ = haveResolution ? static_cast<uint16_t>(*x) : kDefaultResolution;
   yResolution_ = haveResolution ? static_cast<uint16_t>(*y) : kDefaultResolution;
   out.SetResolution(static_cast<int16_t>(xResolution_), static_cast<int16_t>(yResolution_));
-  if (Number(job, attr::kBitsPerPixel) == 2) {
+  if (AttributeAccess::Number(job, attr::kBitsPerPixel) == 2) {
     twoBitMode_ = 1;
     out.SetPreRenderingEnhance(2);
   } else {
     out.SetPreRenderingEnhance(1);
   }
-  out.SetEconoMode(Short(Number(job, attr::kEconoMode)).value_or(0));
+  out.SetEconoMode(Short(AttributeAccess::Number(job, attr::kEconoMode)).value_or(0));
   if (driver != nullptr && driver->GetDeviceLayoutFlag() != 0) out.SetTumbleInverted();
-  out.SetDuplex(Short(Number(job, attr::kDuplex)).value_or(0));
-  out.SetOutputBin(Short(Number(job, attr::kOutputBin)).value_or(1),
-                   Short(Number(attributes, attr::kDeviceInstalled)).value_or(2));
-  out.SetPostRenderingEnhance(Short(Number(job, attr::kRetChoice)).value_or(4));
-  const int16_t copies = Short(Number(job, attr::kJobCopies)).value_or(1);
+  out.SetDuplex(Short(AttributeAccess::Number(job, attr::kDuplex)).value_or(0));
+  out.SetOutputBin(Short(AttributeAccess::Number(job, attr::kOutputBin)).value_or(1),
+                   Short(AttributeAccess::Number(attributes, attr::kDeviceInstalled)).value_or(2));
+  out.SetPostRenderingEnhance(Short(AttributeAccess::Number(job, attr::kRetChoice)).value_or(4));
+  const int16_t copies = Short(pipeline::CopyCounts::OfJob(job)).value_or(1);
   out.SetNumCopies(copies);
   out.SetCollate(copies > 1 ? 1 : 0);
-  if (const auto scaling = Number(job, attr::kPatternScalingChoice)) patternScaling_ = *scaling == 1 ? 1 : 0;
+  if (const auto scaling = AttributeAccess::Number(job, attr::kPatternScalingChoice))
+    patternScaling_ = *scaling == 1 ? 1 : 0;
 }
 
 // The first matrix of the model's list at the writer's x resolution; else, when none is
@@ -180,7 +182,7 @@ uint16_t GPostScript::StartDocument(GDocumentStart* command) {
   }
   output_->ClearStatus();
   MPersistentObject* job = FindState(kJobStateId);
-  jobMode_ = Number(job, attr::kPSItem600).value_or(0);
+  jobMode_ = AttributeAccess::Number(job, attr::kPSItem600).value_or(0);
   if (jobMode_ == 0) {
     OLCString title;
     if (command != nullptr) (void)WideToNarrow(command->DocumentName(), title);
@@ -200,15 +202,15 @@ uint16_t GPostScript::StartDocument(GDocumentStart* command) {
 
 void GPostScript::ReadPageSettings(MPersistentObject* page) {
   PSLIB& out = *output_;
-  if (const auto copies = Short(Number(page, attr::kPageCopies)); copies && *copies > 1) {
+  if (const auto copies = Short(pipeline::CopyCounts::OfPage(page)); copies && *copies > 1) {
     out.SetNumCopies(*copies);
     out.SetCollate(0);
   }
-  out.SetOrientation(OrientationCode(Number(page, attr::kOrientation)));
-  const auto bin = Short(Number(page, attr::kInputBin));
+  out.SetOrientation(OrientationCode(AttributeAccess::Number(page, attr::kOrientation)));
+  const auto bin = Short(AttributeAccess::Number(page, attr::kInputBin));
   if (!bin || *bin == lastMediaSource_) return;
   lastMediaSource_ = *bin;
-  const auto mapped = PJLJobContext::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, *bin));
+  const auto mapped = AttributeAccess::NumberOf(MapValue(GetAttributes(), attr::kPDLTrayMap, *bin));
   if (!mapped) return;
   auto code = static_cast<uint8_t>(*mapped);
   int32_t manualFeed = 0;
@@ -241,7 +243,8 @@ void GPostScript::ReadPageMedia(MPersistentObject* page, MPersistentObject* job)
 void GPostScript::ReadColourControl(MPersistentObject* job) {
   MPersistentObject* settings = job == nullptr ? nullptr : job->FindById(attr::kTintoraSettings);
   if (settings == nullptr) return;
-  const int32_t mode = Number(settings, attr::kKZTintora).value_or(Number(job, attr::kKZTintora).value_or(0));
+  const int32_t mode = AttributeAccess::Number(settings, attr::kKZTintora)
+                           .value_or(AttributeAccess::Number(job, attr::kKZTintora).value_or(0));
   MPersistentObject* tree = job;
   if ((mode == kDefaultsOnFirstPage && pagesStarted_ == 0) || (mode == kDefaultsOnLaterPages && pagesStarted_ != 0)) {
     if (MPersistentObject* defaults = job->FindById(attr::kTintoraDefaults)) tree = defaults;
@@ -267,10 +270,10 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
   ReadPageMedia(page, job);
   PSLIB& out = *output_;
   if (jobMode_ == 0) {
-    if (const auto rotates = Number(page, attr::kPSItem954); rotates && *rotates != 0 && currentMedia_ != nullptr) {
+    if (const auto rotates = AttributeAccess::Number(page, attr::kPSItem954); rotates && *rotates != 0 && currentMedia_ != nullptr) {
       const int16_t key = PaperNameKey(currentMedia_->MediaCode());
       MPersistentObject* name = MapValue(GetAttributes(), attr::kPJLPaperNames, key);
-      const auto value = PJLJobContext::NumberOf(name);
+      const auto value = AttributeAccess::NumberOf(name);
       if ((name == nullptr || (value && *value >= kFirstCustomMedia)) && coordinateMode_ != kPageSpace) {
         out.SetDeviceRotates(*rotates);
       }
@@ -281,8 +284,8 @@ uint16_t GPostScript::StartPage(GPageStart* command) {
   ++pagesStarted_;
   if (firstPagePending_ != 0) {
     if (jobMode_ == 0) {
-      if (const auto edge = Number(job, attr::kEdgeToEdge); edge && *edge >= 0) out.SetExtendedPrintArea(*edge != 0);
-      out.WriteHeader(Number(job, attr::kPSItem577) == 1);
+      if (const auto edge = AttributeAccess::Number(job, attr::kEdgeToEdge); edge && *edge >= 0) out.SetExtendedPrintArea(*edge != 0);
+      out.WriteHeader(AttributeAccess::Number(job, attr::kPSItem577) == 1);
       coordinateMode_ = kDeviceSpace;
     } else {
       coordinateMode_ = kPageSpace;
@@ -321,7 +324,7 @@ uint16_t GPostScript::EndPage(GPageEnd*) {
 uint16_t GPostScript::EndDocument(GDocumentEnd*) {
   SetIdle();
   EndFontJob();
-  if (jobMode_ == 0) output_->WriteTrailer(Number(FindState(kJobStateId), attr::kPSItem578) == 1);
+  if (jobMode_ == 0) output_->WriteTrailer(AttributeAccess::Number(FindState(kJobStateId), attr::kPSItem578) == 1);
   type3First_ = 0;
   type3Second_ = 0;
   output_->Flush();

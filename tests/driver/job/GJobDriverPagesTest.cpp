@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "JobDriverFixture.h"
-#include "driver/AttributeAccess.h"
-#include "driver/job/JobSettingsEdit.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -55,7 +54,7 @@ GAttributeComposite* Composite(int32_t id, std::initializer_list<MPersistentObje
 TEST_F(JobDriverTest, EdgeToEdgeMediaAreInsetByThePageMargins) {
   LOAD_MODEL_OR_SKIP("z410c", kPclXl);
   UseSettings(Options({}));
-  driver::job::PutValue(*Settings(attr::kPrintingSettings), attr::kEdgeToEdge, 1);
+  AttributeAccess::SetOrAddValue(Settings(attr::kPrintingSettings), attr::kEdgeToEdge, 1);
   MPersistentObject* configuration = driver_->GetConfiguration();
   configuration->Add(new GValueAttribute(2500, attr::kPageMarginX));
   configuration->Add(new GValueAttribute(5000, attr::kPageMarginY));
@@ -72,8 +71,8 @@ TEST_F(JobDriverTest, EdgeToEdgeMediaAreInsetByThePageMargins) {
   EXPECT_EQ(inset->PrintableExtent(), GPoint(6000, 4800));
   EXPECT_EQ(inset->Id(), attr::kPageMedia);
 
-  ASSERT_TRUE(driver::SetValueOf(configuration, attr::kPageMarginX, 30000));
-  ASSERT_TRUE(driver::SetValueOf(configuration, attr::kPageMarginY, 30000));
+  ASSERT_TRUE(AttributeAccess::SetValue(configuration, attr::kPageMarginX, 30000));
+  ASSERT_TRUE(AttributeAccess::SetValue(configuration, attr::kPageMarginY, 30000));
   letter = driver_->MediaForCode(kLetter);
   EXPECT_EQ(letter->PrintableOrigin(), GPoint(1800, 1800));
   EXPECT_EQ(letter->PrintableExtent(), GPoint(1500, 3000));
@@ -87,10 +86,10 @@ TEST_F(JobDriverTest, EdgeToEdgeMediaAreInsetByThePageMargins) {
 TEST_F(JobDriverTest, AMediaCodeWithoutMediumLeavesThePaperSize) {
   LOAD_MODEL_OR_SKIP("z410c", kPclXl);
   UseSettings(Options({}));
-  ASSERT_TRUE(driver::SetValueOf(Settings(attr::kPrintingSettings), attr::kPaperSize, 23));
+  ASSERT_TRUE(AttributeAccess::SetValue(Settings(attr::kPrintingSettings), attr::kPaperSize, 23));
   EXPECT_EQ(driver_->MediaForCode(23), nullptr);
   std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
-  EXPECT_EQ(driver::ValueOf(job.get(), attr::kPaperSize), 23);
+  EXPECT_EQ(AttributeAccess::Value(job.get(), attr::kPaperSize), 23);
   EXPECT_EQ(job->FindById(attr::kPageMedia), nullptr);
 }
 
@@ -100,7 +99,7 @@ TEST_F(JobDriverTest, ALetterheadFirstPageGetsAnEmptyBackSide) {
   auto* options = Options({{attr::kInputBin, 2}});
   options->Add(new GStringAttribute("Letterhead", attr::kMediaType));
   UseSettings(options);
-  driver::job::PutValue(*Settings(attr::kPhysicalSettings), attr::kAlternativeLetterheadMode, 1);
+  AttributeAccess::SetOrAddValue(Settings(attr::kPhysicalSettings), attr::kAlternativeLetterheadMode, 1);
   EXPECT_EQ(driver_->StartJob(), 0);
   EXPECT_EQ(driver_->BeginDocument(0), 0);
   EXPECT_EQ(driver_->Put(driver_->CreatePageStart()), 0);
@@ -132,13 +131,13 @@ TEST_F(JobDriverTest, TheSelectedWatermarkIsACopyOfItsPoolRecord) {
                         {Composite(attr::kWatermarkRecord, {new GStringAttribute("Draft", attr::kWatermarkName)})}));
     std::unique_ptr<MPersistentObject> selected = driver_->GetSelectedWatermark();
     EXPECT_EQ(selected->Id(), attr::kSelectedWatermark);
-    EXPECT_EQ(driver::ValueOf(selected.get(), attr::kWMFirstPageOnly), c.expected);
-    const OLCString* name = driver::StringOf(selected.get(), attr::kWatermarkName);
+    EXPECT_EQ(AttributeAccess::Value(selected.get(), attr::kWMFirstPageOnly), c.expected);
+    const OLCString* name = AttributeAccess::String(selected.get(), attr::kWatermarkName);
     EXPECT_EQ(name == nullptr ? std::string("-") : std::string(name->Data()),
               c.expectedName == nullptr ? "-" : c.expectedName);
     EXPECT_EQ(driver_->HasWatermark(), c.firstPageOnly != 2 ? 1 : 0);
     std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
-    EXPECT_EQ(driver::ValueOf(job->FindById(attr::kSelectedWatermark), attr::kWMFirstPageOnly), c.expected);
+    EXPECT_EQ(AttributeAccess::Value(job->FindById(attr::kSelectedWatermark), attr::kWMFirstPageOnly), c.expected);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "JobDriverFixture.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -54,9 +54,9 @@ TEST_F(JobDriverTest, PassThroughOfThePclXlWriterFollowsTheConfigurationAndThePr
     if (c.setting) driver_->printerDwords[u"PassThrough"] = *c.setting;
     EXPECT_EQ(driver_->StartJob(), 0);
     EXPECT_EQ(driver_->IsPassThrough(), c.passThrough);
-    EXPECT_EQ(driver::ValueOf(configuration, attr::kPDLMode), c.pdlMode);
-    EXPECT_EQ(driver::ValueOf(configuration, attr::kPDLModeFlag), c.pdlModeFlag);
-    const OLCString* name = driver::StringOf(configuration, attr::kPDLName);
+    EXPECT_EQ(AttributeAccess::Value(configuration, attr::kPDLMode), c.pdlMode);
+    EXPECT_EQ(AttributeAccess::Value(configuration, attr::kPDLModeFlag), c.pdlModeFlag);
+    const OLCString* name = AttributeAccess::String(configuration, attr::kPDLName);
     EXPECT_EQ(name != nullptr && name->CompareWithCString("PCL XL") == 0, c.pdlMode == 3);
   }
 }
@@ -129,7 +129,7 @@ TEST_F(JobDriverTest, TheJobSettingsTellADirectlyConnectedPrinter) {
     driver_->SetNames(u"Office", u"Z410c", c.port);
     std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
     const std::u16string port(c.port);
-    EXPECT_EQ(driver::ValueOf(job.get(), attr::kPDLItem1012), c.kind) << std::string(port.begin(), port.end());
+    EXPECT_EQ(AttributeAccess::Value(job.get(), attr::kPDLItem1012), c.kind) << std::string(port.begin(), port.end());
   }
 }
 
@@ -155,7 +155,7 @@ TEST_F(JobDriverTest, TheQualityPresetSelectsTheGrayConversion) {
   for (const Case& c : {Case{22, &GrayFromRGBTables}, Case{5, &GrayFromRGBFixed}}) {
     UseSettings(Options({{attr::kQualityPresetChoice, c.preset}}));
     std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
-    EXPECT_EQ(driver::ValueOf(job.get(), attr::kQualityPresetChoice), c.preset);
+    EXPECT_EQ(AttributeAccess::Value(job.get(), attr::kQualityPresetChoice), c.preset);
     EXPECT_EQ(driver_->GetGrayConversion(), c.conversion) << c.preset;
   }
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "JobDriverFixture.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/attributes/GStringAttribute.h"
@@ -97,7 +97,7 @@ TEST_F(JobDriverTest, FirstPagesTakeTheFirstPageSourceAndMediaType) {
     log_->clear();
     auto* options = Options({{attr::kUseDiffFirstPageChoice, 1}, {attr::kInputBin, 2}, {attr::kInputBinRest, 4}});
     UseSettings(WithText(WithText(options, attr::kMediaType, "Bond"), attr::kMediaTypeRest, "Plain"));
-    ASSERT_TRUE(driver::SetValueOf(Settings(attr::kPrintingSettings), attr::kDuplex, duplex));
+    ASSERT_TRUE(AttributeAccess::SetValue(Settings(attr::kPrintingSettings), attr::kDuplex, duplex));
     PrintJob(3);
     const std::string d = " duplex=" + std::to_string(duplex);
     const std::string second = duplex == 1 ? "StartPage bin=2 media=Letter/Bond" : "StartPage bin=4 media=Letter/Plain";
@@ -131,11 +131,11 @@ TEST_F(JobCopiesTest, CopiesAreOfTheWholeJobUnlessUncollated) {
     GiveSpoolFolder(c.spoolFolder);
     UseSettings(Options({{attr::kCopies, 3}, {attr::kCollate, c.collate}, {attr::kBookletPrintingChoice, c.booklet}}));
     MPersistentObject* physical = Settings(attr::kPhysicalSettings);
-    ASSERT_TRUE(driver::SetValueOf(physical, attr::kCollationUnit, c.collationUnit));
-    ASSERT_TRUE(driver::SetValueOf(physical, attr::kIgnoreCollationChoice, c.ignoreCollation));
+    ASSERT_TRUE(AttributeAccess::SetValue(physical, attr::kCollationUnit, c.collationUnit));
+    ASSERT_TRUE(AttributeAccess::SetValue(physical, attr::kIgnoreCollationChoice, c.ignoreCollation));
     std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
-    EXPECT_EQ(driver::ValueOf(job.get(), attr::kJobCopies), c.jobCopies);
-    EXPECT_EQ(driver::ValueOf(Settings(attr::kPageSettings), attr::kPageCopies), c.pageCopies);
+    EXPECT_EQ(AttributeAccess::Value(job.get(), attr::kJobCopies), c.jobCopies);
+    EXPECT_EQ(AttributeAccess::Value(Settings(attr::kPageSettings), attr::kPageCopies), c.pageCopies);
   }
 }
 
@@ -156,23 +156,23 @@ TEST_F(JobDriverTest, TheJobSettingsCarryTheUsersLayoutChoices) {
   options->Add(new GValueAttribute(1, attr::kPageOrder));
   UseSettings(options);
   // The model's printing settings hold a page order; it stands over the option's.
-  const std::optional<int16_t> heldOrder = driver::ValueOf(Settings(attr::kPrintingSettings), attr::kPageOrder);
+  const std::optional<int16_t> heldOrder = AttributeAccess::Value(Settings(attr::kPrintingSettings), attr::kPageOrder);
   ASSERT_TRUE(heldOrder.has_value());
 
   std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
-  for (const auto& [id, value] : choices) EXPECT_EQ(driver::ValueOf(job.get(), id), value) << id;
-  EXPECT_EQ(driver::ValueOf(job.get(), attr::kPageOrder), heldOrder);
+  for (const auto& [id, value] : choices) EXPECT_EQ(AttributeAccess::Value(job.get(), id), value) << id;
+  EXPECT_EQ(AttributeAccess::Value(job.get(), attr::kPageOrder), heldOrder);
   MPersistentObject* jobNUp = job->FindById(attr::kNUpSettings);
-  EXPECT_EQ(driver::ValueOf(jobNUp, attr::kNUpChoice), 2);
-  EXPECT_EQ(driver::ValueOf(jobNUp, attr::kNUpPageOrderChoice), 1);
-  const OLCString* coverType = driver::StringOf(job.get(), attr::kBackCoverMediaTypeSetting);
+  EXPECT_EQ(AttributeAccess::Value(jobNUp, attr::kNUpChoice), 2);
+  EXPECT_EQ(AttributeAccess::Value(jobNUp, attr::kNUpPageOrderChoice), 1);
+  const OLCString* coverType = AttributeAccess::String(job.get(), attr::kBackCoverMediaTypeSetting);
   ASSERT_NE(coverType, nullptr);
   EXPECT_EQ(coverType->CompareWithString(OLCString("Bond")), 0);
 
   MPersistentObject* printing = Settings(attr::kPrintingSettings);
   printing->Add(new GValueAttribute(75, attr::kScaleChoice));
   job = driver_->BuildJobSettings();
-  EXPECT_EQ(driver::ValueOf(job.get(), attr::kScaleChoice), 75);
+  EXPECT_EQ(AttributeAccess::Value(job.get(), attr::kScaleChoice), 75);
   EXPECT_EQ(CountOf(job.get(), attr::kScaleChoice), 1);
 }
 
@@ -185,9 +185,9 @@ TEST_F(JobDriverTest, TheUsersBookletAndFitChoicesBecomeTheirMedia) {
                        {attr::kFitToOtherSizeChoice, 1},
                        {attr::kTargetSizeChoice, 1}}));
   std::unique_ptr<MPersistentObject> job = driver_->BuildJobSettings();
-  EXPECT_EQ(driver::ValueOf(job.get(), attr::kBookletPrintingChoice), 1);
+  EXPECT_EQ(AttributeAccess::Value(job.get(), attr::kBookletPrintingChoice), 1);
   EXPECT_NE(dynamic_cast<GMedia*>(job->FindById(attr::kPageRotation)), nullptr);
-  EXPECT_EQ(driver::ValueOf(job.get(), attr::kFitToOtherSizeChoice), 1);
+  EXPECT_EQ(AttributeAccess::Value(job.get(), attr::kFitToOtherSizeChoice), 1);
   EXPECT_NE(dynamic_cast<GMedia*>(job->FindById(attr::kFitTargetMedia)), nullptr);
 }
 
@@ -211,7 +211,7 @@ TEST_F(JobDriverTest, SetCopiesReachesTheJobSettingsInPlaceOfTheOldCount) {
   EXPECT_EQ(actual, 5);
   for (int32_t job = 0; job < 2; ++job) {
     std::unique_ptr<MPersistentObject> settings = driver_->BuildJobSettings();
-    EXPECT_EQ(driver::ValueOf(settings.get(), attr::kCopies), 5);
+    EXPECT_EQ(AttributeAccess::Value(settings.get(), attr::kCopies), 5);
     EXPECT_EQ(CountOf(settings.get(), attr::kCopies), 1);
   }
   driver_->SetCopies(500, actual);
@@ -295,9 +295,9 @@ TEST_F(JobDriverTest, TheJobWorksOnACopyOfTheHandlersSettings) {
   UseSettings(Options({{attr::kCopies, 4}}));
   PrintJob(1);
   MPersistentObject* handlerPrinting = driver_->devModeSettings->FindById(attr::kPrintingSettings);
-  EXPECT_EQ(driver::ValueOf(handlerPrinting, attr::kJobCopies), std::nullopt);
-  EXPECT_EQ(driver::ValueOf(handlerPrinting, attr::kCopies), 1);
-  EXPECT_EQ(driver::ValueOf(Settings(attr::kPrintingSettings), attr::kCopies), 4);
+  EXPECT_EQ(AttributeAccess::Value(handlerPrinting, attr::kJobCopies), std::nullopt);
+  EXPECT_EQ(AttributeAccess::Value(handlerPrinting, attr::kCopies), 1);
+  EXPECT_EQ(AttributeAccess::Value(Settings(attr::kPrintingSettings), attr::kCopies), 4);
 }
 
 TEST_F(JobDriverTest, CopyJobIdentityMovesTheIdentityTexts) {
@@ -310,10 +310,10 @@ TEST_F(JobDriverTest, CopyJobIdentityMovesTheIdentityTexts) {
   printing->Add(new GStringAttribute("Audit", attr::kJobAccountingText5));
   GJobDriver::CopyJobIdentity(*driver_, other);
   MPersistentObject* target = other.Settings()->FindById(attr::kPrintingSettings);
-  ASSERT_NE(driver::StringOf(target, attr::kJobUserName), nullptr);
-  EXPECT_EQ(std::string(driver::StringOf(target, attr::kJobUserName)->Data()), "alice");
-  EXPECT_EQ(std::string(driver::StringOf(target, attr::kJobAccountingText5)->Data()), "Audit");
-  EXPECT_EQ(driver::StringOf(printing, attr::kJobUserName), nullptr);
+  ASSERT_NE(AttributeAccess::String(target, attr::kJobUserName), nullptr);
+  EXPECT_EQ(std::string(AttributeAccess::String(target, attr::kJobUserName)->Data()), "alice");
+  EXPECT_EQ(std::string(AttributeAccess::String(target, attr::kJobAccountingText5)->Data()), "Audit");
+  EXPECT_EQ(AttributeAccess::String(printing, attr::kJobUserName), nullptr);
 }
 
 }  // namespace

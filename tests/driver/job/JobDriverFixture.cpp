@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver/AttributeAccess.h"
 #include "driver/ModelFile.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/graphics/GGraphicBundle.h"
@@ -36,7 +36,7 @@ static_assert(plat::test::IsTestClassId(kRecordingWriterClassId));
 constexpr const char* kDataFile = "C:\\Z410.GPD";
 
 std::string Number(MPersistentObject* state, int32_t id) {
-  const std::optional<int16_t> value = driver::ValueOf(state, id);
+  const std::optional<int16_t> value = AttributeAccess::Value(state, id);
   return value ? std::to_string(*value) : "-";
 }
 

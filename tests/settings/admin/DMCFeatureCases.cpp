@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/devmode/GSettingsLookup.h"
@@ -41,7 +42,7 @@ int32_t DMCFeatureTest::Export(const MakeHandler& make, std::string& exported, c
 }
 
 int16_t DMCFeatureTest::Recorded(int32_t id) const {
-  const GValueAttribute* value = GSettingsLookup::Value(const_cast<GAttributeComposite*>(&changes), id);
+  const GValueAttribute* value = AttributeAccess::Find<GValueAttribute>(const_cast<GAttributeComposite*>(&changes), id);
   return value == nullptr ? int16_t{-32768} : value->Value();
 }
 
@@ -52,7 +53,7 @@ std::vector<int32_t> DMCFeatureTest::RecordedIds() {
 }
 
 std::string DMCFeatureTest::RecordedText(int32_t id) {
-  const GStringAttribute* text = GSettingsLookup::String(&changes, id);
+  const GStringAttribute* text = AttributeAccess::Find<GStringAttribute>(&changes, id);
   return text == nullptr ? "(none)" : std::string(text->Value().Data(), text->Value().Length());
 }
 

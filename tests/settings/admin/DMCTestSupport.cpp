@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -22,7 +23,6 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
-#include "settings/devmode/GSettingsLookup.h"
 #include "support/BuildPaths.h"
 
 namespace dmctest {
@@ -136,10 +136,10 @@ void DMCTest::SetPrinterString(const char16_t* name, const char16_t* value) {
 }
 
 int16_t DMCTest::Value(int32_t id) const {
-  const GValueAttribute* value = GSettingsLookup::Value(tree.get(), id);
+  const GValueAttribute* value = AttributeAccess::Find<GValueAttribute>(tree.get(), id);
   return value == nullptr ? int16_t{-32768} : value->Value();
 }
 
-void DMCTest::SetValue(int32_t id, int16_t value) { ASSERT_TRUE(GSettingsLookup::SetValue(tree.get(), id, value)); }
+void DMCTest::SetValue(int32_t id, int16_t value) { ASSERT_TRUE(AttributeAccess::SetValue(tree.get(), id, value)); }
 
 }  // namespace dmctest

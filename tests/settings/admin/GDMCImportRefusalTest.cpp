@@ -28,7 +28,6 @@
 #include "settings/admin/GDMCWMFontEscapementFeature.h"
 #include "settings/admin/GDMCWatermarkPartFeature.h"
 #include "settings/admin/GDMCWatermarksFeature.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace dmctest {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DMCFeatureCases.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/media/GPaperHandlingDevice.h"
@@ -25,10 +26,12 @@ class DMCOutputFeatureTest : public DMCFeatureTest {
     return [this](GDMCLibrary& library) { return std::make_unique<Handler>(library, &driver); };
   }
   std::string Text(int32_t id) {
-    const GStringAttribute* text = GSettingsLookup::String(tree.get(), id);
+    const GStringAttribute* text = AttributeAccess::Find<GStringAttribute>(tree.get(), id);
     return text == nullptr ? "(none)" : std::string(text->Value().Data(), text->Value().Length());
   }
-  void SetAccessory(const char* text) { GSettingsLookup::String(tree.get(), attr::kAccessoryOutputBins)->SetValue(text); }
+  void SetAccessory(const char* text) {
+    AttributeAccess::Find<GStringAttribute>(tree.get(), attr::kAccessoryOutputBins)->SetValue(text);
+  }
   size_t Locks() { return GSettingsLookup::Children(*tree->FindById(attr::kLockedFeatures)).size(); }
 };
 

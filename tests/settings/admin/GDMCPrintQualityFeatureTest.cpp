@@ -3,7 +3,6 @@
 #include "DMCFeatureCases.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/admin/GDMCPrintQualityFeature.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace dmctest {
 namespace {

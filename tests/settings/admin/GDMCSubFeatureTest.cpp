@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DMCFeatureCases.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/admin/GDMCBackCoverChoiceFeature.h"
@@ -28,7 +29,7 @@ class DMCSubFeatureTest : public DMCFeatureTest {
 
 TEST_F(DMCSubFeatureTest, ShadeLevelsHaveAnAliasOnImportAndTheirFirstWordOnExport) {
   EXPECT_EQ(Import(Of<GDMCWMShadeLevelFeature>(), "printing/Watermarks/WMShadeLevel=Lightest\n"), 1);
-  EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMShadeLevel, 0), 255);
+  EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMShadeLevel, 0), 255);
   EXPECT_EQ(Recorded(attr::kWMShadeLevel), 255);
 
   std::string exported;
@@ -44,15 +45,15 @@ TEST_F(DMCSubFeatureTest, ShadeLevelsHaveAnAliasOnImportAndTheirFirstWordOnExpor
 
 TEST_F(DMCSubFeatureTest, ColoursSplitIntoRedGreenAndBlueAndJoinAgain) {
   EXPECT_EQ(Import(Of<GDMCWMColorFeature>(), "printing/Watermarks/WMColor=Purple\n"), 0);
-  EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMColorRed, 0), 224) << "made before the word is matched";
-  EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMColorGreen, 0), 224);
-  EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMColorBlue, 0), 224);
+  EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMColorRed, 0), 224) << "made before the word is matched";
+  EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMColorGreen, 0), 224);
+  EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMColorBlue, 0), 224);
   EXPECT_EQ(changes.Count(), 0);
 
   EXPECT_EQ(Import(Of<GDMCWMColorFeature>(), "printing/Watermarks/WMColor=Yellow\n"), 1);
-  EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMColorRed, 0), 255);
-  EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMColorGreen, 0), 255);
-  EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMColorBlue, 0), 0);
+  EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMColorRed, 0), 255);
+  EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMColorGreen, 0), 255);
+  EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMColorBlue, 0), 0);
   EXPECT_EQ(changes.Count(), 3);
 
   std::string exported;
@@ -80,9 +81,9 @@ TEST_F(DMCSubFeatureTest, ACustomAngleIsTakenOnlyWhenItIsAnAngle) {
     EXPECT_EQ(Import(Of<GDMCWMFontEscapementFeature>(), config), c.result);
     // Without a usable angle the custom escapement is refused whole: the watermark keeps
     // the escapement it was given (diagonal) and nothing is recorded.
-    EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMFontEscapement, 0), c.result == 1 ? 4 : 1);
+    EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMFontEscapement, 0), c.result == 1 ? 4 : 1);
     EXPECT_EQ(Recorded(attr::kWMFontEscapement), c.result == 1 ? 4 : -32768);
-    EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMCustomAngle, 0), c.stored);
+    EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMCustomAngle, 0), c.stored);
     EXPECT_EQ(changes.Count(), c.result == 1 ? 2 : 0);
   }
 
@@ -100,10 +101,10 @@ TEST_F(DMCSubFeatureTest, ACustomAngleIsTakenOnlyWhenItIsAnAngle) {
 
 TEST_F(DMCSubFeatureTest, FontsAreMatchedByTheirExactName) {
   EXPECT_EQ(Import(Of<GDMCWMFontFeature>(), "printing/Watermarks/WMFont=Courier New\n"), 1);
-  const GStringAttribute* font = GSettingsLookup::String(Watermark(), attr::kWMFont);
+  const GStringAttribute* font = AttributeAccess::Find<GStringAttribute>(Watermark(), attr::kWMFont);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->Value().CompareWithCString("Courier New"), 0);
-  EXPECT_EQ(GSettingsLookup::ValueOr(Watermark(), attr::kWMFontCharSet, -1), 0) << "made with the font";
+  EXPECT_EQ(AttributeAccess::ValueOr(Watermark(), attr::kWMFontCharSet, -1), 0) << "made with the font";
   EXPECT_EQ(changes.Count(), 1);
 
   auto record = std::make_unique<GAttributeComposite>(0);

@@ -1,3 +1,4 @@
+#include "model/attributes/AttributeAccess.h"
 #include "settings/admin/GDMCLastUpdateCheck.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 #include "settings/admin/GDMCFeature.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace dmctest {
 namespace {
@@ -77,9 +77,9 @@ TEST_F(GDMCUpdaterTest, AnImportWalksBothContextsAndKeepsTheBooks) {
   std::unique_ptr<MPersistentObject> quickset = StoredQuickset();
   ASSERT_NE(quickset, nullptr);
   EXPECT_EQ(quickset->Id(), attr::kImportedSettings);
-  EXPECT_EQ(GSettingsLookup::ValueOr(quickset.get(), attr::kDuplexUnit, 0), 1);
-  EXPECT_EQ(GSettingsLookup::ValueOr(quickset.get(), attr::kEdgeToEdge, 0), 1);
-  EXPECT_EQ(GSettingsLookup::ValueOr(quickset.get(), attr::kResolutionY, 0), 300);
+  EXPECT_EQ(AttributeAccess::ValueOr(quickset.get(), attr::kDuplexUnit, 0), 1);
+  EXPECT_EQ(AttributeAccess::ValueOr(quickset.get(), attr::kEdgeToEdge, 0), 1);
+  EXPECT_EQ(AttributeAccess::ValueOr(quickset.get(), attr::kResolutionY, 0), 300);
 
   const std::string calls = Calls();
   EXPECT_EQ(calls.rfind("DMCStartConfig(Z410 Office,0,DMC_DRIVER,0)\n", 0), 0u) << calls;
@@ -235,7 +235,7 @@ TEST_F(GDMCUpdaterTest, TheResolutionFollowsQualityFirstPageAndMedia) {
     SCOPED_TRACE(c.media);
     SCOPED_TRACE(c.quality);
     tree = MakeSettingsTree();
-    GSettingsLookup::String(tree.get(), attr::kMediaType)->SetValue(c.media);
+    AttributeAccess::Find<GStringAttribute>(tree.get(), attr::kMediaType)->SetValue(c.media);
     SetValue(attr::kPrintQuality, c.quality);
     SetValue(attr::kUseDiffFirstPageChoice, c.differentFirstPage);
     GDMCLastUpdateCheck check(tree.get(), &driver);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DMCFeatureCases.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/admin/GDMCWatermarksFeature.h"
@@ -38,7 +39,7 @@ class DMCWatermarksTest : public DMCFeatureTest {
   }
   MPersistentObject* PoolRecord(size_t index) { return GSettingsLookup::Children(*pool)[index]; }
   static std::string Text(MPersistentObject* node, int32_t id) {
-    const GStringAttribute* text = GSettingsLookup::String(node, id);
+    const GStringAttribute* text = AttributeAccess::Find<GStringAttribute>(node, id);
     return text == nullptr ? "(none)" : std::string(text->Value().Data(), text->Value().Length());
   }
 
@@ -55,14 +56,14 @@ TEST_F(DMCWatermarksTest, AWatermarkWordSelectsThePoolRecordAndGivesItTheAdminis
   AddPool();
   EXPECT_EQ(Import(Of<GDMCWatermarksFeature>(), kDraftLook), 1);
   EXPECT_EQ(Text(selected, attr::kSelectedWatermarkName), "Draft");
-  EXPECT_EQ(GSettingsLookup::ValueOr(selected, attr::kWatermarks, 0), 2);
+  EXPECT_EQ(AttributeAccess::ValueOr(selected, attr::kWatermarks, 0), 2);
   EXPECT_EQ(RecordedIds(), (std::vector<int32_t>{attr::kSelectedWatermarkName, attr::kWatermarks, attr::kWMShadeLevel,
                                                  attr::kWMFont}));
   // The first record of the number takes the look; what the selection lacks stays.
-  EXPECT_EQ(GSettingsLookup::ValueOr(PoolRecord(1), attr::kWMShadeLevel, 0), 64);
+  EXPECT_EQ(AttributeAccess::ValueOr(PoolRecord(1), attr::kWMShadeLevel, 0), 64);
   EXPECT_EQ(Text(PoolRecord(1), attr::kWMFont), "Arial");
-  EXPECT_EQ(GSettingsLookup::ValueOr(PoolRecord(1), attr::kWMFontSize, 0), 48);
-  EXPECT_EQ(GSettingsLookup::ValueOr(PoolRecord(2), attr::kWMShadeLevel, 0), 128);
+  EXPECT_EQ(AttributeAccess::ValueOr(PoolRecord(1), attr::kWMFontSize, 0), 48);
+  EXPECT_EQ(AttributeAccess::ValueOr(PoolRecord(2), attr::kWMShadeLevel, 0), 128);
   EXPECT_EQ(Text(PoolRecord(2), attr::kWMFont), "Courier New");
 }
 
@@ -70,14 +71,14 @@ TEST_F(DMCWatermarksTest, NoneFindsNoRecordAndTheLookStillFollows) {
   AddPool();
   EXPECT_EQ(Import(Of<GDMCWatermarksFeature>(), "printing/Watermarks=None\nprinting/Watermarks/WMShadeLevel=Dark\n"), 1);
   EXPECT_EQ(Text(selected, attr::kSelectedWatermarkName), "Confidential");
-  EXPECT_EQ(GSettingsLookup::ValueOr(selected, attr::kWatermarks, 0), 1);
+  EXPECT_EQ(AttributeAccess::ValueOr(selected, attr::kWatermarks, 0), 1);
   EXPECT_EQ(RecordedIds(), (std::vector<int32_t>{attr::kWMShadeLevel}));
-  EXPECT_EQ(GSettingsLookup::ValueOr(PoolRecord(0), attr::kWMShadeLevel, 0), 128) << "no record takes the look";
+  EXPECT_EQ(AttributeAccess::ValueOr(PoolRecord(0), attr::kWMShadeLevel, 0), 128) << "no record takes the look";
 }
 
 TEST_F(DMCWatermarksTest, WithoutAPoolOrAKnownWordNothingChanges) {
   EXPECT_EQ(Import(Of<GDMCWatermarksFeature>(), kDraftLook), 1) << "the word was read";
-  EXPECT_EQ(GSettingsLookup::ValueOr(selected, attr::kWatermarks, 0), 1);
+  EXPECT_EQ(AttributeAccess::ValueOr(selected, attr::kWatermarks, 0), 1);
   EXPECT_EQ(changes.Count(), 0);
   EXPECT_EQ(Calls().find("WMShadeLevel"), std::string::npos);
 
@@ -103,10 +104,10 @@ TEST_F(DMCWatermarksTest, TheExportWritesTheWordAndTheLookOfTheNamedRecord) {
             "printing/Watermarks/WMShadeLevel=Dark\n"
             "printing/Watermarks/WMFirstPageOnly=NoPages\n");
 
-  GSettingsLookup::SetValue(selected, attr::kWatermarks, 0);
+  AttributeAccess::SetValue(selected, attr::kWatermarks, 0);
   EXPECT_EQ(Export(Of<GDMCWatermarksFeature>(), exported), 1);
   EXPECT_EQ(exported, "printing/Watermarks=None\n");
-  GSettingsLookup::SetValue(selected, attr::kWatermarks, 9);
+  AttributeAccess::SetValue(selected, attr::kWatermarks, 9);
   EXPECT_EQ(Export(Of<GDMCWatermarksFeature>(), exported), 0);
   EXPECT_EQ(exported, "");
 }

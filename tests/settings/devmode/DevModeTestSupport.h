@@ -7,11 +7,11 @@
 #include <span>
 #include <vector>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "platform/spooler/DevMode.h"
 #include "settings/devmode/GDevModeConverter.h"
 #include "settings/devmode/GDevModeLayout.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace devmode::test {
 
@@ -50,11 +50,11 @@ inline std::vector<uint8_t> PublicOnly(std::vector<uint8_t> bytes) {
 inline uint16_t U16At(std::span<const uint8_t> bytes, size_t at) { return GDevModeLayout::U16(bytes, at); }
 
 inline int16_t ValueIn(GDevModeConverter& handler, int32_t id) {
-  return GSettingsLookup::ValueOr(handler.GetSettings(), id, -999);
+  return AttributeAccess::ValueOr(handler.GetSettings(), id, -999);
 }
 
 inline void Set(GDevModeConverter& handler, int32_t id, int16_t value) {
-  ASSERT_TRUE(GSettingsLookup::SetValue(handler.GetSettings(), id, value)) << id;
+  ASSERT_TRUE(AttributeAccess::SetValue(handler.GetSettings(), id, value)) << id;
 }
 
 }  // namespace devmode::test

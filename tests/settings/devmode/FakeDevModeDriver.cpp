@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/attributes/GStringAttribute.h"
@@ -11,7 +12,6 @@
 #include "model/core/MAssociationList.h"
 #include "model/core/MPersistentAssociation.h"
 #include "model/media/GResourceMapping.h"
-#include "settings/devmode/GSettingsLookup.h"
 
 namespace devmode::test {
 
@@ -114,7 +114,8 @@ std::unique_ptr<GAttributeComposite> FakeDevModeDriver::CreateDocumentSettings()
 
 void FakeDevModeDriver::CopyLinkedSettings(MPersistentObject& source, MPersistentObject& destination) {
   for (int32_t id : linkedIds) {
-    if (const auto value = GSettingsLookup::ValueOf(&source, id)) (void)GSettingsLookup::SetValue(&destination, id, *value);
+    if (const auto value = AttributeAccess::Value(&source, id))
+      (void)AttributeAccess::SetValue(&destination, id, *value);
   }
 }
 

@@ -1,3 +1,4 @@
+#include "model/attributes/AttributeAccess.h"
 #include "settings/devmode/GDevModeConverter.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ class GDevModeConverterTest : public plat::test::WorldTest {
 TEST_F(GDevModeConverterTest, RefreshPacksEverySettingAndAMergeCarriesThemAll) {
   GNTDevModeHandler handler(driver);
   Set(handler, attr::kKZSymmetricalMargins, 1);  // no public field says this
-  GSettingsLookup::String(handler.GetSettings(), attr::kJobName)->SetValue("Quarterly report");
+  AttributeAccess::Find<GStringAttribute>(handler.GetSettings(), attr::kJobName)->SetValue("Quarterly report");
   ASSERT_EQ(handler.Refresh(nullptr), 1);
   std::vector<uint8_t> bytes = CopiedOut(handler);
   const uint16_t packed = U16At(bytes, 266);
@@ -89,7 +90,8 @@ TEST_F(GDevModeConverterTest, RefreshPacksEverySettingAndAMergeCarriesThemAll) {
   EXPECT_FALSE(other.IsSameDevMode(AsDevMode(bytes)));
   ASSERT_EQ(other.MergeIn(&AsDevMode(bytes)), 1);
   EXPECT_EQ(ValueIn(other, attr::kKZSymmetricalMargins), 1);
-  EXPECT_STREQ(GSettingsLookup::String(other.GetSettings(), attr::kJobName)->Value().Data(), "Quarterly report");
+  EXPECT_STREQ(AttributeAccess::Find<GStringAttribute>(other.GetSettings(), attr::kJobName)->Value().Data(),
+               "Quarterly report");
   EXPECT_TRUE(other.IsSameDevMode(AsDevMode(bytes)));
 }
 
@@ -98,18 +100,19 @@ TEST_F(GDevModeConverterTest, SettingsThatDoNotCompressIntoTheAreaAreNotWritten)
   ASSERT_EQ(handler.Refresh(nullptr), 1);
   const std::vector<uint8_t> before = CopiedOut(handler);
   std::unique_ptr<GAttributeComposite> large = driver.CreateDocumentSettings();
-  GSettingsLookup::String(large.get(), attr::kJobName)->SetValue(RandomLetters(3000).c_str());
+  AttributeAccess::Find<GStringAttribute>(large.get(), attr::kJobName)->SetValue(RandomLetters(3000).c_str());
   EXPECT_EQ(handler.PackSettings(*large), 0);
   EXPECT_EQ(handler.Refresh(large.get()), 0) << "the caller is told";
   const std::vector<uint8_t> after = CopiedOut(handler);
   EXPECT_TRUE(std::equal(before.begin() + kPrivateAt, before.end(), after.begin() + kPrivateAt))
       << "the previous private part stays";
-  GSettingsLookup::String(large.get(), attr::kJobName)->SetValue(RandomLetters(5000).c_str());
+  AttributeAccess::Find<GStringAttribute>(large.get(), attr::kJobName)->SetValue(RandomLetters(5000).c_str());
   EXPECT_EQ(handler.PackSettings(*large), 0) << "a stream longer than 4096 bytes";
 }
 
 TEST_F(GDevModeConverterTest, AMergeThatCannotRepackFails) {
-  GSettingsLookup::String(driver.settingsTemplate.get(), attr::kJobName)->SetValue(RandomLetters(3000).c_str());
+  AttributeAccess::Find<GStringAttribute>(driver.settingsTemplate.get(), attr::kJobName)
+      ->SetValue(RandomLetters(3000).c_str());
   GNTDevModeHandler handler(driver);
   std::vector<uint8_t> caller = PublicOnly(CopiedOut(handler));
   EXPECT_EQ(handler.MergeIn(&AsDevMode(caller)), 0);
@@ -138,7 +141,7 @@ TEST_F(GDevModeConverterTest, TheSignatureBlockIsNoOwnPrivatePartSoOnlyPublicFie
 // packed length must fit the capacity, the area and the bytes the record holds.
 TEST_F(GDevModeConverterTest, OwnPrivatePartNeedsEverySizeToAgree) {
   // Without the compact format the layout's own values are required as well.
-  (void)GSettingsLookup::SetValue(driver.GetModel(), attr::kCompactSettingsFormat, 0);
+  (void)AttributeAccess::SetValue(driver.GetModel(), attr::kCompactSettingsFormat, 0);
   GNTDevModeHandler handler(driver);
   ASSERT_EQ(handler.Refresh(nullptr), 1);
   struct Case {
@@ -197,7 +200,7 @@ TEST_F(GDevModeConverterTest, OlderFormsAreUnpackedFromTheCallersDevMode) {
   for (const Case& test : {Case{"zlib", &Zlib}, Case{"LZW", &Lzw}}) {
     SCOPED_TRACE(test.what);
     std::unique_ptr<GAttributeComposite> old = driver.CreateDocumentSettings();
-    (void)GSettingsLookup::SetValue(old.get(), attr::kCopies, 9);
+    (void)AttributeAccess::SetValue(old.get(), attr::kCopies, 9);
     delete old->RemoveById(attr::kKZSymmetricalMargins);
     GNTDevModeHandler handler(driver);
     Set(handler, attr::kCopies, 3);

@@ -1,3 +1,4 @@
+#include "model/attributes/AttributeAccess.h"
 #include "settings/devmode/GDevModeHandler.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ namespace {
 class GDevModeHandlerTest : public plat::test::WorldTest {
  protected:
   std::string MediaType(GDevModeConverter& handler) {
-    return GSettingsLookup::String(handler.GetSettings(), attr::kMediaType)->Value().Data();
+    return AttributeAccess::Find<GStringAttribute>(handler.GetSettings(), attr::kMediaType)->Value().Data();
   }
 
   FakeDevModeDriver driver;
@@ -48,7 +49,7 @@ TEST_F(GDevModeHandlerTest, DefaultsKeepTheIcmFieldsOfTheConfiguration) {
   GNTDevModeHandler handler(driver);
   EXPECT_EQ(handler.GetDevMode()->dmICMMethod, DMICMMETHOD_DRIVER);
   EXPECT_EQ(handler.GetDevMode()->dmICMIntent, DMICM_SATURATE);
-  (void)GSettingsLookup::SetValue(driver.GetConfiguration(), attr::kICMEnabled, 0);
+  (void)AttributeAccess::SetValue(driver.GetConfiguration(), attr::kICMEnabled, 0);
   handler.SetDefaults();
   EXPECT_EQ(handler.GetDevMode()->dmICMMethod, 0u) << "a field without its flag is zeroed";
   EXPECT_EQ(handler.GetDevMode()->dmFields & (DM_ICMMETHOD | DM_ICMINTENT), 0u);
@@ -87,7 +88,7 @@ TEST_F(GDevModeHandlerTest, PublicFieldsRoundTripThroughAPublicOnlyDevMode) {
     SCOPED_TRACE(test.what);
     GNTDevModeHandler handler(driver);
     for (const auto& [id, value] : test.values) Set(handler, id, value);
-    GSettingsLookup::String(handler.GetSettings(), attr::kMediaType)->SetValue(test.mediaType);
+    AttributeAccess::Find<GStringAttribute>(handler.GetSettings(), attr::kMediaType)->SetValue(test.mediaType);
     ASSERT_EQ(handler.Refresh(nullptr), 1);
     std::vector<uint8_t> caller = PublicOnly(CopiedOut(handler));
     EXPECT_EQ(AsDevMode(caller).dmScale, 100) << "the scale is not a setting and stays 100";
@@ -163,8 +164,8 @@ TEST_F(GDevModeHandlerTest, DuplexIsTakenOnlyWhereThePrinterPrintsIt) {
   } cases[] = {{1, 0, true}, {0, 3, true}, {0, 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "unit " << c.unit << ", manual duplex " << c.manual);
-    (void)GSettingsLookup::SetValue(driver.GetConfiguration(), attr::kDuplexUnitInstalled, c.unit);
-    (void)GSettingsLookup::SetValue(driver.GetConfiguration(), attr::kManualDuplex, c.manual);
+    (void)AttributeAccess::SetValue(driver.GetConfiguration(), attr::kDuplexUnitInstalled, c.unit);
+    (void)AttributeAccess::SetValue(driver.GetConfiguration(), attr::kManualDuplex, c.manual);
     GNTDevModeHandler handler(driver);
     EXPECT_EQ(handler.CanPrintDuplex(), c.printable);
     std::vector<uint8_t> caller = PublicOnly(CopiedOut(handler));
@@ -295,7 +296,7 @@ TEST_F(GDevModeHandlerTest, ResolutionTableEntriesHaveConditionsAndWriteTheirLat
 
 TEST_F(GDevModeHandlerTest, MediaTypeReplacesTheTrayInTheDefaultSource) {
   GNTDevModeHandler handler(driver);
-  GSettingsLookup::String(handler.GetSettings(), attr::kMediaType)->SetValue("Glossy");
+  AttributeAccess::Find<GStringAttribute>(handler.GetSettings(), attr::kMediaType)->SetValue("Glossy");
   ASSERT_EQ(handler.Refresh(nullptr), 1);
   EXPECT_EQ(handler.GetDevMode()->dmDefaultSource, 259);
   std::string name;
@@ -370,7 +371,7 @@ TEST_F(GDevModeHandlerTest, CollateNeedsTheMopier) {
   handler.GetDevMode()->dmCollate = 5;
   handler.FixCollate();
   EXPECT_EQ(handler.GetDevMode()->dmCollate, DMCOLLATE_TRUE);
-  (void)GSettingsLookup::SetValue(driver.GetConfiguration(), attr::kMopierInstalled, 0);
+  (void)AttributeAccess::SetValue(driver.GetConfiguration(), attr::kMopierInstalled, 0);
   ASSERT_EQ(handler.Refresh(nullptr), 1);
   EXPECT_EQ(handler.GetDevMode()->dmFields & DM_COLLATE, 0u);
   handler.FixCollate();
@@ -394,7 +395,7 @@ TEST_F(GDevModeHandlerTest, CollationFollowsTheUnitThePrintersPhysicalSettingsKe
     SCOPED_TRACE(c.name);
     driver.installedOptions.clear();
     if (c.unit) driver.installedOptions[attr::kCollationUnit] = *c.unit;
-    (void)GSettingsLookup::SetValue(driver.GetConfiguration(), attr::kMopierInstalled, c.mopier);
+    (void)AttributeAccess::SetValue(driver.GetConfiguration(), attr::kMopierInstalled, c.mopier);
     GNTDevModeHandler handler(driver);
     Set(handler, attr::kCollate, 0);
     std::vector<uint8_t> caller = PublicOnly(CopiedOut(handler));

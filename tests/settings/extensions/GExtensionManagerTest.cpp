@@ -1,9 +1,9 @@
+#include "model/attributes/AttributeAccess.h"
 #include "settings/extensions/GExtensionManager.h"
 
 #include <gtest/gtest.h>
 
 #include "ExtensionTestSupport.h"
-#include "driver/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MAssociationList.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -111,10 +111,11 @@ TEST_F(GExtensionManagerTest, RegistrationMergesTraysAndBinsByTheirCodesAndStore
   GValueAttribute key60(60, 0);
   EXPECT_EQ(static_cast<MAssociationList*>(pjlMap.get())->ValueOf(&key60), nullptr);
 
-  EXPECT_EQ(*driver::StringOf(Defaults(), attr::kOptionalPaperSources), "Big feeder");
-  EXPECT_EQ(*driver::StringOf(Defaults(), attr::kAccessoryOutputBins), "Mailbox");
+  EXPECT_EQ(*AttributeAccess::String(Defaults(), attr::kOptionalPaperSources), "Big feeder");
+  EXPECT_EQ(*AttributeAccess::String(Defaults(), attr::kAccessoryOutputBins), "Mailbox");
   EXPECT_EQ(EntriesOf(Defaults(), attr::kExtensionList), 1) << "the placeholder gave way";
-  EXPECT_EQ(*driver::StringOf(Defaults()->FindById(attr::kExtensionList), attr::kExtensionDescriptorText2), "ext-one");
+  EXPECT_EQ(*AttributeAccess::String(Defaults()->FindById(attr::kExtensionList), attr::kExtensionDescriptorText2),
+            "ext-one");
   EXPECT_EQ(driver_->Manager().Count(), 1);
 }
 
@@ -122,7 +123,7 @@ TEST_F(GExtensionManagerTest, AnAccessoryNameAlreadyChosenIsLeftAlone) {
   TrayAndBinExtension();
   dynamic_cast<GStringAttribute*>(Defaults()->FindById(attr::kOptionalPaperSources))->SetValue("500-sheet tray");
   ASSERT_EQ(Register(), kExtensionOk);
-  EXPECT_EQ(*driver::StringOf(Defaults(), attr::kOptionalPaperSources), "500-sheet tray");
+  EXPECT_EQ(*AttributeAccess::String(Defaults(), attr::kOptionalPaperSources), "500-sheet tray");
 }
 
 TEST_F(GExtensionManagerTest, RefusedRegistrationsLeaveThePrinterExactlyAsBefore) {
@@ -253,7 +254,7 @@ TEST_F(GExtensionManagerTest, RemovalTakesTheTraysAndBinsOutAgain) {
   EXPECT_TRUE(ItemsOf(pool.get(), "Mailbox").empty());
   EXPECT_EQ(ItemsOf(pool.get(), "Tray 2").size(), 1u);
   EXPECT_EQ(static_cast<GResourceMappingList*>(Stored(u"DODORTrayMap").get())->FindByPdlId(0), nullptr);
-  EXPECT_EQ(*driver::StringOf(Defaults(), attr::kOptionalPaperSources), "");
+  EXPECT_EQ(*AttributeAccess::String(Defaults(), attr::kOptionalPaperSources), "");
   EXPECT_EQ(EntriesOf(Defaults(), attr::kExtensionList), 0);
   EXPECT_NE(State(), before) << "the pool and maps are stored now";
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ExtensionTestSupport.h"
-#include "driver/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "settings/extensions/ExtensionStatus.h"

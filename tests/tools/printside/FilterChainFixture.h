@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "PrintSideFixture.h"
-#include "driver/AttributeAccess.h"
 #include "driver/GDriverServer.h"
 #include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -62,7 +62,7 @@ inline SettingsEdit Chosen(std::vector<std::pair<int32_t, int16_t>> values) {
     MPersistentObject* options = settings.FindById(attr::kDocumentOptions);
     ASSERT_NE(options, nullptr);
     for (const auto& [id, value] : values) {
-      ASSERT_TRUE(driver::SetValueOf(options, id, value)) << "the options hold " << id;
+      ASSERT_TRUE(AttributeAccess::SetValue(options, id, value)) << "the options hold " << id;
     }
   };
 }
@@ -85,8 +85,8 @@ inline SettingsEdit SelectWatermark(const char* name) {
     ASSERT_NE(selection, nullptr);
     delete selection->RemoveById(attr::kSelectedWatermarkName);
     selection->Add(new GStringAttribute(OLCString(name), attr::kSelectedWatermarkName));
-    driver::PutValueOf(*selection, attr::kWMFirstPageOnly, 0);
-    driver::PutValueOf(*selection, attr::kSelectedWatermarkFlag, 0);
+    AttributeAccess::PutValue(*selection, attr::kWMFirstPageOnly, 0);
+    AttributeAccess::PutValue(*selection, attr::kSelectedWatermarkFlag, 0);
   };
 }
 

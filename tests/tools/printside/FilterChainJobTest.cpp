@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FilterChainFixture.h"
+#include "model/attributes/AttributeAccess.h"
 #include "platform/files/FileFaults.h"
 #include "platform/system/Environment.h"
 #include "platform/system/World.h"
@@ -81,8 +82,8 @@ class CopiesJobTest : public FilterChainJobTest, public ::testing::WithParamInte
 
 SettingsEdit Copies(int16_t copies, int16_t collate, std::vector<SettingsEdit> more = {}) {
   return [copies, collate, more](GAttributeComposite& settings) {
-    driver::PutValueOf(settings, attr::kCopies, copies);
-    driver::PutValueOf(settings, attr::kCollate, collate);
+    AttributeAccess::PutValue(settings, attr::kCopies, copies);
+    AttributeAccess::PutValue(settings, attr::kCollate, collate);
     for (const SettingsEdit& edit : more) edit(settings);
   };
 }
@@ -94,7 +95,7 @@ TEST_P(CopiesJobTest, CopiesAreWholeSetsUnlessUncollated) {
   const bool manualDuplex = Model() == "z410";
   if (manualDuplex) {
     ChangePrinterData(attr::kPhysicalSettings,
-                      [](MPersistentObject& physical) { driver::PutValueOf(physical, attr::kManualDuplex, 1); });
+                      [](MPersistentObject& physical) { AttributeAccess::PutValue(physical, attr::kManualDuplex, 1); });
   }
   const std::string booklet = "[1]1[2]1[63]1[45]1";
   const std::string bookletCopies = manualDuplex ? "[1]1[63]1[1]1[63]1[45]1[2]1[45]1[2]1" : booklet + booklet;
@@ -122,7 +123,7 @@ TEST_P(CopiesJobTest, CopiesAreWholeSetsUnlessUncollated) {
   for (const bool unit : {false, true}) {
     if (unit) {
       ChangePrinterData(attr::kPhysicalSettings, [](MPersistentObject& physical) {
-        driver::PutValueOf(physical, attr::kCollationUnit, 1);
+        AttributeAccess::PutValue(physical, attr::kCollationUnit, 1);
       });
     }
     for (const Case& c : cases) {
@@ -182,7 +183,7 @@ class ManualDuplexJobTest : public FilterChainJobTest {
 
 TEST_F(ManualDuplexJobTest, TheFirstPassPrintsAndThePrinterHoldsTheSecond) {
   ChangePrinterData(attr::kPhysicalSettings,
-                    [](MPersistentObject& physical) { driver::PutValueOf(physical, attr::kManualDuplex, 3); });
+                    [](MPersistentObject& physical) { AttributeAccess::PutValue(physical, attr::kManualDuplex, 3); });
   std::string header;
   EXPECT_EQ(Sheets(5, DevMode(Printing({{attr::kDuplex, 2}})), &header), "[]1[4]1[2]1[1]1[3]1[5]1");
   EXPECT_NE(header.find("@PJL SET MANUALDUPLEX=ON\r\n"), std::string::npos) << header;

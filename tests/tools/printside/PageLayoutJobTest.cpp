@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FilterChainFixture.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/media/GMedia.h"
 #include "writers/postscript/Ghostscript.h"
 
@@ -367,8 +368,8 @@ TEST_P(PageLayoutJobTest, CopiesRepeatWholeLaidOutSets) {
   };
   const auto copies = [](int16_t collate, SettingsEdit more) {
     return SettingsEdit([collate, more](GAttributeComposite& settings) {
-      driver::PutValueOf(settings, attr::kCopies, 2);
-      driver::PutValueOf(settings, attr::kCollate, collate);
+      AttributeAccess::PutValue(settings, attr::kCopies, 2);
+      AttributeAccess::PutValue(settings, attr::kCollate, collate);
       more(settings);
     });
   };
@@ -452,7 +453,7 @@ class WatermarkLayoutJobTest : public PageLayoutJobTest {
   static SettingsEdit Watermark(int16_t firstPageOnly, SettingsEdit more = [](GAttributeComposite&) {}) {
     return [firstPageOnly, more](GAttributeComposite& settings) {
       SelectWatermark("Confidential")(settings);
-      driver::PutValueOf(settings, attr::kWMFirstPageOnly, firstPageOnly);
+      AttributeAccess::PutValue(settings, attr::kWMFirstPageOnly, firstPageOnly);
       more(settings);
     };
   }

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "PrintSideFixture.h"
-#include "driver/AttributeAccess.h"
 #include "driver/GDriverServer.h"
 #include "driver/GOSFactory.h"
 #include "driver/GPrinterKey.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "platform/files/FileFaults.h"
 #include "platform/spooler/DevMode.h"
@@ -177,7 +177,7 @@ TEST_F(PrintSampleTest, TheJobTakesThePrintersInstalledOptionsFromItsData) {
     MPersistentObject* kept = settings == nullptr ? nullptr : settings->FindById(attr::kPhysicalSettings);
     ASSERT_NE(kept, nullptr);
     std::unique_ptr<MPersistentObject> physical(kept->DeepCopy());
-    driver::PutValueOf(*physical, attr::kCollationUnit, 1);
+    AttributeAccess::PutValue(*physical, attr::kCollationUnit, 1);
     EXPECT_TRUE(driver.SaveSettingsObject(*physical));
     ClosePrinter(admin);
   }

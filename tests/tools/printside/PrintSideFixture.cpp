@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "platform/files/Files.h"
 #include "platform/spooler/Winspool.h"
@@ -108,7 +108,7 @@ std::vector<uint8_t> PrintSideTest::DevModeWith(const std::u16string& printer,
   GNTDevModeHandler* handler = job.Driver() == nullptr ? nullptr : job.Driver()->GetDevModeHandler();
   if (handler == nullptr || handler->GetSettings() == nullptr) return {};
   std::unique_ptr<GAttributeComposite> settings(static_cast<GAttributeComposite*>(handler->GetSettings()->DeepCopy()));
-  for (const auto& [id, value] : values) driver::PutValueOf(*settings, id, value);
+  for (const auto& [id, value] : values) AttributeAccess::PutValue(*settings, id, value);
   EXPECT_NE(handler->Refresh(settings.get()), 0);
   const std::span<const uint8_t> bytes = handler->Bytes();
   return std::vector<uint8_t>(bytes.begin(), bytes.end());

@@ -5,18 +5,8 @@
 #include <memory>
 
 #include "model/core/MPersistentObject.h"
-#include "model/media/GMedia.h"
-#include "pipeline/pjl/PJLJobContext.h"
 
 namespace geometry {
-
-std::optional<int32_t> NumberIn(MPersistentObject* state, int32_t id) {
-  return state == nullptr ? std::nullopt : PJLJobContext::NumberOf(state->FindById(id));
-}
-
-GMedia* MediaIn(MPersistentObject* state, int32_t id) {
-  return state == nullptr ? nullptr : dynamic_cast<GMedia*>(state->FindById(id));
-}
 
 int16_t ToDots(double value) {
   if (std::isnan(value)) return 0;

@@ -6,20 +6,13 @@
 
 #include "model/graphics/GTransformAttribute.h"
 
-class GMedia;
 class MPersistentObject;
 
-// Reading and rewriting the settings and graphic states that pass the page filters, and
-// the arithmetic their placements share. Every conversion of a computed length to a
-// 16-bit dot value goes through ToDots, so no value out of range or not a number is ever
-// converted.
+// Rewriting the graphic states that pass the page filters (their settings are read through
+// AttributeAccess), and the arithmetic their placements share. Every conversion of a
+// computed length to a 16-bit dot value goes through ToDots, so no value out of range or
+// not a number is ever converted.
 namespace geometry {
-
-// The number held under the attribute id anywhere in the state (a value, range, 32-bit
-// value, selection or the selected entry of a choice); none when absent.
-std::optional<int32_t> NumberIn(MPersistentObject* state, int32_t id);
-// The medium held under the attribute id, borrowed; null when absent or of another class.
-GMedia* MediaIn(MPersistentObject* state, int32_t id);
 
 // Truncated towards zero and held within 16 bits; not a number counts as 0.
 int16_t ToDots(double value);

@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
+#include "model/media/GMedia.h"
 #include "model/media/GMediaPool.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/GCommand.h"
@@ -25,7 +27,9 @@ using geometry::ToDots;
 
 constexpr uint16_t kFirstCustomCode = 0x4000;
 
-bool IsSwitchedOn(MPersistentObject* settings, int32_t id) { return geometry::NumberIn(settings, id).value_or(0) == 1; }
+bool IsSwitchedOn(MPersistentObject* settings, int32_t id) {
+  return AttributeAccess::Number(settings, id).value_or(0) == 1;
+}
 
 int16_t Scaled(int16_t length, float scale) { return ToDots(length * static_cast<double>(scale)); }
 
@@ -188,7 +192,7 @@ GTransformAttribute GEmulateMarginsFilter::EmulationOf(const GMedia& page) const
 GPeripheral::PageScale GEmulateMarginsFilter::GetPageScale(MPersistentObject* jobSettings,
                                                            MPersistentObject* pageSettings, int32_t, int32_t* mode) {
   if (ScalingSuppressed(mode)) return {0.0f, 0.0f};
-  const GMedia* page = geometry::MediaIn(pageSettings, attr::kPageMedia);
+  const GMedia* page = AttributeAccess::Find<GMedia>(pageSettings, attr::kPageMedia);
   if (!IsSwitchedOn(jobSettings, attr::kKZEmulateVXMargins) || page == nullptr) return {1.0f, 1.0f};
   ComputeEmulation(*page);
   GTransformAttribute::ScalePair scale;

@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
+#include "model/media/GMedia.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/GCommand.h"
@@ -26,8 +28,8 @@ using geometry::ToDots;
 // The document's target, as the page media it becomes; null when the document does not
 // ask to be fitted.
 const GMedia* RequestedTarget(MPersistentObject* settings) {
-  if (geometry::NumberIn(settings, attr::kFitToOtherSizeChoice).value_or(0) != 1) return nullptr;
-  return geometry::MediaIn(settings, attr::kFitTargetMedia);
+  if (AttributeAccess::Number(settings, attr::kFitToOtherSizeChoice).value_or(0) != 1) return nullptr;
+  return AttributeAccess::Find<GMedia>(settings, attr::kFitTargetMedia);
 }
 
 GMedia AsPageMedia(const GMedia& media) {
@@ -124,13 +126,13 @@ void GFitToSizeFilter::ReadDocumentStart(GCommand& command) {
   targetMedia_ = AsPageMedia(*target);
   const std::unique_ptr<MPersistentObject> replaced(state->RemoveById(attr::kPageMedia));
   state->Add(new GMedia(targetMedia_));
-  scaleToFit_ = geometry::NumberIn(state, attr::kScalePageChoice).value_or(0);
+  scaleToFit_ = AttributeAccess::Number(state, attr::kScalePageChoice).value_or(0);
   Enable();
 }
 
 GMedia GFitToSizeFilter::TargetFor(const GMedia& target, const GMedia& page, MPersistentObject* pageState) const {
   GMedia turned(target);
-  const int32_t orientation = geometry::NumberIn(pageState, attr::kOrientation).value_or(turned.Rotation());
+  const int32_t orientation = AttributeAccess::Number(pageState, attr::kOrientation).value_or(turned.Rotation());
   if (jobDriver_ != nullptr) jobDriver_->SetMediaRotation(turned, NormalizeDegrees(orientation));
   turned.SetMediaType(page.MediaType());
   return turned;
@@ -141,7 +143,7 @@ void GFitToSizeFilter::ReadPageStart(GCommand& command) {
   fitTransform_ = GTransformAttribute();
   CommandStateEdit edit(command);
   MPersistentObject* state = edit.State();
-  const GMedia* page = geometry::MediaIn(state, attr::kPageMedia);
+  const GMedia* page = AttributeAccess::Find<GMedia>(state, attr::kPageMedia);
   if (page == nullptr || page->IsEquivalentTo(&targetMedia_)) return;
   pageMedia_ = *page;
   const GMedia target = TargetFor(targetMedia_, pageMedia_, state);
@@ -157,11 +159,11 @@ GPeripheral::PageScale GFitToSizeFilter::GetPageScale(MPersistentObject* jobSett
                                                       int32_t, int32_t* mode) {
   if (ScalingSuppressed(mode)) return {0.0f, 0.0f};
   const GMedia* requested = RequestedTarget(jobSettings);
-  const GMedia* page = geometry::MediaIn(pageSettings, attr::kPageMedia);
+  const GMedia* page = AttributeAccess::Find<GMedia>(pageSettings, attr::kPageMedia);
   if (requested == nullptr || page == nullptr) return {1.0f, 1.0f};
   const GMedia target = AsPageMedia(*requested);
   if (page->IsEquivalentTo(&target)) return {1.0f, 1.0f};
-  const bool scaleToFit = geometry::NumberIn(jobSettings, attr::kScalePageChoice).value_or(0) != 0;
+  const bool scaleToFit = AttributeAccess::Number(jobSettings, attr::kScalePageChoice).value_or(0) != 0;
   GTransformAttribute::ScalePair scale;
   Fit(*page, TargetFor(target, *page, pageSettings), scaleToFit).Scale(scale);
   return {scale.first, scale.second};

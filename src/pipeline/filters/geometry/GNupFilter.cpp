@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
@@ -18,6 +19,7 @@
 #include "model/graphics/GNoPen.h"
 #include "model/graphics/GPen.h"
 #include "model/graphics/GRasterOperation.h"
+#include "model/media/GMedia.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
 #include "pipeline/GCommandComposite.h"
@@ -47,8 +49,8 @@ constexpr int32_t kWholeTurn = 360;
 // edge trade places.
 void SwapDuplexBinding(MPersistentObject& state) {
   MPersistentObject* duplex = state.FindById(attr::kDuplex);
-  const int32_t value = PJLJobContext::NumberOf(duplex).value_or(0);
-  if (value == 1 || value == 2) PJLJobContext::SetNumberOf(duplex, static_cast<int16_t>(3 - value));
+  const int32_t value = AttributeAccess::NumberOf(duplex).value_or(0);
+  if (value == 1 || value == 2) (void)AttributeAccess::SetValueOf(duplex, static_cast<int16_t>(3 - value));
 }
 
 void RemoveTransforms(MPersistentObject& state) {
@@ -57,7 +59,7 @@ void RemoveTransforms(MPersistentObject& state) {
 }
 
 std::optional<int32_t> OrientationIn(MPersistentObject* state) {
-  const std::optional<int32_t> value = geometry::NumberIn(state, attr::kOrientation);
+  const std::optional<int32_t> value = AttributeAccess::Number(state, attr::kOrientation);
   if (!value) return std::nullopt;
   return NormalizeDegrees(*value);
 }
@@ -159,13 +161,13 @@ void GNupFilter::ReadSettings(MPersistentObject* documentState) {
     pagesPerSheet_ = 1;
     return;
   }
-  pagesPerSheet_ = static_cast<int16_t>(geometry::NumberIn(settings, attr::kNUpChoice).value_or(1));
-  pageOrder_ = static_cast<int16_t>(geometry::NumberIn(settings, attr::kNUpPageOrderChoice).value_or(0));
-  borders_ = geometry::NumberIn(settings, attr::kNUpBordersChoice).value_or(0);
+  pagesPerSheet_ = static_cast<int16_t>(AttributeAccess::Number(settings, attr::kNUpChoice).value_or(1));
+  pageOrder_ = static_cast<int16_t>(AttributeAccess::Number(settings, attr::kNUpPageOrderChoice).value_or(0));
+  borders_ = AttributeAccess::Number(settings, attr::kNUpBordersChoice).value_or(0);
 }
 
 void GNupFilter::ReadMedia(MPersistentObject* documentState) {
-  const GMedia* media = geometry::MediaIn(documentState, attr::kPageMedia);
+  const GMedia* media = AttributeAccess::Find<GMedia>(documentState, attr::kPageMedia);
   if (media == nullptr) return;
   outputMedia_ = *media;
   documentOrientation_ = OrientationIn(documentState).value_or(0);
@@ -278,7 +280,7 @@ GCommandRef GNupFilter::TakePageStart(GCommand& command) {
     CommandStateEdit edit(command);
     MPersistentObject& state = *edit.State();
     const std::unique_ptr<MPersistentObject> orientation(state.RemoveById(attr::kOrientation));
-    pageOrientation_ = NormalizeDegrees(PJLJobContext::NumberOf(orientation.get()).value_or(documentOrientation_));
+    pageOrientation_ = NormalizeDegrees(AttributeAccess::NumberOf(orientation.get()).value_or(documentOrientation_));
     const std::unique_ptr<MPersistentObject> removedMedia(state.RemoveById(attr::kPageMedia));
     const auto* media = dynamic_cast<const GMedia*>(removedMedia.get());
     pageMedia_ = TurnedMedia(media != nullptr ? *media : outputMedia_, pageOrientation_);
@@ -376,7 +378,7 @@ GPeripheral::PageScale GNupFilter::GetPageScale(MPersistentObject* jobSettings, 
   if (configured_ == 0) Configure(jobSettings);
   if (pagesPerSheet_ <= 1 || cells_.empty()) return {1.0f, 1.0f};
   const int32_t orientation = OrientationIn(pageSettings).value_or(documentOrientation_);
-  const GMedia* media = geometry::MediaIn(pageSettings, attr::kPageMedia);
+  const GMedia* media = AttributeAccess::Find<GMedia>(pageSettings, attr::kPageMedia);
   const GMedia page = TurnedMedia(media != nullptr ? *media : outputMedia_, orientation);
   GTransformAttribute::ScalePair scale;
   NupLayout::PlacePage(CellOf(pageNumber), page, RelativeRotation(orientation)).Scale(scale);

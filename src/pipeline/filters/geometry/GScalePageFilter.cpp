@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
@@ -20,7 +21,7 @@ constexpr float kPercent = 0.01f;
 // The document's factor: its percentage as a fraction, 1 when it has none or one that
 // would make the pages vanish or turn over.
 float ScaleOf(MPersistentObject* settings) {
-  const std::optional<int32_t> percent = geometry::NumberIn(settings, attr::kScaleChoice);
+  const std::optional<int32_t> percent = AttributeAccess::Number(settings, attr::kScaleChoice);
   if (!percent || static_cast<int16_t>(*percent) <= 0) return 1.0f;
   return static_cast<float>(static_cast<int16_t>(*percent) * kPercent);
 }

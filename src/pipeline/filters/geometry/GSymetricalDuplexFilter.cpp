@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
@@ -22,7 +23,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GSymetricalD
 bool HasDuplexUnit(const GDocumentStart& start) {
   const pipeline::JobDriver* driver = start.GetDriver();
   if (driver == nullptr) return false;
-  return geometry::NumberIn(driver->GetConfiguration(), attr::kDuplexUnitInstalled).value_or(0) != 0;
+  return AttributeAccess::Number(driver->GetConfiguration(), attr::kDuplexUnitInstalled).value_or(0) != 0;
 }
 
 // 1 less the far margin's excess over the near one relative to the printable extent.
@@ -86,10 +87,10 @@ void GSymetricalDuplexFilter::ReadDocumentStart(GCommand& command) {
   MPersistentObject* state = command.GetState();
   auto* start = dynamic_cast<GDocumentStart*>(&command);
   if (start == nullptr || state == nullptr || !HasDuplexUnit(*start)) return Disable();
-  if (const std::optional<int32_t> duplex = geometry::NumberIn(state, attr::kDuplex)) {
+  if (const std::optional<int32_t> duplex = AttributeAccess::Number(state, attr::kDuplex)) {
     duplex_ = static_cast<int16_t>(*duplex);
   }
-  const std::optional<int32_t> autoScaling = geometry::NumberIn(state, attr::kKZAutoDuplexScaling);
+  const std::optional<int32_t> autoScaling = AttributeAccess::Number(state, attr::kKZAutoDuplexScaling);
   if (!autoScaling) return Disable();
   autoScaling_ = static_cast<int16_t>(*autoScaling);
   Enable();
@@ -106,13 +107,13 @@ GCommandRef GSymetricalDuplexFilter::TakePageStart(GCommand& command) {
       backSide_ = 0;
       return GCommandRef(&command);
     }
-    const std::optional<int32_t> duplex = geometry::NumberIn(state, attr::kDuplex);
+    const std::optional<int32_t> duplex = AttributeAccess::Number(state, attr::kDuplex);
     if (duplex && (*duplex == 0 || backSide_ == 0)) duplex_ = static_cast<int16_t>(*duplex);
     if (duplex_ == 0) {
       backSide_ = 0;
       return GCommandRef(&command);
     }
-    const GMedia* media = geometry::MediaIn(state, attr::kPageMedia);
+    const GMedia* media = AttributeAccess::Find<GMedia>(state, attr::kPageMedia);
     if (autoScaling_ == 0 && media != nullptr) transform_ = SymmetricalMarginTransform(*media);
     backSide_ = backSide_ == 0 ? 1 : 0;
     const std::optional<GTransformAttribute> composed = geometry::ComposeTransformIn(state, transform_);
@@ -130,10 +131,10 @@ GPeripheral::PageScale GSymetricalDuplexFilter::GetPageScale(MPersistentObject*,
                                                              int32_t, int32_t* mode) {
   if (ScalingSuppressed(mode)) return {0.0f, 0.0f};
   if (pageSettings != nullptr && autoScaling_ == 0) {
-    if (const std::optional<int32_t> duplex = geometry::NumberIn(pageSettings, attr::kDuplex)) {
+    if (const std::optional<int32_t> duplex = AttributeAccess::Number(pageSettings, attr::kDuplex)) {
       duplex_ = static_cast<int16_t>(*duplex);
     }
-    const GMedia* media = geometry::MediaIn(pageSettings, attr::kPageMedia);
+    const GMedia* media = AttributeAccess::Find<GMedia>(pageSettings, attr::kPageMedia);
     if (duplex_ != 0 && media != nullptr) {
       GTransformAttribute::ScalePair scale;
       SymmetricalMarginTransform(*media).Scale(scale);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -13,13 +14,7 @@
 #include "pipeline/commands/GJobAbort.h"
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
-#include "pipeline/filters/marking/MarkingLookups.h"
 #include "pipeline/services/JobDriver.h"
-
-using pipeline::marking::FindPageMedia;
-using pipeline::marking::FindText;
-using pipeline::marking::FindValue;
-using pipeline::marking::ValueOf;
 
 namespace {
 
@@ -32,16 +27,17 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GBackCoverFi
 uint16_t GBackCoverFilter::StartDocument(GDocumentStart* command) {
   pipeline::JobDriver* driver = command == nullptr ? nullptr : command->GetDriver();
   MPersistentObject* configuration = driver == nullptr ? nullptr : driver->GetConfiguration();
-  manualDuplex_ = ValueOf(configuration, attr::kManualDuplex).value_or(0) != 0 &&
-                          FindValue(configuration, attr::kManualDuplexActive) != nullptr
+  manualDuplex_ = AttributeAccess::Value(configuration, attr::kManualDuplex).value_or(0) != 0 &&
+                          AttributeAccess::Find<GValueAttribute>(configuration, attr::kManualDuplexActive) != nullptr
                       ? 1
                       : 0;
   MPersistentObject* state = command == nullptr ? nullptr : command->GetState();
-  mode_ = ValueOf(state, attr::kBackCoverChoice).value_or(kOff);
+  mode_ = AttributeAccess::Value(state, attr::kBackCoverChoice).value_or(kOff);
   coverKnown_ = false;
   if (mode_ == kUseSettings) {
-    const std::optional<int16_t> tray = ValueOf(state, attr::kBackCoverTrayChoice);
-    const GStringAttribute* mediaType = FindText(state, attr::kBackCoverMediaTypeSetting);
+    const std::optional<int16_t> tray = AttributeAccess::Value(state, attr::kBackCoverTrayChoice);
+    const GStringAttribute* mediaType =
+        AttributeAccess::Find<GStringAttribute>(state, attr::kBackCoverMediaTypeSetting);
     if (tray && mediaType != nullptr) {
       coverTray_ = *tray;
       coverMediaType_ = mediaType->Value();
@@ -56,7 +52,7 @@ uint16_t GBackCoverFilter::StartDocument(GDocumentStart* command) {
     Disable();
     return 0;
   }
-  duplex_ = ValueOf(state, attr::kDuplex).value_or(0);
+  duplex_ = AttributeAccess::Value(state, attr::kDuplex).value_or(0);
   pageCount_ = 0;
   lastMediaCode_ = 0;
   lastInputBin_ = 0;
@@ -92,8 +88,8 @@ void GBackCoverFilter::CountPage(GCommand& pageStart) {
   ++pageCount_;
   MPersistentObject* state = pageStart.GetState();
   lastPageState_.Reset(state);
-  const GMedia* media = FindPageMedia(state);
-  const std::optional<int16_t> bin = ValueOf(state, attr::kInputBin);
+  const GMedia* media = AttributeAccess::Find<GMedia>(state, attr::kPageMedia);
+  const std::optional<int16_t> bin = AttributeAccess::Value(state, attr::kInputBin);
   if (pageCount_ == 1 && mode_ == kUseFirstPage && media != nullptr && bin) {
     coverTray_ = *bin;
     coverMediaType_ = media->MediaType();
@@ -130,8 +126,8 @@ GCommandRef GBackCoverFilter::EndDocumentWithCover(const GCommandRef& end) {
 void GBackCoverFilter::AppendPage(GCommandComposite& composite, bool asCover) const {
   MPersistentObject* state = lastPageState_.DeepCopyTarget();
   if (asCover) {
-    if (GMedia* media = FindPageMedia(state)) media->SetMediaType(coverMediaType_);
-    if (GValueAttribute* bin = FindValue(state, attr::kInputBin)) {
+    if (GMedia* media = AttributeAccess::Find<GMedia>(state, attr::kPageMedia)) media->SetMediaType(coverMediaType_);
+    if (GValueAttribute* bin = AttributeAccess::Find<GValueAttribute>(state, attr::kInputBin)) {
       bin->SetValue(coverTray_);
     } else {
       state->Add(new GValueAttribute(coverTray_, attr::kInputBin));

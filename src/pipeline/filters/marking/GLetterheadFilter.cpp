@@ -1,17 +1,13 @@
 #include "pipeline/filters/marking/GLetterheadFilter.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/media/GMedia.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageStart.h"
-#include "pipeline/filters/marking/MarkingLookups.h"
 #include "pipeline/services/JobDriver.h"
-
-using pipeline::marking::FindPageMedia;
-using pipeline::marking::FindValue;
-using pipeline::marking::ValueOf;
 
 namespace {
 
@@ -44,11 +40,12 @@ void GLetterheadFilter::StartDocumentFor(GCommand& start) {
   MPersistentObject* state = start.GetState();
   driver_ = static_cast<GDocumentStart&>(start).GetDriver();
   MPersistentObject* configuration = driver_ == nullptr ? nullptr : driver_->GetConfiguration();
-  GValueAttribute* pageOrder = FindValue(state, attr::kPageOrder);
-  const bool switchOn = ValueOf(configuration, attr::kDuplexUnit).value_or(0) != 0 &&
-                        IsLetterhead(FindPageMedia(state)) && ValueOf(state, attr::kDuplex).value_or(0) != 0 &&
-                        ValueOf(state, attr::kStraightPaperPath).value_or(0) == 0 && pageOrder != nullptr &&
-                        pageOrder->Value() != kBackToFront;
+  GValueAttribute* pageOrder = AttributeAccess::Find<GValueAttribute>(state, attr::kPageOrder);
+  const bool switchOn = AttributeAccess::Value(configuration, attr::kDuplexUnit).value_or(0) != 0 &&
+                        IsLetterhead(AttributeAccess::Find<GMedia>(state, attr::kPageMedia)) &&
+                        AttributeAccess::Value(state, attr::kDuplex).value_or(0) != 0 &&
+                        AttributeAccess::Value(state, attr::kStraightPaperPath).value_or(0) == 0 &&
+                        pageOrder != nullptr && pageOrder->Value() != kBackToFront;
   if (!switchOn) {
     Disable();
     return;
@@ -58,7 +55,7 @@ void GLetterheadFilter::StartDocumentFor(GCommand& start) {
 }
 
 void GLetterheadFilter::TurnPage(MPersistentObject* state) {
-  GValueAttribute* orientation = FindValue(state, attr::kOrientation);
+  GValueAttribute* orientation = AttributeAccess::Find<GValueAttribute>(state, attr::kOrientation);
   if (orientation == nullptr) return;
   switch (orientation->Value()) {
     case 0: orientation->SetValue(180); break;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/colour/GRGBColor.h"
 #include "model/core/FieldPersistence.h"
 #include "model/core/ModelPersistence.h"
 #include "model/core/PersistablePartImp.h"
+#include "model/media/GMedia.h"
 #include "model/values/TextConversion.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/GCommandComposite.h"
@@ -16,12 +18,7 @@
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
-#include "pipeline/filters/marking/MarkingLookups.h"
 #include "pipeline/services/JobDriver.h"
-
-using pipeline::marking::FindPageMedia;
-using pipeline::marking::FindText;
-using pipeline::marking::ValueOf;
 
 namespace {
 
@@ -37,11 +34,10 @@ constexpr int32_t kBold = 700;
 constexpr int32_t kNormalWeight = 400;
 enum StyleBits : int16_t { kBoldBit = 1, kItalicBit = 2, kUnderlineBit = 4, kStrikeoutBit = 8 };
 
-int32_t Value(MPersistentObject* record, int32_t id) { return ValueOf(record, id).value_or(0); }
-
 OLWString WideText(MPersistentObject* record, int32_t id) {
   OLWString wide;
-  if (const GStringAttribute* text = FindText(record, id)) (void)NarrowToWide(text->Value(), wide);
+  if (const GStringAttribute* text = AttributeAccess::Find<GStringAttribute>(record, id))
+    (void)NarrowToWide(text->Value(), wide);
   return wide;
 }
 
@@ -98,7 +94,7 @@ bool WGWatermarkFilter::PageQualifies() const {
 }
 
 void WGWatermarkFilter::TakePageMedia(MPersistentObject* pageState) {
-  const GMedia* media = FindPageMedia(pageState);
+  const GMedia* media = AttributeAccess::Find<GMedia>(pageState, attr::kPageMedia);
   nextMedia_.reset(media == nullptr ? nullptr : new GMedia(*media));
   if (!currentMedia_ && media != nullptr) currentMedia_ = std::make_unique<GMedia>(*media);
 }
@@ -133,12 +129,12 @@ int32_t WGWatermarkFilter::Setup(MPersistentObject* watermark) {
   loaded_ = 0;
   watermark_ = nullptr;
   if (driver_ == nullptr) return 0;
-  switch (ValueOf(watermark, attr::kWMFirstPageOnly).value_or(-1)) {
+  switch (AttributeAccess::Value(watermark, attr::kWMFirstPageOnly).value_or(-1)) {
     case 0: mode_ = kEveryPage; break;
     case 1: mode_ = kFirstPageOnly; break;
     default: return 0;
   }
-  if (ValueOf(watermark, attr::kSelectedWatermarkFlag).value_or(-1) != 0) {
+  if (AttributeAccess::Value(watermark, attr::kSelectedWatermarkFlag).value_or(-1) != 0) {
     mode_ = kNoWatermark;
     return 0;
   }
@@ -151,23 +147,23 @@ int32_t WGWatermarkFilter::LoadWatermark(MPersistentObject* watermark) {
   description_.text = WideText(watermark, attr::kWatermarkText);
   description_.textLength = static_cast<int32_t>(description_.text.Length());
   description_.fontName = WideText(watermark, attr::kWMFont);
-  description_.charSet = Value(watermark, attr::kWMFontCharSet);
-  const auto style = static_cast<int16_t>(Value(watermark, attr::kWMFontStyle));
+  description_.charSet = AttributeAccess::ValueOr(watermark, attr::kWMFontCharSet, 0);
+  const auto style = static_cast<int16_t>(AttributeAccess::ValueOr(watermark, attr::kWMFontStyle, 0));
   description_.weight = Flag(style, kBoldBit) != 0 ? kBold : kNormalWeight;
   description_.italic = Flag(style, kItalicBit);
   description_.underline = Flag(style, kUnderlineBit);
   description_.strikeout = Flag(style, kStrikeoutBit);
-  description_.width = Value(watermark, attr::kWMFontWidth);
-  description_.pointSize = static_cast<int16_t>(Value(watermark, attr::kWMFontSize));
-  description_.angleMode = Value(watermark, attr::kWMFontEscapement);
-  description_.customAngle = Value(watermark, attr::kWMCustomAngle);
-  description_.offsetX = Value(watermark, attr::kWMOffsetX);
-  description_.offsetY = Value(watermark, attr::kWMOffsetY);
-  description_.shade = static_cast<int16_t>(Value(watermark, attr::kWMShadeLevel));
+  description_.width = AttributeAccess::ValueOr(watermark, attr::kWMFontWidth, 0);
+  description_.pointSize = static_cast<int16_t>(AttributeAccess::ValueOr(watermark, attr::kWMFontSize, 0));
+  description_.angleMode = AttributeAccess::ValueOr(watermark, attr::kWMFontEscapement, 0);
+  description_.customAngle = AttributeAccess::ValueOr(watermark, attr::kWMCustomAngle, 0);
+  description_.offsetX = AttributeAccess::ValueOr(watermark, attr::kWMOffsetX, 0);
+  description_.offsetY = AttributeAccess::ValueOr(watermark, attr::kWMOffsetY, 0);
+  description_.shade = static_cast<int16_t>(AttributeAccess::ValueOr(watermark, attr::kWMShadeLevel, 0));
   description_.height = 0;
-  uint8_t red = Value(watermark, attr::kWMColorRed) != 0 ? 0xFF : 0;
-  uint8_t green = Value(watermark, attr::kWMColorGreen) != 0 ? 0xFF : 0;
-  uint8_t blue = Value(watermark, attr::kWMColorBlue) != 0 ? 0xFF : 0;
+  uint8_t red = AttributeAccess::ValueOr(watermark, attr::kWMColorRed, 0) != 0 ? 0xFF : 0;
+  uint8_t green = AttributeAccess::ValueOr(watermark, attr::kWMColorGreen, 0) != 0 ? 0xFF : 0;
+  uint8_t blue = AttributeAccess::ValueOr(watermark, attr::kWMColorBlue, 0) != 0 ? 0xFF : 0;
   (void)MapColour(description_.shade, red, green, blue);
   description_.color = GRGBColor(red, green, blue, GRGBColor::kOpaque);
   return 1;

@@ -1,5 +1,6 @@
 #include "pipeline/filters/spooling/GBookletFilter.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
@@ -19,11 +20,8 @@
 #include "pipeline/graphics/GGraphic.h"
 #include "pipeline/services/JobDriver.h"
 
-using pipeline::MediaOf;
 using pipeline::PageCommands;
 using pipeline::PageMediaType;
-using pipeline::SetValue;
-using pipeline::ValueOf;
 
 namespace {
 
@@ -48,7 +46,7 @@ GMedia* BookletSheet(const GMedia& sheet, int32_t orientation) {
 }
 
 void SetPageMediaType(MPersistentObject* state, const OLCString& type) {
-  if (GMedia* media = MediaOf(state, attr::kPageMedia)) media->SetMediaType(type);
+  if (GMedia* media = AttributeAccess::Find<GMedia>(state, attr::kPageMedia)) media->SetMediaType(type);
 }
 
 }  // namespace
@@ -103,11 +101,11 @@ void GBookletFilter::PrepareDocumentState(MPersistentObject* state) {
   nupSettings->Add(new GValueAttribute(0, attr::kNUpPageOrderChoice));
   nupSettings->Add(new GValueAttribute(0, attr::kNUpBordersChoice));
   state->Add(nupSettings);
-  SetValue(state, attr::kDuplex, kLongEdgeDuplex);
-  const GMedia* pageMedia = MediaOf(state, attr::kPageMedia);
-  const GMedia* sheet = MediaOf(state, attr::kPageRotation);
+  AttributeAccess::SetOrAddValue(state, attr::kDuplex, kLongEdgeDuplex);
+  const GMedia* pageMedia = AttributeAccess::Find<GMedia>(state, attr::kPageMedia);
+  const GMedia* sheet = AttributeAccess::Find<GMedia>(state, attr::kPageRotation);
   if (pageMedia == nullptr || sheet == nullptr) return;
-  GMedia* media = BookletSheet(*sheet, ValueOf(state, attr::kOrientation).value_or(0));
+  GMedia* media = BookletSheet(*sheet, AttributeAccess::Value(state, attr::kOrientation).value_or(0));
   media->SetMediaType(pageMedia->MediaType());
   media->SetId(attr::kPageMedia);
   const MCountedRef replaced(state->RemoveById(attr::kPageMedia));
@@ -118,7 +116,7 @@ uint16_t GBookletFilter::StartDocument(GDocumentStart* command) {
   pipeline::JobDriver* driver = command->GetDriver();
   MPersistentObject* state = command->GetState();
   if (state == nullptr) return 0;
-  const int16_t choice = ValueOf(state, attr::kBookletPrintingChoice).value_or(0);
+  const int16_t choice = AttributeAccess::Value(state, attr::kBookletPrintingChoice).value_or(0);
   if (choice == 0 || (driver != nullptr && driver->GetDeviceLayoutFlag() != 0)) {
     Disable();
     return 0;
@@ -126,7 +124,7 @@ uint16_t GBookletFilter::StartDocument(GDocumentStart* command) {
   ResetOwnState();
   binding_ = choice;
   if (binding_ > 0) pageFlags_ = kBookletPageFlags;
-  imposition_ = ValueOf(state, attr::kFinishingItem288).value_or(0);
+  imposition_ = AttributeAccess::Value(state, attr::kFinishingItem288).value_or(0);
   Enable();
   PrepareDocumentState(state);
   documentState_.Reset(state->DeepCopy());
@@ -137,7 +135,7 @@ uint16_t GBookletFilter::StartDocument(GDocumentStart* command) {
 uint16_t GBookletFilter::StartPage(GPageStart* command) {
   ++pageCount_;
   MPersistentObject* state = command->GetState();
-  SetValue(state, attr::kDuplex, kLongEdgeDuplex);
+  AttributeAccess::SetOrAddValue(state, attr::kDuplex, kLongEdgeDuplex);
   if (pageCount_ == 1 && state != nullptr) firstPageState_.Reset(state->DeepCopy());
   return BeginSpooledPage(command);
 }
@@ -154,7 +152,7 @@ bool GBookletFilter::MatchCover(uint32_t side, const GCommandRef& front, const G
   {
     PageCommands page(front);
     MPersistentObject* state = page.Start() != nullptr ? page.Start()->GetState() : nullptr;
-    const int16_t tray = ValueOf(state, attr::kInputBin).value_or(0);
+    const int16_t tray = AttributeAccess::Value(state, attr::kInputBin).value_or(0);
     const OLCString type = PageMediaType(state);
     if (side == 0) {
       coverTray_ = bodyTray_ = tray;
@@ -163,18 +161,18 @@ bool GBookletFilter::MatchCover(uint32_t side, const GCommandRef& front, const G
       differ = type != coverType_ || tray != coverTray_;
       bodyTray_ = tray;
       bodyType_ = type;
-      if (tray != coverTray_) SetValue(state, attr::kInputBin, coverTray_);
+      if (tray != coverTray_) AttributeAccess::SetOrAddValue(state, attr::kInputBin, coverTray_);
       if (type != coverType_) SetPageMediaType(state, coverType_);
       if (differ) page.StartChanged();
     } else if (differ) {
-      SetValue(state, attr::kInputBin, bodyTray_);
+      AttributeAccess::SetOrAddValue(state, attr::kInputBin, bodyTray_);
       SetPageMediaType(state, bodyType_);
       page.StartChanged();
     }
   }
   PageCommands page(back);
   MPersistentObject* state = page.Start() != nullptr ? page.Start()->GetState() : nullptr;
-  SetValue(state, attr::kInputBin, side <= 1 ? coverTray_ : bodyTray_);
+  AttributeAccess::SetOrAddValue(state, attr::kInputBin, side <= 1 ? coverTray_ : bodyTray_);
   SetPageMediaType(state, side <= 1 ? coverType_ : bodyType_);
   page.StartChanged();
   return differ;

@@ -1,10 +1,12 @@
 #include "pipeline/filters/spooling/GCopyPageFilter.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
 #include "model/values/GSelectionString.h"
 #include "ol/persistence/OLClassRegistration.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageEnd.h"
@@ -19,14 +21,11 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GCopyPageFil
 
 constexpr const char* kLowTemperatureClass = "LOW";
 
-// A copy count above 1 that the state carries as PageCopies; the attribute is set to 1,
-// as the printer is to make one copy of the page.
+// The page's copy count, taken over from the printer when above 1.
 std::optional<uint16_t> TakePageCopies(MPersistentObject* state) {
-  const std::optional<int16_t> copies = pipeline::ValueOf(state, attr::kPageCopies);
+  const std::optional<int32_t> copies = pipeline::CopyCounts::TakeOfPage(state);
   if (!copies) return std::nullopt;
-  const auto count = static_cast<uint16_t>(*copies);
-  if (count > 1) pipeline::SetValue(state, attr::kPageCopies, 1);
-  return count;
+  return static_cast<uint16_t>(*copies);
 }
 
 // The entries a page takes beyond its first: none for a count of 0 or 1.
@@ -43,7 +42,7 @@ bool GCopyPageFilter::IsEquivalentTo(const MPersistentObject* other) const {
 }
 
 bool GCopyPageFilter::IsLowTemperatureMedia(const MPersistentObject* state, const MPersistentObject* configuration) {
-  const std::optional<int16_t> media = pipeline::ValueOf(state, attr::kTray1MediaCode);
+  const std::optional<int16_t> media = AttributeAccess::Value(state, attr::kTray1MediaCode);
   if (!media || configuration == nullptr) return false;
   auto* map = dynamic_cast<MAssociationList*>(const_cast<MPersistentObject*>(configuration)->FindById(attr::kTray1TempClassMap));
   if (map == nullptr) return false;
@@ -53,7 +52,7 @@ bool GCopyPageFilter::IsLowTemperatureMedia(const MPersistentObject* state, cons
 }
 
 bool GCopyPageFilter::PrinterCollates(const MPersistentObject* configuration) {
-  return pipeline::NumberIn(configuration, attr::kMopierInstalled).value_or(0) == 1;
+  return AttributeAccess::Number(configuration, attr::kMopierInstalled).value_or(0) == 1;
 }
 
 uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
@@ -61,12 +60,12 @@ uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
   if (state == nullptr) return 0;
   pipeline::JobDriver* driver = command->GetDriver();
   const MPersistentObject* configuration = driver != nullptr ? driver->GetConfiguration() : nullptr;
-  const std::optional<int16_t> copies = pipeline::ValueOf(state, attr::kCopies);
-  const std::optional<int16_t> jobCopies = pipeline::ValueOf(state, attr::kJobCopies);
+  const std::optional<int32_t> copies = pipeline::CopyCounts::Requested(state);
+  const std::optional<int32_t> jobCopies = pipeline::CopyCounts::OfJob(state);
   // Without a spool directory the printer is left the job's copies rather than the job
   // failing.
   const bool wholeSets = configuration != nullptr && jobCopies && *jobCopies > 1 &&
-                         pipeline::ValueOf(state, attr::kHostCopies) != 1 && !PrinterCollates(configuration) &&
+                         !pipeline::CopyCounts::SetsMadeOnHost(state) && !PrinterCollates(configuration) &&
                          pipeline::PageSpool::CanSpoolFor(driver);
   const bool pageCopies = !wholeSets && IsLowTemperatureMedia(state, configuration) && copies && jobCopies &&
                           static_cast<uint16_t>(*copies) > 1 && *jobCopies != *copies;
@@ -76,11 +75,9 @@ uint16_t GCopyPageFilter::StartDocument(GDocumentStart* command) {
   }
   ResetOwnState();
   wholeSets_ = wholeSets;
-  twoSided_ = pipeline::ValueOf(state, attr::kDuplex).value_or(0) != 0;
+  twoSided_ = AttributeAccess::Value(state, attr::kDuplex).value_or(0) != 0;
   copyCount_ = static_cast<uint16_t>(wholeSets ? *jobCopies : *copies);
-  if (copies) pipeline::SetValue(state, attr::kCopies, 1);
-  if (wholeSets) pipeline::SetValue(state, attr::kJobCopies, 1);
-  if (pipeline::ValueOf(state, attr::kPageCopies)) pipeline::SetValue(state, attr::kPageCopies, 1);
+  pipeline::CopyCounts::LeaveOneToPrinter(state, wholeSets);
   Enable();
   active_ = true;
   Spooler().StartDocument(command);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -16,6 +17,7 @@
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GTray.h"
 #include "ol/persistence/OLClassRegistration.h"
+#include "pipeline/commands/CopyCounts.h"
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
@@ -25,11 +27,7 @@
 #include "pipeline/pjl/PJLJobContext.h"
 #include "pipeline/services/JobDriver.h"
 
-using pipeline::MediaOf;
-using pipeline::NumberIn;
 using pipeline::PageCommands;
-using pipeline::SetValue;
-using pipeline::ValueOf;
 
 namespace {
 
@@ -112,14 +110,14 @@ bool GManualDuplexFilter::IsEquivalentTo(const MPersistentObject* other) const {
 
 bool GManualDuplexFilter::Decide(MPersistentObject* state, pipeline::JobDriver* driver) {
   MPersistentObject* configuration = driver != nullptr ? driver->GetConfiguration() : nullptr;
-  mode_ = NumberIn(configuration, attr::kManualDuplex).value_or(0);
-  const int32_t unit = NumberIn(configuration, attr::kDuplexUnitInstalled).value_or(1);
-  const GMedia* media = MediaOf(state, attr::kPageMedia);
+  mode_ = AttributeAccess::Number(configuration, attr::kManualDuplex).value_or(0);
+  const int32_t unit = AttributeAccess::Number(configuration, attr::kDuplexUnitInstalled).value_or(1);
+  const GMedia* media = AttributeAccess::Find<GMedia>(state, attr::kPageMedia);
   const int16_t mediaCode = media != nullptr ? media->MediaCode() : 0;
   const OLCString type = media != nullptr ? media->MediaType() : OLCString();
   const bool typeOk = type != OLCString("Transparency") && type != OLCString("Labels");
   const bool notDuplexable = (driver != nullptr && !driver->IsDuplexableMedia(type)) ||
-                             ValueOf(state, attr::kStraightPaperPath).value_or(0) != 0;
+                             AttributeAccess::Value(state, attr::kStraightPaperPath).value_or(0) != 0;
   MPersistentObject* duplexMedia = configuration != nullptr ? configuration->FindById(attr::kDuplexMediaList) : nullptr;
   bool switchOn = false;
   if (mode_ != 0 && unit != 0) {
@@ -127,7 +125,7 @@ bool GManualDuplexFilter::Decide(MPersistentObject* state, pipeline::JobDriver* 
     if (!notDuplexable) {
       std::unique_ptr<MCountedPtrIterator> codes(duplexMedia != nullptr ? duplexMedia->NewIterator() : nullptr);
       while (codes != nullptr && codes->Advance()) {
-        if (PJLJobContext::NumberOf(codes->Current()) != std::optional<int32_t>(mediaCode)) {
+        if (AttributeAccess::NumberOf(codes->Current()) != std::optional<int32_t>(mediaCode)) {
           if (typeOk) switchOn = true;
           continue;
         }
@@ -139,13 +137,13 @@ bool GManualDuplexFilter::Decide(MPersistentObject* state, pipeline::JobDriver* 
       }
     }
     if (switchOn || !typeOk) {
-      SetValue(state, attr::kDuplex, 0);
-      SetValue(state, attr::kHostCopies, 1);
+      AttributeAccess::SetOrAddValue(state, attr::kDuplex, 0);
+      pipeline::CopyCounts::MarkSetsMadeOnHost(state);
     }
   } else if (mode_ != 0) {
     switchOn = typeOk;
   } else if (unit != 1 || (duplexMedia != nullptr && notDuplexable)) {
-    SetValue(state, attr::kDuplex, 0);
+    AttributeAccess::SetOrAddValue(state, attr::kDuplex, 0);
   }
   return switchOn;
 }
@@ -154,7 +152,7 @@ uint16_t GManualDuplexFilter::StartDocument(GDocumentStart* command) {
   MPersistentObject* state = command->GetState();
   if (state == nullptr) return 0;
   mode_ = 0;
-  duplex_ = ValueOf(state, attr::kDuplex).value_or(0);
+  duplex_ = AttributeAccess::Value(state, attr::kDuplex).value_or(0);
   if (duplex_ == 0 || !Decide(state, command->GetDriver())) {
     Disable();
     return 0;
@@ -162,11 +160,11 @@ uint16_t GManualDuplexFilter::StartDocument(GDocumentStart* command) {
   ResetOwnState();
   Enable();
   active_ = true;
-  outputBin_ = ValueOf(state, attr::kOutputBin).value_or(0);
+  outputBin_ = AttributeAccess::Value(state, attr::kOutputBin).value_or(0);
   Spooler().StartDocument(command);
   // Every pass is emitted at least once, whatever the copy count says.
-  copies_ = std::max<int32_t>(1, ValueOf(state, attr::kJobCopies).value_or(1));
-  SetValue(state, attr::kHostCopies, 1);
+  copies_ = std::max<int32_t>(1, pipeline::CopyCounts::OfJob(state).value_or(1));
+  pipeline::CopyCounts::MarkSetsMadeOnHost(state);
   return 0;
 }
 
@@ -191,7 +189,7 @@ void GManualDuplexFilter::ComputePassOrders() {
 }
 
 void GManualDuplexFilter::AdjustPage(MPersistentObject* state) {
-  const int16_t tray = ValueOf(state, attr::kInputBin).value_or(0);
+  const int16_t tray = AttributeAccess::Value(state, attr::kInputBin).value_or(0);
   if (pageCount_ == 2) {
     bodyTray_ = tray;
     if (state != nullptr) savedPageState_.Reset(state->DeepCopy());
@@ -204,16 +202,18 @@ void GManualDuplexFilter::AdjustPage(MPersistentObject* state) {
   }
   const bool endPass = static_cast<uint32_t>(endOrder_ >> 1) == pageCount_ % 2;
   if (countAtFlush_ == 1 || endPass) {
-    if (countAtFlush_ == 0 || countAtFlush_ != pageCount_) SetValue(state, attr::kInputBin, passTray_);
+    if (countAtFlush_ == 0 || countAtFlush_ != pageCount_)
+      AttributeAccess::SetOrAddValue(state, attr::kInputBin, passTray_);
     return;
   }
   if (tray == kManualFeedTray) {
     MPersistentObject* configuration = Spooler().Driver() != nullptr ? Spooler().Driver()->GetConfiguration() : nullptr;
-    SetValue(state, attr::kInputBin, HasInputTray(configuration, kAlternativeTray) ? kAlternativeTray : kFallbackTray);
+    AttributeAccess::SetOrAddValue(state, attr::kInputBin,
+                                   HasInputTray(configuration, kAlternativeTray) ? kAlternativeTray : kFallbackTray);
   }
   if (duplex_ != kShortEdge) {
-    if (const std::optional<int16_t> orientation = ValueOf(state, attr::kOrientation)) {
-      SetValue(state, attr::kOrientation, TurnedHalfway(*orientation));
+    if (const std::optional<int16_t> orientation = AttributeAccess::Value(state, attr::kOrientation)) {
+      AttributeAccess::SetOrAddValue(state, attr::kOrientation, TurnedHalfway(*orientation));
     }
   }
 }
@@ -245,7 +245,7 @@ void GManualDuplexFilter::EmitEntry(const GCommandRef& page, int32_t order, uint
     if (feedsFromReinsertion && index != (IsOddOrder(order) ? 1u : 2u)) passTray_ = firstPageTray_;
     PageCommands commands(page);
     if (commands.Start() != nullptr) {
-      SetValue(commands.Start()->GetState(), attr::kInputBin, passTray_);
+      AttributeAccess::SetOrAddValue(commands.Start()->GetState(), attr::kInputBin, passTray_);
       commands.StartChanged();
     }
   }
@@ -283,7 +283,7 @@ void GManualDuplexFilter::EmitFirstPass(GCommand* flush) {
   savedPageState_.Reset(nullptr);
   if (pageCount_ == 1) {
     MPersistentObject* configuration = Spooler().Driver() != nullptr ? Spooler().Driver()->GetConfiguration() : nullptr;
-    if (configuration != nullptr) SetValue(configuration, attr::kManualDuplexActive, 0);
+    if (configuration != nullptr) AttributeAccess::SetOrAddValue(configuration, attr::kManualDuplexActive, 0);
   }
   countAtFlush_ = pageCount_;
   if (pageCount_ == 1) {
@@ -313,7 +313,7 @@ uint16_t GManualDuplexFilter::EndDocument(GDocumentEnd* command) {
   if (countAtFlush_ != 1) EmitPass(endOrder_);
   if (reinsertionTray_ == 0) {
     if (MPersistentObject* state = command->GetState()) {
-      SetValue(state, attr::kPanelMessageIsOperator, 1);
+      AttributeAccess::SetOrAddValue(state, attr::kPanelMessageIsOperator, 1);
       state->Add(new GStringAttribute("test", attr::kPanelMessage));
     }
   }

@@ -1,5 +1,6 @@
 #include "pipeline/filters/spooling/GReverseFilter.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/GConfiguration.h"
 #include "model/media/GMedia.h"
@@ -20,10 +21,7 @@ constexpr const char* kLetterhead = "Letterhead";
 
 }  // namespace
 
-using pipeline::MediaOf;
 using pipeline::PageMediaType;
-using pipeline::SetValue;
-using pipeline::ValueOf;
 
 GReverseFilter::GReverseFilter(const int32_t& id) : ConcretePersistable(id, u"rpg", u".rft") {}
 
@@ -36,10 +34,10 @@ bool GReverseFilter::IsEquivalentTo(const MPersistentObject* other) const {
 // Without the configuration item, a page order of 1 means back to front; with it, a
 // duplex document inverts the sense of the page order.
 bool GReverseFilter::WantsReverse(const MPersistentObject* state) {
-  const std::optional<int16_t> order = ValueOf(state, attr::kPageOrder);
+  const std::optional<int16_t> order = AttributeAccess::Value(state, attr::kPageOrder);
   if (!order) return false;
-  if (ValueOf(state, attr::kReverseOrderItem1116).value_or(0) == 0) return *order == 1;
-  const int16_t duplex = ValueOf(state, attr::kDuplex).value_or(0);
+  if (AttributeAccess::Value(state, attr::kReverseOrderItem1116).value_or(0) == 0) return *order == 1;
+  const int16_t duplex = AttributeAccess::Value(state, attr::kDuplex).value_or(0);
   return duplex != 0 ? *order == 0 : *order == 1;
 }
 
@@ -55,10 +53,10 @@ uint16_t GReverseFilter::StartDocument(GDocumentStart* command) {
   active_ = true;
   pipeline::JobDriver* driver = command->GetDriver();
   const MPersistentObject* configuration = driver != nullptr ? driver->GetConfiguration() : nullptr;
-  const bool unit = ValueOf(configuration, attr::kDuplexUnit).value_or(0) != 0;
+  const bool unit = AttributeAccess::Value(configuration, attr::kDuplexUnit).value_or(0) != 0;
   letterheadDuplex_ = unit && PageMediaType(state) == OLCString(kLetterhead) &&
-                      ValueOf(state, attr::kDuplex).value_or(0) != 0 &&
-                      ValueOf(state, attr::kStraightPaperPath).value_or(0) == 0;
+                      AttributeAccess::Value(state, attr::kDuplex).value_or(0) != 0 &&
+                      AttributeAccess::Value(state, attr::kStraightPaperPath).value_or(0) == 0;
   Spooler().StartDocument(command);
   return 0;
 }
@@ -74,7 +72,7 @@ uint16_t GReverseFilter::StartPage(GPageStart* command) {
     if (onBack && letterheadDuplex_ && type != OLCString(kLetterhead) && type != lastMediaType_) insertBlank_ = true;
     lastMediaType_ = type;
   }
-  if (const std::optional<int16_t> bin = ValueOf(state, attr::kInputBin)) {
+  if (const std::optional<int16_t> bin = AttributeAccess::Value(state, attr::kInputBin)) {
     if (onBack && letterheadDuplex_ && *bin != lastInputBin_) insertBlank_ = true;
     lastInputBin_ = *bin;
   }
@@ -103,10 +101,10 @@ uint16_t GReverseFilter::Emit(GCommand* end) {
   if (!Spooler().HasDocument()) return 0;
   if (letterheadDuplex_ && !firstPageState_.IsEmpty() && pageCount_ % 2 == 1) {
     MPersistentObject* state = firstPageState_.Target();
-    if (ValueOf(state, attr::kInputBin).value_or(lastInputBin_) != lastInputBin_) {
-      SetValue(state, attr::kInputBin, lastInputBin_);
+    if (AttributeAccess::Value(state, attr::kInputBin).value_or(lastInputBin_) != lastInputBin_) {
+      AttributeAccess::SetOrAddValue(state, attr::kInputBin, lastInputBin_);
     }
-    GMedia* media = MediaOf(state, attr::kPageMedia);
+    GMedia* media = AttributeAccess::Find<GMedia>(state, attr::kPageMedia);
     if (media != nullptr && media->MediaType() == OLCString(kLetterhead) && media->MediaType() != lastMediaType_ &&
         !lastMediaType_.IsEmpty()) {
       media->SetMediaType(lastMediaType_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "ui/context/GUIContext.h"
@@ -84,11 +85,6 @@ bool InResolution(int32_t settingId) {
 
 int16_t NormalisedRet(int16_t value) { return value > 0 ? int16_t{4} : value; }
 
-int16_t ValueIn(MPersistentObject* composite, int32_t id) {
-  const auto* value = composite != nullptr ? dynamic_cast<const GValueAttribute*>(composite->FindById(id)) : nullptr;
-  return value != nullptr ? value->Value() : int16_t{0};
-}
-
 // A writable view of the settings where the setting lives.
 GAttributeView SettingView(GUIContext& context, int32_t settingId) {
   GAttributeView view = context.SettingsView();
@@ -103,7 +99,8 @@ class Conditions {
     switch (condition.when) {
       case When::kNever: return false;
       case When::kAlways: return true;
-      case When::kPSOptions: return ValueIn(device_.Composite(), attr::kPresetHasPSOptions) != 0;
+      case When::kPSOptions:
+        return AttributeAccess::ValueOr(device_.Composite(), attr::kPresetHasPSOptions, 0) != 0;
       case When::kLevels: return levels_;
       case When::kHolds: return device_.Exists(condition.held) != 0;
     }
@@ -132,7 +129,7 @@ void GPrintQualityModeFeature::ApplyPreset(int16_t mode) {
   const Conditions conditions(*Context(), levels_);
   for (const PresetRow& row : kRows) {
     if (!conditions.Hold(row.apply) || preset->FindById(row.preset) == nullptr) continue;
-    (void)SettingView(*Context(), row.setting).SetValue(row.setting, ValueIn(preset, row.preset));
+    (void)SettingView(*Context(), row.setting).SetValue(row.setting, AttributeAccess::ValueOr(preset, row.preset, 0));
   }
 }
 
@@ -155,7 +152,7 @@ bool GPrintQualityModeFeature::Matches(MPersistentObject& preset) const {
     int current = 0;
     if (conditions.Hold(row.read)) (void)SettingView(*Context(), row.setting).GetValue(row.setting, &current);
     int16_t mine = static_cast<int16_t>(current);
-    int16_t theirs = ValueIn(&preset, row.preset);
+    int16_t theirs = AttributeAccess::ValueOr(&preset, row.preset, 0);
     if (row.setting == attr::kEdgeToEdge && mine == kAnyEdgeToEdge) return true;
     if (row.setting == attr::kRetChoice) {
       mine = NormalisedRet(mine);

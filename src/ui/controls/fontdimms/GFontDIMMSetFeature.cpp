@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GDriver.h"
 #include "driver/GFontSetFiles.h"
 #include "driver/GOSFactory.h"
 #include "driver/fonts/FontDataFormat.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GDeviceFontListComposite.h"
 #include "model/values/TextConversion.h"
@@ -115,7 +115,7 @@ bool GFontDIMMSetFeature::IsCommitted(const std::u16string& name) const {
 }
 
 bool GFontDIMMSetFeature::IsDeviceFontFile(const std::u16string& path) const {
-  const OLCString* deviceFonts = driver::StringOf(printer_.GetConfiguration(), attr::kAddedFontsText);
+  const OLCString* deviceFonts = AttributeAccess::String(printer_.GetConfiguration(), attr::kAddedFontsText);
   const std::u16string deviceFile = deviceFonts == nullptr ? std::u16string() : WideDimmText(deviceFonts->Data());
   return !deviceFile.empty() && path.find(deviceFile) != std::u16string::npos;
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "driver/SimpleLayout.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/media/GMedia.h"
 #include "model/values/GCapabilities.h"
@@ -128,29 +130,21 @@ int GPaperSizeFeature::SetValue(int16_t code) {
   const bool outside = IsOutsideCustomLimits(code);
   if (savedTarget_ == 0 && !outside) savedTarget_ = code;
   if (outside) {
-    const int16_t pagesPerSheet = ValueOr(attr::kNUpChoice, 1);
-    const int16_t scale = ValueOr(attr::kScaleChoice, 100);
-    const int16_t trueTypeAsBitmaps = ValueOr(attr::kTTAsBitmapSetting, 0);
-    const int16_t booklet = ValueOr(attr::kBookletPrintingChoice, 0);
     if (!IsOutsideCustomLimits(0)) {
       savedTarget_ = GetSettingValue(attr::kTargetSizeChoice);
       savedFit_ = GetSettingValue(attr::kFitToOtherSizeChoice);
     }
-    bool bitmapsScale = true;
-    if (trueTypeAsBitmaps != 0) {
-      const auto* layout = dynamic_cast<const GCapabilities*>(
-          Context()->DeviceView().FindAttribute(attr::kLayoutCapabilities, GCapabilities::kClassId));
-      bitmapsScale = layout != nullptr && layout->IsSet(0);
-    }
-    if (pagesPerSheet != 1 || scale != 100 || !bitmapsScale || booklet != 0) {
+    const std::vector<SimpleLayout::Setting> simple = SimpleLayout::Settings(dynamic_cast<const GCapabilities*>(
+        Context()->DeviceView().FindAttribute(attr::kLayoutCapabilities, GCapabilities::kClassId)));
+    const bool layoutChanges = std::any_of(simple.begin(), simple.end(), [this](const SimpleLayout::Setting& setting) {
+      return ValueOr(setting.id, setting.value) != setting.value;
+    });
+    if (layoutChanges) {
       if (!AskToResetLayout()) {
         Context()->UndoChanges();
         return 0;
       }
-      (void)settings.SetValue(attr::kNUpChoice, 1);
-      (void)settings.SetValue(attr::kScaleChoice, 100);
-      if (!bitmapsScale) (void)settings.SetValue(attr::kTTAsBitmapSetting, 0);
-      (void)settings.SetValue(attr::kBookletPrintingChoice, 0);
+      for (const SimpleLayout::Setting& setting : simple) (void)settings.SetValue(setting.id, setting.value);
     }
     (void)settings.SetValue(attr::kFitToOtherSizeChoice, 1);
     (void)settings.SetValue(attr::kTargetSizeChoice, TargetSizeFor(code));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/media/GMedia.h"
@@ -186,7 +187,7 @@ void GPreviewFeature::ReadWatermark(PreviewWatermark& shown) {
   shown.face = PreviewWide(watermark_->GetFontName());
   shown.charSet = watermark_->FontCharSet();
   shown.points = watermark_->FontSize();
-  shown.style = watermark::Value(record, attr::kWMFontStyle, 0);
+  shown.style = AttributeAccess::ValueOr(record, attr::kWMFontStyle, 0);
   shown.angleMode = watermark_->AngleMode();
   shown.angle = watermark_->CustomAngle();
   shown.shadeStringId = watermark_->ShadeStringId();

@@ -3,8 +3,8 @@
 #include <deque>
 #include <string>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -98,12 +98,12 @@ void GQuickSetFeature::AddPredefinedSets(MPersistentObject& pool) {
     if (entry.Id() == attr::kQuicksetList) return;
     std::unique_ptr<MPersistentObject> set(entry.DeepCopy());
     set->SetId(0);
-    (void)driver::SetValueOf(set.get(), attr::kPaperSize, localeMedia);
-    if (const std::optional<int16_t> nameId = driver::ValueOf(set.get(), attr::kQuicksetNameStringId)) {
+    (void)AttributeAccess::SetValue(set.get(), attr::kPaperSize, localeMedia);
+    if (const std::optional<int16_t> nameId = AttributeAccess::Value(set.get(), attr::kQuicksetNameStringId)) {
       const OLCString name = NarrowResourceString(static_cast<uint16_t>(*nameId));
       if (deviceDefaultSet.Length() != 0 && deviceDefaultSet == name) {
-        (void)driver::SetValueOf(set.get(), attr::kPaperSize, localeMedia);
-        (void)driver::SetValueOf(set.get(), attr::kOutputBin, DefaultOutputBin());
+        (void)AttributeAccess::SetValue(set.get(), attr::kPaperSize, localeMedia);
+        (void)AttributeAccess::SetValue(set.get(), attr::kOutputBin, DefaultOutputBin());
       }
       PutName(*set, name);
       DeleteAllById(*set, attr::kQuicksetNameStringId);
@@ -115,7 +115,7 @@ void GQuickSetFeature::AddPredefinedSets(MPersistentObject& pool) {
 int16_t GQuickSetFeature::DefaultOutputBin() {
   int16_t bin = 1;
   std::unique_ptr<MPersistentObject> admin = Context()->LoadDMCQuickset();
-  if (const std::optional<int16_t> adminBin = driver::ValueOf(admin.get(), attr::kOutputBin)) bin = *adminBin;
+  if (const std::optional<int16_t> adminBin = AttributeAccess::Value(admin.get(), attr::kOutputBin)) bin = *adminBin;
   if (GetSettingValue(attr::kScannerChoice) != 1) return bin;
   switch (GetSettingValue(attr::kQuicksetDefaultBinChoice)) {
     case 1:
@@ -171,12 +171,12 @@ void GQuickSetFeature::CreateDefaultSet(const OLCString& name) {
   DeleteChild(*pool, FindQuickSet(name, pool));
   std::unique_ptr<MPersistentObject> set(quicksetTemplate->DeepCopy());
   set->SetId(0);
-  (void)driver::SetValueOf(set.get(), attr::kPaperSize, Context()->GetDefaultMediaForLocale());
-  (void)driver::SetValueOf(set.get(), attr::kOutputBin, DefaultOutputBin());
+  (void)AttributeAccess::SetValue(set.get(), attr::kPaperSize, Context()->GetDefaultMediaForLocale());
+  (void)AttributeAccess::SetValue(set.get(), attr::kOutputBin, DefaultOutputBin());
   if (std::unique_ptr<MPersistentObject> admin = Context()->LoadDMCQuickset()) {
     ForEachChild(*admin, [&](MPersistentObject& value) { (void)set->ReplaceById(value.Id(), &value); });
   }
-  const int16_t paper = driver::ValueOf(set.get(), attr::kPaperSize).value_or(0);
+  const int16_t paper = AttributeAccess::Value(set.get(), attr::kPaperSize).value_or(0);
   if (GCustomPaperFeature::IsCustomCode(paper)) {
     OLCString paperName;
     if (CustomSizeName(paper, paperName)) {
@@ -185,8 +185,8 @@ void GQuickSetFeature::CreateDefaultSet(const OLCString& name) {
       holder_->customPaper->SelectPaperSize(kLetterPaper);
     }
   }
-  if (driver::ValueOf(set.get(), attr::kMeasurementUnits) == 0) {
-    (void)driver::SetValueOf(set.get(), attr::kMeasurementUnits, MeasurementDefault());
+  if (AttributeAccess::Value(set.get(), attr::kMeasurementUnits) == 0) {
+    (void)AttributeAccess::SetValue(set.get(), attr::kMeasurementUnits, MeasurementDefault());
   }
   PutName(*set, name);
   holder_->defaultSetName = name;
@@ -209,17 +209,17 @@ std::unique_ptr<GAttributeComposite> GQuickSetFeature::CaptureSettings() {
     } else {
       // The set must not keep a code that names no paper any more either.
       holder_->customPaper->SelectPaperSize(kLetterPaper);
-      (void)driver::SetValueOf(set.get(), attr::kPaperSize, kLetterPaper);
+      (void)AttributeAccess::SetValue(set.get(), attr::kPaperSize, kLetterPaper);
     }
   }
-  if (driver::ValueOf(set.get(), attr::kMeasurementUnits) == 0) {
-    (void)driver::SetValueOf(set.get(), attr::kMeasurementUnits, MeasurementDefault());
+  if (AttributeAccess::Value(set.get(), attr::kMeasurementUnits) == 0) {
+    (void)AttributeAccess::SetValue(set.get(), attr::kMeasurementUnits, MeasurementDefault());
   }
-  if (driver::ValueOf(set.get(), attr::kOutputBin) == 1) {
-    (void)driver::SetValueOf(set.get(), attr::kOutputBin, DefaultOutputBin());
+  if (AttributeAccess::Value(set.get(), attr::kOutputBin) == 1) {
+    (void)AttributeAccess::SetValue(set.get(), attr::kOutputBin, DefaultOutputBin());
   }
   if (GetSettingValue(attr::kDuplexUnit) == 0 && GetSettingValue(attr::kManualDuplex) == 0) {
-    (void)driver::SetValueOf(set.get(), attr::kDuplex, 0);
+    (void)AttributeAccess::SetValue(set.get(), attr::kDuplex, 0);
   }
   return set;
 }
@@ -255,7 +255,7 @@ void GQuickSetFeature::ApplyQuickSet(const OLCString& name) {
   MPersistentObject* set = FindQuickSet(name, GetPool());
   if (set == nullptr) return;
   const OLCString setName = name;
-  const int16_t kind = driver::ValueOf(set, attr::kQuicksetKind).value_or(kSharedSetKind);
+  const int16_t kind = AttributeAccess::Value(set, attr::kQuicksetKind).value_or(kSharedSetKind);
   SetSelectionState(0);
   SetSelectedName(setName);
   std::unique_ptr<MPersistentObject> paperName(set->RemoveById(kCustomPaperNameId));
@@ -275,7 +275,7 @@ void GQuickSetFeature::ApplyQuickSet(const OLCString& name) {
     }
   }
   set = FindQuickSet(setName, GetPool());
-  const OLCString* watermark = driver::StringOf(set, attr::kSelectedWatermarkName);
+  const OLCString* watermark = AttributeAccess::String(set, attr::kSelectedWatermarkName);
   OLCString selected;
   if (watermark != nullptr && watermark->Length() != 0 && !watermarks_.GetSelectedName(selected)) {
     (void)StoreSet(setName, kind);
@@ -337,9 +337,9 @@ bool GQuickSetFeature::NextQuickSet(OLCString& name, bool& isShared) {
   MPersistentObject* set = iterator_->Current();
   const auto* setName = dynamic_cast<const GStringAttribute*>(set->FindById(attr::kQuicksetName));
   name = setName != nullptr ? setName->Value() : OLCString();
-  isShared = driver::ValueOf(set, attr::kQuicksetKind) != kUserSetKind;
-  if (driver::ValueOf(set, attr::kMeasurementUnits) == 0) {
-    (void)driver::SetValueOf(set, attr::kMeasurementUnits, MeasurementDefault());
+  isShared = AttributeAccess::Value(set, attr::kQuicksetKind) != kUserSetKind;
+  if (AttributeAccess::Value(set, attr::kMeasurementUnits) == 0) {
+    (void)AttributeAccess::SetValue(set, attr::kMeasurementUnits, MeasurementDefault());
   }
   return true;
 }

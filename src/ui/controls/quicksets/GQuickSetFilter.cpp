@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -20,10 +20,10 @@ constexpr int16_t kFirstUserCustomCode = 16385;
 constexpr int16_t kPrinterSelectsTray = 19;
 constexpr int16_t kSaddleStitch = 7;
 
-int16_t ValueInSet(MPersistentObject& set, int32_t id) { return driver::ValueOf(&set, id).value_or(0); }
+int16_t ValueInSet(MPersistentObject& set, int32_t id) { return AttributeAccess::Value(&set, id).value_or(0); }
 
 OLCString TextInSet(MPersistentObject& set, int32_t id) {
-  const OLCString* text = driver::StringOf(&set, id);
+  const OLCString* text = AttributeAccess::String(&set, id);
   return text != nullptr ? *text : OLCString();
 }
 
@@ -141,7 +141,7 @@ bool GQuickSetFilter::NeedsMissingOutputBin(MPersistentObject& set) {
 bool GQuickSetFilter::NeedsMissingStapler(MPersistentObject& set) {
   if (ValueInSet(set, attr::kStaplerChoice) == 0) return false;
   if (Setting(attr::kOutputAccessoryInstalled) == 0) return true;
-  const std::optional<int16_t> stapling = driver::ValueOf(&set, attr::kStapling);
+  const std::optional<int16_t> stapling = AttributeAccess::Value(&set, attr::kStapling);
   if (!stapling) return false;
   const bool saddle = SettingText(attr::kAccessoryOutputBins).Find(kSaddleStapler) != OL_NPOS;
   return *stapling == kSaddleStitch ? saddle : !saddle;

@@ -1,6 +1,6 @@
 #include "ui/controls/quicksets/GQuickSetWrapper.h"
 
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/colour/GTintoraAttribute.h"
 #include "model/values/TextConversion.h"
@@ -131,11 +131,11 @@ void GQuickSetWrapper::RefreshDefaultBins() {
   GQuickSetFeature& quickSets = QuickSets();
   MPersistentObject* pool = quickSets.GetPool();
   const int16_t bin = quickSets.DefaultOutputBin();
-  (void)driver::SetValueOf(GQuickSetFeature::FindQuickSet(state_->defaultName, pool), attr::kOutputBin, bin);
+  (void)AttributeAccess::SetValue(GQuickSetFeature::FindQuickSet(state_->defaultName, pool), attr::kOutputBin, bin);
   OLCString deviceDefault;
   (void)quickSets.Context()->SettingsView().GetString(attr::kDeviceDefaultQuicksetName, deviceDefault);
   if (deviceDefault.Length() != 0) {
-    (void)driver::SetValueOf(GQuickSetFeature::FindQuickSet(deviceDefault, pool), attr::kOutputBin, bin);
+    (void)AttributeAccess::SetValue(GQuickSetFeature::FindQuickSet(deviceDefault, pool), attr::kOutputBin, bin);
   }
 }
 
@@ -175,7 +175,7 @@ void GQuickSetWrapper::ShowValue(int force) {
 
 bool GQuickSetWrapper::ChosenSetIsShared() {
   MPersistentObject* set = GQuickSetFeature::FindQuickSet(QuickSets().SelectedName(), QuickSets().GetPool());
-  return set != nullptr && driver::ValueOf(set, attr::kQuicksetKind) != 1;
+  return set != nullptr && AttributeAccess::Value(set, attr::kQuicksetKind) != 1;
 }
 
 void GQuickSetWrapper::UpdateState() {
@@ -338,8 +338,8 @@ int GQuickSetWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
         OLCString deviceDefault;
         (void)QuickSets().Context()->SettingsView().GetString(attr::kDeviceDefaultQuicksetName, deviceDefault);
         if (deviceDefault.Length() != 0 && chosen == deviceDefault) {
-          (void)driver::SetValueOf(GQuickSetFeature::FindQuickSet(chosen, QuickSets().GetPool()), attr::kOutputBin,
-                                   QuickSets().DefaultOutputBin());
+          (void)AttributeAccess::SetValue(GQuickSetFeature::FindQuickSet(chosen, QuickSets().GetPool()),
+                                          attr::kOutputBin, QuickSets().DefaultOutputBin());
         }
         EnterSelected();
       }

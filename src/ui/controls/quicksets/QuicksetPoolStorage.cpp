@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "driver/AttributeAccess.h"
 #include "driver/GDriver.h"
 #include "driver/GOSFactory.h"
 #include "driver/GOSVersionInfo.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -29,11 +29,11 @@ std::vector<MPersistentObject*> PoolSetsOf(MPersistentObject& pool) {
   return sets;
 }
 
-bool IsUserKindSet(MPersistentObject& set) { return driver::ValueOf(&set, attr::kQuicksetKind) == kUserKind; }
+bool IsUserKindSet(MPersistentObject& set) { return AttributeAccess::Value(&set, attr::kQuicksetKind) == kUserKind; }
 
 MPersistentObject* SharedSetNamed(MPersistentObject& pool, const OLCString& name) {
   for (MPersistentObject* set : PoolSetsOf(pool)) {
-    const OLCString* setName = driver::StringOf(set, attr::kQuicksetName);
+    const OLCString* setName = AttributeAccess::String(set, attr::kQuicksetName);
     if (setName != nullptr && *setName == name) return set;
   }
   return nullptr;
@@ -94,8 +94,8 @@ void MergeUserSets(MPersistentObject& shared, MPersistentObject& user) {
     std::unique_ptr<MPersistentObject> copy(set->DeepCopy());
     // A set read from the user's store is the user's whatever kind it was stored with:
     // marked otherwise it would be left out of the next per-user save and lost.
-    driver::PutValueOf(*copy, attr::kQuicksetKind, kUserKind);
-    if (const OLCString* name = driver::StringOf(copy.get(), attr::kQuicksetName)) {
+    AttributeAccess::PutValue(*copy, attr::kQuicksetKind, kUserKind);
+    if (const OLCString* name = AttributeAccess::String(copy.get(), attr::kQuicksetName)) {
       if (MPersistentObject* replaced = SharedSetNamed(shared, *name)) {
         std::unique_ptr<MPersistentObject>(shared.Remove(replaced)).reset();
       }
@@ -112,7 +112,8 @@ std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject>
   // be listed, chosen or deleted, and a nameless set of the user's would be stored again
   // beside itself at every per-user save.
   for (MPersistentObject* child : PoolSetsOf(*loaded)) {
-    if (!child->IsDerivedFrom(GAttributeComposite::kClassId) || driver::StringOf(child, attr::kQuicksetName) == nullptr) {
+    if (!child->IsDerivedFrom(GAttributeComposite::kClassId) ||
+        AttributeAccess::String(child, attr::kQuicksetName) == nullptr) {
       DeleteStray(*loaded, child);
     }
   }

@@ -1,5 +1,6 @@
 #include "ui/controls/watermarks/GWMListWrapper.h"
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/values/TextConversion.h"
 #include "platform/system/MessageBox.h"
@@ -77,7 +78,7 @@ void GWMListWrapper::Fill() {
       (void)list_.AddItem(Wide(none), kUserMadeData);
       continue;
     }
-    const bool userMade = watermark::Value(record, attr::kWatermarkOrigin, 0) == GWatermarkFeature::kUserMade;
+    const bool userMade = AttributeAccess::ValueOr(record, attr::kWatermarkOrigin, 0) == GWatermarkFeature::kUserMade;
     (void)list_.AddItem(Wide(name), userMade ? kUserMadeData : kPrinterMade);
   }
   const int16_t edit = Editor().EditState();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/GDefaultWatermarks.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "platform/modules/Modules.h"
@@ -250,19 +251,21 @@ void GWatermarkFeature::SetColorByStringId(uint16_t stringId) {
 OLCString GWatermarkFeature::GetCurrentText() const { return watermark::Text(Current(), attr::kWatermarkText); }
 OLCString GWatermarkFeature::GetCurrentName() const { return watermark::Text(Current(), attr::kWatermarkName); }
 OLCString GWatermarkFeature::GetFontName() const { return watermark::Text(Current(), attr::kWMFont); }
-int16_t GWatermarkFeature::FontCharSet() const { return watermark::Value(Current(), attr::kWMFontCharSet, 1); }
-int16_t GWatermarkFeature::AngleMode() const { return watermark::Value(Current(), attr::kWMFontEscapement, 0); }
-int16_t GWatermarkFeature::FontSize() const { return watermark::Value(Current(), attr::kWMFontSize, 0); }
-int16_t GWatermarkFeature::CurrentOrigin() const { return watermark::Value(Current(), attr::kWatermarkOrigin, 0); }
+int16_t GWatermarkFeature::FontCharSet() const { return AttributeAccess::ValueOr(Current(), attr::kWMFontCharSet, 1); }
+int16_t GWatermarkFeature::AngleMode() const { return AttributeAccess::ValueOr(Current(), attr::kWMFontEscapement, 0); }
+int16_t GWatermarkFeature::FontSize() const { return AttributeAccess::ValueOr(Current(), attr::kWMFontSize, 0); }
+int16_t GWatermarkFeature::CurrentOrigin() const {
+  return AttributeAccess::ValueOr(Current(), attr::kWatermarkOrigin, 0);
+}
 
 int16_t GWatermarkFeature::CustomAngle() const {
-  const int16_t angle = watermark::Value(Current(), attr::kWMCustomAngle, 0);
+  const int16_t angle = AttributeAccess::ValueOr(Current(), attr::kWMCustomAngle, 0);
   if (angle >= 0 && angle <= kMaxAngle) return angle;
   return static_cast<int16_t>((angle % kMaxAngle + kMaxAngle) % kMaxAngle);
 }
 
 uint16_t GWatermarkFeature::FontStyleStringId() const {
-  const int16_t style = watermark::Value(Current(), attr::kWMFontStyle, 0);
+  const int16_t style = AttributeAccess::ValueOr(Current(), attr::kWMFontStyle, 0);
   for (const auto& [id, value] : kStyles) {
     if (value == style) return id;
   }
@@ -270,7 +273,7 @@ uint16_t GWatermarkFeature::FontStyleStringId() const {
 }
 
 uint16_t GWatermarkFeature::ShadeStringId() const {
-  const int16_t level = watermark::Value(Current(), attr::kWMShadeLevel, kVeryLightLevel);
+  const int16_t level = AttributeAccess::ValueOr(Current(), attr::kWMShadeLevel, kVeryLightLevel);
   for (const auto& [id, value] : kShades) {
     if (value == level) return id;
   }
@@ -278,9 +281,9 @@ uint16_t GWatermarkFeature::ShadeStringId() const {
 }
 
 uint16_t GWatermarkFeature::ColorStringId() const {
-  const int16_t red = watermark::Value(Current(), attr::kWMColorRed, 0);
-  const int16_t green = watermark::Value(Current(), attr::kWMColorGreen, 0);
-  const int16_t blue = watermark::Value(Current(), attr::kWMColorBlue, 0);
+  const int16_t red = AttributeAccess::ValueOr(Current(), attr::kWMColorRed, 0);
+  const int16_t green = AttributeAccess::ValueOr(Current(), attr::kWMColorGreen, 0);
+  const int16_t blue = AttributeAccess::ValueOr(Current(), attr::kWMColorBlue, 0);
   for (const Colour& entry : kColours) {
     if (entry.red == red && entry.green == green && entry.blue == blue) return entry.stringId;
   }

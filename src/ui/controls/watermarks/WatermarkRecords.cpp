@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -47,12 +48,6 @@ OLCString Text(const MPersistentObject* record, int32_t id) {
   auto* field = record != nullptr ? dynamic_cast<GStringAttribute*>(const_cast<MPersistentObject*>(record)->FindById(id))
                                   : nullptr;
   return field != nullptr ? field->Value() : OLCString("");
-}
-
-int16_t Value(const MPersistentObject* record, int32_t id, int16_t fallback) {
-  auto* field = record != nullptr ? dynamic_cast<GValueAttribute*>(const_cast<MPersistentObject*>(record)->FindById(id))
-                                  : nullptr;
-  return field != nullptr ? field->Value() : fallback;
 }
 
 MPersistentObject* TextField(MPersistentObject* record, int32_t id) {

@@ -14,8 +14,6 @@ namespace watermark {
 
 // The string field, empty when the record has none.
 [[nodiscard]] OLCString Text(const MPersistentObject* record, int32_t id);
-// The value field, `fallback` when the record has none.
-[[nodiscard]] int16_t Value(const MPersistentObject* record, int32_t id, int16_t fallback);
 // The field's attribute, added (empty or 0) when the record has none; null without a record.
 MPersistentObject* TextField(MPersistentObject* record, int32_t id);
 MPersistentObject* ValueField(MPersistentObject* record, int32_t id);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
@@ -118,7 +119,7 @@ const GMedia* PageMediaOf(const GCommandRef& command) {
 
 int32_t ValueOf(const GCommandRef& command, int32_t id, int32_t missing) {
   MPersistentObject* state = command->GetState();
-  return state == nullptr ? missing : PJLJobContext::NumberOf(state->FindById(id)).value_or(missing);
+  return state == nullptr ? missing : AttributeAccess::Number(state, id).value_or(missing);
 }
 
 GTransformAttribute Transform(int16_t angle, GPoint translation, float scale) {

@@ -1,3 +1,4 @@
+#include "model/attributes/AttributeAccess.h"
 #include "pipeline/filters/spooling/GBookletFilter.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,9 @@
 #include "pipeline/filters/spooling/BookletOrder.h"
 #include "pipeline/filters/spooling/PageCommands.h"
 #include "pipeline/filters/spooling/SpoolingFixture.h"
-#include "pipeline/filters/spooling/StateValues.h"
 
 namespace pipeline::test {
 namespace {
-
-using pipeline::ValueOf;
 
 std::string Joined(const std::vector<uint32_t>& pages) {
   std::string text;
@@ -141,7 +139,7 @@ TEST_F(BookletFilterTest, TheEmittedDocumentIsDuplexAndCarriesNoNupSettings) {
   ASSERT_NE(start, nullptr);
   MPersistentObject* emitted = start->GetState();
   ASSERT_NE(emitted, nullptr);
-  EXPECT_EQ(ValueOf(emitted, attr::kDuplex), 2);
+  EXPECT_EQ(AttributeAccess::Value(emitted, attr::kDuplex), 2);
   EXPECT_EQ(emitted->FindById(attr::kNUpSettings), nullptr);
 }
 
@@ -154,7 +152,7 @@ std::string Trays(const GCommandRef& document) {
     if (page == nullptr || page->AsComposite() == nullptr) continue;
     PageCommands commands{GCommandRef(page)};
     const MPersistentObject* state = commands.Start() != nullptr ? commands.Start()->GetState() : nullptr;
-    trays += (trays.empty() ? "" : " ") + std::to_string(ValueOf(state, attr::kInputBin).value_or(0));
+    trays += (trays.empty() ? "" : " ") + std::to_string(AttributeAccess::Value(state, attr::kInputBin).value_or(0));
   }
   return trays;
 }
@@ -221,8 +219,9 @@ std::vector<PlacedPage> PlacedPages(const GCommandRef& document) {
     }
     const MPersistentObject* state = static_cast<GCommand*>(start[0].Get())->GetState();
     const bool spooled = page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId);
-    result.text = (spooled ? std::to_string(ValueOf(state, kPageNumberId).value_or(0)) : std::string("b")) +
-                  ClassLetter(start[0], GPageStart::kClassId) + ClassLetter(end[1], GPageEnd::kClassId);
+    result.text =
+        (spooled ? std::to_string(AttributeAccess::Value(state, kPageNumberId).value_or(0)) : std::string("b")) +
+        ClassLetter(start[0], GPageStart::kClassId) + ClassLetter(end[1], GPageEnd::kClassId);
     MPersistentObject* bundle = static_cast<GCommand*>(start[1].Get())->GetState();
     const MPersistentObject* transform =
         bundle != nullptr ? bundle->FindByClassId(GTransformAttribute::kClassId) : nullptr;
@@ -287,16 +286,16 @@ TEST_F(BookletFilterTest, PlacesTheImposedPagesTwoToASheetSide) {
     auto* start = static_cast<GCommand*>(document->FindByClassId(GDocumentStart::kClassId));
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->GetState()->FindById(attr::kNUpSettings), nullptr);
-    EXPECT_EQ(ValueOf(start->GetState(), attr::kDuplex), 1);
+    EXPECT_EQ(AttributeAccess::Value(start->GetState(), attr::kDuplex), 1);
     for (size_t i = 0; i < pages.size(); ++i) {
       const GTransformAttribute& expected = pages[i % 2].placement;
       EXPECT_EQ(TranslationOf(pages[i].placement), TranslationOf(expected)) << "page " << i;
       EXPECT_EQ(ScaleOf(pages[i].placement), ScaleOf(expected)) << "page " << i;
       if (i % 2 != 0) continue;
       const MPersistentObject* sheet = static_cast<GCommand*>(pages[i].start.Get())->GetState();
-      EXPECT_EQ(ValueOf(sheet, attr::kOrientation), 90) << "page " << i;
-      EXPECT_EQ(ValueOf(sheet, attr::kDuplex), 1) << "page " << i;
-      const GMedia* media = MediaOf(sheet, attr::kPageMedia);
+      EXPECT_EQ(AttributeAccess::Value(sheet, attr::kOrientation), 90) << "page " << i;
+      EXPECT_EQ(AttributeAccess::Value(sheet, attr::kDuplex), 1) << "page " << i;
+      const GMedia* media = AttributeAccess::Find<GMedia>(sheet, attr::kPageMedia);
       ASSERT_NE(media, nullptr);
       EXPECT_EQ(media->Size(), GPoint(6600, 5100));
     }

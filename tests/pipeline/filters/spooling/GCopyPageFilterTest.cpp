@@ -1,3 +1,4 @@
+#include "model/attributes/AttributeAccess.h"
 #include "pipeline/filters/spooling/GCopyPageFilter.h"
 #include "pipeline/filters/spooling/GReverseFilter.h"
 
@@ -21,7 +22,6 @@
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/filters/spooling/SpoolingFixture.h"
-#include "pipeline/filters/spooling/StateValues.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "platform/files/FileFaults.h"
 #include "platform/system/World.h"
@@ -74,7 +74,7 @@ TEST_F(CopyPageFilterTest, WhenThePrinterIsLeftTheCopies) {
       {DocumentState({{attr::kJobCopies, 2}, {attr::kHostCopies, 1}}), false, "(no document)"},
   };
   for (const Case& c : cases) {
-    SetValue(&configuration_, attr::kMopierInstalled, c.collationUnit ? 1 : 0);
+    AttributeAccess::SetOrAddValue(&configuration_, attr::kMopierInstalled, c.collationUnit ? 1 : 0);
     GCopyPageFilter filter;
     EXPECT_EQ(Order(RunJob(filter, c.state, NumberedPages(2))), c.order) << c.collationUnit;
   }
@@ -88,9 +88,9 @@ TEST_F(CopyPageFilterTest, WholeSetsLeaveThePrinterOneCopy) {
   const MCountedRef held(state);
   std::vector<GState*> pages = {PageState(1), PageState(2, {{attr::kPageCopies, 3}}), PageState(3)};
   EXPECT_EQ(Order(RunJob(filter, state, pages)), "S 1 2 3 1 2 3 E");
-  EXPECT_EQ(ValueOf(state, attr::kCopies), 1);
-  EXPECT_EQ(ValueOf(state, attr::kJobCopies), 1);
-  EXPECT_EQ(ValueOf(state, attr::kPageCopies), 1);
+  EXPECT_EQ(AttributeAccess::Value(state, attr::kCopies), 1);
+  EXPECT_EQ(AttributeAccess::Value(state, attr::kJobCopies), 1);
+  EXPECT_EQ(AttributeAccess::Value(state, attr::kPageCopies), 1);
 }
 
 // On two sides a set of an odd number of pages ends on a blank back, so that the next set
@@ -122,7 +122,7 @@ TEST_F(CopyPageFilterTest, WithoutASpoolDirectoryThePrinterIsLeftTheJobsCopies) 
   GState* state = DocumentState({{attr::kJobCopies, 2}});
   const MCountedRef held(state);
   EXPECT_EQ(Order(RunJob(filter, state, NumberedPages(2))), "(no document)");
-  EXPECT_EQ(ValueOf(state, attr::kJobCopies), 2);
+  EXPECT_EQ(AttributeAccess::Value(state, attr::kJobCopies), 2);
 }
 
 // A failed copy of a page drops the document and reports the spool failure; nothing is
@@ -148,8 +148,8 @@ TEST_F(CopyPageFilterTest, ThePrinterIsToldToMakeOneCopy) {
   state->Add(new GValueAttribute(3, attr::kPageCopies));
   const MCountedRef held(state);
   GCommandRef document = RunJob(filter, state, NumberedPages(1));
-  EXPECT_EQ(ValueOf(state, attr::kCopies), 1);
-  EXPECT_EQ(ValueOf(state, attr::kPageCopies), 1);
+  EXPECT_EQ(AttributeAccess::Value(state, attr::kCopies), 1);
+  EXPECT_EQ(AttributeAccess::Value(state, attr::kPageCopies), 1);
 }
 
 TEST_F(CopyPageFilterTest, APagesOwnCopyCountAppliesToItAndTheLaterPages) {
@@ -183,7 +183,7 @@ TEST_F(CopyPageFilterTest, TheRestOfAnIncomingDocumentAfterItsFlushIsTakenApartA
   // The document start asks for two copies again, for the filter that follows.
   auto* documentStart = dynamic_cast<GCommand*>(first->FindByClassId(GDocumentStart::kClassId));
   ASSERT_NE(documentStart, nullptr);
-  SetValue(documentStart->GetState(), attr::kCopies, 2);
+  AttributeAccess::SetOrAddValue(documentStart->GetState(), attr::kCopies, 2);
   GCopyPageFilter filter;
   EXPECT_EQ(Order(GCommandRef(filter.PutCommand(first.Get()))), "S 1 1 1 1 2 2 2 2 F");
   EXPECT_EQ(Order(GCommandRef(filter.PutCommand(rest.Get()))), "3 3 3 3 E");
@@ -256,7 +256,7 @@ TEST_F(CopyPageFilterTest, CopiesFollowedByReverseOrderReverseEveryCopy) {
   // The document start still asks for the pages back to front.
   GCommand* start = dynamic_cast<GCommand*>(document->FindByClassId(GDocumentStart::kClassId));
   ASSERT_NE(start, nullptr);
-  SetValue(start->GetState(), attr::kPageOrder, 1);
+  AttributeAccess::SetOrAddValue(start->GetState(), attr::kPageOrder, 1);
   GReverseFilter reverse;
   EXPECT_EQ(Order(GCommandRef(reverse.PutCommand(document.Get()))), "S 2 2 1 1 E");
 }

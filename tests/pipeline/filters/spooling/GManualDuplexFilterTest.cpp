@@ -1,3 +1,4 @@
+#include "model/attributes/AttributeAccess.h"
 #include "pipeline/filters/spooling/GManualDuplexFilter.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/filters/spooling/SpoolingFixture.h"
-#include "pipeline/filters/spooling/StateValues.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 
 namespace pipeline::test {
@@ -83,10 +83,10 @@ TEST_F(ManualDuplexFilterTest, OnePagePrintsExactlyOnce) {
   configuration_.Add(new GValueAttribute(1, attr::kManualDuplexActive));
   for (const int16_t tray : {int16_t{0}, int16_t{1}, int16_t{9}}) {
     GManualDuplexFilter filter(tray);
-    SetValue(&configuration_, attr::kManualDuplexActive, 1);
+    AttributeAccess::SetOrAddValue(&configuration_, attr::kManualDuplexActive, 1);
     const auto [first, second] = RunPasses(filter, DuplexState(2), NumberedPages(1));
     EXPECT_EQ(first + " | " + second, "S 1 | E") << "reinsertion tray " << tray;
-    EXPECT_EQ(NumberIn(&configuration_, attr::kManualDuplexActive), 0);
+    EXPECT_EQ(AttributeAccess::Number(&configuration_, attr::kManualDuplexActive), 0);
   }
 }
 
@@ -109,14 +109,14 @@ TEST_F(ManualDuplexFilterTest, FirstPassPagesAreTurnedForLongEdgeBinding) {
       kept.emplace_back(pages.back());
     }
     const auto passes = RunPasses(filter, state, pages);
-    EXPECT_EQ(ValueOf(pages[0], attr::kOrientation), 90) << "second-pass page";
-    EXPECT_EQ(ValueOf(pages[1], attr::kOrientation), duplex == 2 ? 270 : 90) << "first-pass page";
-    EXPECT_EQ(ValueOf(pages[1], attr::kInputBin), 6) << "the manual feed is taken from tray 6";
+    EXPECT_EQ(AttributeAccess::Value(pages[0], attr::kOrientation), 90) << "second-pass page";
+    EXPECT_EQ(AttributeAccess::Value(pages[1], attr::kOrientation), duplex == 2 ? 270 : 90) << "first-pass page";
+    EXPECT_EQ(AttributeAccess::Value(pages[1], attr::kInputBin), 6) << "the manual feed is taken from tray 6";
   }
 }
 
 TEST_F(ManualDuplexFilterTest, LabelsWithADuplexUnitLeaveTheFilterOffAndThePrinterSimplex) {
-  SetValue(&configuration_, attr::kDuplexUnitInstalled, 1);
+  AttributeAccess::SetOrAddValue(&configuration_, attr::kDuplexUnitInstalled, 1);
   GState* state = DuplexState(2);
   auto* media = new GMedia();
   media->SetId(attr::kPageMedia);
@@ -125,8 +125,8 @@ TEST_F(ManualDuplexFilterTest, LabelsWithADuplexUnitLeaveTheFilterOffAndThePrint
   const MCountedRef held(state);
   GManualDuplexFilter filter(1);
   EXPECT_EQ(Order(RunJob(filter, state, NumberedPages(2))), "(no document)");
-  EXPECT_EQ(ValueOf(state, attr::kDuplex), 0);
-  EXPECT_EQ(ValueOf(state, attr::kHostCopies), 1);
+  EXPECT_EQ(AttributeAccess::Value(state, attr::kDuplex), 0);
+  EXPECT_EQ(AttributeAccess::Value(state, attr::kHostCopies), 1);
 }
 
 TEST_F(ManualDuplexFilterTest, StoresItsReinsertionTray) {

@@ -1,3 +1,4 @@
+#include "model/attributes/AttributeAccess.h"
 #include "pipeline/filters/spooling/GReverseFilter.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/filters/spooling/PageCommands.h"
 #include "pipeline/filters/spooling/SpoolingFixture.h"
-#include "pipeline/filters/spooling/StateValues.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "platform/files/FileFaults.h"
 #include "platform/system/World.h"
@@ -172,7 +172,7 @@ TEST_F(ReverseFilterTest, AnIncomingLetterheadDocumentsFinalBlankTakesItsFirstPa
   media->SetId(attr::kPageMedia);
   media->SetMediaType(OLCString("Letterhead"));
   start->GetState()->Add(media);
-  SetValue(start->GetState(), attr::kDuplex, 2);
+  AttributeAccess::SetOrAddValue(start->GetState(), attr::kDuplex, 2);
   GConfiguration configuration;
   configuration.Add(new GValueAttribute(1, attr::kDuplexUnit));
   driver.configuration = &configuration;
@@ -185,7 +185,8 @@ TEST_F(ReverseFilterTest, AnIncomingLetterheadDocumentsFinalBlankTakesItsFirstPa
   ASSERT_NE(blank, nullptr);
   const PageCommands commands{GCommandRef(blank)};
   ASSERT_NE(commands.Start(), nullptr);
-  EXPECT_EQ(ValueOf(commands.Start()->GetState(), kPageNumberId), 3) << "the state of the first page that came in";
+  EXPECT_EQ(AttributeAccess::Value(commands.Start()->GetState(), kPageNumberId), 3)
+      << "the state of the first page that came in";
 }
 
 // A piece of a page without its page start: the document is not one the filter can take

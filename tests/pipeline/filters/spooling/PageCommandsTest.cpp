@@ -1,3 +1,4 @@
+#include "model/attributes/AttributeAccess.h"
 #include "pipeline/filters/spooling/PageCommands.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/filters/spooling/GReverseFilter.h"
 #include "pipeline/filters/spooling/SpoolingFixture.h"
-#include "pipeline/filters/spooling/StateValues.h"
 
 namespace pipeline::test {
 namespace {
@@ -30,13 +30,13 @@ TEST_F(PageCommandsTest, FindsAndWritesBackThePageStartOfASpooledPieceOfAnInMemo
     PageCommands commands(gathered);
     ASSERT_NE(commands.Start(), nullptr);
     ASSERT_NE(commands.End(), nullptr);
-    EXPECT_EQ(ValueOf(commands.Start()->GetState(), kPageNumberId), 1);
-    SetValue(commands.Start()->GetState(), attr::kInputBin, 5);
+    EXPECT_EQ(AttributeAccess::Value(commands.Start()->GetState(), kPageNumberId), 1);
+    AttributeAccess::SetOrAddValue(commands.Start()->GetState(), attr::kInputBin, 5);
     commands.StartChanged();
   }
   const PageCommands reread(spooled);
   ASSERT_NE(reread.Start(), nullptr);
-  EXPECT_EQ(ValueOf(reread.Start()->GetState(), attr::kInputBin), 5);
+  EXPECT_EQ(AttributeAccess::Value(reread.Start()->GetState(), attr::kInputBin), 5);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
@@ -15,7 +16,6 @@
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
 #include "pipeline/filters/geometry/GeometryFixture.h"
-#include "pipeline/filters/spooling/StateValues.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
 #include "platform/files/Files.h"
 
@@ -101,7 +101,7 @@ std::string PageNumber(GCommand* page) {
   for (const MCountedRef& child : Children(page)) {
     if (child->ClassId() == GPageStart::kClassId) {
       auto* start = static_cast<GPageStart*>(child.Get());
-      return std::to_string(pipeline::ValueOf(start->GetState(), kPageNumberId).value_or(0));
+      return std::to_string(AttributeAccess::Value(start->GetState(), kPageNumberId).value_or(0));
     }
   }
   return "?";

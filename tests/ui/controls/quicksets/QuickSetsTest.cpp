@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "winnt40/FeaturePagesFixture.h"
+#include "model/attributes/AttributeAccess.h"
 #include "support/Watchdog.h"
-#include "driver/AttributeAccess.h"
 #include "driver/GOSFactory.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
@@ -63,7 +63,7 @@ std::vector<std::string> SetNames(MPersistentObject* pool) {
   if (pool == nullptr) return names;
   std::unique_ptr<MCountedPtrIterator> sets(pool->NewIterator());
   while (sets->Advance()) {
-    const OLCString* name = driver::StringOf(sets->Current(), attr::kQuicksetName);
+    const OLCString* name = AttributeAccess::String(sets->Current(), attr::kQuicksetName);
     names.emplace_back(name != nullptr ? name->Data() : "<none>");
   }
   return names;
@@ -112,7 +112,7 @@ TEST_F(QuickSetsTest, AFreshPrinterOffersTheDefaultAndThePredefinedSetsThatFitIt
     for (MPersistentObject* set : {GQuickSetFeature::FindQuickSet("Two-Sided Printing", pool),
                                    GQuickSetFeature::FindQuickSet("Economy Printing", pool)}) {
       ASSERT_NE(set, nullptr);
-      EXPECT_EQ(driver::ValueOf(set, attr::kPaperSize), sheet.Context().GetDefaultMediaForLocale());
+      EXPECT_EQ(AttributeAccess::Value(set, attr::kPaperSize), sheet.Context().GetDefaultMediaForLocale());
       EXPECT_EQ(set->FindById(attr::kQuicksetNameStringId), nullptr);
     }
     // Every tab shows the same combo.
@@ -167,7 +167,7 @@ TEST_F(QuickSetsTest, ADevmodeNamingASavedSetShowsItOnATabBuiltLater) {
   // The DEVMODE given back still names the set and carries its settings.
   std::unique_ptr<GAttributeComposite> settings = SettingsOf(reused);
   ASSERT_NE(settings, nullptr);
-  const OLCString* name = driver::StringOf(settings.get(), attr::kQuicksetName);
+  const OLCString* name = AttributeAccess::String(settings.get(), attr::kQuicksetName);
   ASSERT_NE(name, nullptr);
   EXPECT_STREQ(name->Data(), "Kept landscape");
   EXPECT_EQ(ValueIn(settings.get(), attr::kQuicksetSelection), 0);
@@ -260,7 +260,7 @@ TEST_F(QuickSetsTest, AFullPoolRefusesANewNameButReplacesAnOldOne) {
     EXPECT_EQ(Boxes().Shown().back().text, kReplace);
     pool = sheet.Context().LoadQuicksetPool(&loaded);
     EXPECT_EQ(pool->Count(), 26);
-    EXPECT_EQ(driver::ValueOf(GQuickSetFeature::FindQuickSet("Set A", pool), attr::kScaleChoice), 150);
+    EXPECT_EQ(AttributeAccess::Value(GQuickSetFeature::FindQuickSet("Set A", pool), attr::kScaleChoice), 150);
   });
 }
 
@@ -348,8 +348,8 @@ TEST_F(QuickSetsTest, TheAdministratorsSetShapesTheDefaultSet) {
     int loaded = 0;
     MPersistentObject* set = GQuickSetFeature::FindQuickSet(" Default Print Settings", sheet.Context().LoadQuicksetPool(&loaded));
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(driver::ValueOf(set, attr::kEconoMode), 1);
-    EXPECT_EQ(driver::ValueOf(set, attr::kOutputBin), 2);
+    EXPECT_EQ(AttributeAccess::Value(set, attr::kEconoMode), 1);
+    EXPECT_EQ(AttributeAccess::Value(set, attr::kOutputBin), 2);
     // The settings differ from the default set now, until it is chosen.
     EXPECT_EQ(act::Text(page, kCombo), kPlaceholder);
     EXPECT_TRUE(act::Select(page, kCombo, kDefaultSet));
@@ -378,7 +378,7 @@ TEST_F(QuickSetsTest, AChosenSetWhoseCustomPaperIsGoneFallsBackToLetterAndIsStor
     int loaded = 0;
     MPersistentObject* stored = GQuickSetFeature::FindQuickSet("Custom", sheet.Context().LoadQuicksetPool(&loaded));
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(driver::ValueOf(stored, attr::kPaperSize), 1);
+    EXPECT_EQ(AttributeAccess::Value(stored, attr::kPaperSize), 1);
     EXPECT_EQ(stored->FindById(GQuickSetFeature::kCustomPaperNameId), nullptr);
     EXPECT_EQ(act::Text(page, kCombo), u"Custom");
   });

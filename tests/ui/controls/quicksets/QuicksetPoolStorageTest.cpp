@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "winnt40/NTFactoryFixture.h"
-#include "driver/AttributeAccess.h"
+#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -48,10 +48,10 @@ std::vector<std::string> Describe(MPersistentObject* pool) {
   if (pool == nullptr) return sets;
   std::unique_ptr<MCountedPtrIterator> children(pool->NewIterator());
   while (children->Advance()) {
-    const OLCString* name = driver::StringOf(children->Current(), attr::kQuicksetName);
+    const OLCString* name = AttributeAccess::String(children->Current(), attr::kQuicksetName);
     sets.push_back(std::string(name != nullptr ? name->Data() : "?") + ":" +
-                   std::to_string(driver::ValueOf(children->Current(), attr::kScaleChoice).value_or(-1)) + ":" +
-                   std::to_string(driver::ValueOf(children->Current(), attr::kQuicksetKind).value_or(-1)));
+                   std::to_string(AttributeAccess::Value(children->Current(), attr::kScaleChoice).value_or(-1)) + ":" +
+                   std::to_string(AttributeAccess::Value(children->Current(), attr::kQuicksetKind).value_or(-1)));
   }
   return sets;
 }

@@ -1,0 +1,168 @@
+// What the driver stores and sends, pinned by digest: the models' data files as
+// the build makes them, the DEVMODE (public and private part) a printer's
+// driver writes by default and with settings changed, and the bytes of sample
+// jobs through each writer with copies and pages per sheet. A change of the
+// code that is meant to keep behaviour keeps every digest; one that changes a
+// stored or sent byte shows here which. (A spooled page's file image is pinned
+// beside its class, in the pipeline's tests.)
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PrintSideFixture.h"
+#include "model/attributes/AttributeIds.h"
+#include "platform/spooler/DevMode.h"
+#include "platform/system/Clock.h"
+#include "platform/system/World.h"
+#include "printside/PrintJob.h"
+#include "printside/PrintJobDriver.h"
+#include "printside/PrintSession.h"
+#include "settings/devmode/GNTDevModeHandler.h"
+#include "support/BuildPaths.h"
+#include "support/HostFiles.h"
+#include "support/Sha256.h"
+#include "writers/pcl5/fonts/GPcl5DownloadedFont.h"
+
+namespace printsidetest {
+namespace {
+
+using Settings = std::vector<std::pair<int32_t, int16_t>>;
+
+std::string DigestOf(const std::string& bytes) {
+  return plat::test::Sha256Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::string DigestOf(const std::vector<uint8_t>& bytes) { return plat::test::Sha256Hex(bytes); }
+
+class StoredBytesPinTest : public PrintSideTest {
+ protected:
+  // A job's header carries the time it was printed: the clock stands still for
+  // the test.
+  void SetUp() override {
+    PrintSideTest::SetUp();
+    using namespace std::chrono;
+    plat::Current<plat::Clock>().SetManual(sys_days{2026y / December / 1} + 9h);
+  }
+
+  // The printer's DEVMODE after the public fields of `devMode` are merged over
+  // it, as its driver packs it.
+  std::vector<uint8_t> MergedDevMode(const std::u16string& printer, const DEVMODEW& devMode) {
+    std::vector<uint8_t> bytes(sizeof(DEVMODEW));
+    std::memcpy(bytes.data(), &devMode, sizeof(DEVMODEW));
+    const printside::PrintSession session;
+    printside::PrintJob job(printer);
+    EXPECT_TRUE(job.Problem().empty() && job.UseDevMode(bytes)) << job.Problem();
+    GNTDevModeHandler* handler = job.Driver() == nullptr ? nullptr : job.Driver()->GetDevModeHandler();
+    if (handler == nullptr) return {};
+    const std::span<const uint8_t> merged = handler->Bytes();
+    return std::vector<uint8_t>(merged.begin(), merged.end());
+  }
+
+  // The digest of a three-page sample job printed with the settings changed.
+  std::string JobDigest(const std::u16string& printer, const Settings& settings, const std::string& name) {
+    const std::string path = OutputPath(name);
+    // The PCL 5 writer numbers its soft fonts from a count the process keeps: every job
+    // starts it afresh, whatever the process printed before.
+    GPcl5DownloadedFont::ResetIdCounter();
+    const printside::SampleOutcome outcome = Print(printer, 3, path, DevModeWith(printer, settings));
+    EXPECT_TRUE(outcome.printed) << name << ": " << outcome.error;
+    return DigestOf(ReadHostFile(path));
+  }
+};
+
+TEST_F(StoredBytesPinTest, TheModelsDataFilesKeepTheirBytes) {
+  const struct {
+    const char* folder;
+    const char* model;
+    const char* digest;
+  } files[] = {
+      {::test::ModelDir(), "z410", "3d93aad885edfdbdfd161849fffbbf24e08b5a49f452d60a7017eb6e34be86d8"},
+      {::test::ModelDir(), "z410c", "d6e197cc929c0f586c3985beb3fc44484b4942ee339d93d30a738c6b93efa4f0"},
+      {::test::TestModelDir(), "z410ps", "e7919f9fbd7044a8f9abafff74270429a344cace92e696575fc4987f51ed94bb"},
+      {::test::TestModelDir(), "z410pcl5", "77a2a6194addb5b07cafab1b26815fa983471ecfc220bff76bcc908fdbb84ce8"},
+  };
+  for (const auto& file : files) {
+    const std::string bytes =
+        ReadHostFile((std::filesystem::path(file.folder) / (std::string(file.model) + ".gpd")).string());
+    ASSERT_FALSE(bytes.empty()) << file.model;
+    EXPECT_EQ(DigestOf(bytes), file.digest) << file.model;
+  }
+}
+
+TEST_F(StoredBytesPinTest, TheDevModesTheDriverWritesKeepTheirBytes) {
+  const Settings changed = {
+      {attr::kCopies, 3}, {attr::kCollate, 1}, {attr::kNUpChoice, 4}, {attr::kPrintColorAsGray, 1}};
+  DEVMODEW publicFields{};
+  publicFields.dmSpecVersion = 0x0401;
+  publicFields.dmSize = sizeof(DEVMODEW);
+  publicFields.dmFields = DM_COPIES | DM_ORIENTATION | DM_PAPERSIZE;
+  publicFields.dmCopies = 2;
+  publicFields.dmOrientation = DMORIENT_LANDSCAPE;
+  publicFields.dmPaperSize = DMPAPER_A4;
+  const struct {
+    const char* model;
+    const char* byDefault;
+    const char* withSettings;
+    const char* withPublicFields;
+  } models[] = {
+      {"z410", "b626ad7952c0b6bb4c86fececbd1366cdd213963776051607b772b9a09a776b3",
+       "eedb8e24c43a8f5eb3bbc9ee71208ac141c0a7a5e6b5d7fad62b6392959fb591",
+       "fb47990e94e2fe6844e83b6855ceba7b6aa80e9cdbf9f1e909e6149308a1b9d1"},
+      {"z410c", "5763b26195235c510aa7bc9125b288b81df4946f38f91b559ac1536615f48e55",
+       "1a8b2f71fc3249197e00853530d03bb014010618e31785e3fb492a2d69e0e679",
+       "f97ab5632fe9f0615e62fa40b2504f37c19e6256c2c3ae0db5f8936ca5133915"},
+  };
+  for (const auto& model : models) {
+    const std::u16string printer = InstallPrinter(model.model);
+    DEVMODEW named = publicFields;
+    std::copy(printer.begin(), printer.end(), named.dmDeviceName);
+    EXPECT_EQ(DigestOf(DevModeWith(printer, {})), model.byDefault) << model.model;
+    EXPECT_EQ(DigestOf(DevModeWith(printer, changed)), model.withSettings) << model.model;
+    EXPECT_EQ(DigestOf(MergedDevMode(printer, named)), model.withPublicFields) << model.model;
+  }
+}
+
+TEST_F(StoredBytesPinTest, SampleJobsThroughEachWriterKeepTheirBytes) {
+  const Settings twoCopies = {{attr::kCopies, 2}, {attr::kCollate, 0}};
+  const Settings twoCollatedCopies = {{attr::kCopies, 2}, {attr::kCollate, 1}};
+  const Settings twoUp = {{attr::kNUpChoice, 2}};
+  const Settings twoUpTwoCopies = {{attr::kNUpChoice, 2}, {attr::kCopies, 2}, {attr::kCollate, 1}};
+  const struct {
+    const char* model;
+    const char* twoCopies;
+    const char* twoCollatedCopies;
+    const char* twoUp;
+    const char* twoUpTwoCopies;
+  } writers[] = {
+      {"z410c", "7e7834dfefeccfa12a245d4d5f1aec7988abafc7ca768c67cd4912127eb20ba1",
+       "74c6793298c53355e4243780b4533bb557dd5d561e7f4ed187bd2e4ade438698",
+       "b2c9d1641902c31e378f3c9cb64bf83d67f9f4109b22310e0e3b42a593500c14",
+       "5740cfee3c74528d19f25a048be2440c15123c063387a5752ca14cf7f7a821d1"},
+      {"z410ps", "55f6978f295276643eab3b87b69a31e7a952f4e055935ffc3a24ab69f25d02a6",
+       "3aaa673c29b0dcd8943e6ad9b82aad9ebc4353c4cbc15ea6cfafe29d1eba48a4",
+       "eee3108b9aa1b4529d88a61a8be221aeddb5cd0b7b18a576f3282cfd3cadd791",
+       "ba22536e76034da3806d7020dcf5c4cd3aec754b7c86b828517220c204e2d347"},
+      {"z410pcl5", "40158c105b8ba558abbfe397cc3f283f2466edff1ad20ee41ad2f5aa9c5f9e6a",
+       "b09e1573f545eed480407ddfad31821d2d1a1e89686864ba62f838723ca2539a",
+       "319e037e70af9e52c3937f6de898995e4047106b72f96578561fa6488efd1002",
+       "a09c8febcb02675aebdff5aa21f5ad09a1ef27d07436e43f6e0e8bbb5b9b47ae"},
+  };
+  for (const auto& writer : writers) {
+    const std::u16string printer = InstallPrinter(writer.model);
+    const std::string model(writer.model);
+    EXPECT_EQ(JobDigest(printer, twoCopies, model + "-copies"), writer.twoCopies) << model;
+    EXPECT_EQ(JobDigest(printer, twoCollatedCopies, model + "-collated"), writer.twoCollatedCopies) << model;
+    EXPECT_EQ(JobDigest(printer, twoUp, model + "-2up"), writer.twoUp) << model;
+    EXPECT_EQ(JobDigest(printer, twoUpTwoCopies, model + "-2up-copies"), writer.twoUpTwoCopies) << model;
+  }
+}
+
+}  // namespace
+}  // namespace printsidetest
