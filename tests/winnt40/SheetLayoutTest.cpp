@@ -113,7 +113,7 @@ TEST_F(SheetLayoutTest, EveryTabOfThePaperPageFits) {
     Use(model);
     Play(
         SheetDescriptor::kDocumentSheet,
-        [](SheetDescriptor& sheet) { (void)driver::SetValueOf(sheet.settings, attr::kDiffFirstPageTab, 3); },
+        [](SheetDescriptor& sheet) { (void)AttributeAccess::SetValue(sheet.settings, attr::kDiffFirstPageTab, 3); },
         [&](OpenSheet& sheet) {
           HWND paper = sheet.Show(PageTitled(sheet, u"Paper"));
           ASSERT_TRUE(plat::ui::Select(paper, IDC_PAPER_SIZE, 1));  // the quick sets ask for a new name
