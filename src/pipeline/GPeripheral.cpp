@@ -13,6 +13,7 @@
 #include "model/core/MCountedRef.h"
 #include "model/core/MNullIterator.h"
 #include "model/core/PersistablePartImp.h"
+#include "model/graphics/GTransformAttribute.h"
 #include "model/values/TextConversion.h"
 #include "ol/persistence/OLFactory.h"
 #include "ol/persistence/OLTableScope.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr uint16_t kTransformClassId = 103;
 constexpr char kNewListTag = ':';
 constexpr char kListReferenceTag = '@';
 // The restore slot that the parent list takes names no object: a stored back reference
@@ -354,7 +354,7 @@ void GPeripheral::ApplyChangedAttributes(const int32_t& stateId) {
   if (found == nullptr || !found->IsDerivedFrom(GAttributeComposite::kClassId)) return;
   auto* state = static_cast<GAttributeComposite*>(found);
   if (stateId == kGraphicStateId) {
-    MPersistentObject* transformObject = state->FindByClassId(kTransformClassId);
+    MPersistentObject* transformObject = state->FindByClassId(GTransformAttribute::kClassId);
     auto* transform = transformObject != nullptr && transformObject->IsDerivedFrom(GAttribute::kClassId)
                           ? static_cast<GAttribute*>(transformObject)
                           : nullptr;
