@@ -59,6 +59,7 @@ void CloseGap(std::vector<uint8_t>& node, size_t at, size_t end, size_t width) {
 // what they held before it: its answer is then the one of failure (0, false).
 template <class Operation>
 auto OLDiskBTree::AsChange(Operation operation) {
+  walked_ = WalkedKeys{};
   manager_.BeginChange();
   if (manager_.NeedsUndoOf(this))
     manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
@@ -95,6 +96,7 @@ OLDiskBTree::~OLDiskBTree() = default;
 
 // The cache may hold nodes as the undone change wrote them: it starts again empty.
 void OLDiskBTree::Restore(const State& state) {
+  walked_ = WalkedKeys{};
   root_ = state.root;
   rootNode_ = state.rootNode;
   keyCount_ = state.keyCount;
@@ -232,6 +234,7 @@ int OLDiskBTree::LookUpKey(std::string_view key, std::string& foundKey, int32_t&
   value = -1;
   if (!IsUsable()) return 0;
   const Key sought = NormalizeKey(key);
+  if (walked_.whole) return LookUpWalkedKey(sought.data(), foundKey, value);
   Node node;
   for (int32_t offset = root_, depth = 0; offset != kNoNode; ++depth) {
     if (depth > kMaxDepth) return Fail("path deeper than any sound tree");
@@ -245,6 +248,27 @@ int OLDiskBTree::LookUpKey(std::string_view key, std::string& foundKey, int32_t&
     offset = Child(node, index);
   }
   return 0;
+}
+
+// The walked keys are in the comparer's order, so a halving search finds what a descent
+// through the nodes would.
+int OLDiskBTree::LookUpWalkedKey(const char* key, std::string& foundKey, int32_t& value) const {
+  const auto length = static_cast<size_t>(keyLength_);
+  const auto count = static_cast<int64_t>(walked_.values.size());
+  auto keyAt = [&](int64_t index) { return &walked_.keys[static_cast<size_t>(index) * length]; };
+  int64_t low = 0;
+  int64_t high = count;
+  while (low < high) {
+    const int64_t middle = low + (high - low) / 2;
+    if (comparer_(keyAt(middle), key, length) < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low == count || comparer_(keyAt(low), key, length) != 0) return 0;
+  foundKey = StoredKey(keyAt(low));
+  value = walked_.values[static_cast<size_t>(low)];
+  return 1;
 }
 
 int OLDiskBTree::ReplaceValue(std::string_view key, int32_t value, int32_t& oldValue) {
@@ -286,39 +310,45 @@ int OLDiskBTree::Insert(std::string_view key, int32_t value) {
   if (root_ == kNoNode)
     up = Entry{normalized, value, kNoNode};
   else
-    outcome = InsertInto(root_, normalized, value, up, 0);
+    outcome = InsertInto(root_, normalized.data(), value, up, 0);
   if (outcome != Outcome::kDone && outcome != Outcome::kPromote) return 0;
   ++keyCount_;
   const bool placed = outcome == Outcome::kDone || MakeRoot(up);
   return placed && WriteHeader() ? 1 : 0;
 }
 
-OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const Key& key, int32_t value, Entry& up,
+OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, int32_t value, Entry& up,
                                              int depth) {
   if (depth > kMaxDepth) {
     Fail("path deeper than any sound tree");
     return Outcome::kFailed;
   }
-  Node node;
+  Node& node = InsertionNodeAt(depth);
   if (!ReadNode(offset, node)) return Outcome::kFailed;
-  const int32_t index = Search(node, key.data());
-  if (IsPresentAt(node, index, key.data())) return Outcome::kPresent;
-  Entry entry{key, value, kNoNode};
+  const int32_t index = Search(node, key);
+  if (IsPresentAt(node, index, key)) return Outcome::kPresent;
   const int32_t child = Child(node, index);
-  if (child != kNoNode) {
-    const Outcome below = InsertInto(child, key, value, entry, depth + 1);
-    if (below != Outcome::kPromote) return below;
-  }
-  return PlaceEntry(offset, node, index, entry, up);
+  if (child == kNoNode) return PlaceEntry(offset, node, index, key, value, kNoNode, up);
+  Entry promoted;
+  const Outcome below = InsertInto(child, key, value, promoted, depth + 1);
+  if (below != Outcome::kPromote) return below;
+  return PlaceEntry(offset, node, index, promoted.key.data(), promoted.value, promoted.right, up);
+}
+
+// The buffers are made for every depth at once: a deeper level must not move the
+// images the levels above it are working on.
+OLDiskBTree::Node& OLDiskBTree::InsertionNodeAt(int depth) {
+  if (insertionPath_.empty()) insertionPath_.resize(kMaxDepth + 1);
+  return insertionPath_[static_cast<size_t>(depth)];
 }
 
 // Puts the entry at index; a full node splits around its middle key, which goes up
 // (kPromote, in `up`) with the new right node.
-OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t index, const Entry& entry,
-                                             Entry& up) {
+OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t index, const char* key,
+                                             int32_t value, int32_t rightChild, Entry& up) {
   const int32_t count = Count(node);
   if (count < 2 * order_) {
-    InsertAt(node, index, entry.key.data(), entry.value, entry.right, index + 1);
+    InsertAt(node, index, key, value, rightChild, index + 1);
     return WriteNode(offset, node) ? Outcome::kDone : Outcome::kFailed;
   }
   const auto length = static_cast<size_t>(keyLength_);
@@ -329,11 +359,11 @@ OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t
   for (int32_t k = 0; k < total; ++k) {
     const bool isNew = k == index;
     const int32_t from = k < index ? k : k - 1;
-    std::memcpy(&keys[static_cast<size_t>(k) * length], isNew ? entry.key.data() : KeyAt(node, from), length);
-    values[static_cast<size_t>(k)] = isNew ? entry.value : Value(node, from);
+    std::memcpy(&keys[static_cast<size_t>(k) * length], isNew ? key : KeyAt(node, from), length);
+    values[static_cast<size_t>(k)] = isNew ? value : Value(node, from);
   }
   for (int32_t k = 0; k <= total; ++k)
-    children[static_cast<size_t>(k)] = k <= index ? Child(node, k) : k == index + 1 ? entry.right : Child(node, k - 1);
+    children[static_cast<size_t>(k)] = k <= index ? Child(node, k) : k == index + 1 ? rightChild : Child(node, k - 1);
 
   const int32_t rightOffset = manager_.AllocateBlock(nodeSize_);
   if (rightOffset < 0) return Outcome::kFailed;
@@ -570,20 +600,25 @@ bool OLDiskBTree::KeysInOrder() {
   struct OrderCheck {
     KeyComparer compare = nullptr;
     size_t length = 0;
-    std::string previous;
-    bool started = false;
+    WalkedKeys walked;
     bool inOrder = true;
   } check;
   check.compare = comparer_;
   check.length = static_cast<size_t>(keyLength_);
-  auto visit = [](const char* key, int32_t, void* data) {
+  auto visit = [](const char* key, int32_t value, void* data) {
     auto& order = *static_cast<OrderCheck*>(data);
-    if (order.started && order.compare(order.previous.data(), key, order.length) >= 0) order.inOrder = false;
-    order.previous.assign(key, order.length);
-    order.started = true;
+    std::vector<char>& keys = order.walked.keys;
+    if (!keys.empty() && order.compare(&keys[keys.size() - order.length], key, order.length) >= 0)
+      order.inOrder = false;
+    keys.insert(keys.end(), key, key + order.length);
+    order.walked.values.push_back(value);
   };
+  walked_ = WalkedKeys{};
   if (!ForEach(visit, &check)) return false;
-  return check.inOrder || Fail("keys out of order across nodes");
+  if (!check.inOrder) return Fail("keys out of order across nodes");
+  walked_ = std::move(check.walked);
+  walked_.whole = true;
+  return true;
 }
 
 // Keys are handed to the visitor NUL-terminated, so string keys that fill their field
@@ -604,6 +639,7 @@ bool OLDiskBTree::Walk(int32_t offset, int depth, int32_t& budget, KeyVisitor vi
 
 OLDiskBTree::KeyComparer OLDiskBTree::SetKeyComparer(KeyComparer comparer) {
   const KeyComparer previous = comparer_;
+  walked_ = WalkedKeys{};
   comparer_ = comparer != nullptr ? comparer : (flags_ & kBinaryKeysFlag) ? CompareBinary : CompareString;
   return previous;
 }

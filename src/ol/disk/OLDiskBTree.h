@@ -62,6 +62,7 @@ class OLDiskBTree {
   [[nodiscard]] bool ForEach(KeyVisitor visitor, void* data);
   // Walks every node: true when the keys come in strictly increasing order across the
   // nodes too, as every search and insertion assumes; else the tree fails as damaged.
+  // The keys it walked answer look-ups from memory until the next change.
   [[nodiscard]] bool KeysInOrder();
   KeyComparer SetKeyComparer(KeyComparer comparer);
   uint32_t SetCacheSize(uint32_t capacity);
@@ -112,8 +113,11 @@ class OLDiskBTree {
   int32_t Search(const Node& node, const char* key) const;
   bool IsPresentAt(const Node& node, int32_t index, const char* key) const;
 
-  Outcome InsertInto(int32_t offset, const Key& key, int32_t value, Entry& up, int depth);
-  Outcome PlaceEntry(int32_t offset, Node& node, int32_t index, const Entry& entry, Entry& up);
+  Outcome InsertInto(int32_t offset, const char* key, int32_t value, Entry& up, int depth);
+  Outcome PlaceEntry(int32_t offset, Node& node, int32_t index, const char* key, int32_t value, int32_t rightChild,
+                     Entry& up);
+  Node& InsertionNodeAt(int depth);
+  int LookUpWalkedKey(const char* key, std::string& foundKey, int32_t& value) const;
   [[nodiscard]] bool MakeRoot(const Entry& entry);
   Outcome RemoveFrom(int32_t offset, const Key& key, Entry& removed, bool& underflow, int depth);
   [[nodiscard]] bool SwapWithSuccessor(Node& node, int32_t offset, int32_t index, int depth);
@@ -150,6 +154,16 @@ class OLDiskBTree {
   void RemoveAt(Node& node, int32_t index, int32_t childSlot) const;
 
   Node rootNode_;
+  // One node image per depth for insertions, kept so that a path allocates nothing.
+  std::vector<Node> insertionPath_;
+  // Every key and value in order, as the last whole walk found them; emptied by every
+  // change, so that a look-up need not read the nodes again while the tree stays as walked.
+  struct WalkedKeys {
+    std::vector<char> keys;
+    std::vector<int32_t> values;
+    bool whole = false;
+  };
+  WalkedKeys walked_;
   int32_t headerOffset_ = kNoNode;
   int32_t nodeSize_ = 0;
   OLFileSpaceManager& manager_;

@@ -355,6 +355,41 @@ TEST_F(DiskBTreeTest, InstalledComparerAndCacheSizeAreReplaceable) {
   EXPECT_EQ(value, 42);
 }
 
+// A whole walk lets later look-ups answer from memory; every change after it, and a new
+// comparer, must show in the next look-up.
+TEST_F(DiskBTreeTest, LookUpsAfterAWalkSeeEveryLaterChange) {
+  Open();
+  for (int i = 0; i < 150; ++i) ASSERT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
+  auto caseless = [](const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); };
+  int32_t old = 0;
+  std::string found;
+  struct Change {
+    const char* name;
+    std::function<bool()> apply;
+    std::string key;
+    int32_t before;  // the value found before the change, -1 for none
+    int32_t after;
+  };
+  const Change changes[] = {
+      {"replace", [&] { return tree_->ReplaceValue(KeyOf(10), 999, old) == 1; }, KeyOf(10), 10, 999},
+      {"remove", [&] { return tree_->RemoveKey(KeyOf(20), found, old) == 1; }, KeyOf(20), 20, -1},
+      {"insert", [&] { return tree_->InsertKey(KeyOf(500), 777) == 1; }, KeyOf(500), -1, 777},
+      {"comparer", [&] { return tree_->SetKeyComparer(caseless) != nullptr; }, "KEY000030", -1, 30},
+      {"delete all", [&] { return tree_->DeleteAllNodes(); }, KeyOf(40), 40, -1},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    ASSERT_TRUE(tree_->KeysInOrder());
+    int32_t value = 0;
+    EXPECT_EQ(tree_->LookUpKey(change.key, found, value), change.before >= 0 ? 1 : 0);
+    EXPECT_EQ(value, change.before);
+    ASSERT_TRUE(change.apply());
+    EXPECT_EQ(tree_->LookUpKey(change.key, found, value), change.after >= 0 ? 1 : 0);
+    EXPECT_EQ(value, change.after);
+  }
+  EXPECT_FALSE(manager_->HadError());
+}
+
 // A damaged tree fails its operation with the error set and never crashes or spins.
 struct TreeDamage {
   const char* name;
