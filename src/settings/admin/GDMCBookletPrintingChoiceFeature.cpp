@@ -12,7 +12,7 @@ int32_t GDMCBookletPrintingChoiceFeature::AfterImport(MPersistentObject* tree, M
                                                       GValueAttribute& attribute, int32_t result, GDMCWideBuffer&) {
   // Only an applied word brings the pages per sheet along: a refused one changes nothing.
   if (result != 1 || attribute.Value() == 0) return result;
-  (void)AttributeAccess::SetValue(tree->FindById(attr::kPrintingSettings), attr::kNUpChoice, 1);
+  if (GValueAttribute* pages = SettingIn(tree, attr::kPrintingSettings, attr::kNUpChoice)) pages->SetValue(1);
   (void)AttributeAccess::SetValue(changes, attr::kNUpChoice, 1);
   return result;
 }

@@ -5,6 +5,14 @@
 #include "settings/admin/GDMCLibrary.h"
 #include "settings/devmode/GSettingsLookup.h"
 
+namespace {
+
+bool HoldsStoredCopies(const MPersistentObject& part) {
+  return part.Id() == attr::kDriverData || part.Id() == attr::kExtensionRoot;
+}
+
+}  // namespace
+
 bool GDMCFeature::ReadWord(const char16_t* path, GDMCWideBuffer& buffer) {
   if (library_.DMCSetContext(path) == 0) return false;
   buffer.Refill();
@@ -28,6 +36,23 @@ void GDMCFeature::Record(MPersistentObject* changes, const GValueAttribute& attr
 
 void GDMCFeature::RecordCopy(MPersistentObject* changes, const MPersistentObject& attribute) {
   if (changes != nullptr) changes->Add(attribute.DeepCopy());
+}
+
+GValueAttribute* GDMCFeature::SettingIn(MPersistentObject* tree, MPersistentObject* part, int32_t id) {
+  if (part != nullptr) {
+    if (auto* held = dynamic_cast<GValueAttribute*>(part->FindById(id))) return held;
+  }
+  if (tree == nullptr) return nullptr;
+  for (MPersistentObject* child : GSettingsLookup::Children(*tree)) {
+    if (HoldsStoredCopies(*child)) continue;
+    if (child->Id() == id) return dynamic_cast<GValueAttribute*>(child);
+    if (auto* found = dynamic_cast<GValueAttribute*>(child->FindById(id))) return found;
+  }
+  return nullptr;
+}
+
+GValueAttribute* GDMCFeature::SettingIn(MPersistentObject* tree, int32_t partId, int32_t id) {
+  return SettingIn(tree, tree == nullptr ? nullptr : tree->FindById(partId), id);
 }
 
 void GDMCFeature::ImportLock(const char16_t* path, int32_t featureId, MPersistentObject* tree, bool exactlyOne,

@@ -53,6 +53,13 @@ class GDMCFeature {
   static void Record(MPersistentObject* changes, const GValueAttribute& attribute, Recording how);
   // Adds a deep copy of any attribute to the list; a null list records nothing.
   static void RecordCopy(MPersistentObject* changes, const MPersistentObject& attribute);
+  // The value attribute `id` of the settings: inside `part` when the part holds it, else
+  // wherever the model keeps it in the tree's own settings (a model may nest a setting in
+  // another part than the usual one). The driver data and the extension part hold stored
+  // copies (watermarks, quick sets), never the settings, and are not searched.
+  [[nodiscard]] static GValueAttribute* SettingIn(MPersistentObject* tree, MPersistentObject* part, int32_t id);
+  // SettingIn with the part found by id in the tree (no part: only the tree is searched).
+  [[nodiscard]] static GValueAttribute* SettingIn(MPersistentObject* tree, int32_t partId, int32_t id);
   // Marks the feature locked when the library's "lock" attribute of `path` reads TRUE or
   // true. Read only after the import applied the administrator's word: a lock pins the
   // administrator's value, and a refused word leaves the settings, locks included, as they

@@ -35,8 +35,7 @@ std::optional<int16_t> GDMCKZAutoDuplexScalingFeature::ValueOfWord(std::u16strin
 int32_t GDMCKZAutoDuplexScalingFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes,
                                                     GValueAttribute& attribute, int32_t result, GDMCWideBuffer&) {
   if (result != 1 || attribute.Value() != 1) return result;
-  GValueAttribute* margins =
-      AttributeAccess::Find<GValueAttribute>(tree->FindById(attr::kPrintingSettings), attr::kKZSymmetricalMargins);
+  GValueAttribute* margins = SettingIn(tree, attr::kPrintingSettings, attr::kKZSymmetricalMargins);
   if (margins != nullptr) {
     margins->SetValue(1);
     RecordCopy(changes, *margins);

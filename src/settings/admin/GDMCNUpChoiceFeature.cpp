@@ -1,15 +1,15 @@
 #include "settings/admin/GDMCNUpChoiceFeature.h"
 
-#include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
+#include "model/attributes/GValueAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "settings/admin/GDMCSpecFeature.h"
 
 GDMCNUpChoiceFeature::GDMCNUpChoiceFeature(GDMCLibrary& library) : GDMCTableFeature(library, dmc::kNUpChoice) {}
 
 bool GDMCNUpChoiceFeature::ImportApplies(MPersistentObject* tree) {
-  MPersistentObject* printing = tree == nullptr ? nullptr : tree->FindById(attr::kPrintingSettings);
-  return AttributeAccess::ValueOr(printing, attr::kBookletPrintingChoice, 0) == 0;
+  const GValueAttribute* booklet = SettingIn(tree, attr::kPrintingSettings, attr::kBookletPrintingChoice);
+  return booklet == nullptr || booklet->Value() == 0;
 }
 
 int32_t GDMCNUpChoiceFeature::AfterImport(MPersistentObject* tree, MPersistentObject* changes, GValueAttribute&,

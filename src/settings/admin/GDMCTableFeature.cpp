@@ -96,7 +96,9 @@ GValueAttribute* GDMCTableFeature::FindAlongChain(MPersistentObject* root) const
     if (container == 0 || node == nullptr) break;
     node = node->FindById(container);
   }
-  return node == nullptr ? nullptr : dynamic_cast<GValueAttribute*>(node->FindById(spec_.attribute));
+  // A missing part ends the lookup; a part without the attribute leaves it to the place the
+  // model keeps it.
+  return node == nullptr ? nullptr : SettingIn(root, node, spec_.attribute);
 }
 
 std::optional<int64_t> GDMCTableFeature::NumberOfWord(std::u16string_view word) {

@@ -65,7 +65,8 @@ class GDMCTableFeature : public GDMCFeature {
   // Runs after a word was written for `value`; answers the export's result.
   virtual int32_t AfterExport(MPersistentObject* tree, int16_t value, int32_t result);
 
-  // The attribute found along the feature's container chain from `root`.
+  // The attribute found along the feature's container chain from `root`; when the last
+  // container does not hold it, the place the model keeps it (GDMCFeature::SettingIn).
   GValueAttribute* FindAlongChain(MPersistentObject* root) const;
   // The word as a decimal number the way the library's narrow conversion gives it; none
   // when the text holds no number.

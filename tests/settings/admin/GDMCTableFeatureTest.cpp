@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DMCFeatureCases.h"
+#include "model/attributes/AttributeAccess.h"
+#include "model/attributes/GValueAttribute.h"
 #include "settings/admin/GDMCBookletPrintingChoiceFeature.h"
 #include "settings/admin/GDMCDriverWorkSpaceSettingFeature.h"
 #include "settings/admin/GDMCDryTimeFeature.h"
@@ -100,6 +102,26 @@ TEST_F(DMCFeatureTest, AFeatureWithoutItsAttributeAsksTheLibraryNothing) {
   std::string exported;
   EXPECT_EQ(Export(Of<GDMCEdgeToEdgeFeature>(), exported), 0);
   EXPECT_EQ(Calls(), "");
+}
+
+// A model may keep a setting in another part than the usual one: the feature takes it there,
+// and never the stored copies of the driver data (quick sets, watermarks).
+TEST_F(DMCFeatureTest, ASettingKeptInAnotherPartIsTakenThereAndStoredCopiesAreLeftAlone) {
+  std::unique_ptr<MPersistentObject>(tree->FindById(attr::kPrintingSettings)->RemoveById(attr::kEdgeToEdge)).reset();
+  auto* stored = new GAttributeComposite(0);
+  stored->Add(new GValueAttribute(0, attr::kEdgeToEdge));
+  tree->FindById(attr::kDriverData)->Add(stored);
+  EXPECT_EQ(Import(Of<GDMCEdgeToEdgeFeature>(), "printing/EdgeToEdge=ON\n"), 0);
+  EXPECT_EQ(AttributeAccess::Value(stored, attr::kEdgeToEdge), 0);
+
+  auto* kept = new GValueAttribute(0, attr::kEdgeToEdge);
+  tree->FindById(attr::kDocumentOptions)->Add(kept);
+  EXPECT_EQ(Import(Of<GDMCEdgeToEdgeFeature>(), "printing/EdgeToEdge=ON\n"), 1);
+  EXPECT_EQ(kept->Value(), 1);
+  EXPECT_EQ(AttributeAccess::Value(stored, attr::kEdgeToEdge), 0);
+  std::string exported;
+  EXPECT_EQ(Export(Of<GDMCEdgeToEdgeFeature>(), exported), 1);
+  EXPECT_EQ(exported, "printing/EdgeToEdge=ON\n");
 }
 
 TEST_F(DMCFeatureTest, TheStraightPaperPathNeedsManualDuplex) {
