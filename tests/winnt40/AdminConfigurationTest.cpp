@@ -168,6 +168,30 @@ TEST_P(AdminConfigurationTest, ABookletBringsOnePagePerSheetWhereTheModelKeepsIt
   EXPECT_EQ(AttributeAccess::Value(tree_, attr::kNUpChoice), 1);
 }
 
+TEST_P(AdminConfigurationTest, AnAlternateBackCoverExportsItsPaperTypeWhereTheModelKeepsIt) {
+  if (IsSkipped()) return;
+  constexpr AdminCase kBackCover[] = {
+      {"printing/UseDiffFirstPageChoice", "DifferentFirstPage", attr::kUseDiffFirstPageChoice, 1},
+      {"printing/UseDiffFirstPageChoice/BackCoverChoice", "UseAlternateSource", attr::kBackCoverChoice, 2},
+      {"printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverMediaTypeSetting", "KZ_LASER_PAPER",
+       attr::kBackCoverMediaTypeSetting, 0},
+  };
+  Serve(kBackCover);
+  GDMCLastUpdateCheck import(tree_, driver_.get());
+  EXPECT_EQ(import.Run(OLWString(kPrinter), 0), 1);
+  const OLCString* media = AttributeAccess::String(tree_, attr::kBackCoverMediaTypeSetting);
+  ASSERT_NE(media, nullptr);
+  EXPECT_EQ(std::string(media->Data(), media->Length()), "KZ Laser Paper");
+
+  Serve(kBackCover);
+  GDMCLastUpdateCheck exportCheck(tree_, driver_.get());
+  (void)exportCheck.ExportFactoryDefaults(OLWString(kPrinter));
+  EXPECT_NE(Calls().find("DMCSetExport(printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverMediaTypeSetting,"
+                         "KZ_LASER_PAPER)"),
+            std::string::npos)
+      << Calls();
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, AdminConfigurationTest, ::testing::Values("z410", "z410c"));
 
 }  // namespace

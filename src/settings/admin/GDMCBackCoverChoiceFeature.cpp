@@ -11,6 +11,17 @@ namespace {
 
 constexpr int16_t kAlternateSource = 2;
 
+// The models keep the back cover's paper type beside the other document options; a tree of
+// the older layout keeps it in the printing settings. Either part is exported from.
+MPersistentObject* BackCoverMediaPart(MPersistentObject* tree) {
+  if (tree == nullptr) return nullptr;
+  for (int32_t partId : {attr::kPrintingSettings, attr::kDocumentOptions}) {
+    MPersistentObject* part = tree->FindById(partId);
+    if (part != nullptr && part->FindById(attr::kBackCoverMediaTypeSetting) != nullptr) return part;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 GDMCBackCoverChoiceFeature::GDMCBackCoverChoiceFeature(GDMCLibrary& library, GDriver* driver)
@@ -26,8 +37,7 @@ int32_t GDMCBackCoverChoiceFeature::AfterImport(MPersistentObject* tree, MPersis
 
 int32_t GDMCBackCoverChoiceFeature::AfterExport(MPersistentObject* tree, int16_t value, int32_t result) {
   if (value != kAlternateSource) return result;
-  MPersistentObject* printing = tree == nullptr ? nullptr : tree->FindById(attr::kPrintingSettings);
-  (void)GDMCMediaTypeFeature(Library(), GDMCMediaTypeFeature::Mode::kBackCover).Export(printing);
+  (void)GDMCMediaTypeFeature(Library(), GDMCMediaTypeFeature::Mode::kBackCover).Export(BackCoverMediaPart(tree));
   (void)GDMCInputBinFeature(Library(), Driver(), GDMCInputBinFeature::Mode::kBackCover).Export(tree);
   return result;
 }
