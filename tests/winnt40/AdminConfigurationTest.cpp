@@ -19,13 +19,10 @@
 #include "platform/system/World.h"
 #include "settings/admin/GDMCLastUpdateCheck.h"
 #include "support/BuildPaths.h"
-#include "support/PrivateModules.h"
 #include "winnt40/GNTOSFactory.h"
 
 namespace winnt40test {
 namespace {
-
-constexpr const char16_t* kAdminModuleDir = u"C:\\MODULES";
 
 // One administrator setting: its path and word, the attribute it sets and the value, and
 // the path its export writes when that differs.
@@ -85,11 +82,7 @@ class AdminConfigurationTest : public UIDriverTest, public ::testing::WithParamI
   void SetUp() override {
     UIDriverTest::SetUp();
     if (IsSkipped()) return;
-    auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(kAdminModuleDir, ::test::PrivateModules(::test::ModuleDir())));
-    self_ = LoadLibraryW(u"C:\\MODULES\\KZFAKE.DLL");
-    ASSERT_NE(self_, nullptr);
-    factory_->SetModuleHandle(self_);
+    ASSERT_NO_FATAL_FAILURE(UseBuildModulesBesideTheDriver());
     library_ = LoadLibraryW(u"C:\\MODULES\\KZCDMC32.dll");
     ASSERT_NE(library_, nullptr);
     UseModel(GetParam());
@@ -101,7 +94,6 @@ class AdminConfigurationTest : public UIDriverTest, public ::testing::WithParamI
   void TearDown() override {
     driver_.reset();
     if (library_ != nullptr) FreeLibrary(library_);
-    if (self_ != nullptr) FreeLibrary(self_);
     if (!config_.empty()) std::filesystem::remove(config_);
     UIDriverTest::TearDown();
   }
@@ -123,7 +115,6 @@ class AdminConfigurationTest : public UIDriverTest, public ::testing::WithParamI
     return log == nullptr ? std::string() : std::string(log());
   }
 
-  HMODULE self_ = nullptr;
   HMODULE library_ = nullptr;
   std::unique_ptr<GNTUIDriver> driver_;
   MPersistentObject* tree_ = nullptr;

@@ -9,7 +9,6 @@
 
 #include "model/attributes/AttributeAccess.h"
 #include "support/BuildPaths.h"
-#include "support/PrivateModules.h"
 #include "UIDriverFixture.h"
 #include "fixtures/ExtensionFixtures.h"
 #include "model/attributes/AttributeIds.h"
@@ -33,7 +32,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr const char16_t* kModules = u"C:\\MODULES";
 
 class GNTPrinterEventsTest : public UIDriverTest {
  protected:
@@ -41,11 +39,7 @@ class GNTPrinterEventsTest : public UIDriverTest {
     UIDriverTest::SetUp();
     if (IsSkipped()) return;
     // The build's modules, RADURAZ.DLL among them, as the directory of this module.
-    auto& files = plat::Current<plat::FileSystem>();
-    ASSERT_TRUE(files.Mount(kModules, ::test::PrivateModules(::test::ModuleDir())));
-    self_ = LoadLibraryW(u"C:\\MODULES\\KZFAKE.DLL");
-    ASSERT_NE(self_, nullptr);
-    factory_->SetModuleHandle(self_);
+    ASSERT_NO_FATAL_FAILURE(UseBuildModulesBesideTheDriver());
     miniInstaller_ = LoadLibraryW(u"C:\\MODULES\\RADURAZ.DLL");
     ASSERT_NE(miniInstaller_, nullptr);
     using ScriptFn = fixture::MiniInstallerScript* (*)();
@@ -56,7 +50,6 @@ class GNTPrinterEventsTest : public UIDriverTest {
   }
   void TearDown() override {
     if (miniInstaller_ != nullptr) FreeLibrary(miniInstaller_);
-    if (self_ != nullptr) FreeLibrary(self_);
     UIDriverTest::TearDown();
   }
 
@@ -83,7 +76,6 @@ class GNTPrinterEventsTest : public UIDriverTest {
     configuration->FindById(attr::kDeviceConfiguration)->Add(new GValueAttribute(autoConfigState, attr::kAutoConfigState));
   }
 
-  HMODULE self_ = nullptr;
   HMODULE miniInstaller_ = nullptr;
   fixture::MiniInstallerScript* script_ = nullptr;
 };

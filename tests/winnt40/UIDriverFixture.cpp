@@ -9,10 +9,13 @@
 #include "driver/ModelFile.h"
 #include "model/values/TextConversion.h"
 #include "pipeline/GPeripheral.h"
+#include "platform/files/FileSystem.h"
+#include "platform/modules/Modules.h"
 #include "platform/registry/Registry.h"
 #include "platform/spooler/Spooler.h"
 #include "platform/system/World.h"
 #include "support/BuildPaths.h"
+#include "support/PrivateModules.h"
 #include "winnt40/GNTOSFactory.h"
 
 namespace winnt40test {
@@ -25,10 +28,18 @@ void UIDriverTest::SetUp() {
 }
 
 void UIDriverTest::TearDown() {
+  if (ownModule_ != nullptr) FreeLibrary(ownModule_);
   for (HANDLE printer : opened_) ClosePrinter(printer);
   GApplicationFlags::Set(0);
   GOSFactory::Install(nullptr);
   SpoolerFixture::TearDown();
+}
+
+void UIDriverTest::UseBuildModulesBesideTheDriver() {
+  ASSERT_TRUE(plat::Current<plat::FileSystem>().Mount(u"C:\\MODULES", ::test::PrivateModules(::test::ModuleDir())));
+  ownModule_ = LoadLibraryW(u"C:\\MODULES\\KZFAKE.DLL");
+  ASSERT_NE(ownModule_, nullptr);
+  factory_->SetModuleHandle(ownModule_);
 }
 
 void UIDriverTest::UseModel(const char* model) {

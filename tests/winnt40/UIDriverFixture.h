@@ -37,11 +37,16 @@ class UIDriverTest : public plat::test::SpoolerFixture {
   HANDLE OpenKept(const char16_t* name, ACCESS_MASK access);
   // True when the printer's data holds a value of that name.
   static bool HasPrinterData(const char16_t* printer, const char16_t* name);
+  // Mounts the build's modules at C:\MODULES and makes KZFAKE.DLL there the driver's own
+  // module, so the modules it loads from its own directory are found there; the module is
+  // freed at the end of the test. Call under ASSERT_NO_FATAL_FAILURE.
+  void UseBuildModulesBesideTheDriver();
 
   GNTOSFactory* factory_ = nullptr;
 
  private:
   std::vector<HANDLE> opened_;
+  HMODULE ownModule_ = nullptr;
 };
 
 }  // namespace winnt40test
