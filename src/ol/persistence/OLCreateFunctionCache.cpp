@@ -17,13 +17,17 @@ OLCreateFunction OLCreateFunctionCache::Listed(const Functions& functions, size_
   return nullptr;
 }
 
+OLCreateFunction OLCreateFunctionCache::Remembered(Functions& functions, size_t& lastUsed, uint16_t classId,
+                                                   OLCreateFunction create) {
+  if (create == nullptr) return nullptr;
+  lastUsed = functions.size();
+  functions.emplace_back(classId, create);
+  return create;
+}
+
 OLCreateFunction OLCreateFunctionCache::CreateFunctionFor(uint16_t classId) {
   if (OLCreateFunction create = Listed(known_, lastUsed_, classId)) return create;
-  OLCreateFunction create = ThreadsCreateFunctionFor(classId);
-  if (create == nullptr) return nullptr;
-  lastUsed_ = known_.size();
-  known_.emplace_back(classId, create);
-  return create;
+  return Remembered(known_, lastUsed_, classId, ThreadsCreateFunctionFor(classId));
 }
 
 // The change count is read before the factory is asked: a change after it shows at the
@@ -39,9 +43,5 @@ OLCreateFunction OLCreateFunctionCache::ThreadsCreateFunctionFor(uint16_t classI
     factoryChanges = changes;
   }
   if (OLCreateFunction create = Listed(functions, lastUsed, classId)) return create;
-  OLCreateFunction create = OLFactoryCreateFunctionOf(classId);
-  if (create == nullptr) return nullptr;
-  lastUsed = functions.size();
-  functions.emplace_back(classId, create);
-  return create;
+  return Remembered(functions, lastUsed, classId, OLFactoryCreateFunctionOf(classId));
 }

@@ -25,6 +25,9 @@ class OLCreateFunctionCache {
   static OLCreateFunction ThreadsCreateFunctionFor(uint16_t classId);
   // The function listed for the class, searched from the one used last; null when none.
   static OLCreateFunction Listed(const Functions& functions, size_t& lastUsed, uint16_t classId);
+  // Adds a function found to the list and marks it last used (null is not listed).
+  static OLCreateFunction Remembered(Functions& functions, size_t& lastUsed, uint16_t classId,
+                                     OLCreateFunction create);
 
   // Few classes take part in one restore: a short list searched from the class last
   // used beats hashing.
