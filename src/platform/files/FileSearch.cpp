@@ -47,8 +47,7 @@ bool MatchesFolded(std::u16string_view pattern, std::u16string_view name) {
 }
 
 // A pattern ending in ".*" also matches names without an extension ("*.*" matches all).
-bool Matches(std::u16string_view foldedPattern, std::u16string_view name) {
-  std::u16string folded = FoldCase(name);
+bool Matches(std::u16string_view foldedPattern, std::u16string_view folded) {
   if (MatchesFolded(foldedPattern, folded)) return true;
   return foldedPattern.ends_with(u".*") &&
          MatchesFolded(foldedPattern.substr(0, foldedPattern.size() - 2), folded);
@@ -76,35 +75,41 @@ std::optional<WIN32_FIND_DATAW> Describe(const fs::path& hostPath, std::u16strin
 
 std::shared_ptr<FileSearch> FileSearch::Start(const HostLocation& directory,
                                               std::u16string_view pattern) {
-  std::u16string foldedPattern = FoldCase(pattern);
-  std::vector<std::pair<std::u16string, fs::path>> names;
+  const std::u16string foldedPattern = FoldCase(pattern);
+  // Each match with its folded name, the sort key.
+  std::vector<std::pair<std::u16string, Match>> found;
+  const auto consider = [&](std::u16string name, std::string hostName) {
+    std::u16string folded = FoldCase(name);
+    if (Matches(foldedPattern, folded)) found.emplace_back(std::move(folded), Match{std::move(name), std::move(hostName)});
+  };
   if (!directory.windowsPath.Components().empty()) {
-    names.emplace_back(u".", directory.hostPath);
-    names.emplace_back(u"..", directory.hostPath);
+    consider(u".", {});
+    consider(u"..", {});
   }
   std::error_code error;
   for (const fs::directory_entry& item : fs::directory_iterator(directory.hostPath, error)) {
-    names.emplace_back(FromUtf8(item.path().filename().string()), item.path());
+    std::string hostName = item.path().filename().string();
+    std::u16string name = FromUtf8(hostName);
+    consider(std::move(name), std::move(hostName));
   }
-  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-    return FoldCase(a.first) < FoldCase(b.first);
-  });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  auto search = std::make_shared<FileSearch>();
-  for (const auto& [name, hostPath] : names) {
-    if (!Matches(foldedPattern, name)) continue;
-    if (std::optional<WIN32_FIND_DATAW> entry = Describe(hostPath, name)) {
-      search->entries_.push_back(*entry);
-    }
-  }
+  std::shared_ptr<FileSearch> search(new FileSearch(directory.hostPath));
+  search->matches_.reserve(found.size());
+  for (auto& [folded, match] : found) search->matches_.push_back(std::move(match));
   return search;
 }
 
 bool FileSearch::Next(WIN32_FIND_DATAW& entry) {
-  if (entries_.empty()) return false;
-  entry = entries_.front();
-  entries_.pop_front();
-  return true;
+  while (next_ < matches_.size()) {
+    const Match& match = matches_[next_++];
+    const fs::path hostPath = match.hostName.empty() ? directory_ : directory_ / match.hostName;
+    if (std::optional<WIN32_FIND_DATAW> described = Describe(hostPath, match.name)) {
+      entry = *described;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace plat

@@ -277,6 +277,24 @@ TEST_F(FilesTest, FindMatchesWildcardsWithoutCaseInNameOrder) {
       << "a root lists no dots";
 }
 
+// A search keeps the names it found; each entry is described when it is handed out, so a
+// file removed meanwhile is skipped and a file rewritten shows its new size.
+TEST_F(FilesTest, FindDescribesEachEntryWhenItHandsItOut) {
+  for (const char16_t* name : {u"C:\\Work\\a.ttf", u"C:\\Work\\b.ttf", u"C:\\Work\\c.ttf"}) WriteText(name, "12345");
+  WIN32_FIND_DATAW data{};
+  HANDLE search = FindFirstFileW(u"C:\\Work\\*.ttf", &data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(plat::ToUtf8(data.cFileName), "a.ttf");
+  ASSERT_TRUE(DeleteFileW(u"C:\\Work\\b.ttf"));
+  WriteText(u"C:\\Work\\c.ttf", "123456789");
+  ASSERT_TRUE(FindNextFileW(search, &data));
+  EXPECT_EQ(plat::ToUtf8(data.cFileName), "c.ttf");
+  EXPECT_EQ(data.nFileSizeLow, 9u);
+  EXPECT_FALSE(FindNextFileW(search, &data));
+  EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+  EXPECT_TRUE(FindClose(search));
+}
+
 TEST_F(FilesTest, EnvironmentVariablesUseTheSizeProtocolAndIgnoreCase) {
   char16_t buffer[16];
   EXPECT_EQ(GetEnvironmentVariableW(u"PATH", buffer, 16), 0u) << "a fresh world has none";
