@@ -67,7 +67,7 @@ void CloseGap(std::vector<uint8_t>& node, size_t at, size_t end, size_t width) {
 // what they held before it: its answer is then the one of failure (0, false).
 template <class Operation>
 auto OLDiskBTree::AsChange(Operation operation) {
-  walked_ = WalkedKeys{};
+  if (walked_.whole) walked_ = WalkedKeys{};
   manager_.BeginChange();
   if (manager_.NeedsUndoOf(this))
     manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
@@ -740,11 +740,14 @@ bool OLDiskBTree::Walk(int32_t offset, int depth, int32_t& budget, std::vector<N
   if (depth > kMaxDepth || --budget < 0) return Fail("more nodes than the file can hold");
   Node& node = levels[static_cast<size_t>(depth)];
   if (!ReadNode(offset, node)) return false;
-  for (int32_t k = 0; k < Count(node); ++k) {
-    if (!Walk(Child(node, k), depth + 1, budget, levels, visit)) return false;
+  const int32_t count = Count(node);
+  // A node read is checked: a leaf's children are all absent, an inner node's all present.
+  const bool leaf = Child(node, 0) == kNoNode;
+  for (int32_t k = 0; k < count; ++k) {
+    if (!leaf && !Walk(Child(node, k), depth + 1, budget, levels, visit)) return false;
     visit(KeyAt(node, k), Value(node, k));
   }
-  return Walk(Child(node, Count(node)), depth + 1, budget, levels, visit);
+  return leaf || Walk(Child(node, count), depth + 1, budget, levels, visit);
 }
 
 OLDiskBTree::KeyComparer OLDiskBTree::SetKeyComparer(KeyComparer comparer) {
