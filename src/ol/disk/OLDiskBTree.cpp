@@ -36,6 +36,14 @@ enum HeaderWord {
 
 int64_t NodeSizeFor(int64_t order, int64_t keyLength) { return 16 * order + 2 * order * keyLength + 8; }
 
+// Copies `count` items of `width` bytes from `from` to `to`, with `item` put in at `place`.
+void CopyWithItem(const uint8_t* from, int32_t count, int32_t place, const uint8_t* item, size_t width, uint8_t* to) {
+  const size_t before = static_cast<size_t>(place) * width;
+  std::memcpy(to, from, before);
+  std::memcpy(to + before, item, width);
+  std::memcpy(to + before + width, from + before, static_cast<size_t>(count - place) * width);
+}
+
 // Moves the bytes [from, end) of the image `width` bytes up; the last run may end at the
 // end of the image.
 void OpenGap(std::vector<uint8_t>& node, size_t from, size_t end, size_t width) {
@@ -59,7 +67,7 @@ void CloseGap(std::vector<uint8_t>& node, size_t at, size_t end, size_t width) {
 // what they held before it: its answer is then the one of failure (0, false).
 template <class Operation>
 auto OLDiskBTree::AsChange(Operation operation) {
-  walked_ = WalkedKeys{};
+  if (walked_.whole) walked_ = WalkedKeys{};
   manager_.BeginChange();
   if (manager_.NeedsUndoOf(this))
     manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
@@ -91,12 +99,18 @@ OLDiskBTree::OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bo
   if (root_ != kNoNode && !ReadNode(root_, rootNode_)) rootNode_.clear();
 }
 
-// Every change wrote the header already: nothing is left to write.
-OLDiskBTree::~OLDiskBTree() = default;
+// The change under way reports how the header's write went as it ends; it no longer
+// reaches this tree.
+OLDiskBTree::~OLDiskBTree() {
+  if (headerPending_) static_cast<void>(WriteHeader());
+  manager_.ForgetOwner(this);
+}
 
 // The cache may hold nodes as the undone change wrote them: it starts again empty.
 void OLDiskBTree::Restore(const State& state) {
   walked_ = WalkedKeys{};
+  finger_.leaf = kNoNode;
+  headerPending_ = false;
   root_ = state.root;
   rootNode_ = state.rootNode;
   keyCount_ = state.keyCount;
@@ -176,6 +190,16 @@ bool OLDiskBTree::WriteHeader() {
   return manager_.WriteAt(headerOffset_, bytes);
 }
 
+// Registered once per change: the manager writes the header as the change ends.
+void OLDiskBTree::HeaderChanged() {
+  if (headerPending_) return;
+  headerPending_ = true;
+  manager_.OnChangeEnd(this, [this] {
+    headerPending_ = false;
+    return WriteHeader();
+  });
+}
+
 bool OLDiskBTree::AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill) {
   if (keyLength < 1 || keyLength > kMaxKeyLength || order < 1 || minimumFill < 0) return false;
   const int64_t nodeSize = NodeSizeFor(order, keyLength);
@@ -192,12 +216,12 @@ bool OLDiskBTree::AcceptRootOffset(int32_t root) {
 
 // ---- keys
 
-OLDiskBTree::Key OLDiskBTree::NormalizeKey(std::string_view key) const {
-  Key normalized(static_cast<size_t>(keyLength_), '\0');
-  size_t length = std::min(key.size(), normalized.size());
+const char* OLDiskBTree::NormalizeKey(std::string_view key) {
+  sought_.resize(static_cast<size_t>(keyLength_));
+  size_t length = std::min(key.size(), sought_.size());
   if (!(flags_ & kBinaryKeysFlag)) length = std::min(length, key.substr(0, length).find('\0'));
-  std::copy_n(key.data(), length, normalized.data());
-  return normalized;
+  std::fill(std::copy_n(key.data(), length, sought_.begin()), sought_.end(), '\0');
+  return sought_.data();
 }
 
 std::string OLDiskBTree::StoredKey(const char* key) const {
@@ -233,14 +257,14 @@ bool OLDiskBTree::IsPresentAt(const Node& node, int32_t index, const char* key) 
 int OLDiskBTree::LookUpKey(std::string_view key, std::string& foundKey, int32_t& value) {
   value = -1;
   if (!IsUsable()) return 0;
-  const Key sought = NormalizeKey(key);
-  if (walked_.whole) return LookUpWalkedKey(sought.data(), foundKey, value);
+  const char* sought = NormalizeKey(key);
+  if (walked_.whole) return LookUpWalkedKey(sought, foundKey, value);
   Node node;
   for (int32_t offset = root_, depth = 0; offset != kNoNode; ++depth) {
     if (depth > kMaxDepth) return Fail("path deeper than any sound tree");
     if (!ReadNode(offset, node)) return 0;
-    const int32_t index = Search(node, sought.data());
-    if (IsPresentAt(node, index, sought.data())) {
+    const int32_t index = Search(node, sought);
+    if (IsPresentAt(node, index, sought)) {
       foundKey = StoredKey(KeyAt(node, index));
       value = Value(node, index);
       return 1;
@@ -250,25 +274,37 @@ int OLDiskBTree::LookUpKey(std::string_view key, std::string& foundKey, int32_t&
   return 0;
 }
 
-// The walked keys are in the comparer's order, so a halving search finds what a descent
-// through the nodes would.
-int OLDiskBTree::LookUpWalkedKey(const char* key, std::string& foundKey, int32_t& value) const {
+int OLDiskBTree::LookUpWalkedKey(const char* key, std::string& foundKey, int32_t& value) {
+  const size_t place = WalkedPlaceOf(key);
+  if (place == walked_.values.size()) return 0;
+  walked_.next = place + 1;
+  foundKey = StoredKey(WalkedKeyAt(place));
+  value = walked_.values[place];
+  return 1;
+}
+
+// The place of the key among the walked keys, or their count when it is absent. The
+// keys are strictly in the comparer's order, so the key after the one found last is the
+// only one equal to the sought key when it matches, and a halving search finds what a
+// descent through the nodes would.
+size_t OLDiskBTree::WalkedPlaceOf(const char* key) const {
   const auto length = static_cast<size_t>(keyLength_);
-  const auto count = static_cast<int64_t>(walked_.values.size());
-  auto keyAt = [&](int64_t index) { return &walked_.keys[static_cast<size_t>(index) * length]; };
-  int64_t low = 0;
-  int64_t high = count;
+  const size_t count = walked_.values.size();
+  if (walked_.next < count && comparer_(WalkedKeyAt(walked_.next), key, length) == 0) return walked_.next;
+  size_t low = 0;
+  size_t high = count;
   while (low < high) {
-    const int64_t middle = low + (high - low) / 2;
-    if (comparer_(keyAt(middle), key, length) < 0)
+    const size_t middle = low + (high - low) / 2;
+    if (comparer_(WalkedKeyAt(middle), key, length) < 0)
       low = middle + 1;
     else
       high = middle;
   }
-  if (low == count || comparer_(keyAt(low), key, length) != 0) return 0;
-  foundKey = StoredKey(keyAt(low));
-  value = walked_.values[static_cast<size_t>(low)];
-  return 1;
+  return low < count && comparer_(WalkedKeyAt(low), key, length) == 0 ? low : count;
+}
+
+const char* OLDiskBTree::WalkedKeyAt(size_t place) const {
+  return &walked_.keys[place * static_cast<size_t>(keyLength_)];
 }
 
 int OLDiskBTree::ReplaceValue(std::string_view key, int32_t value, int32_t& oldValue) {
@@ -280,13 +316,13 @@ int OLDiskBTree::ReplaceValue(std::string_view key, int32_t value, int32_t& oldV
 int OLDiskBTree::Replace(std::string_view key, int32_t value, int32_t& oldValue) {
   oldValue = -1;
   if (!IsUsable()) return 0;
-  const Key sought = NormalizeKey(key);
+  const char* sought = NormalizeKey(key);
   Node node;
   for (int32_t offset = root_, depth = 0; offset != kNoNode; ++depth) {
     if (depth > kMaxDepth) return Fail("path deeper than any sound tree");
     if (!ReadNode(offset, node)) return 0;
-    const int32_t index = Search(node, sought.data());
-    if (IsPresentAt(node, index, sought.data())) {
+    const int32_t index = Search(node, sought);
+    if (IsPresentAt(node, index, sought)) {
       const int32_t previous = Value(node, index);
       SetValue(node, index, value);
       if (!WriteNode(offset, node)) return 0;
@@ -304,21 +340,50 @@ int OLDiskBTree::InsertKey(std::string_view key, int32_t value) {
 
 int OLDiskBTree::Insert(std::string_view key, int32_t value) {
   if (!IsUsable()) return 0;
-  const Key normalized = NormalizeKey(key);
-  Entry up;
-  Outcome outcome = Outcome::kPromote;
-  if (root_ == kNoNode)
-    up = Entry{normalized, value, kNoNode};
-  else
-    outcome = InsertInto(root_, normalized.data(), value, up, 0);
-  if (outcome != Outcome::kDone && outcome != Outcome::kPromote) return 0;
+  const char* sought = NormalizeKey(key);
+  Outcome outcome = InsertAtFinger(sought, value);
+  if (outcome == Outcome::kAbsent) outcome = InsertFromRoot(sought, value);
+  if (outcome != Outcome::kDone) return 0;
   ++keyCount_;
-  const bool placed = outcome == Outcome::kDone || MakeRoot(up);
-  return placed && WriteHeader() ? 1 : 0;
+  HeaderChanged();
+  return 1;
 }
 
-OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, int32_t value, Entry& up,
-                                             int depth) {
+// kAbsent when the key does not lie just after the last one inserted: the descent from
+// the root places it then.
+OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value) {
+  if (finger_.leaf == kNoNode) return Outcome::kAbsent;
+  Node& leaf = finger_.image;
+  const int32_t place = finger_.place;
+  if (Count(leaf) >= 2 * order_ || place > Count(leaf) || !FitsAtFinger(leaf, key)) return Outcome::kAbsent;
+  InsertAt(leaf, place, key, value, kNoNode, place + 1);
+  if (!WriteNode(finger_.leaf, leaf)) return Outcome::kFailed;
+  ++finger_.place;
+  return Outcome::kDone;
+}
+
+// Above the key before the place and below the key at it (or the leaf's upper bound):
+// every key of the tree between those two would sit at the place.
+bool OLDiskBTree::FitsAtFinger(const Node& leaf, const char* key) const {
+  const auto length = static_cast<size_t>(keyLength_);
+  const int32_t place = finger_.place;
+  if (comparer_(KeyAt(leaf, place - 1), key, length) >= 0) return false;
+  if (place < Count(leaf)) return comparer_(KeyAt(leaf, place), key, length) > 0;
+  return !finger_.bounded || comparer_(finger_.upperBound.data(), key, length) > 0;
+}
+
+OLDiskBTree::Outcome OLDiskBTree::InsertFromRoot(const char* key, int32_t value) {
+  finger_.leaf = kNoNode;
+  Entry up{Key(key, key + keyLength_), value, kNoNode};
+  const Outcome outcome = root_ == kNoNode ? Outcome::kPromote : InsertInto(root_, key, value, nullptr, up, 0);
+  if (outcome != Outcome::kPromote) return outcome;
+  return MakeRoot(up) ? Outcome::kDone : Outcome::kFailed;
+}
+
+// `upperBound` is the nearest key above the node's keys in the nodes above it (none at
+// the right edge of the tree).
+OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, int32_t value,
+                                             const char* upperBound, Entry& up, int depth) {
   if (depth > kMaxDepth) {
     Fail("path deeper than any sound tree");
     return Outcome::kFailed;
@@ -328,11 +393,35 @@ OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, in
   const int32_t index = Search(node, key);
   if (IsPresentAt(node, index, key)) return Outcome::kPresent;
   const int32_t child = Child(node, index);
-  if (child == kNoNode) return PlaceEntry(offset, node, index, key, value, kNoNode, up);
+  if (child == kNoNode) return InsertIntoLeaf(offset, node, index, key, value, upperBound, up);
   Entry promoted;
-  const Outcome below = InsertInto(child, key, value, promoted, depth + 1);
+  const char* childBound = index < Count(node) ? KeyAt(node, index) : upperBound;
+  const Outcome below = InsertInto(child, key, value, childBound, promoted, depth + 1);
   if (below != Outcome::kPromote) return below;
   return PlaceEntry(offset, node, index, promoted.key.data(), promoted.value, promoted.right, up);
+}
+
+// The finger is left just after the new key, in the half of a split leaf that took it;
+// a key that went up with a split leaves none.
+OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key,
+                                                 int32_t value, const char* upperBound, Entry& up) {
+  const Outcome placed = PlaceEntry(offset, leaf, index, key, value, kNoNode, up);
+  const int32_t middle = order_;
+  if (placed == Outcome::kDone)
+    SetFinger(offset, index + 1, upperBound, leaf);
+  else if (placed == Outcome::kPromote && index < middle)
+    SetFinger(offset, index + 1, up.key.data(), split_.left);
+  else if (placed == Outcome::kPromote && index > middle)
+    SetFinger(up.right, index - middle, upperBound, split_.right);
+  return placed;
+}
+
+void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image) {
+  finger_.leaf = leaf;
+  finger_.place = place;
+  finger_.bounded = upperBound != nullptr;
+  if (finger_.bounded) finger_.upperBound.assign(upperBound, upperBound + keyLength_);
+  finger_.image = image;
 }
 
 // The buffers are made for every depth at once: a deeper level must not move the
@@ -353,36 +442,47 @@ OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t
   }
   const auto length = static_cast<size_t>(keyLength_);
   const int32_t total = count + 1;
-  std::vector<char> keys(static_cast<size_t>(total) * length);
-  std::vector<int32_t> values(static_cast<size_t>(total));
-  std::vector<int32_t> children(static_cast<size_t>(total) + 1);
-  for (int32_t k = 0; k < total; ++k) {
-    const bool isNew = k == index;
-    const int32_t from = k < index ? k : k - 1;
-    std::memcpy(&keys[static_cast<size_t>(k) * length], isNew ? key : KeyAt(node, from), length);
-    values[static_cast<size_t>(k)] = isNew ? value : Value(node, from);
-  }
-  for (int32_t k = 0; k <= total; ++k)
-    children[static_cast<size_t>(k)] = k <= index ? Child(node, k) : k == index + 1 ? rightChild : Child(node, k - 1);
-
+  GatherForSplit(node, index, key, value, rightChild);
   const int32_t rightOffset = manager_.AllocateBlock(nodeSize_);
   if (rightOffset < 0) return Outcome::kFailed;
-  Node left = NewNode();
-  Node right = NewNode();
   const int32_t middle = order_;
-  for (int32_t k = 0; k < middle; ++k)
-    InsertAt(left, k, &keys[static_cast<size_t>(k) * length], values[static_cast<size_t>(k)],
-             children[static_cast<size_t>(k) + 1], k + 1);
-  SetChild(left, 0, children[0]);
-  for (int32_t k = middle + 1; k < total; ++k)
-    InsertAt(right, k - middle - 1, &keys[static_cast<size_t>(k) * length], values[static_cast<size_t>(k)],
-             children[static_cast<size_t>(k) + 1], k - middle);
-  SetChild(right, 0, children[static_cast<size_t>(middle) + 1]);
-  if (!WriteNode(offset, left) || !WriteNode(rightOffset, right)) return Outcome::kFailed;
-  const auto middleKey = keys.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(middle) * length);
-  up = Entry{Key(middleKey, middleKey + static_cast<std::ptrdiff_t>(length)), values[static_cast<size_t>(middle)],
+  FillFromSplit(split_.left, 0, middle);
+  FillFromSplit(split_.right, middle + 1, total - middle - 1);
+  if (!WriteNode(offset, split_.left) || !WriteNode(rightOffset, split_.right)) return Outcome::kFailed;
+  const auto* middleKey = reinterpret_cast<const char*>(&split_.keys[static_cast<size_t>(middle) * length]);
+  up = Entry{Key(middleKey, middleKey + length), oldisk::LoadInt32(&split_.values[4 * static_cast<size_t>(middle)]),
              rightOffset};
   return Outcome::kPromote;
+}
+
+// The node's entries with the new one at index and its right child after it.
+void OLDiskBTree::GatherForSplit(const Node& node, int32_t index, const char* key, int32_t value,
+                                 int32_t rightChild) {
+  const auto length = static_cast<size_t>(keyLength_);
+  const int32_t count = Count(node);
+  const auto total = static_cast<size_t>(count) + 1;
+  split_.keys.resize(total * length);
+  split_.values.resize(total * 4);
+  split_.children.resize((total + 1) * 4);
+  std::array<uint8_t, 4> valueBytes{};
+  std::array<uint8_t, 4> childBytes{};
+  oldisk::StoreInt32(valueBytes.data(), value);
+  oldisk::StoreInt32(childBytes.data(), rightChild);
+  CopyWithItem(&node[KeyPlace(0)], count, index, reinterpret_cast<const uint8_t*>(key), length, split_.keys.data());
+  CopyWithItem(&node[ValuePlace(0)], count, index, valueBytes.data(), 4, split_.values.data());
+  CopyWithItem(&node[ChildPlace(0)], count + 1, index + 1, childBytes.data(), 4, split_.children.data());
+}
+
+// A new node of `count` gathered entries from `first` on, with the children around them.
+void OLDiskBTree::FillFromSplit(Node& node, int32_t first, int32_t count) const {
+  const auto length = static_cast<size_t>(keyLength_);
+  const auto from = static_cast<size_t>(first);
+  const auto taken = static_cast<size_t>(count);
+  ClearNode(node);
+  SetCount(node, count);
+  std::memcpy(&node[ChildPlace(0)], &split_.children[4 * from], 4 * (taken + 1));
+  std::memcpy(&node[ValuePlace(0)], &split_.values[4 * from], 4 * taken);
+  std::memcpy(&node[KeyPlace(0)], &split_.keys[from * length], taken * length);
 }
 
 bool OLDiskBTree::MakeRoot(const Entry& entry) {
@@ -393,7 +493,8 @@ bool OLDiskBTree::MakeRoot(const Entry& entry) {
   if (offset < 0) return false;
   root_ = offset;
   rootNode_.clear();
-  return WriteNode(offset, node) && WriteHeader();
+  HeaderChanged();
+  return WriteNode(offset, node);
 }
 
 int OLDiskBTree::RemoveKey(std::string_view key, std::string& foundKey, int32_t& value) {
@@ -405,18 +506,19 @@ int OLDiskBTree::RemoveKey(std::string_view key, std::string& foundKey, int32_t&
 int OLDiskBTree::Remove(std::string_view key, std::string& foundKey, int32_t& value) {
   value = -1;
   if (!IsUsable() || root_ == kNoNode) return 0;
+  finger_.leaf = kNoNode;
   Entry removed;
   bool underflow = false;
   if (RemoveFrom(root_, NormalizeKey(key), removed, underflow, 0) != Outcome::kDone) return 0;
   if (keyCount_ > 0) --keyCount_;
+  HeaderChanged();
   if (!rootNode_.empty() && Count(rootNode_) == 0 && !ShrinkRoot()) return 0;
-  if (!WriteHeader()) return 0;
   foundKey = StoredKey(removed.key.data());
   value = removed.value;
   return 1;
 }
 
-OLDiskBTree::Outcome OLDiskBTree::RemoveFrom(int32_t offset, const Key& key, Entry& removed, bool& underflow,
+OLDiskBTree::Outcome OLDiskBTree::RemoveFrom(int32_t offset, const char* key, Entry& removed, bool& underflow,
                                              int depth) {
   if (depth > kMaxDepth) {
     Fail("path deeper than any sound tree");
@@ -424,10 +526,10 @@ OLDiskBTree::Outcome OLDiskBTree::RemoveFrom(int32_t offset, const Key& key, Ent
   }
   Node node;
   if (!ReadNode(offset, node)) return Outcome::kFailed;
-  const int32_t index = Search(node, key.data());
+  const int32_t index = Search(node, key);
   int32_t childIndex = index;
   bool childUnderflow = false;
-  if (IsPresentAt(node, index, key.data())) {
+  if (IsPresentAt(node, index, key)) {
     const char* stored = KeyAt(node, index);
     removed = Entry{Key(stored, stored + keyLength_), Value(node, index), kNoNode};
     if (Child(node, index) == kNoNode) {
@@ -532,8 +634,7 @@ bool OLDiskBTree::ShrinkRoot() {
   root_ = Child(rootNode_, 0);
   rootNode_.clear();
   if (!FreeNode(emptied)) return false;
-  if (root_ != kNoNode && !ReadNode(root_, rootNode_)) return false;
-  return WriteHeader();
+  return root_ == kNoNode || ReadNode(root_, rootNode_);
 }
 
 bool OLDiskBTree::DeleteAllNodes() {
@@ -546,9 +647,11 @@ bool OLDiskBTree::DeleteAll() {
   if (root_ != kNoNode && !FreeSubtree(root_, 0, budget)) return false;
   root_ = kNoNode;
   rootNode_.clear();
+  finger_.leaf = kNoNode;
   keyCount_ = 0;
   if (IsOldForm()) version_ = 0;
-  return WriteHeader();
+  HeaderChanged();
+  return true;
 }
 
 bool OLDiskBTree::FreeSubtree(int32_t offset, int depth, int32_t& budget) {
@@ -588,58 +691,69 @@ int32_t OLDiskBTree::LevelCount() {
   return levels;
 }
 
+// Keys are handed to the visitor NUL-terminated, so string keys that fill their field
+// can be read as C strings.
 bool OLDiskBTree::ForEach(KeyVisitor visitor, void* data) {
   if (!IsUsable()) return false;
   int32_t budget = NodeLimit();
-  return Walk(root_, 0, budget, visitor, data);
+  std::vector<Node> levels(kMaxDepth + 1);
+  std::vector<char> terminated(static_cast<size_t>(keyLength_) + 1, '\0');
+  auto visit = [&](const char* key, int32_t value) {
+    std::memcpy(terminated.data(), key, static_cast<size_t>(keyLength_));
+    visitor(terminated.data(), value, data);
+  };
+  return Walk(root_, 0, budget, levels, visit);
 }
 
 // A node checks the order of its own keys when read; only a walk sees whether a child's
 // keys lie between its parent's, which a search trusts to choose the child.
 bool OLDiskBTree::KeysInOrder() {
-  struct OrderCheck {
-    KeyComparer compare = nullptr;
-    size_t length = 0;
-    WalkedKeys walked;
-    bool inOrder = true;
-  } check;
-  check.compare = comparer_;
-  check.length = static_cast<size_t>(keyLength_);
-  auto visit = [](const char* key, int32_t value, void* data) {
-    auto& order = *static_cast<OrderCheck*>(data);
-    std::vector<char>& keys = order.walked.keys;
-    if (!keys.empty() && order.compare(&keys[keys.size() - order.length], key, order.length) >= 0)
-      order.inOrder = false;
-    keys.insert(keys.end(), key, key + order.length);
-    order.walked.values.push_back(value);
-  };
   walked_ = WalkedKeys{};
-  if (!ForEach(visit, &check)) return false;
-  if (!check.inOrder) return Fail("keys out of order across nodes");
-  walked_ = std::move(check.walked);
+  if (!IsUsable()) return false;
+  const auto length = static_cast<size_t>(keyLength_);
+  WalkedKeys walked;
+  // The header's count sizes the list, as far as the file's size can hold so many keys.
+  const int64_t expected = std::min<int64_t>(keyCount_, int64_t{NodeLimit()} * 2 * order_);
+  walked.keys.reserve(static_cast<size_t>(expected) * length);
+  walked.values.reserve(static_cast<size_t>(expected));
+  bool inOrder = true;
+  auto visit = [&](const char* key, int32_t value) {
+    std::vector<char>& keys = walked.keys;
+    if (!keys.empty() && comparer_(&keys[keys.size() - length], key, length) >= 0) inOrder = false;
+    keys.insert(keys.end(), key, key + length);
+    walked.values.push_back(value);
+  };
+  int32_t budget = NodeLimit();
+  std::vector<Node> levels(kMaxDepth + 1);
+  if (!Walk(root_, 0, budget, levels, visit)) return false;
+  if (!inOrder) return Fail("keys out of order across nodes");
+  walked_ = std::move(walked);
   walked_.whole = true;
   return true;
 }
 
-// Keys are handed to the visitor NUL-terminated, so string keys that fill their field
-// can be read as C strings.
-bool OLDiskBTree::Walk(int32_t offset, int depth, int32_t& budget, KeyVisitor visitor, void* data) {
+// Each depth reads its nodes into its own image of `levels` (one per possible depth), which
+// a walk started by a visitor does not share.
+template <class Visit>
+bool OLDiskBTree::Walk(int32_t offset, int depth, int32_t& budget, std::vector<Node>& levels, Visit& visit) {
   if (offset == kNoNode) return true;
   if (depth > kMaxDepth || --budget < 0) return Fail("more nodes than the file can hold");
-  Node node;
+  Node& node = levels[static_cast<size_t>(depth)];
   if (!ReadNode(offset, node)) return false;
-  std::vector<char> key(static_cast<size_t>(keyLength_) + 1, '\0');
-  for (int32_t k = 0; k < Count(node); ++k) {
-    if (!Walk(Child(node, k), depth + 1, budget, visitor, data)) return false;
-    std::memcpy(key.data(), KeyAt(node, k), static_cast<size_t>(keyLength_));
-    visitor(key.data(), Value(node, k), data);
+  const int32_t count = Count(node);
+  // A node read is checked: a leaf's children are all absent, an inner node's all present.
+  const bool leaf = Child(node, 0) == kNoNode;
+  for (int32_t k = 0; k < count; ++k) {
+    if (!leaf && !Walk(Child(node, k), depth + 1, budget, levels, visit)) return false;
+    visit(KeyAt(node, k), Value(node, k));
   }
-  return Walk(Child(node, Count(node)), depth + 1, budget, visitor, data);
+  return leaf || Walk(Child(node, count), depth + 1, budget, levels, visit);
 }
 
 OLDiskBTree::KeyComparer OLDiskBTree::SetKeyComparer(KeyComparer comparer) {
   const KeyComparer previous = comparer_;
   walked_ = WalkedKeys{};
+  finger_.leaf = kNoNode;
   comparer_ = comparer != nullptr ? comparer : (flags_ & kBinaryKeysFlag) ? CompareBinary : CompareString;
   return previous;
 }
@@ -667,9 +781,18 @@ bool OLDiskBTree::Fail(const std::string& what) {
 // ---- nodes
 
 OLDiskBTree::Node OLDiskBTree::NewNode() const {
-  Node node(static_cast<size_t>(nodeSize_), 0);
-  for (int32_t k = 0; k <= 2 * order_; ++k) SetChild(node, k, kNoNode);
+  Node node;
+  ClearNode(node);
   return node;
+}
+
+// No keys, zero values and keys, and every child absent: kNoNode is -1, all of whose
+// bytes are 0xFF.
+void OLDiskBTree::ClearNode(Node& node) const {
+  static_assert(kNoNode == -1);
+  node.assign(static_cast<size_t>(nodeSize_), 0);
+  std::fill(node.begin() + static_cast<std::ptrdiff_t>(ChildPlace(0)),
+            node.begin() + static_cast<std::ptrdiff_t>(ValuePlace(0)), uint8_t{0xFF});
 }
 
 bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
@@ -687,8 +810,10 @@ bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
   return false;
 }
 
-// The root's image is what the file holds there, also when the cache has let it go.
+// The root's image is what the file holds there, also when the cache has let it go. A
+// write to the finger's leaf other than through the finger lets the finger go.
 bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
+  if (offset == finger_.leaf && &node != &finger_.image) finger_.leaf = kNoNode;
   const bool rootHeld = offset == root_ && !rootNode_.empty();
   if (!cache_->Write(offset, node.data(), rootHeld ? rootNode_.data() : nullptr)) return false;
   if (offset == root_) rootNode_ = node;
@@ -696,6 +821,7 @@ bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
 }
 
 bool OLDiskBTree::FreeNode(int32_t offset) {
+  if (offset == finger_.leaf) finger_.leaf = kNoNode;
   cache_->Forget(offset);
   return manager_.FreeBlock(offset);
 }
@@ -728,40 +854,40 @@ int32_t OLDiskBTree::NodeLimit() const {
   return (manager_.EndOfData() - manager_.FirstDataOffset()) / nodeSize_ + 1;
 }
 
-int32_t OLDiskBTree::Count(const Node& node) const { return oldisk::LoadInt32(node.data()); }
+inline int32_t OLDiskBTree::Count(const Node& node) const { return oldisk::LoadInt32(node.data()); }
 
-void OLDiskBTree::SetCount(Node& node, int32_t count) const { oldisk::StoreInt32(node.data(), count); }
+inline void OLDiskBTree::SetCount(Node& node, int32_t count) const { oldisk::StoreInt32(node.data(), count); }
 
-int32_t OLDiskBTree::Child(const Node& node, int32_t index) const {
+inline int32_t OLDiskBTree::Child(const Node& node, int32_t index) const {
   return oldisk::LoadInt32(&node[ChildPlace(index)]);
 }
 
-void OLDiskBTree::SetChild(Node& node, int32_t index, int32_t child) const {
+inline void OLDiskBTree::SetChild(Node& node, int32_t index, int32_t child) const {
   oldisk::StoreInt32(&node[ChildPlace(index)], child);
 }
 
-int32_t OLDiskBTree::Value(const Node& node, int32_t index) const {
+inline int32_t OLDiskBTree::Value(const Node& node, int32_t index) const {
   return oldisk::LoadInt32(&node[ValuePlace(index)]);
 }
 
-void OLDiskBTree::SetValue(Node& node, int32_t index, int32_t value) const {
+inline void OLDiskBTree::SetValue(Node& node, int32_t index, int32_t value) const {
   oldisk::StoreInt32(&node[ValuePlace(index)], value);
 }
 
-char* OLDiskBTree::KeyAt(Node& node, int32_t index) const { return reinterpret_cast<char*>(&node[KeyPlace(index)]); }
+inline char* OLDiskBTree::KeyAt(Node& node, int32_t index) const { return reinterpret_cast<char*>(&node[KeyPlace(index)]); }
 
-const char* OLDiskBTree::KeyAt(const Node& node, int32_t index) const {
+inline const char* OLDiskBTree::KeyAt(const Node& node, int32_t index) const {
   return reinterpret_cast<const char*>(&node[KeyPlace(index)]);
 }
 
 // Byte offsets in the node image: the count, then the children, values and keys.
-size_t OLDiskBTree::ChildPlace(int32_t index) const { return 4 + 4 * static_cast<size_t>(index); }
+inline size_t OLDiskBTree::ChildPlace(int32_t index) const { return 4 + 4 * static_cast<size_t>(index); }
 
-size_t OLDiskBTree::ValuePlace(int32_t index) const {
+inline size_t OLDiskBTree::ValuePlace(int32_t index) const {
   return 8 + 8 * static_cast<size_t>(order_) + 4 * static_cast<size_t>(index);
 }
 
-size_t OLDiskBTree::KeyPlace(int32_t index) const {
+inline size_t OLDiskBTree::KeyPlace(int32_t index) const {
   return 8 + 16 * static_cast<size_t>(order_) + static_cast<size_t>(index) * static_cast<size_t>(keyLength_);
 }
 

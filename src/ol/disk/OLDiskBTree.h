@@ -13,8 +13,12 @@
 //
 // Each changing operation is one change of the manager (OLFileSpaceManager::BeginChange):
 // when one of its writes fails, it answers failure and the file and this tree go back
-// to what they held before it, so keys stored by earlier operations stay. The header
-// is written by every insertion and removal, so its key count is never behind.
+// to what they held before it, so keys stored by earlier operations stay. A change that
+// moves the key count or the root writes the header once, as the manager's outermost
+// change ends: the file's key count is never behind once a change is whole.
+//
+// Keys usually come in increasing order: an insertion just after the one before it
+// goes straight into the leaf that took that one, as a descent from the root would.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +48,7 @@ class OLDiskBTree {
   OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bool create, int32_t keyLength,
               bool binaryKeys, int32_t headerOffset = -1, bool oldForm = false, int32_t order = 10,
               int32_t minimumFill = 10);
+  // A header still to be written for the change under way is written now.
   ~OLDiskBTree();
   OLDiskBTree(const OLDiskBTree&) = delete;
   OLDiskBTree& operator=(const OLDiskBTree&) = delete;
@@ -85,6 +90,17 @@ class OLDiskBTree {
     int32_t right = kNoNode;
   };
   enum class Outcome { kDone, kPresent, kAbsent, kPromote, kFailed };
+  // Where the last insertion left off: the leaf that took it, the place after its key,
+  // the key that bounds the leaf from above when one does (the leaf's own next key does
+  // when the place is not its end) and the leaf's image, which only insertions through
+  // the finger change while it is set.
+  struct Finger {
+    int32_t leaf = kNoNode;
+    int32_t place = 0;
+    bool bounded = false;
+    Key upperBound;
+    Node image;
+  };
   // What of the tree lives in memory, kept to be put back when a change is undone.
   struct State {
     int32_t root;
@@ -105,30 +121,43 @@ class OLDiskBTree {
   void SetUpNewForm(bool create, int32_t headerOffset);
   [[nodiscard]] bool ReadHeader();
   [[nodiscard]] bool WriteHeader();
+  void HeaderChanged();
   [[nodiscard]] bool AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill);
   [[nodiscard]] bool AcceptRootOffset(int32_t root);
 
-  Key NormalizeKey(std::string_view key) const;
+  const char* NormalizeKey(std::string_view key);
   std::string StoredKey(const char* key) const;
   int32_t Search(const Node& node, const char* key) const;
   bool IsPresentAt(const Node& node, int32_t index, const char* key) const;
 
-  Outcome InsertInto(int32_t offset, const char* key, int32_t value, Entry& up, int depth);
+  Outcome InsertAtFinger(const char* key, int32_t value);
+  bool FitsAtFinger(const Node& leaf, const char* key) const;
+  Outcome InsertFromRoot(const char* key, int32_t value);
+  Outcome InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key, int32_t value,
+                         const char* upperBound, Entry& up);
+  void SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image);
+  Outcome InsertInto(int32_t offset, const char* key, int32_t value, const char* upperBound, Entry& up, int depth);
   Outcome PlaceEntry(int32_t offset, Node& node, int32_t index, const char* key, int32_t value, int32_t rightChild,
                      Entry& up);
+  void GatherForSplit(const Node& node, int32_t index, const char* key, int32_t value, int32_t rightChild);
+  void FillFromSplit(Node& node, int32_t first, int32_t count) const;
   Node& InsertionNodeAt(int depth);
-  int LookUpWalkedKey(const char* key, std::string& foundKey, int32_t& value) const;
+  int LookUpWalkedKey(const char* key, std::string& foundKey, int32_t& value);
+  size_t WalkedPlaceOf(const char* key) const;
+  const char* WalkedKeyAt(size_t place) const;
   [[nodiscard]] bool MakeRoot(const Entry& entry);
-  Outcome RemoveFrom(int32_t offset, const Key& key, Entry& removed, bool& underflow, int depth);
+  Outcome RemoveFrom(int32_t offset, const char* key, Entry& removed, bool& underflow, int depth);
   [[nodiscard]] bool SwapWithSuccessor(Node& node, int32_t offset, int32_t index, int depth);
   [[nodiscard]] bool Repair(Node& parent, int32_t offset, int32_t index);
   [[nodiscard]] bool Borrow(Node& parent, int32_t offset, int32_t index, Node& child, Node& sibling, bool fromLeft);
   [[nodiscard]] bool Merge(Node& parent, int32_t parentOffset, int32_t separator);
   [[nodiscard]] bool ShrinkRoot();
-  [[nodiscard]] bool Walk(int32_t offset, int depth, int32_t& budget, KeyVisitor visitor, void* data);
+  template <class Visit>
+  [[nodiscard]] bool Walk(int32_t offset, int depth, int32_t& budget, std::vector<Node>& levels, Visit& visit);
   [[nodiscard]] bool FreeSubtree(int32_t offset, int depth, int32_t& budget);
 
   Node NewNode() const;
+  void ClearNode(Node& node) const;
   [[nodiscard]] bool ReadNode(int32_t offset, Node& node);
   [[nodiscard]] bool WriteNode(int32_t offset, const Node& node);
   [[nodiscard]] bool FreeNode(int32_t offset);
@@ -156,12 +185,29 @@ class OLDiskBTree {
   Node rootNode_;
   // One node image per depth for insertions, kept so that a path allocates nothing.
   std::vector<Node> insertionPath_;
+  // A split's entries in order as their stored bytes (keys, values, children) and the
+  // two nodes made of them.
+  struct Split {
+    std::vector<uint8_t> keys;
+    std::vector<uint8_t> values;
+    std::vector<uint8_t> children;
+    Node left;
+    Node right;
+  };
+  Split split_;
+  // The sought key, cut or NUL-padded to the key length.
+  Key sought_;
+  Finger finger_;
+  // A header change waits for the end of the manager's change.
+  bool headerPending_ = false;
   // Every key and value in order, as the last whole walk found them; emptied by every
   // change, so that a look-up need not read the nodes again while the tree stays as walked.
   struct WalkedKeys {
     std::vector<char> keys;
     std::vector<int32_t> values;
     bool whole = false;
+    // The place after the key found last: look-ups mostly come in the keys' order.
+    size_t next = 0;
   };
   WalkedKeys walked_;
   int32_t headerOffset_ = kNoNode;

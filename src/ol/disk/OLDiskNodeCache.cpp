@@ -64,13 +64,14 @@ void OLDiskNodeCache::Forget(int32_t offset) {
 int32_t OLDiskNodeCache::Lookup(int32_t offset, bool& found) {
   found = false;
   if (offset == kEmptySlot) return -1;
-  for (uint32_t i = 0; i < used_; ++i) ++ages_[i];
-  const auto held = std::find(offsets_.begin(), offsets_.end(), offset);
+  const bool lastHolds = lastSlot_ < offsets_.size() && offsets_[lastSlot_] == offset;
+  const auto held = lastHolds ? offsets_.begin() + lastSlot_ : std::find(offsets_.begin(), offsets_.end(), offset);
   found = held != offsets_.end();
   const int32_t slot = found ? static_cast<int32_t>(held - offsets_.begin()) : ClaimSlot();
   if (slot < 0) return -1;
   offsets_[static_cast<size_t>(slot)] = offset;
-  ages_[static_cast<size_t>(slot)] = 0;
+  lastUse_[static_cast<size_t>(slot)] = ++lookups_;
+  lastSlot_ = static_cast<uint32_t>(slot);
   return slot;
 }
 
@@ -82,11 +83,11 @@ int32_t OLDiskNodeCache::ClaimSlot() {
   if (vacant != offsets_.end()) return static_cast<int32_t>(vacant - offsets_.begin());
   if (used_ < capacity_) {
     offsets_.push_back(kEmptySlot);
-    ages_.push_back(0);
+    lastUse_.push_back(0);
     buffers_.resize(buffers_.size() + static_cast<size_t>(nodeSize_));
     return static_cast<int32_t>(used_++);
   }
-  return static_cast<int32_t>(std::max_element(ages_.begin(), ages_.end()) - ages_.begin());
+  return static_cast<int32_t>(std::min_element(lastUse_.begin(), lastUse_.end()) - lastUse_.begin());
 }
 
 uint8_t* OLDiskNodeCache::SlotBuffer(int32_t slot) {
@@ -96,7 +97,8 @@ uint8_t* OLDiskNodeCache::SlotBuffer(int32_t slot) {
 // Reads the length word with the node, in one read, and checks that the block was
 // made for a node of this size.
 bool OLDiskNodeCache::ReadFromFile(int32_t offset, uint8_t* buffer) {
-  std::vector<uint8_t> block(static_cast<size_t>(nodeSize_) + 4);
+  std::vector<uint8_t>& block = block_;
+  block.resize(static_cast<size_t>(nodeSize_) + 4);
   if (offset - 4 < manager_.FirstDataOffset()) {
     manager_.RecordDataError("Damaged file: node offset " + std::to_string(offset) + " inside the file header");
     return false;

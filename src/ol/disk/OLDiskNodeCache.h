@@ -40,6 +40,12 @@ class OLDiskNodeCache {
   uint32_t used_ = 0;
   int32_t nodeSize_;
   std::vector<int32_t> offsets_;
-  std::vector<uint32_t> ages_;
+  // When each slot was last used, counted in look-ups: the smallest is the oldest.
+  std::vector<uint64_t> lastUse_;
+  uint64_t lookups_ = 0;
+  // The slot found last: a node is mostly read and written again before the next.
+  uint32_t lastSlot_ = 0;
   std::vector<uint8_t> buffers_;
+  // A node's block as read from the file, length word first.
+  std::vector<uint8_t> block_;
 };

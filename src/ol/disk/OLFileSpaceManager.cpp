@@ -186,7 +186,8 @@ bool OLFileSpaceManager::EndChange() {
     changeDepth_ = std::max(changeDepth_ - 1, 0);
     return !inDoubt_;
   }
-  const bool written = !inDoubt_ && file_->FlushBuffers() && !file_->HadError();
+  const bool endWritten = WriteAtChangeEnd();
+  const bool written = endWritten && !inDoubt_ && file_->FlushBuffers() && !file_->HadError();
   if (!written && !inDoubt_) RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
   changeDepth_ = 0;
   if (!written) Undo();
@@ -194,11 +195,31 @@ bool OLFileSpaceManager::EndChange() {
   keptRanges_.clear();
   keptByteCount_ = 0;
   undoActions_.clear();
+  endWrites_.clear();
+  return written;
+}
+
+// Every registered write runs, also after one failed, so that none is left behind.
+bool OLFileSpaceManager::WriteAtChangeEnd() {
+  bool written = true;
+  for (const auto& write : endWrites_) written = write.second() && written;
   return written;
 }
 
 void OLFileSpaceManager::OnUndo(const void* owner, std::function<void()> restore) {
   if (NeedsUndoOf(owner)) undoActions_.emplace_back(owner, std::move(restore));
+}
+
+void OLFileSpaceManager::OnChangeEnd(const void* owner, std::function<bool()> write) {
+  const bool registered = std::any_of(endWrites_.begin(), endWrites_.end(),
+                                      [owner](const auto& action) { return action.first == owner; });
+  if (changeDepth_ > 0 && !registered) endWrites_.emplace_back(owner, std::move(write));
+}
+
+void OLFileSpaceManager::ForgetOwner(const void* owner) {
+  auto ownedBy = [owner](const auto& action) { return action.first == owner; };
+  std::erase_if(undoActions_, ownedBy);
+  std::erase_if(endWrites_, ownedBy);
 }
 
 bool OLFileSpaceManager::NeedsUndoOf(const void* owner) const {

@@ -88,6 +88,14 @@ class OLFileSpaceManager {
   // True while a change is open that holds no undo of the owner yet: an owner whose
   // restore is costly to make asks first.
   bool NeedsUndoOf(const void* owner) const;
+  // What a structure kept in this file writes once as the outermost change ends, before
+  // the flush: a value changed many times in one change reaches the file once. Only the
+  // first registration of each owner in a change counts; a write that fails fails the
+  // change.
+  void OnChangeEnd(const void* owner, std::function<bool()> write);
+  // A structure going away inside a change takes back what it registered with OnUndo
+  // and OnChangeEnd.
+  void ForgetOwner(const void* owner);
   // How many bytes the change under way keeps for its undo: each byte it overwrote once,
   // however often it was written.
   size_t KeptByteCount() const { return keptByteCount_; }
@@ -127,6 +135,7 @@ class OLFileSpaceManager {
   [[nodiscard]] bool KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before);
   std::vector<std::pair<int64_t, int64_t>> UnkeptRanges(int64_t offset, int64_t end) const;
   void MarkKept(int64_t offset, int64_t end);
+  [[nodiscard]] bool WriteAtChangeEnd();
   void Undo();
   [[nodiscard]] bool PutBackKeptBytes();
   void ReadStructureAgain();
@@ -156,4 +165,5 @@ class OLFileSpaceManager {
   int32_t changeStartEnd_ = kNoBlock;
   ErrorKind changeError_ = kNoError;
   std::vector<std::pair<const void*, std::function<void()>>> undoActions_;
+  std::vector<std::pair<const void*, std::function<bool()>>> endWrites_;
 };

@@ -315,6 +315,29 @@ class DiskBTreeFaultTest : public DiskFileTest {
     return failures;
   }
 
+  // Two groups of insertions in one change each, as a spool writes them: the header
+  // waits for the end of the change; the second group's tree goes away before its change
+  // ends. A group is in the file whole, or not at all.
+  int RunGroups(std::map<std::string, int32_t>& keys) {
+    OLFileSpaceManager manager(Path());
+    int failures = 0;
+    for (int group = 0; group < 2; ++group) {
+      auto tree = std::make_unique<OLDiskBTree>(manager, 10, false, 16, false);
+      std::map<std::string, int32_t> grouped = keys;
+      manager.BeginChange();
+      for (int i = 1 + 30 * group; i < 30 * (group + 1); i += 2) {
+        if (tree->InsertKey(KeyOf(i), 2000 + i) == 1) grouped[KeyOf(i)] = 2000 + i;
+      }
+      if (group == 1) tree.reset();
+      const bool written = manager.EndChange();
+      if (written) keys = grouped;
+      failures += written ? 0 : 1;
+      EXPECT_TRUE(manager.IsUsable()) << "a failed group is undone: " << manager.ErrorText();
+    }
+    failures += manager.Close() ? 0 : 1;
+    return failures;
+  }
+
   void CheckFile(const std::map<std::string, int32_t>& keys) {
     OLFileSpaceManager manager(Path());
     OLDiskBTree tree(manager, 10, false, 16, false);
@@ -345,6 +368,16 @@ TEST_F(DiskBTreeFaultTest, EveryFailedWriteIsReportedAndUndoneWithoutLosingKeys)
                         keys = base_;
                       },
                       [&] { return RunOperations(keys); }, [&] { CheckFile(keys); }});
+}
+
+TEST_F(DiskBTreeFaultTest, AGroupOfInsertionsIsWrittenWholeWithItsHeaderOrUndone) {
+  MakeBaseFile();
+  std::map<std::string, int32_t> keys;
+  RunUnderEveryFault({[&] {
+                        WriteFile(image_);
+                        keys = base_;
+                      },
+                      [&] { return RunGroups(keys); }, [&] { CheckFile(keys); }});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -388,6 +389,87 @@ TEST_F(DiskBTreeTest, LookUpsAfterAWalkSeeEveryLaterChange) {
     EXPECT_EQ(value, change.after);
   }
   EXPECT_FALSE(manager_->HadError());
+}
+
+// Keys in the orders a spool and other callers insert them: each leaves the file an
+// insertion straight into the leaf of the one before writes, or a descent from the root.
+struct InsertionOrder {
+  const char* name;
+  std::vector<std::string> keys;
+};
+
+std::vector<InsertionOrder> InsertionOrders() {
+  std::vector<std::string> ascending;
+  for (int i = 0; i < 300; ++i) ascending.push_back(KeyOf(i));
+  std::vector<std::string> serials;  // lowercase hex without padding: "ff" sorts after "100"
+  for (int i = 200; i < 1400; ++i) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%x", i);
+    serials.emplace_back(text);
+  }
+  std::vector<std::string> twoRuns;  // two ascending runs taking turns
+  for (int i = 0; i < 150; ++i) {
+    twoRuns.push_back(KeyOf(i));
+    twoRuns.push_back(KeyOf(500 + i));
+  }
+  std::vector<std::string> randomWithRepeats;
+  std::mt19937 random(71);
+  std::uniform_int_distribution<int> pick(0, 250);
+  for (int i = 0; i < 400; ++i) randomWithRepeats.push_back(KeyOf(pick(random)));
+  return {{"ascending", ascending},
+          {"descending", {ascending.rbegin(), ascending.rend()}},
+          {"hex serials", serials},
+          {"two runs", twoRuns},
+          {"random with repeats", randomWithRepeats}};
+}
+
+TEST_F(DiskBTreeTest, InsertionsAfterTheLastOneWriteWhatDescentsFromTheRootWrite) {
+  // A comparer installed again lets the tree forget where the last insertion went.
+  auto insertAll = [this](const std::vector<std::string>& keys, bool descend) {
+    WriteFile({});
+    Open();
+    std::vector<int> answers;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (descend) tree_->SetKeyComparer(nullptr);
+      answers.push_back(tree_->InsertKey(keys[i], static_cast<int32_t>(i)));
+    }
+    EXPECT_FALSE(manager_->HadError());
+    Close();
+    return std::make_pair(answers, Bytes());
+  };
+  for (const InsertionOrder& order : InsertionOrders()) {
+    SCOPED_TRACE(order.name);
+    EXPECT_EQ(insertAll(order.keys, false), insertAll(order.keys, true));
+  }
+}
+
+TEST_F(DiskBTreeTest, LookUpsAfterAWalkInAnyOrderFindWhatTheNodesHold) {
+  Open();
+  std::map<std::string, int32_t> stored;
+  for (int i = 0; i < 400; i += 2) {
+    ASSERT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
+    stored[KeyOf(i)] = i;
+  }
+  std::vector<int> ascending;
+  for (int i = -1; i < 402; ++i) ascending.push_back(i);  // absent keys between and around
+  std::vector<int> shuffled = ascending;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(71));
+  const std::pair<const char*, std::vector<int>> orders[] = {
+      {"ascending", ascending}, {"descending", {ascending.rbegin(), ascending.rend()}}, {"shuffled", shuffled}};
+  for (const auto& [name, order] : orders) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(tree_->KeysInOrder());
+    for (int i : order) {
+      std::string found;
+      int32_t value = 0;
+      const bool present = stored.contains(KeyOf(i));
+      ASSERT_EQ(tree_->LookUpKey(KeyOf(i), found, value), present ? 1 : 0) << KeyOf(i);
+      EXPECT_EQ(value, present ? i : -1);
+      if (present) {
+        EXPECT_EQ(found, KeyOf(i));
+      }
+    }
+  }
 }
 
 // A damaged tree fails its operation with the error set and never crashes or spins.
