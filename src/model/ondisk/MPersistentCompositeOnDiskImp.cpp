@@ -105,6 +105,7 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
   errorFlag_ = 0;
   indexDamaged_ = false;
   indexStored_ = false;
+  indexChanged_ = false;
   groupOpen_ = false;
   replacedInGroup_.clear();
   manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data());
@@ -156,8 +157,8 @@ void MPersistentCompositeOnDiskImp::MarkDamaged() {
 
 bool MPersistentCompositeOnDiskImp::CloseFile() {
   if (manager_ == nullptr) return true;
-  bool written = false;
-  if (IsWritable()) {
+  bool written = IsWritable();
+  if (written && IndexNeedsWriting()) {
     manager_->BeginChange();
     written = StoreIndex();
     written = EndFileChange() && written;
@@ -169,6 +170,10 @@ bool MPersistentCompositeOnDiskImp::CloseFile() {
   if (!written || !closed) errorFlag_ = 1;
   return written && closed;
 }
+
+// A file opened with an index that no operation changed holds it already; a new or
+// emptied file holds none yet.
+bool MPersistentCompositeOnDiskImp::IndexNeedsWriting() const { return !indexStored_ || indexChanged_; }
 
 // The new index goes into a block of its own, the key is pointed at it in one step, and
 // only then is the block of the index it replaces freed: the key never names a free
@@ -293,6 +298,7 @@ GRecordRef MPersistentCompositeOnDiskImp::StoreRecord(MPersistentObject& object,
     return {};
   }
   if (countCheck && !PassesCountCheck(object.ClassId())) return {};
+  indexChanged_ = true;
   manager_->BeginChange();
   std::vector<WrittenBlock> written;
   GRecordRef record = WriteRecordTree(object, written);
@@ -428,6 +434,7 @@ void MPersistentCompositeOnDiskImp::RemoveKeys(GRecord& record, std::vector<Writ
 MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
   OnDiskFileList::ScopedLock lock;
   if (!FileIsSound()) return {};
+  indexChanged_ = true;
   manager_->BeginChange();
   MCountedRef taken(RestoreRecord(record, true));
   return EndFileChange() ? taken : MCountedRef();
@@ -510,6 +517,7 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersisten
                                                      GRecordRef& replacement) {
   OnDiskFileList::ScopedLock lock;
   if (!IsWritable()) return 0;
+  indexChanged_ = true;
   manager_->BeginChange();
   GRecordRef written;
   const int32_t status = ReplaceInFile(record, object, written);
@@ -644,6 +652,7 @@ MCountedRef MPersistentCompositeOnDiskImp::LoadRecordAt(OLDlistLink* link) {
 
 void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
   OnDiskFileList::ScopedLock lock;
+  indexChanged_ = true;
   if (IsWritable()) {
     manager_->BeginChange();
     std::vector<WrittenBlock> removed;

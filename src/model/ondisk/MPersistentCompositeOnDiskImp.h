@@ -121,9 +121,10 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
 
   GRecordComposite& Index() { return index_; }
 
-  // Writes the index into the file and closes it; false when the index could not be
-  // written (the one stored before stays) or the file did not close whole. Once closed,
-  // later calls do nothing and answer true.
+  // Writes the index into the file, unless the file holds it unchanged since the open,
+  // and closes it; false when the index could not be written (the one stored before
+  // stays) or the file did not close whole. Once closed, later calls do nothing and
+  // answer true.
   [[nodiscard]] bool CloseFile();
 
  private:
@@ -148,6 +149,7 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   void ReadIndex();
   bool StoreIndex();
   void MarkDamaged();
+  bool IndexNeedsWriting() const;
   bool IsWritable() const;
   bool FileIsSound();
   bool EndFileChange();
@@ -182,6 +184,9 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   bool indexDamaged_ = false;
   // Whether the file holds an index under its key: the one it was opened with.
   bool indexStored_ = false;
+  // Whether an operation may have changed the index since the file was opened: a file
+  // closed without one keeps the index it holds, which lists the same records.
+  bool indexChanged_ = false;
   // Whether the file is written in groups, and whether the group's change of the
   // manager is open.
   bool grouped_ = false;

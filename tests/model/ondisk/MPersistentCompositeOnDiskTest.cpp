@@ -239,12 +239,18 @@ TEST_F(OnDiskCompositeTest, IndexBlockIsNeverSharedAndIsFreedOnceAtTheNextClose)
     ExpectDisjointBlocks(expected.size() + 1);
     EXPECT_EQ(Values(*Open()), expected);
   }
-  // An unchanged session moves the index into a free block of its size, or past the end
-  // once; from then on the file does not grow.
-  Open().reset();
-  const size_t settled = FileBytes().size();
-  for (int unchanged = 0; unchanged < 4; ++unchanged) Open().reset();
-  EXPECT_EQ(FileBytes().size(), settled);
+  // A session that reads and changes nothing leaves the file byte-equal: the index it
+  // holds already lists every record, and the close reports success.
+  const auto settled = FileBytes();
+  for (int unchanged = 0; unchanged < 4; ++unchanged) {
+    auto composite = Open();
+    EXPECT_EQ(Values(*composite), expected);
+    MCountedRef found;
+    EXPECT_EQ(ValueOf(composite->FindCountedById(found, expected.front())), expected.front());
+    composite->Close();
+    EXPECT_EQ(composite->HasError(), 0);
+  }
+  EXPECT_EQ(FileBytes(), settled);
   ExpectDisjointBlocks(expected.size() + 1);
 }
 
@@ -501,6 +507,9 @@ TEST_F(DamagedIndexTest, IndexKeyMissingOrMisplacedFailsTheOpening) {
       auto composite = Open();
       EXPECT_NE(composite->HasError(), 0) << c.damage;
       EXPECT_EQ(composite->Count(), 0) << c.damage;
+      // Closed unchanged, the file still reports that its index was not written.
+      composite->Close();
+      EXPECT_NE(composite->HasError(), 0) << c.damage;
     }
     EXPECT_EQ(FileBytes(), bytes) << c.damage;
     WriteFileBytes({});
