@@ -45,16 +45,31 @@ bool IsModelObject(const OLCollectable* object) { return KnownCast<const MPersis
 
 std::string KeyOf(const GRecord& record) { return record.KeyText(); }
 
-// Whether no two records under `records` name the same key, children included: two
-// records of one key would share one block, and replacing either would take it from both.
-bool KeysAreUnique(GRecordComposite& records, std::unordered_set<std::string>& seen) {
+// Appends the serial numbers of the records under `records`, children included; false
+// when a composite record is met twice: its keys repeat, and the walk stays as long as
+// the records restored.
+bool CollectSerialNumbers(GRecordComposite& records, std::vector<int32_t>& serialNumbers,
+                          std::unordered_set<const GRecordComposite*>& composites) {
   for (OLDlistLink* link = records.Records().First(); !records.IsEnd(link); link = link->next) {
     GRecord& record = GRecordComposite::RecordAt(link);
-    if (!seen.insert(KeyOf(record)).second) return false;
+    serialNumbers.push_back(record.StoredSerialNumber());
     GRecordComposite* children = record.AsRecordComposite();
-    if (children != nullptr && !KeysAreUnique(*children, seen)) return false;
+    if (children == nullptr) continue;
+    if (!composites.insert(children).second || !CollectSerialNumbers(*children, serialNumbers, composites)) return false;
   }
   return true;
+}
+
+// Whether no two records of the index name the same key, children included: two records
+// of one key would share one block, and replacing either would take it from both. A key
+// is the serial number written out, so equal keys are equal serial numbers.
+bool KeysAreUnique(GRecordComposite& index) {
+  std::vector<int32_t> serialNumbers;
+  serialNumbers.reserve(static_cast<size_t>(index.ChildCount()));
+  std::unordered_set<const GRecordComposite*> composites;
+  if (!CollectSerialNumbers(index, serialNumbers, composites)) return false;
+  std::sort(serialNumbers.begin(), serialNumbers.end());
+  return std::adjacent_find(serialNumbers.begin(), serialNumbers.end()) == serialNumbers.end();
 }
 
 }  // namespace
@@ -140,13 +155,19 @@ void MPersistentCompositeOnDiskImp::ReadIndex() {
     return;
   }
   indexStored_ = true;
+  if (!RestoreIndexBlock(offset) || !KeysAreUnique(index_)) MarkDamaged();
+}
+
+// The index saved in the block at offset, within the block's bounds. Its bytes come in
+// with one read; the records' scalars are then taken from memory.
+bool MPersistentCompositeOnDiskImp::RestoreIndexBlock(int32_t offset) {
   int64_t end = 0;
   OLBinaryFile& file = manager_->File();
-  std::unordered_set<std::string> keys;
-  if (!BlockEnd(offset, end) || !file.SetPosition(offset) || OLRestoreObjectIntoFromFile(file, &index_) == nullptr ||
-      file.Position() > end || !KeysAreUnique(index_, keys)) {
-    MarkDamaged();
-  }
+  if (!BlockEnd(offset, end) || !file.SetPosition(offset)) return false;
+  file.BeginReadingAhead(static_cast<uint32_t>(end - offset));
+  const bool restored = OLRestoreObjectIntoFromFile(file, &index_) != nullptr;
+  file.EndReadingAhead();
+  return restored && file.Position() <= end;
 }
 
 void MPersistentCompositeOnDiskImp::MarkDamaged() {

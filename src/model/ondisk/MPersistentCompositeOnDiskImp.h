@@ -147,6 +147,7 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
 
   void OpenFile();
   void ReadIndex();
+  bool RestoreIndexBlock(int32_t offset);
   bool StoreIndex();
   void MarkDamaged();
   bool IndexNeedsWriting() const;

@@ -51,6 +51,19 @@ void PutInt32(Bytes& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// Where the serial number of the index's record of the leaf with this id lies in the
+// block [from, to): a record ends with the class id, the serial number and the id.
+size_t SerialNumberOfLeafRecord(const Bytes& bytes, size_t from, size_t to, uint32_t id) {
+  for (size_t at = from; at + 10 <= to; ++at) {
+    const bool leafClass = bytes[at] == (TestLeaf::kClassId & 0xFF) && bytes[at + 1] == TestLeaf::kClassId >> 8;
+    uint32_t storedId = 0;
+    for (int i = 3; i >= 0; --i) storedId = storedId << 8 | bytes[at + 6 + i];
+    if (leafClass && storedId == id) return at + 2;
+  }
+  ADD_FAILURE() << "no record of leaf " << id;
+  return from;
+}
+
 uint16_t ValueOf(const MCountedRef& object) {
   auto* leaf = dynamic_cast<TestLeaf*>(object.Get());
   return leaf != nullptr ? leaf->Value() : 0xFFFF;
@@ -474,6 +487,12 @@ TEST_F(DamagedIndexTest, DamagedIndexFailsTheOpeningAndLeavesTheFileAsItWas) {
       {"truncated index", [](DamagedIndexTest&, Bytes& b, const Place& p) { b.resize(p.indexOffset + 30); }},
       {"length word", [](DamagedIndexTest&, Bytes& b, const Place& p) { PutInt32(b, p.indexOffset - 4, 8); }},
       {"end of data", [](DamagedIndexTest&, Bytes& b, const Place&) { PutInt32(b, 4, 0x7FFFFFF0); }},
+      {"two records of one key",
+       [](DamagedIndexTest&, Bytes& b, const Place& p) {
+         const size_t first = SerialNumberOfLeafRecord(b, p.indexOffset, p.indexEnd, 1);
+         const size_t third = SerialNumberOfLeafRecord(b, p.indexOffset, p.indexEnd, 3);
+         std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(first), 4, b.begin() + static_cast<std::ptrdiff_t>(third));
+       }},
   };
   for (const auto& c : cases) {
     const Place place = WriteSample();
