@@ -43,8 +43,6 @@ int CompareStringKeys(const char* a, const char* b, size_t length) { return std:
 
 bool IsModelObject(const OLCollectable* object) { return KnownCast<const MPersistentObject>::From(object) != nullptr; }
 
-std::string KeyOf(const GRecord& record) { return record.KeyText(); }
-
 // Appends the serial numbers of the records under `records`, children included; false
 // when a composite record is met twice: its keys repeat, and the walk stays as long as
 // the records restored.
@@ -289,7 +287,7 @@ bool MPersistentCompositeOnDiskImp::PutBackReplaced(GRecordComposite& records, c
 bool MPersistentCompositeOnDiskImp::HoldsRecord(GRecord& record) {
   std::string found;
   int32_t offset = -1;
-  return tree_ != nullptr && tree_->LookUpKey(KeyOf(record), found, offset) == 1;
+  return tree_ != nullptr && tree_->LookUpKey(record.KeyText().View(), found, offset) == 1;
 }
 
 bool MPersistentCompositeOnDiskImp::IsWritable() const {
@@ -321,10 +319,13 @@ GRecordRef MPersistentCompositeOnDiskImp::StoreRecord(MPersistentObject& object,
   if (countCheck && !PassesCountCheck(object.ClassId())) return {};
   indexChanged_ = true;
   manager_->BeginChange();
-  std::vector<WrittenBlock> written;
+  // The list of written blocks keeps its buffer from store to store.
+  std::vector<WrittenBlock> written = std::move(writtenInStore_);
+  written.clear();
   GRecordRef record = WriteRecordTree(object, written);
   const bool stored = record && InsertKeys(written);
   if (!stored) FreeBlocks(written);
+  writtenInStore_ = std::move(written);
   if (!EndFileChange() || !stored) {
     errorFlag_ = 1;
     return {};
@@ -375,7 +376,7 @@ bool MPersistentCompositeOnDiskImp::WriteRecord(const GRecord& record, const OLC
                                                std::vector<WrittenBlock>& written) {
   const int32_t offset = WriteBounded(object);
   if (offset < 0) return false;
-  written.push_back(WrittenBlock{KeyOf(record), offset});
+  written.push_back(WrittenBlock{record.StoredSerialNumber(), offset});
   return true;
 }
 
@@ -422,11 +423,13 @@ bool MPersistentCompositeOnDiskImp::CopyScratch(int32_t from, int32_t to, int64_
 // serial number of a stored copy) takes the keys entered so far out again.
 bool MPersistentCompositeOnDiskImp::InsertKeys(const std::vector<WrittenBlock>& blocks) {
   for (size_t i = 0; i < blocks.size(); ++i) {
-    if (tree_->InsertKey(blocks[i].key, blocks[i].offset) == 1) continue;
+    if (tree_->InsertKey(GRecord::KeyOf(blocks[i].serialNumber).View(), blocks[i].offset) == 1) continue;
     std::string found;
     int32_t offset = -1;
     // The keys were entered just now; one that cannot be taken out again marks the tree failed.
-    for (size_t j = 0; j < i; ++j) static_cast<void>(tree_->RemoveKey(blocks[j].key, found, offset));
+    for (size_t j = 0; j < i; ++j) {
+      static_cast<void>(tree_->RemoveKey(GRecord::KeyOf(blocks[j].serialNumber).View(), found, offset));
+    }
     return false;
   }
   return true;
@@ -440,8 +443,9 @@ void MPersistentCompositeOnDiskImp::FreeBlocks(const std::vector<WrittenBlock>& 
 void MPersistentCompositeOnDiskImp::RemoveKeys(GRecord& record, std::vector<WrittenBlock>& removed) {
   std::string found;
   int32_t offset = -1;
-  const std::string key = KeyOf(record);
-  if (tree_->RemoveKey(key, found, offset) == 1) removed.push_back(WrittenBlock{key, offset});
+  if (tree_->RemoveKey(record.KeyText().View(), found, offset) == 1) {
+    removed.push_back(WrittenBlock{record.StoredSerialNumber(), offset});
+  }
   GRecordComposite* composite = record.AsRecordComposite();
   if (composite == nullptr) return;
   for (OLDlistLink* link = composite->Records().First(); !composite->IsEnd(link); link = link->next) {
@@ -463,6 +467,10 @@ MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
 
 MCountedRef MPersistentCompositeOnDiskImp::LoadRecord(GRecord& record) {
   OnDiskFileList::ScopedLock lock;
+  return LoadHoldingTheLock(record);
+}
+
+MCountedRef MPersistentCompositeOnDiskImp::LoadHoldingTheLock(GRecord& record) {
   if (!FileIsSound()) return {};
   return MCountedRef(RestoreRecord(record, false));
 }
@@ -473,8 +481,8 @@ MCountedRef MPersistentCompositeOnDiskImp::LoadRecord(GRecord& record) {
 MPersistentObject* MPersistentCompositeOnDiskImp::RestoreRecord(GRecord& record, bool take) {
   std::string found;
   int32_t offset = -1;
-  const std::string key = KeyOf(record);
-  const int present = take ? tree_->RemoveKey(key, found, offset) : tree_->LookUpKey(key, found, offset);
+  const GRecord::KeyBuffer key = record.KeyText();
+  const int present = take ? tree_->RemoveKey(key.View(), found, offset) : tree_->LookUpKey(key.View(), found, offset);
   if (present != 1) {
     FileIsSound();
     return nullptr;
@@ -552,7 +560,7 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceInFile(GRecord& record, MPersisten
                                                      GRecordRef& replacement) {
   std::string found;
   int32_t offset = -1;
-  if (tree_->LookUpKey(KeyOf(record), found, offset) != 1) return 0;
+  if (tree_->LookUpKey(record.KeyText().View(), found, offset) != 1) return 0;
   std::vector<WrittenBlock> written;
   GRecordRef record2 = WriteRecordTree(object, written);
   std::vector<WrittenBlock> old;
@@ -668,7 +676,7 @@ MPersistentObject* MPersistentCompositeOnDiskImp::FirstThat(MPersistentComposite
 
 MCountedRef MPersistentCompositeOnDiskImp::LoadRecordAt(OLDlistLink* link) {
   OnDiskFileList::ScopedLock lock;
-  return LoadRecord(GRecordComposite::RecordAt(link));
+  return LoadHoldingTheLock(GRecordComposite::RecordAt(link));
 }
 
 void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {

@@ -134,9 +134,10 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  // A block written for a record whose key is not yet entered.
+  // A block written for a record whose key (its serial number written out) is not yet
+  // entered.
   struct WrittenBlock {
-    std::string key;
+    int32_t serialNumber;
     int32_t offset;
   };
   // A record the group replaced and the record now in its place.
@@ -171,6 +172,8 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   void FreeBlocks(const std::vector<WrittenBlock>& blocks);
   void RemoveKeys(GRecord& record, std::vector<WrittenBlock>& removed);
 
+  // LoadRecord for a caller that holds the file list's lock.
+  MCountedRef LoadHoldingTheLock(GRecord& record);
   MPersistentObject* RestoreRecord(GRecord& record, bool take);
   bool BlockEnd(int32_t offset, int64_t& end);
   MPersistentObject* ReadBlock(int32_t offset, uint16_t classId);
@@ -193,6 +196,7 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   bool grouped_ = false;
   bool groupOpen_ = false;
   std::vector<Replacement> replacedInGroup_;
+  std::vector<WrittenBlock> writtenInStore_;
 };
 
 extern template class PersistablePart<MPersistentCompositeOnDiskImp, MPersistentObject>;

@@ -1,7 +1,5 @@
 #include "model/records/GRecord.h"
 
-#include <iterator>
-
 #include "model/core/FieldPersistence.h"
 #include "model/core/MPersistentObject.h"
 #include "model/core/ModelPersistence.h"
@@ -153,18 +151,25 @@ int32_t GRecord::Replace(const Match& match, MPersistentObject& object, MPersist
 
 int32_t GRecord::Count() const { return 1; }
 
-OLCString GRecord::Key() const { return OLCString(KeyText().c_str()); }
+OLCString GRecord::Key() const {
+  const KeyBuffer key = KeyText();
+  const std::string_view text = key.View();
+  return OLCString(text.data(), static_cast<uint32_t>(text.size()));
+}
 
-std::string GRecord::KeyText() const {
+GRecord::KeyBuffer GRecord::KeyText() const { return KeyOf(serialNumber_); }
+
+GRecord::KeyBuffer GRecord::KeyOf(int32_t serialNumber) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  char text[8];
-  char* start = std::end(text);
-  auto bits = static_cast<uint32_t>(serialNumber_);
+  KeyBuffer key{};
+  auto start = static_cast<uint8_t>(sizeof key.digits);
+  auto bits = static_cast<uint32_t>(serialNumber);
   do {
-    *--start = kDigits[bits & 0xF];
+    key.digits[--start] = kDigits[bits & 0xF];
     bits >>= 4;
   } while (bits != 0);
-  return std::string(start, std::end(text));
+  key.start = start;
+  return key;
 }
 
 void GRecord::Hold(GRecord* record) {
