@@ -675,12 +675,10 @@ MPersistentObject* MPersistentCompositeOnDiskImp::FirstThat(MPersistentComposite
 // --- The iterator's operations ---
 
 MCountedRef MPersistentCompositeOnDiskImp::LoadRecordAt(OLDlistLink* link) {
-  OnDiskFileList::ScopedLock lock;
   return LoadHoldingTheLock(GRecordComposite::RecordAt(link));
 }
 
 void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
-  OnDiskFileList::ScopedLock lock;
   indexChanged_ = true;
   if (IsWritable()) {
     manager_->BeginChange();
@@ -698,7 +696,6 @@ void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
 }
 
 int32_t MPersistentCompositeOnDiskImp::ReplaceRecordAt(OLDlistLink* link, MPersistentObject& object) {
-  OnDiskFileList::ScopedLock lock;
   GRecordRef replacement;
   const int32_t status = ReplaceRecord(GRecordComposite::RecordAt(link), object, replacement);
   if (replacement) GRecordComposite::SetRecordAt(link, replacement);

@@ -108,7 +108,8 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // True while the file holds the record's key: a take that failed keeps it.
   bool HoldsRecord(GRecord& record);
 
-  // The iterator's operations on one top-level record.
+  // The iterator's operations on one top-level record, under the file list's lock that
+  // the iterator holds.
   MCountedRef LoadRecordAt(OLDlistLink* link);
   void RemoveRecordAt(OLDlistLink* link);
   int32_t ReplaceRecordAt(OLDlistLink* link, MPersistentObject& object);
