@@ -1,5 +1,7 @@
 #include "model/records/GRecord.h"
 
+#include <array>
+
 #include "model/core/FieldPersistence.h"
 #include "model/core/MPersistentObject.h"
 #include "model/core/ModelPersistence.h"
@@ -16,6 +18,20 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GRecord>, GR
 
 // Version, class id, serial number, id.
 constexpr uint32_t kOwnPartBytes = 4 + 2 + 4 + 4;
+// The fields after the version word. A file holds them as its scalars are held, least
+// significant byte first.
+constexpr uint32_t kFieldBytes = 2 + 4 + 4;
+using FieldBytes = std::array<uint8_t, kFieldBytes>;
+
+void PutLittleEndian(uint8_t* out, uint32_t value, size_t count) {
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t TakeLittleEndian(const uint8_t* in, size_t count) {
+  uint32_t value = 0;
+  for (size_t i = count; i-- > 0;) value = value << 8 | in[i];
+  return value;
+}
 
 }  // namespace
 
@@ -69,6 +85,28 @@ void GRecord::RestoreOwnPart(Medium& medium) {
   classId_ = classId;
   serialNumber_ = static_cast<int32_t>(serialNumber);
   id_ = static_cast<int32_t>(id);
+}
+
+// A file takes the fields after the version word with one write and gives them back
+// with one read: the index of a page file holds a record per stored command.
+template <>
+void GRecord::SaveOwnPart(OLBinaryFile& file) const {
+  model::WriteVersionWord(file, kVersion);
+  FieldBytes fields{};
+  PutLittleEndian(&fields[0], classId_, 2);
+  PutLittleEndian(&fields[2], static_cast<uint32_t>(serialNumber_), 4);
+  PutLittleEndian(&fields[6], static_cast<uint32_t>(id_), 4);
+  model::WriteBytes(file, fields.data(), kFieldBytes);
+}
+
+template <>
+void GRecord::RestoreOwnPart(OLBinaryFile& file) {
+  if (!model::ReadVersion(file, kVersion)) return;
+  FieldBytes fields{};
+  if (!file.ReadValues(fields.data(), kFieldBytes)) return;
+  classId_ = static_cast<uint16_t>(TakeLittleEndian(&fields[0], 2));
+  serialNumber_ = static_cast<int32_t>(TakeLittleEndian(&fields[2], 4));
+  id_ = static_cast<int32_t>(TakeLittleEndian(&fields[6], 4));
 }
 
 // Keeps its own forwarders: a record is a collectable, not a model object, and its base
