@@ -22,6 +22,7 @@ constexpr uint32_t kOwnPartBytes = 4 + 2 + 4 + 4;
 // significant byte first.
 constexpr uint32_t kFieldBytes = 2 + 4 + 4;
 using FieldBytes = std::array<uint8_t, kFieldBytes>;
+using OwnPartBytes = std::array<uint8_t, kOwnPartBytes>;
 
 void PutLittleEndian(uint8_t* out, uint32_t value, size_t count) {
   for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -87,16 +88,16 @@ void GRecord::RestoreOwnPart(Medium& medium) {
   id_ = static_cast<int32_t>(id);
 }
 
-// A file takes the fields after the version word with one write and gives them back
-// with one read: the index of a page file holds a record per stored command.
+// A file takes the own part with one write and gives the fields after the version word
+// back with one read: the index of a page file holds a record per stored command.
 template <>
 void GRecord::SaveOwnPart(OLBinaryFile& file) const {
-  model::WriteVersionWord(file, kVersion);
-  FieldBytes fields{};
-  PutLittleEndian(&fields[0], classId_, 2);
-  PutLittleEndian(&fields[2], static_cast<uint32_t>(serialNumber_), 4);
-  PutLittleEndian(&fields[6], static_cast<uint32_t>(id_), 4);
-  model::WriteBytes(file, fields.data(), kFieldBytes);
+  OwnPartBytes bytes{};
+  PutLittleEndian(&bytes[0], kVersion, 4);
+  PutLittleEndian(&bytes[4], classId_, 2);
+  PutLittleEndian(&bytes[6], static_cast<uint32_t>(serialNumber_), 4);
+  PutLittleEndian(&bytes[10], static_cast<uint32_t>(id_), 4);
+  model::WriteBytes(file, bytes.data(), kOwnPartBytes);
 }
 
 template <>
