@@ -54,7 +54,8 @@ bool CollectSerialNumbers(GRecordComposite& records, std::vector<int32_t>& seria
     serialNumbers.push_back(record.StoredSerialNumber());
     GRecordComposite* children = record.AsRecordComposite();
     if (children == nullptr) continue;
-    if (!composites.insert(children).second || !CollectSerialNumbers(*children, serialNumbers, composites)) return false;
+    if (!composites.insert(children).second) return false;
+    if (!CollectSerialNumbers(*children, serialNumbers, composites)) return false;
   }
   return true;
 }
