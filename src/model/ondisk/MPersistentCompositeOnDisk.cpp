@@ -99,15 +99,14 @@ MPersistentCompositeOnDiskImp* MPersistentCompositeOnDisk::Imp() const {
 }
 
 // Every operation on the file runs under the lock, so the uses of one file are
-// serialised; the reference taken keeps the implementation for the whole operation.
+// serialised; this composite's own reference keeps the implementation for the whole
+// operation, since nothing but this composite's Close gives that reference up.
 template <class Result, class Operation>
 Result MPersistentCompositeOnDisk::Forward(Operation operation, Result missing) const {
   OnDiskFileList::ScopedLock lock;
-  MCountedRef imp = const_cast<MPersistentCompositeOnDisk*>(this)->GetImp();
-  if (!imp) return missing;
-  Result result = operation(*static_cast<MPersistentCompositeOnDiskImp*>(imp.Get()));
-  OnDiskFileList::Release(imp);
-  return result;
+  if (state_ != kAttached || !imp_) const_cast<MPersistentCompositeOnDisk*>(this)->Open();
+  MPersistentCompositeOnDiskImp* imp = Imp();
+  return imp != nullptr ? operation(*imp) : missing;
 }
 
 OLCString MPersistentCompositeOnDisk::FileName() const {

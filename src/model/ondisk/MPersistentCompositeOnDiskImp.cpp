@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -43,18 +44,32 @@ int CompareStringKeys(const char* a, const char* b, size_t length) { return std:
 
 bool IsModelObject(const OLCollectable* object) { return KnownCast<const MPersistentObject>::From(object) != nullptr; }
 
-std::string KeyOf(const GRecord& record) { return record.KeyText(); }
-
-// Whether no two records under `records` name the same key, children included: two
-// records of one key would share one block, and replacing either would take it from both.
-bool KeysAreUnique(GRecordComposite& records, std::unordered_set<std::string>& seen) {
+// Appends the serial numbers of the records under `records`, children included; false
+// when a composite record is met twice: its keys repeat, and the walk stays as long as
+// the records restored.
+bool CollectSerialNumbers(GRecordComposite& records, std::vector<int32_t>& serialNumbers,
+                          std::unordered_set<const GRecordComposite*>& composites) {
   for (OLDlistLink* link = records.Records().First(); !records.IsEnd(link); link = link->next) {
     GRecord& record = GRecordComposite::RecordAt(link);
-    if (!seen.insert(KeyOf(record)).second) return false;
+    serialNumbers.push_back(record.StoredSerialNumber());
     GRecordComposite* children = record.AsRecordComposite();
-    if (children != nullptr && !KeysAreUnique(*children, seen)) return false;
+    if (children == nullptr) continue;
+    if (!composites.insert(children).second) return false;
+    if (!CollectSerialNumbers(*children, serialNumbers, composites)) return false;
   }
   return true;
+}
+
+// Whether no two records of the index name the same key, children included: two records
+// of one key would share one block, and replacing either would take it from both. A key
+// is the serial number written out, so equal keys are equal serial numbers.
+bool KeysAreUnique(GRecordComposite& index) {
+  std::vector<int32_t> serialNumbers;
+  serialNumbers.reserve(static_cast<size_t>(index.ChildCount()));
+  std::unordered_set<const GRecordComposite*> composites;
+  if (!CollectSerialNumbers(index, serialNumbers, composites)) return false;
+  std::sort(serialNumbers.begin(), serialNumbers.end());
+  return std::adjacent_find(serialNumbers.begin(), serialNumbers.end()) == serialNumbers.end();
 }
 
 }  // namespace
@@ -105,6 +120,7 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
   errorFlag_ = 0;
   indexDamaged_ = false;
   indexStored_ = false;
+  indexChanged_ = false;
   groupOpen_ = false;
   replacedInGroup_.clear();
   manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data());
@@ -139,13 +155,19 @@ void MPersistentCompositeOnDiskImp::ReadIndex() {
     return;
   }
   indexStored_ = true;
+  if (!RestoreIndexBlock(offset) || !KeysAreUnique(index_)) MarkDamaged();
+}
+
+// The index saved in the block at offset, within the block's bounds. Its bytes come in
+// with one read; the records' scalars are then taken from memory.
+bool MPersistentCompositeOnDiskImp::RestoreIndexBlock(int32_t offset) {
   int64_t end = 0;
   OLBinaryFile& file = manager_->File();
-  std::unordered_set<std::string> keys;
-  if (!BlockEnd(offset, end) || !file.SetPosition(offset) || OLRestoreObjectIntoFromFile(file, &index_) == nullptr ||
-      file.Position() > end || !KeysAreUnique(index_, keys)) {
-    MarkDamaged();
-  }
+  if (!BlockEnd(offset, end) || !file.SetPosition(offset)) return false;
+  file.BeginReadingAhead(static_cast<uint32_t>(end - offset));
+  const bool restored = OLRestoreObjectIntoFromFile(file, &index_) != nullptr;
+  file.EndReadingAhead();
+  return restored && file.Position() <= end;
 }
 
 void MPersistentCompositeOnDiskImp::MarkDamaged() {
@@ -156,8 +178,8 @@ void MPersistentCompositeOnDiskImp::MarkDamaged() {
 
 bool MPersistentCompositeOnDiskImp::CloseFile() {
   if (manager_ == nullptr) return true;
-  bool written = false;
-  if (IsWritable()) {
+  bool written = IsWritable();
+  if (written && IndexNeedsWriting()) {
     manager_->BeginChange();
     written = StoreIndex();
     written = EndFileChange() && written;
@@ -169,6 +191,10 @@ bool MPersistentCompositeOnDiskImp::CloseFile() {
   if (!written || !closed) errorFlag_ = 1;
   return written && closed;
 }
+
+// A file opened with an index that no operation changed holds it already; a new or
+// emptied file holds none yet.
+bool MPersistentCompositeOnDiskImp::IndexNeedsWriting() const { return !indexStored_ || indexChanged_; }
 
 // The new index goes into a block of its own, the key is pointed at it in one step, and
 // only then is the block of the index it replaces freed: the key never names a free
@@ -263,7 +289,7 @@ bool MPersistentCompositeOnDiskImp::PutBackReplaced(GRecordComposite& records, c
 bool MPersistentCompositeOnDiskImp::HoldsRecord(GRecord& record) {
   std::string found;
   int32_t offset = -1;
-  return tree_ != nullptr && tree_->LookUpKey(KeyOf(record), found, offset) == 1;
+  return tree_ != nullptr && tree_->LookUpKey(record.KeyText().View(), found, offset) == 1;
 }
 
 bool MPersistentCompositeOnDiskImp::IsWritable() const {
@@ -293,11 +319,15 @@ GRecordRef MPersistentCompositeOnDiskImp::StoreRecord(MPersistentObject& object,
     return {};
   }
   if (countCheck && !PassesCountCheck(object.ClassId())) return {};
+  indexChanged_ = true;
   manager_->BeginChange();
-  std::vector<WrittenBlock> written;
+  // The list of written blocks keeps its buffer from store to store.
+  std::vector<WrittenBlock> written = std::move(writtenInStore_);
+  written.clear();
   GRecordRef record = WriteRecordTree(object, written);
   const bool stored = record && InsertKeys(written);
   if (!stored) FreeBlocks(written);
+  writtenInStore_ = std::move(written);
   if (!EndFileChange() || !stored) {
     errorFlag_ = 1;
     return {};
@@ -348,7 +378,7 @@ bool MPersistentCompositeOnDiskImp::WriteRecord(const GRecord& record, const OLC
                                                std::vector<WrittenBlock>& written) {
   const int32_t offset = WriteBounded(object);
   if (offset < 0) return false;
-  written.push_back(WrittenBlock{KeyOf(record), offset});
+  written.push_back(WrittenBlock{record.StoredSerialNumber(), offset});
   return true;
 }
 
@@ -395,11 +425,13 @@ bool MPersistentCompositeOnDiskImp::CopyScratch(int32_t from, int32_t to, int64_
 // serial number of a stored copy) takes the keys entered so far out again.
 bool MPersistentCompositeOnDiskImp::InsertKeys(const std::vector<WrittenBlock>& blocks) {
   for (size_t i = 0; i < blocks.size(); ++i) {
-    if (tree_->InsertKey(blocks[i].key, blocks[i].offset) == 1) continue;
+    if (tree_->InsertKey(GRecord::KeyOf(blocks[i].serialNumber).View(), blocks[i].offset) == 1) continue;
     std::string found;
     int32_t offset = -1;
     // The keys were entered just now; one that cannot be taken out again marks the tree failed.
-    for (size_t j = 0; j < i; ++j) static_cast<void>(tree_->RemoveKey(blocks[j].key, found, offset));
+    for (size_t j = 0; j < i; ++j) {
+      static_cast<void>(tree_->RemoveKey(GRecord::KeyOf(blocks[j].serialNumber).View(), found, offset));
+    }
     return false;
   }
   return true;
@@ -413,8 +445,9 @@ void MPersistentCompositeOnDiskImp::FreeBlocks(const std::vector<WrittenBlock>& 
 void MPersistentCompositeOnDiskImp::RemoveKeys(GRecord& record, std::vector<WrittenBlock>& removed) {
   std::string found;
   int32_t offset = -1;
-  const std::string key = KeyOf(record);
-  if (tree_->RemoveKey(key, found, offset) == 1) removed.push_back(WrittenBlock{key, offset});
+  if (tree_->RemoveKey(record.KeyText().View(), found, offset) == 1) {
+    removed.push_back(WrittenBlock{record.StoredSerialNumber(), offset});
+  }
   GRecordComposite* composite = record.AsRecordComposite();
   if (composite == nullptr) return;
   for (OLDlistLink* link = composite->Records().First(); !composite->IsEnd(link); link = link->next) {
@@ -428,6 +461,7 @@ void MPersistentCompositeOnDiskImp::RemoveKeys(GRecord& record, std::vector<Writ
 MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
   OnDiskFileList::ScopedLock lock;
   if (!FileIsSound()) return {};
+  indexChanged_ = true;
   manager_->BeginChange();
   MCountedRef taken(RestoreRecord(record, true));
   return EndFileChange() ? taken : MCountedRef();
@@ -435,6 +469,10 @@ MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
 
 MCountedRef MPersistentCompositeOnDiskImp::LoadRecord(GRecord& record) {
   OnDiskFileList::ScopedLock lock;
+  return LoadHoldingTheLock(record);
+}
+
+MCountedRef MPersistentCompositeOnDiskImp::LoadHoldingTheLock(GRecord& record) {
   if (!FileIsSound()) return {};
   return MCountedRef(RestoreRecord(record, false));
 }
@@ -445,8 +483,8 @@ MCountedRef MPersistentCompositeOnDiskImp::LoadRecord(GRecord& record) {
 MPersistentObject* MPersistentCompositeOnDiskImp::RestoreRecord(GRecord& record, bool take) {
   std::string found;
   int32_t offset = -1;
-  const std::string key = KeyOf(record);
-  const int present = take ? tree_->RemoveKey(key, found, offset) : tree_->LookUpKey(key, found, offset);
+  const GRecord::KeyBuffer key = record.KeyText();
+  const int present = take ? tree_->RemoveKey(key.View(), found, offset) : tree_->LookUpKey(key.View(), found, offset);
   if (present != 1) {
     FileIsSound();
     return nullptr;
@@ -510,6 +548,7 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersisten
                                                      GRecordRef& replacement) {
   OnDiskFileList::ScopedLock lock;
   if (!IsWritable()) return 0;
+  indexChanged_ = true;
   manager_->BeginChange();
   GRecordRef written;
   const int32_t status = ReplaceInFile(record, object, written);
@@ -523,7 +562,7 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceInFile(GRecord& record, MPersisten
                                                      GRecordRef& replacement) {
   std::string found;
   int32_t offset = -1;
-  if (tree_->LookUpKey(KeyOf(record), found, offset) != 1) return 0;
+  if (tree_->LookUpKey(record.KeyText().View(), found, offset) != 1) return 0;
   std::vector<WrittenBlock> written;
   GRecordRef record2 = WriteRecordTree(object, written);
   std::vector<WrittenBlock> old;
@@ -638,12 +677,11 @@ MPersistentObject* MPersistentCompositeOnDiskImp::FirstThat(MPersistentComposite
 // --- The iterator's operations ---
 
 MCountedRef MPersistentCompositeOnDiskImp::LoadRecordAt(OLDlistLink* link) {
-  OnDiskFileList::ScopedLock lock;
-  return LoadRecord(GRecordComposite::RecordAt(link));
+  return LoadHoldingTheLock(GRecordComposite::RecordAt(link));
 }
 
 void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
-  OnDiskFileList::ScopedLock lock;
+  indexChanged_ = true;
   if (IsWritable()) {
     manager_->BeginChange();
     std::vector<WrittenBlock> removed;
@@ -660,7 +698,6 @@ void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
 }
 
 int32_t MPersistentCompositeOnDiskImp::ReplaceRecordAt(OLDlistLink* link, MPersistentObject& object) {
-  OnDiskFileList::ScopedLock lock;
   GRecordRef replacement;
   const int32_t status = ReplaceRecord(GRecordComposite::RecordAt(link), object, replacement);
   if (replacement) GRecordComposite::SetRecordAt(link, replacement);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "model/core/MPersistentComposite.h"
@@ -108,7 +107,8 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // True while the file holds the record's key: a take that failed keeps it.
   bool HoldsRecord(GRecord& record);
 
-  // The iterator's operations on one top-level record.
+  // The iterator's operations on one top-level record, under the file list's lock that
+  // the iterator holds.
   MCountedRef LoadRecordAt(OLDlistLink* link);
   void RemoveRecordAt(OLDlistLink* link);
   int32_t ReplaceRecordAt(OLDlistLink* link, MPersistentObject& object);
@@ -121,9 +121,10 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
 
   GRecordComposite& Index() { return index_; }
 
-  // Writes the index into the file and closes it; false when the index could not be
-  // written (the one stored before stays) or the file did not close whole. Once closed,
-  // later calls do nothing and answer true.
+  // Writes the index into the file, unless the file holds it unchanged since the open,
+  // and closes it; false when the index could not be written (the one stored before
+  // stays) or the file did not close whole. Once closed, later calls do nothing and
+  // answer true.
   [[nodiscard]] bool CloseFile();
 
  private:
@@ -133,9 +134,10 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  // A block written for a record whose key is not yet entered.
+  // A block written for a record whose key (its serial number written out) is not yet
+  // entered.
   struct WrittenBlock {
-    std::string key;
+    int32_t serialNumber;
     int32_t offset;
   };
   // A record the group replaced and the record now in its place.
@@ -146,8 +148,10 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
 
   void OpenFile();
   void ReadIndex();
+  bool RestoreIndexBlock(int32_t offset);
   bool StoreIndex();
   void MarkDamaged();
+  bool IndexNeedsWriting() const;
   bool IsWritable() const;
   bool FileIsSound();
   bool EndFileChange();
@@ -168,6 +172,8 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   void FreeBlocks(const std::vector<WrittenBlock>& blocks);
   void RemoveKeys(GRecord& record, std::vector<WrittenBlock>& removed);
 
+  // LoadRecord for a caller that holds the file list's lock.
+  MCountedRef LoadHoldingTheLock(GRecord& record);
   MPersistentObject* RestoreRecord(GRecord& record, bool take);
   bool BlockEnd(int32_t offset, int64_t& end);
   MPersistentObject* ReadBlock(int32_t offset, uint16_t classId);
@@ -182,11 +188,15 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   bool indexDamaged_ = false;
   // Whether the file holds an index under its key: the one it was opened with.
   bool indexStored_ = false;
+  // Whether an operation may have changed the index since the file was opened: a file
+  // closed without one keeps the index it holds, which lists the same records.
+  bool indexChanged_ = false;
   // Whether the file is written in groups, and whether the group's change of the
   // manager is open.
   bool grouped_ = false;
   bool groupOpen_ = false;
   std::vector<Replacement> replacedInGroup_;
+  std::vector<WrittenBlock> writtenInStore_;
 };
 
 extern template class PersistablePart<MPersistentCompositeOnDiskImp, MPersistentObject>;

@@ -1,6 +1,6 @@
 #include "model/records/GRecord.h"
 
-#include <iterator>
+#include <array>
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/MPersistentObject.h"
@@ -18,6 +18,21 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GRecord>, GR
 
 // Version, class id, serial number, id.
 constexpr uint32_t kOwnPartBytes = 4 + 2 + 4 + 4;
+// The fields after the version word. A file holds them as its scalars are held, least
+// significant byte first.
+constexpr uint32_t kFieldBytes = 2 + 4 + 4;
+using FieldBytes = std::array<uint8_t, kFieldBytes>;
+using OwnPartBytes = std::array<uint8_t, kOwnPartBytes>;
+
+void PutLittleEndian(uint8_t* out, uint32_t value, size_t count) {
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t TakeLittleEndian(const uint8_t* in, size_t count) {
+  uint32_t value = 0;
+  for (size_t i = count; i-- > 0;) value = value << 8 | in[i];
+  return value;
+}
 
 }  // namespace
 
@@ -71,6 +86,28 @@ void GRecord::RestoreOwnPart(Medium& medium) {
   classId_ = classId;
   serialNumber_ = static_cast<int32_t>(serialNumber);
   id_ = static_cast<int32_t>(id);
+}
+
+// A file takes the own part with one write and gives the fields after the version word
+// back with one read: the index of a page file holds a record per stored command.
+template <>
+void GRecord::SaveOwnPart(OLBinaryFile& file) const {
+  OwnPartBytes bytes{};
+  PutLittleEndian(&bytes[0], kVersion, 4);
+  PutLittleEndian(&bytes[4], classId_, 2);
+  PutLittleEndian(&bytes[6], static_cast<uint32_t>(serialNumber_), 4);
+  PutLittleEndian(&bytes[10], static_cast<uint32_t>(id_), 4);
+  model::WriteBytes(file, bytes.data(), kOwnPartBytes);
+}
+
+template <>
+void GRecord::RestoreOwnPart(OLBinaryFile& file) {
+  if (!model::ReadVersion(file, kVersion)) return;
+  FieldBytes fields{};
+  if (!file.ReadValues(fields.data(), kFieldBytes)) return;
+  classId_ = static_cast<uint16_t>(TakeLittleEndian(&fields[0], 2));
+  serialNumber_ = static_cast<int32_t>(TakeLittleEndian(&fields[2], 4));
+  id_ = static_cast<int32_t>(TakeLittleEndian(&fields[6], 4));
 }
 
 // Keeps its own forwarders: a record is a collectable, not a model object, and its base
@@ -153,18 +190,25 @@ int32_t GRecord::Replace(const Match& match, MPersistentObject& object, MPersist
 
 int32_t GRecord::Count() const { return 1; }
 
-OLCString GRecord::Key() const { return OLCString(KeyText().c_str()); }
+OLCString GRecord::Key() const {
+  const KeyBuffer key = KeyText();
+  const std::string_view text = key.View();
+  return OLCString(text.data(), static_cast<uint32_t>(text.size()));
+}
 
-std::string GRecord::KeyText() const {
+GRecord::KeyBuffer GRecord::KeyText() const { return KeyOf(serialNumber_); }
+
+GRecord::KeyBuffer GRecord::KeyOf(int32_t serialNumber) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  char text[8];
-  char* start = std::end(text);
-  auto bits = static_cast<uint32_t>(serialNumber_);
+  KeyBuffer key{};
+  auto start = static_cast<uint8_t>(sizeof key.digits);
+  auto bits = static_cast<uint32_t>(serialNumber);
   do {
-    *--start = kDigits[bits & 0xF];
+    key.digits[--start] = kDigits[bits & 0xF];
     bits >>= 4;
   } while (bits != 0);
-  return std::string(start, std::end(text));
+  key.start = start;
+  return key;
 }
 
 void GRecord::Hold(GRecord* record) {

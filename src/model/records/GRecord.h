@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "model/core/MCountedRef.h"
 #include "ol/collections/OLCollectable.h"
@@ -25,6 +25,14 @@ class GRecord : public OLCollectable {
  public:
   static constexpr uint16_t kClassId = 783;
   static constexpr uint32_t kVersion = 1;
+
+  // A record's key in a buffer of its own: the file's operations make one per record,
+  // and it costs no allocation.
+  struct KeyBuffer {
+    char digits[8];
+    uint8_t start;
+    std::string_view View() const { return {digits + start, sizeof digits - start}; }
+  };
 
   // What a search compares a record with.
   struct Match {
@@ -86,9 +94,10 @@ class GRecord : public OLCollectable {
   // The name of the object's block in the file: the serial number in lowercase
   // hexadecimal without leading zeros ("1a2b").
   OLCString Key() const;
-  // The same key as a plain string, made without formatting calls: the file's
-  // operations ask for it once per record.
-  std::string KeyText() const;
+  // The same key, made without formatting calls.
+  KeyBuffer KeyText() const;
+  // The key of the record of an object with this serial number.
+  static KeyBuffer KeyOf(int32_t serialNumber);
 
   uint16_t StoredClassId() const { return classId_; }
   int32_t StoredSerialNumber() const { return serialNumber_; }

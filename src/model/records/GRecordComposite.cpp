@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/KnownCast.h"
 #include "model/core/MPersistentObject.h"
 #include "model/core/ModelPersistence.h"
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
@@ -23,7 +24,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GRecordCompo
 // Version and child count.
 constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes;
 
-bool IsRecord(const OLCollectable* object) { return dynamic_cast<const GRecord*>(object) != nullptr; }
+bool IsRecord(const OLCollectable* object) { return KnownCast<const GRecord>::From(object) != nullptr; }
 
 // The composite records whose restore is running on this thread: a stored record list
 // that names one of them again would make the record tree a cycle.

@@ -51,6 +51,19 @@ void PutInt32(Bytes& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// Where the serial number of the index's record of the leaf with this id lies in the
+// block [from, to): a record ends with the class id, the serial number and the id.
+size_t SerialNumberOfLeafRecord(const Bytes& bytes, size_t from, size_t to, uint32_t id) {
+  for (size_t at = from; at + 10 <= to; ++at) {
+    const bool leafClass = bytes[at] == (TestLeaf::kClassId & 0xFF) && bytes[at + 1] == TestLeaf::kClassId >> 8;
+    uint32_t storedId = 0;
+    for (int i = 3; i >= 0; --i) storedId = storedId << 8 | bytes[at + 6 + i];
+    if (leafClass && storedId == id) return at + 2;
+  }
+  ADD_FAILURE() << "no record of leaf " << id;
+  return from;
+}
+
 uint16_t ValueOf(const MCountedRef& object) {
   auto* leaf = dynamic_cast<TestLeaf*>(object.Get());
   return leaf != nullptr ? leaf->Value() : 0xFFFF;
@@ -239,12 +252,18 @@ TEST_F(OnDiskCompositeTest, IndexBlockIsNeverSharedAndIsFreedOnceAtTheNextClose)
     ExpectDisjointBlocks(expected.size() + 1);
     EXPECT_EQ(Values(*Open()), expected);
   }
-  // An unchanged session moves the index into a free block of its size, or past the end
-  // once; from then on the file does not grow.
-  Open().reset();
-  const size_t settled = FileBytes().size();
-  for (int unchanged = 0; unchanged < 4; ++unchanged) Open().reset();
-  EXPECT_EQ(FileBytes().size(), settled);
+  // A session that reads and changes nothing leaves the file byte-equal: the index it
+  // holds already lists every record, and the close reports success.
+  const auto settled = FileBytes();
+  for (int unchanged = 0; unchanged < 4; ++unchanged) {
+    auto composite = Open();
+    EXPECT_EQ(Values(*composite), expected);
+    MCountedRef found;
+    EXPECT_EQ(ValueOf(composite->FindCountedById(found, expected.front())), expected.front());
+    composite->Close();
+    EXPECT_EQ(composite->HasError(), 0);
+  }
+  EXPECT_EQ(FileBytes(), settled);
   ExpectDisjointBlocks(expected.size() + 1);
 }
 
@@ -468,6 +487,12 @@ TEST_F(DamagedIndexTest, DamagedIndexFailsTheOpeningAndLeavesTheFileAsItWas) {
       {"truncated index", [](DamagedIndexTest&, Bytes& b, const Place& p) { b.resize(p.indexOffset + 30); }},
       {"length word", [](DamagedIndexTest&, Bytes& b, const Place& p) { PutInt32(b, p.indexOffset - 4, 8); }},
       {"end of data", [](DamagedIndexTest&, Bytes& b, const Place&) { PutInt32(b, 4, 0x7FFFFFF0); }},
+      {"two records of one key",
+       [](DamagedIndexTest&, Bytes& b, const Place& p) {
+         const size_t first = SerialNumberOfLeafRecord(b, p.indexOffset, p.indexEnd, 1);
+         const size_t third = SerialNumberOfLeafRecord(b, p.indexOffset, p.indexEnd, 3);
+         std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(first), 4, b.begin() + static_cast<std::ptrdiff_t>(third));
+       }},
   };
   for (const auto& c : cases) {
     const Place place = WriteSample();
@@ -501,6 +526,9 @@ TEST_F(DamagedIndexTest, IndexKeyMissingOrMisplacedFailsTheOpening) {
       auto composite = Open();
       EXPECT_NE(composite->HasError(), 0) << c.damage;
       EXPECT_EQ(composite->Count(), 0) << c.damage;
+      // Closed unchanged, the file still reports that its index was not written.
+      composite->Close();
+      EXPECT_NE(composite->HasError(), 0) << c.damage;
     }
     EXPECT_EQ(FileBytes(), bytes) << c.damage;
     WriteFileBytes({});

@@ -254,9 +254,12 @@ TEST_F(CommandCompositeOnDiskTest, AChangedChildIsStoredBackAndAnUnchangedOneIsN
   auto page = NewPage();
   FillPage(*page, 10, 3);
   page->Close();
+  const std::string name(page->Records().Name().Data());
+  const std::vector<uint8_t> spooled = FileOnDrive(name);
   RewritingPeripheral device;
   PutPage(device, *page);
   EXPECT_EQ(page->Changed(), 0) << "nothing came back changed";
+  EXPECT_EQ(FileOnDrive(name), spooled) << "a replay that changes nothing leaves the file as spooled";
   device.rewrite = 11;
   PutPage(device, *page);
   EXPECT_EQ(page->Changed(), 1);

@@ -43,7 +43,8 @@ class FakeHooks : public ExtensionHooks {
     calls.push_back(std::string(name) + ":" + std::to_string(second));
     if (!answers) return command;
     auto* composite = new GCommandComposite();
-    const uint8_t data[] = {'x', 'y'};
+    // The command keeps a pointer to its bytes: they must outlive it.
+    static const uint8_t data[] = {'x', 'y'};
     auto* passThrough = new GPassThroughCommand(data, sizeof data, 0, 0);
     if (dataFirst) composite->Add(passThrough);
     composite->Add(command->CreateCopy());

@@ -132,9 +132,10 @@ TEST_F(CopyPageFilterTest, ASetThatCannotBeCopiedFailsTheJobAndLeavesNoFile) {
   GCommandRef start = Put(filter, new GDocumentStart(u"doc", "job", u"out", &driver, DocumentState({{attr::kJobCopies, 2}}), 0));
   GCommandRef page = Put(filter, new GPageStart(PageState(1), 0));
   GCommandRef pageEnd = Put(filter, new GPageEnd());
-  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 1);
+  // The copy of the page's file is read and closed, not written: every close fails.
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Close, 1000);
   GCommandRef result = Put(filter, new GDocumentEnd());
-  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 0);
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Close, 0);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->ClassId(), GErrorCommand::kClassId);
   EXPECT_FALSE(filter.IsEnabled());

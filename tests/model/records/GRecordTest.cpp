@@ -1,0 +1,85 @@
+#include "model/records/GRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/TestLeaf.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/streams/OLBinaryInStream.h"
+#include "ol/streams/OLBinaryOutStream.h"
+#include "ol/streams/OLMemoryStreamBuf.h"
+#include "support/SandboxFileTest.h"
+
+namespace model::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class RecordFileTest : public plat::test::SandboxFileTest {};
+
+std::unique_ptr<GRecord> ThroughFile(const GRecord& record, const std::string& path) {
+  {
+    OLBinaryFile file(path.c_str(), "wb+");
+    OLSaveObjectToFile(file, &record);
+  }
+  OLBinaryFile file(path.c_str(), "rb");
+  OLCollectable* restored = nullptr;
+  OLRestoreObjectFromFile(file, restored);
+  return std::unique_ptr<GRecord>(dynamic_cast<GRecord*>(restored));
+}
+
+std::unique_ptr<GRecord> ThroughStream(const GRecord& record) {
+  OLMemoryStreamBuf sink;
+  {
+    OLBinaryOutStream out(sink);
+    OLSaveObject(out, &record);
+  }
+  OLMemoryStreamBuf source(sink.Bytes());
+  OLBinaryInStream in(source);
+  OLCollectable* restored = nullptr;
+  OLRestoreObject(in, restored);
+  return std::unique_ptr<GRecord>(dynamic_cast<GRecord*>(restored));
+}
+
+// A record's file form ends with the version word, the class id, the serial number and
+// the id, least significant byte first; the file and the stream give back the same
+// fields, extreme values included.
+TEST_F(RecordFileTest, FieldsEndTheFileFormLittleEndianAndComeBackAsThroughAStream) {
+  const struct {
+    int32_t serialNumber;
+    int32_t id;
+  } cases[] = {{1, 0}, {INT32_MIN, -1}, {0x0A0B0C0D, INT32_MAX}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serialNumber);
+    TestLeaf leaf(c.id, 1);
+    leaf.SetSerialNumber(c.serialNumber);
+    const GRecord record(leaf);
+    std::unique_ptr<GRecord> fromFile = ThroughFile(record, path_);
+    const Bytes bytes = FileBytes();
+    ASSERT_GE(bytes.size(), 14u);
+    const auto serial = static_cast<uint32_t>(c.serialNumber);
+    const auto id = static_cast<uint32_t>(c.id);
+    const Bytes expected = {1, 0, 0, 0,
+                            static_cast<uint8_t>(TestLeaf::kClassId), static_cast<uint8_t>(TestLeaf::kClassId >> 8),
+                            static_cast<uint8_t>(serial), static_cast<uint8_t>(serial >> 8),
+                            static_cast<uint8_t>(serial >> 16), static_cast<uint8_t>(serial >> 24),
+                            static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
+                            static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24)};
+    EXPECT_EQ(Bytes(bytes.end() - 14, bytes.end()), expected);
+    std::unique_ptr<GRecord> fromStream = ThroughStream(record);
+    for (const GRecord* restored : {fromFile.get(), fromStream.get()}) {
+      ASSERT_NE(restored, nullptr);
+      EXPECT_EQ(restored->StoredClassId(), TestLeaf::kClassId);
+      EXPECT_EQ(restored->StoredSerialNumber(), c.serialNumber);
+      EXPECT_EQ(restored->StoredId(), c.id);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace model::test
