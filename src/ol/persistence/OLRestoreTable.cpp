@@ -4,11 +4,33 @@
 
 #include "ol/collections/OLCollectable.h"
 
+namespace {
+
+// Slots whose memory an emptied table keeps; a larger restore's are given back.
+constexpr size_t kKeptSlots = 1024;
+
+}  // namespace
+
 OLRestoreTable::OLRestoreTable() { slots_.push_back({OLNilObject(), 0, Kind::kNil, 0}); }
 
-OLRestoreTable::~OLRestoreTable() {
-  if (!failed_) return;
-  // Newest first, so that nothing is deleted before the objects restored into it.
+OLRestoreTable::~OLRestoreTable() { End(); }
+
+void OLRestoreTable::End() {
+  if (failed_) FreeCreated();
+  slots_.resize(1);
+  if (slots_.capacity() > kKeptSlots) slots_.shrink_to_fit();
+  slotOf_.Clear();
+  indexed_ = 0;
+  adopted_.Clear();
+  adoptedSlots_.clear();
+  if (adoptedSlots_.capacity() > kKeptSlots) adoptedSlots_.shrink_to_fit();
+  lastFrame_ = 0;
+  depth_ = 0;
+  failed_ = false;
+}
+
+// Newest first, so that nothing is deleted before the objects restored into it.
+void OLRestoreTable::FreeCreated() {
   for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
     if (slot->kind == Kind::kCreated && !adopted_.Contains(slot->object)) delete slot->object;
   }
