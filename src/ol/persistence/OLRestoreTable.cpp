@@ -67,10 +67,18 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
 bool OLRestoreTable::Adopt(const OLCollectable* object) {
   int32_t unused = 0;
   if (!adopted_.FindOrAdd(object, 0, unused)) return false;
+  adoptedSlots_.push_back(SlotOf(object));
+  return true;
+}
+
+// A parent mostly adopts the object read just before, whose frame completed last: an
+// object the restore created stands in one slot alone, so that one is its newest.
+uint32_t OLRestoreTable::SlotOf(const OLCollectable* object) {
+  const Slot& last = slots_[lastFrame_];
+  if (last.kind == Kind::kCreated && last.object == object) return lastFrame_;
   IndexNewSlots();
   int32_t slot = 0;
-  adoptedSlots_.push_back(slotOf_.Find(object, slot) ? static_cast<uint32_t>(slot) : 0);
-  return true;
+  return slotOf_.Find(object, slot) ? static_cast<uint32_t>(slot) : 0;
 }
 
 void OLRestoreTable::IndexNewSlots() {

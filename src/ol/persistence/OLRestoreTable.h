@@ -91,6 +91,8 @@ class OLRestoreTable {
   void Forget(const OLCollectable* object);
   // Brings slotOf_ up to the slots added since it was last used.
   void IndexNewSlots();
+  // The newest slot of an object of this restore; 0 for one it did not read.
+  uint32_t SlotOf(const OLCollectable* object);
 
   OLCreateFunctionCache createFunctions_;
   std::vector<Slot> slots_;
