@@ -10,20 +10,13 @@ namespace {
 // Bytes read per step.
 constexpr uint64_t kChunkBytes = 64 * 1024;
 
-bool ReadChunk(OLInStream& stream, uint8_t* to, uint32_t n) {
-  stream.GetArray(to, n);
-  return stream.IsGood();
-}
-
-bool ReadChunk(OLBinaryFile& file, uint8_t* to, uint32_t n) { return file.ReadValues(to, n); }
-
 template <class Medium>
 bool ReadInChunks(Medium& medium, uint64_t n, std::vector<uint8_t>& bytes) {
   bytes.clear();
   for (uint64_t done = 0; done < n;) {
     const uint64_t step = std::min(kChunkBytes, n - done);
     bytes.resize(done + step);
-    if (!ReadChunk(medium, bytes.data() + done, static_cast<uint32_t>(step))) return false;
+    if (!model::ReadBytesInto(medium, bytes.data() + done, static_cast<uint32_t>(step))) return false;
     done += step;
   }
   return true;

@@ -82,6 +82,18 @@ template <class T>
   return file.ReadValue(value);
 }
 
+// A run of longs, each read as ReadLong reads it; from a binary file with one read.
+template <class T>
+[[nodiscard]] bool ReadLongs(OLInStream& stream, T* values, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) stream.GetLong(values[i]);
+  return stream.IsGood();
+}
+
+template <class T>
+[[nodiscard]] bool ReadLongs(OLBinaryFile& file, T* values, uint32_t n) {
+  return file.ReadValues(values, n);
+}
+
 // A run of values of one type, each written and read as WriteField and ReadField do.
 template <class T>
 void WriteFields(OLOutStream& stream, const T* values, uint32_t n) {
@@ -121,11 +133,9 @@ void WriteRect(Medium& medium, const GRect& rect) {
 
 template <class Medium>
 [[nodiscard]] bool ReadRect(Medium& medium, GRect& rect) {
-  GRect read;
-  for (int16_t* value : {&read.left, &read.top, &read.right, &read.bottom}) {
-    if (!ReadField(medium, *value)) return false;
-  }
-  rect = read;
+  int16_t values[4] = {};
+  if (!ReadFields(medium, values, 4)) return false;
+  rect = GRect{values[0], values[1], values[2], values[3]};
   return true;
 }
 
@@ -135,6 +145,12 @@ inline void WriteBytes(OLOutStream& stream, const uint8_t* bytes, uint32_t n) { 
 inline void WriteBytes(OLBinaryFile& file, const uint8_t* bytes, uint32_t n) { file.WriteValues(bytes, n); }
 [[nodiscard]] bool ReadBytes(OLInStream& stream, uint64_t n, std::vector<uint8_t>& bytes);
 [[nodiscard]] bool ReadBytes(OLBinaryFile& file, uint64_t n, std::vector<uint8_t>& bytes);
+// Exactly n bytes into memory the caller holds, as ReadBytes reads them.
+[[nodiscard]] inline bool ReadBytesInto(OLInStream& stream, uint8_t* to, uint32_t n) {
+  stream.GetArray(to, n);
+  return stream.IsGood();
+}
+[[nodiscard]] inline bool ReadBytesInto(OLBinaryFile& file, uint8_t* to, uint32_t n) { return file.ReadValues(to, n); }
 
 // A version word as the model writes it (a long), read without judging its value.
 inline void WriteVersionWord(OLOutStream& stream, uint32_t version) { PutVersion(stream, version); }

@@ -98,11 +98,10 @@ void MPersistentObject::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void MPersistentObject::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  uint32_t id = 0;
-  uint32_t serial = 0;
-  if (!model::ReadLong(medium, id) || !model::ReadLong(medium, serial)) return;
-  id_ = static_cast<int32_t>(id);
-  if (serial != 0) serialNumber_ = static_cast<int32_t>(serial);
+  uint32_t idAndSerial[2] = {};
+  if (!model::ReadLongs(medium, idAndSerial, 2)) return;
+  id_ = static_cast<int32_t>(idAndSerial[0]);
+  if (idAndSerial[1] != 0) serialNumber_ = static_cast<int32_t>(idAndSerial[1]);
 }
 
 void MPersistentObject::SaveToStream(OLOutStream& stream) const {

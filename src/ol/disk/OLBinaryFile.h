@@ -113,6 +113,17 @@ class OLBinaryFile {
   template <class T>
   static T Decode(const unsigned char* in);
 
+  // The next `size` bytes when they were all read ahead, the position moved past them;
+  // null otherwise (and for none).
+  const unsigned char* TakeAhead(size_t size) {
+    const int64_t offset = position_ - aheadStart_;
+    if (size == 0 || offset < 0 || static_cast<uint64_t>(offset) + size > ahead_.size() || !IsOpen()) return nullptr;
+    position_ += static_cast<int64_t>(size);
+    return ahead_.data() + offset;
+  }
+  // ReadValues of what was not read ahead, a chunk at a time.
+  template <OLBinaryScalar T>
+  bool ReadValuesThroughBuffer(T* values, uint32_t n);
   size_t ReadBytes(unsigned char* buffer, size_t size);
   size_t WriteBytes(const unsigned char* buffer, size_t size);
   size_t Gather(const unsigned char* buffer, size_t size);
@@ -148,8 +159,17 @@ T OLBinaryFile::Decode(const unsigned char* in) {
   return std::bit_cast<T>(bits);
 }
 
+// Values read ahead are taken from memory here, without a call.
 template <OLBinaryScalar T>
 bool OLBinaryFile::ReadValues(T* values, uint32_t n) {
+  const unsigned char* ahead = TakeAhead(size_t{n} * sizeof(T));
+  if (ahead == nullptr) return ReadValuesThroughBuffer(values, n);
+  for (uint32_t i = 0; i < n; ++i) values[i] = Decode<T>(ahead + i * sizeof(T));
+  return true;
+}
+
+template <OLBinaryScalar T>
+bool OLBinaryFile::ReadValuesThroughBuffer(T* values, uint32_t n) {
   if constexpr (sizeof(T) == 1) {
     // Single bytes need no decoding: they are read straight into place.
     const size_t got = ReadBytes(reinterpret_cast<unsigned char*>(values), n);

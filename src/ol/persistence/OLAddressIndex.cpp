@@ -1,5 +1,6 @@
 #include "ol/persistence/OLAddressIndex.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -72,6 +73,17 @@ bool OLAddressIndex::Erase(const void* address) {
   entries_[hole] = {0, 0};
   --count_;
   return true;
+}
+
+void OLAddressIndex::Clear() {
+  if (count_ == 0) return;
+  if (bits_ == kInitialBits) {
+    std::fill(entries_.begin(), entries_.end(), Entry{0, 0});
+  } else {
+    entries_ = std::vector<Entry>(size_t{1} << kInitialBits);
+    bits_ = kInitialBits;
+  }
+  count_ = 0;
 }
 
 void OLAddressIndex::Grow() {

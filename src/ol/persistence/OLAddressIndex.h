@@ -23,6 +23,8 @@ class OLAddressIndex {
   // Forgets the address; false when it had no number.
   bool Erase(const void* address);
   size_t Count() const { return count_; }
+  // Forgets every address; an index grown past its first size starts small again.
+  void Clear();
 
  private:
   struct Entry {

@@ -2,46 +2,37 @@
 
 #include "ol/persistence/OLFactory.h"
 
+OLCreateFunctionCache::OLCreateFunctionCache() : factoryChanges_(OLFactoryChangeCount()) {}
+
+// The change count is read before the factory is asked: a change after it shows at the
+// next restore, which then asks again.
+void OLCreateFunctionCache::BeginRestore() {
+  const uint64_t changes = OLFactoryChangeCount();
+  if (changes == factoryChanges_) return;
+  known_.clear();
+  lastUsed_ = 0;
+  factoryChanges_ = changes;
+}
+
 OLCollectable* OLCreateFunctionCache::Create(uint16_t classId) {
-  OLCreateFunction create = CreateFunctionFor(classId);
+  OLCreateFunction create = Listed(classId);
+  if (create == nullptr) create = Remembered(classId, OLFactoryCreateFunctionOf(classId));
   return create == nullptr ? nullptr : create();
 }
 
-OLCreateFunction OLCreateFunctionCache::Listed(const Functions& functions, size_t& lastUsed, uint16_t classId) {
-  if (lastUsed < functions.size() && functions[lastUsed].first == classId) return functions[lastUsed].second;
-  for (size_t i = 0; i < functions.size(); ++i) {
-    if (functions[i].first != classId) continue;
-    lastUsed = i;
-    return functions[i].second;
+OLCreateFunction OLCreateFunctionCache::Listed(uint16_t classId) {
+  if (lastUsed_ < known_.size() && known_[lastUsed_].first == classId) return known_[lastUsed_].second;
+  for (size_t i = 0; i < known_.size(); ++i) {
+    if (known_[i].first != classId) continue;
+    lastUsed_ = i;
+    return known_[i].second;
   }
   return nullptr;
 }
 
-OLCreateFunction OLCreateFunctionCache::Remembered(Functions& functions, size_t& lastUsed, uint16_t classId,
-                                                   OLCreateFunction create) {
+OLCreateFunction OLCreateFunctionCache::Remembered(uint16_t classId, OLCreateFunction create) {
   if (create == nullptr) return nullptr;
-  lastUsed = functions.size();
-  functions.emplace_back(classId, create);
+  lastUsed_ = known_.size();
+  known_.emplace_back(classId, create);
   return create;
-}
-
-OLCreateFunction OLCreateFunctionCache::CreateFunctionFor(uint16_t classId) {
-  if (OLCreateFunction create = Listed(known_, lastUsed_, classId)) return create;
-  return Remembered(known_, lastUsed_, classId, ThreadsCreateFunctionFor(classId));
-}
-
-// The change count is read before the factory is asked: a change after it shows at the
-// next lookup, which then asks again.
-OLCreateFunction OLCreateFunctionCache::ThreadsCreateFunctionFor(uint16_t classId) {
-  thread_local uint64_t factoryChanges = 0;
-  thread_local Functions functions;
-  thread_local size_t lastUsed = 0;
-  const uint64_t changes = OLFactoryChangeCount();
-  if (changes != factoryChanges) {
-    functions.clear();
-    lastUsed = 0;
-    factoryChanges = changes;
-  }
-  if (OLCreateFunction create = Listed(functions, lastUsed, classId)) return create;
-  return Remembered(functions, lastUsed, classId, OLFactoryCreateFunctionOf(classId));
 }

@@ -6,31 +6,32 @@
 
 #include "ol/persistence/OLFactoryEntryById.h"
 
-// The create functions one restore has used, by class id. The first object of a class
-// asks the thread's list of create functions, and only when that does not know it the
-// factory (under its lock); the next ones of that class are made without either. A
-// create function outlives its factory entry, so a class unregistered by another thread
-// meanwhile is still made safely by the restore that used it. The thread's list serves
-// its later restores while no class is registered or unregistered
-// (OLFactoryChangeCount): a change empties it. Unregistered class ids are not remembered.
+// The create functions a thread's restores have used, by class id. The first object of a
+// class asks the factory (under its lock); the next ones are made without it. A create
+// function outlives its factory entry, so a class unregistered by another thread during a
+// restore is still made safely for the rest of that restore. The list serves the later
+// restores that its owner (the thread's restore table) begins while no class is registered
+// or unregistered (OLFactoryChangeCount): a restore begun after a change starts with an
+// empty list. Unregistered class ids are not remembered.
 class OLCreateFunctionCache {
  public:
+  OLCreateFunctionCache();
+
+  // Empties the list when the factory changed since the list was begun.
+  void BeginRestore();
   // A new object of the class, or null when the class is not registered.
   [[nodiscard]] OLCollectable* Create(uint16_t classId);
 
  private:
-  using Functions = std::vector<std::pair<uint16_t, OLCreateFunction>>;
-
-  OLCreateFunction CreateFunctionFor(uint16_t classId);
-  static OLCreateFunction ThreadsCreateFunctionFor(uint16_t classId);
   // The function listed for the class, searched from the one used last; null when none.
-  static OLCreateFunction Listed(const Functions& functions, size_t& lastUsed, uint16_t classId);
+  OLCreateFunction Listed(uint16_t classId);
   // Adds a function found to the list and marks it last used (null is not listed).
-  static OLCreateFunction Remembered(Functions& functions, size_t& lastUsed, uint16_t classId,
-                                     OLCreateFunction create);
+  OLCreateFunction Remembered(uint16_t classId, OLCreateFunction create);
 
-  // Few classes take part in one restore: a short list searched from the class last
-  // used beats hashing.
-  Functions known_;
+  // Few classes take part in restores: a short list searched from the class last used
+  // beats hashing.
+  std::vector<std::pair<uint16_t, OLCreateFunction>> known_;
   size_t lastUsed_ = 0;
+  // The factory's change count when the list was begun.
+  uint64_t factoryChanges_;
 };

@@ -4,11 +4,33 @@
 
 #include "ol/collections/OLCollectable.h"
 
+namespace {
+
+// Slots whose memory an emptied table keeps; a larger restore's are given back.
+constexpr size_t kKeptSlots = 1024;
+
+}  // namespace
+
 OLRestoreTable::OLRestoreTable() { slots_.push_back({OLNilObject(), 0, Kind::kNil, 0}); }
 
-OLRestoreTable::~OLRestoreTable() {
-  if (!failed_) return;
-  // Newest first, so that nothing is deleted before the objects restored into it.
+OLRestoreTable::~OLRestoreTable() { End(); }
+
+void OLRestoreTable::End() {
+  if (failed_) FreeCreated();
+  slots_.resize(1);
+  if (slots_.capacity() > kKeptSlots) slots_.shrink_to_fit();
+  slotOf_.Clear();
+  indexed_ = 0;
+  adopted_.Clear();
+  adoptedSlots_.clear();
+  if (adoptedSlots_.capacity() > kKeptSlots) adoptedSlots_.shrink_to_fit();
+  lastFrame_ = 0;
+  depth_ = 0;
+  failed_ = false;
+}
+
+// Newest first, so that nothing is deleted before the objects restored into it.
+void OLRestoreTable::FreeCreated() {
   for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
     if (slot->kind == Kind::kCreated && !adopted_.Contains(slot->object)) delete slot->object;
   }
@@ -45,10 +67,18 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
 bool OLRestoreTable::Adopt(const OLCollectable* object) {
   int32_t unused = 0;
   if (!adopted_.FindOrAdd(object, 0, unused)) return false;
+  adoptedSlots_.push_back(SlotOf(object));
+  return true;
+}
+
+// A parent mostly adopts the object read just before, whose frame completed last: an
+// object the restore created stands in one slot alone, so that one is its newest.
+uint32_t OLRestoreTable::SlotOf(const OLCollectable* object) {
+  const Slot& last = slots_[lastFrame_];
+  if (last.kind == Kind::kCreated && last.object == object) return lastFrame_;
   IndexNewSlots();
   int32_t slot = 0;
-  adoptedSlots_.push_back(slotOf_.Find(object, slot) ? static_cast<uint32_t>(slot) : 0);
-  return true;
+  return slotOf_.Find(object, slot) ? static_cast<uint32_t>(slot) : 0;
 }
 
 void OLRestoreTable::IndexNewSlots() {

@@ -10,14 +10,21 @@ class OLCollectable;
 
 // The objects and string ids of one outermost restore, in the order they were read;
 // slot 0 is the nil object. It also remembers which objects the restore created, so
-// that a restore that fails can free them all and hand nothing half-built back.
+// that a restore that fails can free them all and hand nothing half-built back. One
+// table serves a thread's outermost restores one after the other, from Begin to End.
 class OLRestoreTable {
  public:
   OLRestoreTable();
   OLRestoreTable(const OLRestoreTable&) = delete;
   OLRestoreTable& operator=(const OLRestoreTable&) = delete;
-  // Deletes the objects the restore created when it failed.
+  // Ends a restore still under way.
   ~OLRestoreTable();
+
+  // Starts an outermost restore on the empty table.
+  void Begin() { createFunctions_.BeginRestore(); }
+  // Ends it: deletes the objects it created when it failed, and empties the table down to
+  // the nil object, keeping its memory for the next restore within bounds.
+  void End();
 
   // A new object of the class from the factory, or null when the class is not
   // registered. It is not in the table until AppendCreated.
@@ -78,11 +85,14 @@ class OLRestoreTable {
   };
 
   void AppendObject(OLCollectable* object, Kind kind);
+  void FreeCreated();
   bool FrameIsSelfContained(uint32_t index) const;
   void FreeFrame(uint32_t index, OLCollectable* kept);
   void Forget(const OLCollectable* object);
   // Brings slotOf_ up to the slots added since it was last used.
   void IndexNewSlots();
+  // The newest slot of an object of this restore; 0 for one it did not read.
+  uint32_t SlotOf(const OLCollectable* object);
 
   OLCreateFunctionCache createFunctions_;
   std::vector<Slot> slots_;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ol/persistence/OLRestoreTable.h"
+#include "ol/persistence/OLRestoreTableScope.h"
 #include "ol/persistence/OLSaveTable.h"
 #include "ol/persistence/OLThreadLocalTable.h"
 
-// Holds the calling thread's current persistence table for the duration of one save or
-// restore of an object. The outermost call of a thread creates the table and owns it;
-// every nested call (an object saving or restoring its children) shares it. The owner
-// deletes the table when it closes.
+// Holds the calling thread's current persistence table for the duration of one save of
+// an object. The outermost call of a thread creates the table and owns it; every nested
+// call (an object saving its children) shares it. The owner deletes the table when it
+// closes.
 template <class Table>
 class OLTableScope {
  public:
@@ -35,8 +35,7 @@ class OLTableScope {
 };
 
 using OLSaveTableScope = OLTableScope<OLSaveTable>;
-using OLRestoreTableScope = OLTableScope<OLRestoreTable>;
 
-// The per-thread holders of the current save and restore tables.
+// The per-thread holder of the current save table. Restores keep theirs in
+// OLRestoreTableScope.
 using OLThreadLocalSaveTable = OLThreadLocalTable<OLSaveTable>;
-using OLThreadLocalRestoreTable = OLThreadLocalTable<OLRestoreTable>;

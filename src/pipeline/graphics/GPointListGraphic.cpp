@@ -11,31 +11,51 @@ namespace {
 constexpr uint32_t kPointBytes = 4;
 // Version, kind, count, bounds flag and the ten 16-bit values of bounds and pairs.
 constexpr uint32_t kFixedOwnPartBytes = 4 * model::kWordBytes + 10 * 2;
+// The bounds' left, top, right and bottom, then x and y of the three extra pairs.
+constexpr uint32_t kShapeValues = 10;
+// Points put into or taken from bytes per step.
+constexpr uint32_t kPointsPerChunk = 256;
 
-std::vector<uint8_t> PointBytes(const GPoint* points, uint32_t count) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(count) * kPointBytes);
-  for (uint32_t i = 0; i < count; ++i) {
-    for (int16_t value : {points[i].x, points[i].y}) {
-      const auto word = static_cast<uint16_t>(value);
-      bytes.push_back(static_cast<uint8_t>(word));
-      bytes.push_back(static_cast<uint8_t>(word >> 8));
+void PutShort(int16_t value, uint8_t* to) {
+  const auto word = static_cast<uint16_t>(value);
+  to[0] = static_cast<uint8_t>(word);
+  to[1] = static_cast<uint8_t>(word >> 8);
+}
+
+// The points as their stored bytes, x and y of each little-endian, put together a chunk
+// at a time in memory of the stack.
+template <class Medium>
+void WritePoints(Medium& medium, const GPoint* points, uint32_t count) {
+  uint8_t bytes[kPointsPerChunk * kPointBytes];
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t n = std::min(kPointsPerChunk, count - done);
+    for (uint32_t i = 0; i < n; ++i) {
+      PutShort(points[done + i].x, bytes + i * kPointBytes);
+      PutShort(points[done + i].y, bytes + i * kPointBytes + 2);
     }
+    model::WriteBytes(medium, bytes, n * kPointBytes);
+    done += n;
   }
-  return bytes;
 }
 
-int16_t ShortAt(const std::vector<uint8_t>& bytes, size_t offset) {
-  return static_cast<int16_t>(static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8)));
+int16_t ShortAt(const uint8_t* bytes) {
+  return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
 }
 
-std::vector<GPoint> PointsFromBytes(const std::vector<uint8_t>& bytes) {
-  std::vector<GPoint> points;
-  points.reserve(bytes.size() / kPointBytes);
-  for (size_t offset = 0; offset + kPointBytes <= bytes.size(); offset += kPointBytes) {
-    points.emplace_back(ShortAt(bytes, offset), ShortAt(bytes, offset + 2));
+// Reads the points a chunk at a time, so that the stored count sizes nothing: a count
+// that claims more than the data holds fails where the data ends.
+template <class Medium>
+bool ReadPoints(Medium& medium, uint32_t count, std::vector<GPoint>& points) {
+  uint8_t bytes[kPointsPerChunk * kPointBytes];
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t n = std::min(kPointsPerChunk, count - done);
+    if (!model::ReadBytesInto(medium, bytes, n * kPointBytes)) return false;
+    for (const uint8_t* point = bytes; point != bytes + n * kPointBytes; point += kPointBytes) {
+      points.emplace_back(ShortAt(point), ShortAt(point + 2));
+    }
+    done += n;
   }
-  return points;
+  return true;
 }
 
 void Widen(GRect& bounds, const GPoint& point) {
@@ -133,42 +153,32 @@ void GPointListGraphic::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
   model::WriteField(medium, kind_);
   model::WriteField(medium, count_);
-  if (count_ != 0) {
-    const std::vector<uint8_t> bytes = PointBytes(array_, count_);
-    model::WriteBytes(medium, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  }
+  WritePoints(medium, array_, count_);
   model::WriteField(medium, boundsValid_);
-  model::WriteRect(medium, bounds_);
-  for (const GPoint* pair : {&firstExtra_, &secondExtra_, &thirdExtra_}) {
-    model::WriteField(medium, pair->x);
-    model::WriteField(medium, pair->y);
-  }
+  const int16_t shape[kShapeValues] = {bounds_.left,  bounds_.top,    bounds_.right,  bounds_.bottom, firstExtra_.x,
+                                       firstExtra_.y, secondExtra_.x, secondExtra_.y, thirdExtra_.x,  thirdExtra_.y};
+  model::WriteFields(medium, shape, kShapeValues);
 }
 
-// The stored count sizes nothing: the points are read as their bytes arrive, and a count
-// that claims more than the data holds fails the restore with the graphic unchanged.
+// A count that claims more points than the data holds fails the restore with the graphic
+// unchanged.
 template <class Medium>
 void GPointListGraphic::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
   int32_t kind = 0;
   uint32_t count = 0;
-  std::vector<uint8_t> bytes;
+  std::vector<GPoint> points;
   int32_t boundsValid = 0;
-  GRect bounds;
-  GPoint pairs[3];
-  if (!model::ReadField(medium, kind) || !model::ReadField(medium, count)) return;
-  if (count != 0 && !model::ReadBytes(medium, uint64_t{count} * kPointBytes, bytes)) return;
-  if (!model::ReadField(medium, boundsValid) || !model::ReadRect(medium, bounds)) return;
-  for (GPoint& pair : pairs) {
-    if (!model::ReadField(medium, pair.x) || !model::ReadField(medium, pair.y)) return;
-  }
+  int16_t shape[kShapeValues] = {};
+  if (!model::ReadField(medium, kind) || !model::ReadField(medium, count) || !ReadPoints(medium, count, points)) return;
+  if (!model::ReadField(medium, boundsValid) || !model::ReadFields(medium, shape, kShapeValues)) return;
   kind_ = kind;
-  OwnPoints(PointsFromBytes(bytes));
+  OwnPoints(std::move(points));
   boundsValid_ = boundsValid;
-  bounds_ = bounds;
-  firstExtra_ = pairs[0];
-  secondExtra_ = pairs[1];
-  thirdExtra_ = pairs[2];
+  bounds_ = GRect{shape[0], shape[1], shape[2], shape[3]};
+  firstExtra_ = GPoint(shape[4], shape[5]);
+  secondExtra_ = GPoint(shape[6], shape[7]);
+  thirdExtra_ = GPoint(shape[8], shape[9]);
 }
 
 bool GPointListGraphic::IsEquivalentTo(const MPersistentObject* other) const {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 #include "platform/files/FileFaults.h"
 #include "platform/system/World.h"
@@ -84,6 +86,57 @@ TEST_F(OLBinaryFileTest, ReadsAfterAReadAheadSeeWhatThePlainReadsSee) {
   EXPECT_FALSE(file.HadError());
   file.EndReadingAhead();
   EXPECT_EQ(file.Position(), 8);
+}
+
+// What one run of reads of every width saw: the values, then the position and flags.
+struct ReadsSeen {
+  char c = 0;
+  int16_t s = 0;
+  uint16_t u = 0;
+  int32_t i = 0;
+  float f = 0;
+  double d = 0;
+  uint32_t words[2] = {};
+  int16_t shorts[3] = {};
+  int64_t position = 0;
+  bool atEnd = false;
+  bool error = false;
+  bool readAfterClose = true;
+
+  // Floats by their bits, which may spell a NaN.
+  auto Tied() const {
+    return std::tuple(c, s, u, i, std::bit_cast<uint32_t>(f), std::bit_cast<uint64_t>(d), words[0], words[1],
+                      shorts[0], shorts[1], shorts[2], position, atEnd, error, readAfterClose);
+  }
+};
+
+ReadsSeen ReadEveryWidth(const char* path, bool readAhead) {
+  ReadsSeen seen;
+  OLBinaryFile file(path);
+  if (readAhead) file.BeginReadingAhead(64);
+  EXPECT_TRUE(file.ReadValue(seen.c) && file.ReadValue(seen.s) && file.ReadValue(seen.u) && file.ReadValue(seen.i) &&
+              file.ReadValue(seen.f) && file.ReadValue(seen.d) && file.ReadValues(seen.words, 2) &&
+              file.ReadValues(seen.shorts, 3));
+  seen.position = file.Position();
+  seen.atEnd = file.AtEndOfFile();
+  seen.error = file.HadError();
+  EXPECT_TRUE(file.Close());
+  uint16_t after = 0;
+  seen.readAfterClose = file.ReadValue(after);
+  return seen;
+}
+
+// Values taken from the bytes read ahead are those the buffer gives, of every width and
+// in runs, with the same position and flags; a closed file reads nothing either way.
+TEST_F(OLBinaryFileTest, ValuesTakenFromTheReadAheadAreThoseOfPlainReads) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 40; ++i) bytes.push_back(static_cast<uint8_t>(0xF0 - 7 * i));
+  WriteFileBytes(bytes);
+  const ReadsSeen plain = ReadEveryWidth(path_.c_str(), false);
+  const ReadsSeen ahead = ReadEveryWidth(path_.c_str(), true);
+  EXPECT_EQ(plain.position, 1 + 2 + 2 + 4 + 4 + 8 + 8 + 6);
+  EXPECT_FALSE(plain.readAfterClose);
+  EXPECT_EQ(ahead.Tied(), plain.Tied());
 }
 
 // A gathering that grows large goes on to the file while gathering; a write that fails

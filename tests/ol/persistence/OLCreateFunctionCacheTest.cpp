@@ -85,5 +85,24 @@ TEST(OLCreateFunctionCacheTest, ALaterRestoreMakesWhatTheFactoryHoldsNow) {
   EXPECT_EQ(MadeClass(third, kLateId), kFirstId);
 }
 
+// One cache serving a thread's restores one after the other keeps its functions while the
+// factory stays as it was, and a restore begun after a change asks the factory again.
+TEST(OLCreateFunctionCacheTest, ARestoreBegunAfterAFactoryChangeAsksTheFactoryAgain) {
+  OLCreateFunctionCache cache;
+  {
+    OLClassRegistration late(&OLClassRegistration::Create<CachedClass<kLateId>>, kLateId, "CachedClassLate");
+    EXPECT_EQ(MadeClass(cache, kLateId), kLateId);
+    cache.BeginRestore();
+    EXPECT_EQ(MadeClass(cache, kLateId), kLateId);
+  }
+  EXPECT_EQ(MadeClass(cache, kLateId), kLateId);  // the same restore goes on making it
+  cache.BeginRestore();
+  EXPECT_EQ(MadeClass(cache, kLateId), std::nullopt);
+  OLClassRegistration other(&OLClassRegistration::Create<CachedClass<kFirstId>>, kLateId, "CachedClassLateOther");
+  EXPECT_EQ(MadeClass(cache, kLateId), kFirstId);  // a miss is not remembered
+  cache.BeginRestore();
+  EXPECT_EQ(MadeClass(cache, kLateId), kFirstId);
+}
+
 }  // namespace
 }  // namespace ol::test

@@ -8,13 +8,12 @@ namespace {
 
 TEST(OLThreadLocalTableTest, NestedScopesShareTheOutermostTableOfTheirOwnThreadOnly) {
   OLThreadLocalSaveTable& saves = OLThreadLocalSaveTable::Instance();
-  OLThreadLocalRestoreTable& restores = OLThreadLocalRestoreTable::Instance();
   ASSERT_EQ(saves.Get(), nullptr);
   {
     OLSaveTableScope outer;
     EXPECT_TRUE(outer.IsOwner());
     EXPECT_EQ(saves.Get(), &*outer);
-    EXPECT_EQ(restores.Get(), nullptr);
+    EXPECT_EQ(OLRestoreTableScope::Current(), nullptr);
     {
       OLSaveTableScope inner;
       EXPECT_FALSE(inner.IsOwner());

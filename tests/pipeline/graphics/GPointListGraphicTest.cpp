@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "ol/GraphTestMedia.h"
 #include "pipeline/PipelineDoubles.h"
 #include "pipeline/PipelineFiles.h"
 #include "pipeline/GCommandRef.h"
@@ -163,6 +164,38 @@ TEST_F(GPointListGraphicFileTest, CountBeyondTheStoredPointsFailsTheRestore) {
   ASSERT_EQ(bytes[countAt], 3);
   bytes[countAt + 2] = 0x0F;
   EXPECT_EQ(Restore<GPolygonGraphic>(bytes), nullptr);
+}
+
+// Points are put into and taken from bytes a few hundred at a time: a polygon of several
+// such steps is stored as one run of little-endian pairs and comes back whole from every
+// medium.
+TEST_F(GPointListGraphicFileTest, PointsOfSeveralStepsAreStoredInOneRunAndComeBackFromEveryMedium) {
+  Points points;
+  for (int i = 0; i < 700; ++i) points.emplace_back(static_cast<int16_t>(i * 37 - 9000), static_cast<int16_t>(-i));
+  std::unique_ptr<GPolygonGraphic> polygon(new GPolygonGraphic(Owned(points), nullptr, 4));
+  const std::vector<uint8_t> bytes = Save(polygon.get());
+  std::vector<uint8_t> run;
+  for (const GPoint& point : PointsOf(*polygon)) {
+    AppendShort(run, static_cast<uint16_t>(point.x));
+    AppendShort(run, static_cast<uint16_t>(point.y));
+  }
+  // The run ends before the bounds flag, ten 16-bit values and the polygon's version.
+  const size_t runEnd = bytes.size() - (4 + 20 + 4);
+  ASSERT_GE(runEnd, run.size());
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<long>(runEnd - run.size()),
+                                 bytes.begin() + static_cast<long>(runEnd)),
+            run);
+  std::unique_ptr<GPolygonGraphic> fromFile(Restore<GPolygonGraphic>(bytes));
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_EQ(PointsOf(*fromFile), PointsOf(*polygon));
+
+  for (ol::test::Format format : {ol::test::Format::kBinary, ol::test::Format::kText, ol::test::Format::kEndian}) {
+    ol::test::Restored restored = ol::test::RestoredFrom(format, ol::test::SavedBytes(format, polygon.get()));
+    std::unique_ptr<OLCollectable> owned(restored.object);
+    auto* fromStream = dynamic_cast<GPolygonGraphic*>(restored.object);
+    ASSERT_TRUE(restored.ok && fromStream != nullptr) << ol::test::NameOf(format);
+    EXPECT_TRUE(fromStream->IsEquivalentTo(polygon.get())) << ol::test::NameOf(format);
+  }
 }
 
 }  // namespace
