@@ -13,20 +13,33 @@ class OLCString;
 // indices in the order of their first appearance; index 0 is the nil object. Both
 // lookups are hashed, so a save costs time linear in the size of the graph; the objects,
 // looked up once per frame and back reference, sit in a flat table that allocates only
-// when it doubles.
+// when it doubles. A thread keeps its table from one outermost save to the next and
+// clears it in between, so that a save of a few objects allocates nothing.
 class OLSaveTable {
  public:
+  // Each thread keeps one save table for all its outermost saves (OLThreadLocalTable).
+  static constexpr bool kKeptByThread = true;
+
   OLSaveTable();
   OLSaveTable(const OLSaveTable&) = delete;
   OLSaveTable& operator=(const OLSaveTable&) = delete;
 
   // Sets the object's index; true when the object was not in the table before.
-  [[nodiscard]] bool AddObject(const OLCollectable* object, int32_t& index);
+  [[nodiscard]] bool AddObject(const OLCollectable* object, int32_t& index) {
+    const bool added = objects_.FindOrAdd(object, count_, index);
+    if (added) ++count_;
+    return added;
+  }
   // The same for a string id.
   [[nodiscard]] bool AddStringId(const OLCString& stringId, int32_t& index);
   int32_t Count() const { return count_; }
 
+  // Forgets every object and string id: the table is as a new one.
+  void Clear();
+
  private:
+  void AddNilObject();
+
   OLAddressIndex objects_;
   std::unordered_map<std::string, int32_t> stringIds_;
   int32_t count_ = 0;

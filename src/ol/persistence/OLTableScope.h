@@ -5,17 +5,17 @@
 #include "ol/persistence/OLThreadLocalTable.h"
 
 // Holds the calling thread's current persistence table for the duration of one save or
-// restore of an object. The outermost call of a thread creates the table and owns it;
+// restore of an object. The outermost call of a thread opens the table and owns it;
 // every nested call (an object saving or restoring its children) shares it. The owner
-// deletes the table when it closes.
+// closes it when it ends (see OLThreadLocalTable for which tables a thread keeps).
 template <class Table>
 class OLTableScope {
  public:
   OLTableScope() : table_(Holder().Get()), owner_(table_ == nullptr) {
-    if (owner_) table_ = Holder().CreateAndSet();
+    if (owner_) table_ = Holder().Open();
   }
   ~OLTableScope() {
-    if (owner_) Holder().DeleteAndClear();
+    if (owner_) Holder().Close();
   }
   OLTableScope(const OLTableScope&) = delete;
   OLTableScope& operator=(const OLTableScope&) = delete;

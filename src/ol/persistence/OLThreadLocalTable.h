@@ -1,10 +1,17 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/threads/ThreadLocalStorage.h"
 
 // A thread's current persistence table of one kind, kept in a thread-local-storage slot
 // that is allocated on first use and freed at module exit. Each thread sees its own
 // table, so different threads save and restore independently.
+//
+// A table kind that declares `kKeptByThread` (the save table, which holds nothing once
+// its save is over) is made once per thread and cleared for every outermost call, so
+// that the saves of a few objects each allocate nothing. Any other kind is made for its
+// outermost call and deleted when the call ends.
 template <class Table>
 class OLThreadLocalTable {
  public:
@@ -21,13 +28,21 @@ class OLThreadLocalTable {
     return static_cast<Table*>(TlsGetValue(index_));
   }
 
-  Table* CreateAndSet() {
-    Set(new Table);
-    return Get();
+  // Makes an empty table the thread's current one, for an outermost call.
+  Table* Open() {
+    Table* table = nullptr;
+    if constexpr (IsKeptByThread()) {
+      table = KeptTable();
+    } else {
+      table = new Table;
+    }
+    Set(table);
+    return table;
   }
 
-  void DeleteAndClear() {
-    delete Get();
+  // Ends the outermost call: the thread has no current table any more.
+  void Close() {
+    if constexpr (!IsKeptByThread()) delete Get();
     Set(nullptr);
   }
 
@@ -35,6 +50,21 @@ class OLThreadLocalTable {
   OLThreadLocalTable() : index_(TlsAlloc()) {}
   ~OLThreadLocalTable() {
     if (index_ != TLS_OUT_OF_INDEXES) TlsFree(index_);
+  }
+
+  static constexpr bool IsKeptByThread() {
+    return requires { Table::kKeptByThread; };
+  }
+
+  // The thread's own table, cleared of the previous outermost call's entries.
+  static Table* KeptTable() {
+    thread_local std::unique_ptr<Table> kept;
+    if (kept == nullptr) {
+      kept = std::make_unique<Table>();
+    } else {
+      kept->Clear();
+    }
+    return kept.get();
   }
 
   void Set(Table* table) {
