@@ -15,7 +15,7 @@ uintptr_t KeyOf(const void* address) { return reinterpret_cast<uintptr_t>(addres
 
 }  // namespace
 
-OLAddressIndex::OLAddressIndex() { Reset(kInitialBits); }
+OLAddressIndex::OLAddressIndex() : entries_(size_t{1} << kInitialBits), bits_(kInitialBits) {}
 
 bool OLAddressIndex::FindOrAdd(const void* address, int32_t number, int32_t& stored) {
   Entry& entry = entries_[SlotOf(KeyOf(address))];
