@@ -11,11 +11,11 @@
 template <class Table>
 class OLTableScope {
  public:
-  OLTableScope() : table_(Holder().Get()), owner_(table_ == nullptr) {
-    if (owner_) table_ = Holder().Open();
+  OLTableScope() : table_(Holder::Get()), owner_(table_ == nullptr) {
+    if (owner_) table_ = Holder::Open();
   }
   ~OLTableScope() {
-    if (owner_) Holder().Close();
+    if (owner_) Holder::Close();
   }
   OLTableScope(const OLTableScope&) = delete;
   OLTableScope& operator=(const OLTableScope&) = delete;
@@ -25,10 +25,10 @@ class OLTableScope {
   Table* operator->() const { return table_; }
 
   // The calling thread's current table, null outside any save or restore.
-  static Table* Current() { return Holder().Get(); }
+  static Table* Current() { return Holder::Get(); }
 
  private:
-  static OLThreadLocalTable<Table>& Holder() { return OLThreadLocalTable<Table>::Instance(); }
+  using Holder = OLThreadLocalTable<Table>;
 
   Table* table_;
   bool owner_;

@@ -2,11 +2,10 @@
 
 #include <memory>
 
-#include "platform/threads/ThreadLocalStorage.h"
-
-// A thread's current persistence table of one kind, kept in a thread-local-storage slot
-// that is allocated on first use and freed at module exit. Each thread sees its own
-// table, so different threads save and restore independently.
+// A thread's current persistence table of one kind. Each thread sees its own table, so
+// different threads save and restore independently. The table is found through a plain
+// thread-local pointer: every object saved, sized or restored asks for it, and a
+// thread-local-storage slot would cost a platform call per object.
 //
 // A table kind that declares `kKeptByThread` (the save table, which holds nothing once
 // its save is over) is made once per thread and cleared for every outermost call, so
@@ -15,43 +14,27 @@
 template <class Table>
 class OLThreadLocalTable {
  public:
-  static OLThreadLocalTable& Instance() {
-    static OLThreadLocalTable holder;
-    return holder;
-  }
+  OLThreadLocalTable() = delete;
 
-  OLThreadLocalTable(const OLThreadLocalTable&) = delete;
-  OLThreadLocalTable& operator=(const OLThreadLocalTable&) = delete;
-
-  Table* Get() const {
-    if (index_ == TLS_OUT_OF_INDEXES) return fallback_;
-    return static_cast<Table*>(TlsGetValue(index_));
-  }
+  static Table* Get() { return current_; }
 
   // Makes an empty table the thread's current one, for an outermost call.
-  Table* Open() {
-    Table* table = nullptr;
+  static Table* Open() {
     if constexpr (IsKeptByThread()) {
-      table = KeptTable();
+      current_ = KeptTable();
     } else {
-      table = new Table;
+      current_ = new Table;
     }
-    Set(table);
-    return table;
+    return current_;
   }
 
   // Ends the outermost call: the thread has no current table any more.
-  void Close() {
-    if constexpr (!IsKeptByThread()) delete Get();
-    Set(nullptr);
+  static void Close() {
+    if constexpr (!IsKeptByThread()) delete current_;
+    current_ = nullptr;
   }
 
  private:
-  OLThreadLocalTable() : index_(TlsAlloc()) {}
-  ~OLThreadLocalTable() {
-    if (index_ != TLS_OUT_OF_INDEXES) TlsFree(index_);
-  }
-
   static constexpr bool IsKeptByThread() {
     return requires { Table::kKeptByThread; };
   }
@@ -67,15 +50,5 @@ class OLThreadLocalTable {
     return kept.get();
   }
 
-  void Set(Table* table) {
-    if (index_ == TLS_OUT_OF_INDEXES) {
-      fallback_ = table;
-    } else {
-      static_cast<void>(TlsSetValue(index_, table));  // fails only for a slot not allocated, and this one is
-    }
-  }
-
-  DWORD index_;
-  // Used only when no slot could be allocated, so that nested calls still share.
-  static thread_local inline Table* fallback_ = nullptr;
+  static thread_local inline Table* current_ = nullptr;
 };

@@ -9,32 +9,32 @@
 namespace {
 
 TEST(OLThreadLocalTableTest, NestedScopesShareTheOutermostTableOfTheirOwnThreadOnly) {
-  OLThreadLocalSaveTable& saves = OLThreadLocalSaveTable::Instance();
-  OLThreadLocalRestoreTable& restores = OLThreadLocalRestoreTable::Instance();
-  ASSERT_EQ(saves.Get(), nullptr);
+  using Saves = OLThreadLocalSaveTable;
+  using Restores = OLThreadLocalRestoreTable;
+  ASSERT_EQ(Saves::Get(), nullptr);
   {
     OLSaveTableScope outer;
     EXPECT_TRUE(outer.IsOwner());
-    EXPECT_EQ(saves.Get(), &*outer);
-    EXPECT_EQ(restores.Get(), nullptr);
+    EXPECT_EQ(Saves::Get(), &*outer);
+    EXPECT_EQ(Restores::Get(), nullptr);
     {
       OLSaveTableScope inner;
       EXPECT_FALSE(inner.IsOwner());
       EXPECT_EQ(&*inner, &*outer);
     }
-    EXPECT_EQ(saves.Get(), &*outer);
+    EXPECT_EQ(Saves::Get(), &*outer);
 
     OLSaveTable* otherThreads = &*outer;
     std::thread([&] {
-      EXPECT_EQ(saves.Get(), nullptr);
+      EXPECT_EQ(Saves::Get(), nullptr);
       OLSaveTableScope own;
       EXPECT_TRUE(own.IsOwner());
       otherThreads = &*own;
     }).join();
     EXPECT_NE(otherThreads, &*outer);
-    EXPECT_EQ(saves.Get(), &*outer);
+    EXPECT_EQ(Saves::Get(), &*outer);
   }
-  EXPECT_EQ(saves.Get(), nullptr);
+  EXPECT_EQ(Saves::Get(), nullptr);
 }
 
 // A thread's outermost saves share one table, which each of them finds as new: only the
