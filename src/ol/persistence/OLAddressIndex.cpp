@@ -17,18 +17,6 @@ uintptr_t KeyOf(const void* address) { return reinterpret_cast<uintptr_t>(addres
 
 OLAddressIndex::OLAddressIndex() : entries_(size_t{1} << kInitialBits), bits_(kInitialBits) {}
 
-bool OLAddressIndex::FindOrAdd(const void* address, int32_t number, int32_t& stored) {
-  Entry& entry = entries_[SlotOf(KeyOf(address))];
-  if (IsLive(entry)) {
-    stored = entry.number;
-    return false;
-  }
-  entry = {KeyOf(address), number, generation_};
-  stored = number;
-  if (++count_ * 4 > entries_.size() * 3) Grow();
-  return true;
-}
-
 void OLAddressIndex::Set(const void* address, int32_t number) {
   int32_t stored = 0;
   if (!FindOrAdd(address, number, stored)) entries_[SlotOf(KeyOf(address))].number = number;

@@ -16,8 +16,19 @@ class OLAddressIndex {
   OLAddressIndex();
 
   // The number stored for the address; when there is none, stores `number` for it and
-  // answers true.
-  [[nodiscard]] bool FindOrAdd(const void* address, int32_t number, int32_t& stored);
+  // answers true. Inline: every object of a save or restore comes here at least once.
+  [[nodiscard]] bool FindOrAdd(const void* address, int32_t number, int32_t& stored) {
+    const auto key = reinterpret_cast<uintptr_t>(address);
+    Entry& entry = entries_[SlotOf(key)];
+    if (IsLive(entry)) {
+      stored = entry.number;
+      return false;
+    }
+    entry = {key, number, generation_};
+    stored = number;
+    if (++count_ * 4 > entries_.size() * 3) Grow();
+    return true;
+  }
   // Stores the number for the address, replacing the one it had.
   void Set(const void* address, int32_t number);
   // False when the address has no number.
@@ -45,8 +56,7 @@ class OLAddressIndex {
   size_t HomeOf(uintptr_t address) const {
     return static_cast<size_t>((static_cast<uint64_t>(address) * kSpread) >> (64 - bits_));
   }
-  // The live entry holding the address, or the free entry where it would go. Inline:
-  // every object of a save or restore is looked up here at least once.
+  // The live entry holding the address, or the free entry where it would go.
   size_t SlotOf(uintptr_t address) const {
     const size_t mask = entries_.size() - 1;
     size_t slot = HomeOf(address);
