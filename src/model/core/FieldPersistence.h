@@ -71,6 +71,14 @@ void WriteLong(OLBinaryFile& file, T value) {
   file.WriteValue(value);
 }
 
+// A run of longs: one write to a binary file, the same bytes as one WriteLong each. A
+// stream takes them one by one, as its array form need not match its single values.
+inline void WriteLongs(OLOutStream& stream, const uint32_t* values, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) stream.PutLong(values[i]);
+}
+
+inline void WriteLongs(OLBinaryFile& file, const uint32_t* values, uint32_t n) { file.WriteValues(values, n); }
+
 template <class T>
 [[nodiscard]] bool ReadLong(OLInStream& stream, T& value) {
   stream.GetLong(value);

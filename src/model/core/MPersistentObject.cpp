@@ -1,5 +1,6 @@
 #include "model/core/MPersistentObject.h"
 
+#include <iterator>
 #include <memory>
 
 #include "model/core/FieldPersistence.h"
@@ -88,11 +89,11 @@ bool MPersistentObject::IsEqualTo(const OLCollectable* other) const {
   return object != nullptr && object->ClassId() == ClassId() && IsEquivalentTo(object);
 }
 
+// The version word, the id and the serial number: three longs, written as one run.
 template <class Medium>
 void MPersistentObject::SaveOwnPart(Medium& medium) const {
-  model::WriteVersionWord(medium, kVersion);
-  model::WriteLong(medium, static_cast<uint32_t>(id_));
-  model::WriteLong(medium, static_cast<uint32_t>(serialNumber_));
+  const uint32_t words[] = {kVersion, static_cast<uint32_t>(id_), static_cast<uint32_t>(serialNumber_)};
+  model::WriteLongs(medium, words, std::size(words));
 }
 
 template <class Medium>

@@ -17,71 +17,66 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<OLCollectable>, OLCollectable::kClassId,
                                        "OLCollectable");
 
+// Made at compile time, so that it exists before any static initialiser asks for it and
+// no call checks for a first use: every save and size of a null reference asks for it.
+constinit OLCollectable nilObject;
+
 constexpr uint32_t kClassWordBytes = 2;
 constexpr uint32_t kIndexBytes = 4;
 constexpr uint32_t kLengthBytes = 4;
 
-// How an object names its class after the tag of a new object. The string id is held
-// only by a class word that writes it: an empty string would take and drop a count on
-// the one representation that every thread's empty strings share, for every object.
-struct ClassWord {
-  enum class Kind { kClassId, kNewStringId, kStringIdReference } kind;
-  uint16_t classId;
-  std::optional<OLStringID> stringId;
-  int32_t stringIdIndex;
+// How an object of a string-id class names its class after the tag of a new object: by
+// the string id the first time in a save, by the string id's index afterwards. The
+// string id is held only for its first time: an empty string would take and drop a count
+// on the one representation that every thread's empty strings share, for every object.
+// An ordinary class id is written as it is, without a word of this kind.
+struct StringIdWord {
+  std::optional<OLStringID> newStringId;
+  int32_t index;
 };
 
-ClassWord ClassWordOf(const OLCollectable& object, OLSaveTable& table) {
-  uint16_t id = object.ClassId();
-  if (!OLIsStringIdClassId(id)) return {ClassWord::Kind::kClassId, id, std::nullopt, 0};
+StringIdWord StringIdWordOf(uint16_t id, OLSaveTable& table) {
   OLStringID stringId = OLFactoryStringIdOf(id);
   int32_t index = 0;
-  if (table.AddStringId(stringId, index)) return {ClassWord::Kind::kNewStringId, id, std::move(stringId), index};
-  return {ClassWord::Kind::kStringIdReference, id, std::nullopt, index};
+  if (table.AddStringId(stringId, index)) return {std::move(stringId), index};
+  return {std::nullopt, index};
 }
 
-void PutClassWord(OLOutStream& stream, const ClassWord& word) {
-  switch (word.kind) {
-    case ClassWord::Kind::kClassId:
-      stream.Put(word.classId);
-      break;
-    case ClassWord::Kind::kNewStringId:
-      stream.Put(OLNewStringIdTag);
-      word.stringId->SaveToStream(stream);
-      break;
-    case ClassWord::Kind::kStringIdReference:
-      stream.Put(OLStringIdReferenceTag);
-      stream.Put(word.stringIdIndex);
-      break;
+void PutClassWord(OLOutStream& stream, uint16_t id, OLSaveTable& table) {
+  if (!OLIsStringIdClassId(id)) {
+    stream.Put(id);
+    return;
+  }
+  const StringIdWord word = StringIdWordOf(id, table);
+  if (word.newStringId) {
+    stream.Put(OLNewStringIdTag);
+    word.newStringId->SaveToStream(stream);
+  } else {
+    stream.Put(OLStringIdReferenceTag);
+    stream.Put(word.index);
   }
 }
 
-void WriteClassWord(OLBinaryFile& file, const ClassWord& word) {
-  switch (word.kind) {
-    case ClassWord::Kind::kClassId:
-      file.WriteValue(word.classId);
-      break;
-    case ClassWord::Kind::kNewStringId:
-      file.WriteValue(OLNewStringIdTag);
-      word.stringId->SaveToFile(file);
-      break;
-    case ClassWord::Kind::kStringIdReference:
-      file.WriteValue(OLStringIdReferenceTag);
-      file.WriteValue(word.stringIdIndex);
-      break;
+void WriteClassWord(OLBinaryFile& file, uint16_t id, OLSaveTable& table) {
+  if (!OLIsStringIdClassId(id)) {
+    file.WriteValue(id);
+    return;
+  }
+  const StringIdWord word = StringIdWordOf(id, table);
+  if (word.newStringId) {
+    file.WriteValue(OLNewStringIdTag);
+    word.newStringId->SaveToFile(file);
+  } else {
+    file.WriteValue(OLStringIdReferenceTag);
+    file.WriteValue(word.index);
   }
 }
 
-uint32_t SizeOfClassWord(const ClassWord& word) {
-  switch (word.kind) {
-    case ClassWord::Kind::kNewStringId:
-      return kClassWordBytes + kLengthBytes + word.stringId->Length();
-    case ClassWord::Kind::kStringIdReference:
-      return kClassWordBytes + kIndexBytes;
-    case ClassWord::Kind::kClassId:
-      break;
-  }
-  return kClassWordBytes;
+uint32_t SizeOfClassWord(uint16_t id, OLSaveTable& table) {
+  if (!OLIsStringIdClassId(id)) return kClassWordBytes;
+  const StringIdWord word = StringIdWordOf(id, table);
+  if (word.newStringId) return kClassWordBytes + kLengthBytes + word.newStringId->Length();
+  return kClassWordBytes + kIndexBytes;
 }
 
 }  // namespace
@@ -127,7 +122,7 @@ void OLCollectable::SaveObjectToStream(OLOutStream& stream) const {
     return;
   }
   stream.Put(OLNewObjectMark);
-  PutClassWord(stream, ClassWordOf(*this, *table));
+  PutClassWord(stream, ClassId(), *table);
   stream.Put(OLContentsStartMark);
   SaveToStream(stream);
   stream.Put(OLContentsEndMark);
@@ -142,7 +137,7 @@ void OLCollectable::SaveObjectToFile(OLBinaryFile& file) const {
     file.WriteValue(index);
     return;
   }
-  WriteClassWord(file, ClassWordOf(*this, *table));
+  WriteClassWord(file, ClassId(), *table);
   SaveToFile(file);
 }
 
@@ -151,7 +146,7 @@ uint32_t OLCollectable::RecursiveStoredSize() const {
   uint32_t size = table.IsOwner() ? sizeof(OLFileMagic) : 0;
   int32_t index = 0;
   if (!table->AddObject(this, index)) return size + kClassWordBytes + kIndexBytes;
-  size += SizeOfClassWord(ClassWordOf(*this, *table));
+  size += SizeOfClassWord(ClassId(), *table);
   return size + StoredSize();
 }
 
@@ -170,7 +165,4 @@ uint16_t OLNewStringIdClassId() {
   return static_cast<uint16_t>(id);
 }
 
-OLCollectable* OLNilObject() {
-  static OLCollectable nil;
-  return &nil;
-}
+OLCollectable* OLNilObject() { return &nilObject; }

@@ -13,7 +13,9 @@ class OLCString;
 // indices in the order of their first appearance; index 0 is the nil object. Both
 // lookups are hashed, so a save costs time linear in the size of the graph; the objects,
 // looked up once per frame and back reference, sit in a flat table that allocates only
-// when it doubles.
+// when it doubles. A thread keeps its table from one outermost save to the next
+// (OLThreadLocalTable) and empties it in between, so that a save of a few objects
+// allocates nothing.
 class OLSaveTable {
  public:
   OLSaveTable();
@@ -21,12 +23,24 @@ class OLSaveTable {
   OLSaveTable& operator=(const OLSaveTable&) = delete;
 
   // Sets the object's index; true when the object was not in the table before.
-  [[nodiscard]] bool AddObject(const OLCollectable* object, int32_t& index);
+  [[nodiscard]] bool AddObject(const OLCollectable* object, int32_t& index) {
+    const bool added = objects_.FindOrAdd(object, count_, index);
+    if (added) ++count_;
+    return added;
+  }
   // The same for a string id.
   [[nodiscard]] bool AddStringId(const OLCString& stringId, int32_t& index);
   int32_t Count() const { return count_; }
 
+  // An outermost save starts on the table as End left it, empty.
+  void Begin() {}
+  // Ends an outermost save: forgets every object and string id, and the table is as a
+  // new one.
+  void End();
+
  private:
+  void AddNilObject();
+
   OLAddressIndex objects_;
   std::unordered_map<std::string, int32_t> stringIds_;
   int32_t count_ = 0;

@@ -26,9 +26,29 @@ TEST(OLAddressIndexTest, EveryAddressKeepsItsFirstNumberThroughGrowth) {
   EXPECT_EQ(index.Count(), objects.size());
 }
 
-// Adds, replacements, lookups and removals in a fixed random order, against a reference
-// map: a removal in the middle of a run of neighbours must leave every other address
-// findable, through growth too.
+// A cleared index, small or grown far past its first size, holds nothing and numbers
+// the same addresses afresh.
+TEST(OLAddressIndexTest, ClearForgetsEveryAddressAtAnySize) {
+  for (size_t size : {size_t{3}, size_t{5000}, size_t{70000}}) {
+    std::vector<uint64_t> objects(size);
+    OLAddressIndex index;
+    int32_t stored = -1;
+    for (size_t i = 0; i < size; ++i) ASSERT_TRUE(index.FindOrAdd(&objects[i], static_cast<int32_t>(i), stored));
+    index.Clear();
+    EXPECT_EQ(index.Count(), 0u);
+    for (const uint64_t& object : objects) ASSERT_FALSE(index.Contains(&object)) << size;
+    for (size_t i = size; i-- > 0;) {
+      ASSERT_TRUE(index.FindOrAdd(&objects[i], static_cast<int32_t>(size - i), stored)) << size;
+      ASSERT_EQ(stored, static_cast<int32_t>(size - i));
+    }
+    EXPECT_EQ(index.Count(), size);
+  }
+}
+
+// Adds, replacements, lookups, removals and now and then a clear, in a fixed random
+// order, against a reference map: a removal in the middle of a run of neighbours must
+// leave every other address findable, through growth too, and the entries a clear left
+// behind must neither be found nor end a run early.
 TEST(OLAddressIndexTest, MixedOperationsAgreeWithAReferenceMap) {
   std::vector<uint64_t> objects(3000);
   OLAddressIndex index;
@@ -37,6 +57,10 @@ TEST(OLAddressIndexTest, MixedOperationsAgreeWithAReferenceMap) {
   for (int32_t step = 0; step < 60000; ++step) {
     const void* address = &objects[random() % objects.size()];
     int32_t stored = -1;
+    if (random() % 5000 == 0) {
+      index.Clear();
+      reference.clear();
+    }
     switch (random() % 4) {
       case 0:
         ASSERT_EQ(index.FindOrAdd(address, step, stored), reference.try_emplace(address, step).second);

@@ -2,7 +2,7 @@
 // their own, and each outermost restore starts from the nil object alone, with the
 // objects a failed restore made freed when it closed and nothing of it left for the next.
 
-#include "ol/persistence/OLRestoreTableScope.h"
+#include "ol/persistence/OLTableScope.h"
 
 #include <gtest/gtest.h>
 
