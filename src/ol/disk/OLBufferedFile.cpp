@@ -113,7 +113,10 @@ OLBufferedFile::Window* OLBufferedFile::WindowHolding(int64_t offset, size_t len
 }
 
 void OLBufferedFile::PatchWindows(int64_t offset, std::span<const uint8_t> written) {
-  for (Window& window : windows_) window.Patch(offset, written);
+  const int64_t end = offset + static_cast<int64_t>(written.size());
+  for (Window& window : windows_) {
+    if (offset < window.End() && end > window.start) window.Patch(offset, written);
+  }
 }
 
 void OLBufferedFile::ClearWindows() {
@@ -174,6 +177,12 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
 // starts a run, or when large goes to the file at once.
 bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes) {
   const int64_t end = offset + static_cast<int64_t>(bytes.size());
+  // A write inside the run written last, as most are, touches no other run.
+  if (lastRun_ < pending_.size() && pending_[lastRun_].start <= offset && end <= pending_[lastRun_].End()) {
+    Run& run = pending_[lastRun_];
+    std::memcpy(run.bytes.data() + (offset - run.start), bytes.data(), bytes.size());
+    return true;
+  }
   auto touches = [offset, end](const Run& run) { return offset <= run.End() && end >= run.start; };
   const auto first = std::find_if(pending_.begin(), pending_.end(), touches);
   if (first == pending_.end()) {
@@ -182,8 +191,10 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
     pending_.push_back(Run{offset, TakeSpareBuffer()});
     pending_.back().bytes.assign(bytes.begin(), bytes.end());
     pendingBytes_ += bytes.size();
+    lastRun_ = pending_.size() - 1;
     return true;
   }
+  lastRun_ = static_cast<size_t>(first - pending_.begin());
   pendingBytes_ -= first->bytes.size();
   for (auto other = first + 1; other != pending_.end();) {
     if (!touches(*other)) {
@@ -205,6 +216,10 @@ void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> writte
   if (offset < start) {
     bytes.insert(bytes.begin(), static_cast<size_t>(start - offset), uint8_t{0});
     start = offset;
+  }
+  if (offset == End()) {
+    bytes.insert(bytes.end(), written.begin(), written.end());
+    return;
   }
   if (end > End()) bytes.resize(static_cast<size_t>(end - start));
   std::memcpy(bytes.data() + (offset - start), written.data(), written.size());

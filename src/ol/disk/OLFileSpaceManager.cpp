@@ -327,7 +327,7 @@ bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes
 // when the change began, which is what the undo puts back.
 bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before) {
   const int64_t end = std::min(offset + static_cast<int64_t>(length), int64_t{changeStartEnd_});
-  if (end <= offset) return true;
+  if (end <= offset || AllKept(offset, end)) return true;
   const auto unkept = UnkeptRanges(offset, end);
   if (unkept.empty()) return true;
   for (const auto& [from, to] : unkept) {
@@ -341,6 +341,12 @@ bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length, std::spa
   }
   MarkKept(offset, end);
   return true;
+}
+
+// One kept range holds the bytes, as when the change writes the same place again.
+bool OLFileSpaceManager::AllKept(int64_t offset, int64_t end) const {
+  auto range = keptRanges_.upper_bound(offset);
+  return range != keptRanges_.begin() && std::prev(range)->second >= end;
 }
 
 std::vector<std::pair<int64_t, int64_t>> OLFileSpaceManager::UnkeptRanges(int64_t offset, int64_t end) const {

@@ -125,6 +125,7 @@ class OLFileSpaceManager {
   [[nodiscard]] bool WriteZeros(int64_t offset, int64_t length);
   void RecordError(ErrorKind kind, const std::string& text);
   [[nodiscard]] bool KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before);
+  bool AllKept(int64_t offset, int64_t end) const;
   std::vector<std::pair<int64_t, int64_t>> UnkeptRanges(int64_t offset, int64_t end) const;
   void MarkKept(int64_t offset, int64_t end);
   void Undo();
