@@ -177,12 +177,6 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
 // starts a run, or when large goes to the file at once.
 bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes) {
   const int64_t end = offset + static_cast<int64_t>(bytes.size());
-  // A write inside the run written last, as most are, touches no other run.
-  if (lastRun_ < pending_.size() && pending_[lastRun_].start <= offset && end <= pending_[lastRun_].End()) {
-    Run& run = pending_[lastRun_];
-    std::memcpy(run.bytes.data() + (offset - run.start), bytes.data(), bytes.size());
-    return true;
-  }
   auto touches = [offset, end](const Run& run) { return offset <= run.End() && end >= run.start; };
   const auto first = std::find_if(pending_.begin(), pending_.end(), touches);
   if (first == pending_.end()) {
@@ -191,10 +185,13 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
     pending_.push_back(Run{offset, TakeSpareBuffer()});
     pending_.back().bytes.assign(bytes.begin(), bytes.end());
     pendingBytes_ += bytes.size();
-    lastRun_ = pending_.size() - 1;
     return true;
   }
-  lastRun_ = static_cast<size_t>(first - pending_.begin());
+  // A write inside one run, as most are, touches no other.
+  if (first->start <= offset && end <= first->End()) {
+    std::memcpy(first->bytes.data() + (offset - first->start), bytes.data(), bytes.size());
+    return true;
+  }
   pendingBytes_ -= first->bytes.size();
   for (auto other = first + 1; other != pending_.end();) {
     if (!touches(*other)) {

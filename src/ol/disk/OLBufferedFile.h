@@ -109,8 +109,6 @@ class OLBufferedFile {
   uint64_t windowUses_ = 0;
   size_t lastWindow_ = 0;
   std::vector<Run> pending_;
-  // The run that took the last write, which the next one most likely falls into.
-  size_t lastRun_ = 0;
   // The bytes of all runs.
   size_t pendingBytes_ = 0;
   // The buffer of a run gone, kept for the next one.
