@@ -124,6 +124,11 @@ class OLBinaryFile {
   // The next `size` bytes at the position when the bytes read ahead hold them all, the
   // position already past them; null when the read must take the general way.
   const unsigned char* AheadAtPosition(size_t size);
+  // The general ways, through the buffer.
+  template <OLBinaryScalar T>
+  bool ReadValuesThroughBuffer(T* values, uint32_t n);
+  template <OLBinaryScalar T>
+  bool WriteValuesThroughBuffer(const T* values, uint32_t n);
   size_t ReadBytes(unsigned char* buffer, size_t size);
   size_t WriteBytes(const unsigned char* buffer, size_t size);
   size_t Gather(const unsigned char* buffer, size_t size);
@@ -200,6 +205,11 @@ bool OLBinaryFile::ReadValues(T* values, uint32_t n) {
     Decode(ahead, n, values);
     return true;
   }
+  return ReadValuesThroughBuffer(values, n);
+}
+
+template <OLBinaryScalar T>
+bool OLBinaryFile::ReadValuesThroughBuffer(T* values, uint32_t n) {
   if constexpr (sizeof(T) == 1) {
     // Single bytes need no decoding: they are read straight into place.
     const size_t got = ReadBytes(reinterpret_cast<unsigned char*>(values), n);
@@ -228,6 +238,11 @@ bool OLBinaryFile::WriteValues(const T* values, uint32_t n) {
     Encode(values, n, room);
     return true;
   }
+  return WriteValuesThroughBuffer(values, n);
+}
+
+template <OLBinaryScalar T>
+bool OLBinaryFile::WriteValuesThroughBuffer(const T* values, uint32_t n) {
   if constexpr (sizeof(T) == 1) {
     return WriteBytes(reinterpret_cast<const unsigned char*>(values), n) == n && IsOpen();
   } else {
