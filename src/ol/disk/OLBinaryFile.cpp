@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "ol/disk/OLBufferPool.h"
 #include "platform/files/CRuntimeFiles.h"
 
 OLBinaryFile::OLBinaryFile(const char* name, const char* mode)
@@ -14,7 +15,10 @@ OLBinaryFile::OLBinaryFile(const char* name, const char* mode)
 }
 
 // Gathered bytes go to the buffer, which the buffered file writes out as it closes.
-OLBinaryFile::~OLBinaryFile() { static_cast<void>(WriteGathered()); }
+OLBinaryFile::~OLBinaryFile() {
+  static_cast<void>(WriteGathered());
+  ReleaseGathered();
+}
 
 bool OLBinaryFile::Open(const char* mode) {
   position_ = 0;
@@ -26,6 +30,8 @@ bool OLBinaryFile::Open(const char* mode) {
 bool OLBinaryFile::Close() {
   if (!IsOpen()) return false;
   const bool sound = WriteGathered() && !failed_;
+  ReleaseGathered();
+  ahead_.clear();
   return file_.Close() && sound;
 }
 
@@ -119,26 +125,38 @@ bool OLBinaryFile::ReadsAhead(int64_t offset, size_t size) const {
 // A write joins the gathered bytes when it starts inside them or where they end; any
 // other first sends them on and starts anew.
 size_t OLBinaryFile::Gather(const unsigned char* buffer, size_t size) {
-  const int64_t gatheredEnd = gatherStart_ + static_cast<int64_t>(gathered_.size());
-  if (!gathered_.empty() && (position_ < gatherStart_ || position_ > gatheredEnd) && !WriteGathered()) return 0;
-  if (gathered_.empty()) gatherStart_ = position_;
+  const int64_t gatheredEnd = gatherStart_ + static_cast<int64_t>(gatheredLength_);
+  if (gatheredLength_ != 0 && (position_ < gatherStart_ || position_ > gatheredEnd) && !WriteGathered()) return 0;
+  if (gatheredLength_ == 0) gatherStart_ = position_;
   const auto at = static_cast<size_t>(position_ - gatherStart_);
-  if (at == gathered_.size()) {
-    gathered_.insert(gathered_.end(), buffer, buffer + size);
-  } else {
-    if (at + size > gathered_.size()) gathered_.resize(at + size);
-    std::memcpy(gathered_.data() + at, buffer, size);
-  }
+  ReserveGathered(at + size);
+  std::memcpy(gathered_.data() + at, buffer, size);
+  gatheredLength_ = std::max(gatheredLength_, at + size);
   position_ += static_cast<int64_t>(size);
-  if (gathered_.size() >= kLargestGathering && !WriteGathered()) return 0;
+  if (gatheredLength_ >= kLargestGathering && !WriteGathered()) return 0;
   return size;
 }
 
+// The room doubles, up to the gathering limit or the one write that passes it.
+void OLBinaryFile::ReserveGathered(size_t size) {
+  if (size <= gathered_.size()) return;
+  if (gathered_.capacity() == 0) gathered_ = OLBufferPool::Take();
+  gathered_.resize(std::max({size, std::min(2 * gathered_.size(), kLargestGathering), kSmallestGathering}));
+}
+
+void OLBinaryFile::ReleaseGathered() {
+  gatheredLength_ = 0;
+  OLBufferPool::Give(std::move(gathered_));
+  gathered_ = {};
+}
+
+// Room grown past the gathering limit by one large write is not kept.
 bool OLBinaryFile::WriteGathered() {
-  if (gathered_.empty()) return true;
+  if (gatheredLength_ == 0) return true;
   int64_t written = gatherStart_;
-  const bool sent = file_.WriteAt(gatherStart_, gathered_, written);
-  gathered_.clear();
+  const bool sent = file_.WriteAt(gatherStart_, std::span<const uint8_t>(gathered_.data(), gatheredLength_), written);
+  gatheredLength_ = 0;
+  if (gathered_.size() > kLargestGathering) ReleaseGathered();
   if (!sent) failed_ = true;
   return sent;
 }
@@ -182,7 +200,7 @@ bool OLBinaryFile::HasZeroSize() { return FlushBuffers() && file_.Size() == 0; }
 
 bool OLBinaryFile::RecreateEmpty() {
   if (!IsOpen()) return false;
-  gathered_.clear();
+  ReleaseGathered();
   ahead_.clear();
   const bool closed = file_.Close();
   if (!closed || plat::remove(name_.c_str()) != 0) return false;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -83,14 +84,16 @@ class OLBinaryFile {
   // Until EndGathering, writes gather in memory and go to the buffer as one write: when
   // a write does not join the bytes gathered, when they grow large, and before the file
   // is read, sized, flushed or closed. An object saved scalar by scalar so costs one
-  // buffered write. A failure of such a write sets the error flag and makes
+  // buffered write, and a scalar that goes on where the gathered bytes end is stored
+  // inline. A failure of such a write sets the error flag and makes
   // EndGathering answer false. A file opened to append does not gather.
   void BeginGathering();
   [[nodiscard]] bool EndGathering();
 
   // Reads the next `length` bytes (up to 64 KB: a longer object is read as it comes)
   // into memory with one read of the buffer, so that the
-  // reads of an object's scalars that follow, until EndReadingAhead, cost no call of it.
+  // reads of an object's scalars that follow, until EndReadingAhead, cost no call of it:
+  // they are taken inline.
   // What a read answers, its flags and the position are as without: a read reaching
   // past the bytes read ahead, and every read after a write, goes to the buffer.
   void BeginReadingAhead(uint32_t length);
@@ -98,6 +101,7 @@ class OLBinaryFile {
 
  private:
   static constexpr uint32_t kChunkBytes = 1024;
+  static constexpr size_t kSmallestGathering = 1024;
   static constexpr size_t kLargestGathering = 64 * 1024;
   static constexpr uint32_t kLargestReadAhead = 64 * 1024;
 
@@ -109,24 +113,27 @@ class OLBinaryFile {
                          std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
 
   template <class T>
-  static void Encode(T value, unsigned char* out);
+  static void Encode(const T* values, uint32_t n, unsigned char* out);
   template <class T>
-  static T Decode(const unsigned char* in);
+  static void Decode(const unsigned char* in, uint32_t n, T* values);
 
-  // The next `size` bytes when they were all read ahead, the position moved past them;
-  // null otherwise (and for none).
-  const unsigned char* TakeAhead(size_t size) {
-    const int64_t offset = position_ - aheadStart_;
-    if (size == 0 || offset < 0 || static_cast<uint64_t>(offset) + size > ahead_.size() || !IsOpen()) return nullptr;
-    position_ += static_cast<int64_t>(size);
-    return ahead_.data() + offset;
-  }
-  // ReadValues of what was not read ahead, a chunk at a time.
+  // Where `size` bytes written at the position go on where the gathered bytes end and
+  // still leave the gathering below its limit: the room for them, the position already
+  // past them. Null when the write must take the general way.
+  unsigned char* GatheredRoomAtPosition(size_t size);
+  // The next `size` bytes at the position when the bytes read ahead hold them all, the
+  // position already past them; null when the read must take the general way.
+  const unsigned char* AheadAtPosition(size_t size);
+  // The general ways, through the buffer.
   template <OLBinaryScalar T>
   bool ReadValuesThroughBuffer(T* values, uint32_t n);
+  template <OLBinaryScalar T>
+  bool WriteValuesThroughBuffer(const T* values, uint32_t n);
   size_t ReadBytes(unsigned char* buffer, size_t size);
   size_t WriteBytes(const unsigned char* buffer, size_t size);
   size_t Gather(const unsigned char* buffer, size_t size);
+  void ReserveGathered(size_t size);
+  void ReleaseGathered();
   bool ReadsAhead(int64_t offset, size_t size) const;
   bool WriteGathered();
   [[nodiscard]] bool Open(const char* mode);
@@ -138,8 +145,10 @@ class OLBinaryFile {
   bool atEnd_ = false;
   bool failed_ = false;
   bool gathering_ = false;
-  // The gathered bytes, which belong at gatherStart_.
+  // The gathered bytes (the first gatheredLength_ of gathered_, whose size is the room
+  // made for them), which belong at gatherStart_.
   int64_t gatherStart_ = 0;
+  size_t gatheredLength_ = 0;
   std::vector<uint8_t> gathered_;
   // The bytes read ahead, which the file holds at aheadStart_.
   int64_t aheadStart_ = 0;
@@ -147,25 +156,56 @@ class OLBinaryFile {
 };
 
 template <class T>
-void OLBinaryFile::Encode(T value, unsigned char* out) {
-  auto bits = std::bit_cast<Bits<T>>(value);
-  for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+void OLBinaryFile::Encode(const T* values, uint32_t n, unsigned char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, values, size_t{n} * sizeof(T));
+  } else {
+    for (uint32_t v = 0; v < n; ++v, out += sizeof(T)) {
+      const auto bits = std::bit_cast<Bits<T>>(values[v]);
+      for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+    }
+  }
 }
 
 template <class T>
-T OLBinaryFile::Decode(const unsigned char* in) {
-  Bits<T> bits = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<Bits<T>>(Bits<T>{in[i]} << (8 * i));
-  return std::bit_cast<T>(bits);
+void OLBinaryFile::Decode(const unsigned char* in, uint32_t n, T* values) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(values, in, size_t{n} * sizeof(T));
+  } else {
+    for (uint32_t v = 0; v < n; ++v, in += sizeof(T)) {
+      Bits<T> bits = 0;
+      for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<Bits<T>>(Bits<T>{in[i]} << (8 * i));
+      values[v] = std::bit_cast<T>(bits);
+    }
+  }
 }
 
-// Values read ahead are taken from memory here, without a call.
+inline unsigned char* OLBinaryFile::GatheredRoomAtPosition(size_t size) {
+  if (gatheredLength_ == 0 || position_ != gatherStart_ + static_cast<int64_t>(gatheredLength_) ||
+      size >= gathered_.size() - gatheredLength_)
+    return nullptr;
+  unsigned char* room = gathered_.data() + gatheredLength_;
+  gatheredLength_ += size;
+  position_ += static_cast<int64_t>(size);
+  ahead_.clear();
+  return room;
+}
+
+inline const unsigned char* OLBinaryFile::AheadAtPosition(size_t size) {
+  // A position before the bytes read ahead wraps round to a large distance.
+  const auto at = static_cast<uint64_t>(position_ - aheadStart_);
+  if (at >= ahead_.size() || size > ahead_.size() - at) return nullptr;
+  position_ += static_cast<int64_t>(size);
+  return ahead_.data() + at;
+}
+
 template <OLBinaryScalar T>
 bool OLBinaryFile::ReadValues(T* values, uint32_t n) {
-  const unsigned char* ahead = TakeAhead(size_t{n} * sizeof(T));
-  if (ahead == nullptr) return ReadValuesThroughBuffer(values, n);
-  for (uint32_t i = 0; i < n; ++i) values[i] = Decode<T>(ahead + i * sizeof(T));
-  return true;
+  if (const unsigned char* ahead = AheadAtPosition(size_t{n} * sizeof(T))) {
+    Decode(ahead, n, values);
+    return true;
+  }
+  return ReadValuesThroughBuffer(values, n);
 }
 
 template <OLBinaryScalar T>
@@ -181,7 +221,7 @@ bool OLBinaryFile::ReadValuesThroughBuffer(T* values, uint32_t n) {
     for (uint32_t done = 0; done < n;) {
       uint32_t wanted = std::min(kPerChunk, n - done);
       uint32_t got = static_cast<uint32_t>(ReadBytes(buffer, size_t{wanted} * sizeof(T)) / sizeof(T));
-      for (uint32_t i = 0; i < got; ++i) values[done + i] = Decode<T>(buffer + i * sizeof(T));
+      Decode(buffer, got, values + done);
       done += got;
       if (got < wanted) {
         std::fill(values + done, values + n, T{});
@@ -194,6 +234,15 @@ bool OLBinaryFile::ReadValuesThroughBuffer(T* values, uint32_t n) {
 
 template <OLBinaryScalar T>
 bool OLBinaryFile::WriteValues(const T* values, uint32_t n) {
+  if (unsigned char* room = GatheredRoomAtPosition(size_t{n} * sizeof(T))) {
+    Encode(values, n, room);
+    return true;
+  }
+  return WriteValuesThroughBuffer(values, n);
+}
+
+template <OLBinaryScalar T>
+bool OLBinaryFile::WriteValuesThroughBuffer(const T* values, uint32_t n) {
   if constexpr (sizeof(T) == 1) {
     return WriteBytes(reinterpret_cast<const unsigned char*>(values), n) == n && IsOpen();
   } else {
@@ -201,7 +250,7 @@ bool OLBinaryFile::WriteValues(const T* values, uint32_t n) {
     constexpr uint32_t kPerChunk = kChunkBytes / sizeof(T);
     for (uint32_t done = 0; done < n;) {
       uint32_t count = std::min(kPerChunk, n - done);
-      for (uint32_t i = 0; i < count; ++i) Encode(values[done + i], buffer + i * sizeof(T));
+      Encode(values + done, count, buffer);
       size_t bytes = size_t{count} * sizeof(T);
       if (WriteBytes(buffer, bytes) != bytes) return false;
       done += count;

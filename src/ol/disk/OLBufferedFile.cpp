@@ -113,7 +113,10 @@ OLBufferedFile::Window* OLBufferedFile::WindowHolding(int64_t offset, size_t len
 }
 
 void OLBufferedFile::PatchWindows(int64_t offset, std::span<const uint8_t> written) {
-  for (Window& window : windows_) window.Patch(offset, written);
+  const int64_t end = offset + static_cast<int64_t>(written.size());
+  for (Window& window : windows_) {
+    if (offset < window.End() && end > window.start) window.Patch(offset, written);
+  }
 }
 
 void OLBufferedFile::ClearWindows() {
@@ -184,6 +187,11 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
     pendingBytes_ += bytes.size();
     return true;
   }
+  // A write inside one run, as most are, touches no other.
+  if (first->start <= offset && end <= first->End()) {
+    std::memcpy(first->bytes.data() + (offset - first->start), bytes.data(), bytes.size());
+    return true;
+  }
   pendingBytes_ -= first->bytes.size();
   for (auto other = first + 1; other != pending_.end();) {
     if (!touches(*other)) {
@@ -205,6 +213,10 @@ void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> writte
   if (offset < start) {
     bytes.insert(bytes.begin(), static_cast<size_t>(start - offset), uint8_t{0});
     start = offset;
+  }
+  if (offset == End()) {
+    bytes.insert(bytes.end(), written.begin(), written.end());
+    return;
   }
   if (end > End()) bytes.resize(static_cast<size_t>(end - start));
   std::memcpy(bytes.data() + (offset - start), written.data(), written.size());

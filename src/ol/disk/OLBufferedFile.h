@@ -75,6 +75,7 @@ class OLBufferedFile {
     uint64_t truncations = 0;
     uint64_t lastUse = 0;
     // `truncationsNow`: plat::TruncatingOpenCount, asked once for a search of the windows.
+    int64_t End() const { return start + static_cast<int64_t>(bytes.size()); }
     bool Holds(int64_t offset, size_t length, uint64_t truncationsNow) const;
     void Patch(int64_t offset, std::span<const uint8_t> written);
   };

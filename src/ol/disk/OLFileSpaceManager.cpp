@@ -140,29 +140,63 @@ bool OLFileSpaceManager::FreeWholeBlock(int32_t offset) {
 
 int32_t OLFileSpaceManager::ExtendEnd(int32_t size) {
   if (!IsUsable()) return kNoBlock;
-  const int32_t offset = AsChange([&] { return TakeAtEnd(size); });
+  const int32_t offset = AsChange([&] { return TakeAtEnd(size, NewBytes::kZeros); });
   return offset > 0 ? offset : kNoBlock;
 }
 
-int32_t OLFileSpaceManager::TakeAtEnd(int32_t size) {
+int32_t OLFileSpaceManager::AppendBlock(int32_t size) {
+  if (!IsUsable()) return kNoBlock;
+  const int32_t offset = AsChange([&] { return TakeAtEnd(size, NewBytes::kBlock); });
+  return offset > 0 ? offset : kNoBlock;
+}
+
+int32_t OLFileSpaceManager::TakeAtEnd(int32_t size, NewBytes newBytes) {
   const int64_t newEnd = int64_t{end_} + size;
-  if (size < 0 || newEnd > INT32_MAX) {
+  if (size < (newBytes == NewBytes::kBlock ? 4 : 0) || newEnd > INT32_MAX) {
     RecordDataError(DamageText("file full: no room for " + std::to_string(size) + " bytes", end_));
     return kNoBlock;
   }
   const int32_t oldEnd = end_;
-  if (!WriteZeros(oldEnd, size)) return kNoBlock;
+  const bool written = newBytes == NewBytes::kBlock ? WriteNewBlock(oldEnd, size) : WriteZeros(oldEnd, size);
+  if (!written) return kNoBlock;
   end_ = static_cast<int32_t>(newEnd);
-  if (!WriteHeaderField(kEndField, end_)) return kNoBlock;
+  if (!EndOfDataMoved()) return kNoBlock;
   return oldEnd;
+}
+
+// The length word and the zeros after it go as one write where the block is small.
+bool OLFileSpaceManager::WriteNewBlock(int64_t offset, int32_t size) {
+  if (size > kLargestImagedBlock) {
+    std::array<uint8_t, 4> lengthWord{};
+    oldisk::StoreInt32(lengthWord.data(), size);
+    return WriteZeros(offset + 4, size - 4) && RawWrite(offset, lengthWord);
+  }
+  std::array<uint8_t, kLargestImagedBlock> image;
+  oldisk::StoreInt32(image.data(), size);
+  std::fill_n(image.begin() + 4, size - 4, uint8_t{0});
+  return RawWrite(offset, std::span<const uint8_t>(image.data(), static_cast<size_t>(size)));
 }
 
 bool OLFileSpaceManager::ReleaseAtEnd(int32_t offset, int32_t size) {
   if (int64_t{offset} + size < end_) return false;
   end_ = offset;
   // A failed write leaves the manager in doubt, which the caller checks.
-  static_cast<void>(WriteHeaderField(kEndField, end_));
+  static_cast<void>(EndOfDataMoved());
   return true;
+}
+
+// Inside a change the header's end of data is written once, as the change ends: a
+// change that appends block after block writes it once.
+bool OLFileSpaceManager::EndOfDataMoved() {
+  if (changeDepth_ == 0) return WriteHeaderField(kEndField, end_);
+  endOfDataToWrite_ = true;
+  return true;
+}
+
+bool OLFileSpaceManager::WriteMovedEndOfData() {
+  if (!endOfDataToWrite_) return true;
+  endOfDataToWrite_ = false;
+  return WriteHeaderField(kEndField, end_);
 }
 
 void OLFileSpaceManager::RecordDataError(const std::string& text) { RecordError(kDataError, text); }
@@ -186,10 +220,13 @@ bool OLFileSpaceManager::EndChange() {
     changeDepth_ = std::max(changeDepth_ - 1, 0);
     return !inDoubt_;
   }
+  // The owners' writes first: what they write may move the end of data.
   const bool endWritten = WriteAtChangeEnd();
-  const bool written = endWritten && !inDoubt_ && file_->FlushBuffers() && !file_->HadError();
+  const bool written =
+      endWritten && !inDoubt_ && WriteMovedEndOfData() && file_->FlushBuffers() && !file_->HadError();
   if (!written && !inDoubt_) RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
   changeDepth_ = 0;
+  endOfDataToWrite_ = false;
   if (!written) Undo();
   kept_.clear();
   keptRanges_.clear();
@@ -260,7 +297,7 @@ void OLFileSpaceManager::ReadStructureAgain() {
 }
 
 bool OLFileSpaceManager::Close() {
-  const bool sound = IsUsable();
+  const bool sound = IsUsable() && WriteMovedEndOfData();
   freeList_.reset();
   inDoubt_ = true;
   return file_->Close() && sound;
@@ -348,7 +385,7 @@ bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes
 // when the change began, which is what the undo puts back.
 bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before) {
   const int64_t end = std::min(offset + static_cast<int64_t>(length), int64_t{changeStartEnd_});
-  if (end <= offset) return true;
+  if (end <= offset || AllKept(offset, end)) return true;
   const auto unkept = UnkeptRanges(offset, end);
   if (unkept.empty()) return true;
   for (const auto& [from, to] : unkept) {
@@ -362,6 +399,12 @@ bool OLFileSpaceManager::KeepBytesBefore(int64_t offset, size_t length, std::spa
   }
   MarkKept(offset, end);
   return true;
+}
+
+// One kept range holds the bytes, as when the change writes the same place again.
+bool OLFileSpaceManager::AllKept(int64_t offset, int64_t end) const {
+  auto range = keptRanges_.upper_bound(offset);
+  return range != keptRanges_.begin() && std::prev(range)->second >= end;
 }
 
 std::vector<std::pair<int64_t, int64_t>> OLFileSpaceManager::UnkeptRanges(int64_t offset, int64_t end) const {

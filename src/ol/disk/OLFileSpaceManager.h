@@ -50,6 +50,9 @@ class OLFileSpaceManager {
   // Takes size bytes at the end of data and answers their offset (-1 on failure). The
   // new bytes are written as zeros, so the file always holds its whole data.
   [[nodiscard]] int32_t ExtendEnd(int32_t size);
+  // As ExtendEnd, for a block of size bytes (4 at least): its length word is written
+  // before the zeros, in the same write.
+  [[nodiscard]] int32_t AppendBlock(int32_t size);
   // When [offset, offset + size) reaches the end of data, the end moves back to offset.
   [[nodiscard]] bool ReleaseAtEnd(int32_t offset, int32_t size);
   static constexpr int32_t FirstListOffset() { return kHeaderSize; }
@@ -120,11 +123,18 @@ class OLFileSpaceManager {
   [[nodiscard]] bool WriteInt32At(int32_t offset, int32_t value);
 
  private:
+  // A new block up to this size is written from one image on the stack.
+  static constexpr int32_t kLargestImagedBlock = 1024;
+
   void CreateNewFile();
   [[nodiscard]] bool FreeWholeBlock(int32_t offset);
-  [[nodiscard]] int32_t TakeAtEnd(int32_t size);
+  enum class NewBytes { kZeros, kBlock };
+  [[nodiscard]] int32_t TakeAtEnd(int32_t size, NewBytes newBytes);
   void ReadExistingFile();
   [[nodiscard]] bool ReadHeader();
+  [[nodiscard]] bool WriteNewBlock(int64_t offset, int32_t size);
+  [[nodiscard]] bool EndOfDataMoved();
+  [[nodiscard]] bool WriteMovedEndOfData();
   [[nodiscard]] bool WriteHeaderField(int index, int32_t value);
   bool InsideData(int64_t offset, int64_t length);
   [[nodiscard]] bool Seek(int64_t offset);
@@ -133,6 +143,7 @@ class OLFileSpaceManager {
   [[nodiscard]] bool WriteZeros(int64_t offset, int64_t length);
   void RecordError(ErrorKind kind, const std::string& text);
   [[nodiscard]] bool KeepBytesBefore(int64_t offset, size_t length, std::span<const uint8_t> before);
+  bool AllKept(int64_t offset, int64_t end) const;
   std::vector<std::pair<int64_t, int64_t>> UnkeptRanges(int64_t offset, int64_t end) const;
   void MarkKept(int64_t offset, int64_t end);
   [[nodiscard]] bool WriteAtChangeEnd();
@@ -163,6 +174,8 @@ class OLFileSpaceManager {
   std::map<int64_t, int64_t> keptRanges_;
   size_t keptByteCount_ = 0;
   int32_t changeStartEnd_ = kNoBlock;
+  // The end of data moved in the change under way and the header awaits it.
+  bool endOfDataToWrite_ = false;
   ErrorKind changeError_ = kNoError;
   std::vector<std::pair<const void*, std::function<void()>>> undoActions_;
   std::vector<std::pair<const void*, std::function<bool()>>> endWrites_;

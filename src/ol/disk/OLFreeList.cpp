@@ -67,9 +67,9 @@ int32_t OLFreeList::Allocate(int32_t n) {
       break;
     }
     if (current_.next == start) {
-      blockStart = manager_.ExtendEnd(size);
-      if (blockStart < 0) return -1;
-      break;
+      // The block at the end of data comes with its length word written.
+      blockStart = manager_.AppendBlock(size);
+      return blockStart < 0 || manager_.InDoubt() ? -1 : blockStart + 4;
     }
     if (++steps > RingLimit()) {
       Damaged("free-list ring", current_.next);

@@ -39,8 +39,6 @@ class OLAddressIndex {
   // Forgets every address. A table grown very large is given back.
   void Clear();
   size_t Count() const { return count_; }
-  // Forgets every address; an index grown past its first size starts small again.
-  void Clear();
 
  private:
   struct Entry {

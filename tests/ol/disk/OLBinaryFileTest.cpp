@@ -139,6 +139,60 @@ TEST_F(OLBinaryFileTest, ValuesTakenFromTheReadAheadAreThoseOfPlainReads) {
   EXPECT_EQ(ahead.Tied(), plain.Tied());
 }
 
+// Scalars of every width and arrays of them, written past the gathering's limit so
+// that the inline writes hand over to the buffer on the way.
+void WriteScalarRun(OLBinaryFile& file) {
+  for (uint32_t i = 0; i < 9000; ++i) {
+    EXPECT_TRUE(file.WriteValue(static_cast<char>('a' + i % 26)));
+    EXPECT_TRUE(file.WriteValue(static_cast<int16_t>(-static_cast<int32_t>(i))));
+    EXPECT_TRUE(file.WriteValue(static_cast<uint32_t>(i * 2654435761u)));
+    const double pair[2] = {i * 0.5, -1.0 * i};
+    EXPECT_TRUE(file.WriteValues(pair, 2));
+  }
+}
+
+// The inline ways (a write joining the gathered bytes, a read inside the bytes read
+// ahead) store and answer what the general ways do.
+TEST_F(OLBinaryFileTest, InlineWritesAndReadsMatchTheGeneralWays) {
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    WriteScalarRun(file);
+  }
+  const std::vector<uint8_t> plain = FileBytes();
+  ASSERT_EQ(plain.size(), 9000u * 23);
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    file.BeginGathering();
+    WriteScalarRun(file);
+    EXPECT_TRUE(file.EndGathering());
+  }
+  EXPECT_EQ(FileBytes(), plain);
+
+  OLBinaryFile file(path_.c_str());
+  for (uint32_t i = 0; i < 9000; i += 2851) {
+    ASSERT_TRUE(file.SetPosition(int64_t{i} * 23));
+    file.BeginReadingAhead(23 + 8);
+    char c = 0;
+    int16_t s = 0;
+    uint32_t u = 0;
+    double pair[2] = {};
+    EXPECT_TRUE(file.ReadValue(c) && file.ReadValue(s) && file.ReadValue(u) && file.ReadValues(pair, 2));
+    EXPECT_EQ(c, static_cast<char>('a' + i % 26));
+    EXPECT_EQ(s, static_cast<int16_t>(-static_cast<int32_t>(i)));
+    EXPECT_EQ(u, static_cast<uint32_t>(i * 2654435761u));
+    EXPECT_EQ(pair[1], -1.0 * i);
+    double past[2] = {7, 7};  // the bytes read ahead end inside the next record
+    EXPECT_EQ(file.ReadValues(past, 2), i + 1 < 9000);
+    file.EndReadingAhead();
+  }
+  ASSERT_TRUE(file.SetPosition(0));
+  file.BeginReadingAhead(16);
+  EXPECT_TRUE(file.Close());
+  char afterClose = 'x';
+  EXPECT_FALSE(file.ReadValues(&afterClose, 1));
+  EXPECT_FALSE(file.ReadValues(&afterClose, 0));
+}
+
 // A gathering that grows large goes on to the file while gathering; a write that fails
 // then is reported by the end of the gathering and the error flag, not lost.
 TEST_F(OLBinaryFileTest, AGatheredWriteThatFailsIsReportedAtTheEnd) {

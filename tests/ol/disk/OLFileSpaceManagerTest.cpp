@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,40 @@ TEST_F(FileSpaceManagerTest, RequestsRoundUpWithTheLengthWord) {
     ASSERT_TRUE(manager.ReadInt32At(offset - 4, length));
     EXPECT_EQ(length, (n + 7) & ~3) << "request " << n;
   }
+}
+
+// Blocks of every size taken at the end, each in its own change or all in one (which
+// writes the header's end of data once, as it ends), leave the same file: length words,
+// zeros and end of data. Sizes straddle the block written from one image.
+TEST_F(FileSpaceManagerTest, BlocksAppendedInOneChangeLeaveTheFileOfSeparateChanges) {
+  const auto appendAll = [this](bool oneChange) {
+    {
+      OLFileSpaceManager manager(Path(), "wb+");
+      if (oneChange) manager.BeginChange();
+      for (int32_t n : {0, 13, 1016, 1017, 1020, 5000, 70000}) EXPECT_GT(manager.AllocateBlock(n), 0) << n;
+      EXPECT_GT(manager.ExtendEnd(6), 0);
+      if (oneChange) {
+        EXPECT_TRUE(manager.EndChange());
+      }
+      EXPECT_EQ(Int32At(4), manager.EndOfData()) << "the header holds the end of data once the change ended";
+      EXPECT_TRUE(manager.Close());
+    }
+    return Bytes();
+  };
+  const std::vector<uint8_t> separate = appendAll(false);
+  EXPECT_EQ(appendAll(true), separate);
+  ASSERT_EQ(separate.size(), 78386u);
+  const auto zerosBetween = [&separate](size_t from, size_t to) {
+    return std::all_of(separate.begin() + static_cast<std::ptrdiff_t>(from),
+                       separate.begin() + static_cast<std::ptrdiff_t>(to), [](uint8_t b) { return b == 0; });
+  };
+  const std::vector<std::pair<size_t, int32_t>> lengthWords{{280, 4},    {284, 20},   {304, 1020},  {1324, 1024},
+                                                            {2348, 1024}, {3372, 5004}, {8376, 70004}};
+  for (const auto& [at, length] : lengthWords) {
+    EXPECT_EQ(Int32At(at), length) << at;
+    EXPECT_TRUE(zerosBetween(at + 4, at + static_cast<size_t>(length))) << at;
+  }
+  EXPECT_TRUE(zerosBetween(78380, 78386));
 }
 
 TEST_F(FileSpaceManagerTest, FreeingTheRootBlockDoesNothing) {
