@@ -42,33 +42,28 @@ StringIdWord StringIdWordOf(uint16_t id, OLSaveTable& table) {
   return {std::nullopt, index};
 }
 
-void PutClassWord(OLOutStream& stream, uint16_t id, OLSaveTable& table) {
-  if (!OLIsStringIdClassId(id)) {
-    stream.Put(id);
-    return;
-  }
-  const StringIdWord word = StringIdWordOf(id, table);
-  if (word.newStringId) {
-    stream.Put(OLNewStringIdTag);
-    word.newStringId->SaveToStream(stream);
-  } else {
-    stream.Put(OLStringIdReferenceTag);
-    stream.Put(word.index);
-  }
+// A scalar or a string id onto either medium.
+template <class T>
+void Put(OLOutStream& stream, T value) {
+  stream.Put(value);
 }
+template <class T>
+void Put(OLBinaryFile& file, T value) {
+  file.WriteValue(value);
+}
+void PutStringId(OLOutStream& stream, const OLStringID& stringId) { stringId.SaveToStream(stream); }
+void PutStringId(OLBinaryFile& file, const OLStringID& stringId) { stringId.SaveToFile(file); }
 
-void WriteClassWord(OLBinaryFile& file, uint16_t id, OLSaveTable& table) {
-  if (!OLIsStringIdClassId(id)) {
-    file.WriteValue(id);
-    return;
-  }
+template <class Medium>
+void WriteClassWord(Medium& medium, uint16_t id, OLSaveTable& table) {
+  if (!OLIsStringIdClassId(id)) return Put(medium, id);
   const StringIdWord word = StringIdWordOf(id, table);
   if (word.newStringId) {
-    file.WriteValue(OLNewStringIdTag);
-    word.newStringId->SaveToFile(file);
+    Put(medium, OLNewStringIdTag);
+    PutStringId(medium, *word.newStringId);
   } else {
-    file.WriteValue(OLStringIdReferenceTag);
-    file.WriteValue(word.index);
+    Put(medium, OLStringIdReferenceTag);
+    Put(medium, word.index);
   }
 }
 
@@ -122,7 +117,7 @@ void OLCollectable::SaveObjectToStream(OLOutStream& stream) const {
     return;
   }
   stream.Put(OLNewObjectMark);
-  PutClassWord(stream, ClassId(), *table);
+  WriteClassWord(stream, ClassId(), *table);
   stream.Put(OLContentsStartMark);
   SaveToStream(stream);
   stream.Put(OLContentsEndMark);
