@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "ol/collections/OLCollectable.h"
@@ -8,38 +9,70 @@
 
 namespace {
 
-TEST(OLThreadLocalTableTest, NestedScopesShareTheOutermostTableOfTheirOwnThreadOnly) {
-  using Saves = OLThreadLocalSaveTable;
-  using Restores = OLThreadLocalRestoreTable;
-  ASSERT_EQ(Saves::Get(), nullptr);
+template <class Table>
+class OLThreadLocalTableTest : public ::testing::Test {};
+
+using TableKinds = ::testing::Types<OLSaveTable, OLRestoreTable>;
+TYPED_TEST_SUITE(OLThreadLocalTableTest, TableKinds);
+
+TYPED_TEST(OLThreadLocalTableTest, NestedScopesShareTheOutermostTableOfTheirOwnThreadOnly) {
+  using Scope = OLTableScope<TypeParam>;
+  ASSERT_EQ(Scope::Current(), nullptr);
   {
-    OLSaveTableScope outer;
+    Scope outer;
     EXPECT_TRUE(outer.IsOwner());
-    EXPECT_EQ(Saves::Get(), &*outer);
-    EXPECT_EQ(Restores::Get(), nullptr);
+    EXPECT_EQ(Scope::Current(), &*outer);
     {
-      OLSaveTableScope inner;
+      Scope inner;
       EXPECT_FALSE(inner.IsOwner());
       EXPECT_EQ(&*inner, &*outer);
     }
-    EXPECT_EQ(Saves::Get(), &*outer);
+    EXPECT_EQ(Scope::Current(), &*outer);
 
-    OLSaveTable* otherThreads = &*outer;
+    TypeParam* otherThreads = &*outer;
     std::thread([&] {
-      EXPECT_EQ(Saves::Get(), nullptr);
-      OLSaveTableScope own;
+      EXPECT_EQ(Scope::Current(), nullptr);
+      Scope own;
       EXPECT_TRUE(own.IsOwner());
       otherThreads = &*own;
     }).join();
     EXPECT_NE(otherThreads, &*outer);
-    EXPECT_EQ(Saves::Get(), &*outer);
+    EXPECT_EQ(Scope::Current(), &*outer);
   }
-  EXPECT_EQ(Saves::Get(), nullptr);
+  EXPECT_EQ(Scope::Current(), nullptr);
+}
+
+TEST(OLThreadLocalTablesTest, SavesAndRestoresKeepTablesOfTheirOwn) {
+  OLSaveTableScope save;
+  EXPECT_EQ(OLRestoreTableScope::Current(), nullptr);
+  OLRestoreTableScope restore;
+  EXPECT_TRUE(restore.IsOwner());
+  EXPECT_EQ(OLSaveTableScope::Current(), &*save);
+}
+
+// A save made by a thread-local object's destructor, after the thread let its kept table
+// go, gets a table of its own and frees it (the sanitizers see a use after free or a leak).
+TEST(OLThreadLocalTablesTest, ASaveWhileTheThreadEndsHasATableOfItsOwn) {
+  static bool saved = false;
+  struct SavesAtThreadEnd {
+    ~SavesAtThreadEnd() {
+      OLSaveTableScope table;
+      OLCollectable object;
+      int32_t index = -1;
+      saved = table.IsOwner() && table->AddObject(&object, index) && index == 1;
+    }
+  };
+  std::thread([] {
+    thread_local SavesAtThreadEnd last;  // made first, so destroyed after the kept table
+    static_cast<void>(&last);
+    OLSaveTableScope first;
+  }).join();
+  EXPECT_TRUE(saved);
 }
 
 // A thread's outermost saves share one table, which each of them finds as new: only the
 // nil object in it, the objects and string ids of the previous save numbered afresh.
-TEST(OLThreadLocalTableTest, EveryOutermostSaveOfAThreadStartsFromAnEmptyTable) {
+TEST(OLThreadLocalTablesTest, EveryOutermostSaveOfAThreadStartsFromAnEmptyTable) {
   OLCollectable object;
   OLSaveTable* first = nullptr;
   for (int save = 0; save < 2; ++save) {
@@ -57,6 +90,43 @@ TEST(OLThreadLocalTableTest, EveryOutermostSaveOfAThreadStartsFromAnEmptyTable) 
     EXPECT_EQ(index, 2);
   }
   EXPECT_EQ(OLSaveTableScope::Current(), nullptr);
+}
+
+// Counts the objects alive.
+class Counted : public OLCollectable {
+ public:
+  Counted() { ++alive; }
+  ~Counted() override { --alive; }
+  static inline int alive = 0;
+};
+
+// A restore that failed frees what it created and nothing else, and the next outermost
+// restore of the thread starts from the nil object alone.
+TEST(OLThreadLocalTablesTest, EachOutermostRestoreStartsEmptyAfterOneThatFailed) {
+  Counted* adopted = new Counted;
+  {
+    OLRestoreTableScope failing;
+    failing->AppendCreated(new Counted);
+    failing->AppendCreated(adopted);
+    EXPECT_TRUE(failing->Adopt(adopted));
+    failing->AppendClassId(7);
+    failing->MarkFailed();
+  }
+  // The one nothing adopted was freed with the failed restore; its owner frees the other.
+  EXPECT_EQ(Counted::alive, 1);
+  std::unique_ptr<Counted> owned(adopted);
+
+  OLRestoreTableScope next;
+  EXPECT_FALSE(next->HasFailed());
+  EXPECT_EQ(next->Count(), 1u);
+  Counted created;
+  OLCollectable* object = &created;
+  EXPECT_TRUE(next->ObjectAt(0, object));
+  EXPECT_EQ(object, nullptr);
+  EXPECT_FALSE(next->ObjectAt(1, object));
+  next->AppendCreated(adopted);
+  EXPECT_TRUE(next->Adopt(adopted));  // the failed restore's adoption is forgotten
+  EXPECT_EQ(next->Count(), 2u);
 }
 
 }  // namespace
