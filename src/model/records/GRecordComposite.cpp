@@ -130,19 +130,21 @@ GRecordComposite* GRecordComposite::AsRecordComposite() { return this; }
 
 void GRecordComposite::AddRecord(const GRecordRef& record) {
   if (!record) return;
-  auto* link = new Link();
-  link->record = record;
-  records_.LinkAfter(records_.Last(), link);
+  records_.LinkAfter(records_.Last(), links_.Take(record));
 }
 
 void GRecordComposite::SetRecordAt(OLDlistLink* link, const GRecordRef& record) {
   static_cast<Link*>(link)->record = record;
 }
 
-void GRecordComposite::RemoveLink(OLDlistLink* link) { delete static_cast<Link*>(records_.Unlink(link)); }
+void GRecordComposite::RemoveLink(OLDlistLink* link) { links_.GiveBack(static_cast<Link*>(records_.Unlink(link))); }
 
 void GRecordComposite::RemoveAllRecords() {
-  while (records_.Count() != 0) RemoveLink(records_.First());
+  for (OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
+    static_cast<Link*>(link)->record.Reset();
+  }
+  records_.UnlinkAll();
+  links_.FreeAll();
 }
 
 int32_t GRecordComposite::ChildCount() const { return static_cast<int32_t>(records_.Count()); }
