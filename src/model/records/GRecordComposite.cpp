@@ -12,6 +12,7 @@
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
+#include "ol/persistence/OLRestoreTable.h"
 #include "ol/persistence/OLTableScope.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
@@ -39,6 +40,57 @@ bool ReadCount(OLInStream& stream, uint32_t& count) {
 }
 
 bool ReadCount(OLBinaryFile& file, uint32_t& count) { return file.ReadValue(count); }
+
+// The next child record through the generic restore; null when the restore failed.
+template <class Medium>
+GRecord* RestoreAnyRecord(Medium& medium, const std::vector<const GRecord*>& restoring) {
+  OLCollectable* object = nullptr;
+  if (!OLTryRestoreObject(medium, object, &IsRecord) || object == nullptr ||
+      std::find(restoring.begin(), restoring.end(), object) != restoring.end()) {
+    return nullptr;
+  }
+  return static_cast<GRecord*>(object);
+}
+
+// True with the class word read when the next frame is a new plain record; otherwise
+// the file is left where the frame starts.
+bool NextFrameIsPlainRecord(OLBinaryFile& file) {
+  if (file.HadError() || file.AtEndOfFile()) return false;
+  const int64_t start = file.Position();
+  uint16_t classWord = 0;
+  if (file.ReadValue(classWord) && classWord == GRecord::kClassId) return true;
+  static_cast<void>(file.SetPosition(start));
+  return false;
+}
+
+// A plain record's frame after its class word, read with the steps the generic restore
+// takes for it (a slot numbered for later back references, the depth bound, the record's
+// own contents, the file still sound after them) without looking its class up. Null on
+// failure; the restore then frees the record with everything else it made.
+GRecord* RestorePlainRecord(OLBinaryFile& file, OLRestoreTable& table) {
+  if (table.HasFailed()) return nullptr;
+  const uint32_t slot = table.Count();
+  auto* record = new GRecord();
+  table.AppendCreated(record);
+  if (!table.EnterFrame()) return nullptr;
+  record->GRecord::RestoreFromFile(file);
+  table.LeaveFrame();
+  if (table.HasFailed() || file.HadError() || file.AtEndOfFile()) return nullptr;
+  table.CompleteFrame(slot);
+  return record;
+}
+
+GRecord* RestoreChildRecord(OLInStream& stream, const std::vector<const GRecord*>& restoring) {
+  return RestoreAnyRecord(stream, restoring);
+}
+
+// Nearly every child of a page's index is a plain record: its frame is read directly,
+// every other frame (a composite record, a back reference, damage) by the generic restore.
+GRecord* RestoreChildRecord(OLBinaryFile& file, const std::vector<const GRecord*>& restoring) {
+  OLRestoreTable* table = OLRestoreTableScope::Current();
+  if (table != nullptr && NextFrameIsPlainRecord(file)) return RestorePlainRecord(file, *table);
+  return RestoreAnyRecord(file, restoring);
+}
 
 }  // namespace
 
@@ -112,16 +164,15 @@ void GRecordComposite::RestoreRecords(Medium& medium) {
   auto& restoring = BeingRestored();
   restoring.push_back(this);
   for (uint32_t i = 0; i < count; ++i) {
-    OLCollectable* object = nullptr;
-    if (!OLTryRestoreObject(medium, object, &IsRecord) || object == nullptr ||
-        std::find(restoring.begin(), restoring.end(), object) != restoring.end()) {
+    GRecord* record = RestoreChildRecord(medium, restoring);
+    if (record == nullptr) {
       model::FailRestore(medium);
       break;
     }
     // A record shared by several holders (read again through a back reference) is adopted
     // once; the later holders' adoption answers false and changes nothing.
-    static_cast<void>(OLRestoreAdopt(object));
-    AddRecord(GRecordRef(static_cast<GRecord*>(object)));
+    static_cast<void>(OLRestoreAdopt(record));
+    AddRecord(GRecordRef(record));
   }
   restoring.pop_back();
 }

@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "model/TestLeaf.h"
 #include "model/records/GRecordLinkPool.h"
 #include "model/records/GRecordRef.h"
+#include "ol/disk/OLBinaryFile.h"
+#include "ol/persistence/OLPersistence.h"
+#include "ol/streams/OLBinaryInStream.h"
+#include "ol/streams/OLBinaryOutStream.h"
+#include "ol/streams/OLMemoryStreamBuf.h"
+#include "support/SandboxFileTest.h"
 
 namespace model::test {
 namespace {
@@ -100,6 +109,112 @@ TEST(GRecordLinkPoolTest, AGivenBackLinkIsTakenNextAndCarvedLinksAreDistinct) {
   EXPECT_EQ(pool.Take(GRecordRef()), link);
   pool.FreeAll();
   EXPECT_NE(pool.Take(GRecordRef()), nullptr);
+}
+
+// Plain records are read from a file without the generic restore; composite records,
+// shared records (back references) and damage still take it. Both must give the tree
+// that the generic restore of a stream gives.
+class RecordTreeFileTest : public plat::test::SandboxFileTest {
+ protected:
+  static GRecordRef Plain(int32_t serialNumber, int32_t id) {
+    TestLeaf leaf(id, 1);
+    leaf.SetSerialNumber(serialNumber);
+    return GRecordRef(new GRecord(leaf));
+  }
+
+  // A page index as stores leave it, with a nested composite and records listed twice.
+  static std::unique_ptr<GRecordComposite> MixedTree() {
+    auto root = std::make_unique<GRecordComposite>();
+    const GRecordRef shared = Plain(0x1a2b, 7);
+    GRecordRef nested(new GRecordComposite());
+    nested->AddRecord(Plain(3, -1));
+    nested->AddRecord(shared);
+    root->AddRecord(Plain(1, 1));
+    root->AddRecord(shared);
+    root->AddRecord(nested);
+    root->AddRecord(Plain(INT32_MIN, INT32_MAX));
+    root->AddRecord(nested);
+    root->AddRecord(shared);
+    return root;
+  }
+
+  // The tree's fields in order, each record named by the order it was first met in.
+  static void Describe(const GRecord& record, std::map<const GRecord*, size_t>& seen, std::string& out) {
+    const auto [at, added] = seen.emplace(&record, seen.size());
+    out += "#" + std::to_string(at->second);
+    if (!added) return;
+    out += "(" + std::to_string(record.ClassId()) + " " + std::to_string(record.StoredClassId()) + " " +
+           std::to_string(record.StoredSerialNumber()) + " " + std::to_string(record.StoredId());
+    if (const GRecordComposite* composite = const_cast<GRecord&>(record).AsRecordComposite()) {
+      for (const OLDlistLink* link = composite->Records().First(); !composite->IsEnd(link); link = link->next) {
+        out += " ";
+        Describe(GRecordComposite::RecordAt(link), seen, out);
+      }
+    }
+    out += ")";
+  }
+
+  static std::string Described(const OLCollectable* restored) {
+    const auto* record = dynamic_cast<const GRecord*>(restored);
+    if (record == nullptr) return "refused";
+    std::map<const GRecord*, size_t> seen;
+    std::string out;
+    Describe(*record, seen, out);
+    return out;
+  }
+
+  std::unique_ptr<OLCollectable> FromFile() const {
+    OLBinaryFile file(path_.c_str(), "rb");
+    OLCollectable* restored = nullptr;
+    if (!OLTryRestoreObject(file, restored)) return nullptr;
+    return std::unique_ptr<OLCollectable>(restored);
+  }
+
+  static std::unique_ptr<OLCollectable> ThroughStream(const OLCollectable& tree) {
+    OLMemoryStreamBuf sink;
+    {
+      OLBinaryOutStream out(sink);
+      OLSaveObject(out, &tree);
+    }
+    OLMemoryStreamBuf source(sink.Bytes());
+    OLBinaryInStream in(source);
+    OLCollectable* restored = nullptr;
+    if (!OLTryRestoreObject(in, restored)) return nullptr;
+    return std::unique_ptr<OLCollectable>(restored);
+  }
+
+  void SaveToFile(const OLCollectable& tree) const {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    OLSaveObjectToFile(file, &tree);
+  }
+};
+
+TEST_F(RecordTreeFileTest, AFileGivesBackTheTreeAndItsSharingAsTheGenericRestoreOfAStream) {
+  const std::unique_ptr<GRecordComposite> tree = MixedTree();
+  SaveToFile(*tree);
+  const std::string expected = Described(tree.get());
+  EXPECT_EQ(Described(ThroughStream(*tree).get()), expected);
+  EXPECT_EQ(Described(FromFile().get()), expected);
+  EXPECT_NE(expected.find(" #3 #2)"), std::string::npos) << expected << " lists records again";
+}
+
+// Every cut of the file and every byte set to 0xFF either gives a whole tree or is
+// refused, with nothing leaked (the sanitizer build) and nothing read past the data.
+TEST_F(RecordTreeFileTest, ACutOrDamagedFileIsRefusedOrGivesAWholeTree) {
+  SaveToFile(*MixedTree());
+  const std::vector<uint8_t> sound = FileBytes();
+  for (size_t length = 0; length < sound.size(); ++length) {
+    SCOPED_TRACE(length);
+    WriteFileBytes(std::vector<uint8_t>(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(length)));
+    EXPECT_EQ(FromFile(), nullptr);
+  }
+  for (size_t at = 0; at < sound.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::vector<uint8_t> damaged = sound;
+    damaged[at] = 0xFF;
+    WriteFileBytes(damaged);
+    static_cast<void>(Described(FromFile().get()));
+  }
 }
 
 }  // namespace
