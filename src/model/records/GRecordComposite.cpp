@@ -13,6 +13,7 @@
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
 #include "ol/persistence/OLRestoreTable.h"
+#include "ol/persistence/OLSaveTable.h"
 #include "ol/persistence/OLTableScope.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
@@ -40,6 +41,40 @@ bool ReadCount(OLInStream& stream, uint32_t& count) {
 }
 
 bool ReadCount(OLBinaryFile& file, uint32_t& count) { return file.ReadValue(count); }
+
+// Bytes of a class word and of a back reference's index.
+constexpr uint32_t kClassWordBytes = 2;
+constexpr uint32_t kIndexBytes = 4;
+
+bool IsPlainRecord(const GRecord& record) { return record.ClassId() == GRecord::kClassId; }
+
+// A plain child record is framed here as the generic save frames it (a back reference
+// when this save met it before, else its class word and contents) without opening a
+// table scope and looking its class word up; any other child takes the generic save.
+uint32_t ChildSize(const GRecord& record, OLSaveTable& table) {
+  if (!IsPlainRecord(record)) return model::ReferenceSize(&record);
+  int32_t index = 0;
+  if (!table.AddObject(&record, index)) return kClassWordBytes + kIndexBytes;
+  return kClassWordBytes + record.GRecord::StoredSize();
+}
+
+void WriteChild(OLOutStream& stream, const GRecord& record) { model::WriteObject(stream, &record); }
+
+void WriteChild(OLBinaryFile& file, const GRecord& record) {
+  OLSaveTable* table = OLSaveTableScope::Current();
+  if (table == nullptr || !IsPlainRecord(record)) {
+    model::WriteObject(file, &record);
+    return;
+  }
+  int32_t index = 0;
+  if (!table->AddObject(&record, index)) {
+    file.WriteValue(OLBackReferenceTag);
+    file.WriteValue(index);
+    return;
+  }
+  file.WriteValue(GRecord::kClassId);
+  record.GRecord::SaveToFile(file);
+}
 
 // The next child record through the generic restore; null when the restore failed.
 template <class Medium>
@@ -114,7 +149,7 @@ uint32_t GRecordComposite::StoredSize() const {
   OLSaveTableScope table;
   uint32_t size = GRecord::StoredSize() + kOwnPartBytes;
   for (const OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
-    size += model::ReferenceSize(&RecordAt(link));
+    size += ChildSize(RecordAt(link), *table);
   }
   return size;
 }
@@ -124,7 +159,7 @@ void GRecordComposite::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
   model::WriteLong(medium, records_.Count());
   for (const OLDlistLink* link = records_.First(); !IsEnd(link) && !model::SaveHasFailed(medium); link = link->next) {
-    model::WriteObject(medium, &RecordAt(link));
+    WriteChild(medium, RecordAt(link));
   }
 }
 

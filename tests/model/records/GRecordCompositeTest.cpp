@@ -198,6 +198,33 @@ TEST_F(RecordTreeFileTest, AFileGivesBackTheTreeAndItsSharingAsTheGenericRestore
   EXPECT_NE(expected.find(" #3 #2)"), std::string::npos) << expected << " lists records again";
 }
 
+// The file form of a tree whose plain record is listed again, also inside a nested
+// composite: a back reference names it by the slot it took when first written (0 is the
+// nil object, 1 the root). The size a save reserves is the length it writes.
+TEST_F(RecordTreeFileTest, APlainRecordListedAgainIsWrittenAsABackReferenceByteForByte) {
+  GRecordComposite root;
+  const GRecordRef plain = Plain(0x0102, 5);
+  GRecordRef nested(new GRecordComposite());
+  nested->AddRecord(plain);
+  root.AddRecord(plain);
+  root.AddRecord(plain);
+  root.AddRecord(nested);
+  SaveToFile(root);
+  const uint8_t leafLow = TestLeaf::kClassId & 0xFF;
+  const uint8_t leafHigh = TestLeaf::kClassId >> 8;
+  const std::vector<uint8_t> expected = {
+      0x88, 0x88, 0, 0,                                      // magic
+      0x11, 0x03, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // the root's record part
+      1, 0, 0, 0, 3, 0, 0, 0,                                // version, three children
+      0x0F, 0x03, 1, 0, 0, 0, leafLow, leafHigh, 0x02, 0x01, 0, 0, 5, 0, 0, 0,  // the plain record
+      0xFF, 0xFF, 2, 0, 0, 0,                                                   // listed again
+      0x11, 0x03, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,  // the nested composite
+      0xFF, 0xFF, 2, 0, 0, 0};
+  EXPECT_EQ(FileBytes(), expected);
+  EXPECT_EQ(root.RecursiveStoredSize(), expected.size());
+  EXPECT_EQ(Described(FromFile().get()), Described(&root));
+}
+
 // Every cut of the file and every byte set to 0xFF either gives a whole tree or is
 // refused, with nothing leaked (the sanitizer build) and nothing read past the data.
 TEST_F(RecordTreeFileTest, ACutOrDamagedFileIsRefusedOrGivesAWholeTree) {
