@@ -12,6 +12,8 @@
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
+#include "ol/persistence/OLRestoreTable.h"
+#include "ol/persistence/OLSaveTable.h"
 #include "ol/persistence/OLTableScope.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
@@ -40,6 +42,91 @@ bool ReadCount(OLInStream& stream, uint32_t& count) {
 
 bool ReadCount(OLBinaryFile& file, uint32_t& count) { return file.ReadValue(count); }
 
+// Bytes of a class word and of a back reference's index.
+constexpr uint32_t kClassWordBytes = 2;
+constexpr uint32_t kIndexBytes = 4;
+
+bool IsPlainRecord(const GRecord& record) { return record.ClassId() == GRecord::kClassId; }
+
+// A plain child record is framed here as the generic save frames it (a back reference
+// when this save met it before, else its class word and contents) without opening a
+// table scope and looking its class word up; any other child takes the generic save.
+uint32_t ChildSize(const GRecord& record, OLSaveTable& table) {
+  if (!IsPlainRecord(record)) return model::ReferenceSize(&record);
+  int32_t index = 0;
+  if (!table.AddObject(&record, index)) return kClassWordBytes + kIndexBytes;
+  return kClassWordBytes + record.GRecord::StoredSize();
+}
+
+void WriteChild(OLOutStream& stream, const GRecord& record) { model::WriteObject(stream, &record); }
+
+void WriteChild(OLBinaryFile& file, const GRecord& record) {
+  OLSaveTable* table = OLSaveTableScope::Current();
+  if (table == nullptr || !IsPlainRecord(record)) {
+    model::WriteObject(file, &record);
+    return;
+  }
+  int32_t index = 0;
+  if (!table->AddObject(&record, index)) {
+    file.WriteValue(OLBackReferenceTag);
+    file.WriteValue(index);
+    return;
+  }
+  file.WriteValue(GRecord::kClassId);
+  record.GRecord::SaveToFile(file);
+}
+
+// The next child record through the generic restore; null when the restore failed.
+template <class Medium>
+GRecord* RestoreAnyRecord(Medium& medium, const std::vector<const GRecord*>& restoring) {
+  OLCollectable* object = nullptr;
+  if (!OLTryRestoreObject(medium, object, &IsRecord) || object == nullptr ||
+      std::find(restoring.begin(), restoring.end(), object) != restoring.end()) {
+    return nullptr;
+  }
+  return static_cast<GRecord*>(object);
+}
+
+// True with the class word read when the next frame is a new plain record; otherwise
+// the file is left where the frame starts.
+bool NextFrameIsPlainRecord(OLBinaryFile& file) {
+  if (file.HadError() || file.AtEndOfFile()) return false;
+  const int64_t start = file.Position();
+  uint16_t classWord = 0;
+  if (file.ReadValue(classWord) && classWord == GRecord::kClassId) return true;
+  static_cast<void>(file.SetPosition(start));
+  return false;
+}
+
+// A plain record's frame after its class word, read with the steps the generic restore
+// takes for it (a slot numbered for later back references, the depth bound, the record's
+// own contents, the file still sound after them) without looking its class up. Null on
+// failure; the restore then frees the record with everything else it made.
+GRecord* RestorePlainRecord(OLBinaryFile& file, OLRestoreTable& table) {
+  if (table.HasFailed()) return nullptr;
+  const uint32_t slot = table.Count();
+  auto* record = new GRecord();
+  table.AppendCreated(record);
+  if (!table.EnterFrame()) return nullptr;
+  record->GRecord::RestoreFromFile(file);
+  table.LeaveFrame();
+  if (table.HasFailed() || file.HadError() || file.AtEndOfFile()) return nullptr;
+  table.CompleteFrame(slot);
+  return record;
+}
+
+GRecord* RestoreChildRecord(OLInStream& stream, const std::vector<const GRecord*>& restoring) {
+  return RestoreAnyRecord(stream, restoring);
+}
+
+// Nearly every child of a page's index is a plain record: its frame is read directly,
+// every other frame (a composite record, a back reference, damage) by the generic restore.
+GRecord* RestoreChildRecord(OLBinaryFile& file, const std::vector<const GRecord*>& restoring) {
+  OLRestoreTable* table = OLRestoreTableScope::Current();
+  if (table != nullptr && NextFrameIsPlainRecord(file)) return RestorePlainRecord(file, *table);
+  return RestoreAnyRecord(file, restoring);
+}
+
 }  // namespace
 
 GRecordComposite::GRecordComposite(const MPersistentObject& object) : GRecord(object) {}
@@ -62,7 +149,7 @@ uint32_t GRecordComposite::StoredSize() const {
   OLSaveTableScope table;
   uint32_t size = GRecord::StoredSize() + kOwnPartBytes;
   for (const OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
-    size += model::ReferenceSize(&RecordAt(link));
+    size += ChildSize(RecordAt(link), *table);
   }
   return size;
 }
@@ -72,7 +159,7 @@ void GRecordComposite::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
   model::WriteLong(medium, records_.Count());
   for (const OLDlistLink* link = records_.First(); !IsEnd(link) && !model::SaveHasFailed(medium); link = link->next) {
-    model::WriteObject(medium, &RecordAt(link));
+    WriteChild(medium, RecordAt(link));
   }
 }
 
@@ -112,16 +199,15 @@ void GRecordComposite::RestoreRecords(Medium& medium) {
   auto& restoring = BeingRestored();
   restoring.push_back(this);
   for (uint32_t i = 0; i < count; ++i) {
-    OLCollectable* object = nullptr;
-    if (!OLTryRestoreObject(medium, object, &IsRecord) || object == nullptr ||
-        std::find(restoring.begin(), restoring.end(), object) != restoring.end()) {
+    GRecord* record = RestoreChildRecord(medium, restoring);
+    if (record == nullptr) {
       model::FailRestore(medium);
       break;
     }
     // A record shared by several holders (read again through a back reference) is adopted
     // once; the later holders' adoption answers false and changes nothing.
-    static_cast<void>(OLRestoreAdopt(object));
-    AddRecord(GRecordRef(static_cast<GRecord*>(object)));
+    static_cast<void>(OLRestoreAdopt(record));
+    AddRecord(GRecordRef(record));
   }
   restoring.pop_back();
 }
@@ -130,19 +216,21 @@ GRecordComposite* GRecordComposite::AsRecordComposite() { return this; }
 
 void GRecordComposite::AddRecord(const GRecordRef& record) {
   if (!record) return;
-  auto* link = new Link();
-  link->record = record;
-  records_.LinkAfter(records_.Last(), link);
+  records_.LinkAfter(records_.Last(), links_.Take(record));
 }
 
 void GRecordComposite::SetRecordAt(OLDlistLink* link, const GRecordRef& record) {
   static_cast<Link*>(link)->record = record;
 }
 
-void GRecordComposite::RemoveLink(OLDlistLink* link) { delete static_cast<Link*>(records_.Unlink(link)); }
+void GRecordComposite::RemoveLink(OLDlistLink* link) { links_.GiveBack(static_cast<Link*>(records_.Unlink(link))); }
 
 void GRecordComposite::RemoveAllRecords() {
-  while (records_.Count() != 0) RemoveLink(records_.First());
+  for (OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
+    static_cast<Link*>(link)->record.Reset();
+  }
+  records_.UnlinkAll();
+  links_.FreeAll();
 }
 
 int32_t GRecordComposite::ChildCount() const { return static_cast<int32_t>(records_.Count()); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/records/GRecord.h"
+#include "model/records/GRecordLinkPool.h"
 #include "model/records/GRecordRef.h"
 #include "ol/lists/OLDlistLink.h"
 #include "ol/lists/OLIntrusiveDlist.h"
@@ -16,9 +17,7 @@ class GRecordComposite : public GRecord {
   static constexpr uint32_t kVersion = 1;
 
   // One child: a link of the record list holding a counted reference to the record.
-  struct Link : OLDlistLink {
-    GRecordRef record;
-  };
+  using Link = GRecordLink;
 
   GRecordComposite() = default;
   explicit GRecordComposite(const MPersistentObject& object);
@@ -43,6 +42,7 @@ class GRecordComposite : public GRecord {
                   GRecordRef& replacement) override;
   int32_t Count() const override;
 
+  // Releases every child record and drops the whole list at once.
   virtual void RemoveAllRecords();
   virtual int32_t ChildCount() const;
 
@@ -72,5 +72,6 @@ class GRecordComposite : public GRecord {
   template <class Medium>
   void RestoreRecords(Medium& medium);
 
+  GRecordLinkPool links_;
   OLIntrusiveDlist records_;
 };

@@ -34,6 +34,8 @@ class OLIntrusiveDlist {
   void LinkAfter(OLDlistLink* after, OLDlistLink* link);
   // Null for null, with nothing changed.
   OLDlistLink* Unlink(OLDlistLink* link);
+  // Empties the list in one step; the links are left as they were, for their owner.
+  void UnlinkAll() { MakeEmpty(); }
 
  private:
   void MakeEmpty();
