@@ -102,7 +102,7 @@ OLDiskBTree::OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bo
 // The change under way reports how the header's write went as it ends; it no longer
 // reaches this tree.
 OLDiskBTree::~OLDiskBTree() {
-  if (headerPending_) static_cast<void>(WriteHeader());
+  static_cast<void>(WriteAtChangeEnd());
   manager_.ForgetOwner(this);
 }
 
@@ -110,7 +110,9 @@ OLDiskBTree::~OLDiskBTree() {
 void OLDiskBTree::Restore(const State& state) {
   walked_ = WalkedKeys{};
   finger_.leaf = kNoNode;
+  finger_.unwritten = false;
   headerPending_ = false;
+  changeEndScheduled_ = false;
   root_ = state.root;
   rootNode_ = state.rootNode;
   keyCount_ = state.keyCount;
@@ -190,14 +192,28 @@ bool OLDiskBTree::WriteHeader() {
   return manager_.WriteAt(headerOffset_, bytes);
 }
 
-// Registered once per change: the manager writes the header as the change ends.
 void OLDiskBTree::HeaderChanged() {
-  if (headerPending_) return;
   headerPending_ = true;
+  ScheduleChangeEndWrites();
+}
+
+// Registered once per change: the manager has the finger's leaf and the header written
+// as the change ends.
+void OLDiskBTree::ScheduleChangeEndWrites() {
+  if (changeEndScheduled_) return;
+  changeEndScheduled_ = true;
   manager_.OnChangeEnd(this, [this] {
-    headerPending_ = false;
-    return WriteHeader();
+    changeEndScheduled_ = false;
+    return WriteAtChangeEnd();
   });
+}
+
+// Both writes are tried, also after the first failed, so that none is left behind.
+bool OLDiskBTree::WriteAtChangeEnd() {
+  const bool leafWritten = WriteFingerLeaf();
+  const bool headerWritten = !headerPending_ || WriteHeader();
+  headerPending_ = false;
+  return leafWritten && headerWritten;
 }
 
 bool OLDiskBTree::AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill) {
@@ -349,15 +365,17 @@ int OLDiskBTree::Insert(std::string_view key, int32_t value) {
   return 1;
 }
 
-// kAbsent when the key does not lie just after the last one inserted: the descent from
-// the root places it then.
+// kAbsent when the key does not lie just after the last one inserted, or its full leaf
+// cannot split here: the descent from the root places it then.
 OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value) {
   if (finger_.leaf == kNoNode) return Outcome::kAbsent;
   Node& leaf = finger_.image;
   const int32_t place = finger_.place;
-  if (Count(leaf) >= 2 * order_ || place > Count(leaf) || !FitsAtFinger(leaf, key)) return Outcome::kAbsent;
+  if (place > Count(leaf) || !FitsAtFinger(leaf, key)) return Outcome::kAbsent;
+  if (Count(leaf) >= 2 * order_) return SplitAtFinger(key, value);
   InsertAt(leaf, place, key, value, kNoNode, place + 1);
-  if (!WriteNode(finger_.leaf, leaf)) return Outcome::kFailed;
+  finger_.unwritten = true;
+  ScheduleChangeEndWrites();
   ++finger_.place;
   return Outcome::kDone;
 }
@@ -372,10 +390,28 @@ bool OLDiskBTree::FitsAtFinger(const Node& leaf, const char* key) const {
   return !finger_.bounded || comparer_(finger_.upperBound.data(), key, length) > 0;
 }
 
+// The full leaf splits as a descent would split it when its parent has room for the key
+// that goes up: the descent would reach the same leaf through the same parent.
+OLDiskBTree::Outcome OLDiskBTree::SplitAtFinger(const char* key, int32_t value) {
+  const ParentLink parent = finger_.parent;
+  if (parent.node == kNoNode) return Outcome::kAbsent;
+  Node& parentNode = InsertionNodeAt(0);
+  if (!ReadNode(parent.node, parentNode)) return Outcome::kFailed;
+  if (Count(parentNode) >= 2 * order_) return Outcome::kAbsent;
+  const char* upperBound = finger_.bounded ? finger_.upperBound.data() : nullptr;
+  Entry up;
+  const Outcome placed =
+      InsertIntoLeaf(finger_.leaf, finger_.image, finger_.place, key, value, upperBound, parent, up);
+  if (placed != Outcome::kPromote) return placed;
+  Entry unused;
+  return PlaceEntry(parent.node, parentNode, parent.childIndex, up.key.data(), up.value, up.right, unused);
+}
+
 OLDiskBTree::Outcome OLDiskBTree::InsertFromRoot(const char* key, int32_t value) {
-  finger_.leaf = kNoNode;
+  if (!LetFingerGo()) return Outcome::kFailed;
   Entry up{Key(key, key + keyLength_), value, kNoNode};
-  const Outcome outcome = root_ == kNoNode ? Outcome::kPromote : InsertInto(root_, key, value, nullptr, up, 0);
+  const Outcome outcome =
+      root_ == kNoNode ? Outcome::kPromote : InsertInto(root_, key, value, nullptr, up, 0, ParentLink{});
   if (outcome != Outcome::kPromote) return outcome;
   return MakeRoot(up) ? Outcome::kDone : Outcome::kFailed;
 }
@@ -383,7 +419,7 @@ OLDiskBTree::Outcome OLDiskBTree::InsertFromRoot(const char* key, int32_t value)
 // `upperBound` is the nearest key above the node's keys in the nodes above it (none at
 // the right edge of the tree).
 OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, int32_t value,
-                                             const char* upperBound, Entry& up, int depth) {
+                                             const char* upperBound, Entry& up, int depth, ParentLink parent) {
   if (depth > kMaxDepth) {
     Fail("path deeper than any sound tree");
     return Outcome::kFailed;
@@ -393,35 +429,44 @@ OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, in
   const int32_t index = Search(node, key);
   if (IsPresentAt(node, index, key)) return Outcome::kPresent;
   const int32_t child = Child(node, index);
-  if (child == kNoNode) return InsertIntoLeaf(offset, node, index, key, value, upperBound, up);
+  if (child == kNoNode) return InsertIntoLeaf(offset, node, index, key, value, upperBound, parent, up);
   Entry promoted;
   const char* childBound = index < Count(node) ? KeyAt(node, index) : upperBound;
-  const Outcome below = InsertInto(child, key, value, childBound, promoted, depth + 1);
+  const Outcome below = InsertInto(child, key, value, childBound, promoted, depth + 1, ParentLink{offset, index});
   if (below != Outcome::kPromote) return below;
-  return PlaceEntry(offset, node, index, promoted.key.data(), promoted.value, promoted.right, up);
-}
-
-// The finger is left just after the new key, in the half of a split leaf that took it;
-// a key that went up with a split leaves none.
-OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key,
-                                                 int32_t value, const char* upperBound, Entry& up) {
-  const Outcome placed = PlaceEntry(offset, leaf, index, key, value, kNoNode, up);
-  const int32_t middle = order_;
-  if (placed == Outcome::kDone)
-    SetFinger(offset, index + 1, upperBound, leaf);
-  else if (placed == Outcome::kPromote && index < middle)
-    SetFinger(offset, index + 1, up.key.data(), split_.left);
-  else if (placed == Outcome::kPromote && index > middle)
-    SetFinger(up.right, index - middle, upperBound, split_.right);
+  const Outcome placed = PlaceEntry(offset, node, index, promoted.key.data(), promoted.value, promoted.right, up);
+  // A split parent no longer holds the finger's leaf where the finger remembers it.
+  if (placed == Outcome::kPromote && finger_.parent.node == offset) finger_.parent = ParentLink{};
   return placed;
 }
 
-void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image) {
+// The finger is left just after the new key, in the half of a split leaf that took it
+// (the new right half comes just after the leaf in its parent); a key that went up with
+// a split leaves none.
+OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key,
+                                                 int32_t value, const char* upperBound, ParentLink parent,
+                                                 Entry& up) {
+  const Outcome placed = PlaceEntry(offset, leaf, index, key, value, kNoNode, up);
+  const int32_t middle = order_;
+  if (placed == Outcome::kDone)
+    SetFinger(offset, index + 1, upperBound, leaf, parent);
+  else if (placed == Outcome::kPromote && index < middle)
+    SetFinger(offset, index + 1, up.key.data(), split_.left, parent);
+  else if (placed == Outcome::kPromote && index > middle)
+    SetFinger(up.right, index - middle, upperBound, split_.right, ParentLink{parent.node, parent.childIndex + 1});
+  return placed;
+}
+
+// The upper bound may be the finger's own: it is moved, not assigned.
+void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+                            ParentLink parent) {
   finger_.leaf = leaf;
   finger_.place = place;
   finger_.bounded = upperBound != nullptr;
-  if (finger_.bounded) finger_.upperBound.assign(upperBound, upperBound + keyLength_);
+  finger_.upperBound.resize(static_cast<size_t>(keyLength_));
+  if (finger_.bounded) std::memmove(finger_.upperBound.data(), upperBound, static_cast<size_t>(keyLength_));
   finger_.image = image;
+  finger_.parent = parent;
 }
 
 // The buffers are made for every depth at once: a deeper level must not move the
@@ -505,8 +550,7 @@ int OLDiskBTree::RemoveKey(std::string_view key, std::string& foundKey, int32_t&
 
 int OLDiskBTree::Remove(std::string_view key, std::string& foundKey, int32_t& value) {
   value = -1;
-  if (!IsUsable() || root_ == kNoNode) return 0;
-  finger_.leaf = kNoNode;
+  if (!IsUsable() || root_ == kNoNode || !LetFingerGo()) return 0;
   Entry removed;
   bool underflow = false;
   if (RemoveFrom(root_, NormalizeKey(key), removed, underflow, 0) != Outcome::kDone) return 0;
@@ -647,7 +691,6 @@ bool OLDiskBTree::DeleteAll() {
   if (root_ != kNoNode && !FreeSubtree(root_, 0, budget)) return false;
   root_ = kNoNode;
   rootNode_.clear();
-  finger_.leaf = kNoNode;
   keyCount_ = 0;
   if (IsOldForm()) version_ = 0;
   HeaderChanged();
@@ -753,7 +796,8 @@ bool OLDiskBTree::Walk(int32_t offset, int depth, int32_t& budget, std::vector<N
 OLDiskBTree::KeyComparer OLDiskBTree::SetKeyComparer(KeyComparer comparer) {
   const KeyComparer previous = comparer_;
   walked_ = WalkedKeys{};
-  finger_.leaf = kNoNode;
+  // A failed write stays in the manager's error and fails the change under way.
+  static_cast<void>(LetFingerGo());
   comparer_ = comparer != nullptr ? comparer : (flags_ & kBinaryKeysFlag) ? CompareBinary : CompareString;
   return previous;
 }
@@ -796,6 +840,7 @@ void OLDiskBTree::ClearNode(Node& node) const {
 }
 
 bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
+  if (offset == finger_.leaf && !WriteFingerLeaf()) return false;
   if (offset == root_ && !rootNode_.empty()) {
     node = rootNode_;
     return true;
@@ -811,9 +856,13 @@ bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
 }
 
 // The root's image is what the file holds there, also when the cache has let it go. A
-// write to the finger's leaf other than through the finger lets the finger go.
+// write to the finger's leaf other than through the finger replaces the leaf's bytes
+// whole, those not yet written too, and lets the finger go.
 bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
-  if (offset == finger_.leaf && &node != &finger_.image) finger_.leaf = kNoNode;
+  if (offset == finger_.leaf && &node != &finger_.image) {
+    finger_.unwritten = false;
+    finger_.leaf = kNoNode;
+  }
   const bool rootHeld = offset == root_ && !rootNode_.empty();
   if (!cache_->Write(offset, node.data(), rootHeld ? rootNode_.data() : nullptr)) return false;
   if (offset == root_) rootNode_ = node;
@@ -821,7 +870,7 @@ bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
 }
 
 bool OLDiskBTree::FreeNode(int32_t offset) {
-  if (offset == finger_.leaf) finger_.leaf = kNoNode;
+  if (offset == finger_.leaf && !LetFingerGo()) return false;
   cache_->Forget(offset);
   return manager_.FreeBlock(offset);
 }
@@ -844,6 +893,21 @@ bool OLDiskBTree::CheckNode(int32_t offset, const Node& node) {
       return Fail("keys out of order at offset " + std::to_string(offset));
   }
   return true;
+}
+
+// Insertions through the finger change only its image: the file's bytes of that leaf are
+// the only ones behind. The leaf reaches the file before the tree reads or frees it, when
+// the finger goes, or as the change ends.
+bool OLDiskBTree::WriteFingerLeaf() {
+  if (!finger_.unwritten) return true;
+  finger_.unwritten = false;
+  return WriteNode(finger_.leaf, finger_.image);
+}
+
+bool OLDiskBTree::LetFingerGo() {
+  const bool written = WriteFingerLeaf();
+  finger_.leaf = kNoNode;
+  return written;
 }
 
 bool OLDiskBTree::IsNodeOffset(int32_t offset) const {
