@@ -233,16 +233,20 @@ bool OLDiskBTree::AcceptRootOffset(int32_t root) {
 // ---- keys
 
 const char* OLDiskBTree::NormalizeKey(std::string_view key) {
-  sought_.resize(static_cast<size_t>(keyLength_));
-  size_t length = std::min(key.size(), sought_.size());
-  if (!(flags_ & kBinaryKeysFlag)) length = std::min(length, key.substr(0, length).find('\0'));
-  std::fill(std::copy_n(key.data(), length, sought_.begin()), sought_.end(), '\0');
+  const auto length = static_cast<size_t>(keyLength_);
+  sought_.resize(length);
+  size_t taken = std::min(key.size(), length);
+  const void* nul = (flags_ & kBinaryKeysFlag) || taken == 0 ? nullptr : std::memchr(key.data(), '\0', taken);
+  if (nul != nullptr) taken = static_cast<size_t>(static_cast<const char*>(nul) - key.data());
+  if (taken > 0) std::memcpy(sought_.data(), key.data(), taken);
+  std::memset(sought_.data() + taken, 0, length - taken);
   return sought_.data();
 }
 
-std::string OLDiskBTree::StoredKey(const char* key) const {
+// Assigned in place, so that the caller's string keeps its storage.
+void OLDiskBTree::CopyStoredKey(const char* key, std::string& foundKey) const {
   const auto length = static_cast<size_t>(keyLength_);
-  return (flags_ & kBinaryKeysFlag) ? std::string(key, length) : std::string(key, strnlen(key, length));
+  foundKey.assign(key, (flags_ & kBinaryKeysFlag) ? length : strnlen(key, length));
 }
 
 // The first place whose key is not below the sought key: the first and last keys are
@@ -281,7 +285,7 @@ int OLDiskBTree::LookUpKey(std::string_view key, std::string& foundKey, int32_t&
     if (!ReadNode(offset, node)) return 0;
     const int32_t index = Search(node, sought);
     if (IsPresentAt(node, index, sought)) {
-      foundKey = StoredKey(KeyAt(node, index));
+      CopyStoredKey(KeyAt(node, index), foundKey);
       value = Value(node, index);
       return 1;
     }
@@ -294,7 +298,7 @@ int OLDiskBTree::LookUpWalkedKey(const char* key, std::string& foundKey, int32_t
   const size_t place = WalkedPlaceOf(key);
   if (place == walked_.values.size()) return 0;
   walked_.next = place + 1;
-  foundKey = StoredKey(WalkedKeyAt(place));
+  CopyStoredKey(WalkedKeyAt(place), foundKey);
   value = walked_.values[place];
   return 1;
 }
@@ -557,7 +561,7 @@ int OLDiskBTree::Remove(std::string_view key, std::string& foundKey, int32_t& va
   if (keyCount_ > 0) --keyCount_;
   HeaderChanged();
   if (!rootNode_.empty() && Count(rootNode_) == 0 && !ShrinkRoot()) return 0;
-  foundKey = StoredKey(removed.key.data());
+  CopyStoredKey(removed.key.data(), foundKey);
   value = removed.value;
   return 1;
 }

@@ -142,7 +142,7 @@ class OLDiskBTree {
   [[nodiscard]] bool AcceptRootOffset(int32_t root);
 
   const char* NormalizeKey(std::string_view key);
-  std::string StoredKey(const char* key) const;
+  void CopyStoredKey(const char* key, std::string& foundKey) const;
   int32_t Search(const Node& node, const char* key) const;
   bool IsPresentAt(const Node& node, int32_t index, const char* key) const;
 
