@@ -450,15 +450,24 @@ OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, in
 OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key,
                                                  int32_t value, const char* upperBound, ParentLink parent,
                                                  Entry& up) {
-  const Outcome placed = PlaceEntry(offset, leaf, index, key, value, kNoNode, up);
   const int32_t middle = order_;
+  const RightHalf rightHalf = index > middle ? RightHalf::kLeaveToFinger : RightHalf::kWrite;
+  const Outcome placed = PlaceEntry(offset, leaf, index, key, value, kNoNode, up, rightHalf);
   if (placed == Outcome::kDone)
     SetFinger(offset, index + 1, upperBound, leaf, parent);
   else if (placed == Outcome::kPromote && index < middle)
     SetFinger(offset, index + 1, up.key.data(), split_.left, parent);
   else if (placed == Outcome::kPromote && index > middle)
-    SetFinger(up.right, index - middle, upperBound, split_.right, ParentLink{parent.node, parent.childIndex + 1});
+    SetUnwrittenFinger(up.right, index - middle, upperBound, split_.right, ParentLink{parent.node, parent.childIndex + 1});
   return placed;
+}
+
+// The leaf's image reaches the file like one that insertions through the finger changed.
+void OLDiskBTree::SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+                                     ParentLink parent) {
+  SetFinger(leaf, place, upperBound, image, parent);
+  finger_.unwritten = true;
+  ScheduleChangeEndWrites();
 }
 
 // The upper bound may be the finger's own: it is moved, not assigned.
@@ -481,9 +490,10 @@ OLDiskBTree::Node& OLDiskBTree::InsertionNodeAt(int depth) {
 }
 
 // Puts the entry at index; a full node splits around its middle key, which goes up
-// (kPromote, in `up`) with the new right node.
+// (kPromote, in `up`) with the new right node. A right half left to the finger is not
+// written here: the finger writes it.
 OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t index, const char* key,
-                                             int32_t value, int32_t rightChild, Entry& up) {
+                                             int32_t value, int32_t rightChild, Entry& up, RightHalf rightHalf) {
   const int32_t count = Count(node);
   if (count < 2 * order_) {
     InsertAt(node, index, key, value, rightChild, index + 1);
@@ -497,7 +507,8 @@ OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t
   const int32_t middle = order_;
   FillFromSplit(split_.left, 0, middle);
   FillFromSplit(split_.right, middle + 1, total - middle - 1);
-  if (!WriteNode(offset, split_.left) || !WriteNode(rightOffset, split_.right)) return Outcome::kFailed;
+  if (!WriteNode(offset, split_.left)) return Outcome::kFailed;
+  if (rightHalf == RightHalf::kWrite && !WriteNode(rightOffset, split_.right)) return Outcome::kFailed;
   const auto* middleKey = reinterpret_cast<const char*>(&split_.keys[static_cast<size_t>(middle) * length]);
   up = Entry{Key(middleKey, middleKey + length), oldisk::LoadInt32(&split_.values[4 * static_cast<size_t>(middle)]),
              rightOffset};

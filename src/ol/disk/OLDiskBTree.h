@@ -153,10 +153,13 @@ class OLDiskBTree {
   Outcome InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key, int32_t value,
                          const char* upperBound, ParentLink parent, Entry& up);
   void SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image, ParentLink parent);
+  void SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+                          ParentLink parent);
   Outcome InsertInto(int32_t offset, const char* key, int32_t value, const char* upperBound, Entry& up, int depth,
                      ParentLink parent);
+  enum class RightHalf { kWrite, kLeaveToFinger };
   Outcome PlaceEntry(int32_t offset, Node& node, int32_t index, const char* key, int32_t value, int32_t rightChild,
-                     Entry& up);
+                     Entry& up, RightHalf rightHalf = RightHalf::kWrite);
   void GatherForSplit(const Node& node, int32_t index, const char* key, int32_t value, int32_t rightChild);
   void FillFromSplit(Node& node, int32_t first, int32_t count) const;
   Node& InsertionNodeAt(int depth);
