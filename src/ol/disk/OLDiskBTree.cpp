@@ -444,18 +444,22 @@ OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, in
   return placed;
 }
 
-// The finger is left just after the new key, in the half of a split leaf that took it
-// (the new right half comes just after the leaf in its parent); a key that went up with
-// a split leaves none.
+// The finger is left just after the new key, in the leaf or the half of a split leaf
+// that took it (the new right half comes just after the leaf in its parent); a key that
+// went up with a split leaves none. The finger writes the leaf it is left in, unless
+// that is a split's left half.
 OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key,
                                                  int32_t value, const char* upperBound, ParentLink parent,
                                                  Entry& up) {
+  if (Count(leaf) < 2 * order_) {
+    InsertAt(leaf, index, key, value, kNoNode, index + 1);
+    SetUnwrittenFinger(offset, index + 1, upperBound, leaf, parent);
+    return Outcome::kDone;
+  }
   const int32_t middle = order_;
   const RightHalf rightHalf = index > middle ? RightHalf::kLeaveToFinger : RightHalf::kWrite;
   const Outcome placed = PlaceEntry(offset, leaf, index, key, value, kNoNode, up, rightHalf);
-  if (placed == Outcome::kDone)
-    SetFinger(offset, index + 1, upperBound, leaf, parent);
-  else if (placed == Outcome::kPromote && index < middle)
+  if (placed == Outcome::kPromote && index < middle)
     SetFinger(offset, index + 1, up.key.data(), split_.left, parent);
   else if (placed == Outcome::kPromote && index > middle)
     SetUnwrittenFinger(up.right, index - middle, upperBound, split_.right, ParentLink{parent.node, parent.childIndex + 1});
