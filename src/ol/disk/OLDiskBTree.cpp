@@ -462,7 +462,8 @@ OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int
   if (placed == Outcome::kPromote && index < middle)
     SetFinger(offset, index + 1, up.key.data(), split_.left, parent);
   else if (placed == Outcome::kPromote && index > middle)
-    SetUnwrittenFinger(up.right, index - middle, upperBound, split_.right, ParentLink{parent.node, parent.childIndex + 1});
+    SetUnwrittenFinger(up.right, index - middle, upperBound, split_.right,
+                       ParentLink{parent.node, parent.childIndex + 1});
   return placed;
 }
 
