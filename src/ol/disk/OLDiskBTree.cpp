@@ -102,7 +102,7 @@ OLDiskBTree::OLDiskBTree(OLFileSpaceManager& manager, uint32_t cacheCapacity, bo
 // The change under way reports how the header's write went as it ends; it no longer
 // reaches this tree.
 OLDiskBTree::~OLDiskBTree() {
-  if (headerPending_) static_cast<void>(WriteHeader());
+  static_cast<void>(WriteAtChangeEnd());
   manager_.ForgetOwner(this);
 }
 
@@ -110,7 +110,9 @@ OLDiskBTree::~OLDiskBTree() {
 void OLDiskBTree::Restore(const State& state) {
   walked_ = WalkedKeys{};
   finger_.leaf = kNoNode;
+  finger_.unwritten = false;
   headerPending_ = false;
+  changeEndScheduled_ = false;
   root_ = state.root;
   rootNode_ = state.rootNode;
   keyCount_ = state.keyCount;
@@ -190,14 +192,28 @@ bool OLDiskBTree::WriteHeader() {
   return manager_.WriteAt(headerOffset_, bytes);
 }
 
-// Registered once per change: the manager writes the header as the change ends.
 void OLDiskBTree::HeaderChanged() {
-  if (headerPending_) return;
   headerPending_ = true;
+  ScheduleChangeEndWrites();
+}
+
+// Registered once per change: the manager has the finger's leaf and the header written
+// as the change ends.
+void OLDiskBTree::ScheduleChangeEndWrites() {
+  if (changeEndScheduled_) return;
+  changeEndScheduled_ = true;
   manager_.OnChangeEnd(this, [this] {
-    headerPending_ = false;
-    return WriteHeader();
+    changeEndScheduled_ = false;
+    return WriteAtChangeEnd();
   });
+}
+
+// Both writes are tried, also after the first failed, so that none is left behind.
+bool OLDiskBTree::WriteAtChangeEnd() {
+  const bool leafWritten = WriteFingerLeaf();
+  const bool headerWritten = !headerPending_ || WriteHeader();
+  headerPending_ = false;
+  return leafWritten && headerWritten;
 }
 
 bool OLDiskBTree::AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill) {
@@ -217,16 +233,20 @@ bool OLDiskBTree::AcceptRootOffset(int32_t root) {
 // ---- keys
 
 const char* OLDiskBTree::NormalizeKey(std::string_view key) {
-  sought_.resize(static_cast<size_t>(keyLength_));
-  size_t length = std::min(key.size(), sought_.size());
-  if (!(flags_ & kBinaryKeysFlag)) length = std::min(length, key.substr(0, length).find('\0'));
-  std::fill(std::copy_n(key.data(), length, sought_.begin()), sought_.end(), '\0');
+  const auto length = static_cast<size_t>(keyLength_);
+  sought_.resize(length);
+  size_t taken = std::min(key.size(), length);
+  const void* nul = (flags_ & kBinaryKeysFlag) || taken == 0 ? nullptr : std::memchr(key.data(), '\0', taken);
+  if (nul != nullptr) taken = static_cast<size_t>(static_cast<const char*>(nul) - key.data());
+  if (taken > 0) std::memcpy(sought_.data(), key.data(), taken);
+  std::memset(sought_.data() + taken, 0, length - taken);
   return sought_.data();
 }
 
-std::string OLDiskBTree::StoredKey(const char* key) const {
+// Assigned in place, so that the caller's string keeps its storage.
+void OLDiskBTree::CopyStoredKey(const char* key, std::string& foundKey) const {
   const auto length = static_cast<size_t>(keyLength_);
-  return (flags_ & kBinaryKeysFlag) ? std::string(key, length) : std::string(key, strnlen(key, length));
+  foundKey.assign(key, (flags_ & kBinaryKeysFlag) ? length : strnlen(key, length));
 }
 
 // The first place whose key is not below the sought key: the first and last keys are
@@ -265,7 +285,7 @@ int OLDiskBTree::LookUpKey(std::string_view key, std::string& foundKey, int32_t&
     if (!ReadNode(offset, node)) return 0;
     const int32_t index = Search(node, sought);
     if (IsPresentAt(node, index, sought)) {
-      foundKey = StoredKey(KeyAt(node, index));
+      CopyStoredKey(KeyAt(node, index), foundKey);
       value = Value(node, index);
       return 1;
     }
@@ -278,7 +298,7 @@ int OLDiskBTree::LookUpWalkedKey(const char* key, std::string& foundKey, int32_t
   const size_t place = WalkedPlaceOf(key);
   if (place == walked_.values.size()) return 0;
   walked_.next = place + 1;
-  foundKey = StoredKey(WalkedKeyAt(place));
+  CopyStoredKey(WalkedKeyAt(place), foundKey);
   value = walked_.values[place];
   return 1;
 }
@@ -349,15 +369,17 @@ int OLDiskBTree::Insert(std::string_view key, int32_t value) {
   return 1;
 }
 
-// kAbsent when the key does not lie just after the last one inserted: the descent from
-// the root places it then.
+// kAbsent when the key does not lie just after the last one inserted, or its full leaf
+// cannot split here: the descent from the root places it then.
 OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value) {
   if (finger_.leaf == kNoNode) return Outcome::kAbsent;
   Node& leaf = finger_.image;
   const int32_t place = finger_.place;
-  if (Count(leaf) >= 2 * order_ || place > Count(leaf) || !FitsAtFinger(leaf, key)) return Outcome::kAbsent;
+  if (place > Count(leaf) || !FitsAtFinger(leaf, key)) return Outcome::kAbsent;
+  if (Count(leaf) >= 2 * order_) return SplitAtFinger(key, value);
   InsertAt(leaf, place, key, value, kNoNode, place + 1);
-  if (!WriteNode(finger_.leaf, leaf)) return Outcome::kFailed;
+  finger_.unwritten = true;
+  ScheduleChangeEndWrites();
   ++finger_.place;
   return Outcome::kDone;
 }
@@ -372,10 +394,28 @@ bool OLDiskBTree::FitsAtFinger(const Node& leaf, const char* key) const {
   return !finger_.bounded || comparer_(finger_.upperBound.data(), key, length) > 0;
 }
 
+// The full leaf splits as a descent would split it when its parent has room for the key
+// that goes up: the descent would reach the same leaf through the same parent.
+OLDiskBTree::Outcome OLDiskBTree::SplitAtFinger(const char* key, int32_t value) {
+  const ParentLink parent = finger_.parent;
+  if (parent.node == kNoNode) return Outcome::kAbsent;
+  Node& parentNode = InsertionNodeAt(0);
+  if (!ReadNode(parent.node, parentNode)) return Outcome::kFailed;
+  if (Count(parentNode) >= 2 * order_) return Outcome::kAbsent;
+  const char* upperBound = finger_.bounded ? finger_.upperBound.data() : nullptr;
+  Entry up;
+  const Outcome placed =
+      InsertIntoLeaf(finger_.leaf, finger_.image, finger_.place, key, value, upperBound, parent, up);
+  if (placed != Outcome::kPromote) return placed;
+  Entry unused;
+  return PlaceEntry(parent.node, parentNode, parent.childIndex, up.key.data(), up.value, up.right, unused);
+}
+
 OLDiskBTree::Outcome OLDiskBTree::InsertFromRoot(const char* key, int32_t value) {
-  finger_.leaf = kNoNode;
+  if (!LetFingerGo()) return Outcome::kFailed;
   Entry up{Key(key, key + keyLength_), value, kNoNode};
-  const Outcome outcome = root_ == kNoNode ? Outcome::kPromote : InsertInto(root_, key, value, nullptr, up, 0);
+  const Outcome outcome =
+      root_ == kNoNode ? Outcome::kPromote : InsertInto(root_, key, value, nullptr, up, 0, ParentLink{});
   if (outcome != Outcome::kPromote) return outcome;
   return MakeRoot(up) ? Outcome::kDone : Outcome::kFailed;
 }
@@ -383,7 +423,7 @@ OLDiskBTree::Outcome OLDiskBTree::InsertFromRoot(const char* key, int32_t value)
 // `upperBound` is the nearest key above the node's keys in the nodes above it (none at
 // the right edge of the tree).
 OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, int32_t value,
-                                             const char* upperBound, Entry& up, int depth) {
+                                             const char* upperBound, Entry& up, int depth, ParentLink parent) {
   if (depth > kMaxDepth) {
     Fail("path deeper than any sound tree");
     return Outcome::kFailed;
@@ -393,35 +433,58 @@ OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, in
   const int32_t index = Search(node, key);
   if (IsPresentAt(node, index, key)) return Outcome::kPresent;
   const int32_t child = Child(node, index);
-  if (child == kNoNode) return InsertIntoLeaf(offset, node, index, key, value, upperBound, up);
+  if (child == kNoNode) return InsertIntoLeaf(offset, node, index, key, value, upperBound, parent, up);
   Entry promoted;
   const char* childBound = index < Count(node) ? KeyAt(node, index) : upperBound;
-  const Outcome below = InsertInto(child, key, value, childBound, promoted, depth + 1);
+  const Outcome below = InsertInto(child, key, value, childBound, promoted, depth + 1, ParentLink{offset, index});
   if (below != Outcome::kPromote) return below;
-  return PlaceEntry(offset, node, index, promoted.key.data(), promoted.value, promoted.right, up);
-}
-
-// The finger is left just after the new key, in the half of a split leaf that took it;
-// a key that went up with a split leaves none.
-OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key,
-                                                 int32_t value, const char* upperBound, Entry& up) {
-  const Outcome placed = PlaceEntry(offset, leaf, index, key, value, kNoNode, up);
-  const int32_t middle = order_;
-  if (placed == Outcome::kDone)
-    SetFinger(offset, index + 1, upperBound, leaf);
-  else if (placed == Outcome::kPromote && index < middle)
-    SetFinger(offset, index + 1, up.key.data(), split_.left);
-  else if (placed == Outcome::kPromote && index > middle)
-    SetFinger(up.right, index - middle, upperBound, split_.right);
+  const Outcome placed = PlaceEntry(offset, node, index, promoted.key.data(), promoted.value, promoted.right, up);
+  // A split parent no longer holds the finger's leaf where the finger remembers it.
+  if (placed == Outcome::kPromote && finger_.parent.node == offset) finger_.parent = ParentLink{};
   return placed;
 }
 
-void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image) {
+// The finger is left just after the new key, in the leaf or the half of a split leaf
+// that took it (the new right half comes just after the leaf in its parent); a key that
+// went up with a split leaves none. The finger writes the leaf it is left in, unless
+// that is a split's left half.
+OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key,
+                                                 int32_t value, const char* upperBound, ParentLink parent,
+                                                 Entry& up) {
+  if (Count(leaf) < 2 * order_) {
+    InsertAt(leaf, index, key, value, kNoNode, index + 1);
+    SetUnwrittenFinger(offset, index + 1, upperBound, leaf, parent);
+    return Outcome::kDone;
+  }
+  const int32_t middle = order_;
+  const RightHalf rightHalf = index > middle ? RightHalf::kLeaveToFinger : RightHalf::kWrite;
+  const Outcome placed = PlaceEntry(offset, leaf, index, key, value, kNoNode, up, rightHalf);
+  if (placed == Outcome::kPromote && index < middle)
+    SetFinger(offset, index + 1, up.key.data(), split_.left, parent);
+  else if (placed == Outcome::kPromote && index > middle)
+    SetUnwrittenFinger(up.right, index - middle, upperBound, split_.right,
+                       ParentLink{parent.node, parent.childIndex + 1});
+  return placed;
+}
+
+// The leaf's image reaches the file like one that insertions through the finger changed.
+void OLDiskBTree::SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+                                     ParentLink parent) {
+  SetFinger(leaf, place, upperBound, image, parent);
+  finger_.unwritten = true;
+  ScheduleChangeEndWrites();
+}
+
+// The upper bound may be the finger's own: it is moved, not assigned.
+void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+                            ParentLink parent) {
   finger_.leaf = leaf;
   finger_.place = place;
   finger_.bounded = upperBound != nullptr;
-  if (finger_.bounded) finger_.upperBound.assign(upperBound, upperBound + keyLength_);
+  finger_.upperBound.resize(static_cast<size_t>(keyLength_));
+  if (finger_.bounded) std::memmove(finger_.upperBound.data(), upperBound, static_cast<size_t>(keyLength_));
   finger_.image = image;
+  finger_.parent = parent;
 }
 
 // The buffers are made for every depth at once: a deeper level must not move the
@@ -432,9 +495,10 @@ OLDiskBTree::Node& OLDiskBTree::InsertionNodeAt(int depth) {
 }
 
 // Puts the entry at index; a full node splits around its middle key, which goes up
-// (kPromote, in `up`) with the new right node.
+// (kPromote, in `up`) with the new right node. A right half left to the finger is not
+// written here: the finger writes it.
 OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t index, const char* key,
-                                             int32_t value, int32_t rightChild, Entry& up) {
+                                             int32_t value, int32_t rightChild, Entry& up, RightHalf rightHalf) {
   const int32_t count = Count(node);
   if (count < 2 * order_) {
     InsertAt(node, index, key, value, rightChild, index + 1);
@@ -448,7 +512,8 @@ OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t
   const int32_t middle = order_;
   FillFromSplit(split_.left, 0, middle);
   FillFromSplit(split_.right, middle + 1, total - middle - 1);
-  if (!WriteNode(offset, split_.left) || !WriteNode(rightOffset, split_.right)) return Outcome::kFailed;
+  if (!WriteNode(offset, split_.left)) return Outcome::kFailed;
+  if (rightHalf == RightHalf::kWrite && !WriteNode(rightOffset, split_.right)) return Outcome::kFailed;
   const auto* middleKey = reinterpret_cast<const char*>(&split_.keys[static_cast<size_t>(middle) * length]);
   up = Entry{Key(middleKey, middleKey + length), oldisk::LoadInt32(&split_.values[4 * static_cast<size_t>(middle)]),
              rightOffset};
@@ -505,15 +570,14 @@ int OLDiskBTree::RemoveKey(std::string_view key, std::string& foundKey, int32_t&
 
 int OLDiskBTree::Remove(std::string_view key, std::string& foundKey, int32_t& value) {
   value = -1;
-  if (!IsUsable() || root_ == kNoNode) return 0;
-  finger_.leaf = kNoNode;
+  if (!IsUsable() || root_ == kNoNode || !LetFingerGo()) return 0;
   Entry removed;
   bool underflow = false;
   if (RemoveFrom(root_, NormalizeKey(key), removed, underflow, 0) != Outcome::kDone) return 0;
   if (keyCount_ > 0) --keyCount_;
   HeaderChanged();
   if (!rootNode_.empty() && Count(rootNode_) == 0 && !ShrinkRoot()) return 0;
-  foundKey = StoredKey(removed.key.data());
+  CopyStoredKey(removed.key.data(), foundKey);
   value = removed.value;
   return 1;
 }
@@ -647,7 +711,6 @@ bool OLDiskBTree::DeleteAll() {
   if (root_ != kNoNode && !FreeSubtree(root_, 0, budget)) return false;
   root_ = kNoNode;
   rootNode_.clear();
-  finger_.leaf = kNoNode;
   keyCount_ = 0;
   if (IsOldForm()) version_ = 0;
   HeaderChanged();
@@ -753,7 +816,8 @@ bool OLDiskBTree::Walk(int32_t offset, int depth, int32_t& budget, std::vector<N
 OLDiskBTree::KeyComparer OLDiskBTree::SetKeyComparer(KeyComparer comparer) {
   const KeyComparer previous = comparer_;
   walked_ = WalkedKeys{};
-  finger_.leaf = kNoNode;
+  // A failed write stays in the manager's error and fails the change under way.
+  static_cast<void>(LetFingerGo());
   comparer_ = comparer != nullptr ? comparer : (flags_ & kBinaryKeysFlag) ? CompareBinary : CompareString;
   return previous;
 }
@@ -796,6 +860,7 @@ void OLDiskBTree::ClearNode(Node& node) const {
 }
 
 bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
+  if (offset == finger_.leaf && !WriteFingerLeaf()) return false;
   if (offset == root_ && !rootNode_.empty()) {
     node = rootNode_;
     return true;
@@ -811,9 +876,13 @@ bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
 }
 
 // The root's image is what the file holds there, also when the cache has let it go. A
-// write to the finger's leaf other than through the finger lets the finger go.
+// write to the finger's leaf other than through the finger replaces the leaf's bytes
+// whole, those not yet written too, and lets the finger go.
 bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
-  if (offset == finger_.leaf && &node != &finger_.image) finger_.leaf = kNoNode;
+  if (offset == finger_.leaf && &node != &finger_.image) {
+    finger_.unwritten = false;
+    finger_.leaf = kNoNode;
+  }
   const bool rootHeld = offset == root_ && !rootNode_.empty();
   if (!cache_->Write(offset, node.data(), rootHeld ? rootNode_.data() : nullptr)) return false;
   if (offset == root_) rootNode_ = node;
@@ -821,7 +890,7 @@ bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
 }
 
 bool OLDiskBTree::FreeNode(int32_t offset) {
-  if (offset == finger_.leaf) finger_.leaf = kNoNode;
+  if (offset == finger_.leaf && !LetFingerGo()) return false;
   cache_->Forget(offset);
   return manager_.FreeBlock(offset);
 }
@@ -844,6 +913,21 @@ bool OLDiskBTree::CheckNode(int32_t offset, const Node& node) {
       return Fail("keys out of order at offset " + std::to_string(offset));
   }
   return true;
+}
+
+// Insertions through the finger change only its image: the file's bytes of that leaf are
+// the only ones behind. The leaf reaches the file before the tree reads or frees it, when
+// the finger goes, or as the change ends.
+bool OLDiskBTree::WriteFingerLeaf() {
+  if (!finger_.unwritten) return true;
+  finger_.unwritten = false;
+  return WriteNode(finger_.leaf, finger_.image);
+}
+
+bool OLDiskBTree::LetFingerGo() {
+  const bool written = WriteFingerLeaf();
+  finger_.leaf = kNoNode;
+  return written;
 }
 
 bool OLDiskBTree::IsNodeOffset(int32_t offset) const {

@@ -1,7 +1,7 @@
 #pragma once
 // A B-tree of fixed-length keys with one 32-bit value per key, whose header and nodes
-// are blocks of an OLFileSpaceManager file. Every change is on disk when the
-// operation returns; nodes pass through a small write-through cache.
+// are blocks of an OLFileSpaceManager file. Every change is on disk when the manager's
+// outermost change ends; nodes pass through a small write-through cache.
 //
 // Header block (ten little-endian int32): root node offset, -1, version 512, key
 // count, key length, order M, minimum fill, -1, 0, flags (bit 0: binary keys).
@@ -19,6 +19,8 @@
 //
 // Keys usually come in increasing order: an insertion just after the one before it
 // goes straight into the leaf that took that one, as a descent from the root would.
+// That leaf is written once, before the tree touches another node or as the change
+// ends, however many keys the change put into it.
 
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +92,11 @@ class OLDiskBTree {
     int32_t right = kNoNode;
   };
   enum class Outcome { kDone, kPresent, kAbsent, kPromote, kFailed };
+  // A node's parent and which of the parent's children the node is; none for the root.
+  struct ParentLink {
+    int32_t node = kNoNode;
+    int32_t childIndex = 0;
+  };
   // Where the last insertion left off: the leaf that took it, the place after its key,
   // the key that bounds the leaf from above when one does (the leaf's own next key does
   // when the place is not its end) and the leaf's image, which only insertions through
@@ -100,6 +107,10 @@ class OLDiskBTree {
     bool bounded = false;
     Key upperBound;
     Node image;
+    // The image holds insertions the file does not hold yet.
+    bool unwritten = false;
+    // None when the leaf is the root or its parent split after the leaf was reached.
+    ParentLink parent;
   };
   // What of the tree lives in memory, kept to be put back when a change is undone.
   struct State {
@@ -122,23 +133,33 @@ class OLDiskBTree {
   [[nodiscard]] bool ReadHeader();
   [[nodiscard]] bool WriteHeader();
   void HeaderChanged();
+  void ScheduleChangeEndWrites();
+  [[nodiscard]] bool WriteAtChangeEnd();
+  [[nodiscard]] bool WriteFingerLeaf();
+  // Writes the finger's leaf and forgets the finger.
+  [[nodiscard]] bool LetFingerGo();
   [[nodiscard]] bool AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill);
   [[nodiscard]] bool AcceptRootOffset(int32_t root);
 
   const char* NormalizeKey(std::string_view key);
-  std::string StoredKey(const char* key) const;
+  void CopyStoredKey(const char* key, std::string& foundKey) const;
   int32_t Search(const Node& node, const char* key) const;
   bool IsPresentAt(const Node& node, int32_t index, const char* key) const;
 
   Outcome InsertAtFinger(const char* key, int32_t value);
   bool FitsAtFinger(const Node& leaf, const char* key) const;
+  Outcome SplitAtFinger(const char* key, int32_t value);
   Outcome InsertFromRoot(const char* key, int32_t value);
   Outcome InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key, int32_t value,
-                         const char* upperBound, Entry& up);
-  void SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image);
-  Outcome InsertInto(int32_t offset, const char* key, int32_t value, const char* upperBound, Entry& up, int depth);
+                         const char* upperBound, ParentLink parent, Entry& up);
+  void SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image, ParentLink parent);
+  void SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+                          ParentLink parent);
+  Outcome InsertInto(int32_t offset, const char* key, int32_t value, const char* upperBound, Entry& up, int depth,
+                     ParentLink parent);
+  enum class RightHalf { kWrite, kLeaveToFinger };
   Outcome PlaceEntry(int32_t offset, Node& node, int32_t index, const char* key, int32_t value, int32_t rightChild,
-                     Entry& up);
+                     Entry& up, RightHalf rightHalf = RightHalf::kWrite);
   void GatherForSplit(const Node& node, int32_t index, const char* key, int32_t value, int32_t rightChild);
   void FillFromSplit(Node& node, int32_t first, int32_t count) const;
   Node& InsertionNodeAt(int depth);
@@ -200,6 +221,8 @@ class OLDiskBTree {
   Finger finger_;
   // A header change waits for the end of the manager's change.
   bool headerPending_ = false;
+  // The change under way has the tree's change-end writes registered.
+  bool changeEndScheduled_ = false;
   // Every key and value in order, as the last whole walk found them; emptied by every
   // change, so that a look-up need not read the nodes again while the tree stays as walked.
   struct WalkedKeys {

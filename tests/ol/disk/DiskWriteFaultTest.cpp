@@ -315,17 +315,25 @@ class DiskBTreeFaultTest : public DiskFileTest {
     return failures;
   }
 
-  // Two groups of insertions in one change each, as a spool writes them: the header
-  // waits for the end of the change; the second group's tree goes away before its change
-  // ends. A group is in the file whole, or not at all.
+  // Groups of insertions in one change each, as a spool writes them: the header and the
+  // leaf that takes the keys wait for the end of the change; the second group's tree goes
+  // away before its change ends; the third group's keys come after all others and fill
+  // and split leaves where the last one went. A group is in the file whole, or not at all.
   int RunGroups(std::map<std::string, int32_t>& keys) {
+    struct Group {
+      int first;
+      int end;
+      int step;
+    };
+    const Group groups[] = {{1, 30, 2}, {31, 60, 2}, {90, 120, 1}};
     OLFileSpaceManager manager(Path());
     int failures = 0;
-    for (int group = 0; group < 2; ++group) {
+    for (int group = 0; group < 3; ++group) {
       auto tree = std::make_unique<OLDiskBTree>(manager, 10, false, 16, false);
       std::map<std::string, int32_t> grouped = keys;
       manager.BeginChange();
-      for (int i = 1 + 30 * group; i < 30 * (group + 1); i += 2) {
+      const Group& g = groups[group];
+      for (int i = g.first; i < g.end; i += g.step) {
         if (tree->InsertKey(KeyOf(i), 2000 + i) == 1) grouped[KeyOf(i)] = 2000 + i;
       }
       if (group == 1) tree.reset();

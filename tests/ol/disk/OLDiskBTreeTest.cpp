@@ -443,6 +443,50 @@ TEST_F(DiskBTreeTest, InsertionsAfterTheLastOneWriteWhatDescentsFromTheRootWrite
   }
 }
 
+// Insertions grouped in one change write the leaf they share once, as the group ends;
+// a look-up after every third key finds the keys not yet written. At every group's end the file
+// holds what a descent from the root for each key in its own change leaves.
+TEST_F(DiskBTreeTest, GroupedInsertionsLeaveTheFileOfSingleOnesAtEveryGroupEnd) {
+  auto imageAfterEach = [this](const std::vector<std::string>& keys) {
+    WriteFile({});
+    Open();
+    std::vector<std::vector<uint8_t>> images;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      tree_->SetKeyComparer(nullptr);
+      static_cast<void>(tree_->InsertKey(keys[i], static_cast<int32_t>(i)));
+      images.push_back(Bytes());
+    }
+    Close();
+    return images;
+  };
+  for (const InsertionOrder& order : InsertionOrders()) {
+    const std::vector<std::vector<uint8_t>> single = imageAfterEach(order.keys);
+    for (const size_t groupSize : {size_t{7}, size_t{50}, order.keys.size()}) {
+      SCOPED_TRACE(std::string(order.name) + ", groups of " + std::to_string(groupSize));
+      WriteFile({});
+      Open();
+      std::map<std::string, int32_t> stored;
+      for (size_t first = 0; first < order.keys.size(); first += groupSize) {
+        const size_t end = std::min(first + groupSize, order.keys.size());
+        manager_->BeginChange();
+        for (size_t i = first; i < end; ++i) {
+          const std::string& key = order.keys[i];
+          ASSERT_EQ(tree_->InsertKey(key, static_cast<int32_t>(i)), stored.contains(key) ? 0 : 1);
+          stored.emplace(key, static_cast<int32_t>(i));
+          if (i % 3 != 2) continue;
+          std::string found;
+          int32_t value = -1;
+          ASSERT_EQ(tree_->LookUpKey(key, found, value), 1);
+          EXPECT_EQ(value, stored[key]);
+        }
+        ASSERT_TRUE(manager_->EndChange());
+        ASSERT_EQ(Bytes(), single[end - 1]) << "after key " << end - 1;
+      }
+      Close();
+    }
+  }
+}
+
 TEST_F(DiskBTreeTest, LookUpsAfterAWalkInAnyOrderFindWhatTheNodesHold) {
   Open();
   std::map<std::string, int32_t> stored;
