@@ -4,7 +4,6 @@
 
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
 #include "ol/OLLazyLock.h"
-#include "ol/persistence/OLTableScope.h"
 
 namespace {
 
@@ -15,16 +14,12 @@ struct Entry {
 
 OLLazyLock lock;
 
-// The entries. Implementations left at exit write their index when released, so the
-// persistence tables they save with are made first and therefore outlive the list. An
+// The entries. Implementations left at exit write their index when released, with
+// persistence tables of their own once the thread's kept ones are gone. An
 // implementation deleted here may release others (through the proxies in its index),
 // so each entry leaves the list before its reference is given up.
 class Entries {
  public:
-  Entries() {
-    OLSaveTableScope::Current();
-    OLRestoreTableScope::Current();
-  }
   ~Entries() {
     OLLazyLock::Holder holder(lock);
     while (!entries_.empty()) {
