@@ -17,6 +17,10 @@ class KernelObject {
   // Waits at most timeoutMs milliseconds (INFINITE waits for ever) and answers
   // WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
   virtual DWORD Wait(DWORD timeoutMs);
+  // Gives back what a satisfied wait took (a semaphore's count), for a thread that the
+  // end of the process stops where its wait ends: it keeps nothing that the thread ending
+  // the process may wait for. Nothing for objects a wait takes nothing from.
+  virtual void GiveBackWait() {}
 };
 
 }  // namespace plat

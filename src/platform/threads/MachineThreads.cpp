@@ -7,6 +7,8 @@
 
 #include <pthread.h>
 
+#include "platform/system/KernelObject.h"
+
 namespace plat {
 
 namespace {
@@ -102,11 +104,16 @@ MachineThreads::Waiting::Waiting() {
   if (state.stopping) StayStopped(lock);
 }
 
+// A thread stopped here holds nothing its wait took: the thread ending the process may
+// wait for it next.
 MachineThreads::Waiting::~Waiting() {
   if (!counted) return;
   StopState& state = State();
   std::unique_lock lock(state.mutex);
-  if (state.stopping) StayStopped(lock);
+  if (state.stopping) {
+    if (granted_ != nullptr) granted_->GiveBackWait();
+    StayStopped(lock);
+  }
   ++state.running;
 }
 

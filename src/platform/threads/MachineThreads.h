@@ -3,6 +3,8 @@
 
 namespace plat {
 
+class KernelObject;
+
 // When the process ends, the system stops its other threads before anything of the
 // process is taken down, so no thread runs in a module while the module goes. The
 // threads CreateThread started are stopped the same way: at the process's exit each one
@@ -25,14 +27,20 @@ class MachineThreads {
   static bool StartedByCreateThread();
 
   // Marks the calling thread as waiting for the scope (a wait or a sleep of the platform);
-  // at its end a thread stops for good when the process ends meanwhile. Threads that
-  // CreateThread did not start pass unmarked.
+  // at its end a thread stops for good when the process ends meanwhile, giving back what
+  // its wait was granted. Threads that CreateThread did not start pass unmarked.
   class Waiting {
    public:
     Waiting();
     ~Waiting();
     Waiting(const Waiting&) = delete;
     Waiting& operator=(const Waiting&) = delete;
+
+    // The wait was satisfied by the object.
+    void Granted(KernelObject& object) { granted_ = &object; }
+
+   private:
+    KernelObject* granted_ = nullptr;
   };
 
   // Stops every started thread but the caller, as the process's exit does.

@@ -29,4 +29,12 @@ bool SemaphoreObject::Release(LONG count, LONG* previousCount) {
   return true;
 }
 
+void SemaphoreObject::GiveBackWait() {
+  {
+    std::lock_guard lock(mutex_);
+    if (count_ < maximum_) ++count_;
+  }
+  available_.notify_all();
+}
+
 }  // namespace plat

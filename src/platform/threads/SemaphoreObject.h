@@ -15,6 +15,7 @@ class SemaphoreObject : public KernelObject {
   SemaphoreObject(LONG initialCount, LONG maximumCount);
 
   DWORD Wait(DWORD timeoutMs) override;
+  void GiveBackWait() override;
 
   // Adds `count` (> 0) and answers the count before in *previousCount. False, changing
   // nothing, when the count would exceed the maximum.

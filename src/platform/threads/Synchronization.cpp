@@ -33,8 +33,10 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
     return WAIT_FAILED;
   }
   // The object is held for the wait: a process ending meanwhile cannot take it away.
-  const plat::MachineThreads::Waiting waiting;
-  return object->Wait(timeoutMs);
+  plat::MachineThreads::Waiting waiting;
+  const DWORD result = object->Wait(timeoutMs);
+  if (result == WAIT_OBJECT_0) waiting.Granted(*object);
+  return result;
 }
 
 HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCount,

@@ -288,6 +288,34 @@ TEST(ThreadsDeathTest, AProcessEndingStopsItsThreadsBeforeItsObjectsGo) {
   }
 }
 
+HANDLE exitSemaphore = nullptr;
+
+DWORD WaitForTheSemaphore(LPVOID) { return WaitForSingleObject(exitSemaphore, INFINITE); }
+
+// Runs after the threads were stopped: wakes the waiting thread, lets it be stopped where
+// its wait ends, then waits for the semaphore itself, as a module's static object waits
+// for its lock at the exit. The exit code tells whether it got the semaphore.
+void WaitAfterTheStop() {
+  static_cast<void>(ReleaseSemaphore(exitSemaphore, 1, nullptr));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::_Exit(WaitForSingleObject(exitSemaphore, 2000) == WAIT_OBJECT_0 ? 0 : 1);
+}
+
+// A thread that the end of the process stops where its wait ends keeps nothing the wait
+// took: the thread ending the process can take the semaphore it was granted.
+TEST(ThreadsDeathTest, AThreadStoppedAtTheEndGivesBackWhatItsWaitTook) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        exitSemaphore = CreateSemaphoreW(nullptr, 0, 1, nullptr);
+        std::atexit(&WaitAfterTheStop);  // before the thread starts, so after the stop
+        CloseHandle(CreateThread(nullptr, 0, &WaitForTheSemaphore, nullptr, 0, nullptr));
+        Sleep(50);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SleepTest, SleepsAtLeastTheGivenTime) {
   auto start = std::chrono::steady_clock::now();
   Sleep(20);
