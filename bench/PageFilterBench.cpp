@@ -2,16 +2,16 @@
 // booklet filter: the time per page to spool the job (every command put through the
 // filter until the document comes back) and to replay it (the emitted document passed
 // through a peripheral that draws its graphics), the bytes the spool files take on disk,
-// and the largest resident size seen, which must not grow with the page count (run with
+// and the largest resident size (the kernel's peak over the job), which must not grow with the page count (run with
 // 50, 500 and 5,000 pages; the costs per page must stay flat as well).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 
+#include "ResidentSize.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
@@ -49,14 +49,6 @@ class CountingPeripheral : public GPeripheral {
   long drawn = 0;
 };
 
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
 long long SpoolBytes() {
   long long bytes = 0;
   WIN32_FIND_DATAW found{};
@@ -85,6 +77,7 @@ void BM_FilterJob(benchmark::State& state, int32_t switchId) {
   long long diskBytes = 0;
   long peak = 0;
   for (auto _ : state) {
+    bench::RestartResidentPeak();
     Filter filter;
     const auto start = Clock::now();
     auto* documentState = new GState(GPeripheral::kJobStateId);
@@ -97,7 +90,6 @@ void BM_FilterJob(benchmark::State& state, int32_t switchId) {
         GCommandRef graphic = Put(filter, new GRectangleGraphic(GRect{at, at, static_cast<int16_t>(at + 10), 50}, nullptr, i));
       }
       GCommandRef pageEnd = Put(filter, new GPageEnd());
-      if (page % 50 == 0) peak = std::max(peak, ResidentKilobytes());
     }
     GCommandRef document = Put(filter, new GDocumentEnd());
     const auto spooled = Clock::now();
@@ -105,7 +97,7 @@ void BM_FilterJob(benchmark::State& state, int32_t switchId) {
     CountingPeripheral device;
     GCommandRef replayed(device.PutCommand(document.Get()));
     const auto end = Clock::now();
-    peak = std::max(peak, ResidentKilobytes());
+    peak = std::max(peak, bench::ResidentPeakKilobytes());
     if (device.drawn != long{pages} * kGraphicsPerPage) state.SkipWithError("graphics lost in the replay");
     spoolSeconds += std::chrono::duration<double>(spooled - start).count();
     replaySeconds += std::chrono::duration<double>(end - spooled).count();

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "ResidentSize.h"
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
 #include "platform/system/Environment.h"
@@ -29,21 +29,6 @@ struct WriterModel {
   const char* modelDirectory;
   const char* model;
 };
-
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  const std::string prefix = std::string(field) + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  }
-  return 0;
-}
-
-// Starts a new peak of the resident size at the current size; answers that size.
-long RestartResidentPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKilobytes("VmRSS");
-}
 
 bool CopyIntoDriverDirectory(const std::u16string& source, const std::u16string& directory, std::string& why) {
   const std::u16string target = directory + u"\\" + source.substr(source.find_last_of(u'\\') + 1);
@@ -126,11 +111,11 @@ void BM_SampleJob(benchmark::State& state, WriterModel writer) {
   long peakGrowth = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const long before = RestartResidentPeak();
+    const long before = bench::RestartResidentPeak();
     state.ResumeTiming();
     outcome = printside::PrintSample({kBenchPrinter, {}, pages, out});
     state.PauseTiming();
-    peakGrowth = std::max(peakGrowth, StatusKilobytes("VmHWM") - before);
+    peakGrowth = std::max(peakGrowth, bench::ResidentPeakKilobytes() - before);
     state.ResumeTiming();
     if (!outcome.printed) {
       state.SkipWithError(outcome.error.c_str());
@@ -143,7 +128,7 @@ void BM_SampleJob(benchmark::State& state, WriterModel writer) {
       benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["job_kB"] = benchmark::Counter(static_cast<double>(outcome.bytes) / 1024.0);
   state.counters["peak_rss_growth_kB"] = benchmark::Counter(static_cast<double>(peakGrowth));
-  state.counters["peak_rss_MB"] = benchmark::Counter(static_cast<double>(StatusKilobytes("VmHWM")) / 1024.0);
+  state.counters["peak_rss_MB"] = benchmark::Counter(static_cast<double>(bench::ResidentPeakKilobytes()) / 1024.0);
 }
 
 BENCHMARK_CAPTURE(BM_SampleJob, PclXl, WriterModel{Z410_MODEL_DIR, "z410"})

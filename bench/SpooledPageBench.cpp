@@ -4,7 +4,8 @@
 // one fwrite each into a file per page and read back. The counter "spool_over_fwrite" is
 // the ratio; "rss_kb" the largest resident size seen while the job ran, which must not
 // grow with the page count, and "spooled_ms_per_page" the cost of one page, which must
-// not grow with it either (run with 50, 500 and 5,000 pages).
+// not grow with it either (run with 50, 500 and 5,000 pages). The resident size is read
+// from the kernel's own peak after the spooled run, outside its time.
 //
 // Why the comparison is fair: both sides start from commands made before the clock starts
 // (the plain side from their serialised bytes), write the same command bytes into files on
@@ -17,11 +18,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ResidentSize.h"
 #include "model/core/MCountedRef.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
@@ -50,15 +51,6 @@ class CountingPeripheral : public GPeripheral {
   uint16_t EndPage(GPageEnd*) override { return 0; }
   long drawn = 0;
 };
-
-// The resident size of the process in kilobytes.
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
 
 // One page's commands: a page start, the graphics and a page end.
 std::vector<MCountedRef> PageCommands() {
@@ -91,31 +83,26 @@ std::vector<std::vector<uint8_t>> Serialised(const std::vector<MCountedRef>& com
   return records;
 }
 
-// Spools every page, then replays them in order and lets them go; answers the largest
-// resident size seen.
-long RunSpooled(const std::vector<MCountedRef>& commands, int pages) {
-  long peak = 0;
+// Spools every page, then replays them in order and lets them go.
+void RunSpooled(const std::vector<MCountedRef>& commands, int pages) {
   std::vector<std::unique_ptr<GCommandCompositeOnDisk>> spooled;
   for (int n = 0; n < pages; ++n) {
     auto page = GCommandCompositeOnDisk::CreateUnique(OLWString(kSpoolDirectory), OLWString(u"pg"));
     if (page == nullptr) {
       std::fprintf(stderr, "no spool file for page %d\n", n);
-      return peak;
+      return;
     }
     for (const MCountedRef& command : commands) page->StoreObject(command);
     page->Close();
     if (page->HadError() != 0) std::fprintf(stderr, "page %d failed\n", n);
     spooled.push_back(std::move(page));
-    peak = std::max(peak, ResidentKilobytes());
   }
   CountingPeripheral device;
   for (auto& page : spooled) {
     if (GCommand* result = device.PutCommand(page.get()); result != page.get()) GCommandRef dropped(result);
-    peak = std::max(peak, ResidentKilobytes());
     page.reset();
   }
   if (device.drawn != long{pages} * kGraphicsPerPage) std::fprintf(stderr, "replayed %ld graphics\n", device.drawn);
-  return peak;
 }
 
 void RunFwrite(const std::vector<std::vector<uint8_t>>& records, int pages) {
@@ -150,13 +137,16 @@ void BM_SpooledOverFwrite(benchmark::State& state) {
   double plainSeconds = 0;
   long peak = 0;
   for (auto _ : state) {
+    bench::RestartResidentPeak();
     const auto start = Clock::now();
-    peak = std::max(peak, RunSpooled(commands, pages));
-    const auto middle = Clock::now();
+    RunSpooled(commands, pages);
+    const auto spooled = Clock::now();
+    peak = std::max(peak, bench::ResidentPeakKilobytes());
+    const auto plainStart = Clock::now();
     RunFwrite(records, pages);
     const auto end = Clock::now();
-    spooledSeconds += std::chrono::duration<double>(middle - start).count();
-    plainSeconds += std::chrono::duration<double>(end - middle).count();
+    spooledSeconds += std::chrono::duration<double>(spooled - start).count();
+    plainSeconds += std::chrono::duration<double>(end - plainStart).count();
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["spooled_ms"] = benchmark::Counter(spooledSeconds * 1e3 / iterations);
