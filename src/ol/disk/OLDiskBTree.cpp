@@ -320,6 +320,14 @@ const char* OLDiskBTree::FindWalkedKey(const char* key, int32_t& value) {
   return WalkedKeyAt(place);
 }
 
+const char* OLDiskBTree::WalkedKeyAt(size_t place) const {
+  return &walked_.keys[place * static_cast<size_t>(keyLength_)];
+}
+
+bool OLDiskBTree::IsWalkedKeyAt(size_t place, const char* key) const {
+  return place < walked_.values.size() && comparer_(WalkedKeyAt(place), key, static_cast<size_t>(keyLength_)) == 0;
+}
+
 // The place of the key among the walked keys, or their count when it is absent. The
 // keys are strictly in the comparer's order, so a guessed place whose key matches is the
 // only one, and a halving search finds what a descent through the nodes would. The
@@ -340,14 +348,6 @@ size_t OLDiskBTree::WalkedPlaceOf(const char* key) const {
       high = middle;
   }
   return low < count && comparer_(WalkedKeyAt(low), key, length) == 0 ? low : count;
-}
-
-const char* OLDiskBTree::WalkedKeyAt(size_t place) const {
-  return &walked_.keys[place * static_cast<size_t>(keyLength_)];
-}
-
-bool OLDiskBTree::IsWalkedKeyAt(size_t place, const char* key) const {
-  return place < walked_.values.size() && comparer_(WalkedKeyAt(place), key, static_cast<size_t>(keyLength_)) == 0;
 }
 
 int OLDiskBTree::ReplaceValue(std::string_view key, int32_t value, int32_t& oldValue) {
@@ -530,22 +530,23 @@ OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int
 }
 
 // The leaf's image reaches the file like one that insertions through the finger changed.
-void OLDiskBTree::SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+void OLDiskBTree::SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image,
                                      ParentLink parent) {
   SetFinger(leaf, place, upperBound, image, parent);
   finger_.unwritten = true;
   ScheduleChangeEndWrites();
 }
 
-// The upper bound may be the finger's own: it is moved, not assigned.
-void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
-                            ParentLink parent) {
+// The upper bound may be the finger's own: it is moved, not assigned. The image is taken
+// by swapping: every image handed over is a working buffer, filled again before its next
+// use.
+void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image, ParentLink parent) {
   finger_.leaf = leaf;
   finger_.place = place;
   finger_.bounded = upperBound != nullptr;
   finger_.upperBound.resize(static_cast<size_t>(keyLength_));
   if (finger_.bounded) std::memmove(finger_.upperBound.data(), upperBound, static_cast<size_t>(keyLength_));
-  finger_.image = image;
+  finger_.image.swap(image);
   finger_.parent = parent;
 }
 

@@ -158,8 +158,8 @@ class OLDiskBTree {
   Outcome InsertFromRoot(const char* key, int32_t value);
   Outcome InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key, int32_t value,
                          const char* upperBound, ParentLink parent, Entry& up);
-  void SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image, ParentLink parent);
-  void SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+  void SetFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image, ParentLink parent);
+  void SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image,
                           ParentLink parent);
   Outcome InsertInto(int32_t offset, const char* key, int32_t value, const char* upperBound, Entry& up, int depth,
                      ParentLink parent);
