@@ -585,7 +585,8 @@ TEST_F(DiskBTreeTest, KeysInOrderFailsWhenANewComparerOrdersTheStoredKeysOtherwi
     int keys;
     bool reopen;
   };
-  const Case cases[] = {{"root leaf in memory", 2, false}, {"nodes in memory", 60, false}, {"nodes from the file", 60, true}};
+  const Case cases[] = {
+      {"root leaf in memory", 2, false}, {"nodes in memory", 60, false}, {"nodes from the file", 60, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile({});
