@@ -46,19 +46,15 @@ void CopyWithItem(const uint8_t* from, int32_t count, int32_t place, const uint8
 
 // Moves the bytes [from, end) of the image `width` bytes up; the last run may end at the
 // end of the image.
-void OpenGap(std::vector<uint8_t>& node, size_t from, size_t end, size_t width) {
-  const auto first = node.begin() + static_cast<std::ptrdiff_t>(from);
-  const auto last = node.begin() + static_cast<std::ptrdiff_t>(end);
-  std::copy_backward(first, last, last + static_cast<std::ptrdiff_t>(width));
+void OpenGap(uint8_t* image, size_t from, size_t end, size_t width) {
+  if (end > from) std::memmove(image + from + width, image + from, end - from);
 }
 
 // Moves the bytes [at + width, end) of the image `width` bytes down and clears the
 // `width` bytes freed before end.
-void CloseGap(std::vector<uint8_t>& node, size_t at, size_t end, size_t width) {
-  const auto first = node.begin() + static_cast<std::ptrdiff_t>(at);
-  const auto last = node.begin() + static_cast<std::ptrdiff_t>(end);
-  std::copy(first + static_cast<std::ptrdiff_t>(width), last, first);
-  std::fill(last - static_cast<std::ptrdiff_t>(width), last, uint8_t{0});
+void CloseGap(uint8_t* image, size_t at, size_t end, size_t width) {
+  if (end > at + width) std::memmove(image + at, image + at + width, end - at - width);
+  std::memset(image + end - width, 0, width);
 }
 
 }  // namespace
@@ -111,6 +107,7 @@ void OLDiskBTree::Restore(const State& state) {
   walked_ = WalkedKeys{};
   finger_.leaf = kNoNode;
   finger_.unwritten = false;
+  heldParent_.offset = kNoNode;
   headerPending_ = false;
   changeEndScheduled_ = false;
   root_ = state.root;
@@ -208,12 +205,13 @@ void OLDiskBTree::ScheduleChangeEndWrites() {
   });
 }
 
-// Both writes are tried, also after the first failed, so that none is left behind.
+// Every write is tried, also after one failed, so that none is left behind.
 bool OLDiskBTree::WriteAtChangeEnd() {
   const bool leafWritten = WriteFingerLeaf();
+  const bool parentWritten = WriteHeldParent();
   const bool headerWritten = !headerPending_ || WriteHeader();
   headerPending_ = false;
-  return leafWritten && headerWritten;
+  return leafWritten && parentWritten && headerWritten;
 }
 
 bool OLDiskBTree::AcceptHeaderValues(int32_t keyLength, int32_t order, int32_t minimumFill) {
@@ -232,15 +230,22 @@ bool OLDiskBTree::AcceptRootOffset(int32_t root) {
 
 // ---- keys
 
+// String keys are copied up to their first NUL byte by byte: they are mostly much
+// shorter than the key length. The buffer keeps its size between keys.
 const char* OLDiskBTree::NormalizeKey(std::string_view key) {
   const auto length = static_cast<size_t>(keyLength_);
-  sought_.resize(length);
-  size_t taken = std::min(key.size(), length);
-  const void* nul = (flags_ & kBinaryKeysFlag) || taken == 0 ? nullptr : std::memchr(key.data(), '\0', taken);
-  if (nul != nullptr) taken = static_cast<size_t>(static_cast<const char*>(nul) - key.data());
-  if (taken > 0) std::memcpy(sought_.data(), key.data(), taken);
-  std::memset(sought_.data() + taken, 0, length - taken);
-  return sought_.data();
+  if (sought_.size() != length) sought_.resize(length);
+  char* sought = sought_.data();
+  const size_t available = std::min(key.size(), length);
+  size_t taken = 0;
+  if (flags_ & kBinaryKeysFlag) {
+    if (available > 0) std::memcpy(sought, key.data(), available);
+    taken = available;
+  } else {
+    for (; taken < available && key[taken] != '\0'; ++taken) sought[taken] = key[taken];
+  }
+  if (taken < length) std::memset(sought + taken, 0, length - taken);
+  return sought;
 }
 
 // Assigned in place, so that the caller's string keeps its storage.
@@ -275,42 +280,64 @@ bool OLDiskBTree::IsPresentAt(const Node& node, int32_t index, const char* key) 
 // ---- operations
 
 int OLDiskBTree::LookUpKey(std::string_view key, std::string& foundKey, int32_t& value) {
-  value = -1;
-  if (!IsUsable()) return 0;
-  const char* sought = NormalizeKey(key);
-  if (walked_.whole) return LookUpWalkedKey(sought, foundKey, value);
-  Node node;
-  for (int32_t offset = root_, depth = 0; offset != kNoNode; ++depth) {
-    if (depth > kMaxDepth) return Fail("path deeper than any sound tree");
-    if (!ReadNode(offset, node)) return 0;
-    const int32_t index = Search(node, sought);
-    if (IsPresentAt(node, index, sought)) {
-      CopyStoredKey(KeyAt(node, index), foundKey);
-      value = Value(node, index);
-      return 1;
-    }
-    offset = Child(node, index);
-  }
-  return 0;
-}
-
-int OLDiskBTree::LookUpWalkedKey(const char* key, std::string& foundKey, int32_t& value) {
-  const size_t place = WalkedPlaceOf(key);
-  if (place == walked_.values.size()) return 0;
-  walked_.next = place + 1;
-  CopyStoredKey(WalkedKeyAt(place), foundKey);
-  value = walked_.values[place];
+  const char* stored = FindKey(key, value);
+  if (stored == nullptr) return 0;
+  CopyStoredKey(stored, foundKey);
   return 1;
 }
 
+int OLDiskBTree::LookUpKey(std::string_view key, int32_t& value) { return FindKey(key, value) != nullptr ? 1 : 0; }
+
+// The stored key lives in the walked keys or in the image of the node found last.
+const char* OLDiskBTree::FindKey(std::string_view key, int32_t& value) {
+  value = -1;
+  if (!IsUsable()) return nullptr;
+  const char* sought = NormalizeKey(key);
+  if (walked_.whole) return FindWalkedKey(sought, value);
+  Node& node = foundNode_;
+  for (int32_t offset = root_, depth = 0; offset != kNoNode; ++depth) {
+    if (depth > kMaxDepth) {
+      Fail("path deeper than any sound tree");
+      return nullptr;
+    }
+    if (!ReadNode(offset, node)) return nullptr;
+    const int32_t index = Search(node, sought);
+    if (IsPresentAt(node, index, sought)) {
+      value = Value(node, index);
+      return KeyAt(node, index);
+    }
+    offset = Child(node, index);
+  }
+  return nullptr;
+}
+
+const char* OLDiskBTree::FindWalkedKey(const char* key, int32_t& value) {
+  const size_t place = WalkedPlaceOf(key);
+  if (place == walked_.values.size()) return nullptr;
+  walked_.step = place >= walked_.next ? place + 1 - walked_.next : 0;
+  walked_.next = place + 1;
+  value = walked_.values[place];
+  return WalkedKeyAt(place);
+}
+
+const char* OLDiskBTree::WalkedKeyAt(size_t place) const {
+  return &walked_.keys[place * static_cast<size_t>(keyLength_)];
+}
+
+bool OLDiskBTree::IsWalkedKeyAt(size_t place, const char* key) const {
+  return place < walked_.values.size() && comparer_(WalkedKeyAt(place), key, static_cast<size_t>(keyLength_)) == 0;
+}
+
 // The place of the key among the walked keys, or their count when it is absent. The
-// keys are strictly in the comparer's order, so the key after the one found last is the
-// only one equal to the sought key when it matches, and a halving search finds what a
-// descent through the nodes would.
+// keys are strictly in the comparer's order, so a guessed place whose key matches is the
+// only one, and a halving search finds what a descent through the nodes would. The
+// guesses: the place after the key found last, then as far past that key as it lay past
+// the one found before it.
 size_t OLDiskBTree::WalkedPlaceOf(const char* key) const {
   const auto length = static_cast<size_t>(keyLength_);
   const size_t count = walked_.values.size();
-  if (walked_.next < count && comparer_(WalkedKeyAt(walked_.next), key, length) == 0) return walked_.next;
+  if (IsWalkedKeyAt(walked_.next, key)) return walked_.next;
+  if (walked_.step > 1 && IsWalkedKeyAt(walked_.next - 1 + walked_.step, key)) return walked_.next - 1 + walked_.step;
   size_t low = 0;
   size_t high = count;
   while (low < high) {
@@ -321,10 +348,6 @@ size_t OLDiskBTree::WalkedPlaceOf(const char* key) const {
       high = middle;
   }
   return low < count && comparer_(WalkedKeyAt(low), key, length) == 0 ? low : count;
-}
-
-const char* OLDiskBTree::WalkedKeyAt(size_t place) const {
-  return &walked_.keys[place * static_cast<size_t>(keyLength_)];
 }
 
 int OLDiskBTree::ReplaceValue(std::string_view key, int32_t value, int32_t& oldValue) {
@@ -369,51 +392,90 @@ int OLDiskBTree::Insert(std::string_view key, int32_t value) {
   return 1;
 }
 
-// kAbsent when the key does not lie just after the last one inserted, or its full leaf
-// cannot split here: the descent from the root places it then.
+// kAbsent when the key does not lie inside the leaf of the last insertion, or its full
+// leaf cannot split here: the descent from the root places it then.
 OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value) {
   if (finger_.leaf == kNoNode) return Outcome::kAbsent;
   Node& leaf = finger_.image;
-  const int32_t place = finger_.place;
-  if (place > Count(leaf) || !FitsAtFinger(leaf, key)) return Outcome::kAbsent;
+  bool present = false;
+  const int32_t place = FingerPlaceOf(leaf, key, present);
+  if (place < 0) return Outcome::kAbsent;
+  if (present) return Outcome::kPresent;
+  finger_.place = place;
   if (Count(leaf) >= 2 * order_) return SplitAtFinger(key, value);
   InsertAt(leaf, place, key, value, kNoNode, place + 1);
   finger_.unwritten = true;
   ScheduleChangeEndWrites();
-  ++finger_.place;
+  finger_.place = place + 1;
   return Outcome::kDone;
 }
 
-// Above the key before the place and below the key at it (or the leaf's upper bound):
-// every key of the tree between those two would sit at the place.
-bool OLDiskBTree::FitsAtFinger(const Node& leaf, const char* key) const {
+// The place a descent from the root would give the key in the finger's leaf, and whether
+// the key sits there already; -1 when the descent would reach another leaf. Every key
+// above the leaf's first key and below its upper bound lies inside the leaf's range: each
+// node above the leaf sends such a key the way it sends the first key. The place after
+// the last insertion is tried first.
+int32_t OLDiskBTree::FingerPlaceOf(const Node& leaf, const char* key, bool& present) const {
   const auto length = static_cast<size_t>(keyLength_);
   const int32_t place = finger_.place;
-  if (comparer_(KeyAt(leaf, place - 1), key, length) >= 0) return false;
-  if (place < Count(leaf)) return comparer_(KeyAt(leaf, place), key, length) > 0;
-  return !finger_.bounded || comparer_(finger_.upperBound.data(), key, length) > 0;
+  const int32_t count = Count(leaf);
+  present = false;
+  if (place < 1 || place > count) return -1;
+  if (comparer_(KeyAt(leaf, place - 1), key, length) < 0) {
+    if (place < count && comparer_(KeyAt(leaf, place), key, length) > 0) return place;
+    if (finger_.bounded && comparer_(finger_.upperBound.data(), key, length) <= 0) return -1;
+    if (place == count) return place;
+  } else if (place == 1 || comparer_(KeyAt(leaf, 0), key, length) >= 0) {
+    // At or below the leaf's first key; else below the key before the place, and so
+    // below the upper bound.
+    return -1;
+  }
+  const int32_t index = Search(leaf, key);
+  present = IsPresentAt(leaf, index, key);
+  return index;
 }
 
 // The full leaf splits as a descent would split it when its parent has room for the key
-// that goes up: the descent would reach the same leaf through the same parent.
+// that goes up: the descent would reach the same leaf through the same parent. The
+// parent takes that key in the held parent's image.
 OLDiskBTree::Outcome OLDiskBTree::SplitAtFinger(const char* key, int32_t value) {
   const ParentLink parent = finger_.parent;
   if (parent.node == kNoNode) return Outcome::kAbsent;
-  Node& parentNode = InsertionNodeAt(0);
-  if (!ReadNode(parent.node, parentNode)) return Outcome::kFailed;
+  const bool held = parent.node == heldParent_.offset;
+  Node& parentNode = held ? heldParent_.image : InsertionNodeAt(0);
+  if (!held && !ReadNode(parent.node, parentNode)) return Outcome::kFailed;
   if (Count(parentNode) >= 2 * order_) return Outcome::kAbsent;
   const char* upperBound = finger_.bounded ? finger_.upperBound.data() : nullptr;
-  Entry up;
+  Entry& up = PromotionAt(1);
   const Outcome placed =
       InsertIntoLeaf(finger_.leaf, finger_.image, finger_.place, key, value, upperBound, parent, up);
   if (placed != Outcome::kPromote) return placed;
-  Entry unused;
-  return PlaceEntry(parent.node, parentNode, parent.childIndex, up.key.data(), up.value, up.right, unused);
+  if (!held && !HoldParent(parent.node, parentNode)) return Outcome::kFailed;
+  InsertAt(heldParent_.image, parent.childIndex, up.key.data(), up.value, up.right, parent.childIndex + 1);
+  ScheduleChangeEndWrites();
+  return Outcome::kDone;
+}
+
+// The parent held before, if another, is written first; the image given becomes the
+// held one (the caller's buffer takes the old image's storage).
+bool OLDiskBTree::HoldParent(int32_t offset, Node& image) {
+  if (!WriteHeldParent()) return false;
+  heldParent_.image.swap(image);
+  heldParent_.offset = offset;
+  return true;
+}
+
+bool OLDiskBTree::WriteHeldParent() {
+  if (heldParent_.offset == kNoNode) return true;
+  const int32_t offset = heldParent_.offset;
+  heldParent_.offset = kNoNode;
+  return WriteNode(offset, heldParent_.image);
 }
 
 OLDiskBTree::Outcome OLDiskBTree::InsertFromRoot(const char* key, int32_t value) {
   if (!LetFingerGo()) return Outcome::kFailed;
-  Entry up{Key(key, key + keyLength_), value, kNoNode};
+  Entry& up = PromotionAt(0);
+  if (root_ == kNoNode) SetEntry(up, key, value, kNoNode);
   const Outcome outcome =
       root_ == kNoNode ? Outcome::kPromote : InsertInto(root_, key, value, nullptr, up, 0, ParentLink{});
   if (outcome != Outcome::kPromote) return outcome;
@@ -434,7 +496,7 @@ OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, in
   if (IsPresentAt(node, index, key)) return Outcome::kPresent;
   const int32_t child = Child(node, index);
   if (child == kNoNode) return InsertIntoLeaf(offset, node, index, key, value, upperBound, parent, up);
-  Entry promoted;
+  Entry& promoted = PromotionAt(depth + 1);
   const char* childBound = index < Count(node) ? KeyAt(node, index) : upperBound;
   const Outcome below = InsertInto(child, key, value, childBound, promoted, depth + 1, ParentLink{offset, index});
   if (below != Outcome::kPromote) return below;
@@ -468,22 +530,23 @@ OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int
 }
 
 // The leaf's image reaches the file like one that insertions through the finger changed.
-void OLDiskBTree::SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+void OLDiskBTree::SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image,
                                      ParentLink parent) {
   SetFinger(leaf, place, upperBound, image, parent);
   finger_.unwritten = true;
   ScheduleChangeEndWrites();
 }
 
-// The upper bound may be the finger's own: it is moved, not assigned.
-void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
-                            ParentLink parent) {
+// The upper bound may be the finger's own: it is moved, not assigned. The image is taken
+// by swapping: every image handed over is a working buffer, filled again before its next
+// use.
+void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image, ParentLink parent) {
   finger_.leaf = leaf;
   finger_.place = place;
   finger_.bounded = upperBound != nullptr;
   finger_.upperBound.resize(static_cast<size_t>(keyLength_));
   if (finger_.bounded) std::memmove(finger_.upperBound.data(), upperBound, static_cast<size_t>(keyLength_));
-  finger_.image = image;
+  finger_.image.swap(image);
   finger_.parent = parent;
 }
 
@@ -492,6 +555,20 @@ void OLDiskBTree::SetFinger(int32_t leaf, int32_t place, const char* upperBound,
 OLDiskBTree::Node& OLDiskBTree::InsertionNodeAt(int depth) {
   if (insertionPath_.empty()) insertionPath_.resize(kMaxDepth + 1);
   return insertionPath_[static_cast<size_t>(depth)];
+}
+
+// The entry a node at `depth` sends up when it splits; depth kMaxDepth + 1 is the
+// deepest a path reaches before it fails.
+OLDiskBTree::Entry& OLDiskBTree::PromotionAt(int depth) {
+  if (promotions_.empty()) promotions_.resize(kMaxDepth + 2);
+  return promotions_[static_cast<size_t>(depth)];
+}
+
+// The entry's key keeps its storage from one promotion to the next.
+void OLDiskBTree::SetEntry(Entry& entry, const char* key, int32_t value, int32_t right) const {
+  entry.key.assign(key, key + keyLength_);
+  entry.value = value;
+  entry.right = right;
 }
 
 // Puts the entry at index; a full node splits around its middle key, which goes up
@@ -515,8 +592,7 @@ OLDiskBTree::Outcome OLDiskBTree::PlaceEntry(int32_t offset, Node& node, int32_t
   if (!WriteNode(offset, split_.left)) return Outcome::kFailed;
   if (rightHalf == RightHalf::kWrite && !WriteNode(rightOffset, split_.right)) return Outcome::kFailed;
   const auto* middleKey = reinterpret_cast<const char*>(&split_.keys[static_cast<size_t>(middle) * length]);
-  up = Entry{Key(middleKey, middleKey + length), oldisk::LoadInt32(&split_.values[4 * static_cast<size_t>(middle)]),
-             rightOffset};
+  SetEntry(up, middleKey, oldisk::LoadInt32(&split_.values[4 * static_cast<size_t>(middle)]), rightOffset);
   return Outcome::kPromote;
 }
 
@@ -570,7 +646,8 @@ int OLDiskBTree::RemoveKey(std::string_view key, std::string& foundKey, int32_t&
 
 int OLDiskBTree::Remove(std::string_view key, std::string& foundKey, int32_t& value) {
   value = -1;
-  if (!IsUsable() || root_ == kNoNode || !LetFingerGo()) return 0;
+  // The root's image must be what the file holds: a removal may shrink the root.
+  if (!IsUsable() || root_ == kNoNode || !LetFingerGo() || !WriteHeldParent()) return 0;
   Entry removed;
   bool underflow = false;
   if (RemoveFrom(root_, NormalizeKey(key), removed, underflow, 0) != Outcome::kDone) return 0;
@@ -758,14 +835,14 @@ int32_t OLDiskBTree::LevelCount() {
 // can be read as C strings.
 bool OLDiskBTree::ForEach(KeyVisitor visitor, void* data) {
   if (!IsUsable()) return false;
-  int32_t budget = NodeLimit();
-  std::vector<Node> levels(kMaxDepth + 1);
   std::vector<char> terminated(static_cast<size_t>(keyLength_) + 1, '\0');
-  auto visit = [&](const char* key, int32_t value) {
-    std::memcpy(terminated.data(), key, static_cast<size_t>(keyLength_));
-    visitor(terminated.data(), value, data);
+  auto visit = [&](const Node& node, int32_t first, int32_t count, bool) {
+    for (int32_t k = first; k < first + count; ++k) {
+      std::memcpy(terminated.data(), KeyAt(node, k), static_cast<size_t>(keyLength_));
+      visitor(terminated.data(), Value(node, k), data);
+    }
   };
-  return Walk(root_, 0, budget, levels, visit);
+  return Walk(visit);
 }
 
 // A node checks the order of its own keys when read; only a walk sees whether a child's
@@ -780,37 +857,55 @@ bool OLDiskBTree::KeysInOrder() {
   walked.keys.reserve(static_cast<size_t>(expected) * length);
   walked.values.reserve(static_cast<size_t>(expected));
   bool inOrder = true;
-  auto visit = [&](const char* key, int32_t value) {
+  // A run's first key follows the last key walked, from another node; the keys after it
+  // follow keys of their own node, compared again unless the node's read compared them.
+  auto visit = [&](const Node& node, int32_t first, int32_t count, bool orderChecked) {
     std::vector<char>& keys = walked.keys;
-    if (!keys.empty() && comparer_(&keys[keys.size() - length], key, length) >= 0) inOrder = false;
-    keys.insert(keys.end(), key, key + length);
-    walked.values.push_back(value);
+    if (!keys.empty() && comparer_(&keys[keys.size() - length], KeyAt(node, first), length) >= 0) inOrder = false;
+    for (int32_t k = first + 1; !orderChecked && k < first + count; ++k) {
+      if (comparer_(KeyAt(node, k - 1), KeyAt(node, k), length) >= 0) inOrder = false;
+    }
+    keys.insert(keys.end(), KeyAt(node, first), KeyAt(node, first) + static_cast<size_t>(count) * length);
+    for (int32_t k = first; k < first + count; ++k) walked.values.push_back(Value(node, k));
   };
-  int32_t budget = NodeLimit();
-  std::vector<Node> levels(kMaxDepth + 1);
-  if (!Walk(root_, 0, budget, levels, visit)) return false;
+  if (!Walk(visit)) return false;
   if (!inOrder) return Fail("keys out of order across nodes");
   walked_ = std::move(walked);
   walked_.whole = true;
   return true;
 }
 
-// Each depth reads its nodes into its own image of `levels` (one per possible depth), which
-// a walk started by a visitor does not share.
+// Every node is read once, passing by the cache; each depth reads its nodes into its
+// own image, which a walk started by a visitor does not share.
 template <class Visit>
-bool OLDiskBTree::Walk(int32_t offset, int depth, int32_t& budget, std::vector<Node>& levels, Visit& visit) {
+bool OLDiskBTree::Walk(Visit& visit) {
+  int32_t budget = NodeLimit();
+  std::vector<Node> levels(kMaxDepth + 1);
+  return WalkFrom(root_, 0, budget, levels, visit);
+}
+
+// The visitor receives the node's keys in runs that follow each other in key order: a
+// leaf's keys in one run, an inner node's one by one between its children. A run whose
+// node was read from the file now had the order of its keys checked with the comparer
+// in force (orderChecked).
+template <class Visit>
+bool OLDiskBTree::WalkFrom(int32_t offset, int depth, int32_t& budget, std::vector<Node>& levels, Visit& visit) {
   if (offset == kNoNode) return true;
   if (depth > kMaxDepth || --budget < 0) return Fail("more nodes than the file can hold");
   Node& node = levels[static_cast<size_t>(depth)];
-  if (!ReadNode(offset, node)) return false;
+  bool fromFile = false;
+  if (!ReadNodePassing(offset, node, fromFile)) return false;
   const int32_t count = Count(node);
   // A node read is checked: a leaf's children are all absent, an inner node's all present.
-  const bool leaf = Child(node, 0) == kNoNode;
-  for (int32_t k = 0; k < count; ++k) {
-    if (!leaf && !Walk(Child(node, k), depth + 1, budget, levels, visit)) return false;
-    visit(KeyAt(node, k), Value(node, k));
+  if (Child(node, 0) == kNoNode) {
+    if (count > 0) visit(node, 0, count, fromFile);
+    return true;
   }
-  return leaf || Walk(Child(node, count), depth + 1, budget, levels, visit);
+  for (int32_t k = 0; k < count; ++k) {
+    if (!WalkFrom(Child(node, k), depth + 1, budget, levels, visit)) return false;
+    visit(node, k, 1, fromFile);
+  }
+  return WalkFrom(Child(node, count), depth + 1, budget, levels, visit);
 }
 
 OLDiskBTree::KeyComparer OLDiskBTree::SetKeyComparer(KeyComparer comparer) {
@@ -854,21 +949,36 @@ OLDiskBTree::Node OLDiskBTree::NewNode() const {
 // bytes are 0xFF.
 void OLDiskBTree::ClearNode(Node& node) const {
   static_assert(kNoNode == -1);
-  node.assign(static_cast<size_t>(nodeSize_), 0);
-  std::fill(node.begin() + static_cast<std::ptrdiff_t>(ChildPlace(0)),
-            node.begin() + static_cast<std::ptrdiff_t>(ValuePlace(0)), uint8_t{0xFF});
+  node.resize(static_cast<size_t>(nodeSize_));
+  std::memset(node.data(), 0, node.size());
+  std::memset(&node[ChildPlace(0)], 0xFF, ValuePlace(0) - ChildPlace(0));
 }
 
 bool OLDiskBTree::ReadNode(int32_t offset, Node& node) {
+  bool fromFile = false;
+  return ReadNodeThrough(offset, node, fromFile, CacheUse::kHold);
+}
+
+bool OLDiskBTree::ReadNodePassing(int32_t offset, Node& node, bool& fromFile) {
+  return ReadNodeThrough(offset, node, fromFile, CacheUse::kPass);
+}
+
+bool OLDiskBTree::ReadNodeThrough(int32_t offset, Node& node, bool& fromFile, CacheUse cacheUse) {
+  fromFile = false;
   if (offset == finger_.leaf && !WriteFingerLeaf()) return false;
+  if (offset == heldParent_.offset) {
+    node = heldParent_.image;
+    return true;
+  }
   if (offset == root_ && !rootNode_.empty()) {
     node = rootNode_;
     return true;
   }
   node.resize(static_cast<size_t>(nodeSize_));
   if (!IsNodeOffset(offset)) return Fail("node offset " + std::to_string(offset));
-  bool fromFile = false;
-  if (!cache_->Read(offset, node.data(), fromFile)) return false;
+  const bool read = cacheUse == CacheUse::kHold ? cache_->Read(offset, node.data(), fromFile)
+                                                : cache_->ReadPassing(offset, node.data(), fromFile);
+  if (!read) return false;
   // A held node was checked when it came from the file, or written by this tree.
   if (!fromFile || CheckNode(offset, node)) return true;
   cache_->Forget(offset);
@@ -883,6 +993,7 @@ bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
     finger_.unwritten = false;
     finger_.leaf = kNoNode;
   }
+  if (offset == heldParent_.offset && &node != &heldParent_.image) heldParent_.offset = kNoNode;
   const bool rootHeld = offset == root_ && !rootNode_.empty();
   if (!cache_->Write(offset, node.data(), rootHeld ? rootNode_.data() : nullptr)) return false;
   if (offset == root_) rootNode_ = node;
@@ -891,6 +1002,7 @@ bool OLDiskBTree::WriteNode(int32_t offset, const Node& node) {
 
 bool OLDiskBTree::FreeNode(int32_t offset) {
   if (offset == finger_.leaf && !LetFingerGo()) return false;
+  if (offset == heldParent_.offset && !WriteHeldParent()) return false;
   cache_->Forget(offset);
   return manager_.FreeBlock(offset);
 }
@@ -981,9 +1093,9 @@ void OLDiskBTree::InsertAt(Node& node, int32_t index, const char* key, int32_t v
                            int32_t childSlot) const {
   const int32_t count = Count(node);
   const auto length = static_cast<size_t>(keyLength_);
-  OpenGap(node, KeyPlace(index), KeyPlace(count), length);
-  OpenGap(node, ValuePlace(index), ValuePlace(count), 4);
-  OpenGap(node, ChildPlace(childSlot), ChildPlace(count + 1), 4);
+  OpenGap(node.data(), KeyPlace(index), KeyPlace(count), length);
+  OpenGap(node.data(), ValuePlace(index), ValuePlace(count), 4);
+  OpenGap(node.data(), ChildPlace(childSlot), ChildPlace(count + 1), 4);
   std::memcpy(KeyAt(node, index), key, length);
   SetValue(node, index, value);
   SetChild(node, childSlot, child);
@@ -994,9 +1106,9 @@ void OLDiskBTree::InsertAt(Node& node, int32_t index, const char* key, int32_t v
 // the freed places are cleared.
 void OLDiskBTree::RemoveAt(Node& node, int32_t index, int32_t childSlot) const {
   const int32_t count = Count(node);
-  CloseGap(node, KeyPlace(index), KeyPlace(count), static_cast<size_t>(keyLength_));
-  CloseGap(node, ValuePlace(index), ValuePlace(count), 4);
-  CloseGap(node, ChildPlace(childSlot), ChildPlace(count + 1), 4);
+  CloseGap(node.data(), KeyPlace(index), KeyPlace(count), static_cast<size_t>(keyLength_));
+  CloseGap(node.data(), ValuePlace(index), ValuePlace(count), 4);
+  CloseGap(node.data(), ChildPlace(childSlot), ChildPlace(count + 1), 4);
   SetChild(node, count, kNoNode);
   SetCount(node, count - 1);
 }

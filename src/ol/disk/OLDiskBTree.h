@@ -17,10 +17,12 @@
 // moves the key count or the root writes the header once, as the manager's outermost
 // change ends: the file's key count is never behind once a change is whole.
 //
-// Keys usually come in increasing order: an insertion just after the one before it
-// goes straight into the leaf that took that one, as a descent from the root would.
+// Keys usually come in increasing runs: an insertion whose key lies inside the leaf
+// that took the one before it (above the leaf's first key and below the key that bounds
+// the leaf from above) goes straight into that leaf, as a descent from the root would.
 // That leaf is written once, before the tree touches another node or as the change
-// ends, however many keys the change put into it.
+// ends, however many keys the change put into it; so is the parent that takes the keys
+// its splits send up, unless a descent changes it first.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +60,8 @@ class OLDiskBTree {
   // String keys are cut at their first NUL; both kinds are cut or NUL-padded to the
   // key length. foundKey receives the stored key (string keys up to their first NUL).
   [[nodiscard]] int LookUpKey(std::string_view key, std::string& foundKey, int32_t& value);
+  // As above, for a caller that needs only the value.
+  [[nodiscard]] int LookUpKey(std::string_view key, int32_t& value);
   // 1 when inserted; 0 when the key is present (nothing changes) or on failure.
   [[nodiscard]] int InsertKey(std::string_view key, int32_t value);
   [[nodiscard]] int RemoveKey(std::string_view key, std::string& foundKey, int32_t& value);
@@ -98,9 +102,9 @@ class OLDiskBTree {
     int32_t childIndex = 0;
   };
   // Where the last insertion left off: the leaf that took it, the place after its key,
-  // the key that bounds the leaf from above when one does (the leaf's own next key does
-  // when the place is not its end) and the leaf's image, which only insertions through
-  // the finger change while it is set.
+  // the key that bounds the leaf from above when one does (the nearest key above the
+  // leaf's keys in the nodes above it) and the leaf's image, which only insertions
+  // through the finger change while it is set.
   struct Finger {
     int32_t leaf = kNoNode;
     int32_t place = 0;
@@ -147,13 +151,15 @@ class OLDiskBTree {
   bool IsPresentAt(const Node& node, int32_t index, const char* key) const;
 
   Outcome InsertAtFinger(const char* key, int32_t value);
-  bool FitsAtFinger(const Node& leaf, const char* key) const;
+  int32_t FingerPlaceOf(const Node& leaf, const char* key, bool& present) const;
   Outcome SplitAtFinger(const char* key, int32_t value);
+  [[nodiscard]] bool HoldParent(int32_t offset, Node& image);
+  [[nodiscard]] bool WriteHeldParent();
   Outcome InsertFromRoot(const char* key, int32_t value);
   Outcome InsertIntoLeaf(int32_t offset, Node& leaf, int32_t index, const char* key, int32_t value,
                          const char* upperBound, ParentLink parent, Entry& up);
-  void SetFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image, ParentLink parent);
-  void SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, const Node& image,
+  void SetFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image, ParentLink parent);
+  void SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image,
                           ParentLink parent);
   Outcome InsertInto(int32_t offset, const char* key, int32_t value, const char* upperBound, Entry& up, int depth,
                      ParentLink parent);
@@ -163,9 +169,15 @@ class OLDiskBTree {
   void GatherForSplit(const Node& node, int32_t index, const char* key, int32_t value, int32_t rightChild);
   void FillFromSplit(Node& node, int32_t first, int32_t count) const;
   Node& InsertionNodeAt(int depth);
-  int LookUpWalkedKey(const char* key, std::string& foundKey, int32_t& value);
+  Entry& PromotionAt(int depth);
+  void SetEntry(Entry& entry, const char* key, int32_t value, int32_t right) const;
+  // The stored key equal to `key` (valid until the next operation) and its value; null
+  // when it is absent or on failure (value -1).
+  const char* FindKey(std::string_view key, int32_t& value);
+  const char* FindWalkedKey(const char* key, int32_t& value);
   size_t WalkedPlaceOf(const char* key) const;
   const char* WalkedKeyAt(size_t place) const;
+  bool IsWalkedKeyAt(size_t place, const char* key) const;
   [[nodiscard]] bool MakeRoot(const Entry& entry);
   Outcome RemoveFrom(int32_t offset, const char* key, Entry& removed, bool& underflow, int depth);
   [[nodiscard]] bool SwapWithSuccessor(Node& node, int32_t offset, int32_t index, int depth);
@@ -174,12 +186,19 @@ class OLDiskBTree {
   [[nodiscard]] bool Merge(Node& parent, int32_t parentOffset, int32_t separator);
   [[nodiscard]] bool ShrinkRoot();
   template <class Visit>
-  [[nodiscard]] bool Walk(int32_t offset, int depth, int32_t& budget, std::vector<Node>& levels, Visit& visit);
+  [[nodiscard]] bool Walk(Visit& visit);
+  template <class Visit>
+  [[nodiscard]] bool WalkFrom(int32_t offset, int depth, int32_t& budget, std::vector<Node>& levels, Visit& visit);
   [[nodiscard]] bool FreeSubtree(int32_t offset, int depth, int32_t& budget);
 
   Node NewNode() const;
   void ClearNode(Node& node) const;
   [[nodiscard]] bool ReadNode(int32_t offset, Node& node);
+  // As ReadNode, for a walk: a node that the cache does not hold stays out of it.
+  // `fromFile` tells whether the node was read from the file (and checked) now.
+  [[nodiscard]] bool ReadNodePassing(int32_t offset, Node& node, bool& fromFile);
+  enum class CacheUse { kHold, kPass };
+  [[nodiscard]] bool ReadNodeThrough(int32_t offset, Node& node, bool& fromFile, CacheUse cacheUse);
   [[nodiscard]] bool WriteNode(int32_t offset, const Node& node);
   [[nodiscard]] bool FreeNode(int32_t offset);
   [[nodiscard]] bool CheckNode(int32_t offset, const Node& node);
@@ -206,6 +225,8 @@ class OLDiskBTree {
   Node rootNode_;
   // One node image per depth for insertions, kept so that a path allocates nothing.
   std::vector<Node> insertionPath_;
+  // One entry per depth for what a split sends up, kept for the same reason.
+  std::vector<Entry> promotions_;
   // A split's entries in order as their stored bytes (keys, values, children) and the
   // two nodes made of them.
   struct Split {
@@ -218,7 +239,18 @@ class OLDiskBTree {
   Split split_;
   // The sought key, cut or NUL-padded to the key length.
   Key sought_;
+  // The node in which a descent found the key looked up last.
+  Node foundNode_;
   Finger finger_;
+  // The parent of leaves that split through the finger, holding the keys those splits
+  // sent up, which the file does not hold yet (none when the offset is kNoNode). Reads
+  // see its image; it is written as the change ends, before it is freed or another
+  // parent is held, and a write of the node from elsewhere replaces it.
+  struct HeldNode {
+    int32_t offset = kNoNode;
+    Node image;
+  };
+  HeldNode heldParent_;
   // A header change waits for the end of the manager's change.
   bool headerPending_ = false;
   // The change under way has the tree's change-end writes registered.
@@ -229,8 +261,10 @@ class OLDiskBTree {
     std::vector<char> keys;
     std::vector<int32_t> values;
     bool whole = false;
-    // The place after the key found last: look-ups mostly come in the keys' order.
+    // The place after the key found last: look-ups mostly come in the keys' order, or
+    // step over as many keys as the look-up before did (`step`, in places).
     size_t next = 0;
+    size_t step = 0;
   };
   WalkedKeys walked_;
   int32_t headerOffset_ = kNoNode;

@@ -40,6 +40,14 @@ bool OLDiskNodeCache::Read(int32_t offset, uint8_t* buffer, bool& fromFile) {
   return true;
 }
 
+bool OLDiskNodeCache::ReadPassing(int32_t offset, uint8_t* buffer, bool& fromFile) {
+  const int32_t slot = HeldSlot(offset);
+  fromFile = slot < 0;
+  if (fromFile) return ReadFromFile(offset, buffer);
+  std::memcpy(buffer, SlotBuffer(slot), static_cast<size_t>(nodeSize_));
+  return true;
+}
+
 // A held node is what the file holds, as every write goes through: the manager keeps
 // it for the change's undo without reading the file.
 bool OLDiskNodeCache::Write(int32_t offset, const uint8_t* buffer, const uint8_t* before) {
@@ -61,13 +69,19 @@ void OLDiskNodeCache::Forget(int32_t offset) {
   if (held != offsets_.end()) *held = kEmptySlot;
 }
 
+int32_t OLDiskNodeCache::HeldSlot(int32_t offset) const {
+  if (offset == kEmptySlot) return -1;
+  if (lastSlot_ < offsets_.size() && offsets_[lastSlot_] == offset) return static_cast<int32_t>(lastSlot_);
+  const auto held = std::find(offsets_.begin(), offsets_.end(), offset);
+  return held != offsets_.end() ? static_cast<int32_t>(held - offsets_.begin()) : -1;
+}
+
 int32_t OLDiskNodeCache::Lookup(int32_t offset, bool& found) {
   found = false;
   if (offset == kEmptySlot) return -1;
-  const bool lastHolds = lastSlot_ < offsets_.size() && offsets_[lastSlot_] == offset;
-  const auto held = lastHolds ? offsets_.begin() + lastSlot_ : std::find(offsets_.begin(), offsets_.end(), offset);
-  found = held != offsets_.end();
-  const int32_t slot = found ? static_cast<int32_t>(held - offsets_.begin()) : ClaimSlot();
+  const int32_t held = HeldSlot(offset);
+  found = held >= 0;
+  const int32_t slot = found ? held : ClaimSlot();
   if (slot < 0) return -1;
   offsets_[static_cast<size_t>(slot)] = offset;
   lastUse_[static_cast<size_t>(slot)] = ++lookups_;

@@ -21,6 +21,9 @@ class OLDiskNodeCache {
   // was read from the file now rather than held. A node read from the file must sit in a
   // block whose length word fits the node size. False on failure.
   [[nodiscard]] bool Read(int32_t offset, uint8_t* buffer, bool& fromFile);
+  // As Read, but a node not held is read from the file without taking a slot: a walk
+  // over every node would only push out the nodes that insertions come back to.
+  [[nodiscard]] bool ReadPassing(int32_t offset, uint8_t* buffer, bool& fromFile);
   // Stores the node and writes it to the file. `before`, when not null, holds what the
   // file holds at offset (a held node is known without it). False on failure.
   [[nodiscard]] bool Write(int32_t offset, const uint8_t* buffer, const uint8_t* before = nullptr);
@@ -31,6 +34,8 @@ class OLDiskNodeCache {
  private:
   // The slot holding offset, or a claimed slot (found is false); -1 on failure.
   int32_t Lookup(int32_t offset, bool& found);
+  // The slot holding offset, or -1.
+  int32_t HeldSlot(int32_t offset) const;
   int32_t ClaimSlot();
   uint8_t* SlotBuffer(int32_t slot);
   [[nodiscard]] bool ReadFromFile(int32_t offset, uint8_t* buffer);

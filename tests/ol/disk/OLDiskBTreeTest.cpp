@@ -412,6 +412,10 @@ std::vector<InsertionOrder> InsertionOrders() {
     twoRuns.push_back(KeyOf(i));
     twoRuns.push_back(KeyOf(500 + i));
   }
+  std::vector<std::string> blocksDownward;  // blocks of eight keys, each from its top key down
+  for (int block = 0; block < 40; ++block) {
+    for (int i = 7; i >= 0; --i) blocksDownward.push_back(KeyOf(8 * block + i));
+  }
   std::vector<std::string> randomWithRepeats;
   std::mt19937 random(71);
   std::uniform_int_distribution<int> pick(0, 250);
@@ -420,6 +424,7 @@ std::vector<InsertionOrder> InsertionOrders() {
           {"descending", {ascending.rbegin(), ascending.rend()}},
           {"hex serials", serials},
           {"two runs", twoRuns},
+          {"blocks downward", blocksDownward},
           {"random with repeats", randomWithRepeats}};
 }
 
@@ -500,19 +505,100 @@ TEST_F(DiskBTreeTest, LookUpsAfterAWalkInAnyOrderFindWhatTheNodesHold) {
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(71));
   const std::pair<const char*, std::vector<int>> orders[] = {
       {"ascending", ascending}, {"descending", {ascending.rbegin(), ascending.rend()}}, {"shuffled", shuffled}};
-  for (const auto& [name, order] : orders) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(tree_->KeysInOrder());
-    for (int i : order) {
-      std::string found;
-      int32_t value = 0;
-      const bool present = stored.contains(KeyOf(i));
-      ASSERT_EQ(tree_->LookUpKey(KeyOf(i), found, value), present ? 1 : 0) << KeyOf(i);
-      EXPECT_EQ(value, present ? i : -1);
-      if (present) {
-        EXPECT_EQ(found, KeyOf(i));
+  // A change after the walk (one that keeps every value) sends look-ups down from the root.
+  for (const bool walked : {true, false}) {
+    for (const auto& [name, order] : orders) {
+      SCOPED_TRACE(std::string(name) + (walked ? " after a walk" : " from the root"));
+      int32_t old = 0;
+      ASSERT_TRUE(walked ? tree_->KeysInOrder() : tree_->ReplaceValue(KeyOf(0), 0, old) == 1);
+      for (int i : order) {
+        std::string found;
+        int32_t value = 0;
+        int32_t valueAlone = 0;
+        const bool present = stored.contains(KeyOf(i));
+        ASSERT_EQ(tree_->LookUpKey(KeyOf(i), found, value), present ? 1 : 0) << KeyOf(i);
+        EXPECT_EQ(value, present ? i : -1);
+        if (present) {
+          EXPECT_EQ(found, KeyOf(i));
+        }
+        EXPECT_EQ(tree_->LookUpKey(KeyOf(i), valueAlone), present ? 1 : 0) << KeyOf(i);
+        EXPECT_EQ(valueAlone, value);
       }
     }
+  }
+}
+
+// Removals, replacements, walks and look-ups inside a change in which insertions left a
+// leaf and a parent that the file does not hold yet see every key, and leave the file as
+// the same operations each in its own change do.
+TEST_F(DiskBTreeTest, MixedOperationsInOneChangeLeaveTheFileOfSeparateChanges) {
+  std::vector<std::string> keys;  // hex serials: runs of sixteen keys land inside earlier leaves
+  for (int i = 200; i < 900; ++i) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%x", i);
+    keys.emplace_back(text);
+  }
+  // Group size 0: no change around the operations.
+  auto run = [&](size_t groupSize) {
+    WriteFile({});
+    Open();
+    std::vector<int32_t> answers;
+    std::string found;
+    int32_t value = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (groupSize > 0 && i % groupSize == 0) manager_->BeginChange();
+      answers.push_back(tree_->InsertKey(keys[i], static_cast<int32_t>(i)));
+      if (i % 5 == 4) {
+        answers.push_back(tree_->RemoveKey(keys[i - 2], found, value));
+        answers.push_back(value);
+      }
+      if (i % 7 == 6) {
+        answers.push_back(tree_->ReplaceValue(keys[i - 3], -1 - static_cast<int32_t>(i), value));
+        answers.push_back(value);
+      }
+      if (i % 50 == 49) answers.push_back(tree_->KeysInOrder());
+      if (i % 3 == 2) {
+        answers.push_back(tree_->LookUpKey(keys[i / 2], value));
+        answers.push_back(value);
+      }
+      if (groupSize > 0 && (i % groupSize == groupSize - 1 || i + 1 == keys.size())) {
+        EXPECT_TRUE(manager_->EndChange());
+      }
+    }
+    EXPECT_FALSE(manager_->HadError()) << manager_->ErrorText();
+    Close();
+    return std::make_pair(answers, Bytes());
+  };
+  const auto separate = run(0);
+  for (const size_t groupSize : {size_t{13}, size_t{100}, keys.size()}) {
+    SCOPED_TRACE("groups of " + std::to_string(groupSize));
+    EXPECT_EQ(run(groupSize), separate);
+  }
+}
+
+// A comparer installed later may order the stored keys otherwise: a walk finds them out
+// of order whether it meets the nodes in memory or reads them from the file.
+TEST_F(DiskBTreeTest, KeysInOrderFailsWhenANewComparerOrdersTheStoredKeysOtherwise) {
+  auto caseless = [](const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); };
+  struct Case {
+    const char* name;
+    int keys;
+    bool reopen;
+  };
+  const Case cases[] = {
+      {"root leaf in memory", 2, false}, {"nodes in memory", 60, false}, {"nodes from the file", 60, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile({});
+    Open();
+    // Byte by byte every "B" key sorts before every "a" key; without case, after.
+    for (int i = 0; i < c.keys; ++i) ASSERT_EQ(tree_->InsertKey((i % 2 == 0 ? "B" : "a") + KeyOf(i), i), 1);
+    if (c.reopen) Open();
+    ASSERT_TRUE(tree_->KeysInOrder());
+    tree_->SetKeyComparer(caseless);
+    EXPECT_FALSE(tree_->KeysInOrder());
+    EXPECT_TRUE(tree_->HadError());
+    Close();
   }
 }
 
