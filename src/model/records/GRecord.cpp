@@ -6,6 +6,7 @@
 #include "model/core/MPersistentObject.h"
 #include "model/core/ModelPersistence.h"
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
+#include "model/records/GRecordMemory.h"
 #include "model/records/GRecordRef.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
@@ -57,6 +58,10 @@ GRecord::GRecord(const GRecord& other)
     : OLCollectable(other), classId_(other.classId_), serialNumber_(other.serialNumber_), id_(other.id_) {}
 
 GRecord::~GRecord() = default;
+
+void* GRecord::operator new(size_t size) { return GRecordMemory::Take(size); }
+
+void GRecord::operator delete(void* memory, size_t size) noexcept { GRecordMemory::GiveBack(memory, size); }
 
 GRecord* GRecord::CreateSameKind() const { return new GRecord(); }
 

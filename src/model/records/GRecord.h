@@ -54,6 +54,10 @@ class GRecord : public OLCollectable {
   GRecord& operator=(const GRecord&) = delete;
   ~GRecord() override;
 
+  // Records take their memory from GRecordMemory.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory, size_t size) noexcept;
+
   GRecord* CreateSameKind() const override;
   GRecord* CreateCopy() const override;
   uint16_t ClassId() const override;

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/TestLeaf.h"
+#include "model/records/GRecordComposite.h"
+#include "model/records/GRecordRef.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
 #include "ol/streams/OLBinaryInStream.h"
@@ -79,6 +82,26 @@ TEST_F(RecordFileTest, FieldsEndTheFileFormLittleEndianAndComeBackAsThroughAStre
       EXPECT_EQ(restored->StoredId(), c.id);
     }
   }
+}
+
+// A plain record's memory is kept for the next record the thread makes; records of any
+// other size take the general allocator's. Memory a thread keeps goes when the thread
+// ends: the leak check at exit sees what it would lose.
+TEST(RecordMemoryTest, PlainRecordMemoryIsReusedByItsThreadAndFreedWhenTheThreadEnds) {
+  auto* first = new GRecord();
+  const void* place = first;
+  delete first;
+  auto* second = new GRecord();
+  EXPECT_EQ(static_cast<const void*>(second), place);
+  delete second;
+  std::unique_ptr<GRecordComposite> composite(new GRecordComposite());
+  EXPECT_NE(static_cast<const void*>(composite.get()), place);
+  std::thread([] {
+    std::vector<GRecordRef> records;
+    for (int i = 0; i < 5000; ++i) records.emplace_back(new GRecord());
+    records.clear();
+    for (int i = 0; i < 100; ++i) records.emplace_back(new GRecord());
+  }).join();
 }
 
 }  // namespace
