@@ -581,9 +581,12 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceInFile(GRecord& record, MPersisten
 // --- The component interface ---
 
 void MPersistentCompositeOnDiskImp::StoreObject(const MCountedRef& object) {
-  if (!object) return;
   OnDiskFileList::ScopedLock lock;
-  StoreRecord(*object.Get(), true);
+  StoreHoldingTheLock(object);
+}
+
+void MPersistentCompositeOnDiskImp::StoreHoldingTheLock(const MCountedRef& object) {
+  if (object) StoreRecord(*object.Get(), true);
 }
 
 void MPersistentCompositeOnDiskImp::StoreObjectPtr(MPersistentObject* object) { StoreObject(MCountedRef(object)); }

@@ -68,6 +68,8 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   void StoreObject(const MCountedRef& object) override;
+  // StoreObject for a caller that holds the file list's lock.
+  void StoreHoldingTheLock(const MCountedRef& object);
   // Stores the object and gives up a counted reference to it: an unheld object is
   // deleted afterwards, as a composite owns what is added to it.
   void StoreObjectPtr(MPersistentObject* object) override;
