@@ -40,7 +40,17 @@ constexpr int64_t kSmallestBlock = 8;
 // The class id of the last object stored, in any file; changed under the lock.
 uint16_t lastStoredClassId = 0;
 
-int CompareStringKeys(const char* a, const char* b, size_t length) { return std::strncmp(a, b, length); }
+// As strncmp compares, byte by byte up to the first difference or NUL: keys are a few
+// characters long, shorter than a library call's setup.
+int CompareStringKeys(const char* a, const char* b, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+  return 0;
+}
 
 bool IsModelObject(const OLCollectable* object) { return KnownCast<const MPersistentObject>::From(object) != nullptr; }
 
