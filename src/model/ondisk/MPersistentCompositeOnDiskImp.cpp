@@ -1,6 +1,7 @@
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -54,32 +55,73 @@ int CompareStringKeys(const char* a, const char* b, size_t length) {
 
 bool IsModelObject(const OLCollectable* object) { return KnownCast<const MPersistentObject>::From(object) != nullptr; }
 
-// Appends the serial numbers of the records under `records`, children included; false
-// when a composite record is met twice: its keys repeat, and the walk stays as long as
-// the records restored.
-bool CollectSerialNumbers(GRecordComposite& records, std::vector<int32_t>& serialNumbers,
-                          std::unordered_set<const GRecordComposite*>& composites) {
+// Appends the records under `records`, children included; false when a composite record
+// is met twice: its keys repeat, and the walk stays as long as the records restored.
+bool CollectRecords(GRecordComposite& records, std::vector<GRecord*>& collected,
+                    std::unordered_set<const GRecordComposite*>& composites) {
   for (OLDlistLink* link = records.Records().First(); !records.IsEnd(link); link = link->next) {
     GRecord& record = GRecordComposite::RecordAt(link);
-    serialNumbers.push_back(record.StoredSerialNumber());
+    collected.push_back(&record);
     GRecordComposite* children = record.AsRecordComposite();
     if (children == nullptr) continue;
     if (!composites.insert(children).second) return false;
-    if (!CollectSerialNumbers(*children, serialNumbers, composites)) return false;
+    if (!CollectRecords(*children, collected, composites)) return false;
   }
   return true;
 }
 
-// Whether no two records of the index name the same key, children included: two records
-// of one key would share one block, and replacing either would take it from both. A key
-// is the serial number written out, so equal keys are equal serial numbers.
-bool KeysAreUnique(GRecordComposite& index) {
-  std::vector<int32_t> serialNumbers;
-  serialNumbers.reserve(static_cast<size_t>(index.ChildCount()));
+// Serial numbers in the order of their keys' numbers: a key writes the bits out unsigned.
+uint32_t KeyNumber(int32_t serialNumber) { return static_cast<uint32_t>(serialNumber); }
+
+bool ComesBefore(const GRecord* a, const GRecord* b) {
+  return KeyNumber(a->StoredSerialNumber()) < KeyNumber(b->StoredSerialNumber());
+}
+
+bool NameTheSameKey(const GRecord* a, const GRecord* b) { return a->StoredSerialNumber() == b->StoredSerialNumber(); }
+
+// The records of the index, children included, in the order of their keys' numbers;
+// false when two records name the same key: they would share one block, and replacing
+// either would take it from both. A key is the serial number written out, so equal keys
+// are equal serial numbers. Records are mostly listed in the order they were stored,
+// which is already the order of their serial numbers.
+bool RecordsInKeyOrder(GRecordComposite& index, std::vector<GRecord*>& records) {
+  records.reserve(static_cast<size_t>(index.ChildCount()));
   std::unordered_set<const GRecordComposite*> composites;
-  if (!CollectSerialNumbers(index, serialNumbers, composites)) return false;
-  std::sort(serialNumbers.begin(), serialNumbers.end());
-  return std::adjacent_find(serialNumbers.begin(), serialNumbers.end()) == serialNumbers.end();
+  if (!CollectRecords(index, records, composites)) return false;
+  if (!std::is_sorted(records.begin(), records.end(), &ComesBefore)) {
+    std::sort(records.begin(), records.end(), &ComesBefore);
+  }
+  return std::adjacent_find(records.begin(), records.end(), &NameTheSameKey) == records.end();
+}
+
+// A block the tree names under a record's key: the key's number, its length in digits
+// and the block's offset.
+struct KeyedBlock {
+  uint32_t number;
+  uint32_t digits;
+  int32_t offset;
+};
+
+constexpr uint32_t kMostKeyDigits = 8;
+
+void CollectKeyedBlock(const char* key, int32_t offset, void* blocks) {
+  const std::string_view text(key, strnlen(key, static_cast<size_t>(MPersistentCompositeOnDiskImp::kKeyLength)));
+  int32_t serialNumber = 0;
+  if (!GRecord::SerialNumberOfKey(text, serialNumber)) return;
+  static_cast<std::vector<KeyedBlock>*>(blocks)->push_back(
+      KeyedBlock{KeyNumber(serialNumber), static_cast<uint32_t>(text.size()), offset});
+}
+
+// The tree hands keys in their text's order, in which keys of one length follow their
+// numbers and a key without leading zeros stands for a smaller number than any longer
+// one: ordering them by length, stably, orders them by number.
+std::vector<KeyedBlock> InKeyNumberOrder(const std::vector<KeyedBlock>& blocks) {
+  std::array<size_t, kMostKeyDigits + 2> starts{};
+  for (const KeyedBlock& block : blocks) ++starts[block.digits + 1];
+  for (size_t digits = 1; digits < starts.size(); ++digits) starts[digits] += starts[digits - 1];
+  std::vector<KeyedBlock> ordered(blocks.size());
+  for (const KeyedBlock& block : blocks) ordered[starts[block.digits]++] = block;
+  return ordered;
 }
 
 }  // namespace
@@ -131,6 +173,7 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
   indexDamaged_ = false;
   indexStored_ = false;
   indexChanged_ = false;
+  blockOffsetsKnown_ = false;
   groupOpen_ = false;
   replacedInGroup_.clear();
   manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data());
@@ -165,7 +208,30 @@ void MPersistentCompositeOnDiskImp::ReadIndex() {
     return;
   }
   indexStored_ = true;
-  if (!RestoreIndexBlock(offset) || !KeysAreUnique(index_)) MarkDamaged();
+  std::vector<GRecord*> records;
+  if (!RestoreIndexBlock(offset) || !RecordsInKeyOrder(index_, records)) {
+    MarkDamaged();
+    return;
+  }
+  blockOffsetsKnown_ = NoteBlockOffsets(records);
+}
+
+// Gives each record the offset of the block the tree names under its key, from the keys
+// the open walked, matched in the order of the keys' numbers; false when the tree no
+// longer holds the walked keys.
+bool MPersistentCompositeOnDiskImp::NoteBlockOffsets(const std::vector<GRecord*>& recordsInKeyOrder) {
+  std::vector<KeyedBlock> blocks;
+  blocks.reserve(recordsInKeyOrder.size() + 1);
+  if (!tree_->ForEachWalkedKey(&CollectKeyedBlock, &blocks)) return false;
+  const std::vector<KeyedBlock> ordered = InKeyNumberOrder(blocks);
+  auto block = ordered.begin();
+  for (GRecord* record : recordsInKeyOrder) {
+    const uint32_t number = KeyNumber(record->StoredSerialNumber());
+    while (block != ordered.end() && block->number < number) ++block;
+    const bool named = block != ordered.end() && block->number == number;
+    record->SetBlockOffset(named ? block->offset : GRecord::kNoBlock);
+  }
+  return true;
 }
 
 // The index saved in the block at offset, within the block's bounds. Its bytes come in
@@ -493,8 +559,7 @@ MCountedRef MPersistentCompositeOnDiskImp::LoadHoldingTheLock(GRecord& record) {
 MPersistentObject* MPersistentCompositeOnDiskImp::RestoreRecord(GRecord& record, bool take) {
   std::string found;
   int32_t offset = -1;
-  const GRecord::KeyBuffer key = record.KeyText();
-  const int present = take ? tree_->RemoveKey(key.View(), found, offset) : tree_->LookUpKey(key.View(), found, offset);
+  const int present = take ? tree_->RemoveKey(record.KeyText().View(), found, offset) : FindBlock(record, offset);
   if (present != 1) {
     FileIsSound();
     return nullptr;
@@ -511,6 +576,17 @@ MPersistentObject* MPersistentCompositeOnDiskImp::RestoreRecord(GRecord& record,
   }
   FileIsSound();
   return object.release();
+}
+
+// Where the record's block lies, 1 when the file holds the record's key: as the open
+// found it while no operation has changed the file since, else as the tree answers.
+int MPersistentCompositeOnDiskImp::FindBlock(GRecord& record, int32_t& offset) {
+  if (blockOffsetsKnown_ && !indexChanged_ && manager_->IsUsable() && !tree_->HadError()) {
+    offset = record.BlockOffset();
+    return offset == GRecord::kNoBlock ? 0 : 1;
+  }
+  std::string found;
+  return tree_->LookUpKey(record.KeyText().View(), found, offset);
 }
 
 // Where the block at offset ends, from its length word; false (and the file marked

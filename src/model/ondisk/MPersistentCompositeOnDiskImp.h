@@ -32,6 +32,10 @@ struct OLDlistLink;
 // group: the file holds what it held when the group began, the index drops what the
 // group stored and lists again what it replaced, and the error flag reports it.
 //
+// The open checks the order of the tree's keys with one walk of the tree; each record of
+// the index restored then learns where the tree named its block, so that loads find the
+// blocks without searching the tree until an operation changes the file.
+//
 // A store writes every block of the object's records first and enters their keys only
 // when all of them were written: a store that fails leaves the file and the index as
 // they were. A replacement keeps the old record until the new one is in. Blocks are
@@ -151,6 +155,7 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   void OpenFile();
   void ReadIndex();
   bool RestoreIndexBlock(int32_t offset);
+  bool NoteBlockOffsets(const std::vector<GRecord*>& recordsInKeyOrder);
   bool StoreIndex();
   void MarkDamaged();
   bool IndexNeedsWriting() const;
@@ -177,6 +182,7 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // LoadRecord for a caller that holds the file list's lock.
   MCountedRef LoadHoldingTheLock(GRecord& record);
   MPersistentObject* RestoreRecord(GRecord& record, bool take);
+  int FindBlock(GRecord& record, int32_t& offset);
   bool BlockEnd(int32_t offset, int64_t& end);
   MPersistentObject* ReadBlock(int32_t offset, uint16_t classId);
 
@@ -193,6 +199,8 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // Whether an operation may have changed the index since the file was opened: a file
   // closed without one keeps the index it holds, which lists the same records.
   bool indexChanged_ = false;
+  // Whether each record read with the index knows the offset of its block.
+  bool blockOffsetsKnown_ = false;
   // Whether the file is written in groups, and whether the group's change of the
   // manager is open.
   bool grouped_ = false;

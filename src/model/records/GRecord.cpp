@@ -216,6 +216,23 @@ GRecord::KeyBuffer GRecord::KeyOf(int32_t serialNumber) {
   return key;
 }
 
+bool GRecord::SerialNumberOfKey(std::string_view key, int32_t& serialNumber) {
+  const bool leadingZero = key.size() > 1 && key.front() == '0';
+  if (key.empty() || key.size() > sizeof KeyBuffer{}.digits || leadingZero) return false;
+  uint32_t bits = 0;
+  for (const char digit : key) {
+    if (digit >= '0' && digit <= '9') {
+      bits = bits << 4 | static_cast<uint32_t>(digit - '0');
+    } else if (digit >= 'a' && digit <= 'f') {
+      bits = bits << 4 | static_cast<uint32_t>(digit - 'a' + 10);
+    } else {
+      return false;
+    }
+  }
+  serialNumber = static_cast<int32_t>(bits);
+  return true;
+}
+
 void GRecord::Hold(GRecord* record) {
   if (record != nullptr) record->refs_.fetch_add(1, std::memory_order_relaxed);
 }

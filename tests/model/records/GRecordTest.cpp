@@ -84,6 +84,21 @@ TEST_F(RecordFileTest, FieldsEndTheFileFormLittleEndianAndComeBackAsThroughAStre
   }
 }
 
+// Only the text KeyOf makes stands for a serial number: the other keys of a file (its
+// index's, a key with a leading zero or a capital) name no record.
+TEST(RecordKeyTest, SerialNumberComesBackFromItsKeyAndFromNoOtherText) {
+  for (const int32_t serialNumber : {0, 1, 9, 10, 0x1a2b, INT32_MAX, -1, INT32_MIN}) {
+    int32_t found = 7;
+    EXPECT_TRUE(GRecord::SerialNumberOfKey(GRecord::KeyOf(serialNumber).View(), found)) << serialNumber;
+    EXPECT_EQ(found, serialNumber);
+  }
+  for (const char* text : {"", "00", "0a", "1A", "g", "-1", "123456789", "IndexOfRecords", "1 "}) {
+    int32_t found = 7;
+    EXPECT_FALSE(GRecord::SerialNumberOfKey(text, found)) << text;
+    EXPECT_EQ(found, 7) << text;
+  }
+}
+
 // A plain record's memory is kept for the next record the thread makes; records of any
 // other size take the general allocator's. Memory a thread keeps goes when the thread
 // ends: the leak check at exit sees what it would lose.
