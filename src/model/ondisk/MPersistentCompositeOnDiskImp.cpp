@@ -174,6 +174,7 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
   indexStored_ = false;
   indexChanged_ = false;
   blockOffsetsKnown_ = false;
+  ForgetReadAhead();
   groupOpen_ = false;
   replacedInGroup_.clear();
   manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data());
@@ -235,14 +236,12 @@ bool MPersistentCompositeOnDiskImp::NoteBlockOffsets(const std::vector<GRecord*>
 }
 
 // The index saved in the block at offset, within the block's bounds. Its bytes come in
-// with one read; the records' scalars are then taken from memory.
+// with the read ahead of BlockEnd; the records' scalars are then taken from memory.
 bool MPersistentCompositeOnDiskImp::RestoreIndexBlock(int32_t offset) {
   int64_t end = 0;
   OLBinaryFile& file = manager_->File();
   if (!BlockEnd(offset, end) || !file.SetPosition(offset)) return false;
-  file.BeginReadingAhead(static_cast<uint32_t>(end - offset));
   const bool restored = OLRestoreObjectIntoFromFile(file, &index_) != nullptr;
-  file.EndReadingAhead();
   return restored && file.Position() <= end;
 }
 
@@ -256,7 +255,7 @@ bool MPersistentCompositeOnDiskImp::CloseFile() {
   if (manager_ == nullptr) return true;
   bool written = IsWritable();
   if (written && IndexNeedsWriting()) {
-    manager_->BeginChange();
+    BeginFileChange();
     written = StoreIndex();
     written = EndFileChange() && written;
   }
@@ -289,6 +288,7 @@ bool MPersistentCompositeOnDiskImp::StoreIndex() {
 // before it. A group grown large goes to the file here, and a failure then undoes this
 // operation with it. Failures are reported by the error flag.
 bool MPersistentCompositeOnDiskImp::EndFileChange() {
+  ForgetReadAhead();
   const bool joined = manager_->EndChange();
   if (!groupOpen_) {
     if (!joined) errorFlag_ = 1;
@@ -309,8 +309,14 @@ void MPersistentCompositeOnDiskImp::WriteInGroups() {
 }
 
 void MPersistentCompositeOnDiskImp::BeginGroup() {
-  manager_->BeginChange();
+  BeginFileChange();
   groupOpen_ = true;
+}
+
+// A change writes the file, which lets go of the bytes it read ahead.
+void MPersistentCompositeOnDiskImp::BeginFileChange() {
+  ForgetReadAhead();
+  manager_->BeginChange();
 }
 
 bool MPersistentCompositeOnDiskImp::GroupIsFull() const {
@@ -322,6 +328,7 @@ bool MPersistentCompositeOnDiskImp::GroupIsFull() const {
 bool MPersistentCompositeOnDiskImp::EndGroup() {
   if (!groupOpen_) return true;
   groupOpen_ = false;
+  ForgetReadAhead();
   const bool written = manager_->EndChange();
   if (!written) DropWhatTheGroupLost();
   replacedInGroup_.clear();
@@ -396,7 +403,7 @@ GRecordRef MPersistentCompositeOnDiskImp::StoreRecord(MPersistentObject& object,
   }
   if (countCheck && !PassesCountCheck(object.ClassId())) return {};
   indexChanged_ = true;
-  manager_->BeginChange();
+  BeginFileChange();
   // The list of written blocks keeps its buffer from store to store.
   std::vector<WrittenBlock> written = std::move(writtenInStore_);
   written.clear();
@@ -538,7 +545,7 @@ MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
   OnDiskFileList::ScopedLock lock;
   if (!FileIsSound()) return {};
   indexChanged_ = true;
-  manager_->BeginChange();
+  BeginFileChange();
   MCountedRef taken(RestoreRecord(record, true));
   return EndFileChange() ? taken : MCountedRef();
 }
@@ -590,18 +597,54 @@ int MPersistentCompositeOnDiskImp::FindBlock(GRecord& record, int32_t& offset) {
 }
 
 // Where the block at offset ends, from its length word; false (and the file marked
-// damaged) when the block does not lie inside the data.
+// damaged) when the block does not lie inside the data. The block's bytes, with those
+// of the blocks after it, are then read ahead.
 bool MPersistentCompositeOnDiskImp::BlockEnd(int32_t offset, int64_t& end) {
   int32_t length = 0;
   const int64_t start = int64_t{offset} - 4;
-  if (start < manager_->FirstDataOffset() || offset > manager_->EndOfData() ||
-      !manager_->ReadInt32At(static_cast<int32_t>(start), length) || length < kSmallestBlock ||
+  const bool inside = start >= manager_->FirstDataOffset() && offset <= manager_->EndOfData();
+  if (inside) ReadAheadOver(start, offset);
+  if (!inside || !ReadLengthWord(start, length) || length < kSmallestBlock ||
       start + length > manager_->EndOfData()) {
     manager_->RecordDataError("Damaged file: no record block at offset " + std::to_string(offset));
     return false;
   }
   end = start + length;
+  ReadAheadOver(start, end);
   return true;
+}
+
+// The length word before a block, mostly from the bytes read ahead. A read that fails
+// there is made again through the manager, which fails it the same way and records why;
+// a manager in doubt answers no read.
+bool MPersistentCompositeOnDiskImp::ReadLengthWord(int64_t start, int32_t& length) {
+  OLBinaryFile& file = manager_->File();
+  if (manager_->IsUsable() && file.SetPosition(start) && file.ReadValue(length)) return true;
+  return manager_->ReadInt32At(static_cast<int32_t>(start), length);
+}
+
+// Blocks read one after another (a page replayed) come from one read of the file's
+// buffer: unless what the file read ahead before holds the bytes from `start` to `end`,
+// it reads ahead from `start` over them, or over kReadAheadBytes when that is more, as
+// far as the end of the data. Reads answer the same either way: bytes the file no
+// longer holds read ahead are read through its buffer.
+void MPersistentCompositeOnDiskImp::ReadAheadOver(int64_t start, int64_t end) {
+  if (start >= readAheadStart_ && end <= readAheadEnd_) return;
+  ForgetReadAhead();
+  OLBinaryFile& file = manager_->File();
+  const int64_t length =
+      std::min({std::max(end - start, kReadAheadBytes), kLongestReadAhead, int64_t{manager_->EndOfData()} - start});
+  if (length <= 0 || !file.SetPosition(start)) return;
+  file.BeginReadingAhead(static_cast<uint32_t>(length));
+  readAheadStart_ = start;
+  readAheadEnd_ = start + length;
+}
+
+// Only ReadAheadOver has the file read ahead: with nothing noted, the file holds nothing.
+void MPersistentCompositeOnDiskImp::ForgetReadAhead() {
+  if (readAheadEnd_ != 0 && manager_ != nullptr) manager_->File().EndReadingAhead();
+  readAheadStart_ = 0;
+  readAheadEnd_ = 0;
 }
 
 // The object saved in the block; null, with the file marked damaged, when the block
@@ -611,11 +654,8 @@ MPersistentObject* MPersistentCompositeOnDiskImp::ReadBlock(int32_t offset, uint
   if (!BlockEnd(offset, end)) return nullptr;
   OLBinaryFile& file = manager_->File();
   OLCollectable* restored = nullptr;
-  const bool positioned = file.SetPosition(offset);
-  // The block's bytes come in with one read; its scalars are then taken from memory.
-  if (positioned) file.BeginReadingAhead(static_cast<uint32_t>(end - offset));
-  const bool read = positioned && OLTryRestoreObject(file, restored, &IsModelObject);
-  file.EndReadingAhead();
+  // The block's scalars are taken from the bytes BlockEnd read ahead.
+  const bool read = file.SetPosition(offset) && OLTryRestoreObject(file, restored, &IsModelObject);
   if (!read || restored == nullptr) {
     manager_->RecordDataError("Damaged file: record block at offset " + std::to_string(offset) + " unreadable");
     return nullptr;
@@ -635,7 +675,7 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersisten
   OnDiskFileList::ScopedLock lock;
   if (!IsWritable()) return 0;
   indexChanged_ = true;
-  manager_->BeginChange();
+  BeginFileChange();
   GRecordRef written;
   const int32_t status = ReplaceInFile(record, object, written);
   if (!EndFileChange()) return 0;
@@ -772,7 +812,7 @@ MCountedRef MPersistentCompositeOnDiskImp::LoadRecordAt(OLDlistLink* link) {
 void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
   indexChanged_ = true;
   if (IsWritable()) {
-    manager_->BeginChange();
+    BeginFileChange();
     std::vector<WrittenBlock> removed;
     RemoveKeys(GRecordComposite::RecordAt(link), removed);
     FreeBlocks(removed);

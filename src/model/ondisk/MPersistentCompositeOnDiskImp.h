@@ -58,6 +58,11 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // many replacements.
   static constexpr size_t kGroupKeptBytes = 256 * 1024;
   static constexpr size_t kGroupReplacements = 1024;
+  // How far the file reads ahead from a record's block: the blocks of about ten
+  // commands. A longer block is read ahead whole, up to the most the file reads ahead at
+  // once.
+  static constexpr int64_t kReadAheadBytes = 1024;
+  static constexpr int64_t kLongestReadAhead = 64 * 1024;
 
   MPersistentCompositeOnDiskImp();
   // Opens (or creates) the file.
@@ -161,6 +166,7 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   bool IndexNeedsWriting() const;
   bool IsWritable() const;
   bool FileIsSound();
+  void BeginFileChange();
   bool EndFileChange();
   void BeginGroup();
   [[nodiscard]] bool EndGroup();
@@ -184,6 +190,9 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   MPersistentObject* RestoreRecord(GRecord& record, bool take);
   int FindBlock(GRecord& record, int32_t& offset);
   bool BlockEnd(int32_t offset, int64_t& end);
+  bool ReadLengthWord(int64_t start, int32_t& length);
+  void ReadAheadOver(int64_t start, int64_t end);
+  void ForgetReadAhead();
   MPersistentObject* ReadBlock(int32_t offset, uint16_t classId);
 
   std::vector<MPersistentCompositeOnDiskIterator*> iterators_;
@@ -201,6 +210,10 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   bool indexChanged_ = false;
   // Whether each record read with the index knows the offset of its block.
   bool blockOffsetsKnown_ = false;
+  // The bytes the file holds read ahead for the blocks read last; none while a change
+  // writes the file.
+  int64_t readAheadStart_ = 0;
+  int64_t readAheadEnd_ = 0;
   // Whether the file is written in groups, and whether the group's change of the
   // manager is open.
   bool grouped_ = false;

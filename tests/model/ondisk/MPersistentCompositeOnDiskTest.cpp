@@ -589,6 +589,32 @@ TEST_F(DamagedIndexTest, LoadsFollowTheKeysTheFileHoldsAtTheOpen) {
   EXPECT_EQ(composite->HasError(), 0);
 }
 
+// Blocks are read ahead a stretch of the file at a time, forwards and backwards, the
+// stretches ending inside blocks.
+TEST_F(OnDiskCompositeTest, ThousandsOfRecordsComeBackInEitherDirection) {
+  std::vector<uint16_t> expected;
+  {
+    auto composite = Open();
+    for (uint16_t value = 1; value <= 1500; ++value) {
+      Store(*composite, new TestLeaf(value, value));
+      expected.push_back(value);
+    }
+  }
+  auto composite = Open();
+  EXPECT_EQ(Values(*composite), expected);
+  std::unique_ptr<MCountedPtrIterator> iterator(composite->NewIterator());
+  auto& onDisk = dynamic_cast<MPersistentCompositeOnDiskIterator&>(*iterator);
+  while (onDisk.Advance()) {
+  }
+  std::vector<uint16_t> backwards;
+  while (onDisk.Retreat()) {
+    MCountedRef current;
+    backwards.push_back(ValueOf(onDisk.CurrentCounted(current)));
+  }
+  EXPECT_EQ(backwards, std::vector<uint16_t>(expected.rbegin(), expected.rend()));
+  EXPECT_EQ(composite->HasError(), 0);
+}
+
 // Records loaded after the open come from where the open found their blocks; each kind
 // of change since then has every later load find the blocks as the change left them.
 TEST_F(OnDiskCompositeTest, LoadsAfterEachKindOfChangeSinceTheOpenFindEveryRecord) {
