@@ -232,11 +232,3 @@ bool GRecord::SerialNumberOfKey(std::string_view key, int32_t& serialNumber) {
   serialNumber = static_cast<int32_t>(bits);
   return true;
 }
-
-void GRecord::Hold(GRecord* record) {
-  if (record != nullptr) record->refs_.fetch_add(1, std::memory_order_relaxed);
-}
-
-void GRecord::Release(GRecord* record) {
-  if (record != nullptr && record->refs_.fetch_sub(1, std::memory_order_acq_rel) == 0) delete record;
-}

@@ -116,9 +116,13 @@ class GRecord : public OLCollectable {
   int32_t BlockOffset() const { return blockOffset_; }
   void SetBlockOffset(int32_t offset) { blockOffset_ = offset; }
 
-  static void Hold(GRecord* record);
+  static void Hold(GRecord* record) {
+    if (record != nullptr) record->refs_.fetch_add(1, std::memory_order_relaxed);
+  }
   // The last release deletes the record.
-  static void Release(GRecord* record);
+  static void Release(GRecord* record) {
+    if (record != nullptr && record->refs_.fetch_sub(1, std::memory_order_acq_rel) == 0) delete record;
+  }
 
  private:
   template <class Medium>
