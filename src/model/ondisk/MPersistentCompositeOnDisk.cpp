@@ -167,7 +167,7 @@ bool MPersistentCompositeOnDisk::IsEquivalentTo(const MPersistentObject* other) 
 }
 
 void MPersistentCompositeOnDisk::StoreObject(const MCountedRef& object) {
-  Forward([&](MPersistentCompositeOnDiskImp& imp) { imp.StoreObject(object); return 0; }, 0);
+  Forward([&](MPersistentCompositeOnDiskImp& imp) { imp.StoreHoldingTheLock(object); return 0; }, 0);
 }
 
 void MPersistentCompositeOnDisk::StoreObjectPtr(MPersistentObject* object) { StoreObject(MCountedRef(object)); }

@@ -1,6 +1,7 @@
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -40,36 +41,87 @@ constexpr int64_t kSmallestBlock = 8;
 // The class id of the last object stored, in any file; changed under the lock.
 uint16_t lastStoredClassId = 0;
 
-int CompareStringKeys(const char* a, const char* b, size_t length) { return std::strncmp(a, b, length); }
+// As strncmp compares, byte by byte up to the first difference or NUL: keys are a few
+// characters long, shorter than a library call's setup.
+int CompareStringKeys(const char* a, const char* b, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+  return 0;
+}
 
 bool IsModelObject(const OLCollectable* object) { return KnownCast<const MPersistentObject>::From(object) != nullptr; }
 
-// Appends the serial numbers of the records under `records`, children included; false
-// when a composite record is met twice: its keys repeat, and the walk stays as long as
-// the records restored.
-bool CollectSerialNumbers(GRecordComposite& records, std::vector<int32_t>& serialNumbers,
-                          std::unordered_set<const GRecordComposite*>& composites) {
+// Appends the records under `records`, children included; false when a composite record
+// is met twice: its keys repeat, and the walk stays as long as the records restored.
+bool CollectRecords(GRecordComposite& records, std::vector<GRecord*>& collected,
+                    std::unordered_set<const GRecordComposite*>& composites) {
   for (OLDlistLink* link = records.Records().First(); !records.IsEnd(link); link = link->next) {
     GRecord& record = GRecordComposite::RecordAt(link);
-    serialNumbers.push_back(record.StoredSerialNumber());
+    collected.push_back(&record);
     GRecordComposite* children = record.AsRecordComposite();
     if (children == nullptr) continue;
     if (!composites.insert(children).second) return false;
-    if (!CollectSerialNumbers(*children, serialNumbers, composites)) return false;
+    if (!CollectRecords(*children, collected, composites)) return false;
   }
   return true;
 }
 
-// Whether no two records of the index name the same key, children included: two records
-// of one key would share one block, and replacing either would take it from both. A key
-// is the serial number written out, so equal keys are equal serial numbers.
-bool KeysAreUnique(GRecordComposite& index) {
-  std::vector<int32_t> serialNumbers;
-  serialNumbers.reserve(static_cast<size_t>(index.ChildCount()));
+// Serial numbers in the order of their keys' numbers: a key writes the bits out unsigned.
+uint32_t KeyNumber(int32_t serialNumber) { return static_cast<uint32_t>(serialNumber); }
+
+bool ComesBefore(const GRecord* a, const GRecord* b) {
+  return KeyNumber(a->StoredSerialNumber()) < KeyNumber(b->StoredSerialNumber());
+}
+
+bool NameTheSameKey(const GRecord* a, const GRecord* b) { return a->StoredSerialNumber() == b->StoredSerialNumber(); }
+
+// The records of the index, children included, in the order of their keys' numbers;
+// false when two records name the same key: they would share one block, and replacing
+// either would take it from both. A key is the serial number written out, so equal keys
+// are equal serial numbers. Records are mostly listed in the order they were stored,
+// which is already the order of their serial numbers.
+bool RecordsInKeyOrder(GRecordComposite& index, std::vector<GRecord*>& records) {
+  records.reserve(static_cast<size_t>(index.ChildCount()));
   std::unordered_set<const GRecordComposite*> composites;
-  if (!CollectSerialNumbers(index, serialNumbers, composites)) return false;
-  std::sort(serialNumbers.begin(), serialNumbers.end());
-  return std::adjacent_find(serialNumbers.begin(), serialNumbers.end()) == serialNumbers.end();
+  if (!CollectRecords(index, records, composites)) return false;
+  if (!std::is_sorted(records.begin(), records.end(), &ComesBefore)) {
+    std::sort(records.begin(), records.end(), &ComesBefore);
+  }
+  return std::adjacent_find(records.begin(), records.end(), &NameTheSameKey) == records.end();
+}
+
+// A block the tree names under a record's key: the key's number, its length in digits
+// and the block's offset.
+struct KeyedBlock {
+  uint32_t number;
+  uint32_t digits;
+  int32_t offset;
+};
+
+constexpr uint32_t kMostKeyDigits = 8;
+
+void CollectKeyedBlock(const char* key, int32_t offset, void* blocks) {
+  const std::string_view text(key, strnlen(key, static_cast<size_t>(MPersistentCompositeOnDiskImp::kKeyLength)));
+  int32_t serialNumber = 0;
+  if (!GRecord::SerialNumberOfKey(text, serialNumber)) return;
+  static_cast<std::vector<KeyedBlock>*>(blocks)->push_back(
+      KeyedBlock{KeyNumber(serialNumber), static_cast<uint32_t>(text.size()), offset});
+}
+
+// The tree hands keys in their text's order, in which keys of one length follow their
+// numbers and a key without leading zeros stands for a smaller number than any longer
+// one: ordering them by length, stably, orders them by number.
+std::vector<KeyedBlock> InKeyNumberOrder(const std::vector<KeyedBlock>& blocks) {
+  std::array<size_t, kMostKeyDigits + 2> starts{};
+  for (const KeyedBlock& block : blocks) ++starts[block.digits + 1];
+  for (size_t digits = 1; digits < starts.size(); ++digits) starts[digits] += starts[digits - 1];
+  std::vector<KeyedBlock> ordered(blocks.size());
+  for (const KeyedBlock& block : blocks) ordered[starts[block.digits]++] = block;
+  return ordered;
 }
 
 }  // namespace
@@ -121,6 +173,8 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
   indexDamaged_ = false;
   indexStored_ = false;
   indexChanged_ = false;
+  blockOffsetsKnown_ = false;
+  ForgetReadAhead();
   groupOpen_ = false;
   replacedInGroup_.clear();
   manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data());
@@ -155,18 +209,39 @@ void MPersistentCompositeOnDiskImp::ReadIndex() {
     return;
   }
   indexStored_ = true;
-  if (!RestoreIndexBlock(offset) || !KeysAreUnique(index_)) MarkDamaged();
+  std::vector<GRecord*> records;
+  if (!RestoreIndexBlock(offset) || !RecordsInKeyOrder(index_, records)) {
+    MarkDamaged();
+    return;
+  }
+  blockOffsetsKnown_ = NoteBlockOffsets(records);
+}
+
+// Gives each record the offset of the block the tree names under its key, from the keys
+// the open walked, matched in the order of the keys' numbers; false when the tree no
+// longer holds the walked keys.
+bool MPersistentCompositeOnDiskImp::NoteBlockOffsets(const std::vector<GRecord*>& recordsInKeyOrder) {
+  std::vector<KeyedBlock> blocks;
+  blocks.reserve(recordsInKeyOrder.size() + 1);
+  if (!tree_->ForEachWalkedKey(&CollectKeyedBlock, &blocks)) return false;
+  const std::vector<KeyedBlock> ordered = InKeyNumberOrder(blocks);
+  auto block = ordered.begin();
+  for (GRecord* record : recordsInKeyOrder) {
+    const uint32_t number = KeyNumber(record->StoredSerialNumber());
+    while (block != ordered.end() && block->number < number) ++block;
+    const bool named = block != ordered.end() && block->number == number;
+    record->SetBlockOffset(named ? block->offset : GRecord::kNoBlock);
+  }
+  return true;
 }
 
 // The index saved in the block at offset, within the block's bounds. Its bytes come in
-// with one read; the records' scalars are then taken from memory.
+// with the read ahead of BlockEnd; the records' scalars are then taken from memory.
 bool MPersistentCompositeOnDiskImp::RestoreIndexBlock(int32_t offset) {
   int64_t end = 0;
   OLBinaryFile& file = manager_->File();
   if (!BlockEnd(offset, end) || !file.SetPosition(offset)) return false;
-  file.BeginReadingAhead(static_cast<uint32_t>(end - offset));
   const bool restored = OLRestoreObjectIntoFromFile(file, &index_) != nullptr;
-  file.EndReadingAhead();
   return restored && file.Position() <= end;
 }
 
@@ -180,7 +255,7 @@ bool MPersistentCompositeOnDiskImp::CloseFile() {
   if (manager_ == nullptr) return true;
   bool written = IsWritable();
   if (written && IndexNeedsWriting()) {
-    manager_->BeginChange();
+    BeginFileChange();
     written = StoreIndex();
     written = EndFileChange() && written;
   }
@@ -213,6 +288,7 @@ bool MPersistentCompositeOnDiskImp::StoreIndex() {
 // before it. A group grown large goes to the file here, and a failure then undoes this
 // operation with it. Failures are reported by the error flag.
 bool MPersistentCompositeOnDiskImp::EndFileChange() {
+  ForgetReadAhead();
   const bool joined = manager_->EndChange();
   if (!groupOpen_) {
     if (!joined) errorFlag_ = 1;
@@ -233,8 +309,14 @@ void MPersistentCompositeOnDiskImp::WriteInGroups() {
 }
 
 void MPersistentCompositeOnDiskImp::BeginGroup() {
-  manager_->BeginChange();
+  BeginFileChange();
   groupOpen_ = true;
+}
+
+// A change writes the file, which lets go of the bytes it read ahead.
+void MPersistentCompositeOnDiskImp::BeginFileChange() {
+  ForgetReadAhead();
+  manager_->BeginChange();
 }
 
 bool MPersistentCompositeOnDiskImp::GroupIsFull() const {
@@ -246,6 +328,7 @@ bool MPersistentCompositeOnDiskImp::GroupIsFull() const {
 bool MPersistentCompositeOnDiskImp::EndGroup() {
   if (!groupOpen_) return true;
   groupOpen_ = false;
+  ForgetReadAhead();
   const bool written = manager_->EndChange();
   if (!written) DropWhatTheGroupLost();
   replacedInGroup_.clear();
@@ -320,7 +403,7 @@ GRecordRef MPersistentCompositeOnDiskImp::StoreRecord(MPersistentObject& object,
   }
   if (countCheck && !PassesCountCheck(object.ClassId())) return {};
   indexChanged_ = true;
-  manager_->BeginChange();
+  BeginFileChange();
   // The list of written blocks keeps its buffer from store to store.
   std::vector<WrittenBlock> written = std::move(writtenInStore_);
   written.clear();
@@ -462,7 +545,7 @@ MCountedRef MPersistentCompositeOnDiskImp::TakeRecord(GRecord& record) {
   OnDiskFileList::ScopedLock lock;
   if (!FileIsSound()) return {};
   indexChanged_ = true;
-  manager_->BeginChange();
+  BeginFileChange();
   MCountedRef taken(RestoreRecord(record, true));
   return EndFileChange() ? taken : MCountedRef();
 }
@@ -483,8 +566,7 @@ MCountedRef MPersistentCompositeOnDiskImp::LoadHoldingTheLock(GRecord& record) {
 MPersistentObject* MPersistentCompositeOnDiskImp::RestoreRecord(GRecord& record, bool take) {
   std::string found;
   int32_t offset = -1;
-  const GRecord::KeyBuffer key = record.KeyText();
-  const int present = take ? tree_->RemoveKey(key.View(), found, offset) : tree_->LookUpKey(key.View(), found, offset);
+  const int present = take ? tree_->RemoveKey(record.KeyText().View(), found, offset) : FindBlock(record, offset);
   if (present != 1) {
     FileIsSound();
     return nullptr;
@@ -503,19 +585,66 @@ MPersistentObject* MPersistentCompositeOnDiskImp::RestoreRecord(GRecord& record,
   return object.release();
 }
 
+// Where the record's block lies, 1 when the file holds the record's key: as the open
+// found it while no operation has changed the file since, else as the tree answers.
+int MPersistentCompositeOnDiskImp::FindBlock(GRecord& record, int32_t& offset) {
+  if (blockOffsetsKnown_ && !indexChanged_ && manager_->IsUsable() && !tree_->HadError()) {
+    offset = record.BlockOffset();
+    return offset == GRecord::kNoBlock ? 0 : 1;
+  }
+  std::string found;
+  return tree_->LookUpKey(record.KeyText().View(), found, offset);
+}
+
 // Where the block at offset ends, from its length word; false (and the file marked
-// damaged) when the block does not lie inside the data.
+// damaged) when the block does not lie inside the data. The block's bytes, with those
+// of the blocks after it, are then read ahead.
 bool MPersistentCompositeOnDiskImp::BlockEnd(int32_t offset, int64_t& end) {
   int32_t length = 0;
   const int64_t start = int64_t{offset} - 4;
-  if (start < manager_->FirstDataOffset() || offset > manager_->EndOfData() ||
-      !manager_->ReadInt32At(static_cast<int32_t>(start), length) || length < kSmallestBlock ||
+  const bool inside = start >= manager_->FirstDataOffset() && offset <= manager_->EndOfData();
+  if (inside) ReadAheadOver(start, offset);
+  if (!inside || !ReadLengthWord(start, length) || length < kSmallestBlock ||
       start + length > manager_->EndOfData()) {
     manager_->RecordDataError("Damaged file: no record block at offset " + std::to_string(offset));
     return false;
   }
   end = start + length;
+  ReadAheadOver(start, end);
   return true;
+}
+
+// The length word before a block, mostly from the bytes read ahead. A read that fails
+// there is made again through the manager, which fails it the same way and records why;
+// a manager in doubt answers no read.
+bool MPersistentCompositeOnDiskImp::ReadLengthWord(int64_t start, int32_t& length) {
+  OLBinaryFile& file = manager_->File();
+  if (manager_->IsUsable() && file.SetPosition(start) && file.ReadValue(length)) return true;
+  return manager_->ReadInt32At(static_cast<int32_t>(start), length);
+}
+
+// Blocks read one after another (a page replayed) come from one read of the file's
+// buffer: unless what the file read ahead before holds the bytes from `start` to `end`,
+// it reads ahead from `start` over them, or over kReadAheadBytes when that is more, as
+// far as the end of the data. Reads answer the same either way: bytes the file no
+// longer holds read ahead are read through its buffer.
+void MPersistentCompositeOnDiskImp::ReadAheadOver(int64_t start, int64_t end) {
+  if (start >= readAheadStart_ && end <= readAheadEnd_) return;
+  ForgetReadAhead();
+  OLBinaryFile& file = manager_->File();
+  const int64_t length =
+      std::min({std::max(end - start, kReadAheadBytes), kLongestReadAhead, int64_t{manager_->EndOfData()} - start});
+  if (length <= 0 || !file.SetPosition(start)) return;
+  file.BeginReadingAhead(static_cast<uint32_t>(length));
+  readAheadStart_ = start;
+  readAheadEnd_ = start + length;
+}
+
+// Only ReadAheadOver has the file read ahead: with nothing noted, the file holds nothing.
+void MPersistentCompositeOnDiskImp::ForgetReadAhead() {
+  if (readAheadEnd_ != 0 && manager_ != nullptr) manager_->File().EndReadingAhead();
+  readAheadStart_ = 0;
+  readAheadEnd_ = 0;
 }
 
 // The object saved in the block; null, with the file marked damaged, when the block
@@ -525,11 +654,8 @@ MPersistentObject* MPersistentCompositeOnDiskImp::ReadBlock(int32_t offset, uint
   if (!BlockEnd(offset, end)) return nullptr;
   OLBinaryFile& file = manager_->File();
   OLCollectable* restored = nullptr;
-  const bool positioned = file.SetPosition(offset);
-  // The block's bytes come in with one read; its scalars are then taken from memory.
-  if (positioned) file.BeginReadingAhead(static_cast<uint32_t>(end - offset));
-  const bool read = positioned && OLTryRestoreObject(file, restored, &IsModelObject);
-  file.EndReadingAhead();
+  // The block's scalars are taken from the bytes BlockEnd read ahead.
+  const bool read = file.SetPosition(offset) && OLTryRestoreObject(file, restored, &IsModelObject);
   if (!read || restored == nullptr) {
     manager_->RecordDataError("Damaged file: record block at offset " + std::to_string(offset) + " unreadable");
     return nullptr;
@@ -549,7 +675,7 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersisten
   OnDiskFileList::ScopedLock lock;
   if (!IsWritable()) return 0;
   indexChanged_ = true;
-  manager_->BeginChange();
+  BeginFileChange();
   GRecordRef written;
   const int32_t status = ReplaceInFile(record, object, written);
   if (!EndFileChange()) return 0;
@@ -581,9 +707,12 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceInFile(GRecord& record, MPersisten
 // --- The component interface ---
 
 void MPersistentCompositeOnDiskImp::StoreObject(const MCountedRef& object) {
-  if (!object) return;
   OnDiskFileList::ScopedLock lock;
-  StoreRecord(*object.Get(), true);
+  StoreHoldingTheLock(object);
+}
+
+void MPersistentCompositeOnDiskImp::StoreHoldingTheLock(const MCountedRef& object) {
+  if (object) StoreRecord(*object.Get(), true);
 }
 
 void MPersistentCompositeOnDiskImp::StoreObjectPtr(MPersistentObject* object) { StoreObject(MCountedRef(object)); }
@@ -683,7 +812,7 @@ MCountedRef MPersistentCompositeOnDiskImp::LoadRecordAt(OLDlistLink* link) {
 void MPersistentCompositeOnDiskImp::RemoveRecordAt(OLDlistLink* link) {
   indexChanged_ = true;
   if (IsWritable()) {
-    manager_->BeginChange();
+    BeginFileChange();
     std::vector<WrittenBlock> removed;
     RemoveKeys(GRecordComposite::RecordAt(link), removed);
     FreeBlocks(removed);

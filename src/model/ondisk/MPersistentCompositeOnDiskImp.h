@@ -32,6 +32,10 @@ struct OLDlistLink;
 // group: the file holds what it held when the group began, the index drops what the
 // group stored and lists again what it replaced, and the error flag reports it.
 //
+// The open checks the order of the tree's keys with one walk of the tree; each record of
+// the index restored then learns where the tree named its block, so that loads find the
+// blocks without searching the tree until an operation changes the file.
+//
 // A store writes every block of the object's records first and enters their keys only
 // when all of them were written: a store that fails leaves the file and the index as
 // they were. A replacement keeps the old record until the new one is in. Blocks are
@@ -54,6 +58,11 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // many replacements.
   static constexpr size_t kGroupKeptBytes = 256 * 1024;
   static constexpr size_t kGroupReplacements = 1024;
+  // How far the file reads ahead from a record's block: the blocks of about ten
+  // commands. A longer block is read ahead whole, up to the most the file reads ahead at
+  // once.
+  static constexpr int64_t kReadAheadBytes = 1024;
+  static constexpr int64_t kLongestReadAhead = 64 * 1024;
 
   MPersistentCompositeOnDiskImp();
   // Opens (or creates) the file.
@@ -68,6 +77,8 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   bool IsEquivalentTo(const MPersistentObject* other) const override;
 
   void StoreObject(const MCountedRef& object) override;
+  // StoreObject for a caller that holds the file list's lock.
+  void StoreHoldingTheLock(const MCountedRef& object);
   // Stores the object and gives up a counted reference to it: an unheld object is
   // deleted afterwards, as a composite owns what is added to it.
   void StoreObjectPtr(MPersistentObject* object) override;
@@ -149,11 +160,13 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   void OpenFile();
   void ReadIndex();
   bool RestoreIndexBlock(int32_t offset);
+  bool NoteBlockOffsets(const std::vector<GRecord*>& recordsInKeyOrder);
   bool StoreIndex();
   void MarkDamaged();
   bool IndexNeedsWriting() const;
   bool IsWritable() const;
   bool FileIsSound();
+  void BeginFileChange();
   bool EndFileChange();
   void BeginGroup();
   [[nodiscard]] bool EndGroup();
@@ -175,7 +188,11 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // LoadRecord for a caller that holds the file list's lock.
   MCountedRef LoadHoldingTheLock(GRecord& record);
   MPersistentObject* RestoreRecord(GRecord& record, bool take);
+  int FindBlock(GRecord& record, int32_t& offset);
   bool BlockEnd(int32_t offset, int64_t& end);
+  bool ReadLengthWord(int64_t start, int32_t& length);
+  void ReadAheadOver(int64_t start, int64_t end);
+  void ForgetReadAhead();
   MPersistentObject* ReadBlock(int32_t offset, uint16_t classId);
 
   std::vector<MPersistentCompositeOnDiskIterator*> iterators_;
@@ -191,6 +208,12 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // Whether an operation may have changed the index since the file was opened: a file
   // closed without one keeps the index it holds, which lists the same records.
   bool indexChanged_ = false;
+  // Whether each record read with the index knows the offset of its block.
+  bool blockOffsetsKnown_ = false;
+  // The bytes the file holds read ahead for the blocks read last; none while a change
+  // writes the file.
+  int64_t readAheadStart_ = 0;
+  int64_t readAheadEnd_ = 0;
   // Whether the file is written in groups, and whether the group's change of the
   // manager is open.
   bool grouped_ = false;

@@ -6,6 +6,7 @@
 #include "model/core/MPersistentObject.h"
 #include "model/core/ModelPersistence.h"
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
+#include "model/records/GRecordMemory.h"
 #include "model/records/GRecordRef.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
@@ -57,6 +58,10 @@ GRecord::GRecord(const GRecord& other)
     : OLCollectable(other), classId_(other.classId_), serialNumber_(other.serialNumber_), id_(other.id_) {}
 
 GRecord::~GRecord() = default;
+
+void* GRecord::operator new(size_t size) { return GRecordMemory::Take(size); }
+
+void GRecord::operator delete(void* memory, size_t size) noexcept { GRecordMemory::GiveBack(memory, size); }
 
 GRecord* GRecord::CreateSameKind() const { return new GRecord(); }
 
@@ -211,10 +216,19 @@ GRecord::KeyBuffer GRecord::KeyOf(int32_t serialNumber) {
   return key;
 }
 
-void GRecord::Hold(GRecord* record) {
-  if (record != nullptr) record->refs_.fetch_add(1, std::memory_order_relaxed);
-}
-
-void GRecord::Release(GRecord* record) {
-  if (record != nullptr && record->refs_.fetch_sub(1, std::memory_order_acq_rel) == 0) delete record;
+bool GRecord::SerialNumberOfKey(std::string_view key, int32_t& serialNumber) {
+  const bool leadingZero = key.size() > 1 && key.front() == '0';
+  if (key.empty() || key.size() > sizeof KeyBuffer{}.digits || leadingZero) return false;
+  uint32_t bits = 0;
+  for (const char digit : key) {
+    if (digit >= '0' && digit <= '9') {
+      bits = bits << 4 | static_cast<uint32_t>(digit - '0');
+    } else if (digit >= 'a' && digit <= 'f') {
+      bits = bits << 4 | static_cast<uint32_t>(digit - 'a' + 10);
+    } else {
+      return false;
+    }
+  }
+  serialNumber = static_cast<int32_t>(bits);
+  return true;
 }

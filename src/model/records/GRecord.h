@@ -54,6 +54,10 @@ class GRecord : public OLCollectable {
   GRecord& operator=(const GRecord&) = delete;
   ~GRecord() override;
 
+  // Records take their memory from GRecordMemory.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory, size_t size) noexcept;
+
   GRecord* CreateSameKind() const override;
   GRecord* CreateCopy() const override;
   uint16_t ClassId() const override;
@@ -98,14 +102,27 @@ class GRecord : public OLCollectable {
   KeyBuffer KeyText() const;
   // The key of the record of an object with this serial number.
   static KeyBuffer KeyOf(int32_t serialNumber);
+  // The serial number whose key is `key`; false for any text KeyOf does not make.
+  [[nodiscard]] static bool SerialNumberOfKey(std::string_view key, int32_t& serialNumber);
 
   uint16_t StoredClassId() const { return classId_; }
   int32_t StoredSerialNumber() const { return serialNumber_; }
   int32_t StoredId() const { return id_; }
 
-  static void Hold(GRecord* record);
+  // Where the file held the record's block when its index was read: kept in memory
+  // only, for reading the file while nothing has changed it. kNoBlock when its key was
+  // missing or the record was not read from a file.
+  static constexpr int32_t kNoBlock = -1;
+  int32_t BlockOffset() const { return blockOffset_; }
+  void SetBlockOffset(int32_t offset) { blockOffset_ = offset; }
+
+  static void Hold(GRecord* record) {
+    if (record != nullptr) record->refs_.fetch_add(1, std::memory_order_relaxed);
+  }
   // The last release deletes the record.
-  static void Release(GRecord* record);
+  static void Release(GRecord* record) {
+    if (record != nullptr && record->refs_.fetch_sub(1, std::memory_order_acq_rel) == 0) delete record;
+  }
 
  private:
   template <class Medium>
@@ -116,4 +133,5 @@ class GRecord : public OLCollectable {
   uint16_t classId_ = 0;
   int32_t serialNumber_ = 0;
   int32_t id_ = 0;
+  int32_t blockOffset_ = kNoBlock;
 };

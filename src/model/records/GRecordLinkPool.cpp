@@ -11,26 +11,11 @@ constexpr uint32_t kLargestBlockLinks = 512;
 
 }  // namespace
 
-GRecordLink* GRecordLinkPool::Take(const GRecordRef& record) {
-  GRecordLink* link = nullptr;
-  if (freeChain_ != nullptr) {
-    link = static_cast<GRecordLink*>(freeChain_);
-    freeChain_ = freeChain_->next;
-  } else {
-    link = CarveLink();
-  }
-  link->next = nullptr;
-  link->prev = nullptr;
-  link->record = record;
-  return link;
-}
-
-GRecordLink* GRecordLinkPool::CarveLink() {
-  if (blocks_.empty() || carved_ == lastBlockSize_) {
-    lastBlockSize_ = blocks_.empty() ? kFirstBlockLinks : std::min(2 * lastBlockSize_, kLargestBlockLinks);
-    blocks_.push_back(std::make_unique<GRecordLink[]>(lastBlockSize_));
-    carved_ = 0;
-  }
+// The last block is used up (or there is none yet: both counts are 0).
+GRecordLink* GRecordLinkPool::CarveFromNewBlock() {
+  lastBlockSize_ = blocks_.empty() ? kFirstBlockLinks : std::min(2 * lastBlockSize_, kLargestBlockLinks);
+  blocks_.push_back(std::make_unique<GRecordLink[]>(lastBlockSize_));
+  carved_ = 0;
   return &blocks_.back()[carved_++];
 }
 

@@ -23,14 +23,28 @@ class GRecordLinkPool {
   GRecordLinkPool& operator=(const GRecordLinkPool&) = delete;
 
   // A link holding `record`, not yet in any list.
-  [[nodiscard]] GRecordLink* Take(const GRecordRef& record);
+  [[nodiscard]] GRecordLink* Take(const GRecordRef& record) {
+    GRecordLink* link = freeChain_ != nullptr ? TakeFromFreeChain() : CarveLink();
+    link->next = nullptr;
+    link->prev = nullptr;
+    link->record = record;
+    return link;
+  }
   // Releases the link's record and keeps the link for the next Take.
   void GiveBack(GRecordLink* link);
   // Frees every block: each link must be back, or no longer be used.
   void FreeAll();
 
  private:
-  GRecordLink* CarveLink();
+  GRecordLink* TakeFromFreeChain() {
+    auto* link = static_cast<GRecordLink*>(freeChain_);
+    freeChain_ = freeChain_->next;
+    return link;
+  }
+  GRecordLink* CarveLink() {
+    return carved_ < lastBlockSize_ ? &blocks_.back()[carved_++] : CarveFromNewBlock();
+  }
+  GRecordLink* CarveFromNewBlock();
 
   std::vector<std::unique_ptr<GRecordLink[]>> blocks_;
   uint32_t carved_ = 0;  // links handed out of the last block so far

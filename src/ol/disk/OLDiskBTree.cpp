@@ -875,6 +875,14 @@ bool OLDiskBTree::KeysInOrder() {
   return true;
 }
 
+bool OLDiskBTree::ForEachWalkedKey(KeyVisitor visitor, void* data) const {
+  if (!walked_.whole) return false;
+  for (size_t place = 0; place < walked_.values.size(); ++place) {
+    visitor(WalkedKeyAt(place), walked_.values[place], data);
+  }
+  return true;
+}
+
 // Every node is read once, passing by the cache; each depth reads its nodes into its
 // own image, which a walk started by a visitor does not share.
 template <class Visit>

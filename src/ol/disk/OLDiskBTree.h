@@ -75,6 +75,10 @@ class OLDiskBTree {
   // nodes too, as every search and insertion assumes; else the tree fails as damaged.
   // The keys it walked answer look-ups from memory until the next change.
   [[nodiscard]] bool KeysInOrder();
+  // Hands the keys KeysInOrder walked to the visitor with their values, in their order
+  // and from memory; false, handing none, once a change has let them go. A key comes in
+  // its field of KeyLength() bytes, not terminated when it fills the field.
+  [[nodiscard]] bool ForEachWalkedKey(KeyVisitor visitor, void* data) const;
   KeyComparer SetKeyComparer(KeyComparer comparer);
   uint32_t SetCacheSize(uint32_t capacity);
 

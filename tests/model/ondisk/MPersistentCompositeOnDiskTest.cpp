@@ -559,6 +559,111 @@ TEST_F(DamagedIndexTest, DamagedRecordBlockFailsItsLoadOnly) {
   EXPECT_NE(damaged->HasError(), 0);
 }
 
+// Loads after the open find each block where the file's tree named it at the open, not
+// where the index was written: a key re-pointed or removed since shows in the loads.
+TEST_F(DamagedIndexTest, LoadsFollowTheKeysTheFileHoldsAtTheOpen) {
+  WriteSample();
+  {
+    OLFileSpaceManager manager(path_.c_str());
+    OLDiskBTree tree(manager, 10, false, 16, false);
+    std::vector<std::string> leafKeys;
+    ASSERT_TRUE(tree.ForEach(
+        [](const char* key, int32_t, void* data) {
+          if (std::string(key) != "IndexOfRecords") static_cast<std::vector<std::string>*>(data)->push_back(key);
+        },
+        &leafKeys));
+    ASSERT_EQ(leafKeys.size(), 3u);
+    // The leaves were made, and so numbered, in the order of their values.
+    std::sort(leafKeys.begin(), leafKeys.end(), [](const std::string& a, const std::string& b) {
+      return std::stoul(a, nullptr, 16) < std::stoul(b, nullptr, 16);
+    });
+    std::string found;
+    int32_t third = -1;
+    int32_t old = -1;
+    ASSERT_EQ(tree.LookUpKey(leafKeys[2], found, third), 1);
+    ASSERT_EQ(tree.ReplaceValue(leafKeys[0], third, old), 1);
+    ASSERT_EQ(tree.RemoveKey(leafKeys[1], found, old), 1);
+  }
+  auto composite = Open();
+  EXPECT_EQ(Values(*composite), (std::vector<uint16_t>{3, 0xFFFF, 3}));
+  EXPECT_EQ(composite->HasError(), 0);
+}
+
+// Blocks are read ahead a stretch of the file at a time, forwards and backwards, the
+// stretches ending inside blocks.
+TEST_F(OnDiskCompositeTest, ThousandsOfRecordsComeBackInEitherDirection) {
+  std::vector<uint16_t> expected;
+  {
+    auto composite = Open();
+    for (uint16_t value = 1; value <= 1500; ++value) {
+      Store(*composite, new TestLeaf(value, value));
+      expected.push_back(value);
+    }
+  }
+  auto composite = Open();
+  EXPECT_EQ(Values(*composite), expected);
+  std::unique_ptr<MCountedPtrIterator> iterator(composite->NewIterator());
+  auto& onDisk = dynamic_cast<MPersistentCompositeOnDiskIterator&>(*iterator);
+  while (onDisk.Advance()) {
+  }
+  std::vector<uint16_t> backwards;
+  while (onDisk.Retreat()) {
+    MCountedRef current;
+    backwards.push_back(ValueOf(onDisk.CurrentCounted(current)));
+  }
+  EXPECT_EQ(backwards, std::vector<uint16_t>(expected.rbegin(), expected.rend()));
+  EXPECT_EQ(composite->HasError(), 0);
+}
+
+// Records loaded after the open come from where the open found their blocks; each kind
+// of change since then has every later load find the blocks as the change left them.
+TEST_F(OnDiskCompositeTest, LoadsAfterEachKindOfChangeSinceTheOpenFindEveryRecord) {
+  const struct {
+    const char* change;
+    void (*apply)(MPersistentCompositeOnDisk&);
+    std::vector<uint16_t> values;
+  } cases[] = {
+      {"store", [](MPersistentCompositeOnDisk& c) { Store(c, new TestLeaf(4, 4)); }, {1, 2, 3, 4}},
+      {"take",
+       [](MPersistentCompositeOnDisk& c) {
+         MCountedRef taken;
+         EXPECT_EQ(ValueOf(c.LoadById(taken, 2)), 2);
+       },
+       {1, 3}},
+      {"replace",
+       [](MPersistentCompositeOnDisk& c) {
+         TestLeaf replacement(1, 7);
+         EXPECT_TRUE(c.ReplaceStoredById(1, &replacement));
+       },
+       {7, 2, 3}},
+      {"remove",
+       [](MPersistentCompositeOnDisk& c) {
+         std::unique_ptr<MCountedPtrIterator> iterator(c.NewIterator());
+         auto& onDisk = dynamic_cast<MPersistentCompositeOnDiskIterator&>(*iterator);
+         ASSERT_TRUE(onDisk.Advance());
+         ASSERT_TRUE(onDisk.Advance());
+         onDisk.RemoveCurrent();
+       },
+       {1, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    WriteFileBytes({});
+    {
+      auto composite = Open();
+      for (uint16_t value = 1; value <= 3; ++value) Store(*composite, new TestLeaf(value, value));
+    }
+    {
+      auto composite = Open();
+      EXPECT_EQ(Values(*composite), (std::vector<uint16_t>{1, 2, 3}));
+      c.apply(*composite);
+      EXPECT_EQ(Values(*composite), c.values);
+      EXPECT_EQ(composite->HasError(), 0);
+    }
+    EXPECT_EQ(Values(*Open()), c.values);
+  }
+}
+
 TEST_F(OnDiskCompositeTest, TwoThreadsStoreIntoTwoCompositesConcurrently) {
   constexpr int kPerThread = 300;
   const std::string paths[2] = {path_ + ".a", path_ + ".b"};

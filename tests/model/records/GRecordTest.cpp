@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/TestLeaf.h"
+#include "model/records/GRecordComposite.h"
+#include "model/records/GRecordRef.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
 #include "ol/streams/OLBinaryInStream.h"
@@ -79,6 +82,41 @@ TEST_F(RecordFileTest, FieldsEndTheFileFormLittleEndianAndComeBackAsThroughAStre
       EXPECT_EQ(restored->StoredId(), c.id);
     }
   }
+}
+
+// Only the text KeyOf makes stands for a serial number: the other keys of a file (its
+// index's, a key with a leading zero or a capital) name no record.
+TEST(RecordKeyTest, SerialNumberComesBackFromItsKeyAndFromNoOtherText) {
+  for (const int32_t serialNumber : {0, 1, 9, 10, 0x1a2b, INT32_MAX, -1, INT32_MIN}) {
+    int32_t found = 7;
+    EXPECT_TRUE(GRecord::SerialNumberOfKey(GRecord::KeyOf(serialNumber).View(), found)) << serialNumber;
+    EXPECT_EQ(found, serialNumber);
+  }
+  for (const char* text : {"", "00", "0a", "1A", "g", "-1", "123456789", "IndexOfRecords", "1 "}) {
+    int32_t found = 7;
+    EXPECT_FALSE(GRecord::SerialNumberOfKey(text, found)) << text;
+    EXPECT_EQ(found, 7) << text;
+  }
+}
+
+// A plain record's memory is kept for the next record the thread makes; records of any
+// other size take the general allocator's. Memory a thread keeps goes when the thread
+// ends: the leak check at exit sees what it would lose.
+TEST(RecordMemoryTest, PlainRecordMemoryIsReusedByItsThreadAndFreedWhenTheThreadEnds) {
+  auto* first = new GRecord();
+  const void* place = first;
+  delete first;
+  auto* second = new GRecord();
+  EXPECT_EQ(static_cast<const void*>(second), place);
+  delete second;
+  std::unique_ptr<GRecordComposite> composite(new GRecordComposite());
+  EXPECT_NE(static_cast<const void*>(composite.get()), place);
+  std::thread([] {
+    std::vector<GRecordRef> records;
+    for (int i = 0; i < 5000; ++i) records.emplace_back(new GRecord());
+    records.clear();
+    for (int i = 0; i < 100; ++i) records.emplace_back(new GRecord());
+  }).join();
 }
 
 }  // namespace

@@ -391,6 +391,28 @@ TEST_F(DiskBTreeTest, LookUpsAfterAWalkSeeEveryLaterChange) {
   EXPECT_FALSE(manager_->HadError());
 }
 
+// The walked keys are handed out as a walk of the nodes finds them, a key that fills
+// its field included, and only until a change lets them go.
+TEST_F(DiskBTreeTest, WalkedKeysAreHandedOutAsTheNodesHoldThemUntilAChange) {
+  Open();
+  for (int i = 0; i < 150; ++i) ASSERT_EQ(tree_->InsertKey(KeyOf(i), i), 1);
+  ASSERT_EQ(tree_->InsertKey("sixteen-byte-key", 16), 1);
+  std::vector<std::pair<std::string, int32_t>> walked;
+  auto visit = [](const char* key, int32_t value, void* data) {
+    static_cast<std::vector<std::pair<std::string, int32_t>>*>(data)->emplace_back(
+        std::string(key, strnlen(key, kKeyLength)), value);
+  };
+  EXPECT_FALSE(tree_->ForEachWalkedKey(visit, &walked));
+  EXPECT_TRUE(walked.empty());
+  ASSERT_TRUE(tree_->KeysInOrder());
+  EXPECT_TRUE(tree_->ForEachWalkedKey(visit, &walked));
+  EXPECT_EQ(walked, Walk());
+  ASSERT_EQ(tree_->InsertKey(KeyOf(500), 500), 1);
+  walked.clear();
+  EXPECT_FALSE(tree_->ForEachWalkedKey(visit, &walked));
+  EXPECT_TRUE(walked.empty());
+}
+
 // Keys in the orders a spool and other callers insert them: each leaves the file an
 // insertion straight into the leaf of the one before writes, or a descent from the root.
 struct InsertionOrder {

@@ -1,0 +1,76 @@
+#include "model/records/GRecordMemory.h"
+
+#include <cstdint>
+#include <new>
+
+#include "model/records/GRecord.h"
+
+namespace {
+
+// Enough for the records of a few pages' indexes.
+constexpr uint32_t kMostKeptSlots = 4096;
+
+struct FreeSlot {
+  FreeSlot* next;
+};
+
+static_assert(sizeof(GRecord) >= sizeof(FreeSlot) && alignof(GRecord) >= alignof(FreeSlot));
+
+// Trivially destructible, so that it stays usable after the thread's other objects are
+// gone: a record given back by a static's destructor at exit finds the cache closed.
+struct KeptSlots {
+  FreeSlot* first = nullptr;
+  uint32_t count = 0;
+  bool closerRegistered = false;
+  bool closed = false;
+};
+
+thread_local KeptSlots kept;
+
+// Frees the kept slots when the thread ends and closes the cache to later gifts.
+struct KeptSlotsCloser {
+  KeptSlotsCloser() = default;
+  KeptSlotsCloser(const KeptSlotsCloser&) = delete;
+  KeptSlotsCloser& operator=(const KeptSlotsCloser&) = delete;
+  ~KeptSlotsCloser() {
+    kept.closed = true;
+    while (kept.first != nullptr) {
+      FreeSlot* slot = kept.first;
+      kept.first = slot->next;
+      ::operator delete(slot);
+    }
+    kept.count = 0;
+  }
+};
+
+thread_local KeptSlotsCloser closer;
+
+bool KeepsSlot() {
+  if (kept.closed || kept.count == kMostKeptSlots) return false;
+  if (!kept.closerRegistered) {
+    // The first use of the closer on this thread arranges its destructor.
+    static_cast<void>(&closer);
+    kept.closerRegistered = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+void* GRecordMemory::Take(size_t size) {
+  if (size != sizeof(GRecord) || kept.first == nullptr) return ::operator new(size);
+  FreeSlot* slot = kept.first;
+  kept.first = slot->next;
+  --kept.count;
+  return slot;
+}
+
+void GRecordMemory::GiveBack(void* memory, size_t size) noexcept {
+  if (memory == nullptr) return;
+  if (size != sizeof(GRecord) || !KeepsSlot()) {
+    ::operator delete(memory);
+    return;
+  }
+  kept.first = new (memory) FreeSlot{kept.first};
+  ++kept.count;
+}
