@@ -201,9 +201,8 @@ void MPersistentCompositeOnDiskImp::ReadIndex() {
     MarkDamaged();
     return;
   }
-  std::string found;
   int32_t offset = -1;
-  if (tree_->LookUpKey(kIndexKey, found, offset) != 1) {
+  if (tree_->LookUpKey(kIndexKey, offset) != 1) {
     // A file with records but no index was not closed: its records cannot be listed.
     if (tree_->HadError() || tree_->KeyCount() != 0) MarkDamaged();
     return;
@@ -370,9 +369,8 @@ bool MPersistentCompositeOnDiskImp::PutBackReplaced(GRecordComposite& records, c
 }
 
 bool MPersistentCompositeOnDiskImp::HoldsRecord(GRecord& record) {
-  std::string found;
   int32_t offset = -1;
-  return tree_ != nullptr && tree_->LookUpKey(record.KeyText().View(), found, offset) == 1;
+  return tree_ != nullptr && tree_->LookUpKey(record.KeyText().View(), offset) == 1;
 }
 
 bool MPersistentCompositeOnDiskImp::IsWritable() const {
@@ -592,8 +590,7 @@ int MPersistentCompositeOnDiskImp::FindBlock(GRecord& record, int32_t& offset) {
     offset = record.BlockOffset();
     return offset == GRecord::kNoBlock ? 0 : 1;
   }
-  std::string found;
-  return tree_->LookUpKey(record.KeyText().View(), found, offset);
+  return tree_->LookUpKey(record.KeyText().View(), offset);
 }
 
 // Where the block at offset ends, from its length word; false (and the file marked
@@ -686,9 +683,8 @@ int32_t MPersistentCompositeOnDiskImp::ReplaceRecord(GRecord& record, MPersisten
 
 int32_t MPersistentCompositeOnDiskImp::ReplaceInFile(GRecord& record, MPersistentObject& object,
                                                      GRecordRef& replacement) {
-  std::string found;
   int32_t offset = -1;
-  if (tree_->LookUpKey(record.KeyText().View(), found, offset) != 1) return 0;
+  if (tree_->LookUpKey(record.KeyText().View(), offset) != 1) return 0;
   std::vector<WrittenBlock> written;
   GRecordRef record2 = WriteRecordTree(object, written);
   std::vector<WrittenBlock> old;
