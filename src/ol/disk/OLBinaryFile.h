@@ -70,12 +70,17 @@ class OLBinaryFile {
   bool WriteNulTerminated(const char* text);
 
   // -1 when unknown.
-  int64_t Position();
-  bool SetPosition(int64_t offset);
+  int64_t Position() const { return IsOpen() ? position_ : -1; }
+  bool SetPosition(int64_t offset) {
+    if (!IsOpen() || offset < 0) return false;
+    position_ = offset;
+    atEnd_ = false;
+    return true;
+  }
   bool SetPositionToEnd();
   [[nodiscard]] bool FlushBuffers();
-  bool AtEndOfFile() const;
-  bool HadError() const;
+  bool AtEndOfFile() const { return !IsOpen() || atEnd_; }
+  bool HadError() const { return !IsOpen() || failed_; }
   void ResetErrorFlags();
   bool HasZeroSize();
   // Closes, removes and creates the file again, empty and open for update.
@@ -135,7 +140,9 @@ class OLBinaryFile {
   void ReserveGathered(size_t size);
   void ReleaseGathered();
   bool ReadsAhead(int64_t offset, size_t size) const;
-  bool WriteGathered();
+  // Sends the gathered bytes on, if any; false (error flag set) when that failed.
+  bool WriteGathered() { return gatheredLength_ == 0 || SendGathered(); }
+  bool SendGathered();
   [[nodiscard]] bool Open(const char* mode);
 
   std::string name_;
@@ -150,8 +157,10 @@ class OLBinaryFile {
   int64_t gatherStart_ = 0;
   size_t gatheredLength_ = 0;
   std::vector<uint8_t> gathered_;
-  // The bytes read ahead, which the file holds at aheadStart_.
+  // The bytes read ahead (the first aheadLength_ of ahead_, whose size is the room made
+  // for them), which the file holds at aheadStart_.
   int64_t aheadStart_ = 0;
+  size_t aheadLength_ = 0;
   std::vector<uint8_t> ahead_;
 };
 
@@ -187,14 +196,14 @@ inline unsigned char* OLBinaryFile::GatheredRoomAtPosition(size_t size) {
   unsigned char* room = gathered_.data() + gatheredLength_;
   gatheredLength_ += size;
   position_ += static_cast<int64_t>(size);
-  ahead_.clear();
+  aheadLength_ = 0;
   return room;
 }
 
 inline const unsigned char* OLBinaryFile::AheadAtPosition(size_t size) {
   // A position before the bytes read ahead wraps round to a large distance.
   const auto at = static_cast<uint64_t>(position_ - aheadStart_);
-  if (at >= ahead_.size() || size > ahead_.size() - at) return nullptr;
+  if (at >= aheadLength_ || size > aheadLength_ - at) return nullptr;
   position_ += static_cast<int64_t>(size);
   return ahead_.data() + at;
 }
