@@ -98,10 +98,17 @@ size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
   return size;
 }
 
-void OLBinaryFile::BeginGathering() { gathering_ = IsOpen() && file_.CanWrite() && mode_[0] != 'a'; }
+// A gathering begun with nothing gathered starts at the position, so that a write there
+// finds its room at once.
+void OLBinaryFile::BeginGathering() {
+  gathering_ = IsOpen() && file_.CanWrite() && mode_[0] != 'a';
+  if (gathering_ && gatheredLength_ == 0) gatherStart_ = position_;
+  gatherRoom_ = gathering_ ? gathered_.size() : 0;
+}
 
 bool OLBinaryFile::EndGathering() {
   gathering_ = false;
+  gatherRoom_ = 0;
   return WriteGathered();
 }
 
@@ -118,11 +125,6 @@ void OLBinaryFile::BeginReadingAhead(uint32_t length) {
 }
 
 void OLBinaryFile::EndReadingAhead() { aheadLength_ = 0; }
-
-bool OLBinaryFile::ReadsAhead(int64_t offset, size_t size) const {
-  return aheadLength_ != 0 && offset >= aheadStart_ &&
-         offset + static_cast<int64_t>(size) <= aheadStart_ + static_cast<int64_t>(aheadLength_);
-}
 
 // A write joins the gathered bytes when it starts inside them or where they end; any
 // other first sends them on and starts anew.
@@ -144,10 +146,12 @@ void OLBinaryFile::ReserveGathered(size_t size) {
   if (size <= gathered_.size()) return;
   if (gathered_.capacity() == 0) gathered_ = OLBufferPool::Take();
   gathered_.resize(std::max({size, std::min(2 * gathered_.size(), kLargestGathering), kSmallestGathering}));
+  gatherRoom_ = gathered_.size();
 }
 
 void OLBinaryFile::ReleaseGathered() {
   gatheredLength_ = 0;
+  gatherRoom_ = 0;
   OLBufferPool::Give(std::move(gathered_));
   gathered_ = {};
 }
