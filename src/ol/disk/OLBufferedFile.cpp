@@ -178,8 +178,7 @@ void OLBufferedFile::LayPendingOver(int64_t offset, std::span<uint8_t> bytes) co
   }
 }
 
-bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int64_t& written) {
-  written = offset;
+bool OLBufferedFile::WriteAnywhere(int64_t offset, std::span<const uint8_t> bytes, int64_t& written) {
   if (!IsOpen() || offset < 0) return false;
   if (appends_) written = offset = Size();
   if (offset < 0) return false;
@@ -211,18 +210,7 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
   return true;
 }
 
-// A write inside the run written last, or one starting in the run that ends last: the
-// write touches no other run, and goes in without looking at them.
-bool OLBufferedFile::AddToKnownRun(int64_t offset, std::span<const uint8_t> bytes) {
-  const int64_t end = offset + static_cast<int64_t>(bytes.size());
-  if (lastRun_ != kNoRun) {
-    Run& run = pending_[lastRun_];
-    if (run.start <= offset && end <= run.End()) {
-      std::memcpy(run.bytes.data() + (offset - run.start), bytes.data(), bytes.size());
-      return true;
-    }
-  }
-  if (tailRun_ == kNoRun) return false;
+bool OLBufferedFile::AddToTailRun(int64_t offset, std::span<const uint8_t> bytes) {
   Run& tail = pending_[tailRun_];
   if (offset < tail.start || offset > tail.End()) return false;
   pendingBytes_ -= tail.bytes.size();

@@ -52,7 +52,14 @@ class OLBufferedFile {
   // Takes the bytes for offset (for the end when the file was opened to append); false
   // when writing out earlier pending bytes failed, which are then lost. `written` tells
   // where the bytes went.
-  [[nodiscard]] bool WriteAt(int64_t offset, std::span<const uint8_t> bytes, int64_t& written);
+  [[nodiscard]] bool WriteAt(int64_t offset, std::span<const uint8_t> bytes, int64_t& written) {
+    written = offset;
+    if (appends_ || offset < 0 || bytes.empty() || !IsOpen() || !AddToKnownRun(offset, bytes))
+      return WriteAnywhere(offset, bytes, written);
+    wrote_ = true;
+    PatchWindows(offset, bytes);
+    return pendingBytes_ < kPendingLimit || Flush();
+  }
   // The file's size with its pending bytes; -1 on failure.
   int64_t Size();
   // Writes out the pending bytes; on failure they are lost and the answer is false.
@@ -123,8 +130,21 @@ class OLBufferedFile {
   void LayPendingOver(int64_t offset, std::span<uint8_t> bytes) const;
   size_t ExtendWithPending(int64_t offset, std::span<uint8_t> bytes, size_t fromFile) const;
   int64_t PendingEnd() const { return pendingEnd_; }
+  [[nodiscard]] bool WriteAnywhere(int64_t offset, std::span<const uint8_t> bytes, int64_t& written);
   [[nodiscard]] bool AddToPending(int64_t offset, std::span<const uint8_t> bytes);
-  bool AddToKnownRun(int64_t offset, std::span<const uint8_t> bytes);
+  // A write inside the run written last, or one starting in the run that ends last: the
+  // write touches no other run, and goes in without looking at them.
+  bool AddToKnownRun(int64_t offset, std::span<const uint8_t> bytes) {
+    if (lastRun_ != kNoRun) {
+      Run& run = pending_[lastRun_];
+      if (run.start <= offset && offset + static_cast<int64_t>(bytes.size()) <= run.End()) {
+        std::memcpy(run.bytes.data() + (offset - run.start), bytes.data(), bytes.size());
+        return true;
+      }
+    }
+    return tailRun_ != kNoRun && AddToTailRun(offset, bytes);
+  }
+  bool AddToTailRun(int64_t offset, std::span<const uint8_t> bytes);
   void JoinRuns(std::vector<Run>::iterator first, int64_t offset, std::span<const uint8_t> bytes);
   void NoteTailRun();
   [[nodiscard]] bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
