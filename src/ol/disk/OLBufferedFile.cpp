@@ -21,6 +21,7 @@ bool OLBufferedFile::Open(const char* windowsName, const char* mode) {
   canRead_ = mode[0] == 'r' || update;
   canWrite_ = mode[0] != 'r' || update;
   appends_ = mode[0] == 'a';
+  wrote_ = false;
   if (size >= 0)
     hostSize_ = size;
   else if (plat::HostFileSize(descriptor_, hostSize_) != 0)

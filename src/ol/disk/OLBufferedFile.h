@@ -87,8 +87,8 @@ class OLBufferedFile {
     void Absorb(int64_t offset, std::span<const uint8_t> written);
   };
   // File bytes as read at `start` (pending bytes laid over them), while no open has
-  // truncated a file since (`truncations`).
-  // The room is zeroed only as it grows: a window refilled costs only its read.
+  // truncated a file since (`truncations`). The room is zeroed only as it grows: a
+  // window refilled costs only its read.
   struct Window {
     int64_t start = 0;
     // The bytes held: the first `length` of `room`.
