@@ -31,7 +31,7 @@ bool OLBinaryFile::Close() {
   if (!IsOpen()) return false;
   const bool sound = WriteGathered() && !failed_;
   ReleaseGathered();
-  ahead_.clear();
+  aheadLength_ = 0;
   return file_.Close() && sound;
 }
 
@@ -87,7 +87,7 @@ size_t OLBinaryFile::ReadBytes(unsigned char* buffer, size_t size) {
 
 size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
   if (size == 0 || !IsOpen()) return 0;
-  ahead_.clear();
+  aheadLength_ = 0;
   if (gathering_) return Gather(buffer, size);
   int64_t written = position_;
   if (!file_.CanWrite() || !file_.WriteAt(position_, std::span<const uint8_t>(buffer, size), written)) {
@@ -98,29 +98,33 @@ size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
   return size;
 }
 
-void OLBinaryFile::BeginGathering() { gathering_ = IsOpen() && file_.CanWrite() && mode_[0] != 'a'; }
+// A gathering begun with nothing gathered starts at the position, so that a write there
+// finds its room at once.
+void OLBinaryFile::BeginGathering() {
+  gathering_ = IsOpen() && file_.CanWrite() && mode_[0] != 'a';
+  if (gathering_ && gatheredLength_ == 0) gatherStart_ = position_;
+  gatherRoom_ = gathering_ ? gathered_.size() : 0;
+}
 
 bool OLBinaryFile::EndGathering() {
   gathering_ = false;
+  gatherRoom_ = 0;
   return WriteGathered();
 }
 
+// The room for the bytes grows as needed and is kept: it is zeroed only as it grows.
 void OLBinaryFile::BeginReadingAhead(uint32_t length) {
-  ahead_.clear();
+  aheadLength_ = 0;
   if (length > kLargestReadAhead || !IsOpen() || !file_.CanRead() || !WriteGathered()) return;
-  ahead_.resize(length);
+  if (ahead_.size() < length) ahead_.resize(length);
   size_t got = 0;
-  if (!file_.ReadAt(position_, ahead_, got)) got = 0;  // the reads that follow meet the failure themselves
-  ahead_.resize(got);
+  if (!file_.ReadAt(position_, std::span<uint8_t>(ahead_.data(), length), got))
+    got = 0;  // the reads that follow meet the failure themselves
+  aheadLength_ = got;
   aheadStart_ = position_;
 }
 
-void OLBinaryFile::EndReadingAhead() { ahead_.clear(); }
-
-bool OLBinaryFile::ReadsAhead(int64_t offset, size_t size) const {
-  return !ahead_.empty() && offset >= aheadStart_ &&
-         offset + static_cast<int64_t>(size) <= aheadStart_ + static_cast<int64_t>(ahead_.size());
-}
+void OLBinaryFile::EndReadingAhead() { aheadLength_ = 0; }
 
 // A write joins the gathered bytes when it starts inside them or where they end; any
 // other first sends them on and starts anew.
@@ -142,32 +146,24 @@ void OLBinaryFile::ReserveGathered(size_t size) {
   if (size <= gathered_.size()) return;
   if (gathered_.capacity() == 0) gathered_ = OLBufferPool::Take();
   gathered_.resize(std::max({size, std::min(2 * gathered_.size(), kLargestGathering), kSmallestGathering}));
+  gatherRoom_ = gathered_.size();
 }
 
 void OLBinaryFile::ReleaseGathered() {
   gatheredLength_ = 0;
+  gatherRoom_ = 0;
   OLBufferPool::Give(std::move(gathered_));
   gathered_ = {};
 }
 
 // Room grown past the gathering limit by one large write is not kept.
-bool OLBinaryFile::WriteGathered() {
-  if (gatheredLength_ == 0) return true;
+bool OLBinaryFile::SendGathered() {
   int64_t written = gatherStart_;
   const bool sent = file_.WriteAt(gatherStart_, std::span<const uint8_t>(gathered_.data(), gatheredLength_), written);
   gatheredLength_ = 0;
   if (gathered_.size() > kLargestGathering) ReleaseGathered();
   if (!sent) failed_ = true;
   return sent;
-}
-
-int64_t OLBinaryFile::Position() { return IsOpen() ? position_ : -1; }
-
-bool OLBinaryFile::SetPosition(int64_t offset) {
-  if (!IsOpen() || offset < 0) return false;
-  position_ = offset;
-  atEnd_ = false;
-  return true;
 }
 
 bool OLBinaryFile::SetPositionToEnd() {
@@ -186,10 +182,6 @@ bool OLBinaryFile::FlushBuffers() {
   return false;
 }
 
-bool OLBinaryFile::AtEndOfFile() const { return !IsOpen() || atEnd_; }
-
-bool OLBinaryFile::HadError() const { return !IsOpen() || failed_; }
-
 void OLBinaryFile::ResetErrorFlags() {
   atEnd_ = false;
   failed_ = false;
@@ -201,7 +193,7 @@ bool OLBinaryFile::HasZeroSize() { return FlushBuffers() && file_.Size() == 0; }
 bool OLBinaryFile::RecreateEmpty() {
   if (!IsOpen()) return false;
   ReleaseGathered();
-  ahead_.clear();
+  aheadLength_ = 0;
   const bool closed = file_.Close();
   if (!closed || plat::remove(name_.c_str()) != 0) return false;
   mode_ = "wb+";

@@ -70,12 +70,17 @@ class OLBinaryFile {
   bool WriteNulTerminated(const char* text);
 
   // -1 when unknown.
-  int64_t Position();
-  bool SetPosition(int64_t offset);
+  int64_t Position() const { return IsOpen() ? position_ : -1; }
+  bool SetPosition(int64_t offset) {
+    if (!IsOpen() || offset < 0) return false;
+    position_ = offset;
+    atEnd_ = false;
+    return true;
+  }
   bool SetPositionToEnd();
   [[nodiscard]] bool FlushBuffers();
-  bool AtEndOfFile() const;
-  bool HadError() const;
+  bool AtEndOfFile() const { return !IsOpen() || atEnd_; }
+  bool HadError() const { return !IsOpen() || failed_; }
   void ResetErrorFlags();
   bool HasZeroSize();
   // Closes, removes and creates the file again, empty and open for update.
@@ -117,9 +122,10 @@ class OLBinaryFile {
   template <class T>
   static void Decode(const unsigned char* in, uint32_t n, T* values);
 
-  // Where `size` bytes written at the position go on where the gathered bytes end and
-  // still leave the gathering below its limit: the room for them, the position already
-  // past them. Null when the write must take the general way.
+  // Where `size` bytes written at the position go on where the gathered bytes end, or
+  // start a gathering under way, and still leave the gathering below its limit: the room
+  // for them, the position already past them. Null when the write must take the general
+  // way.
   unsigned char* GatheredRoomAtPosition(size_t size);
   // The next `size` bytes at the position when the bytes read ahead hold them all, the
   // position already past them; null when the read must take the general way.
@@ -134,8 +140,13 @@ class OLBinaryFile {
   size_t Gather(const unsigned char* buffer, size_t size);
   void ReserveGathered(size_t size);
   void ReleaseGathered();
-  bool ReadsAhead(int64_t offset, size_t size) const;
-  bool WriteGathered();
+  bool ReadsAhead(int64_t offset, size_t size) const {
+    return aheadLength_ != 0 && offset >= aheadStart_ &&
+           offset + static_cast<int64_t>(size) <= aheadStart_ + static_cast<int64_t>(aheadLength_);
+  }
+  // Sends the gathered bytes on, if any; false (error flag set) when that failed.
+  bool WriteGathered() { return gatheredLength_ == 0 || SendGathered(); }
+  bool SendGathered();
   [[nodiscard]] bool Open(const char* mode);
 
   std::string name_;
@@ -146,12 +157,16 @@ class OLBinaryFile {
   bool failed_ = false;
   bool gathering_ = false;
   // The gathered bytes (the first gatheredLength_ of gathered_, whose size is the room
-  // made for them), which belong at gatherStart_.
+  // made for them), which belong at gatherStart_. Nothing is gathered between gatherings.
   int64_t gatherStart_ = 0;
   size_t gatheredLength_ = 0;
   std::vector<uint8_t> gathered_;
-  // The bytes read ahead, which the file holds at aheadStart_.
+  // The size of gathered_ while gathering, else 0: no write finds room then.
+  size_t gatherRoom_ = 0;
+  // The bytes read ahead (the first aheadLength_ of ahead_, whose size is the room made
+  // for them), which the file holds at aheadStart_.
   int64_t aheadStart_ = 0;
+  size_t aheadLength_ = 0;
   std::vector<uint8_t> ahead_;
 };
 
@@ -181,20 +196,19 @@ void OLBinaryFile::Decode(const unsigned char* in, uint32_t n, T* values) {
 }
 
 inline unsigned char* OLBinaryFile::GatheredRoomAtPosition(size_t size) {
-  if (gatheredLength_ == 0 || position_ != gatherStart_ + static_cast<int64_t>(gatheredLength_) ||
-      size >= gathered_.size() - gatheredLength_)
+  if (position_ != gatherStart_ + static_cast<int64_t>(gatheredLength_) || size >= gatherRoom_ - gatheredLength_)
     return nullptr;
   unsigned char* room = gathered_.data() + gatheredLength_;
   gatheredLength_ += size;
   position_ += static_cast<int64_t>(size);
-  ahead_.clear();
+  aheadLength_ = 0;
   return room;
 }
 
 inline const unsigned char* OLBinaryFile::AheadAtPosition(size_t size) {
   // A position before the bytes read ahead wraps round to a large distance.
   const auto at = static_cast<uint64_t>(position_ - aheadStart_);
-  if (at >= ahead_.size() || size > ahead_.size() - at) return nullptr;
+  if (at >= aheadLength_ || size > aheadLength_ - at) return nullptr;
   position_ += static_cast<int64_t>(size);
   return ahead_.data() + at;
 }

@@ -13,11 +13,16 @@ std::vector<std::vector<uint8_t>>& Kept() {
 }  // namespace
 
 std::vector<uint8_t> OLBufferPool::Take() {
+  std::vector<uint8_t> buffer = TakeAsIs();
+  buffer.clear();
+  return buffer;
+}
+
+std::vector<uint8_t> OLBufferPool::TakeAsIs() {
   auto& kept = Kept();
   if (kept.empty()) return {};
   std::vector<uint8_t> buffer = std::move(kept.back());
   kept.pop_back();
-  buffer.clear();
   return buffer;
 }
 

@@ -12,6 +12,9 @@ class OLBufferPool {
  public:
   // An empty buffer, with the capacity of one given back earlier when there is one.
   static std::vector<uint8_t> Take();
+  // A buffer given back earlier as it was, holding what it held, else an empty one: for a
+  // caller that overwrites what it uses and need not pay for zeroing it.
+  static std::vector<uint8_t> TakeAsIs();
   // Keeps the buffer for a later Take when there is room; else it is freed.
   static void Give(std::vector<uint8_t>&& buffer);
 

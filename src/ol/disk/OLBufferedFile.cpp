@@ -21,6 +21,7 @@ bool OLBufferedFile::Open(const char* windowsName, const char* mode) {
   canRead_ = mode[0] == 'r' || update;
   canWrite_ = mode[0] != 'r' || update;
   appends_ = mode[0] == 'a';
+  wrote_ = false;
   if (size >= 0)
     hostSize_ = size;
   else if (plat::HostFileSize(descriptor_, hostSize_) != 0)
@@ -31,7 +32,7 @@ bool OLBufferedFile::Open(const char* windowsName, const char* mode) {
   return true;
 }
 
-bool OLBufferedFile::ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
+bool OLBufferedFile::ReadAnywhere(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
   got = 0;
   if (!IsOpen() || offset < 0) return false;
   if (bytes.empty()) return true;
@@ -67,35 +68,45 @@ size_t OLBufferedFile::ExtendWithPending(int64_t offset, std::span<uint8_t> byte
 }
 
 // Copies from the window holding the bytes; when none does, the window least recently
-// used is filled at offset first.
+// used is filled first.
 bool OLBufferedFile::ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
   Window* window = WindowHolding(offset, bytes.size());
   if (window == nullptr) {
     window = &*std::min_element(windows_.begin(), windows_.end(),
                                 [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
     lastWindow_ = static_cast<size_t>(window - windows_.data());
-    window->start = offset;
-    window->truncations = plat::TruncatingOpenCount();
-    // Up to the host's known end, so that the read needs no second call to meet it.
-    const size_t wanted = offset < hostSize_ ? static_cast<size_t>(std::min<int64_t>(kWindowBytes, hostSize_ - offset))
-                                             : kWindowBytes;
-    if (window->bytes.capacity() == 0) window->bytes = OLBufferPool::Take();
-    window->bytes.resize(wanted);
-    size_t filled = 0;
-    const bool read = plat::ReadFromHostAt(descriptor_, window->bytes.data(), wanted, offset, filled) == 0;
-    window->bytes.resize(read ? filled : 0);
-    if (!read) return false;
-    for (const Run& run : pending_) window->Patch(run.start, run.bytes);
+    if (!FillWindow(*window, offset)) return false;
   }
   got = CopyFromWindow(*window, offset, bytes);
   return true;
 }
 
+// Reads the window at offset, up to the host's known end so that the read needs no
+// second call to meet it; a small file not yet written is read whole. Pending bytes are
+// laid over what the host gave.
+bool OLBufferedFile::FillWindow(Window& window, int64_t offset) {
+  const bool whole = !wrote_ && hostSize_ <= kLargestWholeFile && offset < hostSize_;
+  window.start = whole ? 0 : offset;
+  window.truncations = plat::TruncatingOpenCount();
+  const size_t wanted = whole                  ? static_cast<size_t>(hostSize_)
+                        : offset < hostSize_ ? static_cast<size_t>(std::min<int64_t>(kWindowBytes, hostSize_ - offset))
+                                             : kWindowBytes;
+  if (window.room.capacity() == 0) window.room = OLBufferPool::TakeAsIs();
+  if (window.room.size() < wanted) window.room.resize(wanted);
+  size_t filled = 0;
+  const bool read = plat::ReadFromHostAt(descriptor_, window.room.data(), wanted, window.start, filled) == 0;
+  window.length = read ? filled : 0;
+  NoteWindowBounds();
+  if (!read) return false;
+  for (const Run& run : pending_) window.Patch(run.start, run.bytes);
+  return true;
+}
+
 size_t OLBufferedFile::CopyFromWindow(Window& window, int64_t offset, std::span<uint8_t> bytes) {
   window.lastUse = ++windowUses_;
-  const int64_t available = window.start + static_cast<int64_t>(window.bytes.size()) - offset;
+  const int64_t available = window.End() - offset;
   const auto got = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(bytes.size())));
-  std::memcpy(bytes.data(), window.bytes.data() + (offset - window.start), got);
+  std::memcpy(bytes.data(), window.room.data() + (offset - window.start), got);
   return got;
 }
 
@@ -112,27 +123,33 @@ OLBufferedFile::Window* OLBufferedFile::WindowHolding(int64_t offset, size_t len
   return nullptr;
 }
 
-void OLBufferedFile::PatchWindows(int64_t offset, std::span<const uint8_t> written) {
+void OLBufferedFile::PatchEachWindow(int64_t offset, std::span<const uint8_t> written) {
   const int64_t end = offset + static_cast<int64_t>(written.size());
   for (Window& window : windows_) {
     if (offset < window.End() && end > window.start) window.Patch(offset, written);
   }
 }
 
-void OLBufferedFile::ClearWindows() {
-  for (Window& window : windows_) window.bytes.clear();
+void OLBufferedFile::NoteWindowBounds() {
+  windowsStart_ = INT64_MAX;
+  windowsEnd_ = 0;
+  for (const Window& window : windows_) {
+    if (window.length == 0) continue;
+    windowsStart_ = std::min(windowsStart_, window.start);
+    windowsEnd_ = std::max(windowsEnd_, window.End());
+  }
 }
 
-bool OLBufferedFile::Window::Holds(int64_t offset, size_t length, uint64_t truncationsNow) const {
-  return truncations == truncationsNow && offset >= start &&
-         offset + static_cast<int64_t>(length) <= start + static_cast<int64_t>(bytes.size());
+void OLBufferedFile::ClearWindows() {
+  for (Window& window : windows_) window.length = 0;
+  NoteWindowBounds();
 }
 
 void OLBufferedFile::Window::Patch(int64_t offset, std::span<const uint8_t> written) {
   const int64_t from = std::max(offset, start);
-  const int64_t to = std::min(offset + static_cast<int64_t>(written.size()), start + static_cast<int64_t>(bytes.size()));
+  const int64_t to = std::min(offset + static_cast<int64_t>(written.size()), End());
   if (from >= to) return;
-  std::memcpy(bytes.data() + (from - start), written.data() + (from - offset), static_cast<size_t>(to - from));
+  std::memcpy(room.data() + (from - start), written.data() + (from - offset), static_cast<size_t>(to - from));
 }
 
 // Serves the whole read without the host: what the mapping shows of the file, and past
@@ -162,12 +179,12 @@ void OLBufferedFile::LayPendingOver(int64_t offset, std::span<uint8_t> bytes) co
   }
 }
 
-bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int64_t& written) {
-  written = offset;
+bool OLBufferedFile::WriteAnywhere(int64_t offset, std::span<const uint8_t> bytes, int64_t& written) {
   if (!IsOpen() || offset < 0) return false;
   if (appends_) written = offset = Size();
   if (offset < 0) return false;
   if (bytes.empty()) return true;
+  wrote_ = true;
   PatchWindows(offset, bytes);
   if (!AddToPending(offset, bytes)) return false;
   return pendingBytes_ < kPendingLimit || Flush();
@@ -176,6 +193,7 @@ bool OLBufferedFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes, int
 // Runs that the write touches become one run holding it; a write that touches none
 // starts a run, or when large goes to the file at once.
 bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes) {
+  if (AddToKnownRun(offset, bytes)) return true;
   const int64_t end = offset + static_cast<int64_t>(bytes.size());
   auto touches = [offset, end](const Run& run) { return offset <= run.End() && end >= run.start; };
   const auto first = std::find_if(pending_.begin(), pending_.end(), touches);
@@ -185,16 +203,31 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
     pending_.push_back(Run{offset, TakeSpareBuffer()});
     pending_.back().bytes.assign(bytes.begin(), bytes.end());
     pendingBytes_ += bytes.size();
-    return true;
+    lastRun_ = pending_.size() - 1;
+  } else {
+    JoinRuns(first, offset, bytes);
   }
-  // A write inside one run, as most are, touches no other.
-  if (first->start <= offset && end <= first->End()) {
-    std::memcpy(first->bytes.data() + (offset - first->start), bytes.data(), bytes.size());
-    return true;
-  }
+  NoteTailRun();
+  return true;
+}
+
+bool OLBufferedFile::AddToTailRun(int64_t offset, std::span<const uint8_t> bytes) {
+  Run& tail = pending_[tailRun_];
+  if (offset < tail.start || offset > tail.End()) return false;
+  pendingBytes_ -= tail.bytes.size();
+  tail.Absorb(offset, bytes);
+  pendingBytes_ += tail.bytes.size();
+  pendingEnd_ = tail.End();
+  lastRun_ = tailRun_;
+  return true;
+}
+
+// The first run the write touches absorbs the others it touches, then the write.
+void OLBufferedFile::JoinRuns(std::vector<Run>::iterator first, int64_t offset, std::span<const uint8_t> bytes) {
+  const int64_t end = offset + static_cast<int64_t>(bytes.size());
   pendingBytes_ -= first->bytes.size();
   for (auto other = first + 1; other != pending_.end();) {
-    if (!touches(*other)) {
+    if (offset > other->End() || end < other->start) {
       ++other;
       continue;
     }
@@ -205,7 +238,17 @@ bool OLBufferedFile::AddToPending(int64_t offset, std::span<const uint8_t> bytes
   }
   first->Absorb(offset, bytes);
   pendingBytes_ += first->bytes.size();
-  return true;
+  lastRun_ = static_cast<size_t>(first - pending_.begin());
+}
+
+void OLBufferedFile::NoteTailRun() {
+  pendingEnd_ = 0;
+  tailRun_ = kNoRun;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (pending_[i].End() <= pendingEnd_) continue;
+    pendingEnd_ = pending_[i].End();
+    tailRun_ = i;
+  }
 }
 
 void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> written) {
@@ -220,12 +263,6 @@ void OLBufferedFile::Run::Absorb(int64_t offset, std::span<const uint8_t> writte
   }
   if (end > End()) bytes.resize(static_cast<size_t>(end - start));
   std::memcpy(bytes.data() + (offset - start), written.data(), written.size());
-}
-
-int64_t OLBufferedFile::PendingEnd() const {
-  int64_t end = 0;
-  for (const Run& run : pending_) end = std::max(end, run.End());
-  return end;
 }
 
 bool OLBufferedFile::WriteOut(int64_t offset, std::span<const uint8_t> bytes) {
@@ -256,6 +293,9 @@ bool OLBufferedFile::Flush() {
   for (Run& run : pending_) KeepAsSpare(std::move(run.bytes));
   pending_.clear();
   pendingBytes_ = 0;
+  pendingEnd_ = 0;
+  tailRun_ = kNoRun;
+  lastRun_ = kNoRun;
   return written;
 }
 
@@ -272,7 +312,11 @@ std::vector<uint8_t> OLBufferedFile::TakeSpareBuffer() {
 
 // A closed file reads and writes no more: its buffers go to the next file opened.
 void OLBufferedFile::ReleaseBuffers() {
-  for (Window& window : windows_) OLBufferPool::Give(std::move(window.bytes));
+  for (Window& window : windows_) {
+    OLBufferPool::Give(std::move(window.room));
+    window.room = {};
+  }
+  ClearWindows();
   OLBufferPool::Give(std::move(spare_));
 }
 

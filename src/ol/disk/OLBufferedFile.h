@@ -4,7 +4,9 @@
 // of a shared mapping of the file (plat::HostFileMap), so such a read of bytes the file
 // holds costs no host call. Other reads below 16 KB are served from one of four 16 KB
 // windows, the least recently used one filled by one host read where a read finds none
-// holding its bytes; larger ones go to the host. Writes gather in a
+// holding its bytes; larger ones go to the host. A small file that this handle has not
+// written yet is read whole into one window by its first read, so that its reads cost
+// one host call. Writes gather in a
 // few runs of pending bytes, a write that touches a run joining it, and each run goes to
 // the file when the runs grow many or large, and at Flush and Close: stored through the
 // mapping when the file holds all its bytes already, in pages in repeated use, and the
@@ -17,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -39,11 +42,24 @@ class OLBufferedFile {
 
   // Reads up to bytes.size() bytes at offset; `got` tells how many (fewer at the end of
   // the file). False when a host call failed.
-  [[nodiscard]] bool ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& got);
+  [[nodiscard]] bool ReadAt(int64_t offset, std::span<uint8_t> bytes, size_t& got) {
+    if (ReadFromLastWindow(offset, bytes)) {
+      got = bytes.size();
+      return true;
+    }
+    return ReadAnywhere(offset, bytes, got);
+  }
   // Takes the bytes for offset (for the end when the file was opened to append); false
   // when writing out earlier pending bytes failed, which are then lost. `written` tells
   // where the bytes went.
-  [[nodiscard]] bool WriteAt(int64_t offset, std::span<const uint8_t> bytes, int64_t& written);
+  [[nodiscard]] bool WriteAt(int64_t offset, std::span<const uint8_t> bytes, int64_t& written) {
+    written = offset;
+    if (appends_ || offset < 0 || bytes.empty() || !IsOpen() || !AddToKnownRun(offset, bytes))
+      return WriteAnywhere(offset, bytes, written);
+    wrote_ = true;
+    PatchWindows(offset, bytes);
+    return pendingBytes_ < kPendingLimit || Flush();
+  }
   // The file's size with its pending bytes; -1 on failure.
   int64_t Size();
   // Writes out the pending bytes; on failure they are lost and the answer is false.
@@ -59,6 +75,9 @@ class OLBufferedFile {
   static constexpr size_t kLargestMappedBytes = 4096;
   static constexpr size_t kWindowBytes = 16 * 1024;
   static constexpr size_t kWindowCount = 4;
+  // A file up to this size, not yet written by this handle, is read whole.
+  static constexpr int64_t kLargestWholeFile = 256 * 1024;
+  static constexpr size_t kNoRun = SIZE_MAX;
 
   // Bytes not yet written, which start at `start`; runs never touch each other.
   struct Run {
@@ -68,29 +87,66 @@ class OLBufferedFile {
     void Absorb(int64_t offset, std::span<const uint8_t> written);
   };
   // File bytes as read at `start` (pending bytes laid over them), while no open has
-  // truncated a file since (`truncations`).
+  // truncated a file since (`truncations`). The room is zeroed only as it grows: a
+  // window refilled costs only its read.
   struct Window {
     int64_t start = 0;
-    std::vector<uint8_t> bytes;
+    // The bytes held: the first `length` of `room`.
+    size_t length = 0;
+    std::vector<uint8_t> room;
     uint64_t truncations = 0;
     uint64_t lastUse = 0;
+    int64_t End() const { return start + static_cast<int64_t>(length); }
     // `truncationsNow`: plat::TruncatingOpenCount, asked once for a search of the windows.
-    int64_t End() const { return start + static_cast<int64_t>(bytes.size()); }
-    bool Holds(int64_t offset, size_t length, uint64_t truncationsNow) const;
+    bool Holds(int64_t offset, size_t size, uint64_t truncationsNow) const {
+      return truncations == truncationsNow && offset >= start &&
+             offset + static_cast<int64_t>(size) <= start + static_cast<int64_t>(length);
+    }
     void Patch(int64_t offset, std::span<const uint8_t> written);
   };
 
+  // Most reads fall in the window used last: such a read is one check and one copy.
+  bool ReadFromLastWindow(int64_t offset, std::span<uint8_t> bytes) {
+    Window& window = windows_[lastWindow_];
+    if (bytes.empty() || !window.Holds(offset, bytes.size(), plat::TruncatingOpenCount())) return false;
+    window.lastUse = ++windowUses_;
+    std::memcpy(bytes.data(), window.room.data() + (offset - window.start), bytes.size());
+    return true;
+  }
+  bool ReadAnywhere(int64_t offset, std::span<uint8_t> bytes, size_t& got);
   bool ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got);
+  bool FillWindow(Window& window, int64_t offset);
   Window* WindowHolding(int64_t offset, size_t length);
   size_t CopyFromWindow(Window& window, int64_t offset, std::span<uint8_t> bytes);
-  void PatchWindows(int64_t offset, std::span<const uint8_t> written);
+  void PatchWindows(int64_t offset, std::span<const uint8_t> written) {
+    if (offset < windowsEnd_ && offset + static_cast<int64_t>(written.size()) > windowsStart_)
+      PatchEachWindow(offset, written);
+  }
+  void PatchEachWindow(int64_t offset, std::span<const uint8_t> written);
+  void NoteWindowBounds();
   void ClearWindows();
   bool ReadMappedAndPending(int64_t offset, std::span<uint8_t> bytes);
   bool OneRunHolds(int64_t offset, size_t length) const;
   void LayPendingOver(int64_t offset, std::span<uint8_t> bytes) const;
   size_t ExtendWithPending(int64_t offset, std::span<uint8_t> bytes, size_t fromFile) const;
-  int64_t PendingEnd() const;
+  int64_t PendingEnd() const { return pendingEnd_; }
+  [[nodiscard]] bool WriteAnywhere(int64_t offset, std::span<const uint8_t> bytes, int64_t& written);
   [[nodiscard]] bool AddToPending(int64_t offset, std::span<const uint8_t> bytes);
+  // A write inside the run written last, or one starting in the run that ends last: the
+  // write touches no other run, and goes in without looking at them.
+  bool AddToKnownRun(int64_t offset, std::span<const uint8_t> bytes) {
+    if (lastRun_ != kNoRun) {
+      Run& run = pending_[lastRun_];
+      if (run.start <= offset && offset + static_cast<int64_t>(bytes.size()) <= run.End()) {
+        std::memcpy(run.bytes.data() + (offset - run.start), bytes.data(), bytes.size());
+        return true;
+      }
+    }
+    return tailRun_ != kNoRun && AddToTailRun(offset, bytes);
+  }
+  bool AddToTailRun(int64_t offset, std::span<const uint8_t> bytes);
+  void JoinRuns(std::vector<Run>::iterator first, int64_t offset, std::span<const uint8_t> bytes);
+  void NoteTailRun();
   [[nodiscard]] bool WriteOut(int64_t offset, std::span<const uint8_t> bytes);
   std::vector<uint8_t> TakeSpareBuffer();
   void KeepAsSpare(std::vector<uint8_t>&& buffer);
@@ -108,9 +164,21 @@ class OLBufferedFile {
   std::array<Window, kWindowCount> windows_;
   uint64_t windowUses_ = 0;
   size_t lastWindow_ = 0;
+  // Where the windows' bytes lie, from the first start to the last end: writes outside
+  // patch no window.
+  int64_t windowsStart_ = 0;
+  int64_t windowsEnd_ = 0;
+  // This handle wrote to the file: reading it whole could no longer be worth it.
+  bool wrote_ = false;
   std::vector<Run> pending_;
   // The bytes of all runs.
   size_t pendingBytes_ = 0;
+  // Where the runs end, and the run that ends there (kNoRun without runs): a write that
+  // starts in it, as appending does, touches no other run.
+  int64_t pendingEnd_ = 0;
+  size_t tailRun_ = kNoRun;
+  // The run that took the last write.
+  size_t lastRun_ = kNoRun;
   // The buffer of a run gone, kept for the next one.
   std::vector<uint8_t> spare_;
 };

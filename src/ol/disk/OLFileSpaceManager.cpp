@@ -93,8 +93,6 @@ bool OLFileSpaceManager::ReadHeader() {
   return true;
 }
 
-bool OLFileSpaceManager::IsUsable() const { return freeList_ != nullptr && !inDoubt_; }
-
 template <class Operation>
 auto OLFileSpaceManager::AsChange(Operation operation) {
   BeginChange();
@@ -209,17 +207,12 @@ void OLFileSpaceManager::RecordError(ErrorKind kind, const std::string& text) {
   errorText_ = text;
 }
 
-void OLFileSpaceManager::BeginChange() {
-  if (changeDepth_++ > 0) return;
+void OLFileSpaceManager::BeginOutermostChange() {
   changeStartEnd_ = end_;
   changeError_ = kNoError;
 }
 
-bool OLFileSpaceManager::EndChange() {
-  if (changeDepth_ != 1) {
-    changeDepth_ = std::max(changeDepth_ - 1, 0);
-    return !inDoubt_;
-  }
+bool OLFileSpaceManager::EndOutermostChange() {
   // The owners' writes first: what they write may move the end of data.
   const bool endWritten = WriteAtChangeEnd();
   const bool written =
@@ -339,18 +332,14 @@ bool OLFileSpaceManager::WriteInt32At(int32_t offset, int32_t value) {
 
 bool OLFileSpaceManager::WriteHeaderField(int index, int32_t value) { return WriteInt32At(4 * index, value); }
 
-bool OLFileSpaceManager::InsideData(int64_t offset, int64_t length) {
-  if (inDoubt_ || !file_->IsOpen()) return false;
-  if (offset >= 0 && offset + length <= end_) return true;
+bool OLFileSpaceManager::RefuseOutsideData(int64_t offset, int64_t length) {
   RecordDataError(
       "Damaged file: bytes " + std::to_string(offset) + " to " + std::to_string(offset + length) +
       " lie outside the data, which ends at " + std::to_string(end_));
   return false;
 }
 
-// A positioning that fails after a failed write counts as that write failing.
-bool OLFileSpaceManager::Seek(int64_t offset) {
-  if (file_->SetPosition(offset)) return true;
+bool OLFileSpaceManager::SeekFailed() {
   if (file_->HadError())
     RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
   else
@@ -374,7 +363,9 @@ bool OLFileSpaceManager::RawRead(int64_t offset, std::span<uint8_t> bytes) {
 // The file's error flag counts: pending bytes written out during this write may have
 // failed even when the bytes themselves went into the buffer.
 bool OLFileSpaceManager::RawWrite(int64_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before) {
-  if (changeDepth_ > 0 && !KeepBytesBefore(offset, bytes.size(), before)) return false;
+  // Bytes from where the change began to hold no data need no keeping.
+  const bool keeps = changeDepth_ > 0 && offset < changeStartEnd_;
+  if (keeps && !KeepBytesBefore(offset, bytes.size(), before)) return false;
   if (!Seek(offset)) return false;
   if (file_->WriteValues(bytes.data(), static_cast<uint32_t>(bytes.size())) && !file_->HadError()) return true;
   RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());

@@ -14,6 +14,7 @@
 // operation, so that a full disk or a failing write never costs what earlier
 // operations stored.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -66,7 +67,7 @@ class OLFileSpaceManager {
 
   // True when the file is open, its header was sound and its structure is not in
   // doubt: no error has happened since, or the change that failed was undone.
-  bool IsUsable() const;
+  bool IsUsable() const { return freeList_ != nullptr && !inDoubt_; }
   // The first error ever met stays reported, also after its change was undone.
   bool HadError() const { return error_ != kNoError; }
   // True while the structure of the file is in doubt: an error not undone.
@@ -82,9 +83,15 @@ class OLFileSpaceManager {
   // holds what it held before the change and the manager is usable again; the
   // structures that registered with OnUndo put their memory back too. Changes nest:
   // inner ones join the outermost. The manager's own changing operations are changes.
-  void BeginChange();
+  void BeginChange() {
+    if (changeDepth_++ == 0) BeginOutermostChange();
+  }
   // False when the change failed (undone or, when even that failed, in doubt).
-  [[nodiscard]] bool EndChange();
+  [[nodiscard]] bool EndChange() {
+    if (changeDepth_ == 1) return EndOutermostChange();
+    changeDepth_ = std::max(changeDepth_ - 1, 0);
+    return !inDoubt_;
+  }
   // What puts the memory of a structure kept in this file back as it was when the
   // current change began; only the first registration of each owner in a change counts.
   void OnUndo(const void* owner, std::function<void()> restore);
@@ -136,8 +143,16 @@ class OLFileSpaceManager {
   [[nodiscard]] bool EndOfDataMoved();
   [[nodiscard]] bool WriteMovedEndOfData();
   [[nodiscard]] bool WriteHeaderField(int index, int32_t value);
-  bool InsideData(int64_t offset, int64_t length);
-  [[nodiscard]] bool Seek(int64_t offset);
+  bool InsideData(int64_t offset, int64_t length) {
+    if (inDoubt_ || !file_->IsOpen()) return false;
+    return (offset >= 0 && offset + length <= end_) || RefuseOutsideData(offset, length);
+  }
+  bool RefuseOutsideData(int64_t offset, int64_t length);
+  // A positioning that fails after a failed write counts as that write failing.
+  [[nodiscard]] bool Seek(int64_t offset) { return file_->SetPosition(offset) || SeekFailed(); }
+  bool SeekFailed();
+  void BeginOutermostChange();
+  [[nodiscard]] bool EndOutermostChange();
   [[nodiscard]] bool RawRead(int64_t offset, std::span<uint8_t> bytes);
   [[nodiscard]] bool RawWrite(int64_t offset, std::span<const uint8_t> bytes, std::span<const uint8_t> before = {});
   [[nodiscard]] bool WriteZeros(int64_t offset, int64_t length);

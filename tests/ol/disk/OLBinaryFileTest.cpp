@@ -57,6 +57,39 @@ TEST_F(OLBinaryFileTest, GatheredWritesLeaveTheBytesOfPlainWrites) {
   EXPECT_EQ(plain, (std::vector<uint8_t>{'y', 0xAA, 0xBB, 4, 5, 6, 0, 0, 0, 0, 'x', 'e', 'n', 'd', 0}));
 }
 
+// Gatherings one after another, each begun at a new position (one moved before its
+// first write), with a plain write where each ended: the file holds the bytes that
+// plain writes leave, and no write between gatherings is gathered.
+TEST_F(OLBinaryFileTest, EachGatheringStartsWhereItsFirstWriteGoes) {
+  auto writeRecords = [](OLBinaryFile& file, bool gather) {
+    for (int32_t record = 0; record < 4; ++record) {
+      ASSERT_TRUE(file.SetPosition(10 * record));
+      if (gather) file.BeginGathering();
+      if (record == 2) {
+        ASSERT_TRUE(file.SetPosition(45));
+      }
+      EXPECT_TRUE(file.WriteValue(record) && file.WriteValue(int16_t{-1}));
+      if (gather) {
+        EXPECT_TRUE(file.EndGathering());
+      }
+      EXPECT_TRUE(file.WriteValue('p'));
+    }
+  };
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    writeRecords(file, false);
+  }
+  const std::vector<uint8_t> plain = FileBytes();
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    writeRecords(file, true);
+    EXPECT_FALSE(file.HadError());
+  }
+  EXPECT_EQ(FileBytes(), plain);
+  ASSERT_EQ(plain.size(), 52u);
+  EXPECT_EQ(std::vector<uint8_t>(plain.begin() + 45, plain.end()), (std::vector<uint8_t>{2, 0, 0, 0, 0xFF, 0xFF, 'p'}));
+}
+
 // Reads served from the bytes read ahead answer as the buffer would: across their end,
 // past the file's end (with the end flag), and after a write to the bytes read ahead.
 TEST_F(OLBinaryFileTest, ReadsAfterAReadAheadSeeWhatThePlainReadsSee) {

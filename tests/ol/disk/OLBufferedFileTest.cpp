@@ -67,6 +67,63 @@ TEST_F(BufferedFileTest, ReadsAndTheFlushedFileAgreeWithEveryWrite) {
   EXPECT_EQ(Bytes(), model);
 }
 
+// Writes as a store makes them: blocks appended at the end, rewrites inside them, a
+// header field and a node written elsewhere, a write starting in the last run and
+// reaching past it, and writes joining runs, which changes which run ends last. After
+// each write a read sees the file as written; the flushed file holds every byte.
+TEST_F(BufferedFileTest, AppendsRewritesAndJoinedRunsKeepEveryByte) {
+  struct Step {
+    int64_t offset;
+    size_t length;
+  };
+  const Step steps[] = {{1000, 100}, {1100, 50}, {4, 4},    {1020, 10}, {1140, 30}, {8, 4},
+                        {500, 10},   {505, 3},   {510, 490}, {1170, 10}, {1180, 5},  {0, 2000}, {1990, 20}};
+  Image model(1200, 9);
+  WriteFile(model);
+  OLBufferedFile file;
+  ASSERT_TRUE(file.Open(Path(), "rb+"));
+  uint8_t value = 0;
+  for (const Step& step : steps) {
+    const Image bytes(step.length, ++value);
+    Write(file, step.offset, bytes);
+    if (model.size() < step.offset + step.length) model.resize(static_cast<size_t>(step.offset) + step.length);
+    std::copy(bytes.begin(), bytes.end(), model.begin() + step.offset);
+    ASSERT_EQ(ReadBack(file, 0, model.size() + 10), model) << "after the write at " << step.offset;
+  }
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(Bytes(), model);
+}
+
+// A small file that this handle has not written is read whole by its first read, so
+// that reads all over it cost one host call; a larger one, or one written first, is read
+// in windows near the reads.
+TEST_F(BufferedFileTest, ASmallUnwrittenFileIsReadWholeByItsFirstRead) {
+  struct Case {
+    size_t fileSize;
+    bool writesFirst;
+    uint64_t hostReads;
+  };
+  for (const Case& c : {Case{100000, false, 1}, Case{300000, false, 4}, Case{100000, true, 4}}) {
+    Image model(c.fileSize);
+    for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    WriteFile(model);
+    OLBufferedFile file;
+    ASSERT_TRUE(file.Open(Path(), "rb+"));
+    if (c.writesFirst) {
+      Write(file, 10, Image(4, 1));
+      ASSERT_TRUE(file.Flush());
+      std::fill(model.begin() + 10, model.begin() + 14, 1);
+    }
+    const uint64_t before = plat::HostFileCallCount();
+    for (const int64_t offset : {int64_t{90000}, int64_t{5}, int64_t{50000}, int64_t{20000}, int64_t{90100}}) {
+      const auto from = model.begin() + offset;
+      EXPECT_EQ(ReadBack(file, offset, 100), Image(from, from + 100)) << c.fileSize << " at " << offset;
+    }
+    EXPECT_EQ(plat::HostFileCallCount(), before + c.hostReads) << c.fileSize << (c.writesFirst ? " written" : "");
+    ASSERT_TRUE(file.Close());
+  }
+}
+
 // A page in repeated use goes through the mapping: once host calls have met it often,
 // reading it and writing over it cost no host call. A cold page costs one read that
 // fills the window, which then serves the reads near it; writes past the end that
