@@ -40,9 +40,13 @@ void GCommand::RestoreState(Medium& medium) {
   model::RestoringScope restoring(this);
   MPersistentObject* state = nullptr;
   if (!model::RestoreChild(medium, state)) return;
-  GCountedPtr held(state);
-  if (!AcceptsStoredState(state)) return OLRestoreReject(medium);
-  state_.Swap(held);
+  if (!AcceptsStoredState(state)) {
+    // Held and let go after the restore failed, so that a refused state nothing else
+    // holds is freed.
+    GCountedPtr refused(state);
+    return OLRestoreReject(medium);
+  }
+  state_.Reset(state);
 }
 
 bool GCommand::AcceptsStoredState(const MPersistentObject*) const { return true; }

@@ -18,8 +18,12 @@ class KnownCast {
     if (object == nullptr) return nullptr;
     thread_local Known known;
     const std::type_info* type = &typeid(*object);
+    // Loops meet runs of one type: the type answered last is tried first.
+    if (known.count != 0 && known.types[known.last] == type) return Answer(object, known, known.last);
     for (size_t i = 0; i < known.count; ++i) {
-      if (known.types[i] == type) return known.derives[i] ? Adjusted(object, known.offsets[i]) : nullptr;
+      if (known.types[i] != type) continue;
+      known.last = i;
+      return Answer(object, known, i);
     }
     Target* target = dynamic_cast<Target*>(object);
     if (known.count < kKeptTypes) {
@@ -39,7 +43,13 @@ class KnownCast {
     std::array<std::ptrdiff_t, kKeptTypes> offsets{};
     std::array<bool, kKeptTypes> derives{};
     size_t count = 0;
+    size_t last = 0;
   };
+
+  template <class Source>
+  static Target* Answer(Source* object, const Known& known, size_t i) {
+    return known.derives[i] ? Adjusted(object, known.offsets[i]) : nullptr;
+  }
 
   template <class Source>
   static std::ptrdiff_t BytesBetween(Source* object, Target* target) {

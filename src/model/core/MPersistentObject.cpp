@@ -63,14 +63,6 @@ void MPersistentObject::ClearSerialNumbers() {
   }
 }
 
-void MPersistentObject::Hold(MPersistentObject* object) {
-  if (object != nullptr) object->IncrementRefs();
-}
-
-void MPersistentObject::Release(MPersistentObject* object) {
-  if (object != nullptr && object->DecrementRefs() == 0) delete object;
-}
-
 MPersistentObject* MPersistentObject::CreateSameKind() const { return new MPersistentObject(); }
 
 MPersistentObject* MPersistentObject::CreateCopy() const { return new MPersistentObject(*this); }

@@ -118,9 +118,14 @@ class MPersistentObject : public OLCollectable {
   // Makes the object unheld again, for a fresh copy handed to a new owner.
   void ResetRefCount() { refs_.store(-1, std::memory_order_release); }
 
-  // Take and give up one counted reference; the last release deletes the object.
-  static void Hold(MPersistentObject* object);
-  static void Release(MPersistentObject* object);
+  // Take and give up one counted reference; the last release deletes the object. Inline:
+  // every counted pointer and reference made, copied or dropped comes here.
+  static void Hold(MPersistentObject* object) {
+    if (object != nullptr) object->IncrementRefs();
+  }
+  static void Release(MPersistentObject* object) {
+    if (object != nullptr && object->DecrementRefs() == 0) delete object;
+  }
 
  private:
   template <class Medium>

@@ -1,7 +1,5 @@
 #include "model/core/ModelPersistence.h"
 
-#include <algorithm>
-#include <vector>
 
 #include "model/core/EmbeddedPart.h"
 #include "model/core/MPersistentObject.h"
@@ -12,16 +10,6 @@
 #include "ol/streams/OLOutStream.h"
 
 namespace {
-
-std::vector<const MPersistentObject*>& BeingRestored() {
-  thread_local std::vector<const MPersistentObject*> objects;
-  return objects;
-}
-
-bool IsBeingRestored(const MPersistentObject* object) {
-  const auto& objects = BeingRestored();
-  return std::find(objects.begin(), objects.end(), object) != objects.end();
-}
 
 // A child is a model object of its own, never one embedded in another object.
 bool IsModelObjectOrNull(const OLCollectable* object) {
@@ -39,21 +27,25 @@ uint32_t RestoredCount() {
 // is refused before anything adopts that object (its owner, if any, keeps it).
 template <class Medium>
 bool RestoreChildFrom(Medium& medium, MPersistentObject*& child, bool mustBeNew) {
-  const uint32_t before = RestoredCount();
+  const uint32_t before = mustBeNew ? RestoredCount() : 0;
   OLCollectable* object = nullptr;
   if (!OLTryRestoreObject(medium, object, &IsModelObjectOrNull)) {
     model::FailRestore(medium);
     return false;
   }
   auto* restored = static_cast<MPersistentObject*>(object);
-  const bool refusedBackReference = mustBeNew && restored != nullptr && RestoredCount() == before;
-  if (refusedBackReference || (restored != nullptr && IsBeingRestored(restored))) {
+  if (restored == nullptr) {
+    child = nullptr;
+    return true;
+  }
+  const bool refusedBackReference = mustBeNew && RestoredCount() == before;
+  if (refusedBackReference || model::RestoringScope::Marks(restored)) {
     model::FailRestore(medium);
     return false;
   }
   // A child shared by several holders (read again through a back reference) is adopted
   // once; the later holders' adoption answers false and changes nothing.
-  if (restored != nullptr) static_cast<void>(OLRestoreAdopt(restored));
+  static_cast<void>(OLRestoreAdopt(restored));
   child = restored;
   return true;
 }
@@ -64,17 +56,10 @@ namespace model {
 
 void PutVersion(OLOutStream& stream, uint32_t version) { stream.PutLong(version); }
 
-void WriteVersion(OLBinaryFile& file, uint32_t version) { file.WriteValue(version); }
-
 bool ReadVersion(OLInStream& stream, uint32_t expected) {
   uint32_t version = 0;
   stream.GetLong(version);
   return stream.IsGood() && version == expected;
-}
-
-bool ReadVersion(OLBinaryFile& file, uint32_t expected) {
-  uint32_t version = 0;
-  return file.ReadValue(version) && version == expected;
 }
 
 void FailRestore(OLInStream& stream) { stream.SetState(stream.State() | OLStreamState::kFail); }
@@ -91,13 +76,11 @@ bool RestoreNewChild(OLInStream& stream, MPersistentObject*& child) { return Res
 
 bool RestoreNewChild(OLBinaryFile& file, MPersistentObject*& child) { return RestoreChildFrom(file, child, true); }
 
-RestoringScope::RestoringScope(const MPersistentObject* object) : object_(object) {
-  BeingRestored().push_back(object);
-}
-
-RestoringScope::~RestoringScope() {
-  auto& objects = BeingRestored();
-  objects.erase(std::find(objects.begin(), objects.end(), object_));
+bool RestoringScope::Marks(const MPersistentObject* object) {
+  for (const RestoringScope* scope = innermost_; scope != nullptr; scope = scope->outer_) {
+    if (scope->object_ == object) return true;
+  }
+  return false;
 }
 
 }  // namespace model

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
+#include "ol/disk/OLBinaryFile.h"
+
 class MPersistentObject;
-class OLBinaryFile;
 class OLInStream;
 class OLOutStream;
 
@@ -14,11 +15,16 @@ namespace model {
 // Bytes of a version word or a count in a binary file.
 inline constexpr uint32_t kWordBytes = 4;
 
+// The binary-file forms are inline: every level of every object saved or restored writes
+// or reads one, and the file takes a word it holds in memory without a call.
 void PutVersion(OLOutStream& stream, uint32_t version);
-void WriteVersion(OLBinaryFile& file, uint32_t version);
+inline void WriteVersion(OLBinaryFile& file, uint32_t version) { file.WriteValue(version); }
 // True when a version word could be read and equals `expected`.
 [[nodiscard]] bool ReadVersion(OLInStream& stream, uint32_t expected);
-[[nodiscard]] bool ReadVersion(OLBinaryFile& file, uint32_t expected);
+[[nodiscard]] inline bool ReadVersion(OLBinaryFile& file, uint32_t expected) {
+  uint32_t version = 0;
+  return file.ReadValue(version) && version == expected;
+}
 
 // Makes the surrounding restore fail: the stream's fail bit, or the restore table of a
 // binary file (which has no state of its own).
@@ -39,16 +45,27 @@ void FailRestore(OLBinaryFile& file);
 [[nodiscard]] bool RestoreNewChild(OLBinaryFile& file, MPersistentObject*& child);
 
 // Marks an object as being restored for the lifetime of the scope, so that a stored
-// back reference to it from one of its own descendants is refused.
+// back reference to it from one of its own descendants is refused. The scopes of a thread
+// nest, each on the stack of the restore it marks, and form a chain from the innermost
+// one outwards: opening and closing one costs two stores, and only a child read through a
+// reference walks the chain.
 class RestoringScope {
  public:
-  explicit RestoringScope(const MPersistentObject* object);
-  ~RestoringScope();
+  explicit RestoringScope(const MPersistentObject* object) : object_(object), outer_(innermost_) {
+    innermost_ = this;
+  }
+  ~RestoringScope() { innermost_ = outer_; }
   RestoringScope(const RestoringScope&) = delete;
   RestoringScope& operator=(const RestoringScope&) = delete;
 
+  // Whether a scope of the calling thread marks the object.
+  [[nodiscard]] static bool Marks(const MPersistentObject* object);
+
  private:
   const MPersistentObject* object_;
+  const RestoringScope* outer_;
+  // A plain pointer, read without a first-use check.
+  static thread_local inline const RestoringScope* innermost_ = nullptr;
 };
 
 }  // namespace model

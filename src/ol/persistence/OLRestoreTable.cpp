@@ -11,7 +11,7 @@ constexpr size_t kKeptSlots = 1024;
 
 }  // namespace
 
-OLRestoreTable::OLRestoreTable() { slots_.push_back({OLNilObject(), 0, Kind::kNil, 0}); }
+OLRestoreTable::OLRestoreTable() { slots_.push_back({OLNilObject(), 0, Kind::kNil, false, 0}); }
 
 OLRestoreTable::~OLRestoreTable() { End(); }
 
@@ -19,11 +19,16 @@ void OLRestoreTable::End() {
   if (failed_) FreeCreated();
   slots_.resize(1);
   if (slots_.capacity() > kKeptSlots) slots_.shrink_to_fit();
-  slotOf_.Clear();
-  indexed_ = 0;
-  adopted_.Clear();
-  adoptedSlots_.clear();
-  if (adoptedSlots_.capacity() > kKeptSlots) adoptedSlots_.shrink_to_fit();
+  // Most restores index no slot and adopt nothing: their indexes are empty already.
+  if (indexed_ != 0) {
+    slotOf_.Clear();
+    indexed_ = 0;
+  }
+  if (!adoptedSlots_.empty()) {
+    adopted_.Clear();
+    adoptedSlots_.clear();
+    if (adoptedSlots_.capacity() > kKeptSlots) adoptedSlots_.shrink_to_fit();
+  }
   lastFrame_ = 0;
   depth_ = 0;
   failed_ = false;
@@ -32,7 +37,7 @@ void OLRestoreTable::End() {
 // Newest first, so that nothing is deleted before the objects restored into it.
 void OLRestoreTable::FreeCreated() {
   for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
-    if (slot->kind == Kind::kCreated && !adopted_.Contains(slot->object)) delete slot->object;
+    if (slot->kind == Kind::kCreated && !IsAdopted(*slot)) delete slot->object;
   }
 }
 
@@ -41,19 +46,11 @@ void OLRestoreTable::AppendCreated(OLCollectable* object) { AppendObject(object,
 void OLRestoreTable::AppendGiven(OLCollectable* object) { AppendObject(object, Kind::kGiven); }
 
 void OLRestoreTable::AppendObject(OLCollectable* object, Kind kind) {
-  slots_.push_back({object, 0, kind, static_cast<uint32_t>(adoptedSlots_.size())});
+  slots_.push_back({object, 0, kind, false, static_cast<uint32_t>(adoptedSlots_.size())});
 }
 
 void OLRestoreTable::AppendClassId(uint16_t classId) {
-  slots_.push_back({nullptr, classId, Kind::kClassId, static_cast<uint32_t>(adoptedSlots_.size())});
-}
-
-bool OLRestoreTable::ObjectAt(int32_t index, OLCollectable*& object) const {
-  if (index < 0 || static_cast<uint32_t>(index) >= Count()) return false;
-  const Slot& slot = slots_[static_cast<uint32_t>(index)];
-  if (slot.kind == Kind::kClassId || slot.kind == Kind::kFreed) return false;
-  object = slot.kind == Kind::kNil ? nullptr : slot.object;
-  return true;
+  slots_.push_back({nullptr, classId, Kind::kClassId, false, static_cast<uint32_t>(adoptedSlots_.size())});
 }
 
 bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
@@ -64,10 +61,20 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
   return true;
 }
 
+// A created object stands in one slot alone, which SlotOf finds: the objects a caller
+// gives to be filled are members of other objects, never objects this restore made. Any
+// other object (given, or read by another restore) may stand in several slots or none.
 bool OLRestoreTable::Adopt(const OLCollectable* object) {
-  int32_t unused = 0;
-  if (!adopted_.FindOrAdd(object, 0, unused)) return false;
-  adoptedSlots_.push_back(SlotOf(object));
+  const uint32_t index = SlotOf(object);
+  Slot& slot = slots_[index];
+  if (index != 0 && slot.kind == Kind::kCreated) {
+    if (slot.adopted) return false;
+    slot.adopted = true;
+  } else {
+    int32_t unused = 0;
+    if (!adopted_.FindOrAdd(object, 0, unused)) return false;
+  }
+  adoptedSlots_.push_back(index);
   return true;
 }
 
@@ -92,7 +99,7 @@ OLRestoreTable::DropOutcome OLRestoreTable::Drop(OLCollectable* refused, OLColle
   // A created slot holds a live object, so the address names it alone.
   const Slot& frame = slots_[lastFrame_];
   if (frame.kind != Kind::kCreated || frame.object != refused) return DropOutcome::kNotNew;
-  if (adopted_.Contains(refused) || !FrameIsSelfContained(lastFrame_)) return DropOutcome::kEntangled;
+  if (IsAdopted(frame) || !FrameIsSelfContained(lastFrame_)) return DropOutcome::kEntangled;
   FreeFrame(lastFrame_, kept);
   return DropOutcome::kFreed;
 }
@@ -113,14 +120,14 @@ void OLRestoreTable::FreeFrame(uint32_t index, OLCollectable* kept) {
   IndexNewSlots();
   for (uint32_t i = Count() - 1; i > index; --i) {
     Slot& slot = slots_[i];
-    if (slot.kind == Kind::kCreated && !adopted_.Contains(slot.object)) delete slot.object;
+    if (slot.kind == Kind::kCreated && !IsAdopted(slot)) delete slot.object;
     if (slot.kind == Kind::kCreated || slot.kind == Kind::kGiven) Forget(slot.object);
     if (slot.kind != Kind::kClassId) slot.kind = Kind::kFreed;
   }
   Slot& dropped = slots_[index];
   delete dropped.object;
   Forget(dropped.object);
-  dropped = {kept, 0, Kind::kReplaced, dropped.adoptionsBefore};
+  dropped = {kept, 0, Kind::kReplaced, false, dropped.adoptionsBefore};
 }
 
 // A freed object's address may come back with a new object.

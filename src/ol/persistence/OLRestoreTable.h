@@ -38,8 +38,14 @@ class OLRestoreTable {
 
   uint32_t Count() const { return static_cast<uint32_t>(slots_.size()); }
   // The object of a slot (null for the nil object); false when the index names no
-  // slot or a string-id slot.
-  [[nodiscard]] bool ObjectAt(int32_t index, OLCollectable*& object) const;
+  // slot or a string-id slot. Inline: every back reference comes here.
+  [[nodiscard]] bool ObjectAt(int32_t index, OLCollectable*& object) const {
+    if (index < 0 || static_cast<uint32_t>(index) >= Count()) return false;
+    const Slot& slot = slots_[static_cast<uint32_t>(index)];
+    if (slot.kind == Kind::kClassId || slot.kind == Kind::kFreed) return false;
+    object = slot.kind == Kind::kNil ? nullptr : slot.object;
+    return true;
+  }
   // The class id of a string-id slot; false for any other index.
   [[nodiscard]] bool ClassIdAt(int32_t index, uint16_t& classId) const;
 
@@ -80,11 +86,16 @@ class OLRestoreTable {
     OLCollectable* object;
     uint16_t classId;
     Kind kind;
+    // A created object that a parent adopted, found through its own slot: most parents
+    // adopt the object they have just read, and marking its slot costs no lookup. Other
+    // adopted objects are kept in adopted_.
+    bool adopted;
     // How many adoptions had happened when the slot was added.
     uint32_t adoptionsBefore;
   };
 
   void AppendObject(OLCollectable* object, Kind kind);
+  bool IsAdopted(const Slot& slot) const { return slot.adopted || adopted_.Contains(slot.object); }
   void FreeCreated();
   bool FrameIsSelfContained(uint32_t index) const;
   void FreeFrame(uint32_t index, OLCollectable* kept);
@@ -101,7 +112,7 @@ class OLRestoreTable {
   // never builds it.
   OLAddressIndex slotOf_;
   uint32_t indexed_ = 0;
-  // The adopted objects (their numbers unused).
+  // The adopted objects not marked in a created slot (their numbers unused).
   OLAddressIndex adopted_;
   // The slot of every adopted object, in the order of adoption (0 for an object that
   // this restore did not read).

@@ -3,7 +3,7 @@
 #include "ol/collections/OLCollectable.h"
 #include "ol/strings/OLCString.h"
 
-OLSaveTable::OLSaveTable() { AddNilObject(); }
+OLSaveTable::OLSaveTable() : nilObject_(OLNilObject()), root_(nilObject_) {}
 
 bool OLSaveTable::AddStringId(const OLCString& stringId, int32_t& index) {
   auto [entry, added] = stringIds_.try_emplace(std::string(stringId.Data(), stringId.Length()), count_);
@@ -13,13 +13,8 @@ bool OLSaveTable::AddStringId(const OLCString& stringId, int32_t& index) {
 }
 
 void OLSaveTable::End() {
-  objects_.Clear();
+  root_ = nilObject_;
+  if (objects_.Count() != 0) objects_.Clear();
   if (!stringIds_.empty()) stringIds_.clear();
-  count_ = 0;
-  AddNilObject();
-}
-
-void OLSaveTable::AddNilObject() {
-  int32_t index = 0;
-  static_cast<void>(AddObject(OLNilObject(), index));  // the nil object always fits an empty table
+  count_ = kFirstIndex;
 }

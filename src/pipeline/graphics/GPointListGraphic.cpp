@@ -22,6 +22,39 @@ void PutShort(int16_t value, uint8_t* to) {
   to[1] = static_cast<uint8_t>(word >> 8);
 }
 
+void PutLong(int32_t value, uint8_t* to) {
+  const auto word = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) to[i] = static_cast<uint8_t>(word >> (8 * i));
+}
+
+// The version, kind and count words before the points. A stream takes them one by one; a
+// binary file, whose words are four little-endian bytes whatever their sign, takes them
+// with one write.
+void WriteHead(OLOutStream& stream, uint32_t version, int32_t kind, uint32_t count) {
+  model::WriteVersionWord(stream, version);
+  model::WriteField(stream, kind);
+  model::WriteField(stream, count);
+}
+
+void WriteHead(OLBinaryFile& file, uint32_t version, int32_t kind, uint32_t count) {
+  const uint32_t words[] = {version, static_cast<uint32_t>(kind), count};
+  model::WriteLongs(file, words, 3);
+}
+
+// The bounds flag and the shape values after the points: one by one into a stream, as
+// their stored bytes with one write into a binary file.
+void WriteTail(OLOutStream& stream, int32_t boundsValid, const int16_t (&shape)[kShapeValues]) {
+  model::WriteField(stream, boundsValid);
+  model::WriteFields(stream, shape, kShapeValues);
+}
+
+void WriteTail(OLBinaryFile& file, int32_t boundsValid, const int16_t (&shape)[kShapeValues]) {
+  uint8_t bytes[model::kWordBytes + 2 * kShapeValues];
+  PutLong(boundsValid, bytes);
+  for (uint32_t i = 0; i < kShapeValues; ++i) PutShort(shape[i], bytes + model::kWordBytes + 2 * i);
+  model::WriteBytes(file, bytes, sizeof(bytes));
+}
+
 // The points as their stored bytes, x and y of each little-endian, put together a chunk
 // at a time in memory of the stack.
 template <class Medium>
@@ -150,14 +183,11 @@ uint32_t GPointListGraphic::StoredSize() const {
 
 template <class Medium>
 void GPointListGraphic::SaveOwnPart(Medium& medium) const {
-  model::WriteVersionWord(medium, kVersion);
-  model::WriteField(medium, kind_);
-  model::WriteField(medium, count_);
+  WriteHead(medium, kVersion, kind_, count_);
   WritePoints(medium, array_, count_);
-  model::WriteField(medium, boundsValid_);
   const int16_t shape[kShapeValues] = {bounds_.left,  bounds_.top,    bounds_.right,  bounds_.bottom, firstExtra_.x,
                                        firstExtra_.y, secondExtra_.x, secondExtra_.y, thirdExtra_.x,  thirdExtra_.y};
-  model::WriteFields(medium, shape, kShapeValues);
+  WriteTail(medium, boundsValid_, shape);
 }
 
 // A count that claims more points than the data holds fails the restore with the graphic

@@ -1,0 +1,87 @@
+#include "ol/persistence/OLRestoreTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ol/collections/OLCollectable.h"
+
+namespace {
+
+// Counts the objects alive.
+class TableCounted : public OLCollectable {
+ public:
+  TableCounted() { ++alive; }
+  ~TableCounted() override { --alive; }
+  static inline int alive = 0;
+};
+
+// Appends a created object as a completed frame of its own, as a restore reads it.
+TableCounted* ReadCreatedFrame(OLRestoreTable& table) {
+  auto* object = new TableCounted;
+  const uint32_t slot = table.Count();
+  table.AppendCreated(object);
+  table.CompleteFrame(slot);
+  return object;
+}
+
+// Every object is adopted once at most, however the table finds it: the object read
+// last, one read before it, a given one, or one this restore did not read. A failed
+// restore then frees exactly the created objects nobody adopted, and a new restore
+// forgets every adoption.
+TEST(OLRestoreTableTest, AdoptsEachObjectOnceAndAFailureFreesOnlyWhatNobodyAdopted) {
+  TableCounted outside;
+  TableCounted given;
+  std::unique_ptr<TableCounted> adoptedEarlier;
+  std::unique_ptr<TableCounted> adoptedLast;
+  {
+    OLRestoreTable table;
+    table.Begin();
+    adoptedEarlier.reset(ReadCreatedFrame(table));
+    ReadCreatedFrame(table);  // left to the failed restore
+    table.AppendGiven(&given);
+    table.AppendClassId(7);
+    adoptedLast.reset(ReadCreatedFrame(table));
+    for (const OLCollectable* object : {static_cast<OLCollectable*>(adoptedLast.get()),
+                                        static_cast<OLCollectable*>(adoptedEarlier.get()),
+                                        static_cast<OLCollectable*>(&given), static_cast<OLCollectable*>(&outside)}) {
+      EXPECT_TRUE(table.Adopt(object));
+      EXPECT_FALSE(table.Adopt(object));
+    }
+    EXPECT_EQ(TableCounted::alive, 5);
+    table.MarkFailed();
+    table.End();
+    EXPECT_EQ(TableCounted::alive, 4);
+
+    table.Begin();
+    table.AppendCreated(adoptedLast.get());
+    EXPECT_TRUE(table.Adopt(adoptedLast.get()));
+    EXPECT_TRUE(table.Adopt(&outside));
+    table.End();
+  }
+  EXPECT_EQ(TableCounted::alive, 4);
+}
+
+// A refused object that a parent adopted cannot be freed with its frame; one nobody
+// adopted is freed with every object of its frame nobody owns, and references to its
+// slot then lead to the object kept instead.
+TEST(OLRestoreTableTest, DropsOnlyAFrameWhoseObjectNobodyAdopted) {
+  TableCounted kept;
+  OLRestoreTable table;
+  table.Begin();
+  std::unique_ptr<TableCounted> adopted(ReadCreatedFrame(table));
+  ASSERT_TRUE(table.Adopt(adopted.get()));
+  EXPECT_EQ(table.Drop(adopted.get(), &kept), OLRestoreTable::DropOutcome::kEntangled);
+
+  const int aliveBefore = TableCounted::alive;
+  const uint32_t slot = table.Count();
+  TableCounted* refused = ReadCreatedFrame(table);
+  EXPECT_EQ(table.Drop(refused, &kept), OLRestoreTable::DropOutcome::kFreed);
+  EXPECT_EQ(TableCounted::alive, aliveBefore);
+  OLCollectable* object = nullptr;
+  ASSERT_TRUE(table.ObjectAt(static_cast<int32_t>(slot), object));
+  EXPECT_EQ(object, &kept);
+  table.End();
+}
+
+}  // namespace
