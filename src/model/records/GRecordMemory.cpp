@@ -5,7 +5,37 @@
 
 #include "model/records/GRecord.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Z410_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define Z410_ADDRESS_SANITIZER 1
+#endif
+#ifdef Z410_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
+
+// A kept slot is marked unaddressable while it waits, so that a use of a record after
+// its release is still reported by the address sanitizer when one is built in.
+void MarkWaiting(void* slot) {
+#ifdef Z410_ADDRESS_SANITIZER
+  ASAN_POISON_MEMORY_REGION(slot, sizeof(GRecord));
+#else
+  static_cast<void>(slot);
+#endif
+}
+
+void MarkInUse(void* slot) {
+#ifdef Z410_ADDRESS_SANITIZER
+  ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(GRecord));
+#else
+  static_cast<void>(slot);
+#endif
+}
 
 // Enough for the records of a few pages' indexes.
 constexpr uint32_t kMostKeptSlots = 4096;
@@ -36,6 +66,7 @@ struct KeptSlotsCloser {
     kept.closed = true;
     while (kept.first != nullptr) {
       FreeSlot* slot = kept.first;
+      MarkInUse(slot);
       kept.first = slot->next;
       ::operator delete(slot);
     }
@@ -60,6 +91,7 @@ bool KeepsSlot() {
 void* GRecordMemory::Take(size_t size) {
   if (size != sizeof(GRecord) || kept.first == nullptr) return ::operator new(size);
   FreeSlot* slot = kept.first;
+  MarkInUse(slot);
   kept.first = slot->next;
   --kept.count;
   return slot;
@@ -73,4 +105,5 @@ void GRecordMemory::GiveBack(void* memory, size_t size) noexcept {
   }
   kept.first = new (memory) FreeSlot{kept.first};
   ++kept.count;
+  MarkWaiting(memory);
 }

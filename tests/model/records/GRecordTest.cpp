@@ -121,3 +121,28 @@ TEST(RecordMemoryTest, PlainRecordMemoryIsReusedByItsThreadAndFreedWhenTheThread
 
 }  // namespace
 }  // namespace model::test
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RECORD_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define RECORD_TEST_ADDRESS_SANITIZER 1
+#endif
+
+// Kept memory does not hide a record used after its release from the address sanitizer.
+TEST(RecordMemoryDeathTest, ARecordReadAfterItsReleaseIsReported) {
+#ifdef RECORD_TEST_ADDRESS_SANITIZER
+  EXPECT_DEATH(
+      {
+        auto* record = new GRecord();
+        delete record;
+        volatile int32_t serial = record->StoredSerialNumber();
+        static_cast<void>(serial);
+      },
+      "use-after-poison");
+#else
+  GTEST_SKIP() << "needs the address sanitizer";
+#endif
+}
