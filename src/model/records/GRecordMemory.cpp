@@ -19,23 +19,6 @@
 
 namespace {
 
-// A kept slot is marked unaddressable while it waits, so that a use of a record after
-// its release is still reported by the address sanitizer when one is built in.
-void MarkWaiting(void* slot) {
-#ifdef Z410_ADDRESS_SANITIZER
-  ASAN_POISON_MEMORY_REGION(slot, sizeof(GRecord));
-#else
-  static_cast<void>(slot);
-#endif
-}
-
-void MarkInUse(void* slot) {
-#ifdef Z410_ADDRESS_SANITIZER
-  ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(GRecord));
-#else
-  static_cast<void>(slot);
-#endif
-}
 
 // Enough for the records of a few pages' indexes.
 constexpr uint32_t kMostKeptSlots = 4096;
@@ -45,6 +28,25 @@ struct FreeSlot {
 };
 
 static_assert(sizeof(GRecord) >= sizeof(FreeSlot) && alignof(GRecord) >= alignof(FreeSlot));
+
+// A kept slot's bytes past its link are marked unaddressable while it waits, so that a
+// use of a record after its release is still reported by the address sanitizer when one
+// is built in. The link stays readable: the leak checker follows the chain through it.
+void MarkWaiting(void* slot) {
+#ifdef Z410_ADDRESS_SANITIZER
+  ASAN_POISON_MEMORY_REGION(static_cast<char*>(slot) + sizeof(FreeSlot), sizeof(GRecord) - sizeof(FreeSlot));
+#else
+  static_cast<void>(slot);
+#endif
+}
+
+void MarkInUse(void* slot) {
+#ifdef Z410_ADDRESS_SANITIZER
+  ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(slot) + sizeof(FreeSlot), sizeof(GRecord) - sizeof(FreeSlot));
+#else
+  static_cast<void>(slot);
+#endif
+}
 
 // Trivially destructible, so that it stays usable after the thread's other objects are
 // gone: a record given back by a static's destructor at exit finds the cache closed.

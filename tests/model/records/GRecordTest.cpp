@@ -131,15 +131,16 @@ TEST(RecordMemoryTest, PlainRecordMemoryIsReusedByItsThreadAndFreedWhenTheThread
 #define RECORD_TEST_ADDRESS_SANITIZER 1
 #endif
 
-// Kept memory does not hide a record used after its release from the address sanitizer.
+// Kept memory does not hide a record used after its release from the address sanitizer:
+// a read of its last byte is reported.
 TEST(RecordMemoryDeathTest, ARecordReadAfterItsReleaseIsReported) {
 #ifdef RECORD_TEST_ADDRESS_SANITIZER
   EXPECT_DEATH(
       {
         auto* record = new GRecord();
         delete record;
-        volatile int32_t serial = record->StoredSerialNumber();
-        static_cast<void>(serial);
+        volatile char last = reinterpret_cast<volatile char*>(record)[sizeof(GRecord) - 1];
+        static_cast<void>(last);
       },
       "use-after-poison");
 #else
