@@ -33,6 +33,21 @@ MPersistentObject* StreamRoundTrip(const MPersistentObject* object) {
   return ReadPtrFromStream<MPersistentObject>(in);
 }
 
+// Saves any collectable through a binary stream into memory and reads it back; null when
+// the restore failed.
+inline std::unique_ptr<OLCollectable> BinaryStreamRoundTrip(const OLCollectable& object) {
+  OLMemoryStreamBuf sink;
+  {
+    OLBinaryOutStream out(sink);
+    OLSaveObject(out, &object);
+  }
+  OLMemoryStreamBuf source(sink.Bytes());
+  OLBinaryInStream in(source);
+  OLCollectable* restored = nullptr;
+  if (!OLTryRestoreObject(in, restored)) return nullptr;
+  return std::unique_ptr<OLCollectable>(restored);
+}
+
 // Every made object comes back equivalent through both the binary and the text stream.
 inline void ExpectRoundTripsThroughBinaryAndTextStreams(const std::vector<ObjectMaker>& makers) {
   for (const auto& make : makers) {

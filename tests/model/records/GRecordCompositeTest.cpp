@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "model/ModelRoundTrip.h"
 #include "model/TestLeaf.h"
 #include "model/records/GRecordLinkPool.h"
 #include "model/records/GRecordRef.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
-#include "ol/streams/OLBinaryInStream.h"
-#include "ol/streams/OLBinaryOutStream.h"
-#include "ol/streams/OLMemoryStreamBuf.h"
 #include "support/SandboxFileTest.h"
 
 namespace model::test {
@@ -170,19 +168,6 @@ class RecordTreeFileTest : public plat::test::SandboxFileTest {
     return std::unique_ptr<OLCollectable>(restored);
   }
 
-  static std::unique_ptr<OLCollectable> ThroughStream(const OLCollectable& tree) {
-    OLMemoryStreamBuf sink;
-    {
-      OLBinaryOutStream out(sink);
-      OLSaveObject(out, &tree);
-    }
-    OLMemoryStreamBuf source(sink.Bytes());
-    OLBinaryInStream in(source);
-    OLCollectable* restored = nullptr;
-    if (!OLTryRestoreObject(in, restored)) return nullptr;
-    return std::unique_ptr<OLCollectable>(restored);
-  }
-
   void SaveToFile(const OLCollectable& tree) const {
     OLBinaryFile file(path_.c_str(), "wb+");
     OLSaveObjectToFile(file, &tree);
@@ -193,7 +178,7 @@ TEST_F(RecordTreeFileTest, AFileGivesBackTheTreeAndItsSharingAsTheGenericRestore
   const std::unique_ptr<GRecordComposite> tree = MixedTree();
   SaveToFile(*tree);
   const std::string expected = Described(tree.get());
-  EXPECT_EQ(Described(ThroughStream(*tree).get()), expected);
+  EXPECT_EQ(Described(BinaryStreamRoundTrip(*tree).get()), expected);
   EXPECT_EQ(Described(FromFile().get()), expected);
   EXPECT_NE(expected.find(" #3 #2)"), std::string::npos) << expected << " lists records again";
 }

@@ -8,14 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "model/ModelRoundTrip.h"
 #include "model/TestLeaf.h"
 #include "model/records/GRecordComposite.h"
 #include "model/records/GRecordRef.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
-#include "ol/streams/OLBinaryInStream.h"
-#include "ol/streams/OLBinaryOutStream.h"
-#include "ol/streams/OLMemoryStreamBuf.h"
 #include "support/SandboxFileTest.h"
 
 namespace model::test {
@@ -37,16 +35,9 @@ std::unique_ptr<GRecord> ThroughFile(const GRecord& record, const std::string& p
 }
 
 std::unique_ptr<GRecord> ThroughStream(const GRecord& record) {
-  OLMemoryStreamBuf sink;
-  {
-    OLBinaryOutStream out(sink);
-    OLSaveObject(out, &record);
-  }
-  OLMemoryStreamBuf source(sink.Bytes());
-  OLBinaryInStream in(source);
-  OLCollectable* restored = nullptr;
-  OLRestoreObject(in, restored);
-  return std::unique_ptr<GRecord>(dynamic_cast<GRecord*>(restored));
+  std::unique_ptr<OLCollectable> restored = BinaryStreamRoundTrip(record);
+  if (dynamic_cast<GRecord*>(restored.get()) == nullptr) return nullptr;
+  return std::unique_ptr<GRecord>(static_cast<GRecord*>(restored.release()));
 }
 
 // A record's file form ends with the version word, the class id, the serial number and
