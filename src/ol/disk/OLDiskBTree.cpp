@@ -230,7 +230,7 @@ bool OLDiskBTree::AcceptRootOffset(int32_t root) {
 // String keys are copied up to their first NUL byte by byte: they are mostly much
 // shorter than the key length. The buffer keeps its size between keys, and its bytes
 // past the key before are still NUL: only those that key took are cleared again.
-const char* OLDiskBTree::NormalizeKey(std::string_view key) {
+inline const char* OLDiskBTree::NormalizeKey(std::string_view key) {
   const auto length = static_cast<size_t>(keyLength_);
   if (sought_.size() != length) {
     sought_.assign(length, '\0');
@@ -396,7 +396,7 @@ int OLDiskBTree::Insert(std::string_view key, int32_t value) {
 
 // kAbsent when the key does not lie inside the leaf of the last insertion, or its full
 // leaf cannot split here: the descent from the root places it then.
-OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value) {
+inline OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value) {
   if (finger_.leaf == kNoNode) return Outcome::kAbsent;
   Node& leaf = finger_.image;
   bool present = false;
@@ -416,7 +416,7 @@ OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value)
 // above the leaf's first key and below its upper bound lies inside the leaf's range: each
 // node above the leaf sends such a key the way it sends the first key. The place after
 // the last insertion is tried first.
-int32_t OLDiskBTree::FingerPlaceOf(const Node& leaf, const char* key, bool& present) const {
+inline int32_t OLDiskBTree::FingerPlaceOf(const Node& leaf, const char* key, bool& present) const {
   const auto length = static_cast<size_t>(keyLength_);
   const int32_t place = finger_.place;
   const int32_t count = Count(leaf);
@@ -945,7 +945,7 @@ uint32_t OLDiskBTree::SetCacheSize(uint32_t capacity) {
 
 bool OLDiskBTree::HadError() const { return failed_ || manager_.HadError(); }
 
-bool OLDiskBTree::IsUsable() const { return !failed_ && manager_.IsUsable(); }
+inline bool OLDiskBTree::IsUsable() const { return !failed_ && manager_.IsUsable(); }
 
 bool OLDiskBTree::Fail(const std::string& what) {
   manager_.RecordDataError("Damaged B-tree: " + what);
@@ -1119,7 +1119,7 @@ void OLDiskBTree::InsertAt(Node& node, int32_t index, const char* key, int32_t v
 
 // As InsertAt into a leaf, whose children are all absent: only the child after the new
 // last key needs setting, and no child moves.
-void OLDiskBTree::InsertIntoLeafImage(Node& leaf, int32_t index, const char* key, int32_t value) const {
+inline void OLDiskBTree::InsertIntoLeafImage(Node& leaf, int32_t index, const char* key, int32_t value) const {
   const int32_t count = Count(leaf);
   const auto length = static_cast<size_t>(keyLength_);
   uint8_t* keys = &leaf[KeyPlace(0)];
