@@ -618,17 +618,20 @@ void OLDiskBTree::GatherForSplit(const Node& node, int32_t index, const char* ke
   oldisk::StoreInt32(childBytes.data(), rightChild);
   CopyWithItem(&node[KeyPlace(0)], count, index, reinterpret_cast<const uint8_t*>(key), length, split_.keys.data());
   CopyWithItem(&node[ValuePlace(0)], count, index, valueBytes.data(), 4, split_.values.data());
-  CopyWithItem(&node[ChildPlace(0)], count + 1, index + 1, childBytes.data(), 4, split_.children.data());
+  split_.leaf = Child(node, 0) == kNoNode;
+  if (!split_.leaf)
+    CopyWithItem(&node[ChildPlace(0)], count + 1, index + 1, childBytes.data(), 4, split_.children.data());
 }
 
-// A new node of `count` gathered entries from `first` on, with the children around them.
+// A new node of `count` gathered entries from `first` on, with the children around them
+// (a leaf's are all absent, as a cleared node's).
 void OLDiskBTree::FillFromSplit(Node& node, int32_t first, int32_t count) const {
   const auto length = static_cast<size_t>(keyLength_);
   const auto from = static_cast<size_t>(first);
   const auto taken = static_cast<size_t>(count);
   ClearNode(node);
   SetCount(node, count);
-  std::memcpy(&node[ChildPlace(0)], &split_.children[4 * from], 4 * (taken + 1));
+  if (!split_.leaf) std::memcpy(&node[ChildPlace(0)], &split_.children[4 * from], 4 * (taken + 1));
   std::memcpy(&node[ValuePlace(0)], &split_.values[4 * from], 4 * taken);
   std::memcpy(&node[KeyPlace(0)], &split_.keys[from * length], taken * length);
 }
@@ -1028,7 +1031,9 @@ bool OLDiskBTree::CheckNode(int32_t offset, const Node& node) {
   const int32_t count = Count(node);
   if (count < 0 || count > 2 * order_) return Fail("key count " + std::to_string(count) + " at offset " + std::to_string(offset));
   const bool leaf = Child(node, 0) == kNoNode;
-  for (int32_t k = 0; k <= count; ++k) {
+  // A sound leaf passes at once; otherwise the first child that fails is named.
+  const bool childrenToCheck = !leaf || !AllChildrenAbsent(node, count);
+  for (int32_t k = 0; childrenToCheck && k <= count; ++k) {
     const int32_t child = Child(node, k);
     if (leaf ? child != kNoNode : (child == offset || !IsNodeOffset(child)))
       return Fail("child offset " + std::to_string(child) + " at offset " + std::to_string(offset));
@@ -1040,6 +1045,14 @@ bool OLDiskBTree::CheckNode(int32_t offset, const Node& node) {
       return Fail("keys out of order at offset " + std::to_string(offset));
   }
   return true;
+}
+
+// Whether children 0 to count are all kNoNode: their words are folded together without
+// a branch each, as nearly every node read is a sound leaf.
+bool OLDiskBTree::AllChildrenAbsent(const Node& node, int32_t count) const {
+  int32_t folded = kNoNode;
+  for (int32_t k = 0; k <= count; ++k) folded &= Child(node, k);
+  return folded == kNoNode;
 }
 
 // Insertions through the finger change only its image: the file's bytes of that leaf are

@@ -207,6 +207,7 @@ class OLDiskBTree {
   [[nodiscard]] bool WriteNode(int32_t offset, const Node& node);
   [[nodiscard]] bool FreeNode(int32_t offset);
   [[nodiscard]] bool CheckNode(int32_t offset, const Node& node);
+  bool AllChildrenAbsent(const Node& node, int32_t count) const;
   bool IsNodeOffset(int32_t offset) const;
   int32_t NodeLimit() const;
   bool Fail(const std::string& what);
@@ -233,12 +234,13 @@ class OLDiskBTree {
   std::vector<Node> insertionPath_;
   // One entry per depth for what a split sends up, kept for the same reason.
   std::vector<Entry> promotions_;
-  // A split's entries in order as their stored bytes (keys, values, children) and the
-  // two nodes made of them.
+  // A split's entries in order as their stored bytes (keys, values, and children unless
+  // the node split is a leaf, whose children are all absent) and the two nodes made of them.
   struct Split {
     std::vector<uint8_t> keys;
     std::vector<uint8_t> values;
     std::vector<uint8_t> children;
+    bool leaf = false;
     Node left;
     Node right;
   };
