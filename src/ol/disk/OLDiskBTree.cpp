@@ -876,7 +876,9 @@ bool OLDiskBTree::KeysInOrder() {
       if (comparer_(KeyAt(node, k - 1), KeyAt(node, k), length) >= 0) inOrder = false;
     }
     keys.insert(keys.end(), KeyAt(node, first), KeyAt(node, first) + static_cast<size_t>(count) * length);
-    for (int32_t k = first; k < first + count; ++k) walked.values.push_back(Value(node, k));
+    const size_t at = walked.values.size();
+    walked.values.resize(at + static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; ++k) walked.values[at + static_cast<size_t>(k)] = Value(node, first + k);
   };
   if (!Walk(visit)) return false;
   if (!inOrder) return Fail("keys out of order across nodes");
