@@ -383,7 +383,7 @@ int OLDiskBTree::InsertKey(std::string_view key, int32_t value) {
   return AsChange([&] { return Insert(key, value); });
 }
 
-int OLDiskBTree::Insert(std::string_view key, int32_t value) {
+inline int OLDiskBTree::Insert(std::string_view key, int32_t value) {
   if (!IsUsable()) return 0;
   const char* sought = NormalizeKey(key);
   Outcome outcome = InsertAtFinger(sought, value);
