@@ -65,8 +65,7 @@ template <class Operation>
 auto OLDiskBTree::AsChange(Operation operation) {
   if (walked_.whole) walked_ = WalkedKeys{};
   manager_.BeginChange();
-  if (manager_.NeedsUndoOf(this))
-    manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
+  if (!registeredWithChange_) RegisterWithChange();
   const auto result = operation();
   return manager_.EndChange() ? result : decltype(result){};
 }
@@ -109,7 +108,7 @@ void OLDiskBTree::Restore(const State& state) {
   finger_.unwritten = false;
   heldParent_.offset = kNoNode;
   headerPending_ = false;
-  changeEndScheduled_ = false;
+  registeredWithChange_ = false;
   root_ = state.root;
   rootNode_ = state.rootNode;
   keyCount_ = state.keyCount;
@@ -189,18 +188,16 @@ bool OLDiskBTree::WriteHeader() {
   return manager_.WriteAt(headerOffset_, bytes);
 }
 
-void OLDiskBTree::HeaderChanged() {
-  headerPending_ = true;
-  ScheduleChangeEndWrites();
-}
-
-// Registered once per change: the manager has the finger's leaf and the header written
-// as the change ends.
-void OLDiskBTree::ScheduleChangeEndWrites() {
-  if (changeEndScheduled_) return;
-  changeEndScheduled_ = true;
+// Once per outermost change, as its first operation begins: what puts the tree's memory
+// back when the change is undone, and the writes of what its operations leave pending
+// (the finger's leaf, the held parent, the header) as it ends. Every changing operation
+// runs as a change, so whatever it leaves pending is written.
+void OLDiskBTree::RegisterWithChange() {
+  registeredWithChange_ = true;
+  if (manager_.NeedsUndoOf(this))
+    manager_.OnUndo(this, [this, before = State{root_, rootNode_, keyCount_, version_}] { Restore(before); });
   manager_.OnChangeEnd(this, [this] {
-    changeEndScheduled_ = false;
+    registeredWithChange_ = false;
     return WriteAtChangeEnd();
   });
 }
@@ -231,10 +228,14 @@ bool OLDiskBTree::AcceptRootOffset(int32_t root) {
 // ---- keys
 
 // String keys are copied up to their first NUL byte by byte: they are mostly much
-// shorter than the key length. The buffer keeps its size between keys.
-const char* OLDiskBTree::NormalizeKey(std::string_view key) {
+// shorter than the key length. The buffer keeps its size between keys, and its bytes
+// past the key before are still NUL: only those that key took are cleared again.
+inline const char* OLDiskBTree::NormalizeKey(std::string_view key) {
   const auto length = static_cast<size_t>(keyLength_);
-  if (sought_.size() != length) sought_.resize(length);
+  if (sought_.size() != length) {
+    sought_.assign(length, '\0');
+    soughtTaken_ = 0;
+  }
   char* sought = sought_.data();
   const size_t available = std::min(key.size(), length);
   size_t taken = 0;
@@ -244,7 +245,8 @@ const char* OLDiskBTree::NormalizeKey(std::string_view key) {
   } else {
     for (; taken < available && key[taken] != '\0'; ++taken) sought[taken] = key[taken];
   }
-  if (taken < length) std::memset(sought + taken, 0, length - taken);
+  for (size_t k = taken; k < soughtTaken_; ++k) sought[k] = '\0';
+  soughtTaken_ = taken;
   return sought;
 }
 
@@ -381,7 +383,7 @@ int OLDiskBTree::InsertKey(std::string_view key, int32_t value) {
   return AsChange([&] { return Insert(key, value); });
 }
 
-int OLDiskBTree::Insert(std::string_view key, int32_t value) {
+inline int OLDiskBTree::Insert(std::string_view key, int32_t value) {
   if (!IsUsable()) return 0;
   const char* sought = NormalizeKey(key);
   Outcome outcome = InsertAtFinger(sought, value);
@@ -394,7 +396,7 @@ int OLDiskBTree::Insert(std::string_view key, int32_t value) {
 
 // kAbsent when the key does not lie inside the leaf of the last insertion, or its full
 // leaf cannot split here: the descent from the root places it then.
-OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value) {
+inline OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value) {
   if (finger_.leaf == kNoNode) return Outcome::kAbsent;
   Node& leaf = finger_.image;
   bool present = false;
@@ -403,9 +405,8 @@ OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value)
   if (present) return Outcome::kPresent;
   finger_.place = place;
   if (Count(leaf) >= 2 * order_) return SplitAtFinger(key, value);
-  InsertAt(leaf, place, key, value, kNoNode, place + 1);
+  InsertIntoLeafImage(leaf, place, key, value);
   finger_.unwritten = true;
-  ScheduleChangeEndWrites();
   finger_.place = place + 1;
   return Outcome::kDone;
 }
@@ -415,7 +416,7 @@ OLDiskBTree::Outcome OLDiskBTree::InsertAtFinger(const char* key, int32_t value)
 // above the leaf's first key and below its upper bound lies inside the leaf's range: each
 // node above the leaf sends such a key the way it sends the first key. The place after
 // the last insertion is tried first.
-int32_t OLDiskBTree::FingerPlaceOf(const Node& leaf, const char* key, bool& present) const {
+inline int32_t OLDiskBTree::FingerPlaceOf(const Node& leaf, const char* key, bool& present) const {
   const auto length = static_cast<size_t>(keyLength_);
   const int32_t place = finger_.place;
   const int32_t count = Count(leaf);
@@ -452,7 +453,6 @@ OLDiskBTree::Outcome OLDiskBTree::SplitAtFinger(const char* key, int32_t value) 
   if (placed != Outcome::kPromote) return placed;
   if (!held && !HoldParent(parent.node, parentNode)) return Outcome::kFailed;
   InsertAt(heldParent_.image, parent.childIndex, up.key.data(), up.value, up.right, parent.childIndex + 1);
-  ScheduleChangeEndWrites();
   return Outcome::kDone;
 }
 
@@ -501,9 +501,17 @@ OLDiskBTree::Outcome OLDiskBTree::InsertInto(int32_t offset, const char* key, in
   const Outcome below = InsertInto(child, key, value, childBound, promoted, depth + 1, ParentLink{offset, index});
   if (below != Outcome::kPromote) return below;
   const Outcome placed = PlaceEntry(offset, node, index, promoted.key.data(), promoted.value, promoted.right, up);
-  // A split parent no longer holds the finger's leaf where the finger remembers it.
-  if (placed == Outcome::kPromote && finger_.parent.node == offset) finger_.parent = ParentLink{};
+  if (placed == Outcome::kPromote && finger_.parent.node == offset) FollowParentSplit(up.right);
   return placed;
+}
+
+// The finger's parent split around its middle key: the left half keeps the parent's
+// offset and its first M + 1 children, the right half takes the children after them.
+// The finger's upper bound stays: the split moved no key past the leaf's keys.
+void OLDiskBTree::FollowParentSplit(int32_t rightHalf) {
+  const int32_t leftChildren = order_ + 1;
+  if (finger_.parent.childIndex >= leftChildren)
+    finger_.parent = ParentLink{rightHalf, finger_.parent.childIndex - leftChildren};
 }
 
 // The finger is left just after the new key, in the leaf or the half of a split leaf
@@ -514,7 +522,7 @@ OLDiskBTree::Outcome OLDiskBTree::InsertIntoLeaf(int32_t offset, Node& leaf, int
                                                  int32_t value, const char* upperBound, ParentLink parent,
                                                  Entry& up) {
   if (Count(leaf) < 2 * order_) {
-    InsertAt(leaf, index, key, value, kNoNode, index + 1);
+    InsertIntoLeafImage(leaf, index, key, value);
     SetUnwrittenFinger(offset, index + 1, upperBound, leaf, parent);
     return Outcome::kDone;
   }
@@ -534,7 +542,6 @@ void OLDiskBTree::SetUnwrittenFinger(int32_t leaf, int32_t place, const char* up
                                      ParentLink parent) {
   SetFinger(leaf, place, upperBound, image, parent);
   finger_.unwritten = true;
-  ScheduleChangeEndWrites();
 }
 
 // The upper bound may be the finger's own: it is moved, not assigned. The image is taken
@@ -611,17 +618,20 @@ void OLDiskBTree::GatherForSplit(const Node& node, int32_t index, const char* ke
   oldisk::StoreInt32(childBytes.data(), rightChild);
   CopyWithItem(&node[KeyPlace(0)], count, index, reinterpret_cast<const uint8_t*>(key), length, split_.keys.data());
   CopyWithItem(&node[ValuePlace(0)], count, index, valueBytes.data(), 4, split_.values.data());
-  CopyWithItem(&node[ChildPlace(0)], count + 1, index + 1, childBytes.data(), 4, split_.children.data());
+  split_.leaf = Child(node, 0) == kNoNode;
+  if (!split_.leaf)
+    CopyWithItem(&node[ChildPlace(0)], count + 1, index + 1, childBytes.data(), 4, split_.children.data());
 }
 
-// A new node of `count` gathered entries from `first` on, with the children around them.
+// A new node of `count` gathered entries from `first` on, with the children around them
+// (a leaf's are all absent, as a cleared node's).
 void OLDiskBTree::FillFromSplit(Node& node, int32_t first, int32_t count) const {
   const auto length = static_cast<size_t>(keyLength_);
   const auto from = static_cast<size_t>(first);
   const auto taken = static_cast<size_t>(count);
   ClearNode(node);
   SetCount(node, count);
-  std::memcpy(&node[ChildPlace(0)], &split_.children[4 * from], 4 * (taken + 1));
+  if (!split_.leaf) std::memcpy(&node[ChildPlace(0)], &split_.children[4 * from], 4 * (taken + 1));
   std::memcpy(&node[ValuePlace(0)], &split_.values[4 * from], 4 * taken);
   std::memcpy(&node[KeyPlace(0)], &split_.keys[from * length], taken * length);
 }
@@ -866,7 +876,9 @@ bool OLDiskBTree::KeysInOrder() {
       if (comparer_(KeyAt(node, k - 1), KeyAt(node, k), length) >= 0) inOrder = false;
     }
     keys.insert(keys.end(), KeyAt(node, first), KeyAt(node, first) + static_cast<size_t>(count) * length);
-    for (int32_t k = first; k < first + count; ++k) walked.values.push_back(Value(node, k));
+    const size_t at = walked.values.size();
+    walked.values.resize(at + static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; ++k) walked.values[at + static_cast<size_t>(k)] = Value(node, first + k);
   };
   if (!Walk(visit)) return false;
   if (!inOrder) return Fail("keys out of order across nodes");
@@ -938,7 +950,7 @@ uint32_t OLDiskBTree::SetCacheSize(uint32_t capacity) {
 
 bool OLDiskBTree::HadError() const { return failed_ || manager_.HadError(); }
 
-bool OLDiskBTree::IsUsable() const { return !failed_ && manager_.IsUsable(); }
+inline bool OLDiskBTree::IsUsable() const { return !failed_ && manager_.IsUsable(); }
 
 bool OLDiskBTree::Fail(const std::string& what) {
   manager_.RecordDataError("Damaged B-tree: " + what);
@@ -1021,7 +1033,9 @@ bool OLDiskBTree::CheckNode(int32_t offset, const Node& node) {
   const int32_t count = Count(node);
   if (count < 0 || count > 2 * order_) return Fail("key count " + std::to_string(count) + " at offset " + std::to_string(offset));
   const bool leaf = Child(node, 0) == kNoNode;
-  for (int32_t k = 0; k <= count; ++k) {
+  // A sound leaf passes at once; otherwise the first child that fails is named.
+  const bool childrenToCheck = !leaf || !AllChildrenAbsent(node, count);
+  for (int32_t k = 0; childrenToCheck && k <= count; ++k) {
     const int32_t child = Child(node, k);
     if (leaf ? child != kNoNode : (child == offset || !IsNodeOffset(child)))
       return Fail("child offset " + std::to_string(child) + " at offset " + std::to_string(offset));
@@ -1033,6 +1047,14 @@ bool OLDiskBTree::CheckNode(int32_t offset, const Node& node) {
       return Fail("keys out of order at offset " + std::to_string(offset));
   }
   return true;
+}
+
+// Whether children 0 to count are all kNoNode: their words are folded together without
+// a branch each, as nearly every node read is a sound leaf.
+bool OLDiskBTree::AllChildrenAbsent(const Node& node, int32_t count) const {
+  int32_t folded = kNoNode;
+  for (int32_t k = 0; k <= count; ++k) folded &= Child(node, k);
+  return folded == kNoNode;
 }
 
 // Insertions through the finger change only its image: the file's bytes of that leaf are
@@ -1108,6 +1130,25 @@ void OLDiskBTree::InsertAt(Node& node, int32_t index, const char* key, int32_t v
   SetValue(node, index, value);
   SetChild(node, childSlot, child);
   SetCount(node, count + 1);
+}
+
+// As InsertAt into a leaf, whose children are all absent: only the child after the new
+// last key needs setting, and no child moves.
+inline void OLDiskBTree::InsertIntoLeafImage(Node& leaf, int32_t index, const char* key, int32_t value) const {
+  const int32_t count = Count(leaf);
+  const auto length = static_cast<size_t>(keyLength_);
+  uint8_t* keys = &leaf[KeyPlace(0)];
+  uint8_t* values = &leaf[ValuePlace(0)];
+  const auto place = static_cast<size_t>(index);
+  const auto after = static_cast<size_t>(count - index);
+  if (after > 0) {
+    std::memmove(keys + (place + 1) * length, keys + place * length, after * length);
+    std::memmove(values + 4 * (place + 1), values + 4 * place, 4 * after);
+  }
+  std::memcpy(keys + place * length, key, length);
+  oldisk::StoreInt32(values + 4 * place, value);
+  SetChild(leaf, count + 1, kNoNode);
+  SetCount(leaf, count + 1);
 }
 
 // Closes place `index` of the keys and values and place `childSlot` of the children;

@@ -117,7 +117,7 @@ class OLDiskBTree {
     Node image;
     // The image holds insertions the file does not hold yet.
     bool unwritten = false;
-    // None when the leaf is the root or its parent split after the leaf was reached.
+    // None when the leaf is the root.
     ParentLink parent;
   };
   // What of the tree lives in memory, kept to be put back when a change is undone.
@@ -140,8 +140,8 @@ class OLDiskBTree {
   void SetUpNewForm(bool create, int32_t headerOffset);
   [[nodiscard]] bool ReadHeader();
   [[nodiscard]] bool WriteHeader();
-  void HeaderChanged();
-  void ScheduleChangeEndWrites();
+  void HeaderChanged() { headerPending_ = true; }
+  void RegisterWithChange();
   [[nodiscard]] bool WriteAtChangeEnd();
   [[nodiscard]] bool WriteFingerLeaf();
   // Writes the finger's leaf and forgets the finger.
@@ -165,6 +165,7 @@ class OLDiskBTree {
   void SetFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image, ParentLink parent);
   void SetUnwrittenFinger(int32_t leaf, int32_t place, const char* upperBound, Node& image,
                           ParentLink parent);
+  void FollowParentSplit(int32_t rightHalf);
   Outcome InsertInto(int32_t offset, const char* key, int32_t value, const char* upperBound, Entry& up, int depth,
                      ParentLink parent);
   enum class RightHalf { kWrite, kLeaveToFinger };
@@ -206,6 +207,7 @@ class OLDiskBTree {
   [[nodiscard]] bool WriteNode(int32_t offset, const Node& node);
   [[nodiscard]] bool FreeNode(int32_t offset);
   [[nodiscard]] bool CheckNode(int32_t offset, const Node& node);
+  bool AllChildrenAbsent(const Node& node, int32_t count) const;
   bool IsNodeOffset(int32_t offset) const;
   int32_t NodeLimit() const;
   bool Fail(const std::string& what);
@@ -224,6 +226,7 @@ class OLDiskBTree {
   size_t ValuePlace(int32_t index) const;
   size_t KeyPlace(int32_t index) const;
   void InsertAt(Node& node, int32_t index, const char* key, int32_t value, int32_t child, int32_t childSlot) const;
+  void InsertIntoLeafImage(Node& leaf, int32_t index, const char* key, int32_t value) const;
   void RemoveAt(Node& node, int32_t index, int32_t childSlot) const;
 
   Node rootNode_;
@@ -231,18 +234,21 @@ class OLDiskBTree {
   std::vector<Node> insertionPath_;
   // One entry per depth for what a split sends up, kept for the same reason.
   std::vector<Entry> promotions_;
-  // A split's entries in order as their stored bytes (keys, values, children) and the
-  // two nodes made of them.
+  // A split's entries in order as their stored bytes (keys, values, and children unless
+  // the node split is a leaf, whose children are all absent) and the two nodes made of them.
   struct Split {
     std::vector<uint8_t> keys;
     std::vector<uint8_t> values;
     std::vector<uint8_t> children;
+    bool leaf = false;
     Node left;
     Node right;
   };
   Split split_;
-  // The sought key, cut or NUL-padded to the key length.
+  // The sought key, cut or NUL-padded to the key length, and how many of its first bytes
+  // it took from the key given (all after them are NUL).
   Key sought_;
+  size_t soughtTaken_ = 0;
   // The node in which a descent found the key looked up last.
   Node foundNode_;
   Finger finger_;
@@ -257,8 +263,8 @@ class OLDiskBTree {
   HeldNode heldParent_;
   // A header change waits for the end of the manager's change.
   bool headerPending_ = false;
-  // The change under way has the tree's change-end writes registered.
-  bool changeEndScheduled_ = false;
+  // The outermost change under way has the tree's undo and change-end writes registered.
+  bool registeredWithChange_ = false;
   // Every key and value in order, as the last whole walk found them; emptied by every
   // change, so that a look-up need not read the nodes again while the tree stays as walked.
   struct WalkedKeys {

@@ -33,7 +33,7 @@ bool OLDiskNodeCache::Read(int32_t offset, uint8_t* buffer, bool& fromFile) {
   fromFile = !found;
   if (slot < 0) return false;
   if (!found && !ReadFromFile(offset, SlotBuffer(slot))) {
-    offsets_[static_cast<size_t>(slot)] = kEmptySlot;
+    Vacate(slot);
     return false;
   }
   std::memcpy(buffer, SlotBuffer(slot), static_cast<size_t>(nodeSize_));
@@ -60,13 +60,19 @@ bool OLDiskNodeCache::Write(int32_t offset, const uint8_t* buffer, const uint8_t
                                         held != nullptr ? std::span<const uint8_t>(held, size) : std::span<const uint8_t>());
   std::memcpy(SlotBuffer(slot), buffer, size);
   if (written) return true;
-  offsets_[static_cast<size_t>(slot)] = kEmptySlot;
+  Vacate(slot);
   return false;
 }
 
 void OLDiskNodeCache::Forget(int32_t offset) {
   const auto held = std::find(offsets_.begin(), offsets_.end(), offset);
-  if (held != offsets_.end()) *held = kEmptySlot;
+  if (held != offsets_.end()) Vacate(static_cast<int32_t>(held - offsets_.begin()));
+}
+
+// A vacant slot counts as never used, older than every slot in use.
+void OLDiskNodeCache::Vacate(int32_t slot) {
+  offsets_[static_cast<size_t>(slot)] = kEmptySlot;
+  lastUse_[static_cast<size_t>(slot)] = 0;
 }
 
 int32_t OLDiskNodeCache::HeldSlot(int32_t offset) const {
@@ -91,17 +97,18 @@ int32_t OLDiskNodeCache::Lookup(int32_t offset, bool& found) {
 
 // Unused slots first; then the oldest slot (the first of equals). Every node was handed
 // to the file when it was written, so a reclaimed slot loses nothing. Slot buffers are
-// allocated as slots come into use.
+// allocated as slots come into use. A vacant slot is the oldest of all, so one pass
+// finds either.
 int32_t OLDiskNodeCache::ClaimSlot() {
-  const auto vacant = std::find(offsets_.begin(), offsets_.end(), kEmptySlot);
-  if (vacant != offsets_.end()) return static_cast<int32_t>(vacant - offsets_.begin());
-  if (used_ < capacity_) {
+  const auto oldest = std::min_element(lastUse_.begin(), lastUse_.end());
+  const bool vacant = oldest != lastUse_.end() && *oldest == 0;
+  if (!vacant && used_ < capacity_) {
     offsets_.push_back(kEmptySlot);
     lastUse_.push_back(0);
     buffers_.resize(buffers_.size() + static_cast<size_t>(nodeSize_));
     return static_cast<int32_t>(used_++);
   }
-  return static_cast<int32_t>(std::min_element(lastUse_.begin(), lastUse_.end()) - lastUse_.begin());
+  return static_cast<int32_t>(oldest - lastUse_.begin());
 }
 
 uint8_t* OLDiskNodeCache::SlotBuffer(int32_t slot) {

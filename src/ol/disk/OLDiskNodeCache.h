@@ -37,6 +37,7 @@ class OLDiskNodeCache {
   // The slot holding offset, or -1.
   int32_t HeldSlot(int32_t offset) const;
   int32_t ClaimSlot();
+  void Vacate(int32_t slot);
   uint8_t* SlotBuffer(int32_t slot);
   [[nodiscard]] bool ReadFromFile(int32_t offset, uint8_t* buffer);
 
@@ -45,7 +46,8 @@ class OLDiskNodeCache {
   uint32_t used_ = 0;
   int32_t nodeSize_;
   std::vector<int32_t> offsets_;
-  // When each slot was last used, counted in look-ups: the smallest is the oldest.
+  // When each slot was last used, counted in look-ups from 1: the smallest is the oldest,
+  // and a vacant slot's is 0.
   std::vector<uint64_t> lastUse_;
   uint64_t lookups_ = 0;
   // The slot found last: a node is mostly read and written again before the next.

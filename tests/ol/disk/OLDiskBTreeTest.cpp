@@ -438,6 +438,14 @@ std::vector<InsertionOrder> InsertionOrders() {
   for (int block = 0; block < 40; ++block) {
     for (int i = 7; i >= 0; --i) blocksDownward.push_back(KeyOf(8 * block + i));
   }
+  // Spaced keys, then dense ascending runs inside a few of their gaps: the leaf taking a
+  // run splits again and again while its parent fills, so that parents split with the
+  // run's leaf at several of their places, the first child of the new right half among them.
+  std::vector<std::string> runsInGaps;
+  for (int i = 0; i < 120; ++i) runsInGaps.push_back(KeyOf(1000 * i));
+  for (const int gap : {0, 23, 61}) {
+    for (int i = 1; i < 160; ++i) runsInGaps.push_back(KeyOf(1000 * gap + i));
+  }
   std::vector<std::string> randomWithRepeats;
   std::mt19937 random(71);
   std::uniform_int_distribution<int> pick(0, 250);
@@ -446,6 +454,7 @@ std::vector<InsertionOrder> InsertionOrders() {
           {"descending", {ascending.rbegin(), ascending.rend()}},
           {"hex serials", serials},
           {"two runs", twoRuns},
+          {"runs in gaps", runsInGaps},
           {"blocks downward", blocksDownward},
           {"random with repeats", randomWithRepeats}};
 }
