@@ -1,21 +1,12 @@
 #include "ol/persistence/OLRestoreTable.h"
 
-#include <cstddef>
-
 #include "ol/collections/OLCollectable.h"
-
-namespace {
-
-// Slots whose memory an emptied table keeps; a larger restore's are given back.
-constexpr size_t kKeptSlots = 1024;
-
-}  // namespace
 
 OLRestoreTable::OLRestoreTable() { slots_.push_back({OLNilObject(), 0, Kind::kNil, false, 0}); }
 
 OLRestoreTable::~OLRestoreTable() { End(); }
 
-void OLRestoreTable::End() {
+void OLRestoreTable::EndInFull() {
   if (failed_) FreeCreated();
   slots_.resize(1);
   if (slots_.capacity() > kKeptSlots) slots_.shrink_to_fit();
@@ -39,14 +30,6 @@ void OLRestoreTable::FreeCreated() {
   for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
     if (slot->kind == Kind::kCreated && !IsAdopted(*slot)) delete slot->object;
   }
-}
-
-void OLRestoreTable::AppendCreated(OLCollectable* object) { AppendObject(object, Kind::kCreated); }
-
-void OLRestoreTable::AppendGiven(OLCollectable* object) { AppendObject(object, Kind::kGiven); }
-
-void OLRestoreTable::AppendObject(OLCollectable* object, Kind kind) {
-  slots_.push_back({object, 0, kind, false, static_cast<uint32_t>(adoptedSlots_.size())});
 }
 
 void OLRestoreTable::AppendClassId(uint16_t classId) {
@@ -134,10 +117,4 @@ void OLRestoreTable::FreeFrame(uint32_t index, OLCollectable* kept) {
 void OLRestoreTable::Forget(const OLCollectable* object) {
   slotOf_.Erase(object);
   adopted_.Erase(object);
-}
-
-bool OLRestoreTable::EnterFrame() {
-  if (depth_ >= kMaximumDepth) return false;
-  ++depth_;
-  return true;
 }
