@@ -47,7 +47,7 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
 // A created object stands in one slot alone, which SlotOf finds: the objects a caller
 // gives to be filled are members of other objects, never objects this restore made. Any
 // other object (given, or read by another restore) may stand in several slots or none.
-bool OLRestoreTable::Adopt(const OLCollectable* object) {
+bool OLRestoreTable::AdoptOther(const OLCollectable* object) {
   const uint32_t index = SlotOf(object);
   Slot& slot = slots_[index];
   if (index != 0 && slot.kind == Kind::kCreated) {
@@ -61,11 +61,7 @@ bool OLRestoreTable::Adopt(const OLCollectable* object) {
   return true;
 }
 
-// A parent mostly adopts the object read just before, whose frame completed last: an
-// object the restore created stands in one slot alone, so that one is its newest.
 uint32_t OLRestoreTable::SlotOf(const OLCollectable* object) {
-  const Slot& last = slots_[lastFrame_];
-  if (last.kind == Kind::kCreated && last.object == object) return lastFrame_;
   IndexNewSlots();
   int32_t slot = 0;
   return slotOf_.Find(object, slot) ? static_cast<uint32_t>(slot) : 0;

@@ -58,8 +58,17 @@ class OLRestoreTable {
   [[nodiscard]] bool ClassIdAt(int32_t index, uint16_t& classId) const;
 
   // A created object that a restored parent now owns: a failed restore leaves it to
-  // its owner instead of deleting it itself. False when it was adopted before.
-  [[nodiscard]] bool Adopt(const OLCollectable* object);
+  // its owner instead of deleting it itself. False when it was adopted before. Inline for
+  // the object whose frame completed last, which most parents adopt: an object the
+  // restore created stands in one slot alone, so that one is its newest.
+  [[nodiscard]] bool Adopt(const OLCollectable* object) {
+    Slot& last = slots_[lastFrame_];
+    if (last.kind != Kind::kCreated || last.object != object) return AdoptOther(object);
+    if (last.adopted) return false;
+    last.adopted = true;
+    adoptedSlots_.push_back(lastFrame_);
+    return true;
+  }
 
   // The slot of the object whose frame was read completely last.
   void CompleteFrame(uint32_t slot) { lastFrame_ = slot; }
@@ -113,6 +122,8 @@ class OLRestoreTable {
     slots_.push_back({object, 0, kind, false, static_cast<uint32_t>(adoptedSlots_.size())});
   }
   void EndInFull();
+  // Adopt for an object other than the one whose frame completed last.
+  bool AdoptOther(const OLCollectable* object);
   bool IsAdopted(const Slot& slot) const { return slot.adopted || adopted_.Contains(slot.object); }
   void FreeCreated();
   bool FrameIsSelfContained(uint32_t index) const;
