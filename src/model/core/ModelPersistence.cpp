@@ -23,10 +23,18 @@ uint32_t RestoredCount() {
   return table == nullptr ? 0 : table->Count();
 }
 
+// The nil object read the short way, which only a binary file has.
+bool ReadNilChild(OLInStream&) { return false; }
+bool ReadNilChild(OLBinaryFile& file) { return OLTryRestoreNilReference(file); }
+
 // `mustBeNew`: the child was written whole, so a back reference to an object read before
 // is refused before anything adopts that object (its owner, if any, keeps it).
 template <class Medium>
 bool RestoreChildFrom(Medium& medium, MPersistentObject*& child, bool mustBeNew) {
+  if (ReadNilChild(medium)) {
+    child = nullptr;
+    return true;
+  }
   const uint32_t before = mustBeNew ? RestoredCount() : 0;
   OLCollectable* object = nullptr;
   if (!OLTryRestoreObject(medium, object, &IsModelObjectOrNull)) {
@@ -88,6 +96,7 @@ bool RestoringScope::Marks(const MPersistentObject* object) {
 namespace model {
 
 uint32_t ReferenceSize(const OLCollectable* object) {
+  if (object == nullptr && OLSaveTableScope::Current() != nullptr) return sizeof(OLNilReferenceBytes);
   return (object == nullptr ? OLNilObject() : object)->RecursiveStoredSize();
 }
 

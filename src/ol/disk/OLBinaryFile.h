@@ -60,6 +60,17 @@ class OLBinaryFile {
   // text was cut or the file ended before the NUL.
   [[nodiscard]] bool ReadNulTerminated(char* buffer, uint32_t size);
 
+  // Reads past the next bytes when they are read ahead (see BeginReadingAhead) and equal
+  // `expected`; else reads nothing and answers false. For a caller that takes a common
+  // run of bytes a short way and leaves any other to its general reads.
+  template <size_t N>
+  [[nodiscard]] bool SkipAheadIfEqual(const unsigned char (&expected)[N]) {
+    const auto at = static_cast<uint64_t>(position_ - aheadStart_);
+    if (at >= aheadLength_ || N > aheadLength_ - at || std::memcmp(ahead_.data() + at, expected, N) != 0) return false;
+    position_ += static_cast<int64_t>(N);
+    return true;
+  }
+
   template <OLBinaryScalar T>
   bool WriteValue(T value) {
     return WriteValues(&value, 1);

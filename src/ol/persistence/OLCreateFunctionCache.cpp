@@ -14,14 +14,13 @@ void OLCreateFunctionCache::BeginRestore() {
   factoryChanges_ = changes;
 }
 
-OLCollectable* OLCreateFunctionCache::Create(uint16_t classId) {
+OLCollectable* OLCreateFunctionCache::CreateOther(uint16_t classId) {
   OLCreateFunction create = Listed(classId);
   if (create == nullptr) create = Remembered(classId, OLFactoryCreateFunctionOf(classId));
   return create == nullptr ? nullptr : create();
 }
 
 OLCreateFunction OLCreateFunctionCache::Listed(uint16_t classId) {
-  if (lastUsed_ < known_.size() && known_[lastUsed_].first == classId) return known_[lastUsed_].second;
   for (size_t i = 0; i < known_.size(); ++i) {
     if (known_[i].first != classId) continue;
     lastUsed_ = i;

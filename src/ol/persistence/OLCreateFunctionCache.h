@@ -19,11 +19,17 @@ class OLCreateFunctionCache {
 
   // Empties the list when the factory changed since the list was begun.
   void BeginRestore();
-  // A new object of the class, or null when the class is not registered.
-  [[nodiscard]] OLCollectable* Create(uint16_t classId);
+  // A new object of the class, or null when the class is not registered. Inline for the
+  // class used last: restores meet runs of objects of one class.
+  [[nodiscard]] OLCollectable* Create(uint16_t classId) {
+    if (lastUsed_ < known_.size() && known_[lastUsed_].first == classId) return known_[lastUsed_].second();
+    return CreateOther(classId);
+  }
 
  private:
-  // The function listed for the class, searched from the one used last; null when none.
+  // Create for a class other than the one used last.
+  OLCollectable* CreateOther(uint16_t classId);
+  // The function listed for the class, made the one used last; null when none.
   OLCreateFunction Listed(uint16_t classId);
   // Adds a function found to the list and marks it last used (null is not listed).
   OLCreateFunction Remembered(uint16_t classId, OLCreateFunction create);

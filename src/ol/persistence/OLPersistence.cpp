@@ -255,6 +255,11 @@ OLOutStream& OLSaveObject(OLOutStream& stream, const OLCollectable* object) {
 }
 
 OLBinaryFile& OLSaveObjectToFile(OLBinaryFile& file, const OLCollectable* object) {
+  if (object == nullptr && OLSaveTableScope::Current() != nullptr) {
+    // Inside a save the nil object is always the back reference to index 0.
+    file.WriteValues(OLNilReferenceBytes, sizeof(OLNilReferenceBytes));
+    return file;
+  }
   (object == nullptr ? OLNilObject() : object)->SaveObjectToFile(file);
   return file;
 }
@@ -265,6 +270,8 @@ bool OLTryRestoreObject(OLInStream& stream, OLCollectable*& object, OLRestoreAcc
 }
 
 bool OLTryRestoreObject(OLBinaryFile& file, OLCollectable*& object, OLRestoreAcceptFunction accept) {
+  // A back reference must name the object the caller holds; the nil object names none.
+  if (object == nullptr && OLTryRestoreNilReference(file)) return true;
   FileMedium medium(file);
   return Restore(medium, object, Request{object, false}, accept);
 }
@@ -288,6 +295,12 @@ OLCollectable* OLRestoreObjectInto(OLInStream& stream, OLCollectable* object) {
 OLCollectable* OLRestoreObjectIntoFromFile(OLBinaryFile& file, OLCollectable* object) {
   FileMedium medium(file);
   return RestoreInto(medium, object);
+}
+
+bool OLTryRestoreNilReference(OLBinaryFile& file) {
+  const OLRestoreTable* table = OLRestoreTableScope::Current();
+  return table != nullptr && !table->HasFailed() && !file.HadError() && !file.AtEndOfFile() &&
+         file.SkipAheadIfEqual(OLNilReferenceBytes);
 }
 
 bool OLRestoreAdopt(const OLCollectable* object) {

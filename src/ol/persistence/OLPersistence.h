@@ -26,6 +26,9 @@ inline constexpr int32_t OLFileMagic = 0x8888;
 inline constexpr uint16_t OLBackReferenceTag = 0xFFFF;
 inline constexpr uint16_t OLNewStringIdTag = 0x888F;
 inline constexpr uint16_t OLStringIdReferenceTag = 0x888E;
+// A reference to the nil object inside a save to a binary file: a back reference to
+// index 0, its tag and index as little-endian bytes.
+inline constexpr unsigned char OLNilReferenceBytes[] = {OLBackReferenceTag & 0xFF, OLBackReferenceTag >> 8, 0, 0, 0, 0};
 inline constexpr char OLBackReferenceMark = '@';
 inline constexpr char OLNewObjectMark = ':';
 inline constexpr char OLContentsStartMark = '{';
@@ -54,6 +57,12 @@ using OLRestoreAcceptFunction = bool (*)(const OLCollectable* object);
                                       OLRestoreAcceptFunction accept = nullptr);
 [[nodiscard]] bool OLTryRestoreObject(OLBinaryFile& file, OLCollectable*& object,
                                       OLRestoreAcceptFunction accept = nullptr);
+
+// Inside a restore under way, reads a reference to the nil object when the file's bytes
+// read ahead hold one next, as OLTryRestoreObject would read it into a null pointer; else
+// reads nothing and answers false. A short way for the commonest reference of all (a
+// command without state), for callers that then take the general way.
+[[nodiscard]] bool OLTryRestoreNilReference(OLBinaryFile& file);
 
 // Tells the current restore that a restored parent now owns the object. False when
 // another parent of this restore already took it: an object has one owner at most.

@@ -1,21 +1,12 @@
 #include "ol/persistence/OLRestoreTable.h"
 
-#include <cstddef>
-
 #include "ol/collections/OLCollectable.h"
-
-namespace {
-
-// Slots whose memory an emptied table keeps; a larger restore's are given back.
-constexpr size_t kKeptSlots = 1024;
-
-}  // namespace
 
 OLRestoreTable::OLRestoreTable() { slots_.push_back({OLNilObject(), 0, Kind::kNil, false, 0}); }
 
 OLRestoreTable::~OLRestoreTable() { End(); }
 
-void OLRestoreTable::End() {
+void OLRestoreTable::EndInFull() {
   if (failed_) FreeCreated();
   slots_.resize(1);
   if (slots_.capacity() > kKeptSlots) slots_.shrink_to_fit();
@@ -41,14 +32,6 @@ void OLRestoreTable::FreeCreated() {
   }
 }
 
-void OLRestoreTable::AppendCreated(OLCollectable* object) { AppendObject(object, Kind::kCreated); }
-
-void OLRestoreTable::AppendGiven(OLCollectable* object) { AppendObject(object, Kind::kGiven); }
-
-void OLRestoreTable::AppendObject(OLCollectable* object, Kind kind) {
-  slots_.push_back({object, 0, kind, false, static_cast<uint32_t>(adoptedSlots_.size())});
-}
-
 void OLRestoreTable::AppendClassId(uint16_t classId) {
   slots_.push_back({nullptr, classId, Kind::kClassId, false, static_cast<uint32_t>(adoptedSlots_.size())});
 }
@@ -64,7 +47,7 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
 // A created object stands in one slot alone, which SlotOf finds: the objects a caller
 // gives to be filled are members of other objects, never objects this restore made. Any
 // other object (given, or read by another restore) may stand in several slots or none.
-bool OLRestoreTable::Adopt(const OLCollectable* object) {
+bool OLRestoreTable::AdoptOther(const OLCollectable* object) {
   const uint32_t index = SlotOf(object);
   Slot& slot = slots_[index];
   if (index != 0 && slot.kind == Kind::kCreated) {
@@ -78,11 +61,7 @@ bool OLRestoreTable::Adopt(const OLCollectable* object) {
   return true;
 }
 
-// A parent mostly adopts the object read just before, whose frame completed last: an
-// object the restore created stands in one slot alone, so that one is its newest.
 uint32_t OLRestoreTable::SlotOf(const OLCollectable* object) {
-  const Slot& last = slots_[lastFrame_];
-  if (last.kind == Kind::kCreated && last.object == object) return lastFrame_;
   IndexNewSlots();
   int32_t slot = 0;
   return slotOf_.Find(object, slot) ? static_cast<uint32_t>(slot) : 0;
@@ -134,10 +113,4 @@ void OLRestoreTable::FreeFrame(uint32_t index, OLCollectable* kept) {
 void OLRestoreTable::Forget(const OLCollectable* object) {
   slotOf_.Erase(object);
   adopted_.Erase(object);
-}
-
-bool OLRestoreTable::EnterFrame() {
-  if (depth_ >= kMaximumDepth) return false;
-  ++depth_;
-  return true;
 }

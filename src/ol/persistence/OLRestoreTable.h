@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,16 +24,23 @@ class OLRestoreTable {
   // Starts an outermost restore on the empty table.
   void Begin() { createFunctions_.BeginRestore(); }
   // Ends it: deletes the objects it created when it failed, and empties the table down to
-  // the nil object, keeping its memory for the next restore within bounds.
-  void End();
+  // the nil object, keeping its memory for the next restore within bounds. Inline: most
+  // restores neither fail nor adopt nor index, and leave the table no more than a pop.
+  void End() {
+    if (failed_ || indexed_ != 0 || !adoptedSlots_.empty() || slots_.capacity() > kKeptSlots) return EndInFull();
+    slots_.resize(1);
+    lastFrame_ = 0;
+    depth_ = 0;
+  }
 
   // A new object of the class from the factory, or null when the class is not
   // registered. It is not in the table until AppendCreated.
   OLCollectable* Create(uint16_t classId) { return createFunctions_.Create(classId); }
-  // An object that the restore made through the factory.
-  void AppendCreated(OLCollectable* object);
+  // An object that the restore made through the factory. Inline, as the next two: every
+  // frame read adds a slot.
+  void AppendCreated(OLCollectable* object) { AppendObject(object, Kind::kCreated); }
   // An object that the caller gave to be filled.
-  void AppendGiven(OLCollectable* object);
+  void AppendGiven(OLCollectable* object) { AppendObject(object, Kind::kGiven); }
   // The class id that a string id read from the data stands for.
   void AppendClassId(uint16_t classId);
 
@@ -50,8 +58,17 @@ class OLRestoreTable {
   [[nodiscard]] bool ClassIdAt(int32_t index, uint16_t& classId) const;
 
   // A created object that a restored parent now owns: a failed restore leaves it to
-  // its owner instead of deleting it itself. False when it was adopted before.
-  [[nodiscard]] bool Adopt(const OLCollectable* object);
+  // its owner instead of deleting it itself. False when it was adopted before. Inline for
+  // the object whose frame completed last, which most parents adopt: an object the
+  // restore created stands in one slot alone, so that one is its newest.
+  [[nodiscard]] bool Adopt(const OLCollectable* object) {
+    Slot& last = slots_[lastFrame_];
+    if (last.kind != Kind::kCreated || last.object != object) return AdoptOther(object);
+    if (last.adopted) return false;
+    last.adopted = true;
+    adoptedSlots_.push_back(lastFrame_);
+    return true;
+  }
 
   // The slot of the object whose frame was read completely last.
   void CompleteFrame(uint32_t slot) { lastFrame_ = slot; }
@@ -75,7 +92,11 @@ class OLRestoreTable {
   // Nesting depth of the frames being read, bounded so that hostile data cannot
   // exhaust the stack.
   static constexpr uint32_t kMaximumDepth = 1024;
-  [[nodiscard]] bool EnterFrame();
+  [[nodiscard]] bool EnterFrame() {
+    if (depth_ >= kMaximumDepth) return false;
+    ++depth_;
+    return true;
+  }
   void LeaveFrame() { --depth_; }
 
  private:
@@ -94,7 +115,15 @@ class OLRestoreTable {
     uint32_t adoptionsBefore;
   };
 
-  void AppendObject(OLCollectable* object, Kind kind);
+  // Slots whose memory an emptied table keeps; a larger restore's are given back.
+  static constexpr size_t kKeptSlots = 1024;
+
+  void AppendObject(OLCollectable* object, Kind kind) {
+    slots_.push_back({object, 0, kind, false, static_cast<uint32_t>(adoptedSlots_.size())});
+  }
+  void EndInFull();
+  // Adopt for an object other than the one whose frame completed last.
+  bool AdoptOther(const OLCollectable* object);
   bool IsAdopted(const Slot& slot) const { return slot.adopted || adopted_.Contains(slot.object); }
   void FreeCreated();
   bool FrameIsSelfContained(uint32_t index) const;

@@ -12,9 +12,7 @@ bool OLSaveTable::AddStringId(const OLCString& stringId, int32_t& index) {
   return added;
 }
 
-void OLSaveTable::End() {
-  root_ = nilObject_;
+void OLSaveTable::ForgetHashed() {
   if (objects_.Count() != 0) objects_.Clear();
   if (!stringIds_.empty()) stringIds_.clear();
-  count_ = kFirstIndex;
 }

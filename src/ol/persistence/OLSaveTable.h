@@ -51,12 +51,19 @@ class OLSaveTable {
   // An outermost save starts on the table as End left it, empty.
   void Begin() {}
   // Ends an outermost save: forgets every object and string id, and the table is as a
-  // new one.
-  void End();
+  // new one. Inline: most saves number their root alone and hash nothing.
+  void End() {
+    root_ = nilObject_;
+    count_ = kFirstIndex;
+    if (objects_.Count() != 0 || !stringIds_.empty()) ForgetHashed();
+  }
 
  private:
   // The index of the first object or string id added: 0 is the nil object's.
   static constexpr int32_t kFirstIndex = 1;
+
+  // Forgets the hashed objects and string ids.
+  void ForgetHashed();
 
   const OLCollectable* const nilObject_;
   // The object numbered kFirstIndex; the nil object (never compared with it) while the

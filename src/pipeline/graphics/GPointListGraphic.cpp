@@ -13,6 +13,8 @@ constexpr uint32_t kPointBytes = 4;
 constexpr uint32_t kFixedOwnPartBytes = 4 * model::kWordBytes + 10 * 2;
 // The bounds' left, top, right and bottom, then x and y of the three extra pairs.
 constexpr uint32_t kShapeValues = 10;
+// The bounds flag and the shape values.
+constexpr uint32_t kTailBytes = model::kWordBytes + 2 * kShapeValues;
 // Points put into or taken from bytes per step.
 constexpr uint32_t kPointsPerChunk = 256;
 
@@ -20,11 +22,6 @@ void PutShort(int16_t value, uint8_t* to) {
   const auto word = static_cast<uint16_t>(value);
   to[0] = static_cast<uint8_t>(word);
   to[1] = static_cast<uint8_t>(word >> 8);
-}
-
-void PutLong(int32_t value, uint8_t* to) {
-  const auto word = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) to[i] = static_cast<uint8_t>(word >> (8 * i));
 }
 
 // The version, kind and count words before the points. A stream takes them one by one; a
@@ -41,6 +38,11 @@ void WriteHead(OLBinaryFile& file, uint32_t version, int32_t kind, uint32_t coun
   model::WriteLongs(file, words, 3);
 }
 
+void PutLong(int32_t value, uint8_t* to) {
+  const auto word = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) to[i] = static_cast<uint8_t>(word >> (8 * i));
+}
+
 // The bounds flag and the shape values after the points: one by one into a stream, as
 // their stored bytes with one write into a binary file.
 void WriteTail(OLOutStream& stream, int32_t boundsValid, const int16_t (&shape)[kShapeValues]) {
@@ -49,7 +51,7 @@ void WriteTail(OLOutStream& stream, int32_t boundsValid, const int16_t (&shape)[
 }
 
 void WriteTail(OLBinaryFile& file, int32_t boundsValid, const int16_t (&shape)[kShapeValues]) {
-  uint8_t bytes[model::kWordBytes + 2 * kShapeValues];
+  uint8_t bytes[kTailBytes];
   PutLong(boundsValid, bytes);
   for (uint32_t i = 0; i < kShapeValues; ++i) PutShort(shape[i], bytes + model::kWordBytes + 2 * i);
   model::WriteBytes(file, bytes, sizeof(bytes));
@@ -73,6 +75,40 @@ void WritePoints(Medium& medium, const GPoint* points, uint32_t count) {
 
 int16_t ShortAt(const uint8_t* bytes) {
   return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+int32_t LongAt(const uint8_t* bytes) {
+  uint32_t word = 0;
+  for (int i = 3; i >= 0; --i) word = (word << 8) | bytes[i];
+  return static_cast<int32_t>(word);
+}
+
+// The kind and count words after the version: one by one from a stream, with one read
+// from a binary file.
+bool ReadHead(OLInStream& stream, int32_t& kind, uint32_t& count) {
+  return model::ReadField(stream, kind) && model::ReadField(stream, count);
+}
+
+bool ReadHead(OLBinaryFile& file, int32_t& kind, uint32_t& count) {
+  uint32_t words[2] = {};
+  if (!model::ReadLongs(file, words, 2)) return false;
+  kind = static_cast<int32_t>(words[0]);
+  count = words[1];
+  return true;
+}
+
+// The bounds flag and the shape values after the points: one by one from a stream, as
+// their stored bytes with one read from a binary file.
+bool ReadTail(OLInStream& stream, int32_t& boundsValid, int16_t (&shape)[kShapeValues]) {
+  return model::ReadField(stream, boundsValid) && model::ReadFields(stream, shape, kShapeValues);
+}
+
+bool ReadTail(OLBinaryFile& file, int32_t& boundsValid, int16_t (&shape)[kShapeValues]) {
+  uint8_t bytes[kTailBytes];
+  if (!model::ReadBytesInto(file, bytes, sizeof(bytes))) return false;
+  boundsValid = LongAt(bytes);
+  for (uint32_t i = 0; i < kShapeValues; ++i) shape[i] = ShortAt(bytes + model::kWordBytes + 2 * i);
+  return true;
 }
 
 // Reads the points a chunk at a time, so that the stored count sizes nothing: a count
@@ -200,10 +236,11 @@ void GPointListGraphic::RestoreOwnPart(Medium& medium) {
   std::vector<GPoint> points;
   int32_t boundsValid = 0;
   int16_t shape[kShapeValues] = {};
-  if (!model::ReadField(medium, kind) || !model::ReadField(medium, count) || !ReadPoints(medium, count, points)) return;
-  if (!model::ReadField(medium, boundsValid) || !model::ReadFields(medium, shape, kShapeValues)) return;
+  if (!ReadHead(medium, kind, count) || !ReadPoints(medium, count, points)) return;
+  if (!ReadTail(medium, boundsValid, shape)) return;
   kind_ = kind;
-  OwnPoints(std::move(points));
+  // A graphic without points already holds none of its own.
+  if (count != 0 || array_ != nullptr) OwnPoints(std::move(points));
   boundsValid_ = boundsValid;
   bounds_ = GRect{shape[0], shape[1], shape[2], shape[3]};
   firstExtra_ = GPoint(shape[4], shape[5]);

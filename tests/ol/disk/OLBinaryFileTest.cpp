@@ -121,6 +121,40 @@ TEST_F(OLBinaryFileTest, ReadsAfterAReadAheadSeeWhatThePlainReadsSee) {
   EXPECT_EQ(file.Position(), 8);
 }
 
+// A run of bytes is skipped only when the bytes read ahead hold all of it and it matches
+// them; else nothing is read, and the position and flags stay.
+TEST_F(OLBinaryFileTest, SkipsARunOfBytesOnlyWhenTheReadAheadHoldsItWhole) {
+  WriteFileBytes({1, 2, 3, 4, 5, 6, 7, 8});
+  static constexpr unsigned char kThreeFour[] = {3, 4};
+  struct Case {
+    const char* name;
+    int64_t windowAt;
+    uint32_t windowLength;
+    int64_t at;
+    bool skips;
+  };
+  const Case cases[] = {
+      {"inside the bytes read ahead", 0, 8, 2, true},
+      {"at the start of the bytes read ahead", 2, 2, 2, true},
+      {"other bytes", 0, 8, 3, false},
+      {"the bytes read ahead end inside the run", 0, 3, 2, false},
+      {"before the bytes read ahead", 3, 4, 2, false},
+      {"nothing read ahead", 0, 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    OLBinaryFile file(path_.c_str());
+    EXPECT_TRUE(file.SetPosition(c.windowAt));
+    if (c.windowLength != 0) file.BeginReadingAhead(c.windowLength);
+    EXPECT_TRUE(file.SetPosition(c.at));
+    EXPECT_EQ(file.SkipAheadIfEqual(kThreeFour), c.skips) << c.name;
+    EXPECT_EQ(file.Position(), c.skips ? c.at + 2 : c.at) << c.name;
+    EXPECT_FALSE(file.AtEndOfFile() || file.HadError()) << c.name;
+    uint8_t next = 0;
+    EXPECT_TRUE(file.ReadValue(next)) << c.name;
+    EXPECT_EQ(next, c.skips ? 5 : c.at + 1) << c.name;
+  }
+}
+
 // What one run of reads of every width saw: the values, then the position and flags.
 struct ReadsSeen {
   char c = 0;

@@ -8,6 +8,7 @@
 #include "ol/GraphTestClasses.h"
 #include "ol/GraphTestMedia.h"
 #include "ol/lists/OLSlistCollectables.h"
+#include "ol/persistence/OLTableScope.h"
 
 namespace ol::test {
 namespace {
@@ -87,6 +88,61 @@ TEST(OLPersistenceTest, NullIsABackReferenceToIndexZeroAndRestoresAsNull) {
   Restored fromFile = RestoredFromFile(SavedFileBytes(nullptr));
   EXPECT_TRUE(fromFile.ok);
   EXPECT_EQ(fromFile.object, nullptr);
+}
+
+// One outermost restore from a file whose first `ahead` bytes are read ahead, as record
+// loads read; `state` is the position after it.
+Restored RestoredReadingAhead(const Bytes& bytes, uint32_t ahead) {
+  ScratchFile scratch;
+  scratch.Write(bytes);
+  OLBinaryFile file(scratch.Path(), "rb");
+  file.BeginReadingAhead(ahead);
+  OLCollectable* object = nullptr;
+  const bool ok = OLTryRestoreObject(file, object);
+  return {ok, object, static_cast<int>(file.Position())};
+}
+
+// A null reference inside a restore is taken from the bytes read ahead the short way only
+// when they hold it whole; either way it reads as the plain restore reads it. A back
+// reference to another index, a reference where the caller expects its own object and
+// data cut inside the reference are not nulls.
+TEST(OLPersistenceTest, NullReferencesReadAheadRestoreAsPlainReads) {
+  const int live = LiveObjects();
+  const auto size = static_cast<uint32_t>(kExampleFile.size());
+  for (uint32_t ahead : {size, size - 3, 0u}) {
+    const Restored restored = RestoredReadingAhead(kExampleFile, ahead);
+    EXPECT_EQ(restored.state, static_cast<int>(size)) << ahead;
+    ExpectExampleRestored(restored);
+  }
+
+  Bytes toRoot = kExampleFile;
+  toRoot[size - 4] = 1;
+  const Restored cycle = RestoredReadingAhead(toRoot, size);
+  ASSERT_TRUE(cycle.ok);
+  auto* root = dynamic_cast<Example*>(cycle.object);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->none, root);
+  root->none = nullptr;
+  DeleteGraph(root);
+
+  const Bytes cut(kExampleFile.begin(), kExampleFile.end() - 1);
+  const Restored failed = RestoredReadingAhead(cut, size);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.object, nullptr);
+
+  EXPECT_EQ(LiveObjects(), live);
+
+  ScratchFile scratch;
+  scratch.Write({0xFF, 0xFF, 0, 0, 0, 0});
+  OLBinaryFile file(scratch.Path(), "rb");
+  file.BeginReadingAhead(6);
+  Leaf given(1);
+  OLCollectable* expected = &given;
+  {
+    OLRestoreTableScope restore;
+    EXPECT_FALSE(OLTryRestoreObject(file, expected));
+  }
+  EXPECT_EQ(expected, &given);
 }
 
 TEST(OLPersistenceTest, CycleSavesTheInnerReferenceAsBackReferenceToIndexOne) {

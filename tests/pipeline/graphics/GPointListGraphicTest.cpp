@@ -166,6 +166,24 @@ TEST_F(GPointListGraphicFileTest, CountBeyondTheStoredPointsFailsTheRestore) {
   EXPECT_EQ(Restore<GPolygonGraphic>(bytes), nullptr);
 }
 
+// A rectangle keeps its bounds and extra pairs through a file; data that ends anywhere in
+// the count, the bounds flag, the shape values or the last version fails the restore.
+TEST_F(GPointListGraphicFileTest, RectangleRoundTripsAndDataCutInItsTailFailsTheRestore) {
+  std::unique_ptr<GRectangleGraphic> rectangle(new GRectangleGraphic(GRect{-3, 4, 500, -600}, nullptr, 9));
+  rectangle->SetThirdExtraPoint({-7, 11});
+  const std::vector<uint8_t> bytes = Save(rectangle.get());
+  std::unique_ptr<GRectangleGraphic> restored(Restore<GRectangleGraphic>(bytes));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_TRUE(restored->IsEquivalentTo(rectangle.get()));
+  EXPECT_TRUE(restored->BoundsValid());
+  EXPECT_EQ(restored->PointCount(), 0u);
+  // The count, the bounds flag, ten 16-bit values and the rectangle's version.
+  for (size_t cut : {size_t{1}, size_t{4}, size_t{5}, size_t{17}, size_t{28}, size_t{29}, size_t{32}}) {
+    const std::vector<uint8_t> shorter(bytes.begin(), bytes.end() - static_cast<long>(cut));
+    EXPECT_EQ(Restore<GRectangleGraphic>(shorter), nullptr) << cut;
+  }
+}
+
 // Points are put into and taken from bytes a few hundred at a time: a polygon of several
 // such steps is stored as one run of little-endian pairs and comes back whole from every
 // medium.
