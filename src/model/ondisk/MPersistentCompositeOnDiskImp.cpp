@@ -235,11 +235,14 @@ bool MPersistentCompositeOnDiskImp::NoteBlockOffsets(const std::vector<GRecord*>
 }
 
 // The index saved in the block at offset, within the block's bounds. Its bytes come in
-// with the read ahead of BlockEnd; the records' scalars are then taken from memory.
+// with the read ahead of BlockEnd. An index of plain records (a page's) is taken from
+// them directly; any other goes through the generic restore.
 bool MPersistentCompositeOnDiskImp::RestoreIndexBlock(int32_t offset) {
   int64_t end = 0;
   OLBinaryFile& file = manager_->File();
   if (!BlockEnd(offset, end) || !file.SetPosition(offset)) return false;
+  if (index_.RestoreSavedAlone(file, end)) return true;
+  if (!file.SetPosition(offset)) return false;
   const bool restored = OLRestoreObjectIntoFromFile(file, &index_) != nullptr;
   return restored && file.Position() <= end;
 }

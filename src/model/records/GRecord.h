@@ -67,6 +67,14 @@ class GRecord : public OLCollectable {
   void SaveToStream(OLOutStream& stream) const override;
   void SaveToFile(OLBinaryFile& file) const override;
 
+  // The own part as a file holds it (version word, class id, serial number, id, least
+  // significant byte first), for a holder that moves many records' bytes at once.
+  static constexpr uint32_t kOwnPartFileBytes = 4 + 2 + 4 + 4;
+  void PutOwnPart(uint8_t* out) const;
+  // Takes the fields from the bytes; false, changing nothing, when they hold another
+  // version.
+  [[nodiscard]] bool TakeOwnPart(const uint8_t* in);
+
   virtual GRecordComposite* AsRecordComposite();
   // A composite record appends the record; the others ignore it.
   virtual void AddRecord(const GRecordRef& record);
@@ -129,6 +137,8 @@ class GRecord : public OLCollectable {
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
+  // The fields after the version word.
+  void TakeFields(const uint8_t* in);
   std::atomic<int32_t> refs_{-1};
   uint16_t classId_ = 0;
   int32_t serialNumber_ = 0;
