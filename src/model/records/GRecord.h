@@ -124,6 +124,8 @@ class GRecord : public OLCollectable {
   int32_t BlockOffset() const { return blockOffset_; }
   void SetBlockOffset(int32_t offset) { blockOffset_ = offset; }
 
+  // True while one reference holds the record: only one list can name it.
+  bool IsHeldOnce() const { return refs_.load(std::memory_order_relaxed) == 0; }
   static void Hold(GRecord* record) {
     if (record != nullptr) record->refs_.fetch_add(1, std::memory_order_relaxed);
   }

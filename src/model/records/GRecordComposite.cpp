@@ -68,21 +68,25 @@ constexpr uint32_t kFramesAtOnce = 64;
 // The header of a record list saved alone: the file's magic word, this class's word, the
 // record's own part, then the list's version word and count.
 constexpr uint32_t kMagicBytes = 4;
+// A save table's count while it holds the nil object and the save's root alone.
+constexpr int32_t kRootAloneCount = 2;
 constexpr uint32_t kSavedAloneHeaderBytes = kMagicBytes + kClassWordBytes + GRecord::kOwnPartFileBytes + kOwnPartBytes;
 
 // The frames of consecutive plain child records, framed as the generic save frames them
 // (a back reference when this save met the record before, else its class word and own
 // part) without opening a table scope and looking the class word up, and written to the
 // file a batch at a time.
+// Without a table the records are not numbered: nothing written after them can refer
+// to them.
 class PlainFrames {
  public:
-  explicit PlainFrames(OLSaveTable& table) : table_(table) {}
+  explicit PlainFrames(OLSaveTable* table) : table_(table) {}
 
   void Add(const GRecord& record, OLBinaryFile& file) {
     if (bytes_.size() - length_ < kPlainFrameBytes) SendTo(file);
     uint8_t* frame = &bytes_[length_];
     int32_t index = 0;
-    if (!table_.AddObject(&record, index)) {
+    if (table_ != nullptr && !table_->AddObject(&record, index)) {
       records::StoreUint16(frame, OLBackReferenceTag);
       oldisk::StoreInt32(frame + kClassWordBytes, index);
       length_ += kClassWordBytes + kIndexBytes;
@@ -99,7 +103,7 @@ class PlainFrames {
   }
 
  private:
-  OLSaveTable& table_;
+  OLSaveTable* table_;
   std::array<uint8_t, kFramesAtOnce * kPlainFrameBytes> bytes_;
   uint32_t length_ = 0;
 };
@@ -174,8 +178,9 @@ GRecordComposite* GRecordComposite::CreateCopy() const { return new GRecordCompo
 uint16_t GRecordComposite::ClassId() const { return kClassId; }
 
 uint32_t GRecordComposite::StoredSize() const {
-  OLSaveTableScope table;
   uint32_t size = GRecord::StoredSize() + kOwnPartBytes;
+  if (ListsUnsharedPlainRecordsOnly()) return size + records_.Count() * kPlainFrameBytes;
+  OLSaveTableScope table;
   for (const OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
     size += ChildSize(RecordAt(link), *table);
   }
@@ -204,7 +209,9 @@ void GRecordComposite::SaveOwnPart(OLBinaryFile& file) const {
     }
     return;
   }
-  PlainFrames plain(*table);
+  // The root of a save, numbered alone so far, writes nothing after its own records.
+  const bool lastInTheSave = table->Count() == kRootAloneCount && ListsUnsharedPlainRecordsOnly();
+  PlainFrames plain(lastInTheSave ? nullptr : table);
   for (const OLDlistLink* link = records_.First(); !IsEnd(link) && !file.HadError(); link = link->next) {
     const GRecord& record = RecordAt(link);
     if (IsPlainRecord(record)) {
@@ -300,6 +307,14 @@ bool GRecordComposite::ReadPlainRecords(OLBinaryFile& file, uint32_t count) {
       AddRecord(record);
     }
     done += batch;
+  }
+  return true;
+}
+
+bool GRecordComposite::ListsUnsharedPlainRecordsOnly() const {
+  for (const OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
+    const GRecord& record = RecordAt(link);
+    if (!IsPlainRecord(record) || !record.IsHeldOnce()) return false;
   }
   return true;
 }

@@ -211,6 +211,32 @@ TEST_F(RecordTreeFileTest, APlainRecordListedAgainIsWrittenAsABackReferenceByteF
   EXPECT_EQ(Described(FromFile().get()), Described(&root));
 }
 
+// Records a nested list alone holds are numbered all the same: a back reference written
+// after them counts them (nil 0, root 1, nested 2, its records 3 and 4, the shared one 5).
+TEST_F(RecordTreeFileTest, ARecordListedAgainAfterANestedListCountsTheNestedRecords) {
+  GRecordComposite root;
+  GRecordRef nested(new GRecordComposite());
+  nested->AddRecord(Plain(0x10, 1));
+  nested->AddRecord(Plain(0x11, 2));
+  const GRecordRef shared = Plain(0x12, 3);
+  root.AddRecord(nested);
+  root.AddRecord(shared);
+  root.AddRecord(shared);
+  SaveToFile(root);
+  const uint8_t leafLow = TestLeaf::kClassId & 0xFF;
+  const uint8_t leafHigh = TestLeaf::kClassId >> 8;
+  const std::vector<uint8_t> expected = {
+      0x88, 0x88, 0, 0,                                                               // magic
+      0x11, 0x03, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0,  // the root
+      0x11, 0x03, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0,  // the nested list
+      0x0F, 0x03, 1, 0, 0, 0, leafLow, leafHigh, 0x10, 0, 0, 0, 1, 0, 0, 0,
+      0x0F, 0x03, 1, 0, 0, 0, leafLow, leafHigh, 0x11, 0, 0, 0, 2, 0, 0, 0,
+      0x0F, 0x03, 1, 0, 0, 0, leafLow, leafHigh, 0x12, 0, 0, 0, 3, 0, 0, 0,  // the shared record
+      0xFF, 0xFF, 5, 0, 0, 0};                                               // listed again
+  EXPECT_EQ(FileBytes(), expected);
+  EXPECT_EQ(root.RecursiveStoredSize(), expected.size());
+}
+
 // Every cut of the file and every byte set to 0xFF either gives a whole tree or is
 // refused, with nothing leaked (the sanitizer build) and nothing read past the data.
 TEST_F(RecordTreeFileTest, ACutOrDamagedFileIsRefusedOrGivesAWholeTree) {
@@ -279,6 +305,11 @@ TEST_F(SavedAloneTest, APlainIndexIsWrittenFrameByFrameAndReadBackStraight) {
                                      static_cast<uint8_t>(serial), static_cast<uint8_t>(serial >> 8), 0, 0,
                                      static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0, 0});
   }
+  EXPECT_EQ(FileBytes(), expected);
+  EXPECT_EQ(index->RecursiveStoredSize(), expected.size());
+  // A record held elsewhere too is numbered by the save; the bytes are the same.
+  const GRecordRef heldElsewhere(&GRecordComposite::RecordAt(index->Records().Last()));
+  SaveToFile(*index);
   EXPECT_EQ(FileBytes(), expected);
   EXPECT_EQ(index->RecursiveStoredSize(), expected.size());
 
