@@ -73,11 +73,18 @@ bool CollectRecords(GRecordComposite& records, std::vector<GRecord*>& collected,
 // Serial numbers in the order of their keys' numbers: a key writes the bits out unsigned.
 uint32_t KeyNumber(int32_t serialNumber) { return static_cast<uint32_t>(serialNumber); }
 
-bool ComesBefore(const GRecord* a, const GRecord* b) {
-  return KeyNumber(a->StoredSerialNumber()) < KeyNumber(b->StoredSerialNumber());
-}
+// Function objects, so that the sorting checks inline them.
+struct ComesBefore {
+  bool operator()(const GRecord* a, const GRecord* b) const {
+    return KeyNumber(a->StoredSerialNumber()) < KeyNumber(b->StoredSerialNumber());
+  }
+};
 
-bool NameTheSameKey(const GRecord* a, const GRecord* b) { return a->StoredSerialNumber() == b->StoredSerialNumber(); }
+struct NameTheSameKey {
+  bool operator()(const GRecord* a, const GRecord* b) const {
+    return a->StoredSerialNumber() == b->StoredSerialNumber();
+  }
+};
 
 // The records of the index, children included, in the order of their keys' numbers;
 // false when two records name the same key: they would share one block, and replacing
@@ -88,10 +95,10 @@ bool RecordsInKeyOrder(GRecordComposite& index, std::vector<GRecord*>& records) 
   records.reserve(static_cast<size_t>(index.ChildCount()));
   std::unordered_set<const GRecordComposite*> composites;
   if (!CollectRecords(index, records, composites)) return false;
-  if (!std::is_sorted(records.begin(), records.end(), &ComesBefore)) {
-    std::sort(records.begin(), records.end(), &ComesBefore);
+  if (!std::is_sorted(records.begin(), records.end(), ComesBefore{})) {
+    std::sort(records.begin(), records.end(), ComesBefore{});
   }
-  return std::adjacent_find(records.begin(), records.end(), &NameTheSameKey) == records.end();
+  return std::adjacent_find(records.begin(), records.end(), NameTheSameKey{}) == records.end();
 }
 
 constexpr size_t kMostKeyDigits = sizeof GRecord::KeyBuffer{}.digits;

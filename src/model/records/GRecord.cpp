@@ -6,7 +6,6 @@
 #include "model/core/MPersistentObject.h"
 #include "model/core/ModelPersistence.h"
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
-#include "model/records/GRecordMemory.h"
 #include "model/records/GRecordRef.h"
 #include "model/records/RecordBytes.h"
 #include "ol/disk/OLBinaryFile.h"
@@ -21,8 +20,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GRecord>, GR
 
 // The fields after the version word. A file holds them as its scalars are held, least
 // significant byte first.
-constexpr uint32_t kVersionBytes = 4;
-constexpr uint32_t kFieldBytes = GRecord::kOwnPartFileBytes - kVersionBytes;
+constexpr uint32_t kFieldBytes = GRecord::kOwnPartFileBytes - GRecord::kVersionBytes;
 using FieldBytes = std::array<uint8_t, kFieldBytes>;
 using OwnPartBytes = std::array<uint8_t, GRecord::kOwnPartFileBytes>;
 
@@ -40,19 +38,11 @@ bool GRecord::Match::Matches(const GRecord& record) const {
   return false;
 }
 
-GRecord::GRecord() = default;
-
 GRecord::GRecord(const MPersistentObject& object)
     : classId_(object.ClassId()), serialNumber_(object.SerialNumber()), id_(object.Id()) {}
 
 GRecord::GRecord(const GRecord& other)
     : OLCollectable(other), classId_(other.classId_), serialNumber_(other.serialNumber_), id_(other.id_) {}
-
-GRecord::~GRecord() = default;
-
-void* GRecord::operator new(size_t size) { return GRecordMemory::Take(size); }
-
-void GRecord::operator delete(void* memory, size_t size) noexcept { GRecordMemory::GiveBack(memory, size); }
 
 GRecord* GRecord::CreateSameKind() const { return new GRecord(); }
 
@@ -89,18 +79,6 @@ void GRecord::PutOwnPart(uint8_t* out) const {
   records::StoreUint16(&out[4], classId_);
   oldisk::StoreInt32(&out[6], serialNumber_);
   oldisk::StoreInt32(&out[10], id_);
-}
-
-bool GRecord::TakeOwnPart(const uint8_t* in) {
-  if (static_cast<uint32_t>(oldisk::LoadInt32(in)) != kVersion) return false;
-  TakeFields(in + kVersionBytes);
-  return true;
-}
-
-void GRecord::TakeFields(const uint8_t* in) {
-  classId_ = records::LoadUint16(&in[0]);
-  serialNumber_ = oldisk::LoadInt32(&in[2]);
-  id_ = oldisk::LoadInt32(&in[6]);
 }
 
 // A file takes the own part with one write and gives the fields after the version word
