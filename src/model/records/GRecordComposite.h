@@ -79,7 +79,7 @@ class GRecordComposite : public GRecord {
   void RestoreOwnPart(Medium& medium);
   template <class Medium>
   void RestoreRecords(Medium& medium);
-  bool ReadPlainRecords(OLBinaryFile& file, uint32_t count);
+  [[nodiscard]] bool ReadPlainRecords(OLBinaryFile& file, uint32_t count);
   // Every child is a plain record that this list alone holds: no save meets one of them
   // twice, so a save numbers them only for the objects it writes after them.
   bool ListsUnsharedPlainRecordsOnly() const;
