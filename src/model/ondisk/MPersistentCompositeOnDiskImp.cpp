@@ -73,11 +73,18 @@ bool CollectRecords(GRecordComposite& records, std::vector<GRecord*>& collected,
 // Serial numbers in the order of their keys' numbers: a key writes the bits out unsigned.
 uint32_t KeyNumber(int32_t serialNumber) { return static_cast<uint32_t>(serialNumber); }
 
-bool ComesBefore(const GRecord* a, const GRecord* b) {
-  return KeyNumber(a->StoredSerialNumber()) < KeyNumber(b->StoredSerialNumber());
-}
+// Function objects, so that the sorting checks inline them.
+struct ComesBefore {
+  bool operator()(const GRecord* a, const GRecord* b) const {
+    return KeyNumber(a->StoredSerialNumber()) < KeyNumber(b->StoredSerialNumber());
+  }
+};
 
-bool NameTheSameKey(const GRecord* a, const GRecord* b) { return a->StoredSerialNumber() == b->StoredSerialNumber(); }
+struct NameTheSameKey {
+  bool operator()(const GRecord* a, const GRecord* b) const {
+    return a->StoredSerialNumber() == b->StoredSerialNumber();
+  }
+};
 
 // The records of the index, children included, in the order of their keys' numbers;
 // false when two records name the same key: they would share one block, and replacing
@@ -88,41 +95,70 @@ bool RecordsInKeyOrder(GRecordComposite& index, std::vector<GRecord*>& records) 
   records.reserve(static_cast<size_t>(index.ChildCount()));
   std::unordered_set<const GRecordComposite*> composites;
   if (!CollectRecords(index, records, composites)) return false;
-  if (!std::is_sorted(records.begin(), records.end(), &ComesBefore)) {
-    std::sort(records.begin(), records.end(), &ComesBefore);
+  if (!std::is_sorted(records.begin(), records.end(), ComesBefore{})) {
+    std::sort(records.begin(), records.end(), ComesBefore{});
   }
-  return std::adjacent_find(records.begin(), records.end(), &NameTheSameKey) == records.end();
+  return std::adjacent_find(records.begin(), records.end(), NameTheSameKey{}) == records.end();
 }
 
-// A block the tree names under a record's key: the key's number, its length in digits
-// and the block's offset.
-struct KeyedBlock {
-  uint32_t number;
-  uint32_t digits;
-  int32_t offset;
+constexpr size_t kMostKeyDigits = sizeof GRecord::KeyBuffer{}.digits;
+static_assert(kMostKeyDigits < static_cast<size_t>(MPersistentCompositeOnDiskImp::kKeyLength),
+              "a key that the record keys do not fill ends in a NUL within its field");
+
+// Matches the keys the open walked, which come in their text's order, with the records
+// in the order of their keys' numbers. A key is the number in hexadecimal without
+// leading zeros, so among keys of one length both orders agree, and the records of one
+// length stand together, after the shorter ones: each length keeps its own place in them.
+class WalkedKeyMatcher {
+ public:
+  explicit WalkedKeyMatcher(const std::vector<GRecord*>& recordsInKeyOrder) : records_(recordsInKeyOrder) {
+    keys_.reserve(records_.size());
+    for (const GRecord* record : records_) {
+      keys_.push_back(record->KeyText());
+      ++end_[keys_.back().View().size()];
+    }
+    for (size_t length = 1; length < end_.size(); ++length) {
+      next_[length] = end_[length - 1];
+      end_[length] += end_[length - 1];
+    }
+  }
+
+  static void Visit(const char* key, int32_t offset, void* matcher) {
+    static_cast<WalkedKeyMatcher*>(matcher)->Match(key, offset);
+  }
+
+  // The records that no walked key named have no block.
+  void MarkUnnamed() const {
+    for (size_t length = 1; length < end_.size(); ++length) {
+      for (size_t place = next_[length]; place < end_[length]; ++place) records_[place]->SetBlockOffset(GRecord::kNoBlock);
+    }
+  }
+
+ private:
+  // Records of the key's length whose keys come before it are named by no walked key.
+  void Match(const char* key, int32_t offset) {
+    size_t length = 0;
+    while (length <= kMostKeyDigits && key[length] != '\0') ++length;
+    if (length == 0 || length > kMostKeyDigits) return;
+    size_t& place = next_[length];
+    for (; place < end_[length]; ++place) {
+      const int order = CompareStringKeys(keys_[place].View().data(), key, length);
+      if (order > 0) return;
+      records_[place]->SetBlockOffset(order == 0 ? offset : GRecord::kNoBlock);
+      if (order == 0) {
+        ++place;
+        return;
+      }
+    }
+  }
+
+  const std::vector<GRecord*>& records_;
+  std::vector<GRecord::KeyBuffer> keys_;
+  // Per key length, the place of the next record of that length to be matched and the
+  // end of that length's records.
+  std::array<size_t, kMostKeyDigits + 1> next_{};
+  std::array<size_t, kMostKeyDigits + 1> end_{};
 };
-
-constexpr uint32_t kMostKeyDigits = 8;
-
-void CollectKeyedBlock(const char* key, int32_t offset, void* blocks) {
-  const std::string_view text(key, strnlen(key, static_cast<size_t>(MPersistentCompositeOnDiskImp::kKeyLength)));
-  int32_t serialNumber = 0;
-  if (!GRecord::SerialNumberOfKey(text, serialNumber)) return;
-  static_cast<std::vector<KeyedBlock>*>(blocks)->push_back(
-      KeyedBlock{KeyNumber(serialNumber), static_cast<uint32_t>(text.size()), offset});
-}
-
-// The tree hands keys in their text's order, in which keys of one length follow their
-// numbers and a key without leading zeros stands for a smaller number than any longer
-// one: ordering them by length, stably, orders them by number.
-std::vector<KeyedBlock> InKeyNumberOrder(const std::vector<KeyedBlock>& blocks) {
-  std::array<size_t, kMostKeyDigits + 2> starts{};
-  for (const KeyedBlock& block : blocks) ++starts[block.digits + 1];
-  for (size_t digits = 1; digits < starts.size(); ++digits) starts[digits] += starts[digits - 1];
-  std::vector<KeyedBlock> ordered(blocks.size());
-  for (const KeyedBlock& block : blocks) ordered[starts[block.digits]++] = block;
-  return ordered;
-}
 
 }  // namespace
 
@@ -217,29 +253,23 @@ void MPersistentCompositeOnDiskImp::ReadIndex() {
 }
 
 // Gives each record the offset of the block the tree names under its key, from the keys
-// the open walked, matched in the order of the keys' numbers; false when the tree no
-// longer holds the walked keys.
+// the open walked; false when the tree no longer holds the walked keys.
 bool MPersistentCompositeOnDiskImp::NoteBlockOffsets(const std::vector<GRecord*>& recordsInKeyOrder) {
-  std::vector<KeyedBlock> blocks;
-  blocks.reserve(recordsInKeyOrder.size() + 1);
-  if (!tree_->ForEachWalkedKey(&CollectKeyedBlock, &blocks)) return false;
-  const std::vector<KeyedBlock> ordered = InKeyNumberOrder(blocks);
-  auto block = ordered.begin();
-  for (GRecord* record : recordsInKeyOrder) {
-    const uint32_t number = KeyNumber(record->StoredSerialNumber());
-    while (block != ordered.end() && block->number < number) ++block;
-    const bool named = block != ordered.end() && block->number == number;
-    record->SetBlockOffset(named ? block->offset : GRecord::kNoBlock);
-  }
+  WalkedKeyMatcher matcher(recordsInKeyOrder);
+  if (!tree_->ForEachWalkedKey(&WalkedKeyMatcher::Visit, &matcher)) return false;
+  matcher.MarkUnnamed();
   return true;
 }
 
 // The index saved in the block at offset, within the block's bounds. Its bytes come in
-// with the read ahead of BlockEnd; the records' scalars are then taken from memory.
+// with the read ahead of BlockEnd. An index of plain records (a page's) is taken from
+// them directly; any other goes through the generic restore.
 bool MPersistentCompositeOnDiskImp::RestoreIndexBlock(int32_t offset) {
   int64_t end = 0;
   OLBinaryFile& file = manager_->File();
   if (!BlockEnd(offset, end) || !file.SetPosition(offset)) return false;
+  if (index_.RestoreSavedAlone(file, end)) return true;
+  if (!file.SetPosition(offset)) return false;
   const bool restored = OLRestoreObjectIntoFromFile(file, &index_) != nullptr;
   return restored && file.Position() <= end;
 }

@@ -6,9 +6,10 @@
 #include "model/core/MPersistentObject.h"
 #include "model/core/ModelPersistence.h"
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
-#include "model/records/GRecordMemory.h"
 #include "model/records/GRecordRef.h"
+#include "model/records/RecordBytes.h"
 #include "ol/disk/OLBinaryFile.h"
+#include "ol/disk/OLDiskBytes.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
@@ -17,23 +18,11 @@ namespace {
 
 const OLClassRegistration registration(&OLClassRegistration::Create<GRecord>, GRecord::kClassId, "GRecord");
 
-// Version, class id, serial number, id.
-constexpr uint32_t kOwnPartBytes = 4 + 2 + 4 + 4;
 // The fields after the version word. A file holds them as its scalars are held, least
 // significant byte first.
-constexpr uint32_t kFieldBytes = 2 + 4 + 4;
+constexpr uint32_t kFieldBytes = GRecord::kOwnPartFileBytes - GRecord::kVersionBytes;
 using FieldBytes = std::array<uint8_t, kFieldBytes>;
-using OwnPartBytes = std::array<uint8_t, kOwnPartBytes>;
-
-void PutLittleEndian(uint8_t* out, uint32_t value, size_t count) {
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t TakeLittleEndian(const uint8_t* in, size_t count) {
-  uint32_t value = 0;
-  for (size_t i = count; i-- > 0;) value = value << 8 | in[i];
-  return value;
-}
+using OwnPartBytes = std::array<uint8_t, GRecord::kOwnPartFileBytes>;
 
 }  // namespace
 
@@ -49,19 +38,11 @@ bool GRecord::Match::Matches(const GRecord& record) const {
   return false;
 }
 
-GRecord::GRecord() = default;
-
 GRecord::GRecord(const MPersistentObject& object)
     : classId_(object.ClassId()), serialNumber_(object.SerialNumber()), id_(object.Id()) {}
 
 GRecord::GRecord(const GRecord& other)
     : OLCollectable(other), classId_(other.classId_), serialNumber_(other.serialNumber_), id_(other.id_) {}
-
-GRecord::~GRecord() = default;
-
-void* GRecord::operator new(size_t size) { return GRecordMemory::Take(size); }
-
-void GRecord::operator delete(void* memory, size_t size) noexcept { GRecordMemory::GiveBack(memory, size); }
 
 GRecord* GRecord::CreateSameKind() const { return new GRecord(); }
 
@@ -69,7 +50,7 @@ GRecord* GRecord::CreateCopy() const { return new GRecord(*this); }
 
 uint16_t GRecord::ClassId() const { return kClassId; }
 
-uint32_t GRecord::StoredSize() const { return OLCollectable::StoredSize() + kOwnPartBytes; }
+uint32_t GRecord::StoredSize() const { return OLCollectable::StoredSize() + kOwnPartFileBytes; }
 
 template <class Medium>
 void GRecord::SaveOwnPart(Medium& medium) const {
@@ -93,26 +74,27 @@ void GRecord::RestoreOwnPart(Medium& medium) {
   id_ = static_cast<int32_t>(id);
 }
 
+void GRecord::PutOwnPart(uint8_t* out) const {
+  oldisk::StoreInt32(&out[0], static_cast<int32_t>(kVersion));
+  records::StoreUint16(&out[4], classId_);
+  oldisk::StoreInt32(&out[6], serialNumber_);
+  oldisk::StoreInt32(&out[10], id_);
+}
+
 // A file takes the own part with one write and gives the fields after the version word
 // back with one read: the index of a page file holds a record per stored command.
 template <>
 void GRecord::SaveOwnPart(OLBinaryFile& file) const {
   OwnPartBytes bytes{};
-  PutLittleEndian(&bytes[0], kVersion, 4);
-  PutLittleEndian(&bytes[4], classId_, 2);
-  PutLittleEndian(&bytes[6], static_cast<uint32_t>(serialNumber_), 4);
-  PutLittleEndian(&bytes[10], static_cast<uint32_t>(id_), 4);
-  model::WriteBytes(file, bytes.data(), kOwnPartBytes);
+  PutOwnPart(bytes.data());
+  model::WriteBytes(file, bytes.data(), kOwnPartFileBytes);
 }
 
 template <>
 void GRecord::RestoreOwnPart(OLBinaryFile& file) {
   if (!model::ReadVersion(file, kVersion)) return;
   FieldBytes fields{};
-  if (!file.ReadValues(fields.data(), kFieldBytes)) return;
-  classId_ = static_cast<uint16_t>(TakeLittleEndian(&fields[0], 2));
-  serialNumber_ = static_cast<int32_t>(TakeLittleEndian(&fields[2], 4));
-  id_ = static_cast<int32_t>(TakeLittleEndian(&fields[6], 4));
+  if (file.ReadValues(fields.data(), kFieldBytes)) TakeFields(fields.data());
 }
 
 // Keeps its own forwarders: a record is a collectable, not a model object, and its base

@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "model/core/MCountedRef.h"
+#include "model/records/GRecordMemory.h"
+#include "model/records/RecordBytes.h"
+#include "ol/disk/OLDiskBytes.h"
 #include "ol/collections/OLCollectable.h"
 #include "ol/strings/OLCString.h"
 
@@ -46,17 +49,19 @@ class GRecord : public OLCollectable {
     bool Matches(const GRecord& record) const;
   };
 
-  GRecord();
+  GRecord() = default;
   // Identifies the stored object.
   explicit GRecord(const MPersistentObject& object);
   // The identifying fields; the copy starts without holders.
   GRecord(const GRecord& other);
   GRecord& operator=(const GRecord&) = delete;
-  ~GRecord() override;
+  // Inline, with the memory's calls: a page file's index makes and drops a record per
+  // stored command.
+  ~GRecord() override = default;
 
   // Records take their memory from GRecordMemory.
-  static void* operator new(size_t size);
-  static void operator delete(void* memory, size_t size) noexcept;
+  static void* operator new(size_t size) { return GRecordMemory::Take(size); }
+  static void operator delete(void* memory, size_t size) noexcept { GRecordMemory::GiveBack(memory, size); }
 
   GRecord* CreateSameKind() const override;
   GRecord* CreateCopy() const override;
@@ -66,6 +71,19 @@ class GRecord : public OLCollectable {
   void RestoreFromFile(OLBinaryFile& file) override;
   void SaveToStream(OLOutStream& stream) const override;
   void SaveToFile(OLBinaryFile& file) const override;
+
+  // The own part as a file holds it (version word, class id, serial number, id, least
+  // significant byte first), for a holder that moves many records' bytes at once.
+  static constexpr uint32_t kVersionBytes = 4;
+  static constexpr uint32_t kOwnPartFileBytes = kVersionBytes + 2 + 4 + 4;
+  void PutOwnPart(uint8_t* out) const;
+  // Takes the fields from the bytes; false, changing nothing, when they hold another
+  // version. Inline: a page file's index is read a thousand records at a time.
+  [[nodiscard]] bool TakeOwnPart(const uint8_t* in) {
+    if (static_cast<uint32_t>(oldisk::LoadInt32(in)) != kVersion) return false;
+    TakeFields(in + kVersionBytes);
+    return true;
+  }
 
   virtual GRecordComposite* AsRecordComposite();
   // A composite record appends the record; the others ignore it.
@@ -116,6 +134,8 @@ class GRecord : public OLCollectable {
   int32_t BlockOffset() const { return blockOffset_; }
   void SetBlockOffset(int32_t offset) { blockOffset_ = offset; }
 
+  // True while one reference holds the record: only one list can name it.
+  bool IsHeldOnce() const { return refs_.load(std::memory_order_relaxed) == 0; }
   static void Hold(GRecord* record) {
     if (record != nullptr) record->refs_.fetch_add(1, std::memory_order_relaxed);
   }
@@ -129,6 +149,12 @@ class GRecord : public OLCollectable {
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
+  // The fields after the version word.
+  void TakeFields(const uint8_t* in) {
+    classId_ = records::LoadUint16(&in[0]);
+    serialNumber_ = oldisk::LoadInt32(&in[2]);
+    id_ = oldisk::LoadInt32(&in[6]);
+  }
   std::atomic<int32_t> refs_{-1};
   uint16_t classId_ = 0;
   int32_t serialNumber_ = 0;

@@ -1,6 +1,7 @@
 #include "model/records/GRecordComposite.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "model/core/MPersistentObject.h"
 #include "model/core/ModelPersistence.h"
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
+#include "model/records/RecordBytes.h"
 #include "ol/disk/OLBinaryFile.h"
+#include "ol/disk/OLDiskBytes.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
 #include "ol/persistence/OLRestoreTable.h"
@@ -58,23 +61,52 @@ uint32_t ChildSize(const GRecord& record, OLSaveTable& table) {
   return kClassWordBytes + record.GRecord::StoredSize();
 }
 
-void WriteChild(OLOutStream& stream, const GRecord& record) { model::WriteObject(stream, &record); }
+// A plain record's frame: its class word and own part.
+constexpr uint32_t kPlainFrameBytes = kClassWordBytes + GRecord::kOwnPartFileBytes;
+// How many plain frames go to the file, or come from it, at once.
+constexpr uint32_t kFramesAtOnce = 64;
+// The header of a record list saved alone: the file's magic word, this class's word, the
+// record's own part, then the list's version word and count.
+constexpr uint32_t kMagicBytes = 4;
+// A save table's count while it holds the nil object and the save's root alone.
+constexpr int32_t kRootAloneCount = 2;
+constexpr uint32_t kSavedAloneHeaderBytes = kMagicBytes + kClassWordBytes + GRecord::kOwnPartFileBytes + kOwnPartBytes;
 
-void WriteChild(OLBinaryFile& file, const GRecord& record) {
-  OLSaveTable* table = OLSaveTableScope::Current();
-  if (table == nullptr || !IsPlainRecord(record)) {
-    model::WriteObject(file, &record);
-    return;
+// The frames of consecutive plain child records, framed as the generic save frames them
+// (a back reference when this save met the record before, else its class word and own
+// part) without opening a table scope and looking the class word up, and written to the
+// file a batch at a time.
+// Without a table the records are not numbered: nothing written after them can refer
+// to them.
+class PlainFrames {
+ public:
+  explicit PlainFrames(OLSaveTable* table) : table_(table) {}
+
+  void Add(const GRecord& record, OLBinaryFile& file) {
+    if (bytes_.size() - length_ < kPlainFrameBytes) SendTo(file);
+    uint8_t* frame = &bytes_[length_];
+    int32_t index = 0;
+    if (table_ != nullptr && !table_->AddObject(&record, index)) {
+      records::StoreUint16(frame, OLBackReferenceTag);
+      oldisk::StoreInt32(frame + kClassWordBytes, index);
+      length_ += kClassWordBytes + kIndexBytes;
+      return;
+    }
+    records::StoreUint16(frame, GRecord::kClassId);
+    record.PutOwnPart(frame + kClassWordBytes);
+    length_ += kPlainFrameBytes;
   }
-  int32_t index = 0;
-  if (!table->AddObject(&record, index)) {
-    file.WriteValue(OLBackReferenceTag);
-    file.WriteValue(index);
-    return;
+
+  void SendTo(OLBinaryFile& file) {
+    if (length_ != 0) model::WriteBytes(file, bytes_.data(), length_);
+    length_ = 0;
   }
-  file.WriteValue(GRecord::kClassId);
-  record.GRecord::SaveToFile(file);
-}
+
+ private:
+  OLSaveTable* table_;
+  std::array<uint8_t, kFramesAtOnce * kPlainFrameBytes> bytes_;
+  uint32_t length_ = 0;
+};
 
 // The next child record through the generic restore; null when the restore failed.
 template <class Medium>
@@ -146,8 +178,9 @@ GRecordComposite* GRecordComposite::CreateCopy() const { return new GRecordCompo
 uint16_t GRecordComposite::ClassId() const { return kClassId; }
 
 uint32_t GRecordComposite::StoredSize() const {
-  OLSaveTableScope table;
   uint32_t size = GRecord::StoredSize() + kOwnPartBytes;
+  if (ListsUnsharedPlainRecordsOnly()) return size + records_.Count() * kPlainFrameBytes;
+  OLSaveTableScope table;
   for (const OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
     size += ChildSize(RecordAt(link), *table);
   }
@@ -159,8 +192,36 @@ void GRecordComposite::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
   model::WriteLong(medium, records_.Count());
   for (const OLDlistLink* link = records_.First(); !IsEnd(link) && !model::SaveHasFailed(medium); link = link->next) {
-    WriteChild(medium, RecordAt(link));
+    model::WriteObject(medium, &RecordAt(link));
   }
+}
+
+// In a file, plain children inside a save go out in batches; a child of another class,
+// or any child of a record saved outside a save, takes the generic save.
+template <>
+void GRecordComposite::SaveOwnPart(OLBinaryFile& file) const {
+  model::WriteVersionWord(file, kVersion);
+  model::WriteLong(file, records_.Count());
+  OLSaveTable* table = OLSaveTableScope::Current();
+  if (table == nullptr) {
+    for (const OLDlistLink* link = records_.First(); !IsEnd(link) && !file.HadError(); link = link->next) {
+      model::WriteObject(file, &RecordAt(link));
+    }
+    return;
+  }
+  // The root of a save, numbered alone so far, writes nothing after its own records.
+  const bool lastInTheSave = table->Count() == kRootAloneCount && ListsUnsharedPlainRecordsOnly();
+  PlainFrames plain(lastInTheSave ? nullptr : table);
+  for (const OLDlistLink* link = records_.First(); !IsEnd(link) && !file.HadError(); link = link->next) {
+    const GRecord& record = RecordAt(link);
+    if (IsPlainRecord(record)) {
+      plain.Add(record, file);
+      continue;
+    }
+    plain.SendTo(file);
+    model::WriteObject(file, &record);
+  }
+  plain.SendTo(file);
 }
 
 template <class Medium>
@@ -210,6 +271,52 @@ void GRecordComposite::RestoreRecords(Medium& medium) {
     AddRecord(GRecordRef(record));
   }
   restoring.pop_back();
+}
+
+bool GRecordComposite::RestoreSavedAlone(OLBinaryFile& file, int64_t end) {
+  RemoveAllRecords();
+  if (OLRestoreTableScope::Current() != nullptr) return false;
+  std::array<uint8_t, kSavedAloneHeaderBytes> header{};
+  if (!file.ReadValues(header.data(), kSavedAloneHeaderBytes)) return false;
+  const uint8_t* ownPart = &header[kMagicBytes + kClassWordBytes];
+  const uint8_t* list = ownPart + GRecord::kOwnPartFileBytes;
+  const auto count = static_cast<uint32_t>(oldisk::LoadInt32(list + model::kWordBytes));
+  const bool plainForm = oldisk::LoadInt32(&header[0]) == OLFileMagic && records::LoadUint16(&header[kMagicBytes]) == kClassId &&
+                         static_cast<uint32_t>(oldisk::LoadInt32(list)) == kVersion &&
+                         int64_t{count} * kPlainFrameBytes <= end - file.Position();
+  // The generic restore that follows a refusal takes the same own part again.
+  if (!plainForm || !TakeOwnPart(ownPart) || !ReadPlainRecords(file, count)) {
+    RemoveAllRecords();
+    return false;
+  }
+  return true;
+}
+
+// Appends `count` records read from plain frames; false at the first frame of another
+// form.
+bool GRecordComposite::ReadPlainRecords(OLBinaryFile& file, uint32_t count) {
+  std::array<uint8_t, kFramesAtOnce * kPlainFrameBytes> frames;
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t batch = std::min(kFramesAtOnce, count - done);
+    if (!file.ReadValues(frames.data(), batch * kPlainFrameBytes)) return false;
+    for (const uint8_t* frame = frames.data(); frame != frames.data() + batch * kPlainFrameBytes;
+         frame += kPlainFrameBytes) {
+      if (records::LoadUint16(frame) != GRecord::kClassId) return false;
+      GRecordRef record(new GRecord());
+      if (!record->TakeOwnPart(frame + kClassWordBytes)) return false;
+      AddRecord(record);
+    }
+    done += batch;
+  }
+  return true;
+}
+
+bool GRecordComposite::ListsUnsharedPlainRecordsOnly() const {
+  for (const OLDlistLink* link = records_.First(); !IsEnd(link); link = link->next) {
+    const GRecord& record = RecordAt(link);
+    if (!IsPlainRecord(record) || !record.IsHeldOnce()) return false;
+  }
+  return true;
 }
 
 GRecordComposite* GRecordComposite::AsRecordComposite() { return this; }

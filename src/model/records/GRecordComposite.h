@@ -34,6 +34,14 @@ class GRecordComposite : public GRecord {
   void SaveToStream(OLOutStream& stream) const override;
   void SaveToFile(OLBinaryFile& file) const override;
 
+  // Restores a record list that a save of its own wrote at the file's position (the
+  // file's magic word, then this class's frame) when every child is a plain record: the
+  // records are taken from the bytes, without the per-object restore. False, with the
+  // list emptied, when a restore is under way on this thread or the bytes before `end`
+  // hold another form; the generic restore then reads them, and fails where they are
+  // damaged.
+  [[nodiscard]] bool RestoreSavedAlone(OLBinaryFile& file, int64_t end);
+
   GRecordComposite* AsRecordComposite() override;
   void AddRecord(const GRecordRef& record) override;
   MCountedRef Take(const Match& match, MPersistentCompositeOnDiskImp& imp) override;
@@ -71,6 +79,10 @@ class GRecordComposite : public GRecord {
   void RestoreOwnPart(Medium& medium);
   template <class Medium>
   void RestoreRecords(Medium& medium);
+  [[nodiscard]] bool ReadPlainRecords(OLBinaryFile& file, uint32_t count);
+  // Every child is a plain record that this list alone holds: no save meets one of them
+  // twice, so a save numbers them only for the objects it writes after them.
+  bool ListsUnsharedPlainRecordsOnly() const;
 
   GRecordLinkPool links_;
   OLIntrusiveDlist records_;

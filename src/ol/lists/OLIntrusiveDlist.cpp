@@ -45,14 +45,6 @@ void OLIntrusiveDlist::InsertAtIndex(uint32_t i, OLDlistLink* link) {
 
 OLDlistLink* OLIntrusiveDlist::RemoveAtIndex(uint32_t i) { return Unlink(LinkAt(i)); }
 
-void OLIntrusiveDlist::LinkAfter(OLDlistLink* after, OLDlistLink* link) {
-  link->next = after->next;
-  link->prev = after;
-  after->next = link;
-  link->next->prev = link;
-  ++count_;
-}
-
 OLDlistLink* OLIntrusiveDlist::Unlink(OLDlistLink* link) {
   if (link == nullptr) return nullptr;
   link->prev->next = link->next;

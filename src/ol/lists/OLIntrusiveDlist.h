@@ -31,7 +31,14 @@ class OLIntrusiveDlist {
   void InsertAtIndex(uint32_t i, OLDlistLink* link);
   // An index not below the count raises an index error and gives null.
   OLDlistLink* RemoveAtIndex(uint32_t i);
-  void LinkAfter(OLDlistLink* after, OLDlistLink* link);
+  // Inline: an index links a record per stored command.
+  void LinkAfter(OLDlistLink* after, OLDlistLink* link) {
+    link->next = after->next;
+    link->prev = after;
+    after->next = link;
+    link->next->prev = link;
+    ++count_;
+  }
   // Null for null, with nothing changed.
   OLDlistLink* Unlink(OLDlistLink* link);
   // Empties the list in one step; the links are left as they were, for their owner.

@@ -589,6 +589,34 @@ TEST_F(DamagedIndexTest, LoadsFollowTheKeysTheFileHoldsAtTheOpen) {
   EXPECT_EQ(composite->HasError(), 0);
 }
 
+// The tree hands keys in their text's order, in which keys of several lengths interleave
+// ("10" < "100" < "11" < "e"); each record still finds its own block, and records whose
+// keys left the tree find none.
+TEST_F(DamagedIndexTest, RecordsWithKeysOfSeveralLengthsFindTheirBlocksAfterKeysLeft) {
+  const int32_t serialNumbers[] = {0xe, 0xf, 0x10, 0x11, 0xff, 0x100};
+  {
+    auto composite = Open();
+    uint16_t value = 1;
+    for (const int32_t serialNumber : serialNumbers) {
+      auto* leaf = new TestLeaf(value, value);
+      leaf->SetSerialNumber(serialNumber);
+      Store(*composite, leaf);
+      ++value;
+    }
+  }
+  {
+    OLFileSpaceManager manager(path_.c_str());
+    OLDiskBTree tree(manager, 10, false, 16, false);
+    std::string found;
+    int32_t old = -1;
+    ASSERT_EQ(tree.RemoveKey("f", found, old), 1);
+    ASSERT_EQ(tree.RemoveKey("11", found, old), 1);
+  }
+  auto composite = Open();
+  EXPECT_EQ(Values(*composite), (std::vector<uint16_t>{1, 0xFFFF, 3, 0xFFFF, 5, 6}));
+  EXPECT_EQ(composite->HasError(), 0);
+}
+
 // Blocks are read ahead a stretch of the file at a time, forwards and backwards, the
 // stretches ending inside blocks.
 TEST_F(OnDiskCompositeTest, ThousandsOfRecordsComeBackInEitherDirection) {

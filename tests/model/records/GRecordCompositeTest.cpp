@@ -15,6 +15,7 @@
 #include "model/records/GRecordRef.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
+#include "ol/persistence/OLTableScope.h"
 #include "support/SandboxFileTest.h"
 
 namespace model::test {
@@ -210,6 +211,32 @@ TEST_F(RecordTreeFileTest, APlainRecordListedAgainIsWrittenAsABackReferenceByteF
   EXPECT_EQ(Described(FromFile().get()), Described(&root));
 }
 
+// Records a nested list alone holds are numbered all the same: a back reference written
+// after them counts them (nil 0, root 1, nested 2, its records 3 and 4, the shared one 5).
+TEST_F(RecordTreeFileTest, ARecordListedAgainAfterANestedListCountsTheNestedRecords) {
+  GRecordComposite root;
+  GRecordRef nested(new GRecordComposite());
+  nested->AddRecord(Plain(0x10, 1));
+  nested->AddRecord(Plain(0x11, 2));
+  const GRecordRef shared = Plain(0x12, 3);
+  root.AddRecord(nested);
+  root.AddRecord(shared);
+  root.AddRecord(shared);
+  SaveToFile(root);
+  const uint8_t leafLow = TestLeaf::kClassId & 0xFF;
+  const uint8_t leafHigh = TestLeaf::kClassId >> 8;
+  const std::vector<uint8_t> expected = {
+      0x88, 0x88, 0, 0,                                                               // magic
+      0x11, 0x03, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0,  // the root
+      0x11, 0x03, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0,  // the nested list
+      0x0F, 0x03, 1, 0, 0, 0, leafLow, leafHigh, 0x10, 0, 0, 0, 1, 0, 0, 0,
+      0x0F, 0x03, 1, 0, 0, 0, leafLow, leafHigh, 0x11, 0, 0, 0, 2, 0, 0, 0,
+      0x0F, 0x03, 1, 0, 0, 0, leafLow, leafHigh, 0x12, 0, 0, 0, 3, 0, 0, 0,  // the shared record
+      0xFF, 0xFF, 5, 0, 0, 0};                                               // listed again
+  EXPECT_EQ(FileBytes(), expected);
+  EXPECT_EQ(root.RecursiveStoredSize(), expected.size());
+}
+
 // Every cut of the file and every byte set to 0xFF either gives a whole tree or is
 // refused, with nothing leaked (the sanitizer build) and nothing read past the data.
 TEST_F(RecordTreeFileTest, ACutOrDamagedFileIsRefusedOrGivesAWholeTree) {
@@ -226,6 +253,97 @@ TEST_F(RecordTreeFileTest, ACutOrDamagedFileIsRefusedOrGivesAWholeTree) {
     damaged[at] = 0xFF;
     WriteFileBytes(damaged);
     static_cast<void>(Described(FromFile().get()));
+  }
+}
+
+// A page's index: plain records only, more than one batch of them.
+std::unique_ptr<GRecordComposite> PlainIndex(int count) {
+  auto index = std::make_unique<GRecordComposite>();
+  for (int i = 0; i < count; ++i) {
+    TestLeaf leaf(i * 3, 1);
+    leaf.SetSerialNumber(0x100 + i);
+    index->AddRecord(GRecordRef(new GRecord(leaf)));
+  }
+  return index;
+}
+
+class SavedAloneTest : public RecordTreeFileTest {
+ protected:
+  // The index read back straight from the bytes: null when that was refused, which must
+  // leave the list empty.
+  std::unique_ptr<GRecordComposite> ReadStraight() const {
+    OLBinaryFile file(path_.c_str(), "rb");
+    auto index = std::make_unique<GRecordComposite>();
+    const auto end = static_cast<int64_t>(FileBytes().size());
+    if (index->RestoreSavedAlone(file, end)) {
+      EXPECT_LE(file.Position(), end);
+      return index;
+    }
+    EXPECT_EQ(index->ChildCount(), 0);
+    return nullptr;
+  }
+
+  // What the generic restore into a composite gives, as the open of a page file asks it.
+  std::string ReadGenerically() const {
+    OLBinaryFile file(path_.c_str(), "rb");
+    GRecordComposite index;
+    return Described(OLRestoreObjectIntoFromFile(file, &index));
+  }
+};
+
+// The file form of plain records: each is its class word and own part, batch after
+// batch, and reads back straight from the bytes as the generic restore reads it.
+TEST_F(SavedAloneTest, APlainIndexIsWrittenFrameByFrameAndReadBackStraight) {
+  const std::unique_ptr<GRecordComposite> index = PlainIndex(150);
+  SaveToFile(*index);
+  std::vector<uint8_t> expected = {0x88, 0x88, 0, 0, 0x11, 0x03, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   1,    0,    0, 0, 150,  0,    0, 0};
+  for (int i = 0; i < 150; ++i) {
+    const auto serial = static_cast<uint32_t>(0x100 + i);
+    const auto id = static_cast<uint32_t>(i * 3);
+    expected.insert(expected.end(), {0x0F, 0x03, 1, 0, 0, 0, TestLeaf::kClassId & 0xFF, TestLeaf::kClassId >> 8,
+                                     static_cast<uint8_t>(serial), static_cast<uint8_t>(serial >> 8), 0, 0,
+                                     static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0, 0});
+  }
+  EXPECT_EQ(FileBytes(), expected);
+  EXPECT_EQ(index->RecursiveStoredSize(), expected.size());
+  // A record held elsewhere too is numbered by the save; the bytes are the same.
+  const GRecordRef heldElsewhere(&GRecordComposite::RecordAt(index->Records().Last()));
+  SaveToFile(*index);
+  EXPECT_EQ(FileBytes(), expected);
+  EXPECT_EQ(index->RecursiveStoredSize(), expected.size());
+
+  const std::unique_ptr<GRecordComposite> read = ReadStraight();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(Described(read.get()), Described(index.get()));
+  EXPECT_EQ(Described(read.get()), ReadGenerically());
+}
+
+// A tree with other records, a restore already under way, a cut and any damaged byte
+// are refused with the list left empty, or give what the generic restore gives.
+TEST_F(SavedAloneTest, AnythingButAWholePlainIndexIsLeftToTheGenericRestore) {
+  SaveToFile(*MixedTree());
+  EXPECT_EQ(ReadStraight(), nullptr) << "records of other forms";
+  SaveToFile(*PlainIndex(3));
+  {
+    OLRestoreTableScope restoreUnderWay;
+    EXPECT_EQ(ReadStraight(), nullptr) << "a restore under way";
+  }
+  const std::vector<uint8_t> sound = FileBytes();
+  for (size_t length = 0; length < sound.size(); ++length) {
+    SCOPED_TRACE(length);
+    WriteFileBytes(std::vector<uint8_t>(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(length)));
+    EXPECT_EQ(ReadStraight(), nullptr);
+  }
+  for (size_t at = 0; at < sound.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::vector<uint8_t> damaged = sound;
+    damaged[at] ^= 0x40;
+    WriteFileBytes(damaged);
+    const std::unique_ptr<GRecordComposite> read = ReadStraight();
+    if (read != nullptr) {
+      EXPECT_EQ(Described(read.get()), ReadGenerically());
+    }
   }
 }
 
