@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ol/disk/OLDiskBytes.h"
+#include "ol/disk/OLFreeList.h"
 #include "ol/disk/OLLargeFreeList.h"
 #include "ol/disk/OLSmallFreeList.h"
 #include "ol/errors/OLMessageText.h"
@@ -105,14 +106,52 @@ int32_t OLFileSpaceManager::AllocateBlock(int32_t n) {
   if (!IsUsable()) return kNoBlock;
   const int32_t offset = AsChange([&] {
     const int32_t block = freeList_->Allocate(n);
-    if (block < 0) return 0;
-    if (root_ == kNoBlock) {
-      root_ = block;
-      if (!WriteHeaderField(kRootField, root_)) return 0;
-    }
-    return block;
+    return block >= 0 && TakeAsRootIfFirst(block) ? block : 0;
   });
   return offset > 0 ? offset : kNoBlock;
+}
+
+bool OLFileSpaceManager::TakeAsRootIfFirst(int32_t offset) {
+  if (root_ != kNoBlock) return true;
+  root_ = offset;
+  return WriteHeaderField(kRootField, root_);
+}
+
+// The block's size when AllocateBlock(n) would take it at the end of data and writing
+// there overwrites nothing the change under way keeps; 0 otherwise.
+int32_t OLFileSpaceManager::AppendableBlockSize(int32_t n) const {
+  if (!IsUsable() || !freeList_->AppendsAtEnd(n)) return 0;
+  const int32_t size = OLFreeList::AllocatedSize(n);
+  const bool keepsNothing = changeDepth_ == 0 || end_ >= changeStartEnd_;
+  return keepsNothing && int64_t{end_} + size <= INT32_MAX ? size : 0;
+}
+
+// The block's length word opens a gathering at the end of data; answers where the block
+// starts. A failed write shows as the gathering ends.
+int32_t OLFileSpaceManager::BeginFilling(int32_t size) {
+  const int32_t blockStart = end_;
+  static_cast<void>(file_->SetPosition(blockStart));  // a usable file is open
+  file_->BeginGathering();
+  static_cast<void>(file_->WriteValue(size));
+  return blockStart;
+}
+
+// Zeros follow the caller's bytes to the block's end and the gathered bytes go to the
+// buffer; then the block is the last of the data. The length word holds the block's size.
+int32_t OLFileSpaceManager::EndFilling(int32_t blockStart, int32_t n) {
+  const int32_t size = OLFreeList::AllocatedSize(n);
+  const int64_t offset = int64_t{blockStart} + 4;
+  const int64_t filledEnd = file_->Position();
+  const bool fits = filledEnd >= offset && filledEnd - offset <= n;
+  const bool zeroed = fits && WriteZeros(filledEnd, blockStart + int64_t{size} - filledEnd);
+  if (!file_->EndGathering() || file_->HadError()) {
+    RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
+    return kNoBlock;
+  }
+  if (!zeroed) return kNoBlock;
+  end_ = blockStart + size;
+  if (!EndOfDataMoved() || !TakeAsRootIfFirst(static_cast<int32_t>(offset))) return kNoBlock;
+  return static_cast<int32_t>(offset);
 }
 
 bool OLFileSpaceManager::FreeBlock(int32_t offset) {

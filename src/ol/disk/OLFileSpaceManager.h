@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -46,6 +47,23 @@ class OLFileSpaceManager {
   // A block for n caller bytes; the answer points past the block's length word. The
   // first block ever allocated becomes the root block. -1 on failure.
   [[nodiscard]] int32_t AllocateBlock(int32_t n);
+  // As AllocateBlock and the caller's n bytes written into the block, in the usual case
+  // of a block taken at the end of data (the free list holding no room for it): the
+  // length word, the bytes `fill(File())` writes at the file's position and zeros to the
+  // block's end go to the file as one write. No answer, and nothing written, when the
+  // block would go elsewhere; -1 when the fill wrote more than n bytes or a write
+  // failed, the end of data staying where it was.
+  template <class Fill>
+  [[nodiscard]] std::optional<int32_t> AppendFilledBlock(int32_t n, Fill&& fill) {
+    const int32_t size = AppendableBlockSize(n);
+    if (size == 0) return std::nullopt;
+    BeginChange();
+    const int32_t blockStart = BeginFilling(size);
+    fill(*file_);
+    const int32_t offset = EndFilling(blockStart, n);
+    const bool written = EndChange();
+    return written ? offset : kNoBlock;
+  }
   // Gives a block back. -1 and the root block are ignored. False on failure.
   [[nodiscard]] bool FreeBlock(int32_t offset);
   // Takes size bytes at the end of data and answers their offset (-1 on failure). The
@@ -134,6 +152,10 @@ class OLFileSpaceManager {
   static constexpr int32_t kLargestImagedBlock = 1024;
 
   void CreateNewFile();
+  [[nodiscard]] int32_t AppendableBlockSize(int32_t n) const;
+  int32_t BeginFilling(int32_t size);
+  [[nodiscard]] int32_t EndFilling(int32_t blockStart, int32_t n);
+  [[nodiscard]] bool TakeAsRootIfFirst(int32_t offset);
   [[nodiscard]] bool FreeWholeBlock(int32_t offset);
   enum class NewBytes { kZeros, kBlock };
   [[nodiscard]] int32_t TakeAtEnd(int32_t size, NewBytes newBytes);
