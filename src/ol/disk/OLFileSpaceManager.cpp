@@ -136,15 +136,17 @@ int32_t OLFileSpaceManager::BeginFilling(int32_t size) {
   return blockStart;
 }
 
-// Zeros follow the caller's bytes to the block's end and the gathered bytes go to the
-// buffer; then the block is the last of the data. The length word holds the block's size.
+// Zeros follow the caller's bytes to the block's end; the gathering pauses, so that the
+// next block appended goes on with it, and the block is the last of the data. A write of
+// the gathered bytes that fails now or later fails the change.
 int32_t OLFileSpaceManager::EndFilling(int32_t blockStart, int32_t n) {
   const int32_t size = OLFreeList::AllocatedSize(n);
   const int64_t offset = int64_t{blockStart} + 4;
   const int64_t filledEnd = file_->Position();
   const bool fits = filledEnd >= offset && filledEnd - offset <= n;
   const bool zeroed = fits && WriteZeros(filledEnd, blockStart + int64_t{size} - filledEnd);
-  if (!file_->EndGathering() || file_->HadError()) {
+  file_->PauseGathering();
+  if (file_->HadError()) {
     RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
     return kNoBlock;
   }
