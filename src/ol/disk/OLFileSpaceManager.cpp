@@ -117,29 +117,33 @@ bool OLFileSpaceManager::TakeAsRootIfFirst(int32_t offset) {
   return WriteHeaderField(kRootField, root_);
 }
 
-// The block's size when AllocateBlock(n) would take it at the end of data and writing
-// there overwrites nothing the change under way keeps; 0 otherwise.
-int32_t OLFileSpaceManager::AppendableBlockSize(int32_t n) const {
-  if (!IsUsable() || !freeList_->AppendsAtEnd(n)) return 0;
+// Begins the change and, at the end of data, the gathering of the block with its length
+// word; false, with nothing begun, when AllocateBlock(n) would not take the block there
+// or writing there would overwrite bytes the change under way keeps.
+bool OLFileSpaceManager::BeginFilling(int32_t n) {
+  if (!IsUsable() || !freeList_->AppendsAtEnd(n)) return false;
   const int32_t size = OLFreeList::AllocatedSize(n);
   const bool keepsNothing = changeDepth_ == 0 || end_ >= changeStartEnd_;
-  return keepsNothing && int64_t{end_} + size <= INT32_MAX ? size : 0;
+  if (!keepsNothing || int64_t{end_} + size > INT32_MAX) return false;
+  BeginChange();
+  static_cast<void>(file_->SetPosition(end_));  // a usable file is open
+  file_->BeginGathering();
+  static_cast<void>(file_->WriteValue(size));  // a failed write shows in the error flag
+  return true;
 }
 
-// The block's length word opens a gathering at the end of data; answers where the block
-// starts. A failed write shows as the gathering ends.
-int32_t OLFileSpaceManager::BeginFilling(int32_t size) {
-  const int32_t blockStart = end_;
-  static_cast<void>(file_->SetPosition(blockStart));  // a usable file is open
-  file_->BeginGathering();
-  static_cast<void>(file_->WriteValue(size));
-  return blockStart;
+int32_t OLFileSpaceManager::EndFilling(int32_t n) {
+  const int32_t offset = TakeFilledBlock(n);
+  const bool written = EndChange();
+  return written ? offset : kNoBlock;
 }
 
 // Zeros follow the caller's bytes to the block's end; the gathering pauses, so that the
-// next block appended goes on with it, and the block is the last of the data. A write of
-// the gathered bytes that fails now or later fails the change.
-int32_t OLFileSpaceManager::EndFilling(int32_t blockStart, int32_t n) {
+// next block appended goes on with it, and the block, which starts at the end of data,
+// becomes the last of the data. A write of the gathered bytes that fails now or later
+// fails the change.
+int32_t OLFileSpaceManager::TakeFilledBlock(int32_t n) {
+  const int32_t blockStart = end_;
   const int32_t size = OLFreeList::AllocatedSize(n);
   const int64_t offset = int64_t{blockStart} + 4;
   const int64_t filledEnd = file_->Position();

@@ -55,14 +55,9 @@ class OLFileSpaceManager {
   // failed, the end of data staying where it was.
   template <class Fill>
   [[nodiscard]] std::optional<int32_t> AppendFilledBlock(int32_t n, Fill&& fill) {
-    const int32_t size = AppendableBlockSize(n);
-    if (size == 0) return std::nullopt;
-    BeginChange();
-    const int32_t blockStart = BeginFilling(size);
+    if (!BeginFilling(n)) return std::nullopt;
     fill(*file_);
-    const int32_t offset = EndFilling(blockStart, n);
-    const bool written = EndChange();
-    return written ? offset : kNoBlock;
+    return EndFilling(n);
   }
   // Gives a block back. -1 and the root block are ignored. False on failure.
   [[nodiscard]] bool FreeBlock(int32_t offset);
@@ -152,9 +147,9 @@ class OLFileSpaceManager {
   static constexpr int32_t kLargestImagedBlock = 1024;
 
   void CreateNewFile();
-  [[nodiscard]] int32_t AppendableBlockSize(int32_t n) const;
-  int32_t BeginFilling(int32_t size);
-  [[nodiscard]] int32_t EndFilling(int32_t blockStart, int32_t n);
+  [[nodiscard]] bool BeginFilling(int32_t n);
+  [[nodiscard]] int32_t EndFilling(int32_t n);
+  [[nodiscard]] int32_t TakeFilledBlock(int32_t n);
   [[nodiscard]] bool TakeAsRootIfFirst(int32_t offset);
   [[nodiscard]] bool FreeWholeBlock(int32_t offset);
   enum class NewBytes { kZeros, kBlock };
