@@ -50,9 +50,10 @@ class OLFileSpaceManager {
   // As AllocateBlock and the caller's n bytes written into the block, in the usual case
   // of a block taken at the end of data (the free list holding no room for it): the
   // length word, the bytes `fill(File())` writes at the file's position and zeros to the
-  // block's end go to the file as one write. No answer, and nothing written, when the
-  // block would go elsewhere; -1 when the fill wrote more than n bytes or a write
-  // failed, the end of data staying where it was.
+  // block's end are gathered with the blocks appended after it and reach the file's
+  // buffer as one write. No answer, and nothing written, when the block would go
+  // elsewhere; -1 when the fill wrote more than n bytes or a write failed, the end of
+  // data staying where it was.
   template <class Fill>
   [[nodiscard]] std::optional<int32_t> AppendFilledBlock(int32_t n, Fill&& fill) {
     if (!BeginFilling(n)) return std::nullopt;
