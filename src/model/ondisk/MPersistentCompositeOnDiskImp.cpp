@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -495,14 +496,22 @@ bool MPersistentCompositeOnDiskImp::WriteRecord(const GRecord& record, const OLC
 
 // Allocates a block of the object's stored size and saves the object into it; -1 when
 // the save does not fit (nothing of the neighbouring blocks is touched) or fails. A block
-// at the end of the data is written in place; any other is written past the end of the
-// data first and copied in once its length is known.
+// taken at the end of the data goes to the file with the object in one write.
 int32_t MPersistentCompositeOnDiskImp::WriteBounded(const OLCollectable& object) {
   const uint32_t size = object.RecursiveStoredSize();
   if (size > static_cast<uint32_t>(INT32_MAX) - 16) {
     errorFlag_ = 1;
     return -1;
   }
+  const std::optional<int32_t> appended = manager_->AppendFilledBlock(
+      static_cast<int32_t>(size), [&object](OLBinaryFile& file) { OLSaveObjectToFile(file, &object); });
+  return appended ? *appended : WriteIntoAllocatedBlock(object, size);
+}
+
+// A block allocated elsewhere than at the end of the data is written in place when it
+// ends the data; any other is written past the end of the data first and copied in once
+// its length is known.
+int32_t MPersistentCompositeOnDiskImp::WriteIntoAllocatedBlock(const OLCollectable& object, uint32_t size) {
   const int32_t offset = manager_->AllocateBlock(static_cast<int32_t>(size));
   if (offset < 0) return -1;
   OLBinaryFile& file = manager_->File();

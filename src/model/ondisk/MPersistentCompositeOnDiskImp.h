@@ -180,6 +180,7 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   GRecordRef WriteRecordTree(MPersistentObject& object, std::vector<WrittenBlock>& written);
   bool WriteRecord(const GRecord& record, const OLCollectable& object, std::vector<WrittenBlock>& written);
   int32_t WriteBounded(const OLCollectable& object);
+  int32_t WriteIntoAllocatedBlock(const OLCollectable& object, uint32_t size);
   bool CopyScratch(int32_t from, int32_t to, int64_t length);
   bool InsertKeys(const std::vector<WrittenBlock>& blocks);
   void FreeBlocks(const std::vector<WrittenBlock>& blocks);

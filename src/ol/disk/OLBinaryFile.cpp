@@ -89,6 +89,7 @@ size_t OLBinaryFile::WriteBytes(const unsigned char* buffer, size_t size) {
   if (size == 0 || !IsOpen()) return 0;
   aheadLength_ = 0;
   if (gathering_) return Gather(buffer, size);
+  if (!WriteGathered()) return 0;  // the bytes of a paused gathering go first
   int64_t written = position_;
   if (!file_.CanWrite() || !file_.WriteAt(position_, std::span<const uint8_t>(buffer, size), written)) {
     failed_ = true;

@@ -105,6 +105,15 @@ class OLBinaryFile {
   // EndGathering answer false. A file opened to append does not gather.
   void BeginGathering();
   [[nodiscard]] bool EndGathering();
+  // Ends the gathering and keeps the bytes gathered, so that a gathering begun where they
+  // end goes on with them: a file appended to record by record sends them on in large
+  // writes. They go to the buffer before any write outside a gathering, any write of a
+  // gathering that does not join them, and before the file is read, sized, flushed or
+  // closed; a failure then sets the error flag.
+  void PauseGathering() {
+    gathering_ = false;
+    gatherRoom_ = 0;
+  }
 
   // Reads the next `length` bytes (up to 64 KB: a longer object is read as it comes)
   // into memory with one read of the buffer, so that the
@@ -168,7 +177,8 @@ class OLBinaryFile {
   bool failed_ = false;
   bool gathering_ = false;
   // The gathered bytes (the first gatheredLength_ of gathered_, whose size is the room
-  // made for them), which belong at gatherStart_. Nothing is gathered between gatherings.
+  // made for them), which belong at gatherStart_. Between gatherings only a paused one
+  // leaves bytes gathered.
   int64_t gatherStart_ = 0;
   size_t gatheredLength_ = 0;
   std::vector<uint8_t> gathered_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ol/disk/OLDiskBytes.h"
+#include "ol/disk/OLFreeList.h"
 #include "ol/disk/OLLargeFreeList.h"
 #include "ol/disk/OLSmallFreeList.h"
 #include "ol/errors/OLMessageText.h"
@@ -105,14 +106,58 @@ int32_t OLFileSpaceManager::AllocateBlock(int32_t n) {
   if (!IsUsable()) return kNoBlock;
   const int32_t offset = AsChange([&] {
     const int32_t block = freeList_->Allocate(n);
-    if (block < 0) return 0;
-    if (root_ == kNoBlock) {
-      root_ = block;
-      if (!WriteHeaderField(kRootField, root_)) return 0;
-    }
-    return block;
+    return block >= 0 && TakeAsRootIfFirst(block) ? block : 0;
   });
   return offset > 0 ? offset : kNoBlock;
+}
+
+bool OLFileSpaceManager::TakeAsRootIfFirst(int32_t offset) {
+  if (root_ != kNoBlock) return true;
+  root_ = offset;
+  return WriteHeaderField(kRootField, root_);
+}
+
+// Begins the change and, at the end of data, the gathering of the block with its length
+// word; false, with nothing begun, when AllocateBlock(n) would not take the block there
+// or writing there would overwrite bytes the change under way keeps.
+bool OLFileSpaceManager::BeginFilling(int32_t n) {
+  if (!IsUsable() || !freeList_->AppendsAtEnd(n)) return false;
+  const int32_t size = OLFreeList::AllocatedSize(n);
+  const bool keepsNothing = changeDepth_ == 0 || end_ >= changeStartEnd_;
+  if (!keepsNothing || int64_t{end_} + size > INT32_MAX) return false;
+  BeginChange();
+  static_cast<void>(file_->SetPosition(end_));  // a usable file is open
+  file_->BeginGathering();
+  static_cast<void>(file_->WriteValue(size));  // a failed write shows in the error flag
+  return true;
+}
+
+int32_t OLFileSpaceManager::EndFilling(int32_t n) {
+  const int32_t offset = TakeFilledBlock(n);
+  const bool written = EndChange();
+  return written ? offset : kNoBlock;
+}
+
+// Zeros follow the caller's bytes to the block's end; the gathering pauses, so that the
+// next block appended goes on with it, and the block, which starts at the end of data,
+// becomes the last of the data. A write of the gathered bytes that fails now or later
+// fails the change.
+int32_t OLFileSpaceManager::TakeFilledBlock(int32_t n) {
+  const int32_t blockStart = end_;
+  const int32_t size = OLFreeList::AllocatedSize(n);
+  const int64_t offset = int64_t{blockStart} + 4;
+  const int64_t filledEnd = file_->Position();
+  const bool fits = filledEnd >= offset && filledEnd - offset <= n;
+  const bool zeroed = fits && WriteZeros(filledEnd, blockStart + int64_t{size} - filledEnd);
+  file_->PauseGathering();
+  if (file_->HadError()) {
+    RecordError(kWriteError, OLMessageText(OLCollMessage_WRITEERR()).Text());
+    return kNoBlock;
+  }
+  if (!zeroed) return kNoBlock;
+  end_ = blockStart + size;
+  if (!EndOfDataMoved() || !TakeAsRootIfFirst(static_cast<int32_t>(offset))) return kNoBlock;
+  return static_cast<int32_t>(offset);
 }
 
 bool OLFileSpaceManager::FreeBlock(int32_t offset) {

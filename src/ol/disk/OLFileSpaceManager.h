@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -46,6 +47,19 @@ class OLFileSpaceManager {
   // A block for n caller bytes; the answer points past the block's length word. The
   // first block ever allocated becomes the root block. -1 on failure.
   [[nodiscard]] int32_t AllocateBlock(int32_t n);
+  // As AllocateBlock and the caller's n bytes written into the block, in the usual case
+  // of a block taken at the end of data (the free list holding no room for it): the
+  // length word, the bytes `fill(File())` writes at the file's position and zeros to the
+  // block's end are gathered with the blocks appended after it and reach the file's
+  // buffer as one write. No answer, and nothing written, when the block would go
+  // elsewhere; -1 when the fill wrote more than n bytes or a write failed, the end of
+  // data staying where it was.
+  template <class Fill>
+  [[nodiscard]] std::optional<int32_t> AppendFilledBlock(int32_t n, Fill&& fill) {
+    if (!BeginFilling(n)) return std::nullopt;
+    fill(*file_);
+    return EndFilling(n);
+  }
   // Gives a block back. -1 and the root block are ignored. False on failure.
   [[nodiscard]] bool FreeBlock(int32_t offset);
   // Takes size bytes at the end of data and answers their offset (-1 on failure). The
@@ -134,6 +148,10 @@ class OLFileSpaceManager {
   static constexpr int32_t kLargestImagedBlock = 1024;
 
   void CreateNewFile();
+  [[nodiscard]] bool BeginFilling(int32_t n);
+  [[nodiscard]] int32_t EndFilling(int32_t n);
+  [[nodiscard]] int32_t TakeFilledBlock(int32_t n);
+  [[nodiscard]] bool TakeAsRootIfFirst(int32_t offset);
   [[nodiscard]] bool FreeWholeBlock(int32_t offset);
   enum class NewBytes { kZeros, kBlock };
   [[nodiscard]] int32_t TakeAtEnd(int32_t size, NewBytes newBytes);

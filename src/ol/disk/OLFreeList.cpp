@@ -14,8 +14,6 @@ constexpr int32_t kLargestKeptTail = 7;
 // sound file needs two levels, more means the ring is damaged.
 constexpr int kMaxNesting = 6;
 
-int32_t RequestSize(int32_t n) { return (n + 7) & ~3; }
-
 class NestingGuard {
  public:
   explicit NestingGuard(int& depth) : depth_(depth) { ++depth_; }
@@ -56,7 +54,7 @@ int32_t OLFreeList::Allocate(int32_t n) {
     return -1;
   }
   if (n < 0 || n > INT32_MAX - 8) return -1;
-  int32_t size = RequestSize(n);
+  int32_t size = AllocatedSize(n);
   int32_t blockStart = -1;
   const int32_t start = current_.offset;
   for (int32_t steps = 0;;) {
@@ -79,6 +77,10 @@ int32_t OLFreeList::Allocate(int32_t n) {
   }
   if (!manager_.WriteInt32At(blockStart, size)) return -1;
   return manager_.InDoubt() ? -1 : blockStart + 4;
+}
+
+bool OLFreeList::AppendsAtEnd(int32_t n) const {
+  return n >= 0 && n <= INT32_MAX - 8 && current_.next == current_.offset && FirstFit(AllocatedSize(n)) < 0;
 }
 
 int OLFreeList::FirstFit(int32_t size) const {

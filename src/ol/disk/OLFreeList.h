@@ -26,6 +26,9 @@ class OLFreeList {
 
   // Bytes of one block in the file: 268 for the large form, 92 for the small.
   int32_t BlockSize() const;
+  // The size of the block, length word included, that Allocate(n) takes at the end of
+  // data: n and the length word, rounded up to whole 32-bit words.
+  static int32_t AllocatedSize(int32_t n) { return (n + 7) & ~3; }
   uint16_t Magic() const { return form_.magic; }
   int32_t CurrentOffset() const { return current_.offset; }
 
@@ -37,6 +40,9 @@ class OLFreeList {
   // First fit of n caller bytes round the ring, else space at the end of data. Writes
   // the block's length word and answers the offset past it, -1 on failure.
   int32_t Allocate(int32_t n);
+  // True when Allocate(n) would append the block at the end of data without reading
+  // another block: the ring is the current block alone and none of its extents holds it.
+  bool AppendsAtEnd(int32_t n) const;
   // Takes back the block [offset, offset + length); false on failure.
   [[nodiscard]] bool Free(int32_t offset, int32_t length);
 

@@ -170,12 +170,21 @@ class FileSpaceManagerFaultTest : public DiskFileTest {
     const auto release = [&](int32_t offset) {
       if (step(manager.FreeBlock(offset))) live.erase(offset);
     };
+    // Larger than any free extent: the block goes at the end, filled as it is taken.
+    const auto appendFilled = [&](int32_t size, uint8_t seed) {
+      const std::vector<uint8_t> bytes = Pattern(static_cast<size_t>(size), seed);
+      const auto offset = manager.AppendFilledBlock(
+          size, [&bytes](OLBinaryFile& file) { file.WriteValues(bytes.data(), static_cast<uint32_t>(bytes.size())); });
+      ASSERT_TRUE(offset.has_value());
+      if (step(*offset > 0)) live[*offset] = Block{size, seed};
+    };
     allocate(36, 0x40);
     release(live.begin()->first);
     allocate(500, 0x50);
     release(std::prev(live.end())->first);
     allocate(90, 0x60);
     allocate(8, 0x70);
+    appendFilled(1200, 0x78);
     release(std::next(live.begin())->first);
     failures += manager.Close() ? 0 : 1;
     return failures;

@@ -90,6 +90,47 @@ TEST_F(OLBinaryFileTest, EachGatheringStartsWhereItsFirstWriteGoes) {
   EXPECT_EQ(std::vector<uint8_t>(plain.begin() + 45, plain.end()), (std::vector<uint8_t>{2, 0, 0, 0, 0xFF, 0xFF, 'p'}));
 }
 
+// A paused gathering keeps its bytes for a gathering begun where they end; a read, a
+// plain write over them and a gathering elsewhere each send them on first, and the close
+// sends the last. The file holds the bytes of plain writes and reads see the same.
+TEST_F(OLBinaryFileTest, APausedGatheringGoesOnWhereItEndedAndLeavesTheBytesOfPlainWrites) {
+  auto writeBlocks = [](OLBinaryFile& file, bool gather, std::vector<uint8_t>& readBack) {
+    const auto block = [&](int64_t at, int32_t value) {
+      ASSERT_TRUE(file.SetPosition(at));
+      if (gather) file.BeginGathering();
+      EXPECT_TRUE(file.WriteValue(value) && file.WriteValue(int16_t{-1}));
+      if (gather) file.PauseGathering();
+    };
+    block(0, 1);
+    block(6, 2);
+    readBack.assign(12, 0);
+    ASSERT_TRUE(file.SetPosition(0));
+    EXPECT_TRUE(file.ReadValues(readBack.data(), 12));
+    block(12, 3);
+    ASSERT_TRUE(file.SetPosition(14));
+    EXPECT_TRUE(file.WriteValue('p'));
+    block(30, 4);
+    block(18, 5);
+    EXPECT_FALSE(file.HadError());
+    EXPECT_TRUE(file.Close());
+  };
+  std::vector<uint8_t> plainRead;
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    writeBlocks(file, false, plainRead);
+  }
+  const std::vector<uint8_t> plain = FileBytes();
+  std::vector<uint8_t> gatheredRead;
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    writeBlocks(file, true, gatheredRead);
+  }
+  EXPECT_EQ(gatheredRead, plainRead);
+  EXPECT_EQ(FileBytes(), plain);
+  EXPECT_EQ(plain, (std::vector<uint8_t>{1, 0, 0, 0, 0xFF, 0xFF, 2, 0, 0, 0, 0xFF, 0xFF, 3, 0, 'p', 0, 0xFF, 0xFF,
+                                         5, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF}));
+}
+
 // Reads served from the bytes read ahead answer as the buffer would: across their end,
 // past the file's end (with the end flag), and after a write to the bytes read ahead.
 TEST_F(OLBinaryFileTest, ReadsAfterAReadAheadSeeWhatThePlainReadsSee) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "DiskFileFixture.h"
 #include "platform/files/CRuntimeFiles.h"
@@ -90,6 +93,109 @@ TEST_F(FileSpaceManagerTest, BlocksAppendedInOneChangeLeaveTheFileOfSeparateChan
     EXPECT_TRUE(zerosBetween(at + 4, at + static_cast<size_t>(length))) << at;
   }
   EXPECT_TRUE(zerosBetween(78380, 78386));
+}
+
+// Bytes a block's caller stores: `size` of them, counting up from `seed`.
+std::vector<uint8_t> Counting(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i);
+  return bytes;
+}
+
+void WriteAll(OLBinaryFile& file, const std::vector<uint8_t>& bytes) {
+  if (!bytes.empty()) {
+    EXPECT_TRUE(file.WriteValues(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  }
+}
+
+// A block filled as it is appended leaves the file an allocation followed by a write of
+// the same bytes leaves: length word, caller's bytes, zeros to the block's end, root and
+// end of data, whether each block is its own change or all share one. Sizes straddle
+// the word rounding, fills stop short of the block or fill it, and one block is larger
+// than a gathering.
+TEST_F(FileSpaceManagerTest, AFilledBlockLeavesTheBytesOfAnAllocationAndAWrite) {
+  struct Case {
+    int32_t n;
+    size_t filled;
+  };
+  const std::vector<Case> cases{{0, 0}, {1, 1}, {3, 2}, {13, 13}, {13, 0}, {1017, 1000}, {70000, 69999}};
+  const auto store = [this, &cases](bool filled, bool oneChange) {
+    std::vector<int32_t> offsets;
+    {
+      OLFileSpaceManager manager(Path(), "wb+");
+      if (oneChange) manager.BeginChange();
+      uint8_t seed = 1;
+      for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = Counting(c.filled, seed++);
+        if (filled) {
+          const auto offset = manager.AppendFilledBlock(
+              c.n, [&bytes](OLBinaryFile& file) { WriteAll(file, bytes); });
+          EXPECT_TRUE(offset.has_value()) << c.n;
+          offsets.push_back(offset.value_or(-1));
+        } else {
+          offsets.push_back(manager.AllocateBlock(c.n));
+          const bool written = bytes.empty() || manager.WriteAt(offsets.back(), bytes);
+          EXPECT_TRUE(written) << c.n;
+        }
+      }
+      if (oneChange) {
+        EXPECT_TRUE(manager.EndChange());
+      }
+      EXPECT_FALSE(manager.HadError()) << manager.ErrorText();
+      EXPECT_TRUE(manager.Close());
+    }
+    return std::make_pair(offsets, Bytes());
+  };
+  const auto written = store(false, false);
+  EXPECT_EQ(written.first.front(), 284) << "the first block is the root";
+  EXPECT_EQ(store(true, false), written);
+  EXPECT_EQ(store(true, true), written);
+}
+
+// A filled block goes at the end only where the allocation would put it: a free extent
+// that holds it, or an end of data moved back inside the change under way (whose bytes
+// the change must keep), leave the filling to the caller, with nothing written.
+TEST_F(FileSpaceManagerTest, AFilledBlockIsNotAppendedWhereTheAllocationWouldPutItElsewhere) {
+  OLFileSpaceManager manager(Path());
+  EXPECT_GT(manager.AllocateBlock(4), 0);
+  const int32_t freed = manager.AllocateBlock(40);
+  EXPECT_GT(manager.AllocateBlock(4), 0);
+  ASSERT_TRUE(manager.FreeBlock(freed));
+  const int32_t last = manager.AllocateBlock(60);
+  ASSERT_TRUE(manager.Flush());
+  const auto before = Bytes();
+  int fills = 0;
+  const auto fill = [&fills](OLBinaryFile&) { ++fills; };
+  EXPECT_EQ(manager.AppendFilledBlock(40, fill), std::nullopt) << "the freed extent holds 40 bytes";
+  ASSERT_TRUE(manager.Flush());
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(manager.AppendFilledBlock(41, fill).value_or(-1), last + 64) << "it does not hold 41";
+
+  manager.BeginChange();
+  ASSERT_TRUE(manager.FreeBlock(last + 64));
+  ASSERT_TRUE(manager.FreeBlock(last));
+  EXPECT_EQ(manager.AppendFilledBlock(41, fill), std::nullopt) << "the change keeps the freed last block";
+  EXPECT_TRUE(manager.EndChange());
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(manager.EndOfData(), last - 4);
+}
+
+// A fill longer than the block's n bytes fails the block and moves no end of data; the
+// file stays usable and the next block takes the same place.
+TEST_F(FileSpaceManagerTest, AFillLongerThanItsBlockTakesNoSpace) {
+  OLFileSpaceManager manager(Path());
+  EXPECT_GT(manager.AllocateBlock(4), 0);
+  const int32_t end = manager.EndOfData();
+  const std::vector<uint8_t> bytes = Counting(9, 1);
+  const auto fill = [&bytes](OLBinaryFile& file) { WriteAll(file, bytes); };
+  EXPECT_EQ(manager.AppendFilledBlock(8, fill), std::optional<int32_t>(-1))
+      << "9 bytes do not fit 8, even in a block of 12";
+  EXPECT_EQ(manager.EndOfData(), end);
+  EXPECT_FALSE(manager.HadError());
+  EXPECT_EQ(manager.AppendFilledBlock(9, fill), std::optional<int32_t>(end + 4));
+  EXPECT_TRUE(manager.Close());
+  EXPECT_EQ(Int32At(4), end + 16);
+  EXPECT_EQ(Int32At(static_cast<size_t>(end)), 16);
 }
 
 TEST_F(FileSpaceManagerTest, FreeingTheRootBlockDoesNothing) {
