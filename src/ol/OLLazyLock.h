@@ -10,7 +10,7 @@
 // again. Its state lives inside the object and nothing on the heap, so a lock made again
 // that late is not lost when the module goes.
 //
-// Taking a free lock and giving it up are one atomic operation each, inline; the thread
+// Taking a free lock and giving it up are one atomic operation each; the thread
 // that holds the lock and enters it again only counts the entry. A thread that finds the
 // lock taken sleeps on the state word until the holder's last leave wakes it.
 class OLLazyLock {
@@ -20,24 +20,8 @@ class OLLazyLock {
   OLLazyLock& operator=(const OLLazyLock&) = delete;
   ~OLLazyLock();
 
-  void Enter() {
-    const void* self = ThisThread();
-    if (owner_.load(std::memory_order_relaxed) == self) {
-      ++depth_;
-      return;
-    }
-    uint32_t expected = kFree;
-    if (!state_.compare_exchange_strong(expected, kTaken, std::memory_order_acquire, std::memory_order_relaxed)) {
-      TakeWhenFree();
-    }
-    owner_.store(self, std::memory_order_relaxed);
-    depth_ = 1;
-  }
-  void Leave() {
-    if (--depth_ != 0) return;
-    owner_.store(nullptr, std::memory_order_relaxed);
-    if (state_.exchange(kFree, std::memory_order_release) == kWaitedFor) state_.notify_one();
-  }
+  void Enter();
+  void Leave();
   bool IsInitialized() const;
 
   // Holds the lock for the lifetime of the scope.
@@ -60,12 +44,6 @@ class OLLazyLock {
   static constexpr uint32_t kTaken = 2;
   static constexpr uint32_t kWaitedFor = 3;
 
-  // A word that names the calling thread: the address of a thread-local byte, which no
-  // other live thread shares.
-  static const void* ThisThread() {
-    static thread_local const char token = 0;
-    return &token;
-  }
   // Makes the lock when it is ended, then takes it, waiting while another thread has it.
   void TakeWhenFree();
 

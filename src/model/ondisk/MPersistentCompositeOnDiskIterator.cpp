@@ -1,7 +1,5 @@
 #include "model/ondisk/MPersistentCompositeOnDiskIterator.h"
 
-#include <utility>
-
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
 #include "model/ondisk/OnDiskFileList.h"
 #include "model/records/GRecordComposite.h"
@@ -54,7 +52,7 @@ MCountedRef& MPersistentCompositeOnDiskIterator::CurrentCounted(MCountedRef& out
 }
 
 bool MPersistentCompositeOnDiskIterator::AdvanceCounted(MCountedRef& out) {
-  const MCountedRef previous = std::move(out);
+  out.Reset();
   OnDiskFileList::ScopedLock lock;
   if (!StepForward()) return false;
   out = Imp().LoadRecordAt(current_);
