@@ -10,9 +10,9 @@
 // again. Its state lives inside the object and nothing on the heap, so a lock made again
 // that late is not lost when the module goes.
 //
-// Taking a free lock and giving it up are one atomic operation each; the thread
-// that holds the lock and enters it again only counts the entry. A thread that finds the
-// lock taken sleeps on the state word until the holder's last leave wakes it.
+// Taking a free lock and giving it up are one atomic operation each; the thread that
+// holds the lock and enters it again only counts the entry. A thread that finds the lock
+// taken sleeps on the state word until the holder's last leave wakes it.
 class OLLazyLock {
  public:
   constexpr OLLazyLock() = default;
