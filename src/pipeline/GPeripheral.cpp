@@ -58,6 +58,15 @@ const OLCollectable* ListKey(const std::vector<GPeripheral*>& list) {
   return reinterpret_cast<const OLCollectable*>(&list);
 }
 
+// Steps to the next child and holds it in `child`: a composite kept on disk loads it
+// (the step and the load under one hold of the file's lock), one in memory lends it.
+bool NextChild(MCountedPtrIterator& children, MNullIterator* stored, MCountedRef& child) {
+  if (stored != nullptr) return stored->AdvanceCounted(child);
+  if (!children.Advance()) return false;
+  child.Reset(children.Current());
+  return true;
+}
+
 }  // namespace
 
 GPeripheral::GPeripheral() : GPeripheral(0) {}
@@ -284,16 +293,16 @@ GCommandRef GPeripheral::ExecuteCommand(const GCommandRef& command) {
 
 // A composite kept on disk hands out no children in memory: each child is loaded from
 // its file as a fresh copy, and a child that came back changed is stored back there.
+// The reference to the child keeps it alive while it is passed on, lent or loaded.
 GCommandRef GPeripheral::PutComposite(const GCommandRef& composite) {
   GCommandRef held(composite);
   std::unique_ptr<MCountedPtrIterator> children(held->NewIterator());
   MNullIterator* stored =
       held->IsDerivedFrom(GCommandCompositeOnDisk::kClassId) ? dynamic_cast<MNullIterator*>(children.get()) : nullptr;
-  while (IsEnabled() && children->Advance()) {
-    MCountedRef loaded;
-    auto* child = KnownCast<GCommand>::From(stored != nullptr ? stored->CurrentCounted(loaded).Get() : children->Current());
+  MCountedRef loaded;
+  while (IsEnabled() && NextChild(*children, stored, loaded)) {
+    auto* child = KnownCast<GCommand>::From(loaded.Get());
     if (child == nullptr) continue;
-    GCommandRef keptChild(child);
     GCommandRef result(PutCommand(child));
     if (result && result->ClassId() == GErrorCommand::kClassId) return result;
     if (result && (result.Get() != child || child->IsNotEquivalentTo(result.Get()) || result->Changed() != 0)) {

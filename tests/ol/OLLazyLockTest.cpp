@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -28,6 +30,26 @@ TEST(OLLazyLock, IsCreatedOnFirstEntryAndExcludesOtherThreads) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_TRUE(lock.IsInitialized());
   EXPECT_EQ(counter, 80000);
+}
+
+// An inner leave keeps the lock: a thread that waits for it (asleep after a while) gets
+// in only at the holder's last leave, which wakes it.
+TEST(OLLazyLock, AWaitingThreadGetsInOnlyAtTheHoldersLastLeave) {
+  static OLLazyLock lock;
+  std::atomic<bool> entered{false};
+  lock.Enter();
+  lock.Enter();
+  std::thread waiter([&entered] {
+    OLLazyLock::Holder holder(lock);
+    entered = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  lock.Leave();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(entered);
+  lock.Leave();
+  waiter.join();
+  EXPECT_TRUE(entered);
 }
 
 // A static destroyed before another whose destructor still takes the lock: the lock is

@@ -1,5 +1,7 @@
 #include "model/core/MCountedRef.h"
 
+#include <utility>
+
 #include "model/core/MPersistentObject.h"
 
 MCountedRef::MCountedRef(MPersistentObject* object) : object_(object) { MPersistentObject::Hold(object_); }
@@ -8,6 +10,13 @@ MCountedRef::MCountedRef(const MCountedRef& other) : object_(other.object_) { MP
 
 MCountedRef& MCountedRef::operator=(const MCountedRef& other) {
   Reset(other.object_);
+  return *this;
+}
+
+// The object held so far is released after the new one is in place, so that its
+// deletion finds this reference already holding the new object.
+MCountedRef& MCountedRef::operator=(MCountedRef&& other) noexcept {
+  if (this != &other) MPersistentObject::Release(std::exchange(object_, std::exchange(other.object_, nullptr)));
   return *this;
 }
 

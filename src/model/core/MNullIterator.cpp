@@ -16,6 +16,15 @@ MCountedRef& MNullIterator::CurrentCounted(MCountedRef& out) {
   return out;
 }
 
+bool MNullIterator::AdvanceCounted(MCountedRef& out) {
+  if (!Advance()) {
+    out.Reset();
+    return false;
+  }
+  CurrentCounted(out);
+  return true;
+}
+
 void MNullIterator::RemoveCurrent() {}
 
 void MNullIterator::ReplaceCurrentCounted(const MCountedRef&) {}

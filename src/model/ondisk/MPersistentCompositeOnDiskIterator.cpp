@@ -30,10 +30,14 @@ void MPersistentCompositeOnDiskIterator::ReplaceCurrent(MPersistentObject* objec
   ReplaceCurrentCounted(MCountedRef(object));
 }
 
-bool MPersistentCompositeOnDiskIterator::Advance() {
-  OnDiskFileList::ScopedLock lock;
+bool MPersistentCompositeOnDiskIterator::StepForward() {
   if (!index_.IsEnd(current_)) current_ = current_->next;
   return AtRecord();
+}
+
+bool MPersistentCompositeOnDiskIterator::Advance() {
+  OnDiskFileList::ScopedLock lock;
+  return StepForward();
 }
 
 void MPersistentCompositeOnDiskIterator::Reset() {
@@ -45,6 +49,14 @@ MCountedRef& MPersistentCompositeOnDiskIterator::CurrentCounted(MCountedRef& out
   OnDiskFileList::ScopedLock lock;
   out = AtRecord() ? Imp().LoadRecordAt(current_) : MPersistentObject::NullObject;
   return out;
+}
+
+bool MPersistentCompositeOnDiskIterator::AdvanceCounted(MCountedRef& out) {
+  out.Reset();
+  OnDiskFileList::ScopedLock lock;
+  if (!StepForward()) return false;
+  out = Imp().LoadRecordAt(current_);
+  return true;
 }
 
 void MPersistentCompositeOnDiskIterator::RemoveCurrent() {

@@ -30,6 +30,9 @@ class MPersistentCompositeOnDiskIterator : public MNullIterator {
 
   // A copy of the current stored object; the record stays.
   MCountedRef& CurrentCounted(MCountedRef& out) override;
+  // The step and the load under one hold of the lock. The object `out` held before is
+  // released first, outside the lock, so the load may reuse its memory.
+  bool AdvanceCounted(MCountedRef& out) override;
   // Takes the current object out of the file. The position moves back to the record
   // before it, so that the next advance reaches the record after it.
   void RemoveCurrent() override;
@@ -41,6 +44,8 @@ class MPersistentCompositeOnDiskIterator : public MNullIterator {
 
  private:
   bool AtRecord() const;
+  // Advance for a caller that holds the lock.
+  bool StepForward();
   MPersistentCompositeOnDiskImp& Imp() const;
 
   GRecordComposite& index_;

@@ -53,6 +53,10 @@ MCountedRef& GCommandCompositeOnDiskIterator::CurrentCounted(MCountedRef& out) {
   return stored_ != nullptr ? stored_->CurrentCounted(out) : MNullIterator::CurrentCounted(out);
 }
 
+bool GCommandCompositeOnDiskIterator::AdvanceCounted(MCountedRef& out) {
+  return stored_ != nullptr ? stored_->AdvanceCounted(out) : MNullIterator::AdvanceCounted(out);
+}
+
 void GCommandCompositeOnDiskIterator::RemoveCurrent() {
   if (stored_ != nullptr) stored_->RemoveCurrent();
 }

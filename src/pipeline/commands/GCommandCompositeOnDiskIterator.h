@@ -25,6 +25,7 @@ class GCommandCompositeOnDiskIterator : public MNullIterator {
   bool Advance() override;
   void Reset() override;
   MCountedRef& CurrentCounted(MCountedRef& out) override;
+  bool AdvanceCounted(MCountedRef& out) override;
   void RemoveCurrent() override;
   void ReplaceCurrentCounted(const MCountedRef& object) override;
   bool Retreat() override;

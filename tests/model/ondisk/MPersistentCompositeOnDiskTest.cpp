@@ -289,6 +289,37 @@ TEST_F(OnDiskCompositeTest, IteratorRemovesAndReplacesUnderItsPosition) {
   EXPECT_EQ(composite->HasError(), 0);
 }
 
+// A step with its load walks the records as Advance and CurrentCounted do, gives up
+// what the reference held before, and ends with the reference empty; a record taken
+// meanwhile is stepped over.
+TEST_F(OnDiskCompositeTest, AdvanceCountedStepsAndLoadsAsAdvanceThenCurrentCounted) {
+  auto composite = Open();
+  for (uint16_t value = 1; value <= 4; ++value) Store(*composite, new TestLeaf(value, value));
+  std::unique_ptr<MCountedPtrIterator> iterator(composite->NewIterator());
+  auto& onDisk = dynamic_cast<MPersistentCompositeOnDiskIterator&>(*iterator);
+  const MCountedRef kept(new TestLeaf(7, 7));
+  MCountedRef current = kept;
+  ASSERT_TRUE(onDisk.AdvanceCounted(current));
+  EXPECT_EQ(kept->RefCount(), 0);
+  EXPECT_EQ(ValueOf(current), 1);
+  MCountedRef taken;
+  EXPECT_EQ(ValueOf(composite->LoadById(taken, 2)), 2);
+  std::vector<uint16_t> seen;
+  while (onDisk.AdvanceCounted(current)) {
+    seen.push_back(ValueOf(current));
+    MCountedRef again;
+    EXPECT_EQ(ValueOf(onDisk.CurrentCounted(again)), seen.back());
+    EXPECT_NE(again.Get(), current.Get());
+  }
+  EXPECT_EQ(seen, (std::vector<uint16_t>{3, 4}));
+  EXPECT_FALSE(current);
+  EXPECT_FALSE(onDisk.AdvanceCounted(current));
+  ASSERT_TRUE(onDisk.Retreat());
+  MCountedRef last;
+  EXPECT_EQ(ValueOf(onDisk.CurrentCounted(last)), 4);
+  EXPECT_EQ(composite->HasError(), 0);
+}
+
 TEST_F(OnDiskCompositeTest, TwoCompositesOnOneFileShareTheImplementation) {
   auto first = Open();
   auto second = Open();
