@@ -7,7 +7,6 @@
 #include "model/core/ModelPersistence.h"
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
 #include "model/records/GRecordRef.h"
-#include "model/records/RecordBytes.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/disk/OLDiskBytes.h"
 #include "ol/persistence/OLClassRegistration.h"
@@ -76,7 +75,7 @@ void GRecord::RestoreOwnPart(Medium& medium) {
 
 void GRecord::PutOwnPart(uint8_t* out) const {
   oldisk::StoreInt32(&out[0], static_cast<int32_t>(kVersion));
-  records::StoreUint16(&out[4], classId_);
+  oldisk::StoreUint16(&out[4], classId_);
   oldisk::StoreInt32(&out[6], serialNumber_);
   oldisk::StoreInt32(&out[10], id_);
 }

@@ -6,9 +6,8 @@
 
 #include "model/core/MCountedRef.h"
 #include "model/records/GRecordMemory.h"
-#include "model/records/RecordBytes.h"
-#include "ol/disk/OLDiskBytes.h"
 #include "ol/collections/OLCollectable.h"
+#include "ol/disk/OLDiskBytes.h"
 #include "ol/strings/OLCString.h"
 
 class GRecordComposite;
@@ -151,7 +150,7 @@ class GRecord : public OLCollectable {
   void RestoreOwnPart(Medium& medium);
   // The fields after the version word.
   void TakeFields(const uint8_t* in) {
-    classId_ = records::LoadUint16(&in[0]);
+    classId_ = oldisk::LoadUint16(&in[0]);
     serialNumber_ = oldisk::LoadInt32(&in[2]);
     id_ = oldisk::LoadInt32(&in[6]);
   }

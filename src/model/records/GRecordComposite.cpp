@@ -10,7 +10,6 @@
 #include "model/core/MPersistentObject.h"
 #include "model/core/ModelPersistence.h"
 #include "model/ondisk/MPersistentCompositeOnDiskImp.h"
-#include "model/records/RecordBytes.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/disk/OLDiskBytes.h"
 #include "ol/persistence/OLClassRegistration.h"
@@ -87,12 +86,12 @@ class PlainFrames {
     uint8_t* frame = &bytes_[length_];
     int32_t index = 0;
     if (table_ != nullptr && !table_->AddObject(&record, index)) {
-      records::StoreUint16(frame, OLBackReferenceTag);
+      oldisk::StoreUint16(frame, OLBackReferenceTag);
       oldisk::StoreInt32(frame + kClassWordBytes, index);
       length_ += kClassWordBytes + kIndexBytes;
       return;
     }
-    records::StoreUint16(frame, GRecord::kClassId);
+    oldisk::StoreUint16(frame, GRecord::kClassId);
     record.PutOwnPart(frame + kClassWordBytes);
     length_ += kPlainFrameBytes;
   }
@@ -281,7 +280,7 @@ bool GRecordComposite::RestoreSavedAlone(OLBinaryFile& file, int64_t end) {
   const uint8_t* ownPart = &header[kMagicBytes + kClassWordBytes];
   const uint8_t* list = ownPart + GRecord::kOwnPartFileBytes;
   const auto count = static_cast<uint32_t>(oldisk::LoadInt32(list + model::kWordBytes));
-  const bool plainForm = oldisk::LoadInt32(&header[0]) == OLFileMagic && records::LoadUint16(&header[kMagicBytes]) == kClassId &&
+  const bool plainForm = oldisk::LoadInt32(&header[0]) == OLFileMagic && oldisk::LoadUint16(&header[kMagicBytes]) == kClassId &&
                          static_cast<uint32_t>(oldisk::LoadInt32(list)) == kVersion &&
                          int64_t{count} * kPlainFrameBytes <= end - file.Position();
   // The generic restore that follows a refusal takes the same own part again.
@@ -301,7 +300,7 @@ bool GRecordComposite::ReadPlainRecords(OLBinaryFile& file, uint32_t count) {
     if (!file.ReadValues(frames.data(), batch * kPlainFrameBytes)) return false;
     for (const uint8_t* frame = frames.data(); frame != frames.data() + batch * kPlainFrameBytes;
          frame += kPlainFrameBytes) {
-      if (records::LoadUint16(frame) != GRecord::kClassId) return false;
+      if (oldisk::LoadUint16(frame) != GRecord::kClassId) return false;
       GRecordRef record(new GRecord());
       if (!record->TakeOwnPart(frame + kClassWordBytes)) return false;
       AddRecord(record);
