@@ -173,6 +173,23 @@ class RecordTreeFileTest : public plat::test::SandboxFileTest {
     OLBinaryFile file(path_.c_str(), "wb+");
     OLSaveObjectToFile(file, &tree);
   }
+  // Writes every cut of the sound bytes, then every copy with one byte damaged, and runs
+  // the check on each; the check is told which of the two it sees.
+  template <typename Check>
+  void ForEachCutAndDamage(const std::vector<uint8_t>& sound, uint8_t (*damage)(uint8_t), Check check) {
+    for (size_t length = 0; length < sound.size(); ++length) {
+      SCOPED_TRACE(length);
+      WriteFileBytes(std::vector<uint8_t>(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(length)));
+      check(/*cut=*/true);
+    }
+    for (size_t at = 0; at < sound.size(); ++at) {
+      SCOPED_TRACE(at);
+      std::vector<uint8_t> damaged = sound;
+      damaged[at] = damage(damaged[at]);
+      WriteFileBytes(damaged);
+      check(/*cut=*/false);
+    }
+  }
 };
 
 TEST_F(RecordTreeFileTest, AFileGivesBackTheTreeAndItsSharingAsTheGenericRestoreOfAStream) {
@@ -241,19 +258,13 @@ TEST_F(RecordTreeFileTest, ARecordListedAgainAfterANestedListCountsTheNestedReco
 // refused, with nothing leaked (the sanitizer build) and nothing read past the data.
 TEST_F(RecordTreeFileTest, ACutOrDamagedFileIsRefusedOrGivesAWholeTree) {
   SaveToFile(*MixedTree());
-  const std::vector<uint8_t> sound = FileBytes();
-  for (size_t length = 0; length < sound.size(); ++length) {
-    SCOPED_TRACE(length);
-    WriteFileBytes(std::vector<uint8_t>(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(length)));
-    EXPECT_EQ(FromFile(), nullptr);
-  }
-  for (size_t at = 0; at < sound.size(); ++at) {
-    SCOPED_TRACE(at);
-    std::vector<uint8_t> damaged = sound;
-    damaged[at] = 0xFF;
-    WriteFileBytes(damaged);
-    static_cast<void>(Described(FromFile().get()));
-  }
+  ForEachCutAndDamage(
+      FileBytes(), [](uint8_t) -> uint8_t { return 0xFF; },
+      [&](bool cut) {
+        const std::unique_ptr<OLCollectable> restored = FromFile();
+        if (cut) EXPECT_EQ(restored, nullptr);
+        static_cast<void>(Described(restored.get()));
+      });
 }
 
 // A page's index: plain records only, more than one batch of them.
@@ -329,22 +340,13 @@ TEST_F(SavedAloneTest, AnythingButAWholePlainIndexIsLeftToTheGenericRestore) {
     OLRestoreTableScope restoreUnderWay;
     EXPECT_EQ(ReadStraight(), nullptr) << "a restore under way";
   }
-  const std::vector<uint8_t> sound = FileBytes();
-  for (size_t length = 0; length < sound.size(); ++length) {
-    SCOPED_TRACE(length);
-    WriteFileBytes(std::vector<uint8_t>(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(length)));
-    EXPECT_EQ(ReadStraight(), nullptr);
-  }
-  for (size_t at = 0; at < sound.size(); ++at) {
-    SCOPED_TRACE(at);
-    std::vector<uint8_t> damaged = sound;
-    damaged[at] ^= 0x40;
-    WriteFileBytes(damaged);
-    const std::unique_ptr<GRecordComposite> read = ReadStraight();
-    if (read != nullptr) {
-      EXPECT_EQ(Described(read.get()), ReadGenerically());
-    }
-  }
+  ForEachCutAndDamage(
+      FileBytes(), [](uint8_t byte) -> uint8_t { return byte ^ 0x40; },
+      [&](bool cut) {
+        const std::unique_ptr<GRecordComposite> read = ReadStraight();
+        if (cut) EXPECT_EQ(read, nullptr);
+        if (read != nullptr) EXPECT_EQ(Described(read.get()), ReadGenerically());
+      });
 }
 
 }  // namespace
