@@ -194,7 +194,8 @@ class OLBinaryFile {
 template <class T>
 void OLBinaryFile::Encode(const T* values, uint32_t n, unsigned char* out) {
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, values, size_t{n} * sizeof(T));
+    // An empty run may come from an empty container, whose data pointer may be null.
+    if (n != 0) std::memcpy(out, values, size_t{n} * sizeof(T));
   } else {
     for (uint32_t v = 0; v < n; ++v, out += sizeof(T)) {
       const auto bits = std::bit_cast<Bits<T>>(values[v]);
@@ -206,7 +207,7 @@ void OLBinaryFile::Encode(const T* values, uint32_t n, unsigned char* out) {
 template <class T>
 void OLBinaryFile::Decode(const unsigned char* in, uint32_t n, T* values) {
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(values, in, size_t{n} * sizeof(T));
+    if (n != 0) std::memcpy(values, in, size_t{n} * sizeof(T));
   } else {
     for (uint32_t v = 0; v < n; ++v, in += sizeof(T)) {
       Bits<T> bits = 0;

@@ -301,6 +301,29 @@ TEST_F(OLBinaryFileTest, InlineWritesAndReadsMatchTheGeneralWays) {
   EXPECT_FALSE(file.ReadValues(&afterClose, 0));
 }
 
+// An empty run of values (an empty container's data, which may be null) is written and
+// read as nothing, on the inline ways as on the general ones.
+TEST_F(OLBinaryFileTest, AnEmptyRunOfValuesIsNothing) {
+  std::vector<uint8_t> none;
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    file.BeginGathering();
+    EXPECT_TRUE(file.WriteValue(uint8_t{7}) && file.WriteValues(none.data(), 0) && file.WriteValue(uint8_t{8}));
+    EXPECT_TRUE(file.EndGathering());
+    EXPECT_TRUE(file.WriteValues(none.data(), 0));
+  }
+  EXPECT_EQ(FileBytes(), (std::vector<uint8_t>{7, 8}));
+  OLBinaryFile file(path_.c_str());
+  file.BeginReadingAhead(2);
+  uint8_t first = 0;
+  uint8_t second = 0;
+  EXPECT_TRUE(file.ReadValue(first) && file.ReadValues(none.data(), 0) && file.ReadValue(second));
+  file.EndReadingAhead();
+  EXPECT_TRUE(file.ReadValues(none.data(), 0));
+  EXPECT_EQ(first, 7);
+  EXPECT_EQ(second, 8);
+}
+
 // A gathering that grows large goes on to the file while gathering; a write that fails
 // then is reported by the end of the gathering and the error flag, not lost.
 TEST_F(OLBinaryFileTest, AGatheredWriteThatFailsIsReportedAtTheEnd) {
