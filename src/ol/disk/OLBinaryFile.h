@@ -217,8 +217,9 @@ void OLBinaryFile::Decode(const unsigned char* in, uint32_t n, T* values) {
   }
 }
 
+// Outside a gathering the room is none, though bytes of a paused one may still be kept.
 inline unsigned char* OLBinaryFile::GatheredRoomAtPosition(size_t size) {
-  if (position_ != gatherStart_ + static_cast<int64_t>(gatheredLength_) || size >= gatherRoom_ - gatheredLength_)
+  if (position_ != gatherStart_ + static_cast<int64_t>(gatheredLength_) || gatheredLength_ + size >= gatherRoom_)
     return nullptr;
   unsigned char* room = gathered_.data() + gatheredLength_;
   gatheredLength_ += size;

@@ -131,6 +131,30 @@ TEST_F(OLBinaryFileTest, APausedGatheringGoesOnWhereItEndedAndLeavesTheBytesOfPl
                                          5, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF}));
 }
 
+// A write outside a gathering that goes on exactly where a paused gathering's bytes end
+// sends them first and is never taken into their room, small or large.
+TEST_F(OLBinaryFileTest, AWriteWhereAPausedGatheringEndsSendsItsBytesFirst) {
+  // Longer than any buffer the pool keeps, so that no room taken for the gathering holds it.
+  const std::vector<uint8_t> run(300000, 0x5A);
+  auto write = [&](OLBinaryFile& file, bool gather) {
+    if (gather) file.BeginGathering();
+    EXPECT_TRUE(file.WriteValue(int32_t{1}) && file.WriteValue(int16_t{-1}));
+    if (gather) file.PauseGathering();
+    EXPECT_TRUE(file.WriteValue('s'));
+    EXPECT_TRUE(file.WriteValues(run.data(), static_cast<uint32_t>(run.size())));
+    EXPECT_TRUE(file.Close());
+  };
+  {
+    OLBinaryFile file(path_.c_str(), "wb+");
+    write(file, false);
+  }
+  const std::vector<uint8_t> plain = FileBytes();
+  ASSERT_EQ(plain.size(), 7 + run.size());
+  OLBinaryFile file(path_.c_str(), "wb+");
+  write(file, true);
+  EXPECT_EQ(FileBytes(), plain);
+}
+
 // Reads served from the bytes read ahead answer as the buffer would: across their end,
 // past the file's end (with the end flag), and after a write to the bytes read ahead.
 TEST_F(OLBinaryFileTest, ReadsAfterAReadAheadSeeWhatThePlainReadsSee) {
