@@ -5,6 +5,7 @@
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/PersistablePartImp.h"
+#include "ol/disk/OLDiskBytes.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ constexpr uint32_t kTailBytes = model::kWordBytes + 2 * kShapeValues;
 // Points put into or taken from bytes per step.
 constexpr uint32_t kPointsPerChunk = 256;
 
-void PutShort(int16_t value, uint8_t* to) {
-  const auto word = static_cast<uint16_t>(value);
-  to[0] = static_cast<uint8_t>(word);
-  to[1] = static_cast<uint8_t>(word >> 8);
-}
+void PutShort(int16_t value, uint8_t* to) { oldisk::StoreUint16(to, static_cast<uint16_t>(value)); }
 
 // The version, kind and count words before the points. A stream takes them one by one; a
 // binary file, whose words are four little-endian bytes whatever their sign, takes them
@@ -38,11 +35,6 @@ void WriteHead(OLBinaryFile& file, uint32_t version, int32_t kind, uint32_t coun
   model::WriteLongs(file, words, 3);
 }
 
-void PutLong(int32_t value, uint8_t* to) {
-  const auto word = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) to[i] = static_cast<uint8_t>(word >> (8 * i));
-}
-
 // The bounds flag and the shape values after the points: one by one into a stream, as
 // their stored bytes with one write into a binary file.
 void WriteTail(OLOutStream& stream, int32_t boundsValid, const int16_t (&shape)[kShapeValues]) {
@@ -52,7 +44,7 @@ void WriteTail(OLOutStream& stream, int32_t boundsValid, const int16_t (&shape)[
 
 void WriteTail(OLBinaryFile& file, int32_t boundsValid, const int16_t (&shape)[kShapeValues]) {
   uint8_t bytes[kTailBytes];
-  PutLong(boundsValid, bytes);
+  oldisk::StoreInt32(bytes, boundsValid);
   for (uint32_t i = 0; i < kShapeValues; ++i) PutShort(shape[i], bytes + model::kWordBytes + 2 * i);
   model::WriteBytes(file, bytes, sizeof(bytes));
 }
@@ -73,15 +65,7 @@ void WritePoints(Medium& medium, const GPoint* points, uint32_t count) {
   }
 }
 
-int16_t ShortAt(const uint8_t* bytes) {
-  return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
-
-int32_t LongAt(const uint8_t* bytes) {
-  uint32_t word = 0;
-  for (int i = 3; i >= 0; --i) word = (word << 8) | bytes[i];
-  return static_cast<int32_t>(word);
-}
+int16_t ShortAt(const uint8_t* bytes) { return static_cast<int16_t>(oldisk::LoadUint16(bytes)); }
 
 // The kind and count words after the version: one by one from a stream, with one read
 // from a binary file.
@@ -106,7 +90,7 @@ bool ReadTail(OLInStream& stream, int32_t& boundsValid, int16_t (&shape)[kShapeV
 bool ReadTail(OLBinaryFile& file, int32_t& boundsValid, int16_t (&shape)[kShapeValues]) {
   uint8_t bytes[kTailBytes];
   if (!model::ReadBytesInto(file, bytes, sizeof(bytes))) return false;
-  boundsValid = LongAt(bytes);
+  boundsValid = oldisk::LoadInt32(bytes);
   for (uint32_t i = 0; i < kShapeValues; ++i) shape[i] = ShortAt(bytes + model::kWordBytes + 2 * i);
   return true;
 }
