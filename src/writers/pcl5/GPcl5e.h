@@ -233,6 +233,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   int16_t PatternId() const { return state_.patternId; }
   GDitherMatrix* DitherMatrix() const { return ditherMatrix_; }
   const GMedia* CurrentMedia() const { return currentMedia_; }
+  // The left edge of the page's logical page on its paper, in the paper's dots (0 before
+  // a paper is set up).
+  int32_t LogicalPageLeft() const { return currentMedia_ == nullptr ? 0 : state_.logicalPageLeft; }
 
  private:
   friend class PersistablePart<GPcl5e, GPageDescriptionDevice>;
@@ -265,6 +268,7 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   [[nodiscard]] bool SendPaperCommand(std::string_view text);
   void WriteMargins(const GMedia& media, bool custom, uint8_t orientation);
   void WriteLogicalPage(const GMedia& media, uint8_t orientation);
+  void ChoosePrinterLogicalPage(const GMedia& media, uint8_t orientation);
   void WriteCustomRegistration(const GMedia& media);
   void WritePageFrame(bool custom, uint8_t orientation);
   void WriteRegistrationOffset(uint8_t orientation);
@@ -293,6 +297,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
     int32_t cursorYUnknown = 1;
     // The page start's paper command was refused: the page start fails.
     int32_t paperRefused = 0;
+    // Where the PCL cursor's column 0 lies on the page's paper, in the paper's dots: the
+    // left edge of the logical page the printer prints the page on.
+    int32_t logicalPageLeft = 0;
     uint16_t xResolution = 0;
     uint16_t yResolution = 0;
     int32_t colourMode = kUnmanagedColour;

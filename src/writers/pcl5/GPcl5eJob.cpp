@@ -295,7 +295,8 @@ void GPcl5e::WritePaperSize(const GMedia& media, bool custom, MPersistentObject*
   if (state_.duplexSent != 0 && state_.sideCounter % 2 == 0) ++state_.sideCounter;  // a new size starts a sheet
 }
 
-// The printable area as the logical page, unless it has the printer's own margins.
+// The printable area as the logical page (a custom size the printer takes with its
+// dimensions), unless it has the printer's own margins.
 void GPcl5e::WriteLogicalPage(const GMedia& media, uint8_t orientation) {
   const int32_t rx = media.XResolution();
   const int32_t ry = media.YResolution();
@@ -371,16 +372,38 @@ void GPcl5e::WriteCustomRegistration(const GMedia& media) {
 
 void GPcl5e::WriteMargins(const GMedia& media, bool custom, uint8_t orientation) {
   const Capabilities& c = state_.capabilities;
+  state_.logicalPageLeft = media.PrintableOrigin().x;
   if (c.customSizeCommand != 0) return;
   if (!custom) {
     if (c.customSizeDimensions == 0) Send("#1B&l0u0Z");
-    // Text and images are placed from the printable area's left edge: a paper whose
-    // printable area is not the printer's own logical page gets it as its logical page.
-    WriteLogicalPage(media, orientation);
+    // A standard paper keeps the printer's own logical page: a definition of another
+    // would be read by some printers as a paper of its size. The page's graphics are
+    // placed from the printer's own one instead.
+    ChoosePrinterLogicalPage(media, orientation);
   } else if (c.customSizeDimensions != 0) {
     WriteLogicalPage(media, orientation);
   } else {
     WriteCustomRegistration(media);
+  }
+}
+
+// The logical page the printer itself gives a standard paper: the model's entry of the
+// paper for the orientation in the writer's media pool, whose printable area is that
+// logical page; without one, the usual quarter inch from the edge in portrait and fifth
+// in landscape.
+void GPcl5e::ChoosePrinterLogicalPage(const GMedia& media, uint8_t orientation) {
+  const bool landscape = Pcl5eLandscape(orientation);
+  state_.logicalPageLeft = landscape ? media.XResolution() / 5 : media.XResolution() / 4;
+  MPersistentObject* attributes = GetAttributes();
+  auto* pool = attributes == nullptr ? nullptr : dynamic_cast<GMediaPool*>(attributes->FindById(attr::kMediaPool));
+  if (pool == nullptr) return;
+  const MCountedPtrVector& entries = pool->Children();
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    auto* own = dynamic_cast<const GMedia*>(entries.At(i)->Target());
+    if (own == nullptr || own->MediaCode() != media.MediaCode() || own->XResolution() == 0) continue;
+    if ((NormalizeDegrees(own->Rotation()) % 180 != 0) != landscape) continue;
+    state_.logicalPageLeft = own->PrintableOrigin().x * media.XResolution() / own->XResolution();
+    return;
   }
 }
 
@@ -413,8 +436,11 @@ bool GPcl5e::WritePaper(GMedia& media, int32_t& angle, uint8_t& orientation) {
 
 void GPcl5e::WritePageFrame(bool custom, uint8_t orientation) {
   const int32_t originX = currentMedia_ == nullptr ? 0 : currentMedia_->PrintableOrigin().x;
+  if (state_.edgeToEdge != 0) state_.logicalPageLeft = originX;  // defined below
+  // The pattern's reference point in the same column of the paper whatever the logical
+  // page's offset.
   const int32_t columns = ditherMatrix_ == nullptr ? 0 : ditherMatrix_->Width();
-  const int32_t phase = columns == 0 ? 0 : (originX - 1) % columns;
+  const int32_t phase = columns == 0 ? 0 : (LogicalPageLeft() - 1) % columns;
   MoveCursor(static_cast<int16_t>(columns - phase), kPcl5ePatternOriginY, true, true);
   Send("#1B*pR");
   if (currentMedia_ == nullptr) {

@@ -67,13 +67,16 @@ void GPcl5e::EnterVectorMode(int32_t bits) {
     state_.languageMode = kVector;
     if (setUp) {
       if (state_.scalingSent == 0) {
-        Send("SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2", {state_.xResolution, state_.yResolution});
+        // One unit a dot, y downwards, 0 at the printable area's left edge (the frame
+        // starts at the logical page's).
+        const int32_t originX = currentMedia_ == nullptr ? 0 : currentMedia_->PrintableOrigin().x;
+        Send("SC%fE%A0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2",
+             {state_.xResolution, state_.yResolution, 0, 0, LogicalPageLeft() - originX});
         SetRotation(0);
         Send("IR0,100,0,100");
       }
       const int32_t columns = ditherMatrix_ == nullptr ? 0 : ditherMatrix_->Width();
-      const int32_t originX = currentMedia_ == nullptr ? 0 : currentMedia_->PrintableOrigin().x;
-      const int32_t anchorColumn = columns - Pcl5eRemainder(originX - 4, columns);
+      const int32_t anchorColumn = columns - Pcl5eRemainder(LogicalPageLeft() - 4, columns);
       Send(state_.capabilities.pixelPlacement != 0 ? "WUAC%fC%A0,%fD%A0SP1PP1PW0TD1IW" : "WUAC%fC%A0,%fD%A0SP1PW0TD1IW",
            {0, 0, anchorColumn, kPcl5eAnchorRow});
       ResetVectorPen();
@@ -297,8 +300,7 @@ void GPcl5e::GetPageScale(float& scaleX, float& scaleY) {
 
 void GPcl5e::TransformPoint(int32_t x, int32_t y, int32_t& outX, int32_t& outY) {
   const PageTransform t = GetPageTransform();
-  const int32_t originX = currentMedia_ == nullptr ? 0 : currentMedia_->PrintableOrigin().x;
-  outX = Pcl5eTruncate(static_cast<double>(x) * t.scaleX - originX + t.translateX);
+  outX = Pcl5eTruncate(static_cast<double>(x) * t.scaleX - LogicalPageLeft() + t.translateX);
   outY = Pcl5eTruncate(static_cast<double>(y) * t.scaleY + t.translateY);
 }
 
@@ -332,9 +334,10 @@ uint16_t GPcl5e::SetTransform(GTransformAttribute* transform) {
   Send("#1B&a%fA%A0P", {angle});
   state_.scalingSent = 1;
   EnterVectorMode(0);
+  // The frame's top left corner: the logical page's left edge, the printable area's top.
   const GPoint origin = currentMedia_ == nullptr ? GPoint{} : currentMedia_->PrintableOrigin();
   const GPoint extent = currentMedia_ == nullptr ? GPoint{} : currentMedia_->PrintableExtent();
-  const int32_t ox = origin.x;
+  const int32_t ox = LogicalPageLeft();
   const int32_t oy = origin.y;
   const int32_t ex = extent.x;
   const int32_t ey = extent.y;

@@ -131,7 +131,7 @@ void GPcl5e::WritePatternHeader(int16_t patternId, int32_t width, int32_t height
 
 void GPcl5e::WriteRasterStart(const GRect& destination, int32_t width, int32_t height, bool forcedScaling,
                               int32_t compressionMode) {
-  const int32_t originX = currentMedia_ == nullptr || state_.edgeToEdge != 0 ? 0 : currentMedia_->PrintableOrigin().x;
+  const int32_t originX = state_.edgeToEdge != 0 ? 0 : LogicalPageLeft();
   MoveCursor(static_cast<int16_t>(destination.left - originX), destination.top, true, true);
   if (state_.rasterPresentationPending != 0) {
     Send("#1B*r0F");

@@ -186,13 +186,13 @@ uint16_t GPcl5e::DrawText(GTextStringGraphic* graphic) {
 }
 
 // The paper's printable area in the coordinates of the characters' device points (the
-// PCL cursor's: from the printable area's left edge unless edge to edge). The page
+// PCL cursor's: from the logical page's left edge unless edge to edge). The page
 // transform has placed the characters on the paper already: the area is the paper's,
 // not moved again (which would cut off a page placed low on a sheet of several).
 GRect GPcl5e::TextClipBox() {
   GRect printable{0, 0, INT16_MAX, INT16_MAX};
   if (currentMedia_ != nullptr) currentMedia_->PrintableRect(printable);
-  const int32_t origin = state_.edgeToEdge != 0 || currentMedia_ == nullptr ? 0 : currentMedia_->PrintableOrigin().x;
+  const int32_t origin = state_.edgeToEdge != 0 ? 0 : LogicalPageLeft();
   GRect box{Pcl5TextClamp16(printable.left - origin), printable.top, Pcl5TextClamp16(printable.right - origin),
             printable.bottom};
   box.left = std::max<int16_t>(box.left, 0);
@@ -236,7 +236,7 @@ int32_t GPcl5e::ClassifyCharacter(const CharacterCell& cell, const GRect& box, i
 
 void GPcl5e::ToDevicePoint(int32_t x, int32_t y, int32_t& deviceX, int32_t& deviceY) {
   const PageTransform transform = GetPageTransform();
-  const int32_t origin = state_.edgeToEdge != 0 || currentMedia_ == nullptr ? 0 : currentMedia_->PrintableOrigin().x;
+  const int32_t origin = state_.edgeToEdge != 0 ? 0 : LogicalPageLeft();
   deviceX = static_cast<int32_t>(static_cast<int64_t>(x * transform.scaleX) - origin + transform.translateX);
   deviceY = static_cast<int32_t>(static_cast<int64_t>(y * transform.scaleY) + transform.translateY);
 }

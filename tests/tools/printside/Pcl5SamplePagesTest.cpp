@@ -102,6 +102,8 @@ class Pcl5SamplePagesTest : public PrintSideTest {
     int16_t resolution = 600;
     pcl5test::DotPoint origin;  // the printable area's corner on the paper, in dots
     GPoint extent;              // the printable area's size, which the document lays itself out on
+    GPoint paper;               // the paper's size, in dots
+    int logicalPageDefinitions = 0;
 
     printside::SampleLayout Layout() const {
       return extent.x > 0 ? printside::SampleLayout(resolution, extent) : printside::SampleLayout(resolution);
@@ -119,12 +121,15 @@ class Pcl5SamplePagesTest : public PrintSideTest {
     job.resolution = outcome.resolution;
     job.origin = {double(outcome.printableOrigin.x), double(outcome.printableOrigin.y)};
     job.extent = outcome.printableExtent;
+    job.paper = outcome.paperSize;
     const std::string bytes = ReadHostFile(path);
     std::ofstream(::testing::TempDir() + "pcl5-sample-" + name + ".pcl", std::ios::binary) << bytes;
     const pcl5test::Parsed parsed = pcl5test::Parse(bytes);
     EXPECT_TRUE(parsed.ok()) << parsed.error;
     // The job, and one command a line, beside the pictures, for a person reading a failure.
     std::ofstream(::testing::TempDir() + "pcl5-sample-" + name + ".txt") << pcl5test::Dump(parsed);
+    job.logicalPageDefinitions = static_cast<int>(std::count_if(
+        parsed.commands.begin(), parsed.commands.end(), [](const pcl5test::Command& c) { return c.name == "ESC&aW"; }));
     job.printout = pcl5test::Interpret(parsed, kPixelsPerInch);
     EXPECT_TRUE(job.printout.ok()) << job.printout.error;
     SavePictures(name, job.printout);
@@ -238,7 +243,10 @@ class Pcl5SamplePagesTest : public PrintSideTest {
     expectShape(PaintedElement::Kind::kStroke, Colour(Doc::kCurveColour),
                 placement.Box(curve.left - halfPen, curve.top - halfPen, curve.right + halfPen, curve.bottom + halfPen),
                 "the curve");
+    // The image, when the document put it on the printable area (a small paper may leave
+    // it off).
     const GRect& image = layout.image;
+    if (job.extent.x > 0 && (image.right > job.extent.x || image.bottom > job.extent.y)) return;
     expectShape(PaintedElement::Kind::kImage, Rgb{}, placement.Box(image.left, image.top, image.right, image.bottom),
                 "the image");
     ExpectImagePixels(page);
@@ -269,18 +277,28 @@ class Pcl5SamplePagesTest : public PrintSideTest {
     EXPECT_EQ(wrong, 0) << "image pixels painted in other colours; first " << first;
   }
 
-  // Portrait or landscape, one page on the sheet: at the printable area's corner, full size.
+  // The sheet the printer prints on is the paper, whatever logical page the job asks for
+  // (a printer may take a logical page definition's size as the paper's).
+  static void ExpectPaperSize(const Job& job, const PrintedPage& page) {
+    const double dots = job.printout.dotsPerInch / job.resolution;
+    EXPECT_NEAR(page.widthDots, job.paper.x * dots, Tolerance(job)) << "the sheet's width";
+    EXPECT_NEAR(page.heightDots, job.paper.y * dots, Tolerance(job)) << "the sheet's height";
+  }
+
   // One page on each sheet, at the printable area's corner, full size: every page of the
-  // document the same but for its page number.
+  // document the same but for its page number, on a sheet the paper's size. A standard
+  // paper is printed on the printer's own logical page: the job defines none.
   void ExpectPages(const std::string& name, int32_t pages, const std::vector<uint8_t>& devMode, int expectedPaper,
                    int expectedOrientation) {
     const Job job = PrintAndInterpret(name, pages, devMode);
+    EXPECT_EQ(job.logicalPageDefinitions, 0) << "a standard paper keeps the printer's logical page";
     ASSERT_EQ(job.printout.pages.size(), static_cast<size_t>(pages));
     for (int32_t number = 1; number <= pages; ++number) {
       SCOPED_TRACE("page " + std::to_string(number));
       const PrintedPage& page = job.printout.pages[static_cast<size_t>(number - 1)];
       EXPECT_EQ(page.paperCode, expectedPaper);
       EXPECT_EQ(page.orientation, expectedOrientation);
+      ExpectPaperSize(job, page);
       ExpectPage(job, page, Placement{job.origin.x, job.origin.y, 1}, number, pages);
     }
   }
@@ -290,7 +308,11 @@ class Pcl5SamplePagesTest : public PrintSideTest {
 
 // Paper size commands of the printer's language.
 constexpr int kLetterCommand = 2;
+constexpr int kLegalCommand = 3;
+constexpr int kA5Command = 25;
 constexpr int kA4Command = 26;
+// The public DEVMODE's number of A5.
+constexpr int16_t kDevModeA5 = 11;
 
 TEST_F(Pcl5SamplePagesTest, PortraitLetterShowsEveryElementWhereTheDocumentDrewItOnEveryPage) {
   ExpectPages("letter", 2, {}, kLetterCommand, 0);
@@ -298,6 +320,11 @@ TEST_F(Pcl5SamplePagesTest, PortraitLetterShowsEveryElementWhereTheDocumentDrewI
 
 TEST_F(Pcl5SamplePagesTest, PortraitA4ShowsEveryElementWhereTheDocumentDrewIt) {
   ExpectPages("a4", 1, DevMode(DMPAPER_A4, DMORIENT_PORTRAIT), kA4Command, 0);
+}
+
+TEST_F(Pcl5SamplePagesTest, PortraitA5AndLegalShowEveryElementWhereTheDocumentDrewIt) {
+  ExpectPages("a5", 1, DevMode(kDevModeA5, DMORIENT_PORTRAIT), kA5Command, 0);
+  ExpectPages("legal", 1, DevMode(DMPAPER_LEGAL, DMORIENT_PORTRAIT), kLegalCommand, 0);
 }
 
 TEST_F(Pcl5SamplePagesTest, LandscapeShowsEveryElementWhereTheDocumentDrewIt) {
@@ -308,8 +335,13 @@ TEST_F(Pcl5SamplePagesTest, LandscapeShowsEveryElementWhereTheDocumentDrewIt) {
 // the page on the sheet puts them, the two pages side by side and reduced.
 TEST_F(Pcl5SamplePagesTest, TwoUpPlacesEveryElementOfEachPageInItsHalfOfTheSheet) {
   const Job job = PrintAndInterpret("2up", 2, DevModeWith(Printer(), {{attr::kNUpChoice, 2}}));
+  EXPECT_EQ(job.logicalPageDefinitions, 0) << "a standard paper keeps the printer's logical page";
   ASSERT_EQ(job.printout.pages.size(), 1u);
   const PrintedPage& sheet = job.printout.pages.front();
+  // The sheet is the paper turned a quarter.
+  const double paperDots = job.printout.dotsPerInch / job.resolution;
+  EXPECT_NEAR(sheet.widthDots, job.paper.y * paperDots, Tolerance(job)) << "the sheet's width";
+  EXPECT_NEAR(sheet.heightDots, job.paper.x * paperDots, Tolerance(job)) << "the sheet's height";
   const printside::SampleLayout layout = job.Layout();
   const double dots = job.printout.dotsPerInch / job.resolution;
   std::vector<Placement> placements;

@@ -26,7 +26,7 @@ struct PinnedJob {
 constexpr PinnedJob kPinnedJobs[] = {
     {"z410", "PCL XL", "2ac893838d7a88d08d2768d54886386088608268379ff33cf82628906d916005"},
     {"z410ps", "PostScript", "07223051f8e7adbd7e47405e3a2c17361d226f447996a7625568f28e8fdc7859"},
-    {"z410pcl5", "PCL 5", "b8f5d5e1c41069c5eda3c9c9bfc9c952fb8177a3e98badb493a31e35de63d4be"},
+    {"z410pcl5", "PCL 5", "c49d81b4378f7b87ab5e49b14be5417a02adceca22bab535d1be77e3cba5e7e5"},
 };
 
 class SampleJobBytesTest : public PrintSideTest {

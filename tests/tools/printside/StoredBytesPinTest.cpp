@@ -86,7 +86,7 @@ TEST_F(StoredBytesPinTest, TheModelsDataFilesKeepTheirBytes) {
       {::test::ModelDir(), "z410", "3d93aad885edfdbdfd161849fffbbf24e08b5a49f452d60a7017eb6e34be86d8"},
       {::test::ModelDir(), "z410c", "d6e197cc929c0f586c3985beb3fc44484b4942ee339d93d30a738c6b93efa4f0"},
       {::test::TestModelDir(), "z410ps", "e7919f9fbd7044a8f9abafff74270429a344cace92e696575fc4987f51ed94bb"},
-      {::test::TestModelDir(), "z410pcl5", "77a2a6194addb5b07cafab1b26815fa983471ecfc220bff76bcc908fdbb84ce8"},
+      {::test::TestModelDir(), "z410pcl5", "14b1d35e7ca135f450bcbacdc7a24000368e9de39915a70f81489c0509442b5f"},
   };
   for (const auto& file : files) {
     const std::string bytes =
@@ -149,10 +149,10 @@ TEST_F(StoredBytesPinTest, SampleJobsThroughEachWriterKeepTheirBytes) {
        "3aaa673c29b0dcd8943e6ad9b82aad9ebc4353c4cbc15ea6cfafe29d1eba48a4",
        "eee3108b9aa1b4529d88a61a8be221aeddb5cd0b7b18a576f3282cfd3cadd791",
        "ba22536e76034da3806d7020dcf5c4cd3aec754b7c86b828517220c204e2d347"},
-      {"z410pcl5", "40158c105b8ba558abbfe397cc3f283f2466edff1ad20ee41ad2f5aa9c5f9e6a",
-       "b09e1573f545eed480407ddfad31821d2d1a1e89686864ba62f838723ca2539a",
-       "319e037e70af9e52c3937f6de898995e4047106b72f96578561fa6488efd1002",
-       "a09c8febcb02675aebdff5aa21f5ad09a1ef27d07436e43f6e0e8bbb5b9b47ae"},
+      {"z410pcl5", "e3fdb3e06657844aebd2550a9d5e8c6836523249b239b2e8423835b3d8144a8a",
+       "952257b2757bece5a657972757328678162eceb6dd2816e5d1f5141d709c02bf",
+       "2609a3467e6f4de34eeff00e0891368f46c9345449b2d7c261b5f8635d417095",
+       "6a974f19602900438b2796f237ec98ff5ab33bcd3a422474164a154e19169cda"},
   };
   for (const auto& writer : writers) {
     const std::u16string printer = InstallPrinter(writer.model);

@@ -15,6 +15,8 @@
 #include "model/core/MAssociationList.h"
 #include "model/core/MPersistentAssociation.h"
 #include "model/core/MPersistentComposite.h"
+#include "model/media/GMedia.h"
+#include "model/media/GMediaPool.h"
 #include "pipeline/PipelineFiles.h"
 #include "pipeline/commands/GPassThroughCommand.h"
 #include "pipeline/graphics/GRectangleGraphic.h"
@@ -109,20 +111,50 @@ TEST_F(Pcl5eJob, APaperSizeIsSentWhenThePaperChanges) {
   EXPECT_EQ(writer->SideCounter(), 5);  // simplex: every page starts a sheet
 }
 
-// Text and images are placed from the printable area's left edge: a paper whose
-// printable area is not the printer's own logical page (a quarter inch from the edge)
-// is given it as its logical page, on every page, after its registration: left offset
-// 120 decipoints, top 0, portrait, 5880 decipoints wide and the paper's 7920 long.
-TEST_F(Pcl5eJob, APrintableAreaThatIsNotThePrintersLogicalPageBecomesIt) {
-  AddPaperNames({{1, "#1B&l2A"}});
-  SetPageMedia(GMedia("Letter", GPoint{5100, 6600}, GPoint{4900, 6400}, GPoint{100, 100}, 0, 1, 600, 600,
-                      attr::kPageMedia, 0, nullptr, ""));
-  ASSERT_EQ(StartDocument(), 0);
-  (void)Bytes();
-  const std::string definition = Esc("~&a10W") + std::string("\x00\x78\x00\x00\x00\x00\x16\xF8\x1E\xF0", 10);
-  const std::string frame = Esc("~&l0E~*p0x14Y~*pR~*c5880x7680Y~*p0x100Y~*c0T");
-  EXPECT_EQ(Show(NextPage(*this)), Show(Esc("~&l0O~&a0P~&l2A~&l0u0Z") + definition + frame + Esc(kPageEnd)));
-  EXPECT_EQ(Show(NextPage(*this)), Show(Esc("~&l0O~&a0P~&l0u0Z") + definition + frame + Esc(kPageEnd)));
+// A standard paper keeps the printer's own logical page whatever its printable area: no
+// logical page definition (a printer may take one's size for the paper's). The page's
+// graphics are placed from that logical page: the model's entry of the paper in the
+// writer's media pool for the orientation, else a quarter inch upright and a fifth
+// turned.
+TEST_F(Pcl5eJob, AStandardPaperKeepsThePrintersOwnLogicalPage) {
+  const auto letter = [](int32_t rotation) {
+    const bool turned = rotation != 0;
+    return GMedia("Letter", turned ? GPoint{6600, 5100} : GPoint{5100, 6600},
+                  turned ? GPoint{6400, 4900} : GPoint{4900, 6400}, GPoint{100, 100}, rotation, 1, 600, 600,
+                  attr::kPageMedia, 0, nullptr, "");
+  };
+  struct Case {
+    const char* name;
+    bool ownPages;
+    int32_t orientation;
+    int32_t left;
+  };
+  for (const Case& c : {Case{"upright, no model entry", false, 0, 150}, Case{"turned, no model entry", false, 90, 120},
+                        Case{"upright, the model's", true, 0, 142}, Case{"turned, the model's", true, 90, 118}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    AddPaperNames({{1, "#1B&l2A"}});
+    if (c.ownPages) {
+      // The printer's logical pages at 300 dots per inch, 71/300 and 59/300 inch in.
+      auto* pool = new GMediaPool(attr::kMediaPool);
+      pool->Add(new GMedia("Letter", GPoint{2550, 3300}, GPoint{2408, 3300}, GPoint{71, 0}, 0, 1, 300, 300,
+                           attr::kMedia, 0, nullptr, ""));
+      pool->Add(new GMedia("Letter", GPoint{3300, 2550}, GPoint{3182, 2550}, GPoint{59, 0}, 90, 1, 300, 300,
+                           attr::kMedia, 0, nullptr, ""));
+      AddAttribute(pool);
+    }
+    SetPage(attr::kOrientation, static_cast<int16_t>(c.orientation));
+    SetPageMedia(letter(c.orientation));
+    ASSERT_EQ(StartDocument(), 0);
+    (void)Bytes();
+    ASSERT_EQ(StartPage(), 0);
+    const std::string page = Bytes();
+    EXPECT_EQ(page.find(Esc("~&a10W")), std::string::npos) << Show(page);
+    EXPECT_NE(page.find(Esc("~&l2A~&l0u0Z~&l0E")), std::string::npos) << Show(page);
+    EXPECT_EQ(writer->LogicalPageLeft(), c.left);
+    ASSERT_EQ(EndPage(), 0);
+  }
 }
 
 // A paper entry is the printer's command for the size: an entry that makes anything but

@@ -166,6 +166,7 @@ class Pcl5Machine {
     orientation_ = 0;
     topMarginLines_.reset();
     logicalPage_.reset();
+    definedPage_.reset();
     cursor_ = {};
     palettes_.clear();
     palettes_[0] = InterpPalette{};
@@ -186,12 +187,17 @@ class Pcl5Machine {
       page_ = std::make_unique<PrintedPage>();
       page_->paperCode = paperCode_;
       page_->orientation = orientation_;
-      const InterpPaper* paper = InterpPaperOf(paperCode_);
-      const bool landscape = orientation_ % 2 == 1;
-      const double width = (paper == nullptr ? 8.5 : paper->width) * unit_;
-      const double height = (paper == nullptr ? 11 : paper->height) * unit_;
-      page_->widthDots = landscape ? height : width;
-      page_->heightDots = landscape ? width : height;
+      if (definedPage_) {
+        page_->widthDots = definedPage_->x;
+        page_->heightDots = definedPage_->y;
+      } else {
+        const InterpPaper* paper = InterpPaperOf(paperCode_);
+        const bool landscape = orientation_ % 2 == 1;
+        const double width = (paper == nullptr ? 8.5 : paper->width) * unit_;
+        const double height = (paper == nullptr ? 11 : paper->height) * unit_;
+        page_->widthDots = landscape ? height : width;
+        page_->heightDots = landscape ? width : height;
+      }
       page_->picture = std::make_unique<PagePicture>(page_->widthDots, page_->heightDots, unit_, pixelsPerInch_);
     }
     return *page_;
@@ -203,7 +209,9 @@ class Pcl5Machine {
   }
 
   // A logical page of its own: left and top offsets in decipoints (16 bits each, high
-  // byte first), the orientation, a reserved byte, then its width and height.
+  // byte first), the orientation, a reserved byte, then its width and height. A printer
+  // prints the page on a sheet of that width and height (as the orientation turns it),
+  // with the logical page at the offsets, and sets the margins back to their defaults.
   void DefineLogicalPage(const Command& command) {
     if (command.data.size() != 10) return Fail(command, "a logical page definition of other than 10 bytes");
     const auto field = [&](size_t at) {
@@ -211,6 +219,8 @@ class Pcl5Machine {
     };
     orientation_ = command.data[4];
     logicalPage_ = DotPoint{field(0), field(2)};
+    definedPage_ = DotPoint{field(6), field(8)};
+    topMarginLines_.reset();
   }
 
   // The logical page's left edge on the paper, in dots.
@@ -277,9 +287,11 @@ class Pcl5Machine {
       if (InterpPaperOf(value) == nullptr) return Fail(command, "a paper size this interpreter does not know");
       paperCode_ = value;
       logicalPage_.reset();
+      definedPage_.reset();
     } else if (n == "ESC&lO") {
       orientation_ = value;
       logicalPage_.reset();
+      definedPage_.reset();
     } else if (n == "ESC&lE") {
       topMarginLines_ = value;
     } else if (n == "ESC&aP") {
@@ -721,6 +733,7 @@ class Pcl5Machine {
   int orientation_ = 0;
   std::optional<int> topMarginLines_;
   std::optional<DotPoint> logicalPage_;  // a defined logical page's offsets
+  std::optional<DotPoint> definedPage_;  // the sheet a logical page definition sets: width, height
   DotPoint cursor_;
   std::map<int, InterpPalette> palettes_{{0, InterpPalette{}}};
   int activeInterpPalette_ = 0;

@@ -31,11 +31,18 @@ TEST(Pcl5Interpreter, TheCursorStartsAtTheLogicalPagesEdgeOrTheOneDefined) {
   struct Case {
     std::string setUp;
     double x;
+    double width;
+    double height;
   };
   // At 600 dots: Letter portrait a quarter inch in, A4 71/300 inch, Letter landscape a
-  // fifth; a logical page defined 120 decipoints in.
-  for (const Case& c : {Case{"~&l2A", 150 + 300}, Case{"~&l26A", 142 + 300}, Case{"~&l1O~&l2A", 120 + 300},
-                        Case{"~&l2A~&a10W" + std::string("\x00\x78\x00\x00\x00\x00\x16\xF8\x1E\xF0", 10), 100 + 300}}) {
+  // fifth, each on its paper; a logical page defined 120 decipoints in, 5880 wide and
+  // 7920 high, is printed on a sheet of its own size, as printers take it.
+  const double a4Width = 210 / 25.4 * 600;
+  const double a4Height = 297 / 25.4 * 600;
+  for (const Case& c : {Case{"~&l2A", 150 + 300, 5100, 6600}, Case{"~&l26A", 142 + 300, a4Width, a4Height},
+                        Case{"~&l1O~&l2A", 120 + 300, 6600, 5100},
+                        Case{"~&l2A~&a10W" + std::string("\x00\x78\x00\x00\x00\x00\x16\xF8\x1E\xF0", 10),
+                             100 + 300, 4900, 6600}}) {
     SCOPED_TRACE(c.x);
     const Printout printout = Printed(std::string("~E~&u600D") + c.setUp + "~&l0E~*p300x600YA\f");
     ASSERT_TRUE(printout.ok()) << printout.error;
@@ -44,7 +51,19 @@ TEST(Pcl5Interpreter, TheCursorStartsAtTheLogicalPagesEdgeOrTheOneDefined) {
     EXPECT_EQ(text.text, "A");
     EXPECT_DOUBLE_EQ(text.characters[0].x, c.x);
     EXPECT_DOUBLE_EQ(text.characters[0].y, 600);
+    EXPECT_NEAR(printout.pages[0].widthDots, c.width, 0.001);
+    EXPECT_NEAR(printout.pages[0].heightDots, c.height, 0.001);
   }
+}
+
+// A logical page definition sets the margins back: the top margin is half an inch again.
+TEST(Pcl5Interpreter, ALogicalPageDefinitionSetsTheTopMarginBack) {
+  const Printout printout = Printed("~E~&u600D~&l2A~&l0E~&a10W" +
+                                    std::string("\x00\x78\x00\x00\x00\x00\x16\xF8\x1E\xF0", 10) +
+                                    "~*p300x600YA\f");
+  ASSERT_TRUE(printout.ok()) << printout.error;
+  ASSERT_EQ(printout.pages.size(), 1u);
+  EXPECT_DOUBLE_EQ(printout.pages[0].elements.at(0).characters[0].y, 300 + 600);
 }
 
 // A two-pixel image of direct colours under a green foreground: the default operation
