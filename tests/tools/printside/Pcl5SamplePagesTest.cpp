@@ -24,6 +24,8 @@
 #include "printside/SampleDocument.h"
 #include "writers/pcl5/reader/Pcl5Interpreter.h"
 #include "writers/pcl5/reader/Pcl5Reader.h"
+#include "writers/pclxl/XLPainter.h"
+#include "writers/pclxl/XLReader.h"
 
 namespace printsidetest {
 namespace pcl5pages {
@@ -285,6 +287,48 @@ class Pcl5SamplePagesTest : public PrintSideTest {
     EXPECT_NEAR(page.heightDots, job.paper.y * dots, Tolerance(job)) << "the sheet's height";
   }
 
+  // The same document on the same paper through the PCL XL writer (z410c), painted by its
+  // own reader: each shape lands on the PCL 5 sheet where it lands on the PCL XL sheet.
+  void ExpectWherePclXlPaintsIt(const std::string& name, const std::vector<uint8_t>& devMode, const Job& job,
+                                const PrintedPage& page) {
+    if (xlPrinter_.empty()) xlPrinter_ = InstallPrinter("z410c");
+    const std::string path = OutputPath(name + ".pxl");
+    const printside::SampleOutcome outcome = Print(xlPrinter_, 1, path, devMode);
+    ASSERT_TRUE(outcome.printed) << outcome.error;
+    const std::string bytes = ReadHostFile(path);
+    const size_t stream = bytes.find(") KZ-PCL XL;");
+    const size_t trailer = stream == std::string::npos ? stream : bytes.find("\x1B%-12345X", stream);
+    ASSERT_NE(trailer, std::string::npos);
+    const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(bytes.begin() + static_cast<ptrdiff_t>(stream),
+                                                                     bytes.begin() + static_cast<ptrdiff_t>(trailer)));
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const std::vector<xltest::PaintedPage> sheets = xltest::Paint(parsed);
+    ASSERT_FALSE(sheets.empty());
+    const double pcl5Inch = job.printout.dotsPerInch;
+    const double xlInch = outcome.resolution;
+    const auto expectShape = [&](PaintedElement::Kind kind, xltest::Mark::Kind xlKind, const Rgb& colour,
+                                 const char* what) {
+      const PaintedElement* painted = Find(page, kind, colour);
+      ASSERT_NE(painted, nullptr) << what << " is not painted in PCL 5";
+      DotBox xl;
+      for (const xltest::Mark& mark : sheets.front().marks) {
+        if (!mark.visible || mark.kind != xlKind || mark.red != colour.red || mark.green != colour.green ||
+            mark.blue != colour.blue) {
+          continue;
+        }
+        xl.Add(DotBox{mark.left / xlInch * pcl5Inch, mark.top / xlInch * pcl5Inch, mark.right / xlInch * pcl5Inch,
+                      mark.bottom / xlInch * pcl5Inch});
+      }
+      ASSERT_FALSE(xl.Empty()) << what << " is not painted in PCL XL";
+      ExpectBox(painted->box, xl, Tolerance(job), std::string(what) + " (against PCL XL)");
+    };
+    expectShape(PaintedElement::Kind::kFill, xltest::Mark::Kind::kFill, Colour(Doc::kFilledRectangleColour),
+                "the filled rectangle");
+    expectShape(PaintedElement::Kind::kFill, xltest::Mark::Kind::kFill, Colour(Doc::kPolygonColour), "the polygon");
+    expectShape(PaintedElement::Kind::kStroke, xltest::Mark::Kind::kStroke, Colour(Doc::kStrokedRectangleColour),
+                "the stroked rectangle");
+  }
+
   // One page on each sheet, at the printable area's corner, full size: every page of the
   // document the same but for its page number, on a sheet the paper's size. A standard
   // paper is printed on the printer's own logical page: the job defines none.
@@ -301,9 +345,11 @@ class Pcl5SamplePagesTest : public PrintSideTest {
       ExpectPaperSize(job, page);
       ExpectPage(job, page, Placement{job.origin.x, job.origin.y, 1}, number, pages);
     }
+    ExpectWherePclXlPaintsIt(name, devMode, job, job.printout.pages.front());
   }
 
   std::u16string printer_;
+  std::u16string xlPrinter_;
 };
 
 // Paper size commands of the printer's language.
