@@ -3,8 +3,9 @@
 // the cursor, the palettes and foreground colour, the raster operation and the vector
 // language's frame and scaling as a printer does: every element of the document lands on
 // the paper within 1/100 inch of where the document drew it, in its colour, and the image
-// shows its own pixels. Portrait Letter and A4, landscape, and two pages on a sheet. The
-// pages are pictured as PNG files in the test's temporary folder.
+// shows its own pixels, on a sheet the paper's size, and the shapes where the same
+// document's PCL XL job puts them. Portrait Letter, A4, A5 and Legal, landscape, grey and
+// two pages on a sheet. The pages are pictured as PNG files in the test's temporary folder.
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,13 @@ class Pcl5SamplePagesTest : public PrintSideTest {
     return nullptr;
   }
 
+  static const PaintedElement* Nth(const PrintedPage& page, PaintedElement::Kind kind, int nth) {
+    for (const PaintedElement& element : page.elements) {
+      if (element.kind == kind && nth-- == 0) return &element;
+    }
+    return nullptr;
+  }
+
   static const PaintedElement* FindText(const PrintedPage& page, const std::string& text) {
     for (const PaintedElement& element : page.elements) {
       if (element.kind == PaintedElement::Kind::kText && WithoutSpaces(element.text) == text) return &element;
@@ -200,7 +208,7 @@ class Pcl5SamplePagesTest : public PrintSideTest {
       const pcl5test::DotPoint where = placement.At(at.x, at.y);
       EXPECT_NEAR(painted->characters.front().x, where.x * dots, tolerance) << Text(text);
       EXPECT_NEAR(painted->characters.front().y, where.y * dots, tolerance) << Text(text);
-      EXPECT_EQ(painted->colour, colour) << Text(text);
+      if (!grey_) EXPECT_EQ(painted->colour, colour) << Text(text);
       // The font's height as the document asked for it, at the page's scale.
       EXPECT_NEAR(painted->pointSize, size * placement.scale * 72.0 / job.resolution, 0.26) << Text(text);
     };
@@ -224,8 +232,12 @@ class Pcl5SamplePagesTest : public PrintSideTest {
       box.bottom *= dots;
       return box;
     };
+    // In grey the shapes are told apart by the order they are painted in, not by colour.
+    int fills = 0;
+    int strokes = 0;
     const auto expectShape = [&](PaintedElement::Kind kind, const Rgb& colour, const DotBox& drawn, const char* what) {
-      const PaintedElement* painted = Find(page, kind, colour);
+      int& nth = kind == PaintedElement::Kind::kStroke ? strokes : fills;
+      const PaintedElement* painted = grey_ ? Nth(page, kind, nth++) : Find(page, kind, colour);
       ASSERT_NE(painted, nullptr) << what << " is not painted in its colour";
       ExpectBox(painted->box, scaled(drawn), tolerance, what);
     };
@@ -248,7 +260,7 @@ class Pcl5SamplePagesTest : public PrintSideTest {
     // The image, when the document put it on the printable area (a small paper may leave
     // it off).
     const GRect& image = layout.image;
-    if (job.extent.x > 0 && (image.right > job.extent.x || image.bottom > job.extent.y)) return;
+    if (grey_ || (job.extent.x > 0 && (image.right > job.extent.x || image.bottom > job.extent.y))) return;
     expectShape(PaintedElement::Kind::kImage, Rgb{}, placement.Box(image.left, image.top, image.right, image.bottom),
                 "the image");
     ExpectImagePixels(page);
@@ -350,6 +362,7 @@ class Pcl5SamplePagesTest : public PrintSideTest {
 
   std::u16string printer_;
   std::u16string xlPrinter_;
+  bool grey_ = false;  // the job prints its colours as greys
 };
 
 // Paper size commands of the printer's language.
@@ -371,6 +384,17 @@ TEST_F(Pcl5SamplePagesTest, PortraitA4ShowsEveryElementWhereTheDocumentDrewIt) {
 TEST_F(Pcl5SamplePagesTest, PortraitA5AndLegalShowEveryElementWhereTheDocumentDrewIt) {
   ExpectPages("a5", 1, DevMode(kDevModeA5, DMORIENT_PORTRAIT), kA5Command, 0);
   ExpectPages("legal", 1, DevMode(DMPAPER_LEGAL, DMORIENT_PORTRAIT), kLegalCommand, 0);
+}
+
+// Printed in grey: the text and the shapes where the document drew them (the image and
+// the greys themselves are left to the grey printing's own tests).
+TEST_F(Pcl5SamplePagesTest, GreyPlacesTheTextAndShapesWhereTheDocumentDrewThem) {
+  grey_ = true;
+  const Job job = PrintAndInterpret("grey", 1, DevModeWith(Printer(), {{attr::kPrintColorAsGray, 1}}));
+  EXPECT_EQ(job.logicalPageDefinitions, 0) << "a standard paper keeps the printer's logical page";
+  ASSERT_EQ(job.printout.pages.size(), 1u);
+  ExpectPaperSize(job, job.printout.pages.front());
+  ExpectPage(job, job.printout.pages.front(), Placement{job.origin.x, job.origin.y, 1}, 1, 1);
 }
 
 TEST_F(Pcl5SamplePagesTest, LandscapeShowsEveryElementWhereTheDocumentDrewIt) {
