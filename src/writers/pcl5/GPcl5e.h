@@ -232,6 +232,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   int32_t TextAndGraphicsAlike() const { return state_.textAndGraphicsAlike; }
   int16_t PatternId() const { return state_.patternId; }
   GDitherMatrix* DitherMatrix() const { return ditherMatrix_; }
+  // The matrix the writer halftones greys and images with: the job's, or, when the model
+  // has none for the job, the writer's own screen at the job's resolution.
+  GDitherMatrix& HalftoneMatrix();
   const GMedia* CurrentMedia() const { return currentMedia_; }
 
  private:
@@ -347,6 +350,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   // The job's halftone matrix: the model's, or ownMatrix_ (the model's negated).
   GDitherMatrix* ditherMatrix_ = nullptr;
   std::unique_ptr<GDitherMatrix> ownMatrix_;
+  // The writer's own screen at the job's resolution, made when a grey is halftoned in a
+  // job whose model has no matrix for it (GPcl5eRaster.cpp).
+  std::unique_ptr<GDitherMatrix> ownScreen_;
 
   // --- Vector paths, colours, pens and patterns ---
   // Vector paths (GPcl5eVectors.cpp): figures in the vector language, filled through the
