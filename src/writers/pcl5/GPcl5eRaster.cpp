@@ -280,7 +280,8 @@ GDitherMatrix& GPcl5e::HalftoneMatrix() {
   if (ditherMatrix_ != nullptr) return *ditherMatrix_;
   if (ownScreen_ == nullptr || ownScreen_->XResolution() != state_.xResolution ||
       ownScreen_->YResolution() != state_.yResolution) {
-    ownScreen_ = std::make_unique<GDitherMatrix>(pcl5screen::MakeRoundDotScreen(state_.xResolution, state_.yResolution));
+    ownScreen_ =
+        std::make_unique<GDitherMatrix>(pcl5screen::MakeRoundDotScreen(state_.xResolution, state_.yResolution));
   }
   return *ownScreen_;
 }

@@ -317,8 +317,6 @@ TEST_F(Pcl5GreyJobTest, EveryGreyPrintsAsLightAsInThePclXlGreyJob) {
   ASSERT_EQ(xlImage.lightness.size(), static_cast<size_t>(xlImage.width) * static_cast<size_t>(xlImage.height));
   const std::vector<double> pcl5Cells = CellLightness(pcl5Pixels, image->pixelWidth, image->pixelHeight);
   const std::vector<double> xlCells = CellLightness(xlImage.lightness, xlImage.width, xlImage.height);
-  std::cout << "[ image    ] " << image->pixelWidth << " x " << image->pixelHeight << " at " << image->box.left << ","
-            << image->box.top << "-" << image->box.right << "," << image->box.bottom << "\n";
   for (size_t cell = 0; cell < pcl5Cells.size(); ++cell) {
     std::cout << "[ lightness ] image cell " << cell << ": PCL 5 " << pcl5Cells[cell] << ", PCL XL " << xlCells[cell]
               << "\n";

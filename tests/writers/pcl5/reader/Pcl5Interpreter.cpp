@@ -711,8 +711,9 @@ class Pcl5Machine {
   }
 
   // The pen's colour as it paints with a fill type (1 or 2 solid, 10 shading of the
-  // parameter in percent, 22 the user pattern of the id the parameter gives), through the merge control's raster operation when that is on (the object black
-  // as source, the pen's colour as texture).
+  // parameter in percent, 22 the user pattern of the id the parameter gives), through the
+  // merge control's raster operation when that is on (the object black as source, the
+  // pen's colour as texture).
   InterpTexture PenTexture(int type, double parameter) const {
     const auto found = palettes_.find(activeInterpPalette_);
     const Rgb pen = found == palettes_.end() ? Rgb{0, 0, 0} : found->second.ColourOf(pen_);
