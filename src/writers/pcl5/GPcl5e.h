@@ -232,9 +232,6 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   int32_t TextAndGraphicsAlike() const { return state_.textAndGraphicsAlike; }
   int16_t PatternId() const { return state_.patternId; }
   GDitherMatrix* DitherMatrix() const { return ditherMatrix_; }
-  // The matrix the writer halftones greys and images with: the job's, or, when the model
-  // has none for the job, the writer's own screen at the job's resolution.
-  GDitherMatrix& HalftoneMatrix();
   const GMedia* CurrentMedia() const { return currentMedia_; }
 
  private:
@@ -259,6 +256,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   // Job and page set-up.
   void ReadJobSettings(MPersistentObject* job);
   void ChooseDitherMatrix(MPersistentObject* job);
+  // The matrix the writer halftones greys and images with: the job's, or, when the model
+  // has none for the job, the writer's own screen at the job's resolution.
+  GDitherMatrix& HalftoneMatrix();
   void ResetPageBookkeeping(uint8_t orientation);
   void WriteDuplex(MPersistentObject* page);
   void WritePaperSource(MPersistentObject* page);
