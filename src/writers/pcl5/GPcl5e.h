@@ -259,6 +259,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   // Job and page set-up.
   void ReadJobSettings(MPersistentObject* job);
   void ChooseDitherMatrix(MPersistentObject* job);
+  // The matrix the writer halftones greys and images with: the job's, or, when the model
+  // has none for the job, the writer's own screen at the job's resolution.
+  GDitherMatrix& HalftoneMatrix();
   void ResetPageBookkeeping(uint8_t orientation);
   void WriteDuplex(MPersistentObject* page);
   void WritePaperSource(MPersistentObject* page);
@@ -354,6 +357,9 @@ class GPcl5e : public Persistable<GPcl5e, GPageDescriptionDevice>, public XLStre
   // The job's halftone matrix: the model's, or ownMatrix_ (the model's negated).
   GDitherMatrix* ditherMatrix_ = nullptr;
   std::unique_ptr<GDitherMatrix> ownMatrix_;
+  // The writer's own screen at the job's resolution, made when a grey is halftoned in a
+  // job whose model has no matrix for it (GPcl5eRaster.cpp).
+  std::unique_ptr<GDitherMatrix> ownScreen_;
 
   // --- Vector paths, colours, pens and patterns ---
   // Vector paths (GPcl5eVectors.cpp): figures in the vector language, filled through the

@@ -106,15 +106,14 @@ int32_t GPcl5e::PatternForColour(const PaintColour& colour) {
   index = patternCache_->Allocate();
   const int32_t language = state_.languageMode;
   EnterPclMode(0, false);
-  GPcl5PatternCache::Entry entry{GPcl5PatternCache::kGreyPattern, GPcl5PatternCache::kGreyObjectType, 0, 0, 0};
-  if (ditherMatrix_ != nullptr) {
-    const GPcl5PatternCache::GreyPattern pattern = GPcl5PatternCache::MakeGreyPattern(*ditherMatrix_, level);
-    Send("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2",
-         {index + 1, pattern.width, pattern.height, state_.xResolution});
-    SendRaw(pattern.rows.data(), pattern.rows.size());
-    entry.lowLevel = pattern.lowLevel;
-    entry.highLevel = pattern.highLevel;
-  }
+  // Every grey pattern is downloaded before it can be selected: with the model's matrix
+  // for the job, or the writer's own screen when the model has none.
+  const GPcl5PatternCache::GreyPattern pattern = GPcl5PatternCache::MakeGreyPattern(HalftoneMatrix(), level);
+  Send("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2",
+       {index + 1, pattern.width, pattern.height, state_.xResolution});
+  SendRaw(pattern.rows.data(), pattern.rows.size());
+  const GPcl5PatternCache::Entry entry{GPcl5PatternCache::kGreyPattern, GPcl5PatternCache::kGreyObjectType,
+                                       pattern.lowLevel, pattern.highLevel, 0};
   patternCache_->Store(index, entry);
   SetLanguage(language);
   return index + 1;

@@ -17,6 +17,7 @@
 #include "writers/ExpandedBitmap.h"
 #include "writers/GPatternPaint.h"
 #include "writers/pcl5/GPcl5e.h"
+#include "writers/pcl5/Pcl5HalftoneScreen.h"
 #include "writers/raster/GDeltaRowCompressor.h"
 #include "writers/raster/GDitherMatrix.h"
 #include "writers/raster/GMode5Compressor.h"
@@ -40,7 +41,6 @@ constexpr size_t kPcl5eBlockBytes = 32528;
 // The largest row-command prefix: ESC, "*b", up to ten digits and "W".
 constexpr size_t kPcl5eRowPrefixBytes = 16;
 constexpr uint16_t kPcl5ePadMultiple = 1;
-constexpr uint8_t kPcl5eMidGrey[] = {128};
 
 int16_t Pcl5eClamp16(double value) {
   if (std::isnan(value)) return 0;
@@ -255,14 +255,8 @@ void GPcl5e::WriteImage(const GBitmap& bitmap, const GClip* clip, GRect source, 
     compressor = std::make_unique<GDeltaRowCompressor>(kPcl5ePadMultiple, 0, 0);
   }
   const GrayConversion gray = driver != nullptr ? driver->GetGrayConversion() : model::SelectedGrayConversion();
-  // Rows the driver halftones need a matrix; without the job's, a plain threshold keeps
-  // the image rather than dropping it.
-  GDitherMatrix* matrix = ditherMatrix_;
-  std::unique_ptr<GDitherMatrix> threshold;
-  if (matrix == nullptr && policy == kAlwaysHalftone) {
-    threshold = std::make_unique<GDitherMatrix>(1, 1, kPcl5eMidGrey, state_.xResolution);
-    matrix = threshold.get();
-  }
+  // Rows the driver halftones are screened with the job's matrix or the writer's own.
+  GDitherMatrix* matrix = policy == kAlwaysHalftone ? &HalftoneMatrix() : ditherMatrix_;
   GRect placed = destination;
   GRasterPipeline pipeline(source, placed, clip, working, sourceMode, policy, matrix, std::move(compressor),
                            forceScaling ? 1 : 0, gray);
@@ -280,6 +274,16 @@ void GPcl5e::WriteImage(const GBitmap& bitmap, const GClip* clip, GRect source, 
     state_.cursorXUnknown = 1;
     state_.cursorYUnknown = 1;
   }
+}
+
+GDitherMatrix& GPcl5e::HalftoneMatrix() {
+  if (ditherMatrix_ != nullptr) return *ditherMatrix_;
+  if (ownScreen_ == nullptr || ownScreen_->XResolution() != state_.xResolution ||
+      ownScreen_->YResolution() != state_.yResolution) {
+    ownScreen_ =
+        std::make_unique<GDitherMatrix>(pcl5screen::MakeRoundDotScreen(state_.xResolution, state_.yResolution));
+  }
+  return *ownScreen_;
 }
 
 int32_t GPcl5e::DefinePattern(GPaint* paint, int16_t patternId, uint8_t& objectType) {

@@ -112,6 +112,36 @@ TEST_F(Pcl5ePaints, MonochromePensAreScreenedVectorsAndGreysCachedHalftones) {
   EXPECT_EQ(PenColour(255, 100, 0), (Lines{"SV22,1"}));  // 135
 }
 
+// A model without a halftone matrix for the job: each grey is screened with the writer's
+// own 8 x 8 screen and downloaded before it is selected, for pens and brushes alike.
+class Pcl5ePaintsWithoutMatrix : public Pcl5ePaints {
+ protected:
+  void SetUp() override {
+    Pcl5eFixture::SetUp();
+    ASSERT_EQ(StartDocument(), 0);
+    ASSERT_EQ(StartPage(), 0);
+    writer->EnterVectorMode(0);
+    (void)Bytes();
+  }
+};
+
+TEST_F(Pcl5ePaintsWithoutMatrix, GreysAreDownloadedFromTheWritersOwnScreenBeforeTheyAreSelected) {
+  // Grey 128 prints half of the 64 dots: four a row of 8, the dot's middle rows.
+  const Lines pen = PenColour(128, 128, 128);
+  ASSERT_EQ(pen.size(), 5u) << ::testing::PrintToString(pen);
+  EXPECT_EQ(pen[1], "ESC*c1G");
+  EXPECT_TRUE(pen[2].starts_with("ESC*c20W <14 00 01 00 00 08 00 08 02 58 02 58 ")) << pen[2];
+  EXPECT_EQ(pen[4], "SV22,1");
+  EXPECT_EQ(PenColour(129, 129, 129), (Lines{"SV22,1"})) << "a grey of the same dots reuses the pattern";
+  FillOnly();
+  BrushColour(64, 64, 64);
+  const Lines fill = Fill();
+  ASSERT_GE(fill.size(), 5u) << ::testing::PrintToString(fill);
+  EXPECT_EQ(fill[1], "ESC*c2G");
+  EXPECT_TRUE(fill[2].starts_with("ESC*c20W <14 00 01 00 00 08 00 08 02 58 02 58 ")) << fill[2];
+  EXPECT_EQ(fill[4], "FT22,2");
+}
+
 TEST_F(Pcl5ePaints, MonochromeBrushesAreSelectedWhenAFillNeedsThemAndOnlyOnce) {
   FillOnly();
   BrushColour(0, 0, 0);

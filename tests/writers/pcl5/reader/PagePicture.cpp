@@ -27,6 +27,8 @@ struct PictureEdge {
 
 }  // namespace
 
+double LightnessOf(const Rgb& colour) { return (colour.red + colour.green + colour.blue) / (3.0 * 255); }
+
 Rgb RasterOperation(uint8_t operation, const Rgb& p, const Rgb& s, const Rgb& d) {
   return {PictureRop(operation, p.red, s.red, d.red), PictureRop(operation, p.green, s.green, d.green),
           PictureRop(operation, p.blue, s.blue, d.blue)};
@@ -57,7 +59,14 @@ void PagePicture::CombinePixel(int x, int y, uint8_t operation, const Rgb& textu
 }
 
 // Scan lines through pixel centres; each crossing edge counts by its direction.
-void PagePicture::FillPolygons(const std::vector<std::vector<DotPoint>>& outlines, bool evenOdd, const Rgb& colour) {
+PaintedArea PagePicture::FillPolygons(const std::vector<std::vector<DotPoint>>& outlines, bool evenOdd,
+                                      const Rgb& colour) {
+  return FillPolygons(outlines, evenOdd, [&colour](int, int) { return colour; });
+}
+
+PaintedArea PagePicture::FillPolygons(const std::vector<std::vector<DotPoint>>& outlines, bool evenOdd,
+                                      const PixelColour& colour) {
+  PaintedArea painted;
   std::vector<PictureEdge> edges;
   for (const std::vector<DotPoint>& outline : outlines) {
     for (size_t i = 0; i < outline.size(); ++i) {
@@ -67,7 +76,7 @@ void PagePicture::FillPolygons(const std::vector<std::vector<DotPoint>>& outline
       edges.push_back({a.x * scale_, a.y * scale_, b.x * scale_, b.y * scale_, a.y < b.y ? 1 : -1});
     }
   }
-  if (edges.empty()) return;
+  if (edges.empty()) return painted;
   double top = edges.front().y0;
   double bottom = top;
   for (const PictureEdge& e : edges) {
@@ -94,12 +103,19 @@ void PagePicture::FillPolygons(const std::vector<std::vector<DotPoint>>& outline
       if (!inside) continue;
       const int from = std::max(0, static_cast<int>(std::ceil(crossings[i].first - 0.5)));
       const int to = std::min(width_ - 1, static_cast<int>(std::floor(crossings[i + 1].first - 0.5)));
-      for (int x = from; x <= to; ++x) Set(x, row, colour);
+      for (int x = from; x <= to; ++x) {
+        const Rgb pixel = colour(x, row);
+        Set(x, row, pixel);
+        painted.lightness += LightnessOf(pixel);
+        ++painted.pixels;
+      }
     }
   }
+  return painted;
 }
 
-void PagePicture::StrokePolyline(const std::vector<DotPoint>& points, double width, const Rgb& colour) {
+PaintedArea PagePicture::StrokePolyline(const std::vector<DotPoint>& points, double width, const PixelColour& colour) {
+  PaintedArea painted;
   // At least one pixel wide, so that a thin line shows.
   const double half = std::max(width / 2, 0.5 / scale_);
   for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -110,12 +126,13 @@ void PagePicture::StrokePolyline(const std::vector<DotPoint>& points, double wid
     const double ny = length == 0 ? 0 : (b.x - a.x) / length * half;
     const double ex = length == 0 ? 0 : (b.x - a.x) / length * half;
     const double ey = length == 0 ? half : (b.y - a.y) / length * half;
-    FillPolygons({{{a.x - ex + nx, a.y - ey + ny},
-                   {b.x + ex + nx, b.y + ey + ny},
-                   {b.x + ex - nx, b.y + ey - ny},
-                   {a.x - ex - nx, a.y - ey - ny}}},
-                 false, colour);
+    painted.Add(FillPolygons({{{a.x - ex + nx, a.y - ey + ny},
+                               {b.x + ex + nx, b.y + ey + ny},
+                               {b.x + ex - nx, b.y + ey - ny},
+                               {a.x - ex - nx, a.y - ey - ny}}},
+                             false, colour));
   }
+  return painted;
 }
 
 bool PagePicture::SavePng(const std::string& path, std::string& problem) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,30 @@ struct DotPoint {
   double y = 0;
 };
 
+// What a painting operation put on the picture: the lightness of every pixel it painted
+// (0 black to 1 white, the mean of red, green and blue) summed, and the pixels.
+struct PaintedArea {
+  double lightness = 0;
+  long pixels = 0;
+
+  void Add(const PaintedArea& other) {
+    lightness += other.lightness;
+    pixels += other.pixels;
+  }
+  // The mean lightness of what was painted; 1 (white) when nothing was.
+  double Mean() const { return pixels == 0 ? 1 : lightness / static_cast<double>(pixels); }
+};
+
+double LightnessOf(const Rgb& colour);
+
 // The ternary raster operation on one colour: texture (pattern) p, source s, destination d.
 Rgb RasterOperation(uint8_t operation, const Rgb& p, const Rgb& s, const Rgb& d);
 
 class PagePicture {
  public:
+  // The colour a painting operation gives the picture's pixel (x, y).
+  using PixelColour = std::function<Rgb(int x, int y)>;
+
   // A page of the size in dots at the job's resolution, pictured at pixelsPerInch.
   PagePicture(double widthDots, double heightDots, double dotsPerInch, double pixelsPerInch);
 
@@ -39,12 +59,15 @@ class PagePicture {
   Rgb AtDots(double x, double y) const;
 
   // Fills the outlines (each closed) by the even-odd rule or the non-zero winding rule.
-  void FillPolygons(const std::vector<std::vector<DotPoint>>& outlines, bool evenOdd, const Rgb& colour);
+  PaintedArea FillPolygons(const std::vector<std::vector<DotPoint>>& outlines, bool evenOdd, const Rgb& colour);
+  PaintedArea FillPolygons(const std::vector<std::vector<DotPoint>>& outlines, bool evenOdd, const PixelColour& colour);
   // Strokes the polyline with the width in dots (each segment as a quadrilateral).
-  void StrokePolyline(const std::vector<DotPoint>& points, double width, const Rgb& colour);
+  PaintedArea StrokePolyline(const std::vector<DotPoint>& points, double width, const PixelColour& colour);
   // Paints one pixel through the raster operation with the texture colour.
   void CombinePixel(int x, int y, uint8_t operation, const Rgb& texture, const Rgb& source);
   int PixelOf(double dots) const;
+  // The page dots one pixel spans on each axis.
+  double DotsPerPixel() const { return 1 / scale_; }
 
   // Writes the picture as a PNG file; false with the reason when it cannot.
   bool SavePng(const std::string& path, std::string& problem) const;

@@ -32,6 +32,10 @@ constexpr double kInterpPlotterUnits = 1016;
 constexpr double kInterpMillimetres = 25.4;
 constexpr uint8_t kInterpDefaultRop = 252;
 constexpr int kInterpBezierSteps = 24;
+// The vector language's fill types that are not solid; a screened vector of type 1
+// (shading) paints as fill type 10.
+constexpr int kInterpShadingFill = 10;
+constexpr int kInterpUserPatternFill = 22;
 
 // A paper by its size command: its upright size in inches and the offset of the logical
 // page from its edge in portrait and in landscape, in 1/300 inch.
@@ -76,6 +80,87 @@ struct InterpPalette {
   }
 };
 
+// A user-defined pattern as downloaded: a 1-bit pattern prints its 1 bits in the colour
+// that paints with it and leaves its 0 bits white; a colour pattern holds its own colours.
+struct InterpPattern {
+  int width = 0;
+  int height = 0;
+  double resolution = 300;  // pattern pixels per inch
+  std::vector<uint8_t> bits;  // 1-bit: one byte a pixel, 0 or 1
+  std::vector<Rgb> colours;   // colour: one colour a pixel
+};
+
+// What paints: a solid colour, a shading of it (the share of the colour, the rest white) or
+// a user pattern anchored at a page point, seen through a raster operation with a black
+// source on white.
+struct InterpTexture {
+  enum class Kind { kSolid, kShade, kPattern };
+  Kind kind = Kind::kSolid;
+  Rgb colour{0, 0, 0};
+  double share = 1;
+  const InterpPattern* pattern = nullptr;
+  DotPoint anchor;
+  double dotsPerInch = 300;
+  std::optional<uint8_t> operation;
+
+  static uint8_t Mixed(uint8_t ink, double share) {
+    return static_cast<uint8_t>(std::lround(255 - share * (255 - ink)));
+  }
+
+  // The texture's colour at a page dot, before the raster operation.
+  Rgb TexelAt(double x, double y) const {
+    if (kind == Kind::kShade) return {Mixed(colour.red, share), Mixed(colour.green, share), Mixed(colour.blue, share)};
+    if (kind == Kind::kSolid || pattern == nullptr || pattern->width <= 0 || pattern->height <= 0) return colour;
+    const double dotsPerCell = dotsPerInch / pattern->resolution;
+    const auto cell = [&](double at, double from, int count) {
+      const long index = static_cast<long>(std::floor((at - from) / dotsPerCell));
+      return static_cast<size_t>(((index % count) + count) % count);
+    };
+    const size_t at = cell(y, anchor.y, pattern->height) * static_cast<size_t>(pattern->width) +
+                      cell(x, anchor.x, pattern->width);
+    if (!pattern->colours.empty()) return pattern->colours[at];
+    return pattern->bits[at] != 0 ? colour : Rgb{};
+  }
+
+  Rgb At(double x, double y) const {
+    const Rgb texel = TexelAt(x, y);
+    return operation ? RasterOperation(*operation, texel, Rgb{0, 0, 0}, Rgb{}) : texel;
+  }
+
+  // The mean colour over a box of page dots, sampled at every dot in it.
+  Rgb MeanOver(double left, double top, double right, double bottom) const {
+    if (kind != Kind::kPattern) return At(left, top);
+    const int columns = std::max(1, static_cast<int>(std::lround(right - left)));
+    const int rows = std::max(1, static_cast<int>(std::lround(bottom - top)));
+    double sums[3] = {0, 0, 0};
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const Rgb c = At(left + column + 0.5, top + row + 0.5);
+        sums[0] += c.red;
+        sums[1] += c.green;
+        sums[2] += c.blue;
+      }
+    }
+    const double count = static_cast<double>(rows) * columns;
+    return {static_cast<uint8_t>(std::lround(sums[0] / count)), static_cast<uint8_t>(std::lround(sums[1] / count)),
+            static_cast<uint8_t>(std::lround(sums[2] / count))};
+  }
+
+  // The mean colour of one cell of the pattern (the colour of a solid texture).
+  Rgb MeanColour() const {
+    if (kind != Kind::kPattern || pattern == nullptr) return At(anchor.x, anchor.y);
+    const double dotsPerCell = dotsPerInch / pattern->resolution;
+    return MeanOver(anchor.x, anchor.y, anchor.x + pattern->width * dotsPerCell,
+                    anchor.y + pattern->height * dotsPerCell);
+  }
+
+  // The picture's pixels painted with the texture: each the mean over the dots it covers.
+  PagePicture::PixelColour Painter(const PagePicture& picture) const {
+    const double span = picture.DotsPerPixel();
+    return [this, span](int x, int y) { return MeanOver(x * span, y * span, (x + 1) * span, (y + 1) * span); };
+  }
+};
+
 // A raster image being received.
 struct InterpRaster {
   bool open = false;
@@ -88,7 +173,7 @@ struct InterpRaster {
   std::vector<std::vector<uint8_t>> rows;
   std::vector<uint8_t> seed;
   InterpPalette palette;
-  Rgb texture;
+  InterpTexture texture;
   uint8_t operation = kInterpDefaultRop;
   bool sourceTransparent = true;
 };
@@ -174,6 +259,10 @@ class Pcl5Machine {
     paletteControlId_ = 0;
     foreground_ = Rgb{0, 0, 0};
     patternType_ = 0;
+    patternId_ = 0;
+    selectedPattern_ = 0;
+    referencePoint_ = {};
+    patterns_.clear();
     operation_ = kInterpDefaultRop;
     sourceTransparent_ = true;
     rasterResolution_ = 75;
@@ -330,7 +419,13 @@ class Pcl5Machine {
     } else if (n == "ESC*vS") {
       foreground_ = palettes_[activeInterpPalette_].ColourOf(value);
     } else if (n == "ESC*vT") {
-      patternType_ = value;
+      SelectPclPattern(command, value);
+    } else if (n == "ESC*cG") {
+      patternId_ = value;
+    } else if (n == "ESC*cW") {
+      DownloadPattern(command);
+    } else if (n == "ESC*pR") {
+      referencePoint_ = CursorOnPage();
     } else if (n == "ESC*vN") {
       sourceTransparent_ = value == 0;
     } else if (n == "ESC*lO") {
@@ -367,15 +462,93 @@ class Pcl5Machine {
     palettes_[activeInterpPalette_] = palette;
   }
 
-  // --- Text ---
-  // A character's pixels are the source (black) painted through the raster operation
-  // with the foreground colour as texture.
-  void PrintText(const std::vector<uint8_t>& bytes) {
-    const Rgb colour = RasterOperation(operation_, patternType_ == 1 ? Rgb{} : foreground_, Rgb{0, 0, 0}, Rgb{});
-    for (uint8_t byte : bytes) PrintCharacter(byte, CursorOnPage(), colour);
+  // --- Patterns ---
+  // The printer takes the pattern id given last when the pattern type is selected.
+  void SelectPclPattern(const Command& command, int type) {
+    patternType_ = type;
+    selectedPattern_ = patternId_;
+    if (type == 4) NoteSelection(command, patternId_);
   }
 
-  void PrintCharacter(uint8_t code, const DotPoint& at, const Rgb& colour) {
+  void NoteSelection(const Command& command, int id) {
+    printout_.patternSelections.push_back({id, patterns_.contains(id), command.ToString(), command.offset});
+  }
+
+  // A user-defined pattern for the pattern id in force: a header (format, continuation,
+  // pixel encoding, reserved, height and width, high byte first; format 20 adds its x and
+  // y resolution) and the rows, each padded to whole bytes. Format 0 and 20 patterns are 1
+  // bit a pixel; format 1 ones give each pixel an index of the palette in force.
+  void DownloadPattern(const Command& command) {
+    const std::vector<uint8_t>& data = command.data;
+    const auto word = [&](size_t at) { return InterpByte(data, at) << 8 | InterpByte(data, at + 1); };
+    const int format = InterpByte(data, 0);
+    const int bits = format == 1 ? InterpByte(data, 2) : 1;
+    const size_t header = format == 20 ? 12 : 8;
+    if ((format != 0 && format != 1 && format != 20) || (bits != 1 && bits != 2 && bits != 4 && bits != 8)) {
+      return Fail(command, "a user-defined pattern format this interpreter does not know");
+    }
+    InterpPattern pattern;
+    pattern.height = word(4);
+    pattern.width = word(6);
+    if (format == 20) pattern.resolution = std::max(1, word(8));
+    const size_t rowBytes = (static_cast<size_t>(pattern.width) * static_cast<size_t>(bits) + 7) / 8;
+    if (data.size() < header + rowBytes * static_cast<size_t>(pattern.height)) {
+      return Fail(command, "a user-defined pattern shorter than its rows");
+    }
+    const InterpPalette& palette = palettes_[activeInterpPalette_];
+    for (int y = 0; y < pattern.height; ++y) {
+      for (int x = 0; x < pattern.width; ++x) {
+        const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bits);
+        const uint8_t byte = data[header + static_cast<size_t>(y) * rowBytes + bit / 8];
+        const int value = byte >> (8 - bits - static_cast<int>(bit % 8)) & ((1 << bits) - 1);
+        if (format == 1) pattern.colours.push_back(palette.ColourOf(value));
+        else pattern.bits.push_back(static_cast<uint8_t>(value));
+      }
+    }
+    patterns_[patternId_] = std::move(pattern);
+  }
+
+  // A texture of a user pattern in the colour; a pattern never downloaded paints solid, as
+  // a printer that ignores the selection does.
+  InterpTexture UserPattern(int id, const Rgb& colour, const DotPoint& anchor) const {
+    InterpTexture texture;
+    texture.colour = colour;
+    texture.dotsPerInch = unit_;
+    const auto found = patterns_.find(id);
+    if (found == patterns_.end()) return texture;
+    texture.kind = InterpTexture::Kind::kPattern;
+    texture.pattern = &found->second;
+    texture.anchor = anchor;
+    return texture;
+  }
+
+  // What PCL paints with: the foreground, white, a shading of the foreground or a user
+  // pattern.
+  InterpTexture PclTexture() const {
+    InterpTexture texture;
+    texture.colour = foreground_;
+    if (patternType_ == 1) {
+      texture.colour = Rgb{};
+    } else if (patternType_ == 2) {
+      texture.kind = InterpTexture::Kind::kShade;
+      texture.share = std::clamp(selectedPattern_, 0, 100) / 100.0;
+    } else if (patternType_ == 4) {
+      texture = UserPattern(selectedPattern_, foreground_, referencePoint_);
+    }
+    return texture;
+  }
+
+  // --- Text ---
+  // A character's pixels are the source (black) painted through the raster operation
+  // with the pattern in force as texture.
+  void PrintText(const std::vector<uint8_t>& bytes) {
+    InterpTexture texture = PclTexture();
+    texture.operation = operation_;
+    for (uint8_t byte : bytes) PrintCharacter(byte, CursorOnPage(), texture);
+  }
+
+  void PrintCharacter(uint8_t code, const DotPoint& at, const InterpTexture& texture) {
+    const Rgb colour = texture.MeanColour();
     PrintedPage& page = Page();
     PaintedElement* text = page.elements.empty() ? nullptr : &page.elements.back();
     if (text == nullptr || text->kind != PaintedElement::Kind::kText || text->colour != colour ||
@@ -391,11 +564,11 @@ class Pcl5Machine {
     text->box.Add(at);
     // A mark on the baseline where the character stands, a third of its height wide.
     const double height = pointSize_ / 72 * unit_;
-    page.picture->FillPolygons({{{at.x, at.y - height / 10},
-                                 {at.x + height / 3, at.y - height / 10},
-                                 {at.x + height / 3, at.y},
-                                 {at.x, at.y}}},
-                               false, colour);
+    text->painted.Add(page.picture->FillPolygons({{{at.x, at.y - height / 10},
+                                                   {at.x + height / 3, at.y - height / 10},
+                                                   {at.x + height / 3, at.y},
+                                                   {at.x, at.y}}},
+                                                 false, texture.Painter(*page.picture)));
   }
 
   // --- Raster ---
@@ -411,7 +584,7 @@ class Pcl5Machine {
       raster_.destinationHeight = raster_.sourceHeight * unit_ / rasterResolution_;
     }
     raster_.palette = palettes_[activeInterpPalette_];
-    raster_.texture = patternType_ == 1 ? Rgb{} : foreground_;
+    raster_.texture = PclTexture();
     raster_.operation = operation_;
     raster_.sourceTransparent = sourceTransparent_;
   }
@@ -476,6 +649,8 @@ class Pcl5Machine {
     const int height = raster_.sourceHeight > 0 ? raster_.sourceHeight : static_cast<int>(raster_.rows.size());
     const int width = raster_.sourceWidth;
     if (width <= 0 || height <= 0) return;
+    // An image without a height set is as high as the rows it received.
+    if (raster_.destinationHeight <= 0) raster_.destinationHeight = height * unit_ / rasterResolution_;
     PrintedPage& page = Page();
     PaintedElement& image = page.elements.emplace_back();
     image.kind = PaintedElement::Kind::kImage;
@@ -484,11 +659,17 @@ class Pcl5Machine {
     image.pixelWidth = width;
     image.pixelHeight = height;
     const std::vector<uint8_t> empty;
+    const double dotsWide = raster_.destinationWidth / width;
+    const double dotsHigh = raster_.destinationHeight / height;
     for (int y = 0; y < height; ++y) {
       const std::vector<uint8_t>& row =
           static_cast<size_t>(y) < raster_.rows.size() ? raster_.rows[static_cast<size_t>(y)] : empty;
       for (int x = 0; x < width; ++x) {
-        image.pixels.push_back(RasterOperation(raster_.operation, raster_.texture, SourcePixel(row, x), Rgb{}));
+        const Rgb texel = raster_.texture.TexelAt(raster_.origin.x + (x + 0.5) * dotsWide,
+                                                  raster_.origin.y + (y + 0.5) * dotsHigh);
+        image.pixels.push_back(RasterOperation(raster_.operation, texel, SourcePixel(row, x), Rgb{}));
+        image.painted.lightness += LightnessOf(image.pixels.back());
+        ++image.painted.pixels;
       }
     }
     PagePicture& picture = *page.picture;
@@ -504,7 +685,9 @@ class Pcl5Machine {
         const int sx = std::clamp((px - left) * width / std::max(1, right - left), 0, width - 1);
         const Rgb source = SourcePixel(row, sx);
         if (raster_.sourceTransparent && source.IsWhite()) continue;
-        picture.CombinePixel(px, py, raster_.operation, raster_.texture, source);
+        const double span = picture.DotsPerPixel();
+        picture.CombinePixel(px, py, raster_.operation, raster_.texture.TexelAt((px + 0.5) * span, (py + 0.5) * span),
+                             source);
       }
     }
   }
@@ -520,6 +703,12 @@ class Pcl5Machine {
     mergeOperation_.reset();
     polygon_.clear();
     stroke_.clear();
+    fillType_ = 1;
+    fillParameter_ = 0;
+    screenType_ = 0;
+    screenParameter_ = 0;
+    characterFill_ = 0;
+    vectorAnchor_ = ToPage(0, 0);
   }
 
   // A new picture frame puts P1 at its lower left corner (the vector state is otherwise
@@ -533,13 +722,27 @@ class Pcl5Machine {
     return {p1_.x + (x - scaleMin_.x) * scaleFactor_.x * perUnit, p1_.y - (y - scaleMin_.y) * scaleFactor_.y * perUnit};
   }
 
-  // The pen's colour as it paints: through the merge control's raster operation when
-  // that is on (the object black as source, the pen's colour as texture).
-  Rgb PenColour() const {
+  // The pen's colour as it paints with a fill type (1 or 2 solid, 10 shading of the
+  // parameter in percent, 22 the user pattern of the id the parameter gives), through the
+  // merge control's raster operation when that is on (the object black as source, the
+  // pen's colour as texture).
+  InterpTexture PenTexture(int type, double parameter) const {
     const auto found = palettes_.find(activeInterpPalette_);
     const Rgb pen = found == palettes_.end() ? Rgb{0, 0, 0} : found->second.ColourOf(pen_);
-    return mergeOperation_ ? RasterOperation(*mergeOperation_, pen, Rgb{0, 0, 0}, Rgb{}) : pen;
+    InterpTexture texture;
+    texture.colour = pen;
+    if (type == kInterpShadingFill) {
+      texture.kind = InterpTexture::Kind::kShade;
+      texture.share = std::clamp(parameter, 0.0, 100.0) / 100;
+    } else if (type == kInterpUserPatternFill) {
+      texture = UserPattern(static_cast<int>(parameter), pen, vectorAnchor_);
+    }
+    texture.operation = mergeOperation_;
+    return texture;
   }
+
+  InterpTexture FillTexture() const { return PenTexture(fillType_, fillParameter_); }
+  InterpTexture StrokeTexture() const { return PenTexture(screenType_, screenParameter_); }
 
   double PenWidthDots() const { return penWidthMm_ / kInterpMillimetres * unit_; }
 
@@ -551,13 +754,14 @@ class Pcl5Machine {
     PrintedPage& page = Page();
     PaintedElement& element = page.elements.emplace_back();
     element.kind = PaintedElement::Kind::kStroke;
-    element.colour = PenColour();
+    const InterpTexture texture = StrokeTexture();
+    element.colour = texture.MeanColour();
     const double half = PenWidthDots() / 2;
     for (const DotPoint& point : stroke_) {
       element.box.Add(DotPoint{point.x - half, point.y - half});
       element.box.Add(DotPoint{point.x + half, point.y + half});
     }
-    page.picture->StrokePolyline(stroke_, PenWidthDots(), element.colour);
+    element.painted = page.picture->StrokePolyline(stroke_, PenWidthDots(), texture.Painter(*page.picture));
     stroke_.clear();
   }
 
@@ -607,7 +811,8 @@ class Pcl5Machine {
     std::vector<std::vector<DotPoint>> outlines;
     PaintedElement element;
     element.kind = PaintedElement::Kind::kFill;
-    element.colour = PenColour();
+    const InterpTexture texture = FillTexture();
+    element.colour = texture.MeanColour();
     for (const std::vector<DotPoint>& outline : polygon_) {
       if (outline.size() < 3) continue;
       outlines.push_back(outline);
@@ -615,7 +820,8 @@ class Pcl5Machine {
     }
     if (outlines.empty()) return;
     const bool evenOdd = command.parameters.empty() || command.Parameter(0) == 0;
-    Page().picture->FillPolygons(outlines, evenOdd, element.colour);
+    PagePicture& picture = *Page().picture;
+    element.painted = picture.FillPolygons(outlines, evenOdd, texture.Painter(picture));
     Page().elements.push_back(std::move(element));
   }
 
@@ -635,10 +841,12 @@ class Pcl5Machine {
     const DotPoint b = ToPage(penAt_.x + width, penAt_.y + height);
     PaintedElement element;
     element.kind = PaintedElement::Kind::kFill;
-    element.colour = PenColour();
+    const InterpTexture texture = FillTexture();
+    element.colour = texture.MeanColour();
     element.box.Add(a);
     element.box.Add(b);
-    Page().picture->FillPolygons({{a, {b.x, a.y}, b, {a.x, b.y}}}, false, element.colour);
+    PagePicture& picture = *Page().picture;
+    element.painted = picture.FillPolygons({{a, {b.x, a.y}, b, {a.x, b.y}}}, false, texture.Painter(picture));
     Page().elements.push_back(std::move(element));
   }
 
@@ -648,7 +856,9 @@ class Pcl5Machine {
     if (command.kind == Command::Kind::kLabel) {
       FinishStroke();
       const DotPoint at = ToPage(penAt_.x, penAt_.y);
-      for (uint8_t byte : command.data) PrintCharacter(byte, at, PenColour());
+      // Character fill modes 2 and 3 fill the characters with the fill type; 0 and 1 solid.
+      const InterpTexture texture = characterFill_ >= 2 ? FillTexture() : PenTexture(1, 0);
+      for (uint8_t byte : command.data) PrintCharacter(byte, at, texture);
       return;
     }
     const bool drawing = n == "PD" || n == "PE" || n == "BZ" || n == "PA";
@@ -705,6 +915,19 @@ class Pcl5Machine {
               static_cast<uint8_t>(command.Parameter(3))};
     } else if (n == "PW") {
       if (!command.parameters.empty()) penWidthMm_ = command.Parameter(0);
+    } else if (n == "FT") {
+      fillType_ = command.parameters.empty() ? 1 : static_cast<int>(command.Parameter(0));
+      fillParameter_ = command.parameters.size() > 1 ? command.Parameter(1) : 0;
+      if (fillType_ == kInterpUserPatternFill) NoteSelection(command, static_cast<int>(fillParameter_));
+    } else if (n == "SV") {
+      const int type = command.parameters.empty() ? 0 : static_cast<int>(command.Parameter(0));
+      screenType_ = type == 1 ? kInterpShadingFill : type;
+      screenParameter_ = command.parameters.size() > 1 ? command.Parameter(1) : 0;
+      if (type == kInterpUserPatternFill) NoteSelection(command, static_cast<int>(screenParameter_));
+    } else if (n == "CF") {
+      characterFill_ = command.parameters.empty() ? 0 : static_cast<int>(command.Parameter(0));
+    } else if (n == "AC") {
+      vectorAnchor_ = command.parameters.size() < 2 ? ToPage(0, 0) : ToPage(command.Parameter(0), command.Parameter(1));
     } else if (n == "MC") {
       mergeOperation_.reset();
       if (command.Parameter(0) != 0) {
@@ -741,6 +964,10 @@ class Pcl5Machine {
   int component_[3] = {0, 0, 0};
   Rgb foreground_{0, 0, 0};
   int patternType_ = 0;
+  int patternId_ = 0;        // ESC*c#G: the pattern id, or the shading's percent
+  int selectedPattern_ = 0;  // the id in force when the pattern type was selected
+  DotPoint referencePoint_;
+  std::map<int, InterpPattern> patterns_;  // downloaded, by id
   uint8_t operation_ = kInterpDefaultRop;
   bool sourceTransparent_ = true;
   double rasterResolution_ = 75;
@@ -760,6 +987,12 @@ class Pcl5Machine {
   double penWidthMm_ = 0.35;
   bool polygonMode_ = false;
   std::optional<uint8_t> mergeOperation_;
+  int fillType_ = 1;
+  double fillParameter_ = 0;
+  int screenType_ = 0;  // as a fill type: 0 solid, 10 shading, 22 user pattern
+  double screenParameter_ = 0;
+  int characterFill_ = 0;
+  DotPoint vectorAnchor_;
   std::vector<std::vector<DotPoint>> polygon_;
   std::vector<DotPoint> stroke_;
 };

@@ -1,7 +1,7 @@
 // The test interpreter on small streams written by hand from the languages' public
 // definitions: where the logical page puts the cursor, how the raster operation combines
-// an image with the foreground colour, and where the vector language's frame and scaling
-// put a filled polygon.
+// an image with the foreground colour, where the vector language's frame and scaling
+// put a filled polygon, and how shadings and user patterns paint.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,45 @@ TEST(Pcl5Interpreter, AVectorPolygonLandsInTheFrameThroughTheScaling) {
   EXPECT_NEAR(fill.box.right, 150 + 1800, 0.5);
   EXPECT_NEAR(fill.box.bottom, 100 + 2400, 0.5);
   EXPECT_EQ(printout.pages[0].picture->AtDots(150 + 1200, 100 + 2100), (Rgb{30, 90, 200}));
+}
+
+// A 2 x 2 checkerboard downloaded as pattern 5 paints half the dots in PCL text and as a
+// vector fill type; pattern 9, never downloaded, paints solid as the printer does and is
+// recorded; a 25% shading leaves three quarters white.
+TEST(Pcl5Interpreter, UserPatternsPaintTheirDownloadedDotsAndAnUndownloadedOneSolid) {
+  const std::string checkerboard =
+      "~*c5G~*c14W" + std::string("\x14\x00\x01\x00\x00\x02\x00\x02\x02\x58\x02\x58\x80\x40", 14);
+  const Printout printout = Printed(
+      "~E~&u600D~&l2A~&l0E" + checkerboard +
+      "~*p600x600Y~*c5G~*v4TA~*p1200x600Y~*c9G~*v4TB~*v0T"
+      "~*c5760x7680Y~*p0x100Y~*c0T~%1BIN;SC0,1.6933,0,-1.6933,2;IR0,100,0,100;SP1;PU600,1800;PM0;"
+      "PD1800,1800,1800,2400,600,2400,600,1800;PM2;FT22,5;FP0;FT22,9;FP0;FT10,25;FP0;~%0A\f");
+  ASSERT_TRUE(printout.ok()) << printout.error;
+  ASSERT_EQ(printout.pages.size(), 1u);
+  const std::vector<PaintedElement>& elements = printout.pages[0].elements;
+  ASSERT_EQ(elements.size(), 5u);
+  struct Expected {
+    PaintedElement::Kind kind;
+    double lightness;
+  };
+  const Expected expected[] = {{PaintedElement::Kind::kText, 0.5},
+                               {PaintedElement::Kind::kText, 0},
+                               {PaintedElement::Kind::kFill, 0.5},
+                               {PaintedElement::Kind::kFill, 0},
+                               {PaintedElement::Kind::kFill, 0.75}};
+  for (size_t i = 0; i < elements.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(elements[i].kind, expected[i].kind);
+    EXPECT_GT(elements[i].painted.pixels, 0);
+    EXPECT_NEAR(elements[i].painted.Mean(), expected[i].lightness, 0.01);
+  }
+  ASSERT_EQ(printout.patternSelections.size(), 4u);
+  const std::pair<int, bool> selections[] = {{5, true}, {9, false}, {5, true}, {9, false}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(printout.patternSelections[i].id, selections[i].first) << i;
+    EXPECT_EQ(printout.patternSelections[i].downloaded, selections[i].second) << i;
+  }
+  EXPECT_EQ(printout.patternSelections[3].command, "FT22,9");
 }
 
 }  // namespace
