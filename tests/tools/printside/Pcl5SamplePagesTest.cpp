@@ -208,7 +208,9 @@ class Pcl5SamplePagesTest : public PrintSideTest {
       const pcl5test::DotPoint where = placement.At(at.x, at.y);
       EXPECT_NEAR(painted->characters.front().x, where.x * dots, tolerance) << Text(text);
       EXPECT_NEAR(painted->characters.front().y, where.y * dots, tolerance) << Text(text);
-      if (!grey_) EXPECT_EQ(painted->colour, colour) << Text(text);
+      if (!grey_) {
+        EXPECT_EQ(painted->colour, colour) << Text(text);
+      }
       // The font's height as the document asked for it, at the page's scale.
       EXPECT_NEAR(painted->pointSize, size * placement.scale * 72.0 / job.resolution, 0.26) << Text(text);
     };
