@@ -169,7 +169,8 @@ uint16_t GManualDuplexFilter::StartDocument(GDocumentStart* command) {
 }
 
 // Which parity each pass takes and in which direction, from whether the reinsertion tray
-// exists and how the output bin delivers the sheets (face down 1, face up 2, unknown 0).
+// exists and how the output bin delivers the sheets (face down 1, face up 2, unknown 0):
+// the bin's delivery value is the one after its capacity and level (its third).
 void GManualDuplexFilter::ComputePassOrders() {
   MPersistentObject* configuration = Spooler().Driver() != nullptr ? Spooler().Driver()->GetConfiguration() : nullptr;
   bool trayFound = false;
@@ -180,7 +181,7 @@ void GManualDuplexFilter::ComputePassOrders() {
   });
   int32_t delivery = 0;
   ForEachInstalled<GBin>(configuration, kOutputDevice, [&](GBin& bin) {
-    if (delivery == 0 && bin.BinNumber() == outputBin_) delivery = bin.FirstValue() == 1 ? 1 : 2;
+    if (delivery == 0 && bin.BinNumber() == outputBin_) delivery = bin.ThirdValue() == 1 ? 1 : 2;
   });
   if (mode_ == kModeFromDelivery) mode_ = delivery;
   endOrder_ = mode_ == delivery ? (delivery == 1 ? kOddDescending : kOddAscending)

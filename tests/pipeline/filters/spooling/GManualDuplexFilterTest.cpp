@@ -8,6 +8,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/GConfiguration.h"
 #include "model/core/MCountedRef.h"
+#include "model/media/GBin.h"
 #include "model/media/GMedia.h"
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GTray.h"
@@ -68,6 +69,35 @@ TEST_F(ManualDuplexFilterTest, FivePagesGetABlankAndComeOutInTwoPasses) {
   EXPECT_EQ(filter.FlushOrder(), GManualDuplexFilter::kEvenDescending);
   EXPECT_EQ(first, "S b 4 2 F");
   EXPECT_EQ(second, "1 3 5 E");
+}
+
+// How the output bin delivers the sheets is its value after capacity and level (1 face
+// down): with it the second pass takes the odd pages last to first, without it first to
+// last; the bin's first value says nothing about the delivery.
+TEST_F(ManualDuplexFilterTest, TheOutputBinsDeliveryValueOrdersThePasses) {
+  const struct {
+    int32_t firstValue;
+    int32_t deliveryValue;
+    int32_t endOrder;
+    std::string passes;
+  } cases[] = {
+      {0, 1, GManualDuplexFilter::kOddDescending, "S b 4 2 F | 5 3 1 E"},
+      {1, 0, GManualDuplexFilter::kOddAscending, "S b 4 2 F | 1 3 5 E"},
+  };
+  auto* bin = new GBin(OLCString("Top bin"), 1, attr::kBin);
+  auto* bins = new GAttributeComposite();
+  bins->Add(bin);
+  auto* output = new GPaperHandlingDevice(OLCString("Output"), GPaperHandlingDevice::kOutputDevice, 0, 1, 0, 0, 0);
+  output->AddConfiguration(1, bins);
+  static_cast<GAttributeComposite*>(configuration_.FindById(attr::kBinPool))->Add(output);
+  for (const auto& c : cases) {
+    bin->SetFirstValue(c.firstValue);
+    bin->SetThirdValue(c.deliveryValue);
+    GManualDuplexFilter filter(1);
+    const auto [first, second] = RunPasses(filter, DuplexState(2, {{attr::kOutputBin, 1}}), NumberedPages(5));
+    EXPECT_EQ(filter.EndOrder(), c.endOrder) << "delivery value " << c.deliveryValue;
+    EXPECT_EQ(first + " | " + second, c.passes) << "delivery value " << c.deliveryValue;
+  }
 }
 
 TEST_F(ManualDuplexFilterTest, EachPassIsEmittedForEveryJobCopy) {
