@@ -187,8 +187,8 @@ TEST_F(ManualDuplexPrintTest, FivePagesTwoUpPrintInTwoPassesWithABlankBack) {
 // One page a side, bound on the long edge (as the user sets it on the Finishing page): the
 // first pass prints the odd pages turned halfway, so that their backs come out upright
 // once the stack is put back; the second prints a blank back, 4 and 2. A one-page
-// document prints its page alone: no blank, no break, and the printer is not told to hold
-// a second pass.
+// document prints its page alone and upright: no blank, no break, and the printer is not
+// told to hold a second pass.
 TEST_F(ManualDuplexPrintTest, OnePageASideLongEdgeTurnsTheFirstPass) {
   const std::string devMode = SheetDevMode("page Finishing\nspin 3016 -1\nok\n");
   const struct {
@@ -198,7 +198,7 @@ TEST_F(ManualDuplexPrintTest, OnePageASideLongEdgeTurnsTheFirstPass) {
   } cases[] = {
       {5, "1^ 3^ 5^ | blank 4 2", true},
       {3, "1^ 3^ | blank 2", true},
-      {1, "1^", false},
+      {1, "1", false},
   };
   for (const auto& c : cases) {
     const PrintRun run = Print("Duplex", c.pages, devMode);

@@ -215,8 +215,22 @@ void GManualDuplexFilter::AdjustPage(MPersistentObject* state) {
   if (duplex_ != kShortEdge) {
     if (const std::optional<int16_t> orientation = AttributeAccess::Value(state, attr::kOrientation)) {
       AttributeAccess::SetOrAddValue(state, attr::kOrientation, TurnedHalfway(*orientation));
+      if (pageCount_ == 0) firstPageTurned_ = true;
     }
   }
+}
+
+// A one-page document has no back to bind to: a page turned for the binding is turned
+// back upright.
+void GManualDuplexFilter::TurnFirstPageBack() {
+  if (!firstPageTurned_) return;
+  PageCommands commands(Spooler().Pages()[0]);
+  MPersistentObject* state = commands.Start() != nullptr ? commands.Start()->GetState() : nullptr;
+  if (const std::optional<int16_t> orientation = AttributeAccess::Value(state, attr::kOrientation)) {
+    AttributeAccess::SetOrAddValue(state, attr::kOrientation, TurnedHalfway(*orientation));
+    commands.StartChanged();
+  }
+  firstPageTurned_ = false;
 }
 
 uint16_t GManualDuplexFilter::StartPage(GPageStart* command) {
@@ -288,6 +302,7 @@ void GManualDuplexFilter::EmitFirstPass(GCommand* flush) {
   }
   countAtFlush_ = pageCount_;
   if (pageCount_ == 1) {
+    TurnFirstPageBack();
     for (int32_t copy = 0; copy < copies_; ++copy) {
       EmitEntry(Spooler().Pages()[0], flushOrder_, 1, copy == 0);
     }
@@ -355,6 +370,7 @@ void GManualDuplexFilter::ResetOwnState() {
   active_ = false;
   reinsertionCapacity_ = -1;
   firstPageTray_ = 0;
+  firstPageTurned_ = false;
   secondPass_ = false;
   copies_ = 1;
 }
