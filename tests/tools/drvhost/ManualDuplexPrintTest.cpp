@@ -63,8 +63,11 @@ std::string SidesOf(const std::string& job) {
   const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
                                                                    job.begin() + static_cast<ptrdiff_t>(end)));
   if (!parsed.ok()) return "unreadable: " + parsed.error;
+  struct Side {
+    std::string pages;  // "1+2"
+    bool turned = false;
+  } side;
   std::string sides;
-  std::string side;
   bool inPage = false;
   bool pageSeen = false;
   auto add = [&sides](const std::string& word) { sides += (sides.empty() ? "" : " ") + word; };
@@ -72,23 +75,19 @@ std::string SidesOf(const std::string& job) {
     const std::string name = xltest::OperatorName(operation.op);
     if (name == "BeginPage") {
       inPage = pageSeen = true;
-      side.clear();
       const double orientation = operation.Number(kOrientationAttribute);
-      if (orientation == kReversePortrait || orientation == kReverseLandscape) side = "^";
+      side = Side{"", orientation == kReversePortrait || orientation == kReverseLandscape};
     } else if (name == "Text" && inPage) {
-      const xltest::Attribute* data = operation.Find(kTextDataAttribute);
       std::u16string text;
-      if (data != nullptr) {
+      if (const xltest::Attribute* data = operation.Find(kTextDataAttribute)) {
         for (const double code : data->value.numbers) text.push_back(static_cast<char16_t>(code));
       }
       if (const int page = PageNumberOf(text); page != 0) {
-        const size_t turn = side.find('^');
-        const std::string numbers = side.substr(0, turn);
-        side = numbers + (numbers.empty() ? "" : "+") + std::to_string(page) + (turn == std::string::npos ? "" : "^");
+        side.pages += (side.pages.empty() ? "" : "+") + std::to_string(page);
       }
     } else if (name == "EndPage") {
       inPage = false;
-      add(side.empty() || side == "^" ? "blank" + side : side);
+      add((side.pages.empty() ? "blank" : side.pages) + (side.turned ? "^" : ""));
     } else if (name == "Comment" && pageSeen && !inPage) {
       add("|");
     }
@@ -137,8 +136,9 @@ class ManualDuplexPrintTest : public ::testing::Test {
   PrintRun Run(const std::string& arguments) const {
     const fs::path out = work_ / "out.txt";
     const fs::path errors = work_ / "errors.txt";
-    const std::string command = Quoted(::test::DrvhostProgram()) + " --json --state " + Quoted((work_ / "state").string()) +
-                                " " + arguments + " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
+    const std::string command = Quoted(::test::DrvhostProgram()) + " --json --state " +
+                                Quoted((work_ / "state").string()) + " " + arguments + " >" + Quoted(out.string()) +
+                                " 2>" + Quoted(errors.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ::test::ReadHostFileText(out),
             ::test::ReadHostFileText(errors), ""};
