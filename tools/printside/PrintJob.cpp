@@ -9,12 +9,16 @@
 #include <string>
 #include <system_error>
 
+#include "DocumentFlush.h"
 #include "FilePortOpener.h"
 #include "PrintJobDriver.h"
 #include "SampleDocument.h"
 #include "driver/GDriverServer.h"
 #include "driver/GPrinterKey.h"
 #include "pipeline/GPeripheral.h"
+#include "pipeline/commands/GDocumentEnd.h"
+#include "pipeline/filters/spooling/GManualDuplexFilter.h"
+#include "pipeline/peripherals/GPeripheralComposite.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/PrinterCalls.h"
 #include "platform/text/TextConversion.h"
@@ -139,13 +143,21 @@ SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outpu
     outcome.error = "no output file is named";
     return outcome;
   }
+  // Without a writer the chain makes no page of the document: the job would end as a
+  // success holding nothing but its PJL frame.
+  if (outcome.writer.empty()) {
+    outcome.error = "the printer's model has no page-description writer (PCL XL, PostScript or PCL 5): no page "
+                    "would reach the printer";
+    return outcome;
+  }
   FilePortOpener opener(outputPath);
   uint16_t status = 0;
   {
     const JobPortOpener jobOpener(*driver_, opener);
     (void)driver_->StartJob();
     driver_->SetDocumentNames(OLWString(kSampleDocumentName), driver_->GetPortName());
-    status = document.Print(*driver_);
+    status = document.PrintPages(*driver_);
+    if (status == 0) status = EndDocument();
   }
   outcome.pages = document.PagesDrawn();
   outcome.resolution = document.Resolution();
@@ -168,6 +180,28 @@ SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outpu
   // A job that failed after its file was complete leaves nothing either.
   if (report != nullptr && report->completed) RemoveJobFile(outputPath);
   return outcome;
+}
+
+// A manual-duplex filter of the model that spools the document prints it in two passes.
+bool PrintJob::PrintsSecondPassByHand() const {
+  const auto* model = dynamic_cast<const GPeripheralComposite*>(driver_->GetModel());
+  if (model == nullptr) return false;
+  const MCountedPtrVector& children = model->ConfiguredChildren().Children();
+  for (int32_t i = 0; i < children.Count(); ++i) {
+    auto* filter = dynamic_cast<GManualDuplexFilter*>(children.At(i)->Target());
+    if (filter != nullptr && filter->IsEnabled() && filter->GetPageFlags() != 0) return true;
+  }
+  return false;
+}
+
+// The printing system ends the document after the application's last page. A document
+// printed on both sides by hand is flushed first: its first pass goes out whole, and the
+// document end brings the second.
+uint16_t PrintJob::EndDocument() {
+  if (PrintsSecondPassByHand()) {
+    if (const uint16_t status = driver_->Put(new DocumentFlush()); status != 0) return status;
+  }
+  return driver_->Put(driver_->CreateDocumentEnd());
 }
 
 std::string PrintJob::WriterName() const {

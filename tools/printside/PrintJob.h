@@ -36,7 +36,8 @@ class PrintJob {
   // cannot print (the driver's job check refuses it, as the spooler's query would).
   [[nodiscard]] bool UseDevMode(const std::vector<uint8_t>& devMode);
   // Prints the document into the file at the host path. The outcome says whether it was
-  // printed; when not, nothing is left at the path.
+  // printed; when not, nothing is left at the path. A model without a page-description
+  // writer prints nothing.
   [[nodiscard]] SampleOutcome Print(SampleDocument& document, const std::string& outputPath);
 
   // The name of the page-description writer of the printer's model: "PCL XL",
@@ -44,6 +45,10 @@ class PrintJob {
   std::string WriterName() const;
 
  private:
+  // Whether the model's manual-duplex filter spools the document for two passes.
+  bool PrintsSecondPassByHand() const;
+  // Ends the document; 0 or the status of the command that failed.
+  [[nodiscard]] uint16_t EndDocument();
   // True when the driver's job check accepts the DEVMODE; else the problem is its message.
   [[nodiscard]] bool Accepts(const DEVMODEW& devMode);
 

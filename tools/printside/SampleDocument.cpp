@@ -232,7 +232,7 @@ SampleLayout::SampleLayout(int16_t dpi, const GPoint& page) : SampleLayout(dpi) 
   if (!imageFitsBelow) image = GRect{Dots(dpi, 6, 1), Dots(dpi, 3, 1), Dots(dpi, 8, 1), Dots(dpi, 4, 1)};
 }
 
-uint16_t SampleDocument::Print(GJobDriver& driver) {
+uint16_t SampleDocument::PrintPages(GJobDriver& driver) {
   pagesDrawn_ = 0;
   resolution_ = JobResolution(driver);
   SampleFonts fonts(driver, SampleLayout(resolution_));
@@ -250,7 +250,7 @@ uint16_t SampleDocument::Print(GJobDriver& driver) {
     if (const uint16_t status = driver.Put(driver.CreatePageEnd()); status != 0) return status;
     ++pagesDrawn_;
   }
-  return driver.Put(driver.CreateDocumentEnd());
+  return 0;
 }
 
 std::u16string SampleDocument::TitleText() { return u"Sample document"; }

@@ -65,9 +65,10 @@ class SampleDocument {
   explicit SampleDocument(int32_t pages) : pages_(pages) {}
 
   // Prints the document through a started job driver (StartJob and the document names
-  // done): document start, the pages, document end. 0, or the status of the first
-  // command that failed (the job driver has aborted the job then).
-  [[nodiscard]] uint16_t Print(GJobDriver& driver);
+  // done): document start and the pages; the caller ends the document, as the printing
+  // system does after the application's last page. 0, or the status of the first command
+  // that failed (the job driver has aborted the job then).
+  [[nodiscard]] uint16_t PrintPages(GJobDriver& driver);
   int32_t PagesDrawn() const { return pagesDrawn_; }
 
   // The page the driver gave the first page (its media), in dots of the job's resolution.

@@ -86,10 +86,11 @@ std::vector<std::string> DriverModelChainOf(MPersistentObject& model) {
   return names;
 }
 
-// Every model, and the test models that carry the other writers, print through the page
-// filters in the decided order ahead of the printer, with the colour control per object
-// (the models' colour settings are per object type), the writer and its tray map, and the
-// PJL device with its bin map; the configuration names the writer's language.
+// Every model, the test models that carry the other writers and the manual-duplex test
+// models print through the page filters in the decided order ahead of the printer, with
+// the colour control per object (the models' colour settings are per object type), the
+// writer and its tray map, and the PJL device with its bin map; the configuration names
+// the writer's language.
 TEST_F(Z410ModelsTest, TheModelsPrintThroughThePageFiltersAndTheirWriter) {
   const std::filesystem::path source(::test::TestSourceDir());
   const struct {
@@ -101,6 +102,8 @@ TEST_F(Z410ModelsTest, TheModelsPrintThroughThePageFiltersAndTheirWriter) {
       {source / "../resources/models/z410c.json", "GCheetah", "PCL XL"},
       {source / "fixtures/models/z410ps.json", "GPostScript", "PostScript"},
       {source / "fixtures/models/z410pcl5.json", "GPcl5e", "PCL 5"},
+      {source / "fixtures/models/z410md.json", "GCheetah", "PCL XL"},
+      {source / "fixtures/models/z410mdplain.json", "GCheetah", "PCL XL"},
   };
   const std::vector<std::string> chain{
       "GAAFilter1",        "GTintoraFilter",  "GReducingFilter",  "WGWatermarkFilter",

@@ -224,6 +224,7 @@ TEST_F(PrintSampleTest, ARequestThatCannotPrintSaysWhyAndLeavesNothing) {
       {"no pages", printer, {}, 0, path, "at least one page"},
       {"no output path", printer, {}, 2, "", "no output file"},
       {"unwritable output path", printer, {}, 2, OutputPath("missing/job.pxl"), "cannot create"},
+      {"model without a writer", InstallPrinter("z410bare"), {}, 2, path, "has no page-description writer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -169,7 +169,8 @@ uint16_t GManualDuplexFilter::StartDocument(GDocumentStart* command) {
 }
 
 // Which parity each pass takes and in which direction, from whether the reinsertion tray
-// exists and how the output bin delivers the sheets (face down 1, face up 2, unknown 0).
+// exists and how the output bin delivers the sheets (face down 1, face up 2, unknown 0):
+// the bin's delivery value is the one after its capacity and level (its third).
 void GManualDuplexFilter::ComputePassOrders() {
   MPersistentObject* configuration = Spooler().Driver() != nullptr ? Spooler().Driver()->GetConfiguration() : nullptr;
   bool trayFound = false;
@@ -180,7 +181,7 @@ void GManualDuplexFilter::ComputePassOrders() {
   });
   int32_t delivery = 0;
   ForEachInstalled<GBin>(configuration, kOutputDevice, [&](GBin& bin) {
-    if (delivery == 0 && bin.BinNumber() == outputBin_) delivery = bin.FirstValue() == 1 ? 1 : 2;
+    if (delivery == 0 && bin.BinNumber() == outputBin_) delivery = bin.ThirdValue() == 1 ? 1 : 2;
   });
   if (mode_ == kModeFromDelivery) mode_ = delivery;
   endOrder_ = mode_ == delivery ? (delivery == 1 ? kOddDescending : kOddAscending)
@@ -214,8 +215,22 @@ void GManualDuplexFilter::AdjustPage(MPersistentObject* state) {
   if (duplex_ != kShortEdge) {
     if (const std::optional<int16_t> orientation = AttributeAccess::Value(state, attr::kOrientation)) {
       AttributeAccess::SetOrAddValue(state, attr::kOrientation, TurnedHalfway(*orientation));
+      if (pageCount_ == 0) firstPageTurned_ = true;
     }
   }
+}
+
+// A one-page document has no back to bind to: a page turned for the binding is turned
+// back upright.
+void GManualDuplexFilter::TurnFirstPageBack() {
+  if (!firstPageTurned_) return;
+  PageCommands commands(Spooler().Pages()[0]);
+  MPersistentObject* state = commands.Start() != nullptr ? commands.Start()->GetState() : nullptr;
+  if (const std::optional<int16_t> orientation = AttributeAccess::Value(state, attr::kOrientation)) {
+    AttributeAccess::SetOrAddValue(state, attr::kOrientation, TurnedHalfway(*orientation));
+    commands.StartChanged();
+  }
+  firstPageTurned_ = false;
 }
 
 uint16_t GManualDuplexFilter::StartPage(GPageStart* command) {
@@ -287,6 +302,7 @@ void GManualDuplexFilter::EmitFirstPass(GCommand* flush) {
   }
   countAtFlush_ = pageCount_;
   if (pageCount_ == 1) {
+    TurnFirstPageBack();
     for (int32_t copy = 0; copy < copies_; ++copy) {
       EmitEntry(Spooler().Pages()[0], flushOrder_, 1, copy == 0);
     }
@@ -354,6 +370,7 @@ void GManualDuplexFilter::ResetOwnState() {
   active_ = false;
   reinsertionCapacity_ = -1;
   firstPageTray_ = 0;
+  firstPageTurned_ = false;
   secondPass_ = false;
   copies_ = 1;
 }

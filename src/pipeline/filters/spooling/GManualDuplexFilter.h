@@ -12,7 +12,7 @@
 // end (the second pass, fed from the reinsertion tray the user puts the printed stack
 // back into). The parity and direction of each pass follow from the output bin's
 // delivery and the configured manual duplex mode; an odd page count gets a blank page;
-// first-pass pages are turned for long-edge binding.
+// first-pass pages are turned for long-edge binding (a one-page document prints upright).
 class GManualDuplexFilter : public Persistable<GManualDuplexFilter, pipeline::SpoolingFilter> {
  public:
   static constexpr uint16_t kClassId = 1110;
@@ -55,6 +55,7 @@ class GManualDuplexFilter : public Persistable<GManualDuplexFilter, pipeline::Sp
   void ComputePassOrders();
   // Sets the page up for the pass it belongs to.
   void AdjustPage(MPersistentObject* state);
+  void TurnFirstPageBack();
   // The first pass: when no flush came, the document end emits it first.
   void EmitFirstPass(GCommand* flush);
   void EmitPass(int32_t order);
@@ -76,6 +77,8 @@ class GManualDuplexFilter : public Persistable<GManualDuplexFilter, pipeline::Sp
   bool active_ = false;
   int32_t reinsertionCapacity_ = -1;
   int16_t firstPageTray_ = 0;
+  // The first page was turned halfway for a long-edge binding.
+  bool firstPageTurned_ = false;
   bool secondPass_ = false;
   int32_t copies_ = 1;
 };

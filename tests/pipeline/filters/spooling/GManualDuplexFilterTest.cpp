@@ -8,11 +8,13 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/GConfiguration.h"
 #include "model/core/MCountedRef.h"
+#include "model/media/GBin.h"
 #include "model/media/GMedia.h"
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GTray.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageEnd.h"
@@ -56,8 +58,32 @@ class ManualDuplexFilterTest : public SpoolingTest {
     const std::string first = Order(RunJob(filter, state, std::move(pages), new FlushCommand()));
     return {first, Order(Put(filter, new GDocumentEnd()))};
   }
+  // An installed output device of the pool with the bin; the bin.
+  GBin* AddOutputBin(int16_t number) {
+    auto* bin = new GBin(OLCString("Top bin"), number, attr::kBin);
+    auto* bins = new GAttributeComposite();
+    bins->Add(bin);
+    auto* output = new GPaperHandlingDevice(OLCString("Output"), GPaperHandlingDevice::kOutputDevice, 0, 1, 0, 0, 0);
+    output->AddConfiguration(1, bins);
+    static_cast<GAttributeComposite*>(configuration_.FindById(attr::kBinPool))->Add(output);
+    return bin;
+  }
   GConfiguration configuration_;
 };
+
+// The orientations of the page starts of an emitted document, in order.
+std::vector<int16_t> PageOrientations(const GCommandRef& document) {
+  std::vector<int16_t> orientations;
+  for (const MCountedRef& page : Children(document.Get())) {
+    if (!page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) continue;
+    for (const MCountedRef& command : Children(static_cast<GCommand*>(page.Get()))) {
+      if (command->ClassId() != GPageStart::kClassId) continue;
+      orientations.push_back(
+          AttributeAccess::Value(static_cast<GPageStart*>(command.Get())->GetState(), attr::kOrientation).value_or(-1));
+    }
+  }
+  return orientations;
+}
 
 // The reinsertion tray is found and no output bin tells how sheets are delivered: the
 // second pass takes the odd pages ascending, the first the even ones descending.
@@ -68,6 +94,30 @@ TEST_F(ManualDuplexFilterTest, FivePagesGetABlankAndComeOutInTwoPasses) {
   EXPECT_EQ(filter.FlushOrder(), GManualDuplexFilter::kEvenDescending);
   EXPECT_EQ(first, "S b 4 2 F");
   EXPECT_EQ(second, "1 3 5 E");
+}
+
+// How the output bin delivers the sheets is its value after capacity and level (1 face
+// down): with it the second pass takes the odd pages last to first, without it first to
+// last; the bin's first value says nothing about the delivery.
+TEST_F(ManualDuplexFilterTest, TheOutputBinsDeliveryValueOrdersThePasses) {
+  const struct {
+    int32_t firstValue;
+    int32_t deliveryValue;
+    int32_t endOrder;
+    std::string passes;
+  } cases[] = {
+      {0, 1, GManualDuplexFilter::kOddDescending, "S b 4 2 F | 5 3 1 E"},
+      {1, 0, GManualDuplexFilter::kOddAscending, "S b 4 2 F | 1 3 5 E"},
+  };
+  GBin* bin = AddOutputBin(1);
+  for (const auto& c : cases) {
+    bin->SetFirstValue(c.firstValue);
+    bin->SetThirdValue(c.deliveryValue);
+    GManualDuplexFilter filter(1);
+    const auto [first, second] = RunPasses(filter, DuplexState(2, {{attr::kOutputBin, 1}}), NumberedPages(5));
+    EXPECT_EQ(filter.EndOrder(), c.endOrder) << "delivery value " << c.deliveryValue;
+    EXPECT_EQ(first + " | " + second, c.passes) << "delivery value " << c.deliveryValue;
+  }
 }
 
 TEST_F(ManualDuplexFilterTest, EachPassIsEmittedForEveryJobCopy) {
@@ -112,6 +162,25 @@ TEST_F(ManualDuplexFilterTest, FirstPassPagesAreTurnedForLongEdgeBinding) {
     EXPECT_EQ(AttributeAccess::Value(pages[0], attr::kOrientation), 90) << "second-pass page";
     EXPECT_EQ(AttributeAccess::Value(pages[1], attr::kOrientation), duplex == 2 ? 270 : 90) << "first-pass page";
     EXPECT_EQ(AttributeAccess::Value(pages[1], attr::kInputBin), 6) << "the manual feed is taken from tray 6";
+  }
+}
+
+// Manual duplex 1 and a bin that delivers face up put the odd pages in the first pass, so
+// a long-edge document's first page is turned; a one-page document has no back to bind
+// to, and its page prints upright.
+TEST_F(ManualDuplexFilterTest, AOnePageDocumentPrintsUpright) {
+  AttributeAccess::SetOrAddValue(&configuration_, attr::kManualDuplex, 1);
+  AddOutputBin(1);
+  for (const int pages : {2, 1}) {
+    GManualDuplexFilter filter(1);
+    std::vector<GState*> states;
+    for (int16_t i = 1; i <= pages; ++i) states.push_back(PageState(i, {{attr::kOrientation, 90}}));
+    const GCommandRef first =
+        RunJob(filter, DuplexState(2, {{attr::kOutputBin, 1}}), std::move(states), new FlushCommand());
+    EXPECT_EQ(filter.FlushOrder(), GManualDuplexFilter::kOddAscending);
+    EXPECT_EQ(PageOrientations(first), std::vector<int16_t>{static_cast<int16_t>(pages == 1 ? 90 : 270)})
+        << pages << " pages";
+    const GCommandRef end = Put(filter, new GDocumentEnd());
   }
 }
 
