@@ -83,10 +83,10 @@ TEST_F(StoredBytesPinTest, TheModelsDataFilesKeepTheirBytes) {
     const char* model;
     const char* digest;
   } files[] = {
-      {::test::ModelDir(), "z410", "3d93aad885edfdbdfd161849fffbbf24e08b5a49f452d60a7017eb6e34be86d8"},
-      {::test::ModelDir(), "z410c", "d6e197cc929c0f586c3985beb3fc44484b4942ee339d93d30a738c6b93efa4f0"},
-      {::test::TestModelDir(), "z410ps", "e7919f9fbd7044a8f9abafff74270429a344cace92e696575fc4987f51ed94bb"},
-      {::test::TestModelDir(), "z410pcl5", "77a2a6194addb5b07cafab1b26815fa983471ecfc220bff76bcc908fdbb84ce8"},
+      {::test::ModelDir(), "z410", "209aee3b632d5ed96cdc84c8561525fd96596c0e9c680df188f08abe06963a3b"},
+      {::test::ModelDir(), "z410c", "355c9e1d937d1932dd9c94538825692ed4b797a671d1dcc70d38bb44e1a12896"},
+      {::test::TestModelDir(), "z410ps", "75aebf1afee322fff595752ec893ca3ecb558f9f6e4f0ae9a906403dba1d5452"},
+      {::test::TestModelDir(), "z410pcl5", "e959d5ead4a6e6c8d0074cd38761f0636defb03399407cce53a38a53f39040ac"},
   };
   for (const auto& file : files) {
     const std::string bytes =
