@@ -283,6 +283,25 @@ double FittingScale(const SampleLayout& layout, const GPoint& page) {
   return std::clamp(std::min({1.0, page.x / width, page.y / height}), kSmallestScale, 1.0);
 }
 
+// Scales the layout's drawing from the printable area's top left; the page number keeps
+// its place above the area's foot, at the scale.
+void ScaleDrawing(SampleLayout& layout, double scale, const GPoint& page) {
+  const int16_t footerRise = ScaledLength(Dots(layout.resolution, 2, 3), scale);
+  layout.title = ScaledPoint(layout.title, scale);
+  layout.firstLine = ScaledPoint(layout.firstLine, scale);
+  layout.lineStep = ScaledLength(layout.lineStep, scale);
+  layout.footer = GPoint(ScaledLength(layout.footer.x, scale), static_cast<int16_t>(page.y - footerRise));
+  layout.filledRectangle = ScaledRect(layout.filledRectangle, scale);
+  layout.strokedRectangle = ScaledRect(layout.strokedRectangle, scale);
+  layout.polygon = ScaledPoints(layout.polygon, scale);
+  layout.curve = ScaledPoints(layout.curve, scale);
+  layout.image = ScaledRect(layout.image, scale);
+  layout.titleSize = ScaledLength(layout.titleSize, scale);
+  layout.bodySize = ScaledLength(layout.bodySize, scale);
+  layout.footerSize = ScaledLength(layout.footerSize, scale);
+  layout.penWidth = std::max<int16_t>(1, ScaledLength(layout.penWidth, scale));
+}
+
 // The layout on the page the driver gives: its printable area, as an application reads
 // its page size from the device; without media, the layout of a portrait page.
 SampleLayout LayoutOnPage(const GMedia* media, int16_t resolution) {
@@ -316,20 +335,7 @@ SampleLayout::SampleLayout(int16_t dpi, const GPoint& page) : SampleLayout(dpi) 
   const double belowScale = FittingScale(*this, page);
   const double besideScale = FittingScale(beside, page);
   if (besideScale > belowScale) *this = beside;
-  const double scale = std::max(belowScale, besideScale);
-  title = ScaledPoint(title, scale);
-  firstLine = ScaledPoint(firstLine, scale);
-  lineStep = ScaledLength(lineStep, scale);
-  footer = GPoint(ScaledLength(footer.x, scale), static_cast<int16_t>(page.y - ScaledLength(Dots(dpi, 2, 3), scale)));
-  filledRectangle = ScaledRect(filledRectangle, scale);
-  strokedRectangle = ScaledRect(strokedRectangle, scale);
-  polygon = ScaledPoints(polygon, scale);
-  curve = ScaledPoints(curve, scale);
-  image = ScaledRect(image, scale);
-  titleSize = ScaledLength(titleSize, scale);
-  bodySize = ScaledLength(bodySize, scale);
-  footerSize = ScaledLength(footerSize, scale);
-  penWidth = std::max<int16_t>(1, ScaledLength(penWidth, scale));
+  ScaleDrawing(*this, std::max(belowScale, besideScale), page);
 }
 
 uint16_t SampleDocument::Print(GJobDriver& driver) {

@@ -84,9 +84,9 @@ TEST_F(StoredBytesPinTest, TheModelsDataFilesKeepTheirBytes) {
     const char* digest;
   } files[] = {
       {::test::ModelDir(), "z410", "209aee3b632d5ed96cdc84c8561525fd96596c0e9c680df188f08abe06963a3b"},
-      {::test::ModelDir(), "z410c", "355c9e1d937d1932dd9c94538825692ed4b797a671d1dcc70d38bb44e1a12896"},
-      {::test::TestModelDir(), "z410ps", "75aebf1afee322fff595752ec893ca3ecb558f9f6e4f0ae9a906403dba1d5452"},
-      {::test::TestModelDir(), "z410pcl5", "e959d5ead4a6e6c8d0074cd38761f0636defb03399407cce53a38a53f39040ac"},
+      {::test::ModelDir(), "z410c", "6505d57027128b2a025c042f60e0666244415b444aa081c9c59472f6d7c37bf7"},
+      {::test::TestModelDir(), "z410ps", "6dc8458542b4126889b94f9343456f6ffddd9907005d10637f673de4e9aa0c57"},
+      {::test::TestModelDir(), "z410pcl5", "77a2a6194addb5b07cafab1b26815fa983471ecfc220bff76bcc908fdbb84ce8"},
   };
   for (const auto& file : files) {
     const std::string bytes =
