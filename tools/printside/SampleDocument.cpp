@@ -1,6 +1,10 @@
 #include "SampleDocument.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -79,13 +83,18 @@ GFontDescriptor FaceDescriptor(const char* face, int16_t size, int16_t resolutio
 class SampleFonts {
  public:
   SampleFonts(GJobDriver& driver, const SampleLayout& layout)
-      : title_(Make(driver, SampleDocument::kSansFace, layout.titleSize, layout.resolution)),
+      : sizes_{layout.titleSize, layout.bodySize, layout.footerSize},
+        title_(Make(driver, SampleDocument::kSansFace, layout.titleSize, layout.resolution)),
         body_(Make(driver, SampleDocument::kSerifFace, layout.bodySize, layout.resolution)),
         footer_(Make(driver, SampleDocument::kSansFace, layout.footerSize, layout.resolution)) {}
 
   GDownloadableFontProxy& Title() { return title_; }
   GDownloadableFontProxy& Body() { return body_; }
   GDownloadableFontProxy& Footer() { return footer_; }
+  // Whether these are the fonts of the layout's sizes.
+  bool Fit(const SampleLayout& layout) const {
+    return sizes_ == std::array<int16_t, 3>{layout.titleSize, layout.bodySize, layout.footerSize};
+  }
 
  private:
   static GDownloadableFontProxy Make(GJobDriver& driver, const char* face, int16_t size, int16_t resolution) {
@@ -93,6 +102,7 @@ class SampleFonts {
                                   &driver);
   }
 
+  std::array<int16_t, 3> sizes_;
   GDownloadableFontProxy title_;
   GDownloadableFontProxy body_;
   GDownloadableFontProxy footer_;
@@ -199,6 +209,99 @@ const GMedia* PageMedia(GPageStart* start) {
   return dynamic_cast<const GMedia*>(state == nullptr ? nullptr : state->FindById(attr::kPageMedia));
 }
 
+// A length of the drawing at a scale, truncated: a scaled drawing never grows past the
+// room it was scaled for.
+int16_t ScaledLength(int16_t length, double scale) { return static_cast<int16_t>(length * scale); }
+
+GPoint ScaledPoint(const GPoint& point, double scale) {
+  return GPoint(ScaledLength(point.x, scale), ScaledLength(point.y, scale));
+}
+
+GRect ScaledRect(const GRect& rect, double scale) {
+  return GRect{ScaledLength(rect.left, scale), ScaledLength(rect.top, scale), ScaledLength(rect.right, scale),
+               ScaledLength(rect.bottom, scale)};
+}
+
+std::vector<GPoint> ScaledPoints(const std::vector<GPoint>& points, double scale) {
+  std::vector<GPoint> scaled;
+  scaled.reserve(points.size());
+  for (const GPoint& point : points) scaled.push_back(ScaledPoint(point, scale));
+  return scaled;
+}
+
+// The parameters t in (0, 1) where a t^2 + b t + c is 0.
+std::vector<double> RootsWithinSegment(double a, double b, double c) {
+  std::vector<double> roots;
+  if (a == 0) {
+    if (b != 0) roots.push_back(-c / b);
+  } else if (const double discriminant = b * b - 4 * a * c; discriminant >= 0) {
+    roots.push_back((-b + std::sqrt(discriminant)) / (2 * a));
+    roots.push_back((-b - std::sqrt(discriminant)) / (2 * a));
+  }
+  std::erase_if(roots, [](double t) { return t <= 0 || t >= 1; });
+  return roots;
+}
+
+// How far a run of cubic Bezier segments (start, then three points a segment) reaches
+// along one axis: at the segments' ends, or where a segment turns back along that axis.
+double CurveReach(const std::vector<GPoint>& points, int16_t GPoint::*axis) {
+  double reach = points.front().*axis;
+  for (size_t at = 0; at + 3 < points.size(); at += 3) {
+    const double p0 = points[at].*axis, p1 = points[at + 1].*axis, p2 = points[at + 2].*axis;
+    const double p3 = points[at + 3].*axis;
+    reach = std::max(reach, p3);
+    // The segment's derivative, over 3, is a t^2 + b t + c.
+    for (double t : RootsWithinSegment(p3 - 3 * p2 + 3 * p1 - p0, 2 * (p2 - 2 * p1 + p0), p1 - p0)) {
+      const double u = 1 - t;
+      reach = std::max(reach, u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+    }
+  }
+  return reach;
+}
+
+// How far the shapes and the image reach along one axis (right or down), pens included.
+// The texts stay inside: they are narrower than the shapes and stand above them.
+double DrawingReach(const SampleLayout& layout, int16_t GPoint::*axis) {
+  const auto farEdge = [axis](const GRect& rect) { return 1.0 * (axis == &GPoint::x ? rect.right : rect.bottom); };
+  const double halfPen = layout.penWidth / 2.0;
+  double reach = std::max({farEdge(layout.filledRectangle), farEdge(layout.strokedRectangle) + halfPen,
+                           farEdge(layout.image), CurveReach(layout.curve, axis) + halfPen});
+  for (const GPoint& point : layout.polygon) reach = std::max(reach, 1.0 * (point.*axis));
+  return reach;
+}
+
+// The smallest scale the drawing is given, however small the page: its fonts stay legible.
+constexpr double kSmallestScale = 0.1;
+
+// The largest scale, up to 1, at which the drawing fits a printable area of `page` dots:
+// a quarter inch stays free right of and below the shapes and the image, and below that
+// the page number's line, its baseline two thirds of an inch above the area's foot.
+double FittingScale(const SampleLayout& layout, const GPoint& page) {
+  const int16_t dpi = layout.resolution;
+  const double width = DrawingReach(layout, &GPoint::x) + Dots(dpi, 1, 4);
+  const double height = DrawingReach(layout, &GPoint::y) + Dots(dpi, 1, 4) + layout.footerSize + Dots(dpi, 2, 3);
+  return std::clamp(std::min({1.0, page.x / width, page.y / height}), kSmallestScale, 1.0);
+}
+
+// Scales the layout's drawing from the printable area's top left; the page number keeps
+// its place above the area's foot, at the scale.
+void ScaleDrawing(SampleLayout& layout, double scale, const GPoint& page) {
+  const int16_t footerRise = ScaledLength(Dots(layout.resolution, 2, 3), scale);
+  layout.title = ScaledPoint(layout.title, scale);
+  layout.firstLine = ScaledPoint(layout.firstLine, scale);
+  layout.lineStep = ScaledLength(layout.lineStep, scale);
+  layout.footer = GPoint(ScaledLength(layout.footer.x, scale), static_cast<int16_t>(page.y - footerRise));
+  layout.filledRectangle = ScaledRect(layout.filledRectangle, scale);
+  layout.strokedRectangle = ScaledRect(layout.strokedRectangle, scale);
+  layout.polygon = ScaledPoints(layout.polygon, scale);
+  layout.curve = ScaledPoints(layout.curve, scale);
+  layout.image = ScaledRect(layout.image, scale);
+  layout.titleSize = ScaledLength(layout.titleSize, scale);
+  layout.bodySize = ScaledLength(layout.bodySize, scale);
+  layout.footerSize = ScaledLength(layout.footerSize, scale);
+  layout.penWidth = std::max<int16_t>(1, ScaledLength(layout.penWidth, scale));
+}
+
 // The layout on the page the driver gives: its printable area, as an application reads
 // its page size from the device; without media, the layout of a portrait page.
 SampleLayout LayoutOnPage(const GMedia* media, int16_t resolution) {
@@ -227,15 +330,19 @@ SampleLayout::SampleLayout(int16_t dpi)
       penWidth(Dots(dpi, 1, 50)) {}
 
 SampleLayout::SampleLayout(int16_t dpi, const GPoint& page) : SampleLayout(dpi) {
-  footer.y = static_cast<int16_t>(page.y - Dots(dpi, 2, 3));
-  const bool imageFitsBelow = image.bottom + Dots(dpi, 1, 4) <= footer.y - footerSize;
-  if (!imageFitsBelow) image = GRect{Dots(dpi, 6, 1), Dots(dpi, 3, 1), Dots(dpi, 8, 1), Dots(dpi, 4, 1)};
+  SampleLayout beside(dpi);
+  beside.image = GRect{Dots(dpi, 6, 1), Dots(dpi, 3, 1), Dots(dpi, 8, 1), Dots(dpi, 4, 1)};
+  const double belowScale = FittingScale(*this, page);
+  const double besideScale = FittingScale(beside, page);
+  if (besideScale > belowScale) *this = beside;
+  ScaleDrawing(*this, std::max(belowScale, besideScale), page);
 }
 
 uint16_t SampleDocument::PrintPages(GJobDriver& driver) {
   pagesDrawn_ = 0;
   resolution_ = JobResolution(driver);
-  SampleFonts fonts(driver, SampleLayout(resolution_));
+  // Each page's fonts are those of its layout: a page of another size may scale them.
+  std::optional<SampleFonts> fonts;
   if (const uint16_t status = driver.BeginDocument(0); status != 0) return status;
   for (int32_t page = 1; page <= pages_; ++page) {
     GPageStart* start = driver.CreatePageStart();
@@ -244,8 +351,9 @@ uint16_t SampleDocument::PrintPages(GJobDriver& driver) {
       firstPage_ = PageFrame{media->Size(), media->PrintableOrigin(), media->PrintableExtent()};
     }
     const SampleLayout layout = LayoutOnPage(media, resolution_);
+    if (!fonts || !fonts->Fit(layout)) fonts.emplace(driver, layout);
     if (const uint16_t status = driver.Put(start); status != 0) return status;
-    const uint16_t drawn = PageDrawing(driver, layout, fonts).Draw(page, pages_);
+    const uint16_t drawn = PageDrawing(driver, layout, *fonts).Draw(page, pages_);
     if (drawn != 0) return drawn;
     if (const uint16_t status = driver.Put(driver.CreatePageEnd()); status != 0) return status;
     ++pagesDrawn_;

@@ -18,8 +18,11 @@ struct SampleLayout {
   // the image below the shapes (a portrait A4 or Letter page).
   explicit SampleLayout(int16_t resolution);
   // On a page whose printable area is `page` dots wide and high, as an application lays
-  // itself out from its page size: the page number near the page's foot, and the image
-  // beside the shapes when there is no room for it below them.
+  // itself out from its page size: the page number near the area's foot, the image below
+  // the shapes or, where that lets the drawing keep a larger size, beside them; on an
+  // area too small for the drawing at its size, everything (fonts and pen too) is scaled
+  // down from the area's top left until it fits. Every element then lies inside the area
+  // and apart from the others.
   SampleLayout(int16_t resolution, const GPoint& page);
 
   int16_t resolution;

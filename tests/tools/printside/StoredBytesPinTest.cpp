@@ -83,9 +83,9 @@ TEST_F(StoredBytesPinTest, TheModelsDataFilesKeepTheirBytes) {
     const char* model;
     const char* digest;
   } files[] = {
-      {::test::ModelDir(), "z410", "3d93aad885edfdbdfd161849fffbbf24e08b5a49f452d60a7017eb6e34be86d8"},
-      {::test::ModelDir(), "z410c", "d6e197cc929c0f586c3985beb3fc44484b4942ee339d93d30a738c6b93efa4f0"},
-      {::test::TestModelDir(), "z410ps", "e7919f9fbd7044a8f9abafff74270429a344cace92e696575fc4987f51ed94bb"},
+      {::test::ModelDir(), "z410", "209aee3b632d5ed96cdc84c8561525fd96596c0e9c680df188f08abe06963a3b"},
+      {::test::ModelDir(), "z410c", "6505d57027128b2a025c042f60e0666244415b444aa081c9c59472f6d7c37bf7"},
+      {::test::TestModelDir(), "z410ps", "6dc8458542b4126889b94f9343456f6ffddd9907005d10637f673de4e9aa0c57"},
       {::test::TestModelDir(), "z410pcl5", "14b1d35e7ca135f450bcbacdc7a24000368e9de39915a70f81489c0509442b5f"},
   };
   for (const auto& file : files) {
