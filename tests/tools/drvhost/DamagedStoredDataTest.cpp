@@ -121,6 +121,7 @@ void DamageBlob(const std::u16string& name, Where where, Harm harm) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, PrinterDataPath().c_str(), 0, KEY_ALL_ACCESS, &data), ERROR_SUCCESS);
   const DWORD count = ChunkCount(data, name);
   ASSERT_GT(count, 0u) << "nothing is stored under " << std::string(name.begin(), name.end());
+  ASSERT_TRUE(where != Where::kMiddle || count >= 3) << "no chunk between the first and the last";
   const std::u16string valueName = where == Where::kCount ? name : ChunkName(name, ChunkAt(data, name, count, where, harm));
   if (harm == Harm::kMissing) {
     EXPECT_EQ(RegDeleteValueW(data, valueName.c_str()), ERROR_SUCCESS);
