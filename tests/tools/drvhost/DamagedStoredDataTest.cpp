@@ -1,7 +1,8 @@
-// A printer whose stored data is damaged in one place, used as a user uses it through
-// drvhost: the views show what is intact, the damage is reported to the event log, and
-// neither an untouched OK on the device sheet nor a cancelled document sheet writes the
-// model's defaults over anything the printer keeps.
+// A printer whose stored data is damaged in one place (a value garbled or gone), used as a
+// user uses it through drvhost: the views show what is intact, the damage is reported to
+// the event log, neither an untouched OK on the device sheet nor a cancelled document sheet
+// writes the model's defaults over anything the printer keeps, nor re-checks the printer's
+// default DEVMODE against them, and a real change stores what it changed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
