@@ -149,8 +149,10 @@ class GOSFactory {
   // flag reads the portable text format of earlier driver versions.
   [[nodiscard]] virtual std::unique_ptr<MPersistentObject> LoadNamedObject(GDriver* driver, const OLWString& name,
                                                                            int textFlag) = 0;
-  // True when something is stored under the name (a blob's chunk count), readable or not.
-  [[nodiscard]] bool IsBlobStored(GDriver* driver, const OLWString& name);
+  // True when something of a blob is stored under the name, readable or not: a count
+  // whose chunks are missing or damaged, or chunks without their count, are stored. The
+  // base knows no more than LoadBlob's size query tells.
+  [[nodiscard]] virtual bool IsBlobStored(GDriver* driver, const OLWString& name);
 
   // --- Event log ---
   // Reports an event of the type (EVENTLOG_ERROR_TYPE 1, EVENTLOG_WARNING_TYPE 2,

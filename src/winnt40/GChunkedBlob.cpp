@@ -74,6 +74,10 @@ std::optional<uint32_t> GChunkedBlob::PresentCount(GValueStore& store, const OLW
   return count;
 }
 
+bool GChunkedBlob::IsStored(GValueStore& store, const OLWString& name) {
+  return store.HoldsValue(name) || store.HoldsValue(ChunkName(name, 0));
+}
+
 bool GChunkedBlob::Load(GValueStore& store, const OLWString& name, void* buffer, uint32_t bufferSize,
                         uint32_t& size) {
   const std::optional<uint32_t> count = PresentCount(store, name);

@@ -35,6 +35,10 @@ class GChunkedBlob {
                                  uint32_t& size);
   // The whole blob, or nullopt.
   [[nodiscard]] static std::optional<std::vector<BYTE>> LoadAll(GValueStore& store, const OLWString& name);
+  // True when anything of a blob is kept under the name, whole or not: its count (of
+  // whatever type or value) or its first chunk. A blob that does not load but is stored
+  // is damaged, not absent.
+  [[nodiscard]] static bool IsStored(GValueStore& store, const OLWString& name);
 
  private:
   // The stored count when the blob's last chunk is present; nullopt otherwise.

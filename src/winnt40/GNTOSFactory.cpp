@@ -395,6 +395,11 @@ bool GNTOSFactory::LoadBlob(GDriver* driver, const OLWString& name, void* buffer
   });
 }
 
+bool GNTOSFactory::IsBlobStored(GDriver* driver, const OLWString& name) {
+  return WithBlobStore(driver, name,
+                       [](GValueStore& store, const OLWString& valueName) { return GChunkedBlob::IsStored(store, valueName); });
+}
+
 bool GNTOSFactory::SaveNamedObject(GDriver* driver, const OLWString& name, const MPersistentObject& object) {
   if (namedObjects_.UsesCompactFormat(name, GetDriverConfiguration(driver))) {
     const std::optional<std::vector<BYTE>> bytes = namedObjects_.Encode(object);

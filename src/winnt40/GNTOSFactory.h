@@ -65,6 +65,7 @@ class GNTOSFactory : public GOSFactory {
   void GetPrinterString(OLWString& value, GDriver* driver, const OLWString& name,
                         const OLWString& defaultValue) override;
   bool LoadBlob(GDriver* driver, const OLWString& name, void* buffer, uint32_t bufferSize, uint32_t& size) override;
+  bool IsBlobStored(GDriver* driver, const OLWString& name) override;
   bool SetDriverDataString(GDriver* driver, const OLWString& subkey, const OLWString& valueName,
                            const OLWString& value) override;
   void GetDriverDataString(OLWString& value, GDriver* driver, const OLWString& subkey, const OLWString& valueName,

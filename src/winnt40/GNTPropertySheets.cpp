@@ -291,16 +291,18 @@ void GNTPropertySheets::ApplyDeviceSheet() {
   if (driver_.ApplySettings(descriptor_->settings, 1) == 0) return;
   ExportIfAsked(kExportConfig);
   MPersistentObject* physical = descriptor_->settings->FindById(attr::kPhysicalSettings);
-  const bool optionsChanged = physical != nullptr && driver_.IsPhysicalSettingUnchanged(physical) == 0;
-  // Physical settings left unstored (the stand-in of damaged ones, unchanged) were no update.
+  // Physical settings left unstored (the stand-in of damaged ones, unchanged) were no update:
+  // the installed options are not known, so nothing follows from them.
   const bool damaged = driver_.DamagedStore().IsDamaged(PhysicalSettingsName());
-  if (optionsChanged && !damaged) StampUserUpdate();
+  const bool optionsChanged = physical != nullptr && !damaged && driver_.IsPhysicalSettingUnchanged(physical) == 0;
+  if (optionsChanged) StampUserUpdate();
   // The snapshot follows what is stored now (the same bytes are not written again), so that
   // the next sheet opening over these settings finds it as it is.
   if (physical != nullptr && !damaged) (void)driver_.SaveNamedSettings(OLWString(kPhysicalSnapshot), *physical);
   // This sheet changes the printer's default only through its installed options: a damaged
-  // default stays as it is unless they changed.
-  if (optionsChanged || !driver_.HoldsDamagedDevMode()) StorePrinterDefault();
+  // default stays as it is unless they changed, and a default checked against the stand-in
+  // of damaged options (a collating default without a collation unit, say) is not stored.
+  if (optionsChanged || (!damaged && !driver_.HoldsDamagedDevMode())) StorePrinterDefault();
   RepublishPrinter();
 }
 

@@ -38,6 +38,14 @@ bool GPrinterDataStore::DeleteValue(const OLWString& name) {
   return deleted;
 }
 
+bool GPrinterDataStore::HoldsValue(const OLWString& name) {
+  DWORD type = 0;
+  DWORD size = 0;
+  // Asked for its size only: a value of any size answers that more room is needed.
+  const DWORD answer = GetPrinterDataW(printer_, Name(name), &type, nullptr, 0, &size);
+  return answer == ERROR_SUCCESS || answer == ERROR_MORE_DATA;
+}
+
 std::u16string GPrinterDataStore::MachineKeyPath(const OLWString& printerName, const OLWString& subkey) {
   std::u16string path = kPrintersKey;
   // A network printer's name holds backslashes, which its key name keeps as commas.

@@ -11,6 +11,7 @@ class GPrinterDataStore : public GValueStore {
   std::optional<std::vector<BYTE>> ReadBytes(const OLWString& name, DWORD type, uint32_t limit) override;
   bool WriteBytes(const OLWString& name, DWORD type, std::span<const BYTE> bytes) override;
   bool DeleteValue(const OLWString& name) override;
+  bool HoldsValue(const OLWString& name) override;
 
   // The printer's machine key below HKEY_LOCAL_MACHINE, followed by `subkey` when given.
   static std::u16string MachineKeyPath(const OLWString& printerName, const OLWString& subkey);

@@ -23,3 +23,9 @@ bool GRegistryKeyStore::WriteBytes(const OLWString& name, DWORD type, std::span<
 bool GRegistryKeyStore::DeleteValue(const OLWString& name) {
   return RegDeleteValueW(key_, name.Data()) == ERROR_SUCCESS;
 }
+
+bool GRegistryKeyStore::HoldsValue(const OLWString& name) {
+  DWORD type = 0;
+  DWORD size = 0;
+  return RegQueryValueExW(key_, name.Data(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+}

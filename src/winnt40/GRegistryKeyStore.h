@@ -10,6 +10,7 @@ class GRegistryKeyStore : public GValueStore {
   std::optional<std::vector<BYTE>> ReadBytes(const OLWString& name, DWORD type, uint32_t limit) override;
   bool WriteBytes(const OLWString& name, DWORD type, std::span<const BYTE> bytes) override;
   bool DeleteValue(const OLWString& name) override;
+  bool HoldsValue(const OLWString& name) override;
 
  private:
   HKEY key_;

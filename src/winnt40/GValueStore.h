@@ -24,4 +24,6 @@ class GValueStore {
   virtual std::optional<std::vector<BYTE>> ReadBytes(const OLWString& name, DWORD type, uint32_t limit) = 0;
   virtual bool WriteBytes(const OLWString& name, DWORD type, std::span<const BYTE> bytes) = 0;
   virtual bool DeleteValue(const OLWString& name) = 0;
+  // True when a value of that name is there, whatever its type and size.
+  virtual bool HoldsValue(const OLWString& name) = 0;
 };

@@ -104,6 +104,8 @@ TEST_F(GChunkedBlobTest, TheSizeQueryAnswersTheUpperBoundAndASmallBufferIsRefuse
   EXPECT_EQ(buffer, std::vector<BYTE>(743, 0xEE)) << "nothing written into a buffer that is too small";
 }
 
+// Each of these fails the load; all but the first are stored all the same (damaged, not
+// absent), so that nobody takes them for a blob never written and writes defaults over them.
 TEST_F(GChunkedBlobTest, DamagedBlobsFailTheLoadAndLeaveTheSizeAsItWas) {
   struct Case {
     const char* what;
@@ -123,6 +125,8 @@ TEST_F(GChunkedBlobTest, DamagedBlobsFailTheLoadAndLeaveTheSizeAsItWas) {
        {{u"Blob", REG_DWORD, Dword(2)}, {u"Blob:0", REG_SZ, chunk}, {u"Blob:1", REG_BINARY, {1}}}},
       {"a chunk longer than 248 bytes",
        {{u"Blob", REG_DWORD, Dword(2)}, {u"Blob:0", REG_BINARY, Bytes(249)}, {u"Blob:1", REG_BINARY, {}}}},
+      {"the first chunk missing", {{u"Blob", REG_DWORD, Dword(2)}, {u"Blob:1", REG_BINARY, {1}}}},
+      {"chunks without their count", {{u"Blob:0", REG_BINARY, chunk}, {u"Blob:1", REG_BINARY, {1}}}},
   };
   for (const Case& c : cases) {
     // The first case finds no key to delete.
@@ -135,6 +139,7 @@ TEST_F(GChunkedBlobTest, DamagedBlobsFailTheLoadAndLeaveTheSizeAsItWas) {
     EXPECT_FALSE(factory.LoadBlob(kDriver, OLWString(u"Blob"), buffer.data(), 4096, size)) << c.what;
     EXPECT_EQ(size, 12345u) << c.what;
     EXPECT_EQ(factory.LoadNamedObject(kDriver, OLWString(u"Blob"), 0), nullptr) << c.what;
+    EXPECT_EQ(factory.IsBlobStored(kDriver, OLWString(u"Blob")), !c.values.empty()) << c.what;
   }
 }
 
@@ -210,6 +215,12 @@ TEST_F(GChunkedBlobTest, ARegistryPathWriteThatFailsPartWayLeavesTheOldBlobWhole
   }
   ASSERT_TRUE(factory.SaveBlob(kDriver, name, fresh.data(), static_cast<uint32_t>(fresh.size())));
   EXPECT_EQ(load(), fresh);
+  // A blob under a registry path that lost a chunk is stored still, only damaged.
+  EXPECT_TRUE(factory.IsBlobStored(kDriver, name));
+  ASSERT_TRUE(registry.DeleteValue(HKEY_CURRENT_USER, u"Software\\X\\Y", u"Value:4"));
+  EXPECT_EQ(load(), std::vector<BYTE>{99});
+  EXPECT_TRUE(factory.IsBlobStored(kDriver, name));
+  EXPECT_FALSE(factory.IsBlobStored(kDriver, OLWString(u"???\\-2147483647\\Software\\X\\Y\\Other")));
 }
 
 TEST_F(GChunkedBlobTest, OnlyWellFormedNamesOfTheTwoHivesAreRegistryPaths) {

@@ -1,7 +1,8 @@
-// A printer whose stored data is damaged in one place, used as a user uses it through
-// drvhost: the views show what is intact, the damage is reported to the event log, and
-// neither an untouched OK on the device sheet nor a cancelled document sheet writes the
-// model's defaults over anything the printer keeps.
+// A printer whose stored data is damaged in one place (a value garbled or gone), used as a
+// user uses it through drvhost: the views show what is intact, the damage is reported to
+// the event log, neither an untouched OK on the device sheet nor a cancelled document sheet
+// writes the model's defaults over anything the printer keeps, nor re-checks the printer's
+// default DEVMODE against them, and a real change stores what it changed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,28 +79,55 @@ DWORD ChunkCount(HKEY data, const std::u16string& name) {
   return count;
 }
 
-// Inverts every byte of one chunk of the blob: its value stays where it was, of its type
-// and size, and no longer reads.
-void GarbleChunk(const std::u16string& name, bool last) {
+// Where a blob is damaged: one of its chunks, or the count in front of them.
+enum class Where { kFirst, kMiddle, kLast, kCount };
+// How: every byte inverted (the value stays where it was, of its type and size, and no
+// longer reads), or the value gone.
+enum class Harm { kGarbled, kMissing };
+
+std::u16string ChunkName(const std::u16string& name, DWORD index) {
+  std::u16string chunk = name + u":";
+  for (char digit : std::to_string(index)) chunk += static_cast<char16_t>(digit);
+  return chunk;
+}
+
+// Inverts every byte of the value, keeping its type.
+void GarbleValue(HKEY data, const std::u16string& valueName) {
+  std::vector<BYTE> bytes(248);
+  DWORD size = static_cast<DWORD>(bytes.size());
+  DWORD type = 0;
+  ASSERT_EQ(RegQueryValueExW(data, valueName.c_str(), nullptr, &type, bytes.data(), &size), ERROR_SUCCESS);
+  for (DWORD at = 0; at < size; ++at) bytes[at] = static_cast<BYTE>(~bytes[at]);
+  ASSERT_EQ(RegSetValueExW(data, valueName.c_str(), 0, type, bytes.data(), size), ERROR_SUCCESS);
+}
+
+// The chunk that damage in that place hits. An empty last chunk (a size that is a multiple
+// of 248) cannot be garbled: the one before it is.
+DWORD ChunkAt(HKEY data, const std::u16string& name, DWORD count, Where where, Harm harm) {
+  if (where == Where::kFirst) return 0;
+  if (where == Where::kMiddle) return count / 2;
+  DWORD index = count - 1;
+  for (; harm == Harm::kGarbled && index > 0; --index) {
+    DWORD size = 0;
+    if (RegQueryValueExW(data, ChunkName(name, index).c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
+        size != 0) {
+      break;
+    }
+  }
+  return index;
+}
+
+void DamageBlob(const std::u16string& name, Where where, Harm harm) {
   HKEY data = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, PrinterDataPath().c_str(), 0, KEY_ALL_ACCESS, &data), ERROR_SUCCESS);
   const DWORD count = ChunkCount(data, name);
   ASSERT_GT(count, 0u) << "nothing is stored under " << std::string(name.begin(), name.end());
-  DWORD index = last ? count - 1 : 0;
-  // An empty last chunk (a size that is a multiple of 248) damages nothing: the one before.
-  std::vector<BYTE> bytes(248);
-  DWORD size = 0;
-  DWORD type = 0;
-  for (;; --index) {
-    std::u16string chunkName = name + u":";
-    for (char digit : std::to_string(index)) chunkName += static_cast<char16_t>(digit);
-    size = static_cast<DWORD>(bytes.size());
-    ASSERT_EQ(RegQueryValueExW(data, chunkName.c_str(), nullptr, &type, bytes.data(), &size), ERROR_SUCCESS);
-    if (size != 0 || index == 0) {
-      for (DWORD at = 0; at < size; ++at) bytes[at] = static_cast<BYTE>(~bytes[at]);
-      ASSERT_EQ(RegSetValueExW(data, chunkName.c_str(), 0, REG_BINARY, bytes.data(), size), ERROR_SUCCESS);
-      break;
-    }
+  ASSERT_TRUE(where != Where::kMiddle || count >= 3) << "no chunk between the first and the last";
+  const std::u16string valueName = where == Where::kCount ? name : ChunkName(name, ChunkAt(data, name, count, where, harm));
+  if (harm == Harm::kMissing) {
+    EXPECT_EQ(RegDeleteValueW(data, valueName.c_str()), ERROR_SUCCESS);
+  } else {
+    GarbleValue(data, valueName);
   }
   (void)RegCloseKey(data);
 }
@@ -175,7 +203,10 @@ class DamagedStoredDataTest : public ::testing::Test {
     const fs::path out = installed_ / "work" / "setup.txt";
     const fs::path state = installed_ / "state";
     const fs::path options = installed_ / "work" / "options.txt";
-    std::ofstream(options) << "page Configure\nselect 7037 \"Optional 500-sheet tray\"\nok\n";
+    // With the hard disk (More..., template 7500) and the collation unit in, the printer's
+    // default DEVMODE collates.
+    std::ofstream(options) << "page Configure\nselect 7037 \"Optional 500-sheet tray\"\n"
+                           << "dialog 7500\ncheck 7046 on\nok\nend\nclick 7049\ncheck 7024 on\nok\n";
     const fs::path quickSet = installed_ / "work" / "quickset.txt";
     std::ofstream(quickSet) << "type 1011 Mine\nclick 1012\nok\n";
     const fs::path ok = installed_ / "work" / "ok.txt";
@@ -248,10 +279,10 @@ struct DamagedPart {
 TEST_F(DamagedStoredDataTest, ViewsAndAnUntouchedSheetKeepEveryStoredPartAndReportTheDamage) {
   const DamagedPart parts[] = {
       {"nothing", nullptr, [] {}},
-      {"physical settings", "\\\"365\\\"", [] { GarbleChunk(u"365", false); }},
-      {"last chunk of the driver data", "\\\"366\\\"", [] { GarbleChunk(u"366", true); }},
+      {"physical settings", "\\\"365\\\"", [] { DamageBlob(u"365", Where::kFirst, Harm::kGarbled); }},
+      {"last chunk of the driver data", "\\\"366\\\"", [] { DamageBlob(u"366", Where::kLast, Harm::kGarbled); }},
       {"private part of the printer's DEVMODE", "DEVMODE", [] { DamageDevModePrivatePart(); }},
-      {"shared quick-set pool", "\\\"QuicksetPool\\\"", [] { GarbleChunk(u"QuicksetPool", false); }},
+      {"shared quick-set pool", "\\\"QuicksetPool\\\"", [] { DamageBlob(u"QuicksetPool", Where::kFirst, Harm::kGarbled); }},
   };
   const fs::path ok = Script("ok.txt", "ok\n");
   const fs::path cancel = Script("cancel.txt", "cancel\n");
@@ -289,6 +320,111 @@ TEST_F(DamagedStoredDataTest, ViewsAndAnUntouchedSheetKeepEveryStoredPartAndRepo
     EXPECT_TRUE(before.devMode == after.devMode) << "the printer's default DEVMODE was written";
   }
 }
+
+struct ChunkDamage {
+  const char* part;
+  Where where;
+  Harm harm;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<ChunkDamage>& info) {
+  static const char* const kWhere[] = {"First", "Middle", "Last", "Count"};
+  const std::string part = info.param.part[0] >= '0' && info.param.part[0] <= '9' ? std::string("Part") + info.param.part
+                                                                                  : std::string(info.param.part);
+  return part + kWhere[static_cast<int>(info.param.where)] +
+         (info.param.harm == Harm::kMissing ? "Missing" : "Garbled");
+}
+
+// The names of the printer's values that changed, one a line ("changed: <name>"), without
+// the printer's key in front of them.
+std::vector<std::string> ChangedNames(const std::string& differences) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while (at < differences.size()) {
+    const size_t end = differences.find('\n', at);
+    const std::string line = differences.substr(at, end - at);
+    at = end == std::string::npos ? differences.size() : end + 1;
+    const size_t slash = line.rfind('\\');
+    names.push_back(slash == std::string::npos ? line : line.substr(slash + 1));
+  }
+  return names;
+}
+
+// The value is the blob's count or one of its chunks.
+bool IsValueOf(const std::string& value, const std::string& blob) {
+  return value == blob || value.rfind(blob + ":", 0) == 0;
+}
+
+class DamagedChunkTest : public DamagedStoredDataTest, public ::testing::WithParamInterface<ChunkDamage> {};
+
+// One value of a stored part damaged or gone, at every place a blob has: the damage is
+// reported, what is intact is shown, an untouched OK and a cancel write nothing, and a real
+// change stores what it changed and leaves the damaged copy of another part as it is.
+TEST_P(DamagedChunkTest, IsReportedKeptAndWrittenOnlyOnceChanged) {
+  const ChunkDamage& damage = GetParam();
+  const std::string part = damage.part;
+  const std::u16string name(part.begin(), part.end());
+  const fs::path ok = Script("ok.txt", "ok\n");
+  const fs::path look = Script("look.txt", "dump\ncancel\n");
+  const std::string installedBins = Field(Run("info Office"), "info", "/installed options/paper sources (DC_BINS)");
+  OnKeptMachine(state_, [&] { DamageBlob(name, damage.where, damage.harm); });
+  const Snapshot before = TakeSnapshot(state_);
+
+  const nlohmann::json info = Run("info Office");
+  if (part != "365") {
+    EXPECT_EQ(Field(info, "info", "/installed options/paper sources (DC_BINS)"), installedBins);
+  }
+  const nlohmann::json document = Run("sheet Office --document --script " + Quoted(look.string()));
+  const std::string shown = document.dump();
+  // The user's quick set is offered unless its pool is the damaged part.
+  EXPECT_EQ(shown.find("\\\"Mine\\\"") != std::string::npos, part != "QuicksetPool");
+  std::string events = ReportedEvents(info) + ReportedEvents(document);
+  events += ReportedEvents(Run("sheet Office --device --script " + Quoted(ok.string())));
+  EXPECT_NE(events.find("\\\"" + part + "\\\""), std::string::npos) << events;
+
+  const Snapshot after = TakeSnapshot(state_);
+  EXPECT_EQ(Differences(before.registry, after.registry), "");
+  EXPECT_TRUE(before.devMode == after.devMode) << "the printer's default DEVMODE was written";
+
+  // The collation unit taken out (the tray put in, over the stand-in of damaged physical
+  // settings): the physical settings change, and what follows from them.
+  const fs::path change = Script("change.txt", std::string("page Configure\n") +
+                                                   (part == "365" ? "select 7037 \"Optional 500-sheet tray\"\n"
+                                                                  : "check 7024 off\n") +
+                                                   "ok\n");
+  (void)Run("sheet Office --device --script " + Quoted(change.string()));
+  const Snapshot changed = TakeSnapshot(state_);
+  const std::vector<std::string> names = ChangedNames(Differences(after.registry, changed.registry));
+  bool physicalStored = false;
+  for (const std::string& value : names) {
+    SCOPED_TRACE(value);
+    physicalStored = physicalStored || IsValueOf(value, "365");
+    EXPECT_TRUE(IsValueOf(value, "365") || IsValueOf(value, "PhySetting") || value == "LastUpdated" ||
+                value == "LastUpdateType")
+        << "a value the change does not touch was written";
+    if (part != "365") {
+      EXPECT_FALSE(IsValueOf(value, part)) << "the damaged copy was written over";
+    }
+  }
+  EXPECT_TRUE(physicalStored);
+  EXPECT_FALSE(before.devMode == changed.devMode) << "the new default DEVMODE was not stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, DamagedChunkTest,
+                         ::testing::Values(ChunkDamage{"366", Where::kFirst, Harm::kMissing},
+                                           ChunkDamage{"366", Where::kMiddle, Harm::kMissing},
+                                           ChunkDamage{"366", Where::kLast, Harm::kMissing},
+                                           ChunkDamage{"366", Where::kCount, Harm::kMissing},
+                                           ChunkDamage{"366", Where::kCount, Harm::kGarbled},
+                                           ChunkDamage{"365", Where::kFirst, Harm::kMissing},
+                                           ChunkDamage{"365", Where::kMiddle, Harm::kMissing},
+                                           ChunkDamage{"365", Where::kLast, Harm::kMissing},
+                                           ChunkDamage{"365", Where::kCount, Harm::kMissing},
+                                           ChunkDamage{"QuicksetPool", Where::kFirst, Harm::kMissing},
+                                           ChunkDamage{"QuicksetPool", Where::kMiddle, Harm::kMissing},
+                                           ChunkDamage{"QuicksetPool", Where::kLast, Harm::kMissing},
+                                           ChunkDamage{"QuicksetPool", Where::kCount, Harm::kMissing}),
+                         CaseName);
 
 }  // namespace
 }  // namespace damagedstoreddatatest
