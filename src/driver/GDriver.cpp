@@ -11,6 +11,7 @@
 #include "model/media/GTray.h"
 #include "model/values/TextConversion.h"
 #include "pipeline/GPeripheral.h"
+#include "pipeline/filters/spooling/GCopyPageFilter.h"
 
 namespace {
 
@@ -135,6 +136,10 @@ MPersistentObject* GDriver::GetBinPool() const { return Find(GetConfiguration(),
 
 uint16_t GDriver::GetFarEastCodePage() const {
   return static_cast<uint16_t>(AttributeAccess::Value(GetConfiguration(), attr::kFarEastCodePage).value_or(0));
+}
+
+bool GDriver::MakesCollatedSetsOnHost() const {
+  return model_ != nullptr && model_->FindByClassId(GCopyPageFilter::kClassId) != nullptr;
 }
 
 int32_t GDriver::LoadTrayBinMaps(MPersistentObject* settings) {

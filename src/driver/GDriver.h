@@ -150,6 +150,10 @@ class GDriver {
   GMediaPool* GetConfiguredMediaPool() const;
   MPersistentObject* GetBinPool() const;
   uint16_t GetFarEastCodePage() const;
+  // True when the model's output chain prints a document's collated copies as whole sets
+  // made on the host (its copies filter), so that a printer without a collation unit
+  // still gets collated copies.
+  [[nodiscard]] bool MakesCollatedSetsOnHost() const;
 
   // Media and paper sources.
   GMediaPool* GetMediaPool();

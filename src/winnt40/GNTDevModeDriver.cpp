@@ -44,6 +44,8 @@ std::optional<int16_t> GNTDevModeDriver::GetInstalledOption(int32_t id) {
   return AttributeAccess::Value(physical.get(), id);
 }
 
+bool GNTDevModeDriver::MakesCollatedSetsOnHost() { return driver_.MakesCollatedSetsOnHost(); }
+
 std::unique_ptr<GAttributeComposite> GNTDevModeDriver::CreateDocumentSettings() {
   std::unique_ptr<MPersistentObject> settings(driver_.CreateDocumentSettings());
   if (dynamic_cast<GAttributeComposite*>(settings.get()) == nullptr) return nullptr;

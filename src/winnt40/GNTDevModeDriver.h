@@ -29,6 +29,7 @@ class GNTDevModeDriver : public GDevModeDriver {
   uint32_t GetApplicationFlags() const override;
   int IsColorDevice() override;
   std::optional<int16_t> GetInstalledOption(int32_t id) override;
+  bool MakesCollatedSetsOnHost() override;
   std::unique_ptr<GAttributeComposite> CreateDocumentSettings() override;
   void CopyLinkedSettings(MPersistentObject& source, MPersistentObject& destination) override;
 

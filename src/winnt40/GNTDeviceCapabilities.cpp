@@ -311,7 +311,11 @@ std::optional<int16_t> GNTDeviceCapabilities::InstalledOption(int32_t id) {
   return AttributeAccess::Value(driver_.GetConfiguration(), id);
 }
 
-DWORD GNTDeviceCapabilities::CapCollate(BYTE*) { return OneIf(InstalledOption(attr::kCollationUnit) == 1); }
+// Collated copies are printed by the collation unit, or as whole sets the output chain
+// makes on the host: the DEVMODE takes dmCollate on the same terms.
+DWORD GNTDeviceCapabilities::CapCollate(BYTE*) {
+  return OneIf(InstalledOption(attr::kCollationUnit) == 1 || driver_.MakesCollatedSetsOnHost());
+}
 
 DWORD GNTDeviceCapabilities::CapPersonality(BYTE* output) {
   if (output != nullptr) {

@@ -341,41 +341,125 @@ TEST_P(DevModeFieldsTest, EveryOfferedFieldIsTakenGivenBackAndPrinted) {
   }
 }
 
-// Collated copies are offered (DC_COLLATE) once the device sheet installs the collation
-// unit: before, dmCollate is not taken and every page is printed twice (the host spools
-// the job and prints it in sets); after, it is taken and the printer makes the copies of
-// the whole job.
-TEST_P(DevModeFieldsTest, CollationIsTakenOnceTheDeviceSheetInstallsTheUnit) {
-  const auto collatedCopies = [](DEVMODEW& d) {
-    d.dmCopies = 2;
-    d.dmCollate = DMCOLLATE_TRUE;
-    d.dmFields |= DM_COPIES | DM_COLLATE;
-  };
-  Bytes asked = DefaultDevMode();
-  collatedCopies(Public(asked));
-  EXPECT_EQ(Capability(DC_COLLATE), 0u);
-  EXPECT_EQ(Public(Merged(asked)).dmCollate, DMCOLLATE_FALSE);
-  EXPECT_EQ(Public(Converted(asked)).dmCollate, DMCOLLATE_FALSE);
-  const PrintedJob uncollated = Print(Merged(asked));
-  ASSERT_TRUE(uncollated.problem.empty()) << uncollated.problem;
-  EXPECT_EQ(uncollated.Copies(), 2);
-  EXPECT_FALSE(uncollated.Says("SET QTY=2")) << uncollated.pjl;
+INSTANTIATE_TEST_SUITE_P(Models, DevModeFieldsTest, ::testing::Values("z410", "z410c", "z410pcl5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-  // The collation unit as a user installs it: a hard disk, then the mopier.
-  Configure(std::nullopt, true);
-  EXPECT_EQ(Capability(DC_COLLATE), 1u);
-  asked = DefaultDevMode();
-  collatedCopies(Public(asked));
-  const Bytes merged = Merged(asked);
-  ExpectTaken(Public(asked), Public(merged), DM_COPIES | DM_COLLATE, "DrvDocumentProperties");
-  ExpectTaken(Public(asked), Public(Converted(asked)), DM_COPIES | DM_COLLATE, "DrvConvertDevMode");
-  const PrintedJob collated = Print(merged);
-  ASSERT_TRUE(collated.problem.empty()) << collated.problem;
-  EXPECT_EQ(collated.Copies(), 1) << "the printer makes the copies";
-  EXPECT_TRUE(collated.Says("SET QTY=2")) << collated.pjl;
+// The order a PCL XL job prints its pages in: each sheet "[" its page numbers (from the
+// sample's "Page n of m") "]" and its page copies.
+constexpr uint16_t kTextDataAttribute = 0xAB;
+
+std::string SheetOrder(const std::string& job) {
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t end = stream == std::string::npos ? stream : job.find(kJobUel, stream);
+  if (end == std::string::npos) return "no PCL XL stream";
+  const xltest::Parsed parsed = xltest::Parse(Bytes(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                    job.begin() + static_cast<ptrdiff_t>(end)));
+  if (!parsed.ok()) return parsed.error;
+  std::string sheets;
+  for (const xltest::Operation& operation : parsed.operations) {
+    const std::string name = xltest::OperatorName(operation.op);
+    if (name == "BeginPage") sheets += '[';
+    if (name == "EndPage") sheets += "]" + std::to_string(static_cast<int>(operation.Number(kPageCopiesAttribute)));
+    const xltest::Attribute* data = name == "Text" ? operation.Find(kTextDataAttribute) : nullptr;
+    if (data == nullptr) continue;
+    std::u16string text;
+    for (const double unit : data->value.numbers) text.push_back(static_cast<char16_t>(unit));
+    if (text.starts_with(u"Page ")) sheets += static_cast<char>(text[5]);
+  }
+  return sheets;
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, DevModeFieldsTest, ::testing::Values("z410", "z410c", "z410pcl5"),
+// Two pages in two copies on the models the build installs, each installed as an installer
+// does, with a folder to spool pages in: dmCollate says how the job collates, and the job
+// follows what a DEVMODE asks.
+class CollationTest : public DevModeFieldsTest {
+ protected:
+  static constexpr int32_t kPages = 2;
+  static constexpr const char* kAccountingStamp = "JobAcct4=";
+
+  void SetUp() override {
+    DevModeFieldsTest::SetUp();
+    GiveSpoolFolder();
+    Initialise();
+  }
+
+  // The job's bytes, without the time its accounting stamp carries; empty when it was
+  // refused.
+  std::string Job(const Bytes& devMode) {
+    const PrintedFile job = PrintSample(devMode, kPages);
+    EXPECT_TRUE(job.printed) << job.error;
+    std::string bytes = job.bytes;
+    const size_t stamp = bytes.find(kAccountingStamp);
+    if (stamp != std::string::npos) bytes.erase(stamp, bytes.find('"', stamp) - stamp);
+    return bytes;
+  }
+
+  void StorePrinterDefault(Bytes devMode) {
+    HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+    const std::vector<BYTE> record = TwoCall(
+        [&](BYTE* buffer, DWORD size, DWORD* needed) { return GetPrinterW(printer, 2, buffer, size, needed); });
+    std::vector<BYTE> changed = record;
+    reinterpret_cast<PRINTER_INFO_2W*>(changed.data())->pDevMode = &Public(devMode);
+    EXPECT_TRUE(SetPrinterW(printer, 2, changed.data(), 0));
+    ClosePrinter(printer);
+  }
+};
+
+constexpr const char* kCollatedSets = "[1]1[2]1[1]1[2]1";
+constexpr const char* kRepeatedPages = "[1]2[2]2";
+
+// The printer's default DEVMODE names collation and says what its job does; an application
+// that hands that DEVMODE back (merged, converted or as it is) gets the printer's own job.
+TEST_P(CollationTest, TheDefaultDevModeSaysHowTheJobCollatesAndHandedBackGivesTheSameJob) {
+  Bytes twoCopies = DefaultDevMode();
+  Public(twoCopies).dmCopies = 2;
+  Public(twoCopies).dmFields |= DM_COPIES;
+  StorePrinterDefault(Merged(twoCopies));
+  const Bytes defaults = DefaultDevMode();
+  ASSERT_EQ(Public(defaults).dmCopies, 2);
+  EXPECT_NE(Public(defaults).dmFields & DM_COLLATE, 0u);
+  const std::string own = Job({});
+  EXPECT_EQ(SheetOrder(own), Public(defaults).dmCollate == DMCOLLATE_TRUE ? kCollatedSets : kRepeatedPages)
+      << "dmCollate " << Public(defaults).dmCollate;
+  for (const auto& [how, devMode] : {std::pair{"as given", defaults}, std::pair{"merged", Merged(defaults)},
+                                     std::pair{"converted", Converted(defaults)}}) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(devMode, defaults);
+    EXPECT_TRUE(Job(devMode) == own) << SheetOrder(Job(devMode)) << " for " << SheetOrder(own);
+  }
+}
+
+// dmCollate 1 and 0 both reach the job, with and without the collation unit: collated
+// copies are whole sets, made by the printer (QTY) when the device sheet installed the unit,
+// else by the host; uncollated copies repeat each page in the printer.
+TEST_P(CollationTest, CollatedAndUncollatedCopiesAreTakenAndPrinted) {
+  struct Case {
+    bool unit;
+    int16_t collate;
+    const char* sheets;
+    bool printerCopies;
+  };
+  bool unitInstalled = false;
+  for (const Case c : {Case{false, DMCOLLATE_TRUE, kCollatedSets, false}, Case{false, DMCOLLATE_FALSE, kRepeatedPages, false},
+                       Case{true, DMCOLLATE_TRUE, "[1]1[2]1", true}, Case{true, DMCOLLATE_FALSE, kRepeatedPages, false}}) {
+    SCOPED_TRACE(testing::Message() << (c.unit ? "with" : "without") << " the collation unit, dmCollate " << c.collate);
+    if (c.unit && !unitInstalled) Configure(std::nullopt, true);  // a hard disk, then the mopier
+    unitInstalled = c.unit;
+    EXPECT_EQ(Capability(DC_COLLATE), 1u);
+    Bytes asked = DefaultDevMode();
+    Public(asked).dmCopies = 2;
+    Public(asked).dmCollate = c.collate;
+    Public(asked).dmFields |= DM_COPIES | DM_COLLATE;
+    const Bytes merged = Merged(asked);
+    ExpectTaken(Public(asked), Public(merged), DM_COPIES | DM_COLLATE, "DrvDocumentProperties");
+    ExpectTaken(Public(asked), Public(Converted(asked)), DM_COPIES | DM_COLLATE, "DrvConvertDevMode");
+    const std::string job = Job(merged);
+    EXPECT_EQ(SheetOrder(job), c.sheets);
+    EXPECT_EQ(job.find("@PJL SET QTY=2\r\n") != std::string::npos, c.printerCopies);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CollationTest, ::testing::Values("z410", "z410c"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace devmodefields

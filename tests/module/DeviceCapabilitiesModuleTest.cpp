@@ -136,8 +136,8 @@ TEST_F(DeviceCapabilitiesModuleTest, EveryIndexIsAnsweredFromTheModel) {
     WORD index;
     DWORD answer;
   };
-  // The Z410: colour, no duplex unit (and no manual duplex), no collation unit or stapler,
-  // 64 MB, no print rate.
+  // The Z410: colour, no duplex unit (and no manual duplex), no collation unit (collated
+  // copies are whole sets the host prints) or stapler, 64 MB, no print rate.
   const Case cases[] = {
       {DC_MINEXTENT, (1270u << 16) | 762u},  // 1800 x 3000 dots at 600 dpi
       {DC_MAXEXTENT, (3556u << 16) | 2159u},  // 5100 x 8400 dots
@@ -153,7 +153,7 @@ TEST_F(DeviceCapabilitiesModuleTest, EveryIndexIsAnsweredFromTheModel) {
       {19, kNone},
       {20, kNone},
       {21, kNone},
-      {DC_COLLATE, 0},
+      {DC_COLLATE, 1},
       {23, kNone},
       {24, kNone},
       {DC_PERSONALITY, 1},

@@ -4,6 +4,8 @@
 // the job check the spooler asks of a DEVMODE that wants the option, and the job the print
 // module makes of that DEVMODE. They agree: an option the capabilities offer is printable
 // and reaches the PJL header; one they do not offer is refused by the check and by the job.
+// Collated copies are always offered: the mopier makes them (QTY), else the host prints
+// whole sets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,7 +87,7 @@ TEST_P(OptionsOfEachModel, CapabilitiesJobCheckAndJobAgree) {
                                     << options.mopier);
     Configure(options.duplexUnit, options.mopier);
     EXPECT_EQ(Capability(DC_DUPLEX), options.duplexUnit ? 1u : 0u);
-    EXPECT_EQ(Capability(DC_COLLATE), options.mopier ? 1u : 0u);
+    EXPECT_EQ(Capability(DC_COLLATE), 1u) << "the mopier or the host collates";
 
     Bytes duplex = DevModeAsking(DM_DUPLEX, DMDUP_VERTICAL, DMCOLLATE_FALSE);
     EXPECT_EQ(Printable(duplex), options.duplexUnit);
@@ -96,13 +98,12 @@ TEST_P(OptionsOfEachModel, CapabilitiesJobCheckAndJobAgree) {
     }
 
     Bytes collated = DevModeAsking(DM_COLLATE | DM_COPIES, DMDUP_SIMPLEX, DMCOLLATE_TRUE);
-    EXPECT_EQ(Printable(collated), options.mopier);
+    EXPECT_TRUE(Printable(collated));
     const std::string collatedJob = PrintedHeader(collated);
-    EXPECT_EQ(collatedJob.empty(), !options.mopier) << "printed as the job check answered";
-    if (options.mopier) {
-      EXPECT_NE(collatedJob.find(kCollatedCopiesLine), std::string::npos) << collatedJob;
-      EXPECT_NE(collatedJob.find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos) << "one-sided as asked";
-    }
+    ASSERT_FALSE(collatedJob.empty()) << "printed as the job check answered";
+    EXPECT_EQ(collatedJob.find(kCollatedCopiesLine) != std::string::npos, options.mopier)
+        << "the printer makes the sets with its mopier, the host without: " << collatedJob;
+    EXPECT_NE(collatedJob.find("@PJL SET DUPLEX=OFF\r\n"), std::string::npos) << "one-sided as asked";
   }
 }
 

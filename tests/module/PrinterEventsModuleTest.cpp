@@ -63,7 +63,9 @@ class PrinterEventsModuleTest : public ::testing::Test {
   // The driver is of version 2, so that its files are copied into the machine's own
   // directory and not into the mounted directory of built modules (version 3's).
   void Install(const char16_t* printer, const char* model) {
-    std::ifstream in(std::filesystem::path(::test::ModelDir()) / (std::string(model) + ".gpd"), std::ios::binary);
+    const std::string file = std::string(model) + ".gpd";
+    std::ifstream in(std::filesystem::path(::test::ModelDir()) / file, std::ios::binary);
+    if (!in) in.open(std::filesystem::path(::test::TestModelDir()) / file, std::ios::binary);
     ASSERT_TRUE(in) << model;
     const std::u16string driver = plat::FromUtf8(model) + u" PCL 6";
     const std::u16string dataFile = plat::FromUtf8(model) + u".GPD";
@@ -234,7 +236,11 @@ TEST_F(PrinterEventsModuleTest, PrintableJobsAndMalformedQueries) {
   DEVQUERYPRINT_INFO noDevMode = Query(Open(u"Office"), nullptr, error, 256);
   EXPECT_EQ(query(&noDevMode), TRUE);
   DEVQUERYPRINT_INFO collation = Query(noDevMode.hPrinter, &collated, error, 256);
-  EXPECT_EQ(query(&collation), FALSE);
+  EXPECT_EQ(query(&collation), TRUE) << "without a collation unit the host prints whole sets";
+  // A test printer whose output chain makes no sets on the host, without the unit.
+  Install(u"Manual", "z410md");
+  DEVQUERYPRINT_INFO uncollatable = Query(Open(u"Manual"), &collated, error, 256);
+  EXPECT_EQ(query(&uncollatable), FALSE);
   EXPECT_EQ(std::u16string(error),
             u"Mismatch: User selected collation when Printer Based Collation not enabled.");
 

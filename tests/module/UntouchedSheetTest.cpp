@@ -2,7 +2,8 @@
 // nothing: the DEVMODE the document sheet hands back is the one it was given, byte for
 // byte, and neither sheet adds, removes or rewrites with other bytes any value of the
 // registry (the printer's data and stored settings, the user's keys). On every model: the
-// Z410, the Z410c and the PCL 5 test printer.
+// Z410, the Z410c and the PCL 5 test printer; the Printing Defaults on every model the
+// build makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +13,15 @@
 #include <vector>
 
 #include "ModulePrinterFixture.h"
+#include "Z410UIResources.h"
 #include "platform/registry/RegistryApi.h"
+#include "platform/spooler/PrinterCalls.h"
 #include "platform/spooler/DriverUiRecords.h"
 #include "platform/system/World.h"
 #include "platform/windows/CommonPropertySheet.h"
 #include "platform/windows/PropertySheet.h"
 #include "platform/windows/PropertySheetHost.h"
+#include "platform/windows/UserActions.h"
 
 namespace moduletest {
 namespace {
@@ -200,6 +204,111 @@ TEST_P(UntouchedSheetTest, AnInstalledDuplexingUnitStaysAfterAnUntouchedDeviceSh
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, UntouchedSheetTest, ::testing::Values("z410", "z410c", "z410pcl5"));
+
+void LookAtEveryPageAndCancel(plat::PropertySheet& sheet) {
+  for (int page = 0; page < sheet.PageCount(); ++page) ASSERT_TRUE(sheet.SelectPage(page)) << page;
+  ASSERT_TRUE(sheet.Cancel());
+}
+
+// The printer's Printing Defaults, as the printers folder shows them to an administrator:
+// the document sheet over the printer's stored DEVMODE, for the printer's default; the
+// DEVMODE the sheet returns after OK becomes the printer's DEVMODE.
+class PrintingDefaultsTest : public UntouchedSheetTest {
+ protected:
+  static Bytes StoredDevMode(HANDLE printer) {
+    const std::vector<BYTE> record = TwoCall(
+        [&](BYTE* buffer, DWORD size, DWORD* needed) { return GetPrinterW(printer, 2, buffer, size, needed); });
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(record.data());
+    if (info->pDevMode == nullptr) return {};
+    const auto* bytes = reinterpret_cast<const BYTE*>(info->pDevMode);
+    return Bytes(bytes, bytes + info->pDevMode->dmSize + info->pDevMode->dmDriverExtra);
+  }
+
+  static void StoreDevMode(HANDLE printer, Bytes& devMode) {
+    std::vector<BYTE> record = TwoCall(
+        [&](BYTE* buffer, DWORD size, DWORD* needed) { return GetPrinterW(printer, 2, buffer, size, needed); });
+    reinterpret_cast<PRINTER_INFO_2W*>(record.data())->pDevMode = &Public(devMode);
+    EXPECT_TRUE(SetPrinterW(printer, 2, record.data(), 0));
+  }
+
+  // Opens the Printing Defaults, lets the user act, and stores the DEVMODE returned after OK.
+  void PrintingDefaults(void (*user)(plat::PropertySheet&)) {
+    HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+    Bytes in = StoredDevMode(printer);
+    ASSERT_EQ(in.size(), kDevModeSize);
+    Bytes out(in.size(), 0);
+    std::u16string name = kPrinter;
+    DOCUMENTPROPERTYHEADER header{plat::kDocumentPropertyHeaderSize, 0, printer, name.data(), &Public(in),
+                                  &Public(out), static_cast<DWORD>(out.size()),
+                                  DM_IN_BUFFER | DM_OUT_BUFFER | DM_USER_DEFAULT};
+    plat::Current<plat::PropertySheetHost>().Queue(user);
+    DWORD result = 0;
+    const LONG answer = CommonPropertySheetUIW(nullptr, Entry<SheetCall>(ui_, "DrvDocumentPropertySheets"),
+                                               reinterpret_cast<LPARAM>(&header), &result);
+    if (answer == CPSUI_OK) StoreDevMode(printer, out);
+    ClosePrinter(printer);
+  }
+
+  Bytes PrinterDevMode() {
+    HANDLE printer = Open(kPrinter, PRINTER_ACCESS_USE);
+    Bytes devMode = StoredDevMode(printer);
+    ClosePrinter(printer);
+    return devMode;
+  }
+};
+
+// The user who looks at every page of the Printing Defaults and presses OK changes no
+// setting (the first sheet of a new printer keeps the page shown last and names the quick
+// set it found matching). After that, OK or Cancel on the sheet as it opens keeps every byte
+// of the printer's DEVMODE (public and private part) and of every registry value.
+TEST_P(PrintingDefaultsTest, OkOrCancelWithoutAChangeKeepsThePrintersDevModeAndTheRegistry) {
+  const Bytes stored = PrinterDevMode();
+  ASSERT_FALSE(Described(stored).empty());
+  PrintingDefaults(LookAtEveryPageAndOk);
+  EXPECT_EQ(WithoutSheetBookkeeping(Described(PrinterDevMode())), WithoutSheetBookkeeping(Described(stored)));
+  const auto okAsOpened = [](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Ok()); };
+  for (const auto user : {+okAsOpened, +LookAtEveryPageAndCancel}) {
+    const Bytes before = PrinterDevMode();
+    const RegistryValues registry = Registry();
+    PrintingDefaults(user);
+    const Bytes after = PrinterDevMode();
+    EXPECT_EQ(after, before) << "bytes that differ: " << DevModeDifferences(before, after) << "\n" << Described(after);
+    EXPECT_EQ(Differences(registry, Registry()), "");
+  }
+}
+
+// A form assigned to a tray on the device sheet's NT Forms page (Letter in the second tray,
+// of no particular type) limits the document's paper types to automatic: the first
+// Printing Defaults OK takes the first page's type back, and the other pages' type with
+// it while all pages share their paper (on the models whose documents keep both). Every
+// later OK without a change keeps the printer's DEVMODE and the registry byte for byte.
+TEST_P(PrintingDefaultsTest, AFormAssignedToATrayChangesNothingOnLaterOks) {
+  plat::Current<plat::PropertySheetHost>().Queue([](plat::PropertySheet& sheet) {
+    ASSERT_TRUE(sheet.SelectPage(u"NT Forms"));
+    ASSERT_TRUE(plat::ui::Select(sheet.Page(sheet.Current()), IDC_FORMS_SIZE, u"Letter"));
+    ASSERT_TRUE(sheet.Ok());
+  });
+  HANDLE admin = Open(kPrinter, PRINTER_ALL_ACCESS);
+  EXPECT_TRUE(Entry<PrinterPropertiesCall>(ui_, "PrinterProperties")(nullptr, admin));
+  ClosePrinter(admin);
+  PrintingDefaults(LookAtEveryPageAndOk);
+  const std::string described = Described(PrinterDevMode());
+  if (described.find(" MediaTypeRest: ") != std::string::npos) {
+    EXPECT_NE(described.find(" MediaType: \"\"\n"), std::string::npos) << described;
+    EXPECT_NE(described.find(" MediaTypeRest: \"\"\n"), std::string::npos) << described;
+  }
+  for (int ok = 0; ok < 2; ++ok) {
+    const Bytes before = PrinterDevMode();
+    const RegistryValues registry = Registry();
+    PrintingDefaults(LookAtEveryPageAndOk);
+    const Bytes after = PrinterDevMode();
+    EXPECT_EQ(after, before) << "bytes that differ: " << DevModeDifferences(before, after) << "\n" << Described(after);
+    EXPECT_EQ(Differences(registry, Registry()), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PrintingDefaultsTest,
+                         ::testing::Values("z410", "z410c", "z410pcl5", "z410ps", "z410md", "z410mdplain"));
 
 }  // namespace
 }  // namespace moduletest

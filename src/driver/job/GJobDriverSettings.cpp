@@ -131,7 +131,8 @@ void GJobDriver::SetGrayConversion(int32_t type) {
 // Copies is put in place rather than appended: an appended copy would stand behind the
 // one the job state already holds, and the first match (the stale count) would win.
 // Collated copies and booklets are copies of the whole job: the printer makes them when it
-// collates, else the copy filter repeats the document (and tells the printer one copy).
+// collates, else the copy filter of the model's chain repeats the document (and tells the
+// printer one copy).
 // Uncollated copies, and collated ones that neither the printer nor the host can make (no
 // collation unit, no folder to spool the document in), repeat each page, so that every
 // copy is printed.
@@ -152,7 +153,7 @@ void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObj
                               .value_or(AttributeAccess::Value(options, attr::kBookletPrintingChoice).value_or(0));
   const bool collationUnit = AttributeAccess::Value(physical, attr::kCollationUnit).value_or(0) == 1;
   const bool printerAlwaysCollates = collationUnit && ignoreCollation == 1;
-  const bool setsCanBeMade = collationUnit || pipeline::PageSpool::CanSpoolFor(this);
+  const bool setsCanBeMade = collationUnit || (MakesCollatedSetsOnHost() && pipeline::PageSpool::CanSpoolFor(this));
   const bool wholeJobCopies = booklet != 0 || printerAlwaysCollates || (collate == 1 && setsCanBeMade);
   pipeline::CopyCounts::Decide(jobState, pageState, copies, wholeJobCopies);
 }

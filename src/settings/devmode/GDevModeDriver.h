@@ -37,6 +37,9 @@ class GDevModeDriver {
   // The value of an installed option in the physical settings the printer keeps (as its
   // device sheet stored them); none when the printer keeps no such value.
   [[nodiscard]] virtual std::optional<int16_t> GetInstalledOption(int32_t id) = 0;
+  // True when the printer's output chain makes collated copies as whole sets on the host,
+  // for a printer without a collation unit.
+  [[nodiscard]] virtual bool MakesCollatedSetsOnHost() = 0;
   // A new document settings tree (a copy of the settings template); the caller owns it.
   [[nodiscard]] virtual std::unique_ptr<GAttributeComposite> CreateDocumentSettings() = 0;
   // Carries the linked values of an older settings tree into a newer one.

@@ -136,6 +136,8 @@ bool GDevModeHandler::IsInstalled(int32_t physicalId, int32_t configurationId) c
 
 bool GDevModeHandler::HasCollationUnit() const { return IsInstalled(attr::kCollationUnit, attr::kMopierInstalled); }
 
+bool GDevModeHandler::CanCollate() const { return HasCollationUnit() || Driver().MakesCollatedSetsOnHost(); }
+
 // Whether the printer prints in colour is a fact of its configuration; settings that carry
 // their own value (those of an earlier driver) keep it.
 int16_t GDevModeHandler::ColorCapable(GAttributeComposite& settings) const {
@@ -221,7 +223,7 @@ void GDevModeHandler::FixColor() {
 void GDevModeHandler::FixCollate() {
   DEVMODEW& devMode = *GetDevMode();
   if (devMode.dmSize <= 219 || (devMode.dmSpecVersion != 0x0400 && devMode.dmSpecVersion != 0x0401)) return;
-  if (!HasCollationUnit()) {
+  if (!CanCollate()) {
     devMode.dmFields &= ~DM_COLLATE;
     devMode.dmCollate = DMCOLLATE_FALSE;
   } else if (!Has(devMode, DM_COLLATE)) {
@@ -398,7 +400,7 @@ void GDevModeHandler::DuplexToPublic(GAttributeComposite& settings, DEVMODEW& de
 
 void GDevModeHandler::CollateToPublic(GAttributeComposite& settings, DEVMODEW& devMode) {
   const std::optional<int16_t> collate = AttributeAccess::Value(&settings, attr::kCollate);
-  const bool known = collate && HasCollationUnit();
+  const bool known = collate && CanCollate();
   SetField(devMode, DM_COLLATE, known);
   devMode.dmCollate = known && *collate == 1 ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
 }
@@ -426,7 +428,7 @@ void GDevModeHandler::PublicToSettings(const DEVMODEW& devMode, GAttributeCompos
   IcmToSettings(devMode, settings);
   if (Has(devMode, DM_DUPLEX)) DuplexToSettings(devMode, settings);
   // Like every other field, collation is taken only when the record names it: the driver's
-  // own DEVMODE leaves it unnamed when the printer cannot collate, while its settings may
+  // own DEVMODE leaves it unnamed when the driver cannot collate, while its settings may
   // still ask for collated copies.
   if (Has(devMode, DM_COLLATE)) CollateToSettings(devMode, settings);
 }
@@ -597,7 +599,7 @@ void GDevModeHandler::DuplexToSettings(const DEVMODEW& devMode, GAttributeCompos
 void GDevModeHandler::CollateToSettings(const DEVMODEW& devMode, GAttributeComposite& settings) {
   if (devMode.dmCollate == DMCOLLATE_FALSE) {
     (void)AttributeAccess::SetValue(&settings, attr::kCollate, 0);
-  } else if (devMode.dmCollate == DMCOLLATE_TRUE && HasCollationUnit()) {
+  } else if (devMode.dmCollate == DMCOLLATE_TRUE && CanCollate()) {
     (void)AttributeAccess::SetValue(&settings, attr::kCollate, 1);
   }
 }
@@ -716,7 +718,7 @@ bool GDevModeHandler::AsksForDuplexItCannotPrint(const DEVMODEW& callerDevMode) 
 
 DWORD GDevModeHandler::CheckCollate(const DEVMODEW& devMode) {
   if (!Has(devMode, DM_COLLATE) || devMode.dmCollate == DMCOLLATE_FALSE) return 0;
-  const bool valid = devMode.dmCollate == DMCOLLATE_TRUE && HasCollationUnit();
+  const bool valid = devMode.dmCollate == DMCOLLATE_TRUE && CanCollate();
   return valid ? 0 : DM_COLLATE;
 }
 

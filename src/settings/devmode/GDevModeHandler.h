@@ -82,6 +82,9 @@ class GDevModeHandler : public GDevModeConverter {
   // configuration's id says.
   [[nodiscard]] bool IsInstalled(int32_t physicalId, int32_t configurationId) const;
   [[nodiscard]] bool HasCollationUnit() const;
+  // Whether the driver prints collated copies: the printer's collation unit makes them, or
+  // the output chain makes whole sets on the host.
+  [[nodiscard]] bool CanCollate() const;
   [[nodiscard]] Limits CustomSizeLimits();
   [[nodiscard]] bool TenthsOfMillimetre(int16_t mediaCode, int16_t resolutionX, int16_t resolutionY,
                                         bool configuredPool, int16_t& width, int16_t& length);

@@ -28,6 +28,7 @@ class FakeDevModeDriver : public GDevModeDriver {
   uint32_t GetApplicationFlags() const override { return applicationFlags; }
   int IsColorDevice() override { return colorDevice; }
   std::optional<int16_t> GetInstalledOption(int32_t id) override;
+  bool MakesCollatedSetsOnHost() override { return hostMakesSets; }
   std::unique_ptr<GAttributeComposite> CreateDocumentSettings() override;
   void CopyLinkedSettings(MPersistentObject& source, MPersistentObject& destination) override;
   bool MediaCodeToPaperId(int16_t mediaCode, int16_t& paperId) override;
@@ -61,6 +62,8 @@ class FakeDevModeDriver : public GDevModeDriver {
   int colorDevice = 1;
   // The installed options the printer's physical settings keep, by id (none at first).
   std::map<int32_t, int16_t> installedOptions;
+  // Whether the output chain makes collated sets on the host (not at first).
+  bool hostMakesSets = false;
   // Ids CopyLinkedSettings carries over.
   std::vector<int32_t> linkedIds;
 };

@@ -380,20 +380,24 @@ TEST_F(GDevModeHandlerTest, CollateNeedsTheMopier) {
 
 // The device sheet keeps the collation unit in the printer's physical settings; the
 // configuration's mopier is a copy made only when those settings are loaded, and counts
-// only where the printer keeps none.
-TEST_F(GDevModeHandlerTest, CollationFollowsTheUnitThePrintersPhysicalSettingsKeep) {
+// only where the printer keeps none. An output chain that makes whole sets on the host
+// collates without the unit.
+TEST_F(GDevModeHandlerTest, CollationFollowsTheUnitThePrintersPhysicalSettingsKeepOrTheHostsSets) {
   const struct {
     const char* name;
     std::optional<int16_t> unit;
     int16_t mopier;
+    bool hostSets;
     bool taken;
-  } cases[] = {{"unit installed, configuration not yet told", 1, 0, true},
-               {"unit removed, configuration not yet told", 0, 1, false},
-               {"no physical settings kept, mopier configured", std::nullopt, 1, true},
-               {"no physical settings kept, no mopier", std::nullopt, 0, false}};
+  } cases[] = {{"unit installed, configuration not yet told", 1, 0, false, true},
+               {"unit removed, configuration not yet told", 0, 1, false, false},
+               {"no physical settings kept, mopier configured", std::nullopt, 1, false, true},
+               {"no physical settings kept, no mopier", std::nullopt, 0, false, false},
+               {"no unit, sets made on the host", 0, 0, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     driver.installedOptions.clear();
+    driver.hostMakesSets = c.hostSets;
     if (c.unit) driver.installedOptions[attr::kCollationUnit] = *c.unit;
     (void)AttributeAccess::SetValue(driver.GetConfiguration(), attr::kMopierInstalled, c.mopier);
     GNTDevModeHandler handler(driver);

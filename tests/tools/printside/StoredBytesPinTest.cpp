@@ -112,12 +112,12 @@ TEST_F(StoredBytesPinTest, TheDevModesTheDriverWritesKeepTheirBytes) {
     const char* withSettings;
     const char* withPublicFields;
   } models[] = {
-      {"z410", "b626ad7952c0b6bb4c86fececbd1366cdd213963776051607b772b9a09a776b3",
-       "eedb8e24c43a8f5eb3bbc9ee71208ac141c0a7a5e6b5d7fad62b6392959fb591",
-       "fb47990e94e2fe6844e83b6855ceba7b6aa80e9cdbf9f1e909e6149308a1b9d1"},
-      {"z410c", "5763b26195235c510aa7bc9125b288b81df4946f38f91b559ac1536615f48e55",
-       "1a8b2f71fc3249197e00853530d03bb014010618e31785e3fb492a2d69e0e679",
-       "f97ab5632fe9f0615e62fa40b2504f37c19e6256c2c3ae0db5f8936ca5133915"},
+      {"z410", "79d1affc1d9feca696b490ffb5d9f081fcea71a92c67559c829a470de44602e1",
+       "70f148e75657a3a7c5c4fb3454dbf2ba09e149dc06f1becd66bdd183d53c6016",
+       "64bae877191a2b55b4da22b886a5954e84a3956100517132bbd23f60d0611d07"},
+      {"z410c", "99f48535c50948bb06e13ca54a2277324ed9953a245ffbe7998e5629d68cfdbe",
+       "871d8b2952f3b4ea77035263ffc6cb29c80106b4947ae01471f45455ef224992",
+       "eb6180b0115105762c9191b0f6dfd67bc425fc537ddf81fdce7373a730110198"},
   };
   for (const auto& model : models) {
     const std::u16string printer = InstallPrinter(model.model);

@@ -15,12 +15,12 @@ void GFormToTrayRule::Reset() {
   hasAssignments_ = table != nullptr && table->HasTrayAssignments();
 }
 
-void GFormToTrayRule::KeepAssignedType(int32_t typeId, int16_t form) {
+bool GFormToTrayRule::KeepAssignedType(int32_t typeId, int16_t form) {
   const GFormToTrayDatabase* table = Context()->FindFormToTrayDatabase();
   const uint16_t type = ui::MediaTypeStringId(SettingText(typeId));
-  if (type != kAutomaticType && !table->HasFormWithMediaType(static_cast<uint16_t>(form), type)) {
-    SetSettingText(typeId, OLCString(""));
-  }
+  if (type == kAutomaticType || table->HasFormWithMediaType(static_cast<uint16_t>(form), type)) return false;
+  SetSettingText(typeId, OLCString(""));
+  return true;
 }
 
 void GFormToTrayRule::Apply(const GChangeList& changes, int force) {
@@ -43,6 +43,12 @@ void GFormToTrayRule::Apply(const GChangeList& changes, int force) {
     if (Setting(attr::kFitToOtherSizeChoice) != 0) SetSetting(attr::kFitToOtherSizeChoice, 0);
   }
   const int16_t form = PrintedPaperSize();
-  KeepAssignedType(attr::kMediaType, form);
-  if (differentFirst) KeepAssignedType(attr::kMediaTypeRest, form);
+  const bool firstPageTypeTakenBack = KeepAssignedType(attr::kMediaType, form);
+  if (differentFirst) {
+    (void)KeepAssignedType(attr::kMediaTypeRest, form);
+  } else if (firstPageTypeTakenBack) {
+    // Every page prints on the first page's paper: the other pages' type follows it, as it
+    // does wherever the first page's type is written, so that the two never part.
+    SetSettingText(attr::kMediaTypeRest, OLCString(""));
+  }
 }

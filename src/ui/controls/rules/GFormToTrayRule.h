@@ -13,7 +13,8 @@ class GFormToTrayRule : public GConstraintRule {
   void Apply(const GChangeList& changes, int force) override;
 
  private:
-  void KeepAssignedType(int32_t typeId, int16_t form);
+  // Takes the type back to automatic when no tray holds the form with it; true when it did.
+  bool KeepAssignedType(int32_t typeId, int16_t form);
 
   bool hasAssignments_ = false;
 };

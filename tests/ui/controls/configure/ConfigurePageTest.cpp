@@ -159,12 +159,13 @@ bool Offers(const std::vector<WORD>& bins, WORD bin) { return std::find(bins.beg
 
 // What the user installs on the tab is what the printer's capabilities answer once the
 // sheet is accepted: the duplexing unit (DC_DUPLEX), the optional tray (DC_BINS), the
-// memory (DC_PRINTERMEM) and the mopier with its hard disk (DC_COLLATE).
+// memory (DC_PRINTERMEM). Collated copies (DC_COLLATE) are offered with the mopier and
+// without it, when the host prints whole sets.
 TEST_F(ConfigurePageTest, InstalledOptionsReachThePrintersCapabilities) {
   EXPECT_EQ(Capability(DC_DUPLEX), 1u);
   EXPECT_FALSE(Offers(Bins(), kOptionalTray));
   EXPECT_EQ(Capability(DC_PRINTERMEM), 128u * 1024) << "128 MB, in kilobytes";
-  EXPECT_EQ(Capability(DC_COLLATE), 0u);
+  EXPECT_EQ(Capability(DC_COLLATE), 1u);
 
   AcceptDeviceSheet([](HWND page) {
     EXPECT_EQ(plat::ui::Checked(page, kDuplexUnit), BST_CHECKED);
