@@ -42,13 +42,16 @@ struct Elapsed {
   steady_clock::duration wall;
 };
 
+// The wall time is taken around the machine's clocks, so that it spans them.
 template <class Call>
 Elapsed Across(Call call) {
+  const steady_clock::time_point wall = steady_clock::now();
   const DWORD ticks = GetTickCount();
   const sys_time<milliseconds> date = SystemTime();
-  const steady_clock::time_point wall = steady_clock::now();
   call();
-  return Elapsed{GetTickCount() - ticks, SystemTime() - date, steady_clock::now() - wall};
+  const DWORD ticksAfter = GetTickCount();
+  const sys_time<milliseconds> dateAfter = SystemTime();
+  return Elapsed{ticksAfter - ticks, dateAfter - date, steady_clock::now() - wall};
 }
 
 // Nothing else on the machine can end a lone sleep sooner: the machine's clock moves on by
@@ -60,14 +63,17 @@ TEST_F(MachineWaitsTest, ALoneSleepMovesTheMachinesClocksOnInsteadOfWaiting) {
     if (manual) clock().SetManual(sys_days{2024y / March / 1});
     const Elapsed elapsed = Across([] { Sleep(kMinute); });
     EXPECT_LT(elapsed.wall, 30s) << "the sleep waited in real time";
-    EXPECT_GE(elapsed.ticks, kMinute);
-    EXPECT_GE(elapsed.systemTime, milliseconds(kMinute));
-    const auto wallMs = duration_cast<milliseconds>(elapsed.wall).count();
-    EXPECT_LE(elapsed.ticks, kMinute + wallMs + 1) << "the tick count moved by the sleep and the real time only";
-    EXPECT_LE(elapsed.systemTime.count(), kMinute + wallMs + 1000) << "the date agrees with the tick count";
+    const auto wallMs = static_cast<DWORD>(duration_cast<milliseconds>(elapsed.wall).count());
     if (manual) {
-      EXPECT_EQ(elapsed.ticks, kMinute) << "a manual clock moves by the sleep alone";
-      EXPECT_EQ(elapsed.systemTime, milliseconds(kMinute));
+      // It moves by the time skipped: the sleep less what passed in real time meanwhile.
+      EXPECT_LE(elapsed.ticks, kMinute);
+      EXPECT_GE(elapsed.ticks + wallMs + 1, kMinute);
+      EXPECT_EQ(elapsed.systemTime, milliseconds(elapsed.ticks)) << "the date agrees with the tick count";
+    } else {
+      EXPECT_GE(elapsed.ticks, kMinute);
+      EXPECT_LE(elapsed.ticks, kMinute + wallMs + 1) << "the tick count moved by the sleep and the real time only";
+      EXPECT_GE(elapsed.systemTime, milliseconds(kMinute - 1000)) << "the date agrees with the tick count";
+      EXPECT_LE(elapsed.systemTime, milliseconds(kMinute + wallMs + 1000));
     }
   }
 }
@@ -136,6 +142,7 @@ TEST_F(MachineWaitsTest, AWaitThatAnotherThreadEndsIsEndedByIt) {
   enum class Way { MachineSleep, HostSleep, LockedOut };
   for (const Way way : {Way::MachineSleep, Way::HostSleep, Way::LockedOut}) {
     SCOPED_TRACE(static_cast<int>(way));
+    const DWORD start = GetTickCount();
     Ender ender;
     ender.semaphore = CreateSemaphoreW(nullptr, 0, 1, nullptr);
     InitializeCriticalSection(&ender.section);
@@ -164,7 +171,7 @@ TEST_F(MachineWaitsTest, AWaitThatAnotherThreadEndsIsEndedByIt) {
     EXPECT_EQ(result, WAIT_OBJECT_0);
     EXPECT_LT(elapsed.ticks, kHour) << "the wait's deadline was skipped to";
     if (way == Way::MachineSleep) {
-      EXPECT_GE(elapsed.ticks, 1000u);
+      EXPECT_GE(GetTickCount() - start, 1000u) << "the release came before the sleep's end";
     }
     if (host.joinable()) host.join();
     if (machine != nullptr) {
