@@ -20,6 +20,7 @@ void PageSpoolStress(StressRun& run);
 void Pcl5FontStress(StressRun& run);
 void HostStress(StressRun& run);
 void PrintJobStress(StressRun& run);
+void WaitStress(StressRun& run);
 
 struct Scenario {
   const char* name;
@@ -32,6 +33,7 @@ inline constexpr Scenario kScenarios[] = {
     {"handles", &HandleStress},   {"modules", &ModuleStress},    {"spooler", &SpoolerStress},
     {"documents", &DocumentStress}, {"pagespool", &PageSpoolStress},
     {"pcl5fonts", &Pcl5FontStress}, {"hosts", &HostStress},     {"printjobs", &PrintJobStress},
+    {"waits", &WaitStress},
 };
 
 }  // namespace stress

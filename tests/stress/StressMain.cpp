@@ -21,7 +21,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: stress [--iterations N] [--threads N] [--scenario NAME]...\n"
     "scenarios: strings factory serials graph ondisk registry handles modules spooler documents\n"
-    "           pagespool pcl5fonts hosts printjobs\n";
+    "           pagespool pcl5fonts hosts printjobs waits\n";
 
 using Clock = std::chrono::steady_clock;
 

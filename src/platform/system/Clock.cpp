@@ -1,49 +1,64 @@
 #include "platform/system/Clock.h"
 
+#include "platform/threads/MachineWaits.h"
+
 namespace plat {
 
 Clock::TimePoint Clock::RealNow() {
   return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
 }
 
+// The same milliseconds as the machine's waits count.
 uint64_t Clock::RealTicks() {
   auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
 }
 
+Clock::TimePoint Clock::CurrentNow(std::chrono::milliseconds skipped) const {
+  return manual_ ? manualNow_ + (skipped - manualSkipped_) : RealNow() + skipped;
+}
+
+uint64_t Clock::CurrentTicks(std::chrono::milliseconds skipped) const {
+  const uint64_t base = manual_ ? manualTicks_ : RealTicks();
+  const std::chrono::milliseconds since = manual_ ? skipped - manualSkipped_ : skipped;
+  return base + static_cast<uint64_t>(since.count());
+}
+
+void Clock::StopHere() {
+  const std::chrono::milliseconds skipped = MachineWaits::Skipped();
+  manualNow_ = CurrentNow(skipped);
+  manualTicks_ = CurrentTicks(skipped);
+  manualSkipped_ = skipped;
+  manual_ = true;
+}
+
 Clock::TimePoint Clock::Now() const {
   std::lock_guard lock(mutex_);
-  return manual_ ? manualNow_ : RealNow();
+  return CurrentNow(MachineWaits::Skipped());
 }
 
 DWORD Clock::TickCount() const {
   std::lock_guard lock(mutex_);
-  return static_cast<DWORD>(manual_ ? manualTicks_ : RealTicks());
+  return static_cast<DWORD>(CurrentTicks(MachineWaits::Skipped()));
 }
 
 void Clock::SetManual(TimePoint utc) {
   std::lock_guard lock(mutex_);
-  if (!manual_) manualTicks_ = RealTicks();
-  manual_ = true;
+  StopHere();
   manualNow_ = utc;
 }
 
 void Clock::Advance(std::chrono::milliseconds step) {
   std::lock_guard lock(mutex_);
-  if (!manual_) {
-    manual_ = true;
-    manualNow_ = RealNow();
-    manualTicks_ = RealTicks();
-  }
+  StopHere();
   manualNow_ += step;
   manualTicks_ += static_cast<uint64_t>(step.count());
 }
 
 void Clock::SetTickCount(DWORD ticks) {
   std::lock_guard lock(mutex_);
-  if (!manual_) manualNow_ = RealNow();
-  manual_ = true;
+  StopHere();
   manualTicks_ = ticks;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated machine's clock. By default it follows the host's real UTC time and
-// monotonic tick count; a test switches it to manual time, which stands still until the
-// test advances it. The time-zone bias is the world's own (UTC = local time + bias, in
+// monotonic tick count, plus the time the machine's waits skipped (plat::MachineWaits); a
+// test switches it to manual time, which stands still until the test advances it or the
+// waits skip time. The time-zone bias is the world's own (UTC = local time + bias, in
 // minutes; 0 by default): the host's time zone is never consulted.
 
 #include <chrono>
@@ -42,10 +43,17 @@ class Clock {
   static TimePoint RealNow();
   static uint64_t RealTicks();
 
+  // With the lock held: the time and ticks now, and a clock stopped there.
+  TimePoint CurrentNow(std::chrono::milliseconds skipped) const;
+  uint64_t CurrentTicks(std::chrono::milliseconds skipped) const;
+  void StopHere();
+
   mutable std::mutex mutex_;
   bool manual_ = false;
+  // A manual clock's time and ticks when the waits had skipped `manualSkipped_`.
   TimePoint manualNow_{};
   uint64_t manualTicks_ = 0;
+  std::chrono::milliseconds manualSkipped_{0};
   LONG biasMinutes_ = 0;
   bool timeZoneFails_ = false;
 };

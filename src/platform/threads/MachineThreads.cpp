@@ -105,13 +105,17 @@ MachineThreads::Waiting::Waiting() {
 }
 
 // A thread stopped here holds nothing its wait took: the thread ending the process may
-// wait for it next.
+// wait for it next. What it was granted goes back without the stop's lock held: the
+// object's state is under the lock of the machine's waits, and no thread holds one of
+// the two while taking the other.
 MachineThreads::Waiting::~Waiting() {
   if (!counted) return;
   StopState& state = State();
   std::unique_lock lock(state.mutex);
   if (state.stopping) {
+    lock.unlock();
     if (granted_ != nullptr) granted_->GiveBackWait();
+    lock.lock();
     StayStopped(lock);
   }
   ++state.running;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/threads/WaitCondition.h"
+#include "platform/threads/MachineWaits.h"
 
 namespace plat {
 
@@ -10,31 +10,29 @@ SemaphoreObject::SemaphoreObject(LONG initialCount, LONG maximumCount)
     : maximum_(maximumCount), count_(initialCount) {}
 
 DWORD SemaphoreObject::Wait(DWORD timeoutMs) {
-  std::unique_lock lock(mutex_);
-  if (!WaitUntilReady(available_, lock, timeoutMs, [this] { return count_ > 0; })) {
-    return kWaitTimeout;
-  }
+  std::unique_lock lock(MachineWaits::Lock());
+  if (!MachineWaits::WaitUntil(lock, timeoutMs, [this] { return count_ > 0; })) return kWaitTimeout;
   --count_;
   return kWaitObject0;
 }
 
 bool SemaphoreObject::Release(LONG count, LONG* previousCount) {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(MachineWaits::Lock());
     if (int64_t{count_} + count > maximum_) return false;
     *previousCount = count_;
     count_ += count;
   }
-  available_.notify_all();
+  MachineWaits::Changed();
   return true;
 }
 
 void SemaphoreObject::GiveBackWait() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(MachineWaits::Lock());
     if (count_ < maximum_) ++count_;
   }
-  available_.notify_all();
+  MachineWaits::Changed();
 }
 
 }  // namespace plat

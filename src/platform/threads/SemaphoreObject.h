@@ -1,14 +1,12 @@
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
-
 #include "platform/system/KernelObject.h"
 
 namespace plat {
 
 // A counting semaphore with a maximum. Waiting takes one from the count (waiting
-// while it is 0); releasing adds to it, never beyond the maximum.
+// while it is 0); releasing adds to it, never beyond the maximum. The count is kept
+// under the machine's wait lock (plat::MachineWaits).
 class SemaphoreObject : public KernelObject {
  public:
   // Requires 0 <= initialCount <= maximumCount and maximumCount > 0.
@@ -23,8 +21,6 @@ class SemaphoreObject : public KernelObject {
 
  private:
   const LONG maximum_;
-  std::mutex mutex_;
-  std::condition_variable available_;
   LONG count_;
 };
 

@@ -12,8 +12,8 @@ inline constexpr DWORD WAIT_FAILED = plat::kWaitFailed;
 static_assert(WAIT_TIMEOUT == plat::kWaitTimeout);
 
 // Waits until `handle` is signalled (a thread has ended; a semaphore's count is
-// above 0, which the wait then takes one from), at most timeoutMs milliseconds
-// (0: only looks; INFINITE: for ever). WAIT_FAILED with ERROR_INVALID_HANDLE when
+// above 0, which the wait then takes one from), at most timeoutMs milliseconds of the
+// machine's time (0: only looks; INFINITE: for ever; see plat::MachineWaits). WAIT_FAILED with ERROR_INVALID_HANDLE when
 // the handle is not open or not waitable.
 DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/threads/WaitCondition.h"
+#include "platform/threads/MachineWaits.h"
 
 namespace plat {
 
@@ -30,24 +30,23 @@ thread_local CurrentThreadHolder currentThread;
 ThreadObject::ThreadObject() : id_(lastThreadId += kThreadIdStep) {}
 
 DWORD ThreadObject::Wait(DWORD timeoutMs) {
-  std::unique_lock lock(mutex_);
-  return WaitUntilReady(ended_, lock, timeoutMs, [this] { return hasEnded_; }) ? kWaitObject0
-                                                                                : kWaitTimeout;
+  std::unique_lock lock(MachineWaits::Lock());
+  return MachineWaits::WaitUntil(lock, timeoutMs, [this] { return hasEnded_; }) ? kWaitObject0 : kWaitTimeout;
 }
 
 DWORD ThreadObject::ExitCode() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(MachineWaits::Lock());
   return exitCode_;
 }
 
 void ThreadObject::End(DWORD exitCode) {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(MachineWaits::Lock());
     if (hasEnded_) return;
     hasEnded_ = true;
     exitCode_ = exitCode;
   }
-  ended_.notify_all();
+  MachineWaits::Changed();
 }
 
 std::shared_ptr<ThreadObject> ThreadObject::Current() {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "platform/system/KernelObject.h"
 #include "platform/threads/Threads.h"
@@ -37,8 +35,7 @@ class ThreadObject : public KernelObject {
 
  private:
   const DWORD id_;
-  mutable std::mutex mutex_;
-  std::condition_variable ended_;
+  // Kept under the machine's wait lock (plat::MachineWaits).
   bool hasEnded_ = false;
   DWORD exitCode_ = STILL_ACTIVE;
 };

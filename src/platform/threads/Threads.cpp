@@ -1,6 +1,5 @@
 #include "platform/threads/Threads.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
 #include "platform/threads/MachineThreads.h"
+#include "platform/threads/MachineWaits.h"
 #include "platform/threads/ThreadFaults.h"
 #include "platform/threads/ThreadObject.h"
 
@@ -136,5 +136,5 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess,
 
 void Sleep(DWORD milliseconds) {
   const plat::MachineThreads::Waiting waiting;
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  plat::MachineWaits::Sleep(milliseconds);
 }

@@ -49,6 +49,9 @@ DWORD GetCurrentThreadId();
 [[nodiscard]] BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target,
                                    DWORD desiredAccess, BOOL inheritHandle, DWORD options);
 
+// Waits `milliseconds` of the machine's time (INFINITE: for ever; 0 only lets other threads
+// run). While nothing else on the machine could end a wait sooner, the machine's time skips
+// to the sleep's end instead of passing (plat::MachineWaits).
 void Sleep(DWORD milliseconds);
 
 namespace plat {

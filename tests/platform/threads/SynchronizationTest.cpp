@@ -8,6 +8,7 @@
 
 #include "platform/system/HandleTable.h"
 #include "platform/system/Handles.h"
+#include "platform/system/Time.h"
 #include "platform/system/World.h"
 #include "platform/threads/ThreadFaults.h"
 #include "platform/threads/Threads.h"
@@ -87,9 +88,9 @@ TEST_F(SynchronizationTest, ReleaseBeyondTheMaximumFailsAndChangesNothing) {
 
 TEST_F(SynchronizationTest, WaitOnABusySemaphoreTimesOutAndWakesOnRelease) {
   HANDLE semaphore = CreateSemaphoreW(nullptr, 0, 1, nullptr);
-  auto start = std::chrono::steady_clock::now();
+  const DWORD start = GetTickCount();
   EXPECT_EQ(WaitForSingleObject(semaphore, 30), WAIT_TIMEOUT);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+  EXPECT_GE(GetTickCount() - start, 30u);
   EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT);
 
   auto waiter = std::async(std::launch::async, [semaphore] {

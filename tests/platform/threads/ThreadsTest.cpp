@@ -11,6 +11,7 @@
 
 #include "platform/system/Handles.h"
 #include "platform/system/LastError.h"
+#include "platform/system/Time.h"
 #include "platform/system/World.h"
 #include "platform/threads/Synchronization.h"
 #include "platform/threads/ThreadFaults.h"
@@ -316,10 +317,10 @@ TEST(ThreadsDeathTest, AThreadStoppedAtTheEndGivesBackWhatItsWaitTook) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(SleepTest, SleepsAtLeastTheGivenTime) {
-  auto start = std::chrono::steady_clock::now();
+TEST(SleepTest, SleepsAtLeastTheGivenTimeOfTheMachine) {
+  const DWORD start = GetTickCount();
   Sleep(20);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+  EXPECT_GE(GetTickCount() - start, 20u);
 }
 
 }  // namespace
