@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-// What a file held when its writer closed it: its size and the CRC-32 of its bytes. A
+// What a file held when its writer closed it: its size and a CRC-32 of its bytes. A
 // file opened again under a seal is checked first, so that bytes another program wrote
 // into it meanwhile (or a disk that cut it) are found before anything is read from it.
 // A seal lives in memory only, for as long as the file's users keep it.
