@@ -293,14 +293,20 @@ GCommandRef GPeripheral::ExecuteCommand(const GCommandRef& command) {
 
 // A composite kept on disk hands out no children in memory: each child is loaded from
 // its file as a fresh copy, and a child that came back changed is stored back there.
-// The reference to the child keeps it alive while it is passed on, lent or loaded.
+// The reference to the child keeps it alive while it is passed on, lent or loaded. A
+// file that cannot be read back whole (a child that does not load, a file that failed
+// to open or whose bytes changed since it was written) fails the composite: what it
+// holds is not what was put into it.
 GCommandRef GPeripheral::PutComposite(const GCommandRef& composite) {
   GCommandRef held(composite);
   std::unique_ptr<MCountedPtrIterator> children(held->NewIterator());
-  MNullIterator* stored =
-      held->IsDerivedFrom(GCommandCompositeOnDisk::kClassId) ? dynamic_cast<MNullIterator*>(children.get()) : nullptr;
+  auto* onDisk = held->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)
+                     ? static_cast<GCommandCompositeOnDisk*>(held.Get())
+                     : nullptr;
+  MNullIterator* stored = onDisk != nullptr ? dynamic_cast<MNullIterator*>(children.get()) : nullptr;
   MCountedRef loaded;
   while (IsEnabled() && NextChild(*children, stored, loaded)) {
+    if (stored != nullptr && !loaded) return GCommandRef(new GErrorCommand(GCommandCompositeOnDisk::kUnreadable, held.Get(), 0));
     auto* child = KnownCast<GCommand>::From(loaded.Get());
     if (child == nullptr) continue;
     GCommandRef result(PutCommand(child));
@@ -314,6 +320,9 @@ GCommandRef GPeripheral::PutComposite(const GCommandRef& composite) {
       }
       held->SetChanged(1);
     }
+  }
+  if (onDisk != nullptr && onDisk->HadError() != 0) {
+    return GCommandRef(new GErrorCommand(GCommandCompositeOnDisk::kUnreadable, held.Get(), 0));
   }
   return held;
 }

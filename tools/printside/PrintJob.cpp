@@ -16,6 +16,7 @@
 #include "driver/GDriverServer.h"
 #include "driver/GPrinterKey.h"
 #include "pipeline/GPeripheral.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/filters/spooling/GManualDuplexFilter.h"
 #include "pipeline/peripherals/GPeripheralComposite.h"
@@ -172,6 +173,9 @@ SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outpu
   }
   if (report != nullptr && !report->problem.empty()) {
     outcome.error = report->problem;
+  } else if (status == GCommandCompositeOnDisk::kUnreadable) {
+    outcome.error = "a spooled page could not be read back: its spool file changed or was damaged after it was "
+                    "written (status " + std::to_string(status) + ")";
   } else if (status != 0) {
     outcome.error = "the job failed with status " + std::to_string(status);
   } else {

@@ -37,7 +37,8 @@ MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const MPersistentComposit
       fileName_(other.fileName_),
       state_(other.state_),
       removeFile_(other.removeFile_),
-      writesInGroups_(other.writesInGroups_) {
+      writesInGroups_(other.writesInGroups_),
+      seal_(other.seal_) {
   OnDiskFileList::ScopedLock lock;
   imp_ = other.imp_;
   Open();
@@ -49,6 +50,7 @@ MPersistentCompositeOnDisk& MPersistentCompositeOnDisk::operator=(const MPersist
   MPersistentObject::operator=(other);
   removeFile_ = other.removeFile_;
   writesInGroups_ = other.writesInGroups_;
+  seal_ = other.seal_;
   MCountedRef previous = imp_;
   imp_ = other.imp_;
   fileName_ = other.fileName_;
@@ -68,14 +70,21 @@ void MPersistentCompositeOnDisk::Open() {
   OnDiskFileList::ScopedLock lock;
   if (state_ == kAttached && imp_) return;
   state_ = kAttached;
-  imp_ = OnDiskFileList::Attach(fileName_, Id());
-  if (writesInGroups_ && Imp() != nullptr) Imp()->WriteInGroups();
+  imp_ = OnDiskFileList::Attach(fileName_, Id(), seal_);
+  if (writesInGroups_ && Imp() != nullptr) Imp()->WriteInGroups(seal_);
 }
 
 void MPersistentCompositeOnDisk::WriteInGroups() {
   OnDiskFileList::ScopedLock lock;
   writesInGroups_ = true;
-  if (state_ == kAttached && Imp() != nullptr) Imp()->WriteInGroups();
+  if (seal_ == nullptr) seal_ = std::make_shared<OLFileSeal>();
+  if (state_ == kAttached && Imp() != nullptr) Imp()->WriteInGroups(seal_);
+}
+
+void MPersistentCompositeOnDisk::SealLike(const MPersistentCompositeOnDisk& original) {
+  OnDiskFileList::ScopedLock lock;
+  WriteInGroups();
+  if (original.seal_ != nullptr) *seal_ = *original.seal_;
 }
 
 // Closing always gives up this composite's reference: the file is written and closed

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "model/core/MCountedRef.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/core/MPersistentObject.h"
 #include "model/core/Persistable.h"
+#include "ol/disk/OLFileSeal.h"
 #include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 
@@ -68,8 +70,13 @@ class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk
   void Close();
   // The file is written a group of operations at a time (see MPersistentCompositeOnDiskImp),
   // also after it is opened again: for a file that no one else reads while it is open.
-  // Copies made afterwards write in groups too; the choice is not saved.
+  // Each close that writes it seals it, and each open of it after that checks the seal:
+  // a file whose bytes changed in between is damaged. Copies made afterwards write in
+  // groups too and share the seal; neither is saved.
   void WriteInGroups();
+  // For a composite on a copy of the original's file, made while that file was closed:
+  // it is written in groups and its file must hold the bytes the original was sealed with.
+  void SealLike(const MPersistentCompositeOnDisk& original);
   // The implementation, attaching first when detached.
   MCountedRef GetImp();
   OLCString FileName() const;
@@ -98,6 +105,8 @@ class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk
   int32_t removeFile_;
   int32_t errorCache_ = 0;
   bool writesInGroups_ = false;
+  // Set once the file is written in groups.
+  std::shared_ptr<OLFileSeal> seal_;
 };
 
 extern template class PersistablePart<MPersistentCompositeOnDisk, MPersistentObject>;

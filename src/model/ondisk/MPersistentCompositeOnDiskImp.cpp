@@ -165,9 +165,10 @@ class WalkedKeyMatcher {
 
 MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp() = default;
 
-MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const OLCString& fileName, const int32_t& id)
-    : Persistable(id), fileName_(fileName) {
-  OpenFile();
+MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const OLCString& fileName, const int32_t& id,
+                                                             std::shared_ptr<OLFileSeal> seal)
+    : Persistable(id), fileName_(fileName), seal_(std::move(seal)) {
+  OpenFile(seal_ != nullptr && seal_->IsSet() ? seal_.get() : nullptr);
 }
 
 MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const MPersistentCompositeOnDiskImp& other)
@@ -205,7 +206,7 @@ bool MPersistentCompositeOnDiskImp::IsEquivalentTo(const MPersistentObject* othe
 
 // --- The file ---
 
-void MPersistentCompositeOnDiskImp::OpenFile() {
+void MPersistentCompositeOnDiskImp::OpenFile(const OLFileSeal* expected) {
   errorFlag_ = 0;
   indexDamaged_ = false;
   indexStored_ = false;
@@ -214,9 +215,11 @@ void MPersistentCompositeOnDiskImp::OpenFile() {
   ForgetReadAhead();
   groupOpen_ = false;
   replacedInGroup_.clear();
-  manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data());
+  manager_ = std::make_unique<OLFileSpaceManager>(fileName_.Data(), expected != nullptr ? "rb+" : nullptr, expected);
   if (!manager_->File().IsOpen() || !manager_->IsUsable()) {
     errorFlag_ = 1;
+    // A sealed file that changed is not written to, its index included.
+    indexDamaged_ = expected != nullptr;
     return;
   }
   const bool existed = std::string_view(manager_->File().AccessMode()) == "rb+";
@@ -284,16 +287,22 @@ void MPersistentCompositeOnDiskImp::MarkDamaged() {
 bool MPersistentCompositeOnDiskImp::CloseFile() {
   if (manager_ == nullptr) return true;
   bool written = IsWritable();
-  if (written && IndexNeedsWriting()) {
+  const bool changed = IndexNeedsWriting();
+  if (written && changed) {
     BeginFileChange();
     written = StoreIndex();
     written = EndFileChange() && written;
   }
   written = EndGroup() && written;
   tree_.reset();
-  const bool closed = manager_->Close();
+  // A file closed as it was opened keeps its seal, and so does one whose close failed:
+  // unless the failure was undone whole, the file no longer holds those bytes.
+  OLFileSeal sealed;
+  const bool sealing = seal_ != nullptr && written && changed;
+  const bool closed = manager_->Close(sealing ? &sealed : nullptr);
   manager_.reset();
   if (!written || !closed) errorFlag_ = 1;
+  if (sealing && closed) *seal_ = sealed;
   return written && closed;
 }
 
@@ -332,9 +341,10 @@ bool MPersistentCompositeOnDiskImp::EndFileChange() {
   return false;
 }
 
-void MPersistentCompositeOnDiskImp::WriteInGroups() {
+void MPersistentCompositeOnDiskImp::WriteInGroups(std::shared_ptr<OLFileSeal> seal) {
   OnDiskFileList::ScopedLock lock;
   grouped_ = true;
+  seal_ = std::move(seal);
   if (!groupOpen_ && manager_ != nullptr && tree_ != nullptr && manager_->IsUsable()) BeginGroup();
 }
 
@@ -799,7 +809,7 @@ void MPersistentCompositeOnDiskImp::RemoveAll() {
   manager_.reset();
   for (MPersistentCompositeOnDiskIterator* iterator : iterators_) iterator->Reset();
   index_.RemoveAllRecords();
-  OpenFile();
+  OpenFile(nullptr);
   if (!recreated) errorFlag_ = 1;
 }
 

@@ -8,6 +8,7 @@
 #include "model/core/MPersistentObject.h"
 #include "model/core/Persistable.h"
 #include "model/records/GRecordComposite.h"
+#include "ol/disk/OLFileSeal.h"
 #include "ol/strings/OLCString.h"
 
 class OLDiskBTree;
@@ -65,8 +66,11 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   static constexpr int64_t kLongestReadAhead = 64 * 1024;
 
   MPersistentCompositeOnDiskImp();
-  // Opens (or creates) the file.
-  MPersistentCompositeOnDiskImp(const OLCString& fileName, const int32_t& id);
+  // Opens (or creates) the file. Under a seal that is set, the file must hold the bytes
+  // it was sealed with: it is opened only when it exists, and other bytes make it
+  // damaged, left as it is.
+  MPersistentCompositeOnDiskImp(const OLCString& fileName, const int32_t& id,
+                                std::shared_ptr<OLFileSeal> seal = nullptr);
   // The root part only, with an empty index and no file.
   MPersistentCompositeOnDiskImp(const MPersistentCompositeOnDiskImp& other);
   MPersistentCompositeOnDiskImp& operator=(const MPersistentCompositeOnDiskImp&) = delete;
@@ -102,8 +106,9 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // Nothing on disk is searched by a test: always null.
   virtual MPersistentObject* FirstThat(MPersistentComposite::ChildTest test, void* userData);
 
-  // From now on the file is written a group of operations at a time.
-  void WriteInGroups();
+  // From now on the file is written a group of operations at a time, and sealed when a
+  // close wrote it (the seal is shared with the composites on the file).
+  void WriteInGroups(std::shared_ptr<OLFileSeal> seal);
   // True once a file operation failed, a store was refused or the file was damaged.
   bool HasError() const;
   // The name of the open file.
@@ -157,7 +162,7 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
     GRecordRef replacement;
   };
 
-  void OpenFile();
+  void OpenFile(const OLFileSeal* expected);
   void ReadIndex();
   bool RestoreIndexBlock(int32_t offset);
   bool NoteBlockOffsets(const std::vector<GRecord*>& recordsInKeyOrder);
@@ -219,6 +224,8 @@ class MPersistentCompositeOnDiskImp : public Persistable<MPersistentCompositeOnD
   // manager is open.
   bool grouped_ = false;
   bool groupOpen_ = false;
+  // What the file held when a close last wrote it; null for a file not written in groups.
+  std::shared_ptr<OLFileSeal> seal_;
   std::vector<Replacement> replacedInGroup_;
   std::vector<WrittenBlock> writtenInStore_;
 };

@@ -62,12 +62,12 @@ OnDiskFileList::Released DropWhenIdle(std::list<Entry>& entries, std::list<Entry
 
 OLLazyLock& OnDiskFileList::OnDiskCompositeLock() { return lock; }
 
-MCountedRef OnDiskFileList::Attach(const OLCString& name, const int32_t& id) {
+MCountedRef OnDiskFileList::Attach(const OLCString& name, const int32_t& id, const std::shared_ptr<OLFileSeal>& seal) {
   OLLazyLock::Holder holder(lock);
   auto& entries = TheList();
   const auto found = FirstThat(entries, [&](const Entry& entry) { return SameName(entry.name, name); });
   if (found != entries.end()) return found->imp;
-  MCountedRef imp(new MPersistentCompositeOnDiskImp(name, id));
+  MCountedRef imp(new MPersistentCompositeOnDiskImp(name, id, seal));
   entries.push_back(Entry{name, imp});
   return imp;
 }

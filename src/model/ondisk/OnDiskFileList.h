@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "model/core/MCountedRef.h"
 #include "ol/OLLazyLock.h"
+#include "ol/disk/OLFileSeal.h"
 #include "ol/strings/OLCString.h"
 
 // The process-wide list of open on-disk composite files: one entry per live
@@ -33,8 +35,9 @@ class OnDiskFileList {
   };
 
   // A counted reference to the live implementation of the named file, or to a new one
-  // (which opens the file) when the file has none. Takes the lock.
-  static MCountedRef Attach(const OLCString& name, const int32_t& id);
+  // (which opens the file, checking it against the seal when that is set) when the file
+  // has none. Takes the lock.
+  static MCountedRef Attach(const OLCString& name, const int32_t& id, const std::shared_ptr<OLFileSeal>& seal);
   // What giving up a reference did to the file.
   enum class Released { kStillOpen, kClosed, kCloseFailed };
   // Gives up the reference (leaving it empty); the implementation goes when only the

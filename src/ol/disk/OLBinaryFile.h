@@ -94,6 +94,9 @@ class OLBinaryFile {
   bool HadError() const { return !IsOpen() || failed_; }
   void ResetErrorFlags();
   bool HasZeroSize();
+  // The seal of what the file holds, everything written before sent to it first (see
+  // OLBufferedFile::Seal); false when that or a read failed.
+  [[nodiscard]] bool Seal(OLFileSeal& seal) { return IsOpen() && WriteGathered() && !failed_ && file_.Seal(seal); }
   // Closes, removes and creates the file again, empty and open for update.
   [[nodiscard]] bool RecreateEmpty();
 

@@ -339,3 +339,32 @@ bool OLBufferedFile::Close() {
   descriptor_ = -1;
   return flushed && error == 0;
 }
+
+bool OLBufferedFile::Seal(OLFileSeal& seal) {
+  if (!IsOpen() || !Flush() || plat::HostFileSize(descriptor_, hostSize_) != 0) return false;
+  seal = OLFileSeal::Empty();
+  if (hostSize_ == 0) return true;
+  uint8_t first = 0;
+  size_t got = 0;
+  if (wrote_ || hostSize_ > kLargestWholeFile || !ReadAt(0, std::span<uint8_t>(&first, 1), got)) return SealFromHost(seal);
+  const Window* whole = WindowHolding(0, static_cast<size_t>(hostSize_));
+  if (whole == nullptr) return SealFromHost(seal);
+  seal.Add(std::span<const uint8_t>(whole->room.data(), whole->length));
+  return true;
+}
+
+// The file's bytes read from the host a run at a time, past the windows.
+bool OLBufferedFile::SealFromHost(OLFileSeal& seal) {
+  seal = OLFileSeal::Empty();
+  std::vector<uint8_t> buffer = OLBufferPool::TakeAsIs();
+  buffer.resize(kPendingLimit);
+  bool read = true;
+  while (read && seal.size < hostSize_) {
+    const auto wanted = static_cast<size_t>(std::min<int64_t>(kPendingLimit, hostSize_ - seal.size));
+    size_t done = 0;
+    read = plat::ReadFromHostAt(descriptor_, buffer.data(), wanted, seal.size, done) == 0 && done == wanted;
+    if (read) seal.Add(std::span<const uint8_t>(buffer.data(), done));
+  }
+  OLBufferPool::Give(std::move(buffer));
+  return read;
+}

@@ -23,6 +23,7 @@
 #include <span>
 #include <vector>
 
+#include "ol/disk/OLFileSeal.h"
 #include "ol/disk/OLHotPages.h"
 #include "platform/files/HostFileMap.h"
 
@@ -66,6 +67,10 @@ class OLBufferedFile {
   [[nodiscard]] bool Flush();
   // Flushes and closes; false when either failed. The file is closed all the same.
   [[nodiscard]] bool Close();
+  // The seal of what the file holds, its pending bytes written out first; false when that
+  // or a read failed. A small file this handle has not written is read whole into a
+  // window, which the reads after it use.
+  [[nodiscard]] bool Seal(OLFileSeal& seal);
 
  private:
   static constexpr size_t kPendingLimit = 64 * 1024;
@@ -114,6 +119,7 @@ class OLBufferedFile {
     return true;
   }
   bool ReadAnywhere(int64_t offset, std::span<uint8_t> bytes, size_t& got);
+  bool SealFromHost(OLFileSeal& seal);
   bool ReadThroughWindow(int64_t offset, std::span<uint8_t> bytes, size_t& got);
   bool FillWindow(Window& window, int64_t offset);
   Window* WindowHolding(int64_t offset, size_t length);

@@ -21,9 +21,15 @@ std::string DamageText(const std::string& what, int64_t offset) {
 
 }  // namespace
 
-OLFileSpaceManager::OLFileSpaceManager(const char* name, const char* mode)
+OLFileSpaceManager::OLFileSpaceManager(const char* name, const char* mode, const OLFileSeal* expected)
     : file_(std::make_unique<OLBinaryFile>(name, mode)) {
   if (!file_->IsOpen()) return;
+  OLFileSeal found;
+  if (expected != nullptr && (!file_->Seal(found) || found != *expected)) {
+    RecordDataError("Damaged file: its " + std::to_string(found.size) + " bytes are not the " +
+                    std::to_string(expected->size) + " it was closed with");
+    return;
+  }
   if (file_->HasZeroSize())
     CreateNewFile();
   else
@@ -334,8 +340,8 @@ void OLFileSpaceManager::ReadStructureAgain() {
   ReadExistingFile();
 }
 
-bool OLFileSpaceManager::Close() {
-  const bool sound = IsUsable() && WriteMovedEndOfData();
+bool OLFileSpaceManager::Close(OLFileSeal* sealed) {
+  const bool sound = IsUsable() && WriteMovedEndOfData() && (sealed == nullptr || file_->Seal(*sealed));
   freeList_.reset();
   inDoubt_ = true;
   return file_->Close() && sound;

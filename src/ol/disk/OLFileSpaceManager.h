@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ol/disk/OLBinaryFile.h"
+#include "ol/disk/OLFileSeal.h"
 
 class OLFreeList;
 
@@ -38,8 +39,10 @@ class OLFileSpaceManager {
   static constexpr int32_t kNoBlock = -1;
 
   // Opens the file (no mode: "rb+", else "wb+"). An empty file receives a new header
-  // and an empty large free-list block.
-  explicit OLFileSpaceManager(const char* name, const char* mode = nullptr);
+  // and an empty large free-list block. Under a seal (`expected`) the file is first
+  // checked against it: other bytes leave the manager unusable with a data error, and
+  // nothing is written into the file.
+  explicit OLFileSpaceManager(const char* name, const char* mode = nullptr, const OLFileSeal* expected = nullptr);
   ~OLFileSpaceManager();
   OLFileSpaceManager(const OLFileSpaceManager&) = delete;
   OLFileSpaceManager& operator=(const OLFileSpaceManager&) = delete;
@@ -124,8 +127,9 @@ class OLFileSpaceManager {
   // however often it was written.
   size_t KeptByteCount() const { return keptByteCount_; }
   // Writes out the buffered bytes and closes the file; false when that failed or the
-  // file is in doubt. Every later operation refuses.
-  [[nodiscard]] bool Close();
+  // file is in doubt. Every later operation refuses. With `sealed`, the seal of what the
+  // file holds then is taken before it closes (false too when that failed).
+  [[nodiscard]] bool Close(OLFileSeal* sealed = nullptr);
   // Records damage found by a structure kept in this file; the first error is kept.
   void RecordDataError(const std::string& text);
 

@@ -25,6 +25,9 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   // The spool description's font spool file name and job driver handle.
   static constexpr int32_t kFontSpoolFileId = 407;
   static constexpr int32_t kJobDriverHandleId = 408;
+  // The status of a replay whose file could not be read back whole: a record that does
+  // not load, a file that does not open or whose bytes changed since it was closed.
+  static constexpr uint16_t kUnreadable = 604;
 
   // No file.
   GCommandCompositeOnDisk();
@@ -73,6 +76,9 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
 
   // Lets go of the file (closed once no composite on it holds it).
   void Close();
+  // For a closed page on a copy of the original page's file: the copy must hold the bytes
+  // the original was sealed with (MPersistentCompositeOnDisk::SealLike).
+  void SealLike(const GCommandCompositeOnDisk& original) { records_.SealLike(original.records_); }
   // Non-zero after a failed read or write of the file, also once it is closed.
   int32_t HadError();
   const MPersistentCompositeOnDisk& Records() const { return records_; }

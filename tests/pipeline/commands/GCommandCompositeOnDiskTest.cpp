@@ -18,6 +18,7 @@
 #include "pipeline/GCommandRef.h"
 #include "pipeline/PipelineDoubles.h"
 #include "model/graphics/GGraphicBundle.h"
+#include "pipeline/commands/GErrorCommand.h"
 #include "pipeline/commands/GNullCommand.h"
 #include "pipeline/commands/GPageEnd.h"
 #include "pipeline/commands/GPageStart.h"
@@ -404,9 +405,12 @@ TEST_F(CommandCompositeOnDiskTest, ADamagedSpoolFileReplaysTheSameEveryTimeInOne
   auto replayTwice = [&] {
     std::vector<Outcome> outcomes;
     for (int pass = 0; pass < 2; ++pass) {
-      GCommandCompositeOnDisk page(OLWString(kDamaged, OLWString::ascii), 0, 0);
+      // The replay's error command holds the page it failed.
+      GCommandRef held(new GCommandCompositeOnDisk(OLWString(kDamaged, OLWString::ascii), 0, 0));
+      auto& page = static_cast<GCommandCompositeOnDisk&>(*held.Get());
       AlternateRewritingPeripheral device;
-      PutPage(device, page);
+      GCommandRef result(device.PutCommand(held.Get()));
+      EXPECT_EQ(result->ClassId(), GErrorCommand::kClassId) << "the damage fails the replay";
       int32_t error = page.HadError();
       page.Close();
       outcomes.push_back({device.calls, error != 0 ? error : page.HadError()});

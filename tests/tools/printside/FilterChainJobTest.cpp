@@ -5,16 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "FilterChainFixture.h"
+#include "driver/GOSFactory.h"
 #include "model/attributes/AttributeAccess.h"
+#include "pipeline/services/JobDriverDirectory.h"
+#include "pipeline/services/Services.h"
+#include "platform/files/CRuntimeFiles.h"
 #include "platform/files/FileFaults.h"
 #include "platform/system/Environment.h"
 #include "platform/system/World.h"
+#include "printside/PrintOSFactory.h"
 
 namespace printsidetest {
 namespace filterjob {
@@ -207,6 +214,54 @@ TEST_F(FilterChainJobTest, ASpooledJobThatFailsHalfWayLeavesNoSpoolFile) {
     EXPECT_TRUE(HostFolderEntries().empty());
     EXPECT_TRUE(SpoolFolderEntries().empty());
   }
+  EXPECT_EQ(Sheets(4, booklet), "[41]1[23]1") << "the next job prints whole";
+}
+
+// Finds job drivers as the installed directory does; the first time a spooled page is
+// about to be replayed (its fonts reloaded), it damages the spool folder first.
+class DamagingDirectory : public pipeline::JobDriverDirectory {
+ public:
+  DamagingDirectory(pipeline::JobDriverDirectory* installed, std::function<bool()> damage)
+      : installed_(installed), damage_(std::move(damage)) {}
+  pipeline::JobDriver* FindJobDriver(uint32_t handle) override {
+    if (!damaged) damaged = damage_();
+    return installed_->FindJobDriver(handle);
+  }
+  bool damaged = false;
+
+ private:
+  pipeline::JobDriverDirectory* installed_;
+  std::function<bool()> damage_;
+};
+
+// A page file changed between its spooling and its replay fails the job with the reason:
+// nothing is left at the output path, nor in the spool folder.
+TEST_F(FilterChainJobTest, ABookletWhosePageFileChangedBeforeItsReplayFailsWithTheReason) {
+  const std::vector<uint8_t> booklet =
+      DevMode(Printing({{attr::kBookletPrintingChoice, 1}, {attr::kBookletTargetSize, 1}}));
+  GOSFactory::Install(std::make_unique<printside::PrintOSFactory>());
+  // Another program replaces one page file by 12 bytes.
+  DamagingDirectory damaging(pipeline::Services::InstalledJobDriverDirectory(), [] {
+    for (const std::string& name : SpoolFolderEntries()) {
+      if (!name.ends_with(".tmp")) continue;
+      FILE* file = plat::fopen(("C:\\JobSpool\\" + name).c_str(), "wb");
+      if (file == nullptr) return false;
+      std::fputs("twelve bytes", file);
+      std::fclose(file);
+      return true;
+    }
+    return false;
+  });
+  pipeline::Services::InstallJobDriverDirectory(&damaging);
+  const std::string path = OutputPath("damaged.pxl");
+  const printside::SampleOutcome outcome = Print(printer_, 8, path, booklet);
+  GOSFactory::Install(nullptr);
+  EXPECT_TRUE(damaging.damaged);
+  EXPECT_FALSE(outcome.printed);
+  EXPECT_NE(outcome.error.find("a spooled page could not be read back"), std::string::npos) << outcome.error;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(HostFolderEntries().empty());
+  EXPECT_TRUE(SpoolFolderEntries().empty());
   EXPECT_EQ(Sheets(4, booklet), "[41]1[23]1") << "the next job prints whole";
 }
 

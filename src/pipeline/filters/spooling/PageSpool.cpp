@@ -171,6 +171,7 @@ GCommandRef PageSpool::RepeatFile(const GCommandRef& page) {
   auto copy = std::make_unique<GCommandCompositeOnDisk>(copyName, 1, page->Id());
   copy->SetState(page->GetState());
   copy->Close();
+  copy->SealLike(*AsPageFile(page));
   if (copy->HadError() != 0) return GCommandRef();  // its file goes with it
   return GCommandRef(copy.release());
 }
