@@ -262,7 +262,9 @@ TEST_F(RecordTreeFileTest, ACutOrDamagedFileIsRefusedOrGivesAWholeTree) {
       FileBytes(), [](uint8_t) -> uint8_t { return 0xFF; },
       [&](bool cut) {
         const std::unique_ptr<OLCollectable> restored = FromFile();
-        if (cut) EXPECT_EQ(restored, nullptr);
+        if (cut) {
+          EXPECT_EQ(restored, nullptr);
+        }
         static_cast<void>(Described(restored.get()));
       });
 }
@@ -344,8 +346,12 @@ TEST_F(SavedAloneTest, AnythingButAWholePlainIndexIsLeftToTheGenericRestore) {
       FileBytes(), [](uint8_t byte) -> uint8_t { return byte ^ 0x40; },
       [&](bool cut) {
         const std::unique_ptr<GRecordComposite> read = ReadStraight();
-        if (cut) EXPECT_EQ(read, nullptr);
-        if (read != nullptr) EXPECT_EQ(Described(read.get()), ReadGenerically());
+        if (cut) {
+          EXPECT_EQ(read, nullptr);
+        }
+        if (read != nullptr) {
+          EXPECT_EQ(Described(read.get()), ReadGenerically());
+        }
       });
 }
 

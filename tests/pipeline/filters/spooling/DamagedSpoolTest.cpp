@@ -78,7 +78,9 @@ std::vector<uint8_t> ReadFile(const std::string& name) {
 void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   FILE* file = plat::fopen(name.c_str(), "wb");
   ASSERT_NE(file, nullptr) << name;
-  if (!bytes.empty()) ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  if (!bytes.empty()) {
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  }
   std::fclose(file);
 }
 
@@ -208,7 +210,9 @@ TEST_F(DamagedSpoolTest, ADamagedPageReplaysExactlyOrFailsTheJob) {
         EXPECT_EQ(replay.status, GCommandCompositeOnDisk::kUnreadable);
         ++failed;
       }
-      if (!damage.removes && damaged != page) EXPECT_EQ(ReadFile(files[1]), damaged) << "the damaged file is left as found";
+      if (!damage.removes && damaged != page) {
+        EXPECT_EQ(ReadFile(files[1]), damaged) << "the damaged file is left as found";
+      }
     }
     EXPECT_GT(failed, 0);
     EXPECT_TRUE(SpoolFiles().empty()) << "every page file goes with its job";
