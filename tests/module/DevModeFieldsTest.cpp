@@ -150,9 +150,9 @@ PrintedJob ReadPcl5(const std::string& job) {
     if (inSetUp && (command.name == "ESC&lA" || command.kind == pcl5test::Command::Kind::kText)) {
       read.paper += command.ToString() + " ";
     }
-    // A custom size: its length (F) and width (G) in decipoints.
-    if (inSetUp && command.name == "ESC&fF") read.customLength = command.Number() / kDecipointsPerInch;
-    if (inSetUp && command.name == "ESC&fG") read.customWidth = command.Number() / kDecipointsPerInch;
+    // A custom size: its width (I) and length (J) in decipoints.
+    if (inSetUp && command.name == "ESC&fI") read.customWidth = command.Number() / kDecipointsPerInch;
+    if (inSetUp && command.name == "ESC&fJ") read.customLength = command.Number() / kDecipointsPerInch;
     if (command.name == "ESC&lX") ++read.sides;
     if (command.name == "ESC&lX" && read.pageCopies < 0) read.pageCopies = static_cast<int>(command.Number());
   }

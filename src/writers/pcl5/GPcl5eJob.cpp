@@ -295,8 +295,11 @@ void GPcl5e::WritePaperSize(const GMedia& media, bool custom, MPersistentObject*
   if (state_.duplexSent != 0 && state_.sideCounter % 2 == 0) ++state_.sideCounter;  // a new size starts a sheet
 }
 
-// The printable area as the logical page (a custom size the printer takes with its
-// dimensions), unless it has the printer's own margins.
+// The logical page of a custom size the printer takes with its dimensions, starting at
+// the printable area's left edge, unless that has the printer's own margins. Its width and
+// height are the paper's: a printer reads a definition's size as the sheet's (a printable
+// width would print the page on a sheet narrower by both side margins), and the picture
+// frame keeps the graphics within the printable area.
 void GPcl5e::WriteLogicalPage(const GMedia& media, uint8_t orientation) {
   const int32_t rx = media.XResolution();
   const int32_t ry = media.YResolution();
@@ -308,7 +311,7 @@ void GPcl5e::WriteLogicalPage(const GMedia& media, uint8_t orientation) {
   uint8_t* data = command.data() + 6;
   Pcl5ePutBigEndian16(data, Pcl5eDecipoints(originX, rx));
   data[4] = orientation;
-  Pcl5ePutBigEndian16(data + 6, Pcl5eDecipoints(media.PrintableExtent().x, rx));
+  Pcl5ePutBigEndian16(data + 6, Pcl5eDecipoints(media.Size().x, rx));
   Pcl5ePutBigEndian16(data + 8, Pcl5eDecipoints(media.Size().y, ry));
   SendRaw(command.data(), command.size());
 }

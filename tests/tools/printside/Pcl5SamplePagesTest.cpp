@@ -4,8 +4,8 @@
 // language's frame and scaling as a printer does: every element of the document lands on
 // the paper within 1/100 inch of where the document drew it, in its colour, and the image
 // shows its own pixels, on a sheet the paper's size, and the shapes where the same
-// document's PCL XL job puts them. Portrait Letter, A4, A5 and Legal, landscape, grey and
-// two pages on a sheet. The pages are pictured as PNG files in the test's temporary folder.
+// document's PCL XL job puts them. Portrait Letter, A4, A5 and Legal, a custom size,
+// landscape, grey and two pages on a sheet. The pages are pictured as PNG files in the test's temporary folder.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +161,21 @@ class Pcl5SamplePagesTest : public PrintSideTest {
     devMode.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
     devMode.dmOrientation = orientation;
     devMode.dmPaperSize = paper;
+    std::vector<uint8_t> bytes(sizeof(DEVMODEW));
+    std::memcpy(bytes.data(), &devMode, sizeof(DEVMODEW));
+    return bytes;
+  }
+
+  // A portrait custom size, its width and length in tenths of a millimetre.
+  static std::vector<uint8_t> CustomDevMode(int16_t width, int16_t length) {
+    DEVMODEW devMode{};
+    devMode.dmSpecVersion = 0x0401;
+    devMode.dmSize = sizeof(DEVMODEW);
+    devMode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+    devMode.dmOrientation = DMORIENT_PORTRAIT;
+    devMode.dmPaperSize = DMPAPER_USER;
+    devMode.dmPaperWidth = width;
+    devMode.dmPaperLength = length;
     std::vector<uint8_t> bytes(sizeof(DEVMODEW));
     std::memcpy(bytes.data(), &devMode, sizeof(DEVMODEW));
     return bytes;
@@ -368,6 +383,7 @@ class Pcl5SamplePagesTest : public PrintSideTest {
 };
 
 // Paper size commands of the printer's language.
+constexpr int kCustomCommand = 101;
 constexpr int kLetterCommand = 2;
 constexpr int kLegalCommand = 3;
 constexpr int kA5Command = 25;
@@ -397,6 +413,23 @@ TEST_F(Pcl5SamplePagesTest, GreyPlacesTheTextAndShapesWhereTheDocumentDrewThem) 
   ASSERT_EQ(job.printout.pages.size(), 1u);
   ExpectPaperSize(job, job.printout.pages.front());
   ExpectPage(job, job.printout.pages.front(), Placement{job.origin.x, job.origin.y, 1}, 1, 1);
+}
+
+// A custom size is sent with its dimensions: the sheet is the paper, and the document
+// lies on the printable area the model's custom-size margins leave, as in PCL XL.
+TEST_F(Pcl5SamplePagesTest, CustomSizeShowsEveryElementWhereTheDocumentDrewItOnASheetOfItsSize) {
+  const std::vector<uint8_t> devMode = CustomDevMode(2000, 2500);
+  const Job job = PrintAndInterpret("custom", 1, devMode);
+  ASSERT_EQ(job.printout.pages.size(), 1u);
+  const PrintedPage& page = job.printout.pages.front();
+  EXPECT_EQ(page.paperCode, kCustomCommand);
+  // 200 by 250 mm, as the driver gave the document.
+  EXPECT_NEAR(job.paper.x * 25.4 / job.resolution, 200, 0.1);
+  EXPECT_NEAR(job.paper.y * 25.4 / job.resolution, 250, 0.1);
+  EXPECT_GT(job.origin.x, 0) << "the model's custom-size margins";
+  ExpectPaperSize(job, page);
+  ExpectPage(job, page, Placement{job.origin.x, job.origin.y, 1}, 1, 1);
+  ExpectWherePclXlPaintsIt("custom", devMode, job, page);
 }
 
 TEST_F(Pcl5SamplePagesTest, LandscapeShowsEveryElementWhereTheDocumentDrewIt) {

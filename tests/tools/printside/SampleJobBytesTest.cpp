@@ -26,7 +26,9 @@ struct PinnedJob {
 constexpr PinnedJob kPinnedJobs[] = {
     {"z410", "PCL XL", "2ac893838d7a88d08d2768d54886386088608268379ff33cf82628906d916005"},
     {"z410ps", "PostScript", "07223051f8e7adbd7e47405e3a2c17361d226f447996a7625568f28e8fdc7859"},
-    {"z410pcl5", "PCL 5", "c49d81b4378f7b87ab5e49b14be5417a02adceca22bab535d1be77e3cba5e7e5"},
+    // The PCL 5 printer takes custom sizes by their dimensions: a standard paper has no
+    // zero registration.
+    {"z410pcl5", "PCL 5", "ed9c873284db5bff6bc6d5e5e7fade996aef8b47e8423d184f0ec60da01452d6"},
 };
 
 class SampleJobBytesTest : public PrintSideTest {

@@ -86,7 +86,7 @@ TEST_F(StoredBytesPinTest, TheModelsDataFilesKeepTheirBytes) {
       {::test::ModelDir(), "z410", "209aee3b632d5ed96cdc84c8561525fd96596c0e9c680df188f08abe06963a3b"},
       {::test::ModelDir(), "z410c", "6505d57027128b2a025c042f60e0666244415b444aa081c9c59472f6d7c37bf7"},
       {::test::TestModelDir(), "z410ps", "6dc8458542b4126889b94f9343456f6ffddd9907005d10637f673de4e9aa0c57"},
-      {::test::TestModelDir(), "z410pcl5", "14b1d35e7ca135f450bcbacdc7a24000368e9de39915a70f81489c0509442b5f"},
+      {::test::TestModelDir(), "z410pcl5", "f156520919b814d45f7b1beff209b155fd0c965e1514d2d5ad6b9ad30a79d0c1"},
   };
   for (const auto& file : files) {
     const std::string bytes =
@@ -149,10 +149,10 @@ TEST_F(StoredBytesPinTest, SampleJobsThroughEachWriterKeepTheirBytes) {
        "3aaa673c29b0dcd8943e6ad9b82aad9ebc4353c4cbc15ea6cfafe29d1eba48a4",
        "eee3108b9aa1b4529d88a61a8be221aeddb5cd0b7b18a576f3282cfd3cadd791",
        "ba22536e76034da3806d7020dcf5c4cd3aec754b7c86b828517220c204e2d347"},
-      {"z410pcl5", "e3fdb3e06657844aebd2550a9d5e8c6836523249b239b2e8423835b3d8144a8a",
-       "952257b2757bece5a657972757328678162eceb6dd2816e5d1f5141d709c02bf",
-       "2609a3467e6f4de34eeff00e0891368f46c9345449b2d7c261b5f8635d417095",
-       "6a974f19602900438b2796f237ec98ff5ab33bcd3a422474164a154e19169cda"},
+      {"z410pcl5", "cba7be73aa0a7236d71c3684fe1a48ad966a6da63304f702946f01ed104ad523",
+       "b524eb5fafce80528bc6066688e90bb5369104670cc71f3de4c76bcfad668993",
+       "a28034abdd31435899f2cc8d90a0e5be6e83175d21944aebaeb450ccb7971239",
+       "1fdd2b279bf16c586a8c115034a73c68966817067c5aaa64187443858dcaf30c"},
   };
   for (const auto& writer : writers) {
     const std::u16string printer = InstallPrinter(writer.model);

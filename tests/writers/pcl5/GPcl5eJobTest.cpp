@@ -206,11 +206,12 @@ TEST_F(Pcl5eJob, TheCustomSizeCommandsFollowTheCapabilities) {
   SetCapabilities({10});
   ASSERT_EQ(StartDocument(), 0);
   (void)Bytes();
-  // The dimensions in decipoints, the size command and the printable area as the
-  // logical page: left 120, top 0, portrait, width 5760, height 7920.
+  // The dimensions in decipoints, the size command and the logical page from the
+  // printable area's left edge, the paper's size: left 120, top 0, portrait, width 6120,
+  // height 7920.
   EXPECT_EQ(Show(NextPage(*this)),
-            Show(Esc("~&l0O~&a0P~&f6120i7920J~&l101A~&a10W") + std::string{0, 0x78, 0, 0, 0, 0, 0x16,
-                                                                           static_cast<char>(0x80), 0x1E,
+            Show(Esc("~&l0O~&a0P~&f6120i7920J~&l101A~&a10W") + std::string{0, 0x78, 0, 0, 0, 0, 0x17,
+                                                                           static_cast<char>(0xE8), 0x1E,
                                                                            static_cast<char>(0xF0)} +
                  Esc("~&l0E~*p0x14Y~*pR~*c5760x7680Y~*p0x100Y~*c0T") + Esc(kPageEnd)));
 }

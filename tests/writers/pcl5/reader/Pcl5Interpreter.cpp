@@ -61,6 +61,10 @@ constexpr InterpPaper kInterpPapers[] = {
     {91, 162 * kInterpMm, 229 * kInterpMm, 71, 59},
 };
 
+// The custom size: its dimensions come from the custom width and length commands; the
+// printer's own logical page on it is a quarter inch in upright and a fifth turned.
+constexpr int kInterpCustomPaper = 101;
+
 const InterpPaper* InterpPaperOf(int code) {
   for (const InterpPaper& paper : kInterpPapers) {
     if (paper.code == code) return &paper;
@@ -280,7 +284,7 @@ class Pcl5Machine {
         page_->widthDots = definedPage_->x;
         page_->heightDots = definedPage_->y;
       } else {
-        const InterpPaper* paper = InterpPaperOf(paperCode_);
+        const InterpPaper* paper = Paper();
         const bool landscape = orientation_ % 2 == 1;
         const double width = (paper == nullptr ? 8.5 : paper->width) * unit_;
         const double height = (paper == nullptr ? 11 : paper->height) * unit_;
@@ -312,10 +316,16 @@ class Pcl5Machine {
     topMarginLines_.reset();
   }
 
+  // The paper the size command chose; a custom size once both its dimensions are set.
+  const InterpPaper* Paper() const {
+    if (paperCode_ != kInterpCustomPaper) return InterpPaperOf(paperCode_);
+    return customPaper_.width > 0 && customPaper_.height > 0 ? &customPaper_ : nullptr;
+  }
+
   // The logical page's left edge on the paper, in dots.
   double LogicalLeft() const {
     if (logicalPage_) return logicalPage_->x;
-    const InterpPaper* paper = InterpPaperOf(paperCode_);
+    const InterpPaper* paper = Paper();
     const int offset = paper == nullptr ? 75 : orientation_ % 2 == 1 ? paper->landscapeOffset : paper->portraitOffset;
     return offset * unit_ / 300.0;
   }
@@ -372,9 +382,13 @@ class Pcl5Machine {
     } else if (n == "ESC&uD") {
       unit_ = command.Number();
       printout_.dotsPerInch = unit_;
+    } else if (n == "ESC&fI") {
+      customPaper_.width = command.Number() / kInterpDecipoints;
+    } else if (n == "ESC&fJ") {
+      customPaper_.height = command.Number() / kInterpDecipoints;
     } else if (n == "ESC&lA") {
-      if (InterpPaperOf(value) == nullptr) return Fail(command, "a paper size this interpreter does not know");
       paperCode_ = value;
+      if (Paper() == nullptr) return Fail(command, "a paper size this interpreter does not know");
       logicalPage_.reset();
       definedPage_.reset();
     } else if (n == "ESC&lO") {
@@ -953,6 +967,7 @@ class Pcl5Machine {
   std::unique_ptr<PrintedPage> page_;
   double unit_ = 300;
   int paperCode_ = 2;
+  InterpPaper customPaper_{kInterpCustomPaper, 0, 0, 75, 60};  // its upright width and length in inches
   int orientation_ = 0;
   std::optional<int> topMarginLines_;
   std::optional<DotPoint> logicalPage_;  // a defined logical page's offsets

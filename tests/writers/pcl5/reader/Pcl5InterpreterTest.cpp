@@ -36,13 +36,15 @@ TEST(Pcl5Interpreter, TheCursorStartsAtTheLogicalPagesEdgeOrTheOneDefined) {
   };
   // At 600 dots: Letter portrait a quarter inch in, A4 71/300 inch, Letter landscape a
   // fifth, each on its paper; a logical page defined 120 decipoints in, 5880 wide and
-  // 7920 high, is printed on a sheet of its own size, as printers take it.
+  // 7920 high, is printed on a sheet of its own size, as printers take it; a custom size
+  // of 5040 by 7200 decipoints is a 7 by 10 inch sheet with the logical page a quarter in.
   const double a4Width = 210 / 25.4 * 600;
   const double a4Height = 297 / 25.4 * 600;
   for (const Case& c : {Case{"~&l2A", 150 + 300, 5100, 6600}, Case{"~&l26A", 142 + 300, a4Width, a4Height},
                         Case{"~&l1O~&l2A", 120 + 300, 6600, 5100},
                         Case{"~&l2A~&a10W" + std::string("\x00\x78\x00\x00\x00\x00\x16\xF8\x1E\xF0", 10),
-                             100 + 300, 4900, 6600}}) {
+                             100 + 300, 4900, 6600},
+                        Case{"~&f5040i7200J~&l101A", 150 + 300, 4200, 6000}}) {
     SCOPED_TRACE(c.x);
     const Printout printout = Printed(std::string("~E~&u600D") + c.setUp + "~&l0E~*p300x600YA\f");
     ASSERT_TRUE(printout.ok()) << printout.error;
@@ -54,6 +56,12 @@ TEST(Pcl5Interpreter, TheCursorStartsAtTheLogicalPagesEdgeOrTheOneDefined) {
     EXPECT_NEAR(printout.pages[0].widthDots, c.width, 0.001);
     EXPECT_NEAR(printout.pages[0].heightDots, c.height, 0.001);
   }
+}
+
+// The custom size command without the custom width and length chooses no paper.
+TEST(Pcl5Interpreter, ACustomSizeWithoutItsDimensionsIsRefused) {
+  EXPECT_FALSE(Printed("~E~&u600D~&l101A~*p300x600YA\f").ok());
+  EXPECT_FALSE(Printed("~E~&u600D~&f5040I~&l101A~*p300x600YA\f").ok());
 }
 
 // A logical page definition sets the margins back: the top margin is half an inch again.
