@@ -83,10 +83,15 @@ void WriteSeeds() {
 }
 
 // The calls a replay makes; `erred` tells whether the file had an error.
+// The page is held by counting: a replay that fails hands back an error command that
+// holds the page it failed.
 std::string Replay(bool& erred) {
-  auto page = OpenPage();
+  const GCommandRef held(OpenPage().release());
+  auto* page = static_cast<GCommandCompositeOnDisk*>(held.Get());
   ReplayPeripheral device;
-  if (GCommand* result = device.PutCommand(page.get()); result != page.get()) GCommandRef dropped(result);
+  if (GCommand* result = device.PutCommand(page); result != page) {
+    const GCommandRef failed(result);
+  }
   erred = page->HadError() != 0;
   page->Close();
   erred = erred || page->HadError() != 0;

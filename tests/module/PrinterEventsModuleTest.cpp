@@ -238,8 +238,8 @@ TEST_F(PrinterEventsModuleTest, PrintableJobsAndMalformedQueries) {
   DEVQUERYPRINT_INFO collation = Query(noDevMode.hPrinter, &collated, error, 256);
   EXPECT_EQ(query(&collation), TRUE) << "without a collation unit the host prints whole sets";
   // A test printer whose output chain makes no sets on the host, without the unit.
-  Install(u"Manual", "z410md");
-  DEVQUERYPRINT_INFO uncollatable = Query(Open(u"Manual"), &collated, error, 256);
+  Install(u"Bare", "z410bare");
+  DEVQUERYPRINT_INFO uncollatable = Query(Open(u"Bare"), &collated, error, 256);
   EXPECT_EQ(query(&uncollatable), FALSE);
   EXPECT_EQ(std::u16string(error),
             u"Mismatch: User selected collation when Printer Based Collation not enabled.");

@@ -407,7 +407,11 @@ TEST_P(DamagedChunkTest, IsReportedKeptAndWrittenOnlyOnceChanged) {
     }
   }
   EXPECT_TRUE(physicalStored);
-  EXPECT_FALSE(before.devMode == changed.devMode) << "the new default DEVMODE was not stored";
+  // Taking the collation unit out changes what the default DEVMODE says of copies; an
+  // optional tray leaves every byte of it as it was (the host still makes the sets).
+  if (part != "365") {
+    EXPECT_FALSE(before.devMode == changed.devMode) << "the new default DEVMODE was not stored";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, DamagedChunkTest,
