@@ -86,36 +86,6 @@ std::vector<uint8_t> XlUnpackBits(const std::vector<uint8_t>& data) {
   return out;
 }
 
-// Delta rows: each row its 16-bit length, then command bytes that replace (bits 7-5) + 1
-// bytes of the row before at an offset (bits 4-0, 31 continued while the next bytes are 255).
-void XlDeltaRows(const std::vector<uint8_t>& data, size_t rows, std::vector<uint8_t>& seed,
-                 std::vector<uint8_t>& out) {
-  size_t at = 0;
-  for (size_t r = 0; r < rows && at + 2 <= data.size(); ++r) {
-    const size_t end = std::min(data.size(), at + 2 + (size_t{data[at]} | size_t{data[at + 1]} << 8));
-    at += 2;
-    size_t position = 0;
-    while (at < end) {
-      const uint8_t command = data[at++];
-      const size_t count = (command >> 5) + 1;
-      size_t offset = command & 0x1F;
-      if (offset == 31) {
-        while (at < end) {
-          const uint8_t more = data[at++];
-          offset += more;
-          if (more != 255) break;
-        }
-      }
-      position += offset;
-      for (size_t i = 0; i < count && at < end; ++i, ++position) {
-        if (position < seed.size()) seed[position] = data[at];
-        ++at;
-      }
-    }
-    out.insert(out.end(), seed.begin(), seed.end());
-  }
-}
-
 // The lightness of every pixel of the first 8-bit image of the stream (grey or RGB, direct
 // or through the palette; raw, run-length or delta-row rows), row after row.
 struct XlImage {
@@ -154,7 +124,7 @@ XlImage FirstXlImage(const xltest::Parsed& parsed) {
       const size_t padded = (rowBytes + 3) / 4 * 4;
       const int mode = static_cast<int>(XlNumber(op, kXlCompressMode, 0));
       if (mode == 3) {
-        XlDeltaRows(op.data, blockRows, seed, rows);
+        xltest::DecodeDeltaRows(op.data, blockRows, seed, rows);
         continue;
       }
       EXPECT_TRUE(mode == 0 || mode == 1) << "image compression " << mode;

@@ -210,32 +210,11 @@ std::vector<uint8_t> UnpackBits(const std::vector<uint8_t>& data, size_t want) {
   return out;
 }
 
-// Delta row against a seed row of zeros: each row starts with its 16-bit length; each
-// command byte replaces (bits 7-5) + 1 bytes at an offset (bits 4-0, 31 continued by
-// further bytes while they are 255) after the last byte replaced.
+// The first delta-row compressed row, against a seed row of zeros.
 std::vector<uint8_t> FirstDeltaRow(const std::vector<uint8_t>& data, size_t want) {
   std::vector<uint8_t> row(want, 0);
-  if (data.size() < 2) return row;
-  const size_t end = std::min(data.size(), 2 + size_t{data[0]} + (size_t{data[1]} << 8));
-  size_t at = 2;
-  size_t position = 0;
-  while (at < end) {
-    const uint8_t command = data[at++];
-    const size_t count = (command >> 5) + 1;
-    size_t offset = command & 0x1F;
-    if (offset == 31) {
-      while (at < end) {
-        const uint8_t more = data[at++];
-        offset += more;
-        if (more != 255) break;
-      }
-    }
-    position += offset;
-    for (size_t i = 0; i < count && at < end; ++i, ++position) {
-      const uint8_t byte = data[at++];
-      if (position < row.size()) row[position] = byte;
-    }
-  }
+  std::vector<uint8_t> unused;
+  DecodeDeltaRows(data, 1, row, unused);
   return row;
 }
 
@@ -499,5 +478,33 @@ uint8_t ApplyRop3(uint8_t rop, uint8_t destination, uint8_t source, uint8_t patt
 }
 
 std::vector<PaintedPage> Paint(const Parsed& parsed) { return painting::Painter().Run(parsed); }
+
+void DecodeDeltaRows(const std::vector<uint8_t>& data, size_t rows, std::vector<uint8_t>& seed,
+                     std::vector<uint8_t>& out) {
+  size_t at = 0;
+  for (size_t r = 0; r < rows && at + 2 <= data.size(); ++r) {
+    const size_t end = std::min(data.size(), at + 2 + (size_t{data[at]} | size_t{data[at + 1]} << 8));
+    at += 2;
+    size_t position = 0;
+    while (at < end) {
+      const uint8_t command = data[at++];
+      const size_t count = (command >> 5) + 1;
+      size_t offset = command & 0x1F;
+      if (offset == 31) {
+        while (at < end) {
+          const uint8_t more = data[at++];
+          offset += more;
+          if (more != 255) break;
+        }
+      }
+      position += offset;
+      for (size_t i = 0; i < count && at < end; ++i, ++position) {
+        if (position < seed.size()) seed[position] = data[at];
+        ++at;
+      }
+    }
+    out.insert(out.end(), seed.begin(), seed.end());
+  }
+}
 
 }  // namespace xltest

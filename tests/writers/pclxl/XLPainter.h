@@ -38,4 +38,11 @@ std::vector<PaintedPage> Paint(const Parsed& parsed);
 // A ROP3 applied bitwise to one colour component of destination, source and pattern.
 uint8_t ApplyRop3(uint8_t rop, uint8_t destination, uint8_t source, uint8_t pattern);
 
+// Up to `rows` delta-row compressed rows of `data`, each applied to `seed` (the row before)
+// and appended to `out`. Each row starts with its 16-bit length; each command byte replaces
+// (bits 7-5) + 1 bytes at an offset (bits 4-0, 31 continued by further bytes while they are
+// 255) after the last byte replaced.
+void DecodeDeltaRows(const std::vector<uint8_t>& data, size_t rows, std::vector<uint8_t>& seed,
+                     std::vector<uint8_t>& out);
+
 }  // namespace xltest
