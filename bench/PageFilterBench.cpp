@@ -2,8 +2,8 @@
 // booklet filter: the time per page to spool the job (every command put through the
 // filter until the document comes back) and to replay it (the emitted document passed
 // through a peripheral that draws its graphics), the bytes the spool files take on disk,
-// and the largest resident size (the kernel's peak over the job), which must not grow with the page count (run with
-// 50, 500 and 5,000 pages; the costs per page must stay flat as well).
+// and the largest resident size (the kernel's peak over the spool and the replay), which must not grow with the
+// page count (run with 50, 500 and 5,000 pages; the costs per page must stay flat as well).
 
 #include <benchmark/benchmark.h>
 
@@ -93,11 +93,14 @@ void BM_FilterJob(benchmark::State& state, int32_t switchId) {
     }
     GCommandRef document = Put(filter, new GDocumentEnd());
     const auto spooled = Clock::now();
-    diskBytes = SpoolBytes();
     CountingPeripheral device;
     GCommandRef replayed(device.PutCommand(document.Get()));
     const auto end = Clock::now();
     peak = std::max(peak, bench::ResidentPeakKilobytes());
+    // Listed after the peak is read: the listing holds every name of the folder at once,
+    // which is the benchmark's cost, not the job's. The emitted document still holds the
+    // pages, so their files are all there.
+    diskBytes = SpoolBytes();
     if (device.drawn != long{pages} * kGraphicsPerPage) state.SkipWithError("graphics lost in the replay");
     spoolSeconds += std::chrono::duration<double>(spooled - start).count();
     replaySeconds += std::chrono::duration<double>(end - spooled).count();

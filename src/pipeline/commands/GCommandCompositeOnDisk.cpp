@@ -1,5 +1,6 @@
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "model/core/FieldPersistence.h"
 #include "model/core/MNullIterator.h"
 #include "model/core/PersistablePartImp.h"
+#include "model/graphics/GGraphicBundle.h"
 #include "model/values/TextConversion.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
@@ -56,6 +58,13 @@ std::optional<uint32_t> ParseHandle(const OLCString& text) {
   return value;
 }
 
+// The job driver's handle as lowercase hexadecimal without leading zeros.
+OLCString HandleText(uint32_t handle) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%x", handle);
+  return OLCString(text);
+}
+
 }  // namespace
 
 GCommandCompositeOnDisk::GCommandCompositeOnDisk() : Persistable(0), records_(0) {}
@@ -76,6 +85,7 @@ std::unique_ptr<GCommandCompositeOnDisk> GCommandCompositeOnDisk::CreateUnique(c
 }
 
 uint32_t GCommandCompositeOnDisk::StoredSize() const {
+  HoldSpoolDescription();
   OLSaveTableScope table;
   return GCommand::StoredSize() + model::kWordBytes + model::ReferenceSize(&records_);
 }
@@ -91,9 +101,22 @@ void GCommandCompositeOnDisk::RestoreOwnPart(Medium& medium) {
   if (model::ReadVersion(medium, kVersion)) (void)model::RestoreObjectInto(medium, &records_);
 }
 
+void GCommandCompositeOnDisk::SaveToStream(OLOutStream& stream) const {
+  HoldSpoolDescription();
+  Persistable::SaveToStream(stream);
+}
+
+void GCommandCompositeOnDisk::SaveToFile(OLBinaryFile& file) const {
+  HoldSpoolDescription();
+  Persistable::SaveToFile(file);
+}
+
 bool GCommandCompositeOnDisk::IsEquivalentTo(const MPersistentObject* other) const {
   if (other == this) return true;
-  if (other == nullptr || other->ClassId() != ClassId() || !GCommand::IsEquivalentTo(other)) return false;
+  if (other == nullptr || other->ClassId() != ClassId()) return false;
+  HoldSpoolDescription();
+  static_cast<const GCommandCompositeOnDisk*>(other)->HoldSpoolDescription();
+  if (!GCommand::IsEquivalentTo(other)) return false;
   return records_.IsEquivalentTo(&static_cast<const GCommandCompositeOnDisk*>(other)->records_);
 }
 
@@ -143,16 +166,57 @@ int32_t GCommandCompositeOnDisk::Count() const { return records_.Count(); }
 
 int32_t GCommandCompositeOnDisk::NodeCount() const { return records_.NodeCount(); }
 
+void GCommandCompositeOnDisk::DescribeSpool(uint32_t jobDriverHandle, const char16_t* fontExtension) {
+  SetState(nullptr);
+  jobDriverHandle_ = jobDriverHandle;
+  fontExtension_ = fontExtension;
+}
+
+MPersistentObject* GCommandCompositeOnDisk::SpoolDescription() {
+  HoldSpoolDescription();
+  return GetState();
+}
+
+OLWString GCommandCompositeOnDisk::SpoolFontFile(const OLCString& pageFile, const char16_t* fontExtension) {
+  const char* name = pageFile.Data();
+  uint32_t stem = pageFile.Length();
+  for (uint32_t i = stem; i > 0; --i) {
+    if (name[i - 1] == '.') {
+      stem = i - 1;
+      break;
+    }
+    if (name[i - 1] == '\\') break;
+  }
+  OLWString wide;
+  NarrowToWide(OLCString(name, stem), wide);
+  return wide + fontExtension;
+}
+
+void GCommandCompositeOnDisk::HoldSpoolDescription() const {
+  if (fontExtension_ == nullptr || GetState() != nullptr) return;
+  OLCString fontFile;
+  WideToNarrow(SpoolFontFile(records_.Name(), fontExtension_), fontFile);
+  auto* description = new GGraphicBundle();
+  description->Add(new GStringAttribute(fontFile, kFontSpoolFileId));
+  description->Add(new GStringAttribute(HandleText(jobDriverHandle_), kJobDriverHandleId));
+  description->Children().Resize(static_cast<uint32_t>(description->Children().Count()));
+  const_cast<GCommandCompositeOnDisk*>(this)->HoldState(description);
+}
+
 void GCommandCompositeOnDisk::ReloadFonts() {
-  MPersistentObject* description = GetState();
-  const OLCString spoolFile = TextOf(description, kFontSpoolFileId);
-  const std::optional<uint32_t> handle = ParseHandle(TextOf(description, kJobDriverHandleId));
-  if (spoolFile.IsEmpty() || !handle) return;
+  std::optional<uint32_t> handle;
+  OLWString wideName;
+  if (MPersistentObject* description = GetState(); description != nullptr || fontExtension_ == nullptr) {
+    NarrowToWide(TextOf(description, kFontSpoolFileId), wideName);
+    handle = ParseHandle(TextOf(description, kJobDriverHandleId));
+  } else {
+    wideName = SpoolFontFile(records_.Name(), fontExtension_);
+    handle = jobDriverHandle_;
+  }
+  if (wideName.IsEmpty() || !handle) return;
   pipeline::JobDriverDirectory* directory = pipeline::Services::InstalledJobDriverDirectory();
   pipeline::JobDriver* jobDriver = directory != nullptr ? directory->FindJobDriver(*handle) : nullptr;
   if (jobDriver == nullptr) return;
-  OLWString wideName;
-  NarrowToWide(spoolFile, wideName);
   pipeline::PageSpoolLock::Scope spooling;
   (void)jobDriver->ReloadFontDatabase(wideName);
 }

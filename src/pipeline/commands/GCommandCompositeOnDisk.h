@@ -47,7 +47,20 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
                                                                              const OLWString& prefix);
 
   uint32_t StoredSize() const override;
+  void SaveToStream(OLOutStream& stream) const override;
+  void SaveToFile(OLBinaryFile& file) const override;
   bool IsEquivalentTo(const MPersistentObject* other) const override;
+
+  // The spool description of a page of the job with this driver handle whose fonts lie in
+  // the file beside the page's own, named with the extension (SpoolFontFile). A job keeps
+  // every page until its replay, so the page keeps these two values rather than the state
+  // object: the state is built from them only when asked for (SpoolDescription), and
+  // before the page is compared or saved, which store it as before.
+  void DescribeSpool(uint32_t jobDriverHandle, const char16_t* fontExtension);
+  // The spool description as the command's state, built when the page holds it as values.
+  MPersistentObject* SpoolDescription();
+  // The font spool file beside a page file: its name with the extension in place of its own.
+  [[nodiscard]] static OLWString SpoolFontFile(const OLCString& pageFile, const char16_t* fontExtension);
 
   // Commands are stored as new records; anything else is refused and left to the caller.
   void StoreObject(const MCountedRef& object) override;
@@ -91,6 +104,13 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   void RestoreOwnPart(Medium& medium);
   // Loads the job's fonts from the font spool file the spool description names.
   void ReloadFonts();
+  // Holds the spool description as the state when the page keeps it as values: building it
+  // changes nothing a caller sees of the page.
+  void HoldSpoolDescription() const;
+
+  // The spool description as values (DescribeSpool); no extension when there is none.
+  const char16_t* fontExtension_ = nullptr;
+  uint32_t jobDriverHandle_ = 0;
 
   // Mutable: the records live in the file, and reading them (GetStateRef) is no change of
   // the composite.

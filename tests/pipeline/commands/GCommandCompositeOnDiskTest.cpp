@@ -333,6 +333,58 @@ TEST_F(CommandCompositeOnDiskTest, IteratingReloadsTheJobsFontsOnlyForACompleteS
   EXPECT_FALSE(PageSpoolLock::IsHeld());
 }
 
+// A spooled page keeps its description as the job driver's handle and the font file's
+// extension; it reloads, compares and saves as the page holding the description state.
+TEST_F(CommandCompositeOnDiskTest, ASpoolDescriptionKeptAsValuesActsAsTheDescriptionState) {
+  InstalledServices services;
+  ReloadingJobDriver driver(0x1A2B);
+  services.directory.drivers[0x1A2B] = &driver;
+  auto described = NewPage();
+  ASSERT_NE(described, nullptr);
+  described->DescribeSpool(0x1A2B, u".fnt");
+  FillPage(*described, 0, 2);
+  described->Close();
+  const OLCString& pageFile = described->Records().Name();
+  const std::string fontFile = std::string(pageFile.Data(), pageFile.Length() - 4) + ".fnt";
+  ASSERT_EQ(pageFile.Data() + pageFile.Length() - 4, std::string(".tmp"));
+
+  // The state a page got before: the font file and the handle as texts.
+  GCommandCompositeOnDisk withState(*described);
+  auto* description = new GGraphicBundle();
+  description->Add(new GStringAttribute(fontFile.c_str(), GCommandCompositeOnDisk::kFontSpoolFileId));
+  description->Add(new GStringAttribute("1a2b", GCommandCompositeOnDisk::kJobDriverHandleId));
+  withState.SetState(description);
+
+  delete described->NewIterator();
+  ASSERT_EQ(driver.reloaded.size(), 1u);
+  EXPECT_EQ(std::string(driver.reloaded[0].begin(), driver.reloaded[0].end()), fontFile);
+
+  auto saved = [](const GCommandCompositeOnDisk& page) {
+    OLMemoryStreamBuf sink;
+    {
+      OLBinaryOutStream out(sink);
+      OLSaveObject(out, &page);
+    }
+    return sink.Bytes();
+  };
+  GCommandCompositeOnDisk other(*described);
+  described->Close();
+  withState.Close();
+  other.Close();
+  const std::vector<uint8_t> savedWithValues = saved(*described);
+  // Objects are numbered as they are made: the state built by the save has other numbers.
+  MPersistentObject* built = described->SpoolDescription();
+  ASSERT_NE(built, nullptr);
+  EXPECT_TRUE(built->IsEquivalentTo(description));
+  description->SetSerialNumber(built->SerialNumber());
+  for (const int32_t id : {GCommandCompositeOnDisk::kFontSpoolFileId, GCommandCompositeOnDisk::kJobDriverHandleId}) {
+    description->FindById(id)->SetSerialNumber(built->FindById(id)->SerialNumber());
+  }
+  EXPECT_EQ(savedWithValues, saved(withState));
+  EXPECT_TRUE(other.IsEquivalentTo(&withState));
+  EXPECT_EQ(other.StoredSize(), withState.StoredSize());
+}
+
 TEST_F(CommandCompositeOnDiskTest, ASavedPageNamesItsFileAndACopyOrRestoredPageReadsItsRecords) {
   // Kept when its composites go, so that every restored copy finds it.
   auto page = std::make_unique<GCommandCompositeOnDisk>(OLWString(u"C:\\spool\\kept.cpg"), 0, 0);

@@ -1,12 +1,9 @@
 #include "pipeline/filters/spooling/PageSpool.h"
 
-#include <cstdio>
 #include <memory>
 
-#include "model/attributes/GStringAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
-#include "model/graphics/GGraphicBundle.h"
 #include "model/values/TextConversion.h"
 #include "ol/strings/OLCString.h"
 #include "pipeline/GCommandComposite.h"
@@ -24,40 +21,6 @@ namespace {
 
 GCommandCompositeOnDisk* AsPageFile(const GCommandRef& page) {
   return static_cast<GCommandCompositeOnDisk*>(page.Get());
-}
-
-// The job driver's handle as lowercase hexadecimal without leading zeros.
-OLCString HandleText(const JobDriver* driver) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%x", driver != nullptr ? driver->Handle() : 0u);
-  return OLCString(text);
-}
-
-// The font file beside a page file: the page file's name with the font extension in
-// place of its own.
-OLWString FontFileBeside(const OLCString& pageFile, const char16_t* fontExtension) {
-  const char* name = pageFile.Data();
-  uint32_t stem = pageFile.Length();
-  for (uint32_t i = stem; i > 0; --i) {
-    if (name[i - 1] == '.') {
-      stem = i - 1;
-      break;
-    }
-    if (name[i - 1] == '\\') break;
-  }
-  OLWString wide;
-  NarrowToWide(OLCString(name, stem), wide);
-  return wide + fontExtension;
-}
-
-// The spool description the page file carries: where its fonts are and whose job it is.
-MPersistentObject* SpoolDescription(const OLWString& fontFile, const JobDriver* driver) {
-  OLCString narrowFontFile;
-  WideToNarrow(fontFile, narrowFontFile);
-  auto* description = new GGraphicBundle();
-  description->Add(new GStringAttribute(narrowFontFile, GCommandCompositeOnDisk::kFontSpoolFileId));
-  description->Add(new GStringAttribute(HandleText(driver), GCommandCompositeOnDisk::kJobDriverHandleId));
-  return description;
 }
 
 }  // namespace
@@ -99,8 +62,8 @@ bool PageSpool::BeginPage(GPageStart* start) {
   std::unique_ptr<GCommandCompositeOnDisk> page = GCommandCompositeOnDisk::CreateUnique(directory_, OLWString(pagePrefix_));
   if (page == nullptr) return false;
   NarrowToWide(page->Records().Name(), pageFile_);
-  fontFile_ = FontFileBeside(page->Records().Name(), fontExtension_);
-  page->SetState(SpoolDescription(fontFile_, driver_));
+  fontFile_ = GCommandCompositeOnDisk::SpoolFontFile(page->Records().Name(), fontExtension_);
+  page->DescribeSpool(driver_ != nullptr ? driver_->Handle() : 0u, fontExtension_);
   page->StoreObject(MCountedRef(start));
   page->StoreObject(MCountedRef(new GNullCommand()));
   if (page->HadError() != 0) return false;  // its file goes with it
@@ -169,7 +132,7 @@ GCommandRef PageSpool::RepeatFile(const GCommandRef& page) {
     return GCommandRef();
   }
   auto copy = std::make_unique<GCommandCompositeOnDisk>(copyName, 1, page->Id());
-  copy->SetState(page->GetState());
+  copy->SetState(AsPageFile(page)->SpoolDescription());
   copy->Close();
   copy->SealLike(*AsPageFile(page));
   if (copy->HadError() != 0) return GCommandRef();  // its file goes with it
