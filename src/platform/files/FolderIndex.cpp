@@ -24,6 +24,24 @@ struct DirectoryCloser {
 
 }  // namespace
 
+size_t FolderIndex::FoldedHash::operator()(const std::string& hostName) const {
+  return std::hash<std::u16string>{}(FoldedHostName(hostName));
+}
+
+size_t FolderIndex::FoldedHash::operator()(Folded folded) const {
+  return std::hash<std::u16string_view>{}(folded.name);
+}
+
+bool FolderIndex::FoldedEqual::operator()(const std::string& a, const std::string& b) const {
+  return a == b || FoldedHostName(a) == FoldedHostName(b);
+}
+
+bool FolderIndex::FoldedEqual::operator()(Folded a, const std::string& b) const {
+  return a.name == FoldedHostName(b);
+}
+
+bool FolderIndex::FoldedEqual::operator()(const std::string& a, Folded b) const { return (*this)(b, a); }
+
 bool FolderIndex::Stamp::operator==(const Stamp& other) const {
   return device == other.device && inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
          modified.tv_nsec == other.modified.tv_nsec;
@@ -33,20 +51,19 @@ std::optional<std::string> FolderIndex::Find(const fs::path& directory, std::u16
   std::lock_guard lock(mutex_);
   Folder* folder = Current(directory.native());
   if (folder == nullptr) return std::nullopt;
-  const auto found = folder->names.find(FoldCase(name));
+  const std::u16string folded = FoldCase(name);
+  const auto found = folder->names.find(Folded{folded});
   if (found == folder->names.end()) return std::nullopt;
-  return found->second;
+  return *found;
 }
 
 void FolderIndex::Added(const fs::path& path) {
   std::lock_guard lock(mutex_);
   const auto folder = folders_.find(path.parent_path().native());
   if (folder == folders_.end()) return;
-  const std::string name = path.filename().native();
-  auto [first, last] = folder->second.names.equal_range(FoldedHostName(name));
-  if (std::none_of(first, last, [&](const auto& entry) { return entry.second == name; })) {
-    folder->second.names.emplace(FoldedHostName(name), name);
-  }
+  std::string name = path.filename().native();
+  auto [first, last] = folder->second.names.equal_range(name);
+  if (std::find(first, last, name) == last) folder->second.names.insert(std::move(name));
   Restamp(folder);
 }
 
@@ -56,8 +73,8 @@ void FolderIndex::Removed(const fs::path& path) {
   const auto folder = folders_.find(path.parent_path().native());
   if (folder == folders_.end()) return;
   const std::string name = path.filename().native();
-  auto [first, last] = folder->second.names.equal_range(FoldedHostName(name));
-  const auto exact = std::find_if(first, last, [&](const auto& entry) { return entry.second == name; });
+  auto [first, last] = folder->second.names.equal_range(name);
+  const auto exact = std::find(first, last, name);
   if (exact != last) folder->second.names.erase(exact);
   Restamp(folder);
 }
@@ -99,7 +116,7 @@ bool FolderIndex::Read(const std::string& directory, Folder& folder) {
   if (listing == nullptr) return false;
   while (const dirent* entry = readdir(listing.get())) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    folder.names.emplace(FoldedHostName(entry->d_name), entry->d_name);
+    folder.names.emplace(entry->d_name);
   }
   return true;
 }

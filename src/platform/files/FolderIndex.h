@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace plat {
 
@@ -42,10 +43,30 @@ class FolderIndex {
     timespec modified{};
     bool operator==(const Stamp& other) const;
   };
+  // A name already folded, to look host spellings up by.
+  struct Folded {
+    std::u16string_view name;
+  };
+  // Hashes and compares host spellings by their folded form, so that each entry keeps its
+  // spelling once and nothing more: a folder of many files costs little beside the names.
+  struct FoldedHash {
+    using is_transparent = void;
+    // Not noexcept, so that each entry keeps its hash rather than folding again.
+    size_t operator()(const std::string& hostName) const;
+    size_t operator()(Folded folded) const;
+  };
+  struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(const std::string& a, const std::string& b) const;
+    bool operator()(Folded a, const std::string& b) const;
+    bool operator()(const std::string& a, Folded b) const;
+  };
+  using Names = std::unordered_multiset<std::string, FoldedHash, FoldedEqual>;
+
   struct Folder {
     Stamp stamp;
-    // Folded name to host spelling.
-    std::unordered_multimap<std::u16string, std::string> names;
+    // Host spellings, found by their folded form.
+    Names names;
     uint64_t lastUse = 0;
   };
 
