@@ -344,29 +344,14 @@ TEST_P(DevModeFieldsTest, EveryOfferedFieldIsTakenGivenBackAndPrinted) {
 INSTANTIATE_TEST_SUITE_P(Models, DevModeFieldsTest, ::testing::Values("z410", "z410c", "z410pcl5"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// The order a PCL XL job prints its pages in: each sheet "[" its page numbers (from the
-// sample's "Page n of m") "]" and its page copies.
-constexpr uint16_t kTextDataAttribute = 0xAB;
-
+// The order a PCL XL job prints its pages in (xltest::SheetOrder).
 std::string SheetOrder(const std::string& job) {
   const size_t stream = job.find(") KZ-PCL XL;");
   const size_t end = stream == std::string::npos ? stream : job.find(kJobUel, stream);
   if (end == std::string::npos) return "no PCL XL stream";
   const xltest::Parsed parsed = xltest::Parse(Bytes(job.begin() + static_cast<ptrdiff_t>(stream),
                                                     job.begin() + static_cast<ptrdiff_t>(end)));
-  if (!parsed.ok()) return parsed.error;
-  std::string sheets;
-  for (const xltest::Operation& operation : parsed.operations) {
-    const std::string name = xltest::OperatorName(operation.op);
-    if (name == "BeginPage") sheets += '[';
-    if (name == "EndPage") sheets += "]" + std::to_string(static_cast<int>(operation.Number(kPageCopiesAttribute)));
-    const xltest::Attribute* data = name == "Text" ? operation.Find(kTextDataAttribute) : nullptr;
-    if (data == nullptr) continue;
-    std::u16string text;
-    for (const double unit : data->value.numbers) text.push_back(static_cast<char16_t>(unit));
-    if (text.starts_with(u"Page ")) sheets += static_cast<char>(text[5]);
-  }
-  return sheets;
+  return parsed.ok() ? xltest::SheetOrder(parsed) : parsed.error;
 }
 
 // Two pages in two copies on the models the build installs, each installed as an installer

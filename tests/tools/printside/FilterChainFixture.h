@@ -38,8 +38,6 @@
 namespace printsidetest {
 namespace filterjob {
 
-constexpr uint16_t kTextDataAttribute = 0xAB;
-constexpr uint16_t kPageCopiesAttribute = 0x31;
 const std::u16string kWatermarkText = u"DRAFT";
 
 using SettingsEdit = std::function<void(GAttributeComposite&)>;
@@ -146,20 +144,7 @@ class FilterChainJobTest : public PrintSideTest {
     if (header != nullptr) *header = job.substr(0, stream);
     const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
                                                                      job.begin() + static_cast<ptrdiff_t>(trailer)));
-    if (!parsed.ok()) return parsed.error;
-    std::string sheets;
-    for (const xltest::Operation& operation : parsed.operations) {
-      const std::string name = xltest::OperatorName(operation.op);
-      if (name == "BeginPage") sheets += '[';
-      if (name == "EndPage") sheets += "]" + std::to_string(static_cast<int>(operation.Number(kPageCopiesAttribute)));
-      if (name != "Text") continue;
-      std::u16string text;
-      for (const double unit : operation.Find(kTextDataAttribute)->value.numbers) text.push_back(static_cast<char16_t>(unit));
-      if (text == kWatermarkText) sheets += 'W';
-      // "Page n of m": the page number.
-      if (text.starts_with(u"Page ")) sheets += static_cast<char>(text[5]);
-    }
-    return sheets;
+    return parsed.ok() ? xltest::SheetOrder(parsed, kWatermarkText) : parsed.error;
   }
 
   // Adds a watermark record to the printer's pool (as the Watermark Details dialog keeps

@@ -336,4 +336,22 @@ std::vector<std::string> OperatorNames(const Parsed& parsed) {
   return names;
 }
 
+std::string SheetOrder(const Parsed& parsed, const std::u16string& watermark) {
+  constexpr uint16_t kPageCopies = 0x31;
+  constexpr uint16_t kTextData = 0xAB;
+  std::string sheets;
+  for (const Operation& operation : parsed.operations) {
+    const std::string name = OperatorName(operation.op);
+    if (name == "BeginPage") sheets += '[';
+    if (name == "EndPage") sheets += "]" + std::to_string(static_cast<int>(operation.Number(kPageCopies)));
+    const Attribute* data = name == "Text" ? operation.Find(kTextData) : nullptr;
+    if (data == nullptr) continue;
+    std::u16string text;
+    for (const double unit : data->value.numbers) text.push_back(static_cast<char16_t>(unit));
+    if (!watermark.empty() && text == watermark) sheets += 'W';
+    if (text.starts_with(u"Page ")) sheets += static_cast<char>(text[5]);
+  }
+  return sheets;
+}
+
 }  // namespace xltest

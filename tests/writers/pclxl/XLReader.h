@@ -52,5 +52,9 @@ std::string OperatorName(uint8_t op);
 std::string AttributeName(uint16_t id);
 // The operator names of a parse, in order.
 std::vector<std::string> OperatorNames(const Parsed& parsed);
+// The order a job prints the sample document's pages in: each sheet "[" the page numbers
+// its text shows ("Page n of m"), a "W" where it shows `watermark` (when not empty), "]" and
+// its page copies.
+std::string SheetOrder(const Parsed& parsed, const std::u16string& watermark = {});
 
 }  // namespace xltest
