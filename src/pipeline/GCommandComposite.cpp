@@ -91,6 +91,11 @@ void GCommandComposite::AddFirst(MPersistentObject* object) {
   Edited(true);
 }
 
+void GCommandComposite::Reserve(uint32_t children) {
+  MCountedPtrVector& slots = children_.Children();
+  if (children > slots.Capacity()) slots.Resize(children);
+}
+
 void GCommandComposite::RemoveAll() {
   if (children_.Count() == 0) return;
   children_.RemoveAll();

@@ -52,6 +52,9 @@ class GCommandComposite : public Persistable<GCommandComposite, GCommand> {
   uint16_t Execute(GPeripheral* peripheral) override;
 
   const MPersistentComposite& Children() const { return children_; }
+  // Room for this many children in all, so that a long run of children added one by one
+  // (a job's pages) is allocated once instead of grown and copied 64 at a time.
+  void Reserve(uint32_t children);
 
  private:
   friend class PersistablePart<GCommandComposite, GCommand>;

@@ -191,10 +191,13 @@ uint16_t GBookletFilter::Emit(GCommand* end) {
   const auto matchCover = [&](uint32_t side, uint32_t front, uint32_t back) {
     return MatchCover(side, pages[front - 1], pages[back - 1]);
   };
+  Spooler().ReserveDocument(pages.size());
   for (const uint32_t page : pipeline::BookletOrder(static_cast<uint32_t>(pages.size()), binding_,
                                                     imposition_ == kInnermostFirst, matchCover)) {
     Spooler().Emit(pages[page - 1]);
   }
+  // The document holds the pages now: the list goes before the sheets are made.
+  Spooler().DropPages();
   Spooler().AddToDocument(end);
   GCommand* document = Spooler().Document();
   const GCommandRef result(NupFilter()->PutCommand(document));

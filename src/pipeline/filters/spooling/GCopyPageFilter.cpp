@@ -141,6 +141,7 @@ bool GCopyPageFilter::LinkFurtherSets() {
 
 void GCopyPageFilter::Replay() {
   const auto& pages = Spooler().Pages();
+  Spooler().ReserveDocument(pages.size() - emitted_);
   for (; emitted_ < pages.size(); ++emitted_) Spooler().Emit(pages[emitted_]);
 }
 

@@ -114,6 +114,7 @@ uint16_t GReverseFilter::Emit(GCommand* end) {
   }
   firstPageState_.Reset(nullptr);
   const auto& pages = Spooler().Pages();
+  Spooler().ReserveDocument(pages.size());
   for (auto page = pages.rbegin(); page != pages.rend(); ++page) Spooler().Emit(*page);
   Spooler().AddToDocument(end);
   Spooler().EndDocument();

@@ -1,6 +1,7 @@
 #include "pipeline/filters/spooling/PageSpool.h"
 
 #include <memory>
+#include <vector>
 
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
@@ -45,14 +46,14 @@ void PageSpool::StartDocument(GDocumentStart* start) {
 }
 
 void PageSpool::Clear() {
-  pages_.clear();
+  DropPages();
   document_ = GCommandRef();
   current_ = GCommandRef();
 }
 
 void PageSpool::EndDocument() {
   driver_ = nullptr;
-  pages_.clear();
+  DropPages();
 }
 
 bool PageSpool::BeginPage(GPageStart* start) {
@@ -92,6 +93,11 @@ GCommandRef PageSpool::FinishPage(GPageEnd* end) {
 bool PageSpool::SaveFonts() {
   PageSpoolLock::Scope spooling;
   return driver_ == nullptr || driver_->SaveFontDatabase(fontFile_) != 0;
+}
+
+void PageSpool::ReserveDocument(size_t pages) {
+  auto* document = static_cast<GCommandComposite*>(document_.Get());
+  if (document != nullptr) document->Reserve(static_cast<uint32_t>(document->Count() + pages + 1));
 }
 
 void PageSpool::Emit(const GCommandRef& page) {

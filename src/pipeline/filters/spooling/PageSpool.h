@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "ol/strings/OLWString.h"
 #include "pipeline/GCommandRef.h"
@@ -57,11 +58,17 @@ class PageSpool {
   // Saves the job's font database into the font file of the last page begun.
   [[nodiscard]] bool SaveFonts();
 
-  // The page list: the same page may stand in several entries.
+  // The page list: the same page may stand in several entries. A job of many pages holds
+  // them all, so the list grows a block at a time and never copies itself.
+  using PageList = std::deque<GCommandRef>;
   void Link(const GCommandRef& page) { pages_.push_back(page); }
-  const std::vector<GCommandRef>& Pages() const { return pages_; }
+  const PageList& Pages() const { return pages_; }
+  // Lets go of the page list once its pages are in the document composite.
+  void DropPages() { PageList().swap(pages_); }
   // Adds a page to the document composite.
   void Emit(const GCommandRef& page);
+  // Room in the document composite for this many more pages and the document's end.
+  void ReserveDocument(size_t pages);
   // Hands the document composite over; none when there is none.
   [[nodiscard]] GCommandRef TakeDocument() { return std::move(document_); }
   // Adds a command to the document composite, when there is one.
@@ -95,7 +102,7 @@ class PageSpool {
   OLWString directory_;
   OLWString pageFile_;
   OLWString fontFile_;
-  std::vector<GCommandRef> pages_;
+  PageList pages_;
   GCommandRef document_;
   GCommandRef current_;
 };
