@@ -27,18 +27,19 @@ MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const int32_t& removeFile
 MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const OLWString& fileName, const int32_t& removeFile,
                                                        const int32_t& id)
     : Persistable(id), removeFile_(removeFile) {
-  WideToNarrow(fileName, fileName_);
+  OLCString name;
+  WideToNarrow(fileName, name);
+  file_ = OnDiskFileIdentity::Make(std::string_view(name.Data(), name.Length()));
   Open();
 }
 
 // Implementation references are taken and given up under the file list's lock only.
 MPersistentCompositeOnDisk::MPersistentCompositeOnDisk(const MPersistentCompositeOnDisk& other)
     : Persistable(other),
-      fileName_(other.fileName_),
       state_(other.state_),
+      file_(other.file_),
       removeFile_(other.removeFile_),
-      writesInGroups_(other.writesInGroups_),
-      seal_(other.seal_) {
+      writesInGroups_(other.writesInGroups_) {
   OnDiskFileList::ScopedLock lock;
   imp_ = other.imp_;
   Open();
@@ -50,10 +51,9 @@ MPersistentCompositeOnDisk& MPersistentCompositeOnDisk::operator=(const MPersist
   MPersistentObject::operator=(other);
   removeFile_ = other.removeFile_;
   writesInGroups_ = other.writesInGroups_;
-  seal_ = other.seal_;
+  file_ = other.file_;
   MCountedRef previous = imp_;
   imp_ = other.imp_;
-  fileName_ = other.fileName_;
   state_ = other.state_;
   OnDiskFileList::Release(previous);
   return *this;
@@ -63,28 +63,29 @@ MPersistentCompositeOnDisk& MPersistentCompositeOnDisk::operator=(const MPersist
 MPersistentCompositeOnDisk::~MPersistentCompositeOnDisk() {
   OnDiskFileList::ScopedLock lock;
   Close();
-  if (removeFile_ == 1 && !fileName_.IsEmpty() && !OnDiskFileList::IsOpen(fileName_)) plat::remove(fileName_.Data());
+  if (removeFile_ != 1 || !file_) return;
+  const OLCString name = Name();
+  if (!OnDiskFileList::IsOpen(name)) plat::remove(name.Data());
 }
 
 void MPersistentCompositeOnDisk::Open() {
   OnDiskFileList::ScopedLock lock;
   if (state_ == kAttached && imp_) return;
   state_ = kAttached;
-  imp_ = OnDiskFileList::Attach(fileName_, Id(), seal_);
-  if (writesInGroups_ && Imp() != nullptr) Imp()->WriteInGroups(seal_);
+  imp_ = OnDiskFileList::Attach(Name(), Id(), GroupSeal());
+  if (writesInGroups_ && Imp() != nullptr) Imp()->WriteInGroups(GroupSeal());
 }
 
 void MPersistentCompositeOnDisk::WriteInGroups() {
   OnDiskFileList::ScopedLock lock;
   writesInGroups_ = true;
-  if (seal_ == nullptr) seal_ = std::make_shared<OLFileSeal>();
-  if (state_ == kAttached && Imp() != nullptr) Imp()->WriteInGroups(seal_);
+  if (state_ == kAttached && Imp() != nullptr) Imp()->WriteInGroups(GroupSeal());
 }
 
 void MPersistentCompositeOnDisk::SealLike(const MPersistentCompositeOnDisk& original) {
   OnDiskFileList::ScopedLock lock;
   WriteInGroups();
-  if (original.seal_ != nullptr) *seal_ = *original.seal_;
+  if (original.writesInGroups_ && original.file_ && file_) file_->Seal() = original.file_->Seal();
 }
 
 // Closing always gives up this composite's reference: the file is written and closed
@@ -94,7 +95,7 @@ void MPersistentCompositeOnDisk::Close() {
   OnDiskFileList::ScopedLock lock;
   if (state_ == kDetached) return;
   state_ = kDetached;
-  if (OnDiskFileList::Release(imp_) == OnDiskFileList::Released::kCloseFailed) errorCache_ = 1;
+  if (OnDiskFileList::Release(imp_) == OnDiskFileList::Released::kCloseFailed) errorCache_ = true;
 }
 
 MCountedRef MPersistentCompositeOnDisk::GetImp() {
@@ -118,29 +119,34 @@ Result MPersistentCompositeOnDisk::Forward(Operation operation, Result missing) 
   return imp != nullptr ? operation(*imp) : missing;
 }
 
+OLCString MPersistentCompositeOnDisk::Name() const { return file_ ? file_->Name() : OLCString(); }
+
+std::shared_ptr<OLFileSeal> MPersistentCompositeOnDisk::GroupSeal() const {
+  return writesInGroups_ ? OnDiskFileIdentity::SharedSeal(file_) : nullptr;
+}
+
 OLCString MPersistentCompositeOnDisk::FileName() const {
   OnDiskFileList::ScopedLock lock;
-  return Imp() != nullptr ? Imp()->FileName() : fileName_;
+  return Imp() != nullptr ? Imp()->FileName() : Name();
 }
 
 int32_t MPersistentCompositeOnDisk::HasError() {
   OnDiskFileList::ScopedLock lock;
-  if (state_ != kAttached) return errorCache_;
-  errorCache_ = Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.HasError() ? 1 : 0; }, 1);
-  return errorCache_;
+  if (state_ == kAttached) errorCache_ = Forward([](MPersistentCompositeOnDiskImp& imp) { return imp.HasError(); }, true);
+  return errorCache_ ? 1 : 0;
 }
 
 MPersistentObject* MPersistentCompositeOnDisk::DeepCopy() const { return CreateCopy(); }
 
 uint32_t MPersistentCompositeOnDisk::StoredSize() const {
-  return MPersistentObject::StoredSize() + kOwnPartBytes + fileName_.Length();
+  return MPersistentObject::StoredSize() + kOwnPartBytes + (file_ ? file_->NameLength() : 0);
 }
 
 template <class Medium>
 void MPersistentCompositeOnDisk::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
   model::WriteLong(medium, state_);
-  model::WriteField(medium, fileName_);
+  model::WriteField(medium, Name());
   model::WriteLong(medium, removeFile_);
 }
 
@@ -161,7 +167,7 @@ void MPersistentCompositeOnDisk::RestoreOwnPart(Medium& medium) {
 void MPersistentCompositeOnDisk::AttachRestored(const OLCString& name, int32_t removeFile) {
   OnDiskFileList::ScopedLock lock;
   Close();
-  fileName_ = name;
+  file_ = OnDiskFileIdentity::Make(std::string_view(name.Data(), name.Length()));
   removeFile_ = removeFile;
   // Naming no file, it is detached as a new composite is, and saves the same way again.
   state_ = name.IsEmpty() ? kDetached : kAttached;
@@ -171,7 +177,7 @@ bool MPersistentCompositeOnDisk::IsEquivalentTo(const MPersistentObject* other) 
   if (other == this) return true;
   const auto* composite = dynamic_cast<const MPersistentCompositeOnDisk*>(other);
   return composite != nullptr && composite->ClassId() == ClassId() &&
-         composite->fileName_.CompareWithString(fileName_) == 0 && composite->state_ == state_ &&
+         composite->Name().CompareWithString(Name()) == 0 && composite->state_ == state_ &&
          composite->imp_ == imp_ && composite->removeFile_ == removeFile_;
 }
 

@@ -7,6 +7,7 @@
 #include "model/core/MPersistentComposite.h"
 #include "model/core/MPersistentObject.h"
 #include "model/core/Persistable.h"
+#include "model/ondisk/OnDiskFileIdentity.h"
 #include "ol/disk/OLFileSeal.h"
 #include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
@@ -83,7 +84,7 @@ class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk
   int32_t HasError();
 
   int32_t State() const { return state_; }
-  const OLCString& Name() const { return fileName_; }
+  OLCString Name() const;
   int32_t RemoveFileFlag() const { return removeFile_; }
 
  private:
@@ -97,16 +98,21 @@ class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk
   template <class Result, class Operation>
   Result Forward(Operation operation, Result missing) const;
   MPersistentCompositeOnDiskImp* Imp() const;
+  // The seal the implementation checks and writes: none unless the file is written in
+  // groups.
+  std::shared_ptr<OLFileSeal> GroupSeal() const;
   void AttachRestored(const OLCString& name, int32_t removeFile);
 
-  OLCString fileName_;
+  // Ordered so that a spooled page, which holds one of these for as long as its job runs,
+  // takes no padding: the state fills the base object's tail.
   int32_t state_ = kDetached;
+  // The file's name and seal, shared with the copies; none when the composite names no
+  // file. The seal counts once the file is written in groups.
+  OnDiskFileIdentity::Ref file_;
   MCountedRef imp_;
   int32_t removeFile_;
-  int32_t errorCache_ = 0;
+  bool errorCache_ = false;
   bool writesInGroups_ = false;
-  // Set once the file is written in groups.
-  std::shared_ptr<OLFileSeal> seal_;
 };
 
 extern template class PersistablePart<MPersistentCompositeOnDisk, MPersistentObject>;

@@ -109,8 +109,9 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   void HoldSpoolDescription() const;
 
   // The spool description as values (DescribeSpool); no extension when there is none.
-  const char16_t* fontExtension_ = nullptr;
+  // The handle comes first, in the command's tail padding.
   uint32_t jobDriverHandle_ = 0;
+  const char16_t* fontExtension_ = nullptr;
 
   // Mutable: the records live in the file, and reading them (GetStateRef) is no change of
   // the composite.
