@@ -1,6 +1,7 @@
 #include "pipeline/GCommand.h"
 
 #include "model/core/FieldPersistence.h"
+#include "model/core/GCountedPtr.h"
 #include "model/core/ModelPersistence.h"
 #include "model/core/PersistablePartImp.h"
 #include "ol/disk/OLBinaryFile.h"
@@ -15,7 +16,7 @@ GCommand::GCommand(const GCommand& other) : PersistablePart(other), state_(other
 
 GCommand& GCommand::operator=(const GCommand& other) {
   MPersistentObject::operator=(other);
-  state_.Assign(other.state_);
+  state_ = other.state_;
   return *this;
 }
 
@@ -66,9 +67,13 @@ void GCommand::SetState(MPersistentObject* state) { state_.Reset(state); }
 
 void GCommand::SetStateRef(const MCountedRef& state) { state_.Reset(state.Get()); }
 
-MPersistentObject* GCommand::TakeState() { return state_.Exchange(nullptr); }
+MPersistentObject* GCommand::TakeState() {
+  GCountedPtr taken(state_.Get());
+  state_.Reset();
+  return taken.Exchange(nullptr);
+}
 
-MCountedRef GCommand::GetStateRef() const { return MCountedRef(state_.Target()); }
+MCountedRef GCommand::GetStateRef() const { return state_; }
 
 void GCommand::MakeOwnedCopy() {}
 

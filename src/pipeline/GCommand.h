@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "model/core/GCountedPtr.h"
 #include "model/core/MCountedRef.h"
 #include "model/core/MPersistentObject.h"
 #include "model/core/PersistablePart.h"
@@ -37,7 +36,7 @@ class GCommand : public PersistablePart<GCommand, MPersistentObject> {
   virtual void MakeOwnedCopy();
   virtual uint16_t Execute(GPeripheral* peripheral) = 0;
 
-  MPersistentObject* GetState() const { return state_.Target(); }
+  MPersistentObject* GetState() const { return state_.Get(); }
   int32_t Changed() const { return changed_; }
   void SetChanged(int32_t changed) { changed_ = changed; }
 
@@ -56,8 +55,9 @@ class GCommand : public PersistablePart<GCommand, MPersistentObject> {
   template <class Medium>
   void RestoreState(Medium& medium);
 
-  GCountedPtr state_;
+  // The flag first, in the base object's tail, so that every command is a word smaller.
   int32_t changed_ = 0;
+  MCountedRef state_;
 };
 
 extern template class PersistablePart<GCommand, MPersistentObject>;
