@@ -1,7 +1,12 @@
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/attributes/GStringAttribute.h"
@@ -56,6 +61,40 @@ std::optional<uint32_t> ParseHandle(const OLCString& text) {
     value = value << 4 | digit;
   }
   return value;
+}
+
+// The font files' extensions that pages are described with, each kept once: a page keeps
+// its extension's number, a byte rather than a pointer, since a job holds every page until
+// its replay. Number 0 is no extension.
+class FontExtensionTable {
+ public:
+  static constexpr size_t kMost = 255;
+
+  // The extension's number, by its text; none when the table is full.
+  std::optional<uint8_t> NumberOf(const char16_t* extension) {
+    std::lock_guard lock(mutex_);
+    const std::u16string_view text(extension);
+    const auto found = std::find(extensions_.begin(), extensions_.end(), text);
+    if (found != extensions_.end()) return static_cast<uint8_t>(found - extensions_.begin() + 1);
+    if (extensions_.size() == kMost) return std::nullopt;
+    extensions_.emplace_back(text);
+    return static_cast<uint8_t>(extensions_.size());
+  }
+  // The extension of a number NumberOf gave.
+  const char16_t* At(uint8_t number) {
+    std::lock_guard lock(mutex_);
+    return extensions_.at(number - 1U).c_str();
+  }
+
+ private:
+  std::mutex mutex_;
+  // A deque, so that the texts handed out stay where they are.
+  std::deque<std::u16string> extensions_;
+};
+
+FontExtensionTable& FontExtensions() {
+  static FontExtensionTable table;
+  return table;
 }
 
 // The job driver's handle as lowercase hexadecimal without leading zeros.
@@ -169,7 +208,13 @@ int32_t GCommandCompositeOnDisk::NodeCount() const { return records_.NodeCount()
 void GCommandCompositeOnDisk::DescribeSpool(uint32_t jobDriverHandle, const char16_t* fontExtension) {
   SetState(nullptr);
   jobDriverHandle_ = jobDriverHandle;
-  fontExtension_ = fontExtension;
+  fontExtension_ = 0;
+  if (fontExtension == nullptr) return;
+  if (const std::optional<uint8_t> number = FontExtensions().NumberOf(fontExtension)) {
+    fontExtension_ = *number;
+  } else {
+    HoldSpoolDescription(fontExtension);
+  }
 }
 
 MPersistentObject* GCommandCompositeOnDisk::SpoolDescription() {
@@ -193,9 +238,12 @@ OLWString GCommandCompositeOnDisk::SpoolFontFile(const OLCString& pageFile, cons
 }
 
 void GCommandCompositeOnDisk::HoldSpoolDescription() const {
-  if (fontExtension_ == nullptr || GetState() != nullptr) return;
+  if (fontExtension_ != 0 && GetState() == nullptr) HoldSpoolDescription(FontExtensions().At(fontExtension_));
+}
+
+void GCommandCompositeOnDisk::HoldSpoolDescription(const char16_t* fontExtension) const {
   OLCString fontFile;
-  WideToNarrow(SpoolFontFile(records_.Name(), fontExtension_), fontFile);
+  WideToNarrow(SpoolFontFile(records_.Name(), fontExtension), fontFile);
   auto* description = new GGraphicBundle();
   description->Add(new GStringAttribute(fontFile, kFontSpoolFileId));
   description->Add(new GStringAttribute(HandleText(jobDriverHandle_), kJobDriverHandleId));
@@ -206,11 +254,11 @@ void GCommandCompositeOnDisk::HoldSpoolDescription() const {
 void GCommandCompositeOnDisk::ReloadFonts() {
   std::optional<uint32_t> handle;
   OLWString wideName;
-  if (MPersistentObject* description = GetState(); description != nullptr || fontExtension_ == nullptr) {
+  if (MPersistentObject* description = GetState(); description != nullptr || fontExtension_ == 0) {
     NarrowToWide(TextOf(description, kFontSpoolFileId), wideName);
     handle = ParseHandle(TextOf(description, kJobDriverHandleId));
   } else {
-    wideName = SpoolFontFile(records_.Name(), fontExtension_);
+    wideName = SpoolFontFile(records_.Name(), FontExtensions().At(fontExtension_));
     handle = jobDriverHandle_;
   }
   if (wideName.IsEmpty() || !handle) return;

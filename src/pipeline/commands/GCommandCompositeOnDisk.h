@@ -107,11 +107,12 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   // Holds the spool description as the state when the page keeps it as values: building it
   // changes nothing a caller sees of the page.
   void HoldSpoolDescription() const;
+  void HoldSpoolDescription(const char16_t* fontExtension) const;
 
-  // The spool description as values (DescribeSpool); no extension when there is none.
-  // The handle comes first, in the command's tail padding.
+  // The spool description as values (DescribeSpool): the handle and the number of the
+  // font files' extension, 0 for none. Both fit beside the command's own fields.
   uint32_t jobDriverHandle_ = 0;
-  const char16_t* fontExtension_ = nullptr;
+  uint8_t fontExtension_ = 0;
 
   // Mutable: the records live in the file, and reading them (GetStateRef) is no change of
   // the composite.

@@ -333,6 +333,31 @@ TEST_F(CommandCompositeOnDiskTest, IteratingReloadsTheJobsFontsOnlyForACompleteS
   EXPECT_FALSE(PageSpoolLock::IsHeld());
 }
 
+// A page keeps its font file's extension as a small number; past the extensions that
+// numbers cover, a page holds its description at once. Either way each page names its
+// own font file and handle.
+TEST_F(CommandCompositeOnDiskTest, EveryPageNamesItsOwnFontFileHoweverManyExtensionsThereAre) {
+  auto page = NewPage();
+  ASSERT_NE(page, nullptr);
+  const OLCString pageFile = page->Records().Name();
+  const std::string stem(pageFile.Data(), pageFile.Length() - 4);
+  auto text = [](MPersistentObject* description, int32_t id) {
+    auto* attribute = dynamic_cast<GStringAttribute*>(description->FindById(id));
+    return attribute != nullptr ? std::string(attribute->Value().Data()) : std::string("(none)");
+  };
+  for (int i = 0; i < 300; ++i) {
+    const std::string number = std::to_string(i);
+    const std::u16string extension = u".x" + std::u16string(number.begin(), number.end());
+    page->DescribeSpool(static_cast<uint32_t>(0x100 + i), extension.c_str());
+    MPersistentObject* description = page->SpoolDescription();
+    ASSERT_NE(description, nullptr);
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%x", 0x100 + i);
+    EXPECT_EQ(text(description, GCommandCompositeOnDisk::kFontSpoolFileId), stem + ".x" + number);
+    EXPECT_EQ(text(description, GCommandCompositeOnDisk::kJobDriverHandleId), handle);
+  }
+}
+
 // A spooled page keeps its description as the job driver's handle and the font file's
 // extension; it reloads, compares and saves as the page holding the description state.
 TEST_F(CommandCompositeOnDiskTest, ASpoolDescriptionKeptAsValuesActsAsTheDescriptionState) {
