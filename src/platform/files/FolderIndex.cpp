@@ -42,6 +42,7 @@ std::optional<std::string> FolderIndex::Folder::Remembered(Hash hash, std::u16st
 }
 
 void FolderIndex::Folder::Remember(Hash hash, std::string hostName) {
+  ForgetSpellings(hash);
   if (spellings.size() >= kMostSpellings) spellings.erase(spellings.begin());
   spellings.push_back({hash, std::move(hostName)});
 }
@@ -76,8 +77,9 @@ void FolderIndex::Added(const fs::path& path) {
   if (folder == folders_.end()) return;
   const Hash hash = HashOfHostName(path.filename().native());
   folder->second.names.Add(hash);
-  // A spelling kept for the name may be one the host no longer holds.
-  folder->second.ForgetSpellings(hash);
+  // A name just made is the likeliest to be asked for in another case next; a spelling
+  // kept for it before may be one the host no longer holds.
+  folder->second.Remember(hash, path.filename().native());
   Restamp(folder);
 }
 

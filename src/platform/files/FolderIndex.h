@@ -27,7 +27,8 @@ namespace plat {
 // A folder keeps only a hash of each folded name, a few bytes an entry (the page spool
 // keeps thousands of files in one folder): a name whose hash is not there is not there,
 // which answers the common question (is a new name free?) at once. A name whose hash is
-// there is looked for in the folder itself, and the spelling found is kept for next time.
+// there is looked for in the folder itself, and the spelling found is kept for next time,
+// as is the spelling of a name the layer made.
 class FolderIndex {
  public:
   // The host spelling of an entry of `directory` named `name` without regard to case
@@ -54,8 +55,9 @@ class FolderIndex {
     timespec modified{};
     bool operator==(const Stamp& other) const;
   };
-  // A host spelling found by reading the folder, kept so that a program that always
-  // writes a name in another case than the host's does not read the folder each time.
+  // A host spelling found by reading the folder or made by the layer, kept so that a
+  // program that writes a name in another case than the host's does not read the folder
+  // each time.
   struct Spelling {
     Hash hash = 0;
     std::string hostName;
@@ -65,7 +67,7 @@ class FolderIndex {
     Stamp stamp;
     // The hashes of the entries' folded names: a name whose hash is not there is not there.
     FoldedNameHashes names;
-    // The latest last.
+    // One a name, the latest last.
     std::vector<Spelling> spellings;
     uint64_t lastUse = 0;
 
