@@ -188,4 +188,18 @@ TEST_F(FolderIndexTest, ANameSharingTheHashOfAnEntryIsNotTakenForIt) {
   EXPECT_EQ(index.Find(folder_, u"n92561"), "N92561");
 }
 
+TEST_F(FolderIndexTest, RenamingAFileToAnotherCaseOfItsNameKeepsItAndGivesItTheNewCase) {
+  ASSERT_EQ(CreateNew(u"C:\\Spool\\Case.txt"), ERROR_SUCCESS);
+  for (const DWORD flags : {DWORD{0}, DWORD{MOVEFILE_REPLACE_EXISTING}}) {
+    const char16_t* from = flags == 0 ? u"C:\\Spool\\case.TXT" : u"C:\\Spool\\CASE.TXT";
+    const char16_t* to = flags == 0 ? u"C:\\Spool\\CASE.TXT" : u"C:\\Spool\\Case.Txt";
+    EXPECT_TRUE(MoveFileExW(from, to, flags)) << flags;
+    EXPECT_EQ(OpenExisting(u"C:\\Spool\\case.txt"), ERROR_SUCCESS) << flags;
+    EXPECT_EQ(CreateNew(u"C:\\Spool\\case.txt"), ERROR_FILE_EXISTS) << flags;
+  }
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"Case.Txt"}));
+}
+
 }  // namespace
