@@ -82,8 +82,8 @@ class FolderIndex {
   // Reads the folder `directory` afresh, with the spelling of `folded` among its entries.
   std::optional<std::string> ReadAndFind(const std::string& directory, const Stamp& stamp, Folders::iterator known,
                                          std::u16string_view folded, Hash hash);
-  // Enters the entries of `directory` in `folder`; the first spelt `folded` in another
-  // case is `spelling`.
+  // Enters the entries of `directory` in `folder`; `spelling` is the first whose folded
+  // name is `folded`.
   [[nodiscard]] static bool Read(const std::string& directory, std::u16string_view folded, Folder& folder,
                                  std::optional<std::string>& spelling);
   void ForgetLeastUsed();
