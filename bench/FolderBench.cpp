@@ -12,16 +12,23 @@
 //
 // BM_TempFileName creates through GetTempFileNameW instead, as the page spool does: the
 // file under the next free number; then deletes it.
+//
+// BM_IndexAlone asks the folder index alone, on the same folder, what a cycle asks of it:
+// that a new name is free, then (the file made) where it is in another case, then that it
+// went; no file is made. Its time is the index's own share of a cycle.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/files/FileSystem.h"
 #include "platform/files/Files.h"
+#include "platform/files/FolderIndex.h"
 #include "platform/system/Handles.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
@@ -93,5 +100,20 @@ void BM_TempFileName(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TempFileName)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_IndexAlone(benchmark::State& state) {
+  const std::filesystem::path folder = HostFolder(FilledFolder(static_cast<int>(state.range(0))));
+  plat::FolderIndex index;
+  if (index.Find(folder, u"Existing File 0.DAT") == std::nullopt) std::abort();  // reads the folder
+  long round = 0;
+  for (auto _ : state) {
+    const std::string name = "new " + std::to_string(round++) + ".tmp";
+    if (index.Find(folder, plat::FromUtf8(name)) != std::nullopt) std::abort();
+    index.Added(folder / name);
+    if (index.Find(folder, plat::FromUtf8("NEW " + name.substr(4))) != name) std::abort();
+    index.Removed(folder / name);
+  }
+}
+BENCHMARK(BM_IndexAlone)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -145,6 +145,19 @@ BOOL ReportChange(int result, const HostLocation& location, void (*note)(const H
   return ReportHostResult(result);
 }
 
+// A move of a file onto another spelling of its own name: it takes the case given, as
+// the host holds names in one case only.
+BOOL RenameInOtherCase(const HostLocation& source, LPCWSTR newFileName) {
+  const std::optional<plat::WindowsPath> given = Files().FullPath(newFileName);
+  const fs::path renamed = source.hostPath.parent_path() / plat::ToUtf8(given->Components().back());
+  if (renamed == source.hostPath) return TRUE;
+  const int error = plat::RenameOnHost(source.hostPath, renamed);
+  if (error != 0) return Fail(plat::WindowsErrorFromErrno(error), FALSE);
+  NoteRemoved(source);
+  Files().EntryAdded(renamed);
+  return TRUE;
+}
+
 }  // namespace
 
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
@@ -267,6 +280,7 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
   if (!transfer) return FALSE;
   const HostLocation& source = transfer->source;
   const HostLocation& target = transfer->target;
+  if (target.exists && target.hostPath == source.hostPath) return RenameInOtherCase(source, newFileName);
   if (target.exists && !(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
   if (target.isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
   const int error = plat::RenameOnHost(source.hostPath, target.hostPath);

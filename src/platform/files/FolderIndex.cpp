@@ -18,52 +18,68 @@ namespace {
 
 std::u16string FoldedHostName(std::string_view hostName) { return FoldCase(FromUtf8(hostName)); }
 
+FoldedNameHashes::Hash HashOfHostName(std::string_view hostName) {
+  return FoldedNameHashes::Of(FoldedHostName(hostName));
+}
+
 struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
 }  // namespace
 
-size_t FolderIndex::FoldedHash::operator()(const std::string& hostName) const {
-  return std::hash<std::u16string>{}(FoldedHostName(hostName));
-}
-
-size_t FolderIndex::FoldedHash::operator()(Folded folded) const {
-  return std::hash<std::u16string_view>{}(folded.name);
-}
-
-bool FolderIndex::FoldedEqual::operator()(const std::string& a, const std::string& b) const {
-  return a == b || FoldedHostName(a) == FoldedHostName(b);
-}
-
-bool FolderIndex::FoldedEqual::operator()(Folded a, const std::string& b) const {
-  return a.name == FoldedHostName(b);
-}
-
-bool FolderIndex::FoldedEqual::operator()(const std::string& a, Folded b) const { return (*this)(b, a); }
-
 bool FolderIndex::Stamp::operator==(const Stamp& other) const {
   return device == other.device && inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
          modified.tv_nsec == other.modified.tv_nsec;
 }
 
+std::optional<std::string> FolderIndex::Folder::Remembered(Hash hash, std::u16string_view folded) const {
+  for (const Spelling& spelling : spellings) {
+    // Two names may share a hash: the spelling must fold to the name asked for.
+    if (spelling.hash == hash && FoldedHostName(spelling.hostName) == folded) return spelling.hostName;
+  }
+  return std::nullopt;
+}
+
+void FolderIndex::Folder::Remember(Hash hash, std::string hostName) {
+  ForgetSpellings(hash);
+  if (spellings.size() >= kMostSpellings) spellings.erase(spellings.begin());
+  spellings.push_back({hash, std::move(hostName)});
+}
+
+void FolderIndex::Folder::ForgetSpellings(Hash hash) {
+  std::erase_if(spellings, [hash](const Spelling& spelling) { return spelling.hash == hash; });
+}
+
 std::optional<std::string> FolderIndex::Find(const fs::path& directory, std::u16string_view name) {
   std::lock_guard lock(mutex_);
-  Folder* folder = Current(directory.native());
-  if (folder == nullptr) return std::nullopt;
+  const std::string& path = directory.native();
+  const std::optional<Stamp> stamp = StampOf(path);
+  const auto known = folders_.find(path);
+  if (!stamp) {
+    if (known != folders_.end()) folders_.erase(known);
+    return std::nullopt;
+  }
   const std::u16string folded = FoldCase(name);
-  const auto found = folder->names.find(Folded{folded});
-  if (found == folder->names.end()) return std::nullopt;
-  return *found;
+  const Hash hash = FoldedNameHashes::Of(folded);
+  if (known != folders_.end() && known->second.stamp == *stamp) {
+    Folder& folder = known->second;
+    folder.lastUse = ++uses_;
+    if (!folder.names.Contains(hash)) return std::nullopt;
+    if (std::optional<std::string> spelling = folder.Remembered(hash, folded)) return spelling;
+  }
+  return ReadAndFind(path, *stamp, known, folded, hash);
 }
 
 void FolderIndex::Added(const fs::path& path) {
   std::lock_guard lock(mutex_);
   const auto folder = folders_.find(path.parent_path().native());
   if (folder == folders_.end()) return;
-  std::string name = path.filename().native();
-  auto [first, last] = folder->second.names.equal_range(name);
-  if (std::find(first, last, name) == last) folder->second.names.insert(std::move(name));
+  const Hash hash = HashOfHostName(path.filename().native());
+  folder->second.names.Add(hash);
+  // A name just made is the likeliest to be asked for in another case next; a spelling
+  // kept for it before may be one the host no longer holds.
+  folder->second.Remember(hash, path.filename().native());
   Restamp(folder);
 }
 
@@ -72,10 +88,11 @@ void FolderIndex::Removed(const fs::path& path) {
   folders_.erase(path.native());
   const auto folder = folders_.find(path.parent_path().native());
   if (folder == folders_.end()) return;
-  const std::string name = path.filename().native();
-  auto [first, last] = folder->second.names.equal_range(name);
-  const auto exact = std::find(first, last, name);
-  if (exact != last) folder->second.names.erase(exact);
+  const Hash hash = HashOfHostName(path.filename().native());
+  // Nothing is taken out when the entry was made behind the layer's back since the
+  // folder was read.
+  folder->second.names.Remove(hash);
+  folder->second.ForgetSpellings(hash);
   Restamp(folder);
 }
 
@@ -85,38 +102,35 @@ std::optional<FolderIndex::Stamp> FolderIndex::StampOf(const std::string& direct
   return Stamp{info.st_dev, info.st_ino, info.st_mtim};
 }
 
-FolderIndex::Folder* FolderIndex::Current(const std::string& directory) {
-  const std::optional<Stamp> stamp = StampOf(directory);
-  auto known = folders_.find(directory);
-  if (!stamp) {
+std::optional<std::string> FolderIndex::ReadAndFind(const std::string& directory, const Stamp& stamp,
+                                                    Folders::iterator known, std::u16string_view folded, Hash hash) {
+  // The stamp is taken before the folder is read: a change made while it is read shows
+  // as a changed stamp next time.
+  Folder fresh{stamp, {}, {}, ++uses_};
+  std::optional<std::string> spelling;
+  if (!Read(directory, folded, fresh, spelling)) {
     if (known != folders_.end()) folders_.erase(known);
-    return nullptr;
+    return std::nullopt;
   }
-  if (known == folders_.end() || !(known->second.stamp == *stamp)) {
-    // The stamp is taken before the folder is read: a change made while it is read shows
-    // as a changed stamp next time.
-    Folder fresh{*stamp, {}, 0};
-    if (!Read(directory, fresh)) {
-      if (known != folders_.end()) folders_.erase(known);
-      return nullptr;
-    }
-    if (known == folders_.end()) {
-      if (folders_.size() >= kMostFolders) ForgetLeastUsed();
-      known = folders_.emplace(directory, std::move(fresh)).first;
-    } else {
-      known->second = std::move(fresh);
-    }
+  if (spelling) fresh.Remember(hash, *spelling);
+  if (known != folders_.end()) {
+    known->second = std::move(fresh);
+  } else {
+    if (folders_.size() >= kMostFolders) ForgetLeastUsed();
+    folders_.emplace(directory, std::move(fresh));
   }
-  known->second.lastUse = ++uses_;
-  return &known->second;
+  return spelling;
 }
 
-bool FolderIndex::Read(const std::string& directory, Folder& folder) {
+bool FolderIndex::Read(const std::string& directory, std::u16string_view folded, Folder& folder,
+                       std::optional<std::string>& spelling) {
   std::unique_ptr<DIR, DirectoryCloser> listing(opendir(directory.c_str()));
   if (listing == nullptr) return false;
   while (const dirent* entry = readdir(listing.get())) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    folder.names.emplace(entry->d_name);
+    const std::u16string entryFolded = FoldedHostName(entry->d_name);
+    folder.names.Add(FoldedNameHashes::Of(entryFolded));
+    if (!spelling && entryFolded == folded) spelling = entry->d_name;
   }
   return true;
 }

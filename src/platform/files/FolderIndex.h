@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
+
+#include "platform/files/FoldedNameHashes.h"
 
 namespace plat {
 
@@ -21,11 +23,18 @@ namespace plat {
 // (another program, a test writing on the host) is noticed by its modification time and
 // read again; a change made behind its back in the same clock tick as one of the layer's
 // own may go unseen. Only the few folders used last are kept.
+//
+// A folder keeps only a hash of each folded name, a few bytes an entry (the page spool
+// keeps thousands of files in one folder): a name whose hash is not there is not there,
+// which answers the common question (is a new name free?) at once. A name whose hash is
+// there is looked for in the folder itself, and the spelling found is kept for next time,
+// as is the spelling of a name the layer made.
 class FolderIndex {
  public:
   // The host spelling of an entry of `directory` named `name` without regard to case
   // (any one of them when several spellings exist); nothing when it holds none or cannot
-  // be read.
+  // be read. Meant for a name whose own spelling the host does not hold: a name held
+  // only in another spelling is looked for in the folder itself.
   std::optional<std::string> Find(const std::filesystem::path& directory, std::u16string_view name);
   // The file layer made the entry `path` (a file or a folder).
   void Added(const std::filesystem::path& path);
@@ -34,6 +43,9 @@ class FolderIndex {
 
  private:
   static constexpr size_t kMostFolders = 8;
+  static constexpr size_t kMostSpellings = 4;
+
+  using Hash = FoldedNameHashes::Hash;
 
   // What tells a folder changed: a folder made again has another inode, an entry made or
   // removed in it moves its modification time.
@@ -43,39 +55,37 @@ class FolderIndex {
     timespec modified{};
     bool operator==(const Stamp& other) const;
   };
-  // A name already folded, to look host spellings up by.
-  struct Folded {
-    std::u16string_view name;
+  // A host spelling found by reading the folder or made by the layer, kept so that a
+  // program that writes a name in another case than the host's does not read the folder
+  // each time.
+  struct Spelling {
+    Hash hash = 0;
+    std::string hostName;
   };
-  // Hashes and compares host spellings by their folded form, so that each entry keeps its
-  // spelling once and nothing more: a folder of many files costs little beside the names.
-  struct FoldedHash {
-    using is_transparent = void;
-    // Not noexcept, so that each entry keeps its hash rather than folding again.
-    size_t operator()(const std::string& hostName) const;
-    size_t operator()(Folded folded) const;
-  };
-  struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(const std::string& a, const std::string& b) const;
-    bool operator()(Folded a, const std::string& b) const;
-    bool operator()(const std::string& a, Folded b) const;
-  };
-  using Names = std::unordered_multiset<std::string, FoldedHash, FoldedEqual>;
 
   struct Folder {
     Stamp stamp;
-    // Host spellings, found by their folded form.
-    Names names;
+    // The hashes of the entries' folded names: a name whose hash is not there is not there.
+    FoldedNameHashes names;
+    // One a name, the latest last.
+    std::vector<Spelling> spellings;
     uint64_t lastUse = 0;
+
+    std::optional<std::string> Remembered(Hash hash, std::u16string_view folded) const;
+    void Remember(Hash hash, std::string hostName);
+    void ForgetSpellings(Hash hash);
   };
 
   using Folders = std::unordered_map<std::string, Folder>;
 
   static std::optional<Stamp> StampOf(const std::string& directory);
-  // The folder's entry, read again when it changed; null when it cannot be read.
-  Folder* Current(const std::string& directory);
-  [[nodiscard]] static bool Read(const std::string& directory, Folder& folder);
+  // Reads the folder `directory` afresh, with the spelling of `folded` among its entries.
+  std::optional<std::string> ReadAndFind(const std::string& directory, const Stamp& stamp, Folders::iterator known,
+                                         std::u16string_view folded, Hash hash);
+  // Enters the entries of `directory` in `folder`; `spelling` is the first whose folded
+  // name is `folded`.
+  [[nodiscard]] static bool Read(const std::string& directory, std::u16string_view folded, Folder& folder,
+                                 std::optional<std::string>& spelling);
   void ForgetLeastUsed();
   // Takes the folder's new stamp after the layer's own change; forgets it when gone.
   void Restamp(Folders::iterator folder);

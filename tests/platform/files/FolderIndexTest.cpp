@@ -14,6 +14,7 @@
 #include "platform/files/CRuntimeFiles.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Files.h"
+#include "platform/files/FoldedNameHashes.h"
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
@@ -146,6 +147,59 @@ TEST_F(FolderIndexTest, KeepsEverySpellingOfANameAndForgetsFoldersItNoLongerHold
   fs::create_directory(gone);
   EXPECT_EQ(index.Find(gone, u"entry3"), std::nullopt);
   EXPECT_EQ(index.Find(folder_ / "Missing", u"x"), std::nullopt);
+}
+
+TEST_F(FolderIndexTest, ASpellingFoundIsKeptUntilTheLayerRemovesItAndAnotherSpellingIsMade) {
+  // A program that names a file in another case than the one it was made in.
+  ASSERT_EQ(CreateNew(u"C:\\Spool\\Made.TXT"), ERROR_SUCCESS);
+  EXPECT_EQ(OpenExisting(u"C:\\Spool\\MADE.txt"), ERROR_SUCCESS);
+  EXPECT_EQ(OpenExisting(u"c:\\spool\\made.TXT"), ERROR_SUCCESS);
+  ASSERT_TRUE(DeleteFileW(u"C:\\Spool\\made.txt"));
+  ASSERT_EQ(CreateNew(u"C:\\Spool\\MADE.TXT"), ERROR_SUCCESS);
+  EXPECT_EQ(OpenExisting(u"C:\\Spool\\Made.TXT"), ERROR_SUCCESS);
+  EXPECT_EQ(CreateNew(u"C:\\Spool\\made.txt"), ERROR_FILE_EXISTS);
+  ASSERT_TRUE(fs::exists(folder_ / "MADE.TXT"));
+  EXPECT_FALSE(fs::exists(folder_ / "Made.TXT"));
+
+  // The spelling kept answers without the folder being read: a change of case on the
+  // host that leaves the folder's stamp as it was is not seen until the layer's own
+  // removal of the name.
+  plat::FolderIndex index;
+  AgeFolder();
+  ASSERT_EQ(index.Find(folder_, u"Made.Txt"), "MADE.TXT");
+  fs::rename(folder_ / "MADE.TXT", folder_ / "Made.Txt");
+  AgeFolder();
+  EXPECT_EQ(index.Find(folder_, u"made.txt"), "MADE.TXT");
+  fs::rename(folder_ / "Made.Txt", folder_ / "mADE.tXT");
+  index.Removed(folder_ / "Made.Txt");
+  index.Added(folder_ / "mADE.tXT");
+  EXPECT_EQ(index.Find(folder_, u"made.txt"), "mADE.tXT");
+}
+
+TEST_F(FolderIndexTest, ANameSharingTheHashOfAnEntryIsNotTakenForIt) {
+  // Two names whose folded forms share a hash (the first such pair among "N0", "N1", ...;
+  // another hash function needs another pair).
+  ASSERT_EQ(plat::FoldedNameHashes::Of(u"N92561"), plat::FoldedNameHashes::Of(u"N129429"));
+  std::ofstream(folder_ / "N92561") << "held";
+  plat::FolderIndex index;
+  EXPECT_EQ(index.Find(folder_, u"n129429"), std::nullopt);
+  EXPECT_EQ(index.Find(folder_, u"n92561"), "N92561");
+  EXPECT_EQ(index.Find(folder_, u"n129429"), std::nullopt);  // nor for the spelling kept
+  EXPECT_EQ(index.Find(folder_, u"n92561"), "N92561");
+}
+
+TEST_F(FolderIndexTest, RenamingAFileToAnotherCaseOfItsNameKeepsItAndGivesItTheNewCase) {
+  ASSERT_EQ(CreateNew(u"C:\\Spool\\Case.txt"), ERROR_SUCCESS);
+  for (const DWORD flags : {DWORD{0}, DWORD{MOVEFILE_REPLACE_EXISTING}}) {
+    const char16_t* from = flags == 0 ? u"C:\\Spool\\case.TXT" : u"C:\\Spool\\CASE.TXT";
+    const char16_t* to = flags == 0 ? u"C:\\Spool\\CASE.TXT" : u"C:\\Spool\\Case.Txt";
+    EXPECT_TRUE(MoveFileExW(from, to, flags)) << flags;
+    EXPECT_EQ(OpenExisting(u"C:\\Spool\\case.txt"), ERROR_SUCCESS) << flags;
+    EXPECT_EQ(CreateNew(u"C:\\Spool\\case.txt"), ERROR_FILE_EXISTS) << flags;
+  }
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"Case.Txt"}));
 }
 
 }  // namespace
