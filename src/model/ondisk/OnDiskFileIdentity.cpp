@@ -54,7 +54,10 @@ OnDiskFileIdentity::OnDiskFileIdentity(OLCString folder, std::string_view leaf) 
 OnDiskFileIdentity::Ref OnDiskFileIdentity::Make(std::string_view name) {
   if (name.empty()) return Ref();
   const size_t separator = name.find_last_of("\\/");
-  const size_t leafStart = separator == std::string_view::npos ? 0 : separator + 1;
+  size_t leafStart = separator == std::string_view::npos ? 0 : separator + 1;
+  // The block ends its last component with a NUL: a name holding one (read from stored
+  // data) is kept whole as the folder part instead.
+  if (name.find('\0', leafStart) != std::string_view::npos) leafStart = name.size();
   const std::string_view leaf = name.substr(leafStart);
   static_assert(std::is_standard_layout_v<OnDiskFileIdentity>);
   const size_t leafOffset = offsetof(OnDiskFileIdentity, refs_) + sizeof(OLRefCounted);

@@ -31,6 +31,13 @@ TEST(OnDiskFileIdentityTest, KeepsEveryNameWholeWhereverItsFolderPartEnds) {
     EXPECT_FALSE(identity->Seal().IsSet());
   }
   EXPECT_FALSE(OnDiskFileIdentity::Make(""));
+
+  // A name read from stored data may hold a NUL; it is kept byte for byte.
+  const std::string withNul("C:\\spool\\a\0b.tmp", 16);
+  const OnDiskFileIdentity::Ref odd = OnDiskFileIdentity::Make(withNul);
+  EXPECT_EQ(NameOf(odd), withNul);
+  EXPECT_EQ(odd->NameLength(), withNul.size());
+  EXPECT_TRUE(odd->HasName(withNul));
 }
 
 TEST(OnDiskFileIdentityTest, NamesOfOneFolderStayApartWhileTheyShareIt) {
