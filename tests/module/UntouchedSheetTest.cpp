@@ -231,6 +231,17 @@ class PrintingDefaultsTest : public UntouchedSheetTest {
     EXPECT_TRUE(SetPrinterW(printer, 2, record.data(), 0));
   }
 
+  // Opens the Printing Defaults for the user and expects the printer's DEVMODE and every
+  // registry value byte-equal afterwards.
+  void ExpectUnchangedBy(void (*user)(plat::PropertySheet&)) {
+    const Bytes before = PrinterDevMode();
+    const RegistryValues registry = Registry();
+    PrintingDefaults(user);
+    const Bytes after = PrinterDevMode();
+    EXPECT_EQ(after, before) << "bytes that differ: " << DevModeDifferences(before, after) << "\n" << Described(after);
+    EXPECT_EQ(Differences(registry, Registry()), "");
+  }
+
   // Opens the Printing Defaults, lets the user act, and stores the DEVMODE returned after OK.
   void PrintingDefaults(void (*user)(plat::PropertySheet&)) {
     HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
@@ -267,14 +278,7 @@ TEST_P(PrintingDefaultsTest, OkOrCancelWithoutAChangeKeepsThePrintersDevModeAndT
   PrintingDefaults(LookAtEveryPageAndOk);
   EXPECT_EQ(WithoutSheetBookkeeping(Described(PrinterDevMode())), WithoutSheetBookkeeping(Described(stored)));
   const auto okAsOpened = [](plat::PropertySheet& sheet) { ASSERT_TRUE(sheet.Ok()); };
-  for (const auto user : {+okAsOpened, +LookAtEveryPageAndCancel}) {
-    const Bytes before = PrinterDevMode();
-    const RegistryValues registry = Registry();
-    PrintingDefaults(user);
-    const Bytes after = PrinterDevMode();
-    EXPECT_EQ(after, before) << "bytes that differ: " << DevModeDifferences(before, after) << "\n" << Described(after);
-    EXPECT_EQ(Differences(registry, Registry()), "");
-  }
+  for (const auto user : {+okAsOpened, +LookAtEveryPageAndCancel}) ExpectUnchangedBy(user);
 }
 
 // A form assigned to a tray on the device sheet's NT Forms page (Letter in the second tray,
@@ -297,14 +301,7 @@ TEST_P(PrintingDefaultsTest, AFormAssignedToATrayChangesNothingOnLaterOks) {
     EXPECT_NE(described.find(" MediaType: \"\"\n"), std::string::npos) << described;
     EXPECT_NE(described.find(" MediaTypeRest: \"\"\n"), std::string::npos) << described;
   }
-  for (int ok = 0; ok < 2; ++ok) {
-    const Bytes before = PrinterDevMode();
-    const RegistryValues registry = Registry();
-    PrintingDefaults(LookAtEveryPageAndOk);
-    const Bytes after = PrinterDevMode();
-    EXPECT_EQ(after, before) << "bytes that differ: " << DevModeDifferences(before, after) << "\n" << Described(after);
-    EXPECT_EQ(Differences(registry, Registry()), "");
-  }
+  for (int ok = 0; ok < 2; ++ok) ExpectUnchangedBy(LookAtEveryPageAndOk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PrintingDefaultsTest,
