@@ -71,21 +71,6 @@ double XlNumber(const xltest::Operation& op, uint16_t id, double otherwise) {
   return attribute == nullptr || attribute->value.numbers.empty() ? otherwise : attribute->value.numbers.front();
 }
 
-// PackBits: a count byte n below 128 copies n + 1 bytes, above 128 repeats the next byte
-// 257 - n times.
-std::vector<uint8_t> XlUnpackBits(const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> out;
-  for (size_t at = 0; at < data.size();) {
-    const uint8_t n = data[at++];
-    if (n < 128) {
-      for (int i = 0; i <= n && at < data.size(); ++i) out.push_back(data[at++]);
-    } else if (n > 128 && at < data.size()) {
-      out.insert(out.end(), 257 - n, data[at++]);
-    }
-  }
-  return out;
-}
-
 // The lightness of every pixel of the first 8-bit image of the stream (grey or RGB, direct
 // or through the palette; raw, run-length or delta-row rows), row after row.
 struct XlImage {
@@ -128,7 +113,7 @@ XlImage FirstXlImage(const xltest::Parsed& parsed) {
         continue;
       }
       EXPECT_TRUE(mode == 0 || mode == 1) << "image compression " << mode;
-      const std::vector<uint8_t> block = mode == 1 ? XlUnpackBits(op.data) : op.data;
+      const std::vector<uint8_t> block = mode == 1 ? xltest::UnpackBits(op.data, blockRows * padded) : op.data;
       for (size_t r = 0; r < blockRows && (r + 1) * padded <= block.size(); ++r) {
         rows.insert(rows.end(), block.begin() + static_cast<ptrdiff_t>(r * padded),
                     block.begin() + static_cast<ptrdiff_t>(r * padded + rowBytes));

@@ -195,21 +195,6 @@ Colour ColourOf(const Operation& operation) {
   return Colour{true, {255, 255, 255}};
 }
 
-// PackBits: a count byte n below 128 copies n + 1 bytes, above 128 repeats the next byte
-// 257 - n times.
-std::vector<uint8_t> UnpackBits(const std::vector<uint8_t>& data, size_t want) {
-  std::vector<uint8_t> out;
-  for (size_t at = 0; at < data.size() && out.size() < want;) {
-    const uint8_t n = data[at++];
-    if (n < 128) {
-      for (int i = 0; i <= n && at < data.size(); ++i) out.push_back(data[at++]);
-    } else if (n > 128 && at < data.size()) {
-      out.insert(out.end(), 257 - n, data[at++]);
-    }
-  }
-  return out;
-}
-
 // The first delta-row compressed row, against a seed row of zeros.
 std::vector<uint8_t> FirstDeltaRow(const std::vector<uint8_t>& data, size_t want) {
   std::vector<uint8_t> row(want, 0);
@@ -478,6 +463,19 @@ uint8_t ApplyRop3(uint8_t rop, uint8_t destination, uint8_t source, uint8_t patt
 }
 
 std::vector<PaintedPage> Paint(const Parsed& parsed) { return painting::Painter().Run(parsed); }
+
+std::vector<uint8_t> UnpackBits(const std::vector<uint8_t>& data, size_t want) {
+  std::vector<uint8_t> out;
+  for (size_t at = 0; at < data.size() && out.size() < want;) {
+    const uint8_t n = data[at++];
+    if (n < 128) {
+      for (int i = 0; i <= n && at < data.size(); ++i) out.push_back(data[at++]);
+    } else if (n > 128 && at < data.size()) {
+      out.insert(out.end(), 257 - n, data[at++]);
+    }
+  }
+  return out;
+}
 
 void DecodeDeltaRows(const std::vector<uint8_t>& data, size_t rows, std::vector<uint8_t>& seed,
                      std::vector<uint8_t>& out) {

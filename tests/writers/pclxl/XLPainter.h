@@ -38,6 +38,10 @@ std::vector<PaintedPage> Paint(const Parsed& parsed);
 // A ROP3 applied bitwise to one colour component of destination, source and pattern.
 uint8_t ApplyRop3(uint8_t rop, uint8_t destination, uint8_t source, uint8_t pattern);
 
+// At least `want` bytes (or all there are) of PackBits data: a count byte n below 128
+// copies n + 1 bytes, above 128 repeats the next byte 257 - n times.
+std::vector<uint8_t> UnpackBits(const std::vector<uint8_t>& data, size_t want);
+
 // Up to `rows` delta-row compressed rows of `data`, each applied to `seed` (the row before)
 // and appended to `out`. Each row starts with its 16-bit length; each command byte replaces
 // (bits 7-5) + 1 bytes at an offset (bits 4-0, 31 continued by further bytes while they are
