@@ -47,13 +47,13 @@ bool RestoreChildFrom(Medium& medium, MPersistentObject*& child, bool mustBeNew)
     return true;
   }
   const bool refusedBackReference = mustBeNew && RestoredCount() == before;
-  if (refusedBackReference || model::RestoringScope::Marks(restored)) {
+  // A child shared by several holders (read again through a back reference) is taken by
+  // each of them; one that a parent owns alone or that lives inside another object is
+  // refused, since the holder's count would free it.
+  if (refusedBackReference || model::RestoringScope::Marks(restored) || !OLRestoreShare(restored)) {
     model::FailRestore(medium);
     return false;
   }
-  // A child shared by several holders (read again through a back reference) is adopted
-  // once; the later holders' adoption answers false and changes nothing.
-  static_cast<void>(OLRestoreAdopt(restored));
   child = restored;
   return true;
 }

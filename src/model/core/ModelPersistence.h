@@ -33,8 +33,10 @@ void FailRestore(OLBinaryFile& file);
 
 // Reads one object reference that a model object will hold: null for the nil object.
 // Fails the restore (and answers false) when the data is damaged, when the object is no
-// model object, or when it is an object whose own restore is still running (a cycle).
-// A child read successfully is reported to the restore as adopted by its holder.
+// model object, when it is an object whose own restore is still running (a cycle), and
+// when it is no object of its own for a counted holder: one that a parent owns alone, or
+// one restored in place inside another object. A child read successfully is reported to
+// the restore as shared by its holder.
 [[nodiscard]] bool RestoreChild(OLInStream& stream, MPersistentObject*& child);
 [[nodiscard]] bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child);
 

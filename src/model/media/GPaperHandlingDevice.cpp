@@ -21,11 +21,6 @@ constexpr uint32_t kLeadingBytes = 5 * model::kWordBytes + 2 + model::kWordBytes
 constexpr uint32_t kDetectionBytes = 2 * model::kWordBytes;
 constexpr uint32_t kNumberBytes = 2;
 
-// A stored configuration is an attribute composite, or the nil object.
-bool IsConfiguration(const MPersistentObject* object) {
-  return object == nullptr || dynamic_cast<const GAttributeComposite*>(object) != nullptr;
-}
-
 int32_t SizeOf(const GCountedPtr& configuration) { return configuration.IsEmpty() ? 0 : configuration->Count(); }
 
 }  // namespace
@@ -126,14 +121,12 @@ bool GPaperHandlingDevice::RestoreTable(Medium& medium, Table& table, uint32_t& 
   model::RestoringScope restoring(this);
   for (uint32_t i = 0; i < storedCount; ++i) {
     uint16_t number = 0;
-    MPersistentObject* configuration = nullptr;
-    if (!model::ReadField(medium, number) || !model::RestoreChild(medium, configuration)) return false;
-    if (!IsConfiguration(configuration)) {
-      delete configuration;
-      model::FailRestore(medium);
+    GCountedPtr configuration;
+    if (!model::ReadField(medium, number) ||
+        !model::RestoreHeldChild<GAttributeComposite>(medium, configuration, true)) {
       return false;
     }
-    if (Insert(table, number, configuration)) ++entryCount;
+    if (Insert(table, number, configuration.Target())) ++entryCount;
   }
   return true;
 }

@@ -260,13 +260,12 @@ void GRecordComposite::RestoreRecords(Medium& medium) {
   restoring.push_back(this);
   for (uint32_t i = 0; i < count; ++i) {
     GRecord* record = RestoreChildRecord(medium, restoring);
-    if (record == nullptr) {
+    // A record is shared by the holders that read it again through a back reference,
+    // never taken from an owner that holds it alone.
+    if (record == nullptr || !OLRestoreShare(record)) {
       model::FailRestore(medium);
       break;
     }
-    // A record shared by several holders (read again through a back reference) is adopted
-    // once; the later holders' adoption answers false and changes nothing.
-    static_cast<void>(OLRestoreAdopt(record));
     AddRecord(GRecordRef(record));
   }
   restoring.pop_back();

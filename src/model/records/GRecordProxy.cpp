@@ -91,9 +91,12 @@ void GRecordProxy::RestoreHeld(Medium& medium) {
     return;
   }
   if (object == nullptr) return;
-  // A composite shared by several holders (read again through a back reference) is adopted
-  // once; the later holders' adoption answers false and changes nothing.
-  static_cast<void>(OLRestoreAdopt(object));
+  // A composite is shared by the holders that read it again through a back reference,
+  // never taken from an owner that holds it alone.
+  if (!OLRestoreShare(object)) {
+    model::FailRestore(medium);
+    return;
+  }
   held_.Reset(static_cast<MPersistentObject*>(object));
 }
 

@@ -308,6 +308,11 @@ bool OLRestoreAdopt(const OLCollectable* object) {
   return table == nullptr || table->Adopt(object);
 }
 
+bool OLRestoreShare(const OLCollectable* object) {
+  OLRestoreTable* table = OLRestoreTableScope::Current();
+  return table == nullptr || table->Share(object);
+}
+
 bool OLRestoreDrop(OLInStream& stream, OLCollectable* refused, OLCollectable* kept) {
   return Drop(StreamMedium(stream), refused, kept);
 }

@@ -64,9 +64,15 @@ using OLRestoreAcceptFunction = bool (*)(const OLCollectable* object);
 // command without state), for callers that then take the general way.
 [[nodiscard]] bool OLTryRestoreNilReference(OLBinaryFile& file);
 
-// Tells the current restore that a restored parent now owns the object. False when
-// another parent of this restore already took it: an object has one owner at most.
+// Tells the current restore that a restored parent now owns the object alone. False
+// when another parent of this restore already took it (an object has one owner at
+// most), or when the object was restored in place, inside another object.
 [[nodiscard]] bool OLRestoreAdopt(const OLCollectable* object);
+// Tells the current restore that a restored parent holds the object by a counted
+// reference. Counted holders share an object read again through a back reference; false
+// when a parent owns it alone or it was restored in place: the count would free memory
+// that is not the holder's to free.
+[[nodiscard]] bool OLRestoreShare(const OLCollectable* object);
 
 // Fails the current restore from inside an object's contents, for data that reads well
 // but cannot be taken (an item a collection must refuse): every object the restore

@@ -2,7 +2,7 @@
 
 #include "ol/collections/OLCollectable.h"
 
-OLRestoreTable::OLRestoreTable() { slots_.push_back({OLNilObject(), 0, Kind::kNil, false, 0}); }
+OLRestoreTable::OLRestoreTable() { slots_.push_back({OLNilObject(), 0, Kind::kNil, Holding::kNone, 0}); }
 
 OLRestoreTable::~OLRestoreTable() { End(); }
 
@@ -33,7 +33,7 @@ void OLRestoreTable::FreeCreated() {
 }
 
 void OLRestoreTable::AppendClassId(uint16_t classId) {
-  slots_.push_back({nullptr, classId, Kind::kClassId, false, static_cast<uint32_t>(adoptedSlots_.size())});
+  slots_.push_back({nullptr, classId, Kind::kClassId, Holding::kNone, static_cast<uint32_t>(adoptedSlots_.size())});
 }
 
 bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
@@ -45,17 +45,21 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
 }
 
 // A created object stands in one slot alone, which SlotOf finds: the objects a caller
-// gives to be filled are members of other objects, never objects this restore made. Any
-// other object (given, or read by another restore) may stand in several slots or none.
-bool OLRestoreTable::AdoptOther(const OLCollectable* object) {
+// gives to be filled are members of other objects, never objects this restore made, and
+// no holder may take one. Any other object (read by another restore) may stand in several
+// slots or none.
+bool OLRestoreTable::TakeOther(const OLCollectable* object, Holding holding) {
   const uint32_t index = SlotOf(object);
   Slot& slot = slots_[index];
+  if (index != 0 && slot.kind == Kind::kGiven) return false;
   if (index != 0 && slot.kind == Kind::kCreated) {
-    if (slot.adopted) return false;
-    slot.adopted = true;
+    if (slot.holding != Holding::kNone) return Joins(slot.holding, holding);
+    slot.holding = holding;
   } else {
-    int32_t unused = 0;
-    if (!adopted_.FindOrAdd(object, 0, unused)) return false;
+    int32_t held = 0;
+    if (!adopted_.FindOrAdd(object, static_cast<int32_t>(holding), held)) {
+      return Joins(static_cast<Holding>(held), holding);
+    }
   }
   adoptedSlots_.push_back(index);
   return true;
@@ -106,7 +110,7 @@ void OLRestoreTable::FreeFrame(uint32_t index, OLCollectable* kept) {
   Slot& dropped = slots_[index];
   delete dropped.object;
   Forget(dropped.object);
-  dropped = {kept, 0, Kind::kReplaced, false, dropped.adoptionsBefore};
+  dropped = {kept, 0, Kind::kReplaced, Holding::kNone, dropped.adoptionsBefore};
 }
 
 // A freed object's address may come back with a new object.

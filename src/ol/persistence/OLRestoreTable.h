@@ -57,18 +57,18 @@ class OLRestoreTable {
   // The class id of a string-id slot; false for any other index.
   [[nodiscard]] bool ClassIdAt(int32_t index, uint16_t& classId) const;
 
-  // A created object that a restored parent now owns: a failed restore leaves it to
-  // its owner instead of deleting it itself. False when it was adopted before. Inline for
-  // the object whose frame completed last, which most parents adopt: an object the
-  // restore created stands in one slot alone, so that one is its newest.
-  [[nodiscard]] bool Adopt(const OLCollectable* object) {
-    Slot& last = slots_[lastFrame_];
-    if (last.kind != Kind::kCreated || last.object != object) return AdoptOther(object);
-    if (last.adopted) return false;
-    last.adopted = true;
-    adoptedSlots_.push_back(lastFrame_);
-    return true;
-  }
+  // How an object read by the restore is held: by nothing yet, by one owner alone (a
+  // plain pointer), or by counted holders that share it.
+  enum class Holding : uint8_t { kNone, kOwned, kShared };
+
+  // A created object that a restored parent now owns alone: a failed restore leaves it to
+  // its owner instead of deleting it itself. False when any holder took it before, and
+  // for an object the caller gave to be filled, which lives inside another object.
+  [[nodiscard]] bool Adopt(const OLCollectable* object) { return Take(object, Holding::kOwned); }
+  // A created object that a restored parent holds by a counted reference. Several such
+  // holders share it (a graph's back references); false when an owner took it alone, or
+  // when it was given to be filled: a count on either would free what it does not own.
+  [[nodiscard]] bool Share(const OLCollectable* object) { return Take(object, Holding::kShared); }
 
   // The slot of the object whose frame was read completely last.
   void CompleteFrame(uint32_t slot) { lastFrame_ = slot; }
@@ -107,10 +107,10 @@ class OLRestoreTable {
     OLCollectable* object;
     uint16_t classId;
     Kind kind;
-    // A created object that a parent adopted, found through its own slot: most parents
-    // adopt the object they have just read, and marking its slot costs no lookup. Other
-    // adopted objects are kept in adopted_.
-    bool adopted;
+    // How a created object is held, found through its own slot: most parents take the
+    // object they have just read, and marking its slot costs no lookup. Other objects
+    // taken are kept in adopted_, with their holding as number.
+    Holding holding;
     // How many adoptions had happened when the slot was added.
     uint32_t adoptionsBefore;
   };
@@ -119,12 +119,24 @@ class OLRestoreTable {
   static constexpr size_t kKeptSlots = 1024;
 
   void AppendObject(OLCollectable* object, Kind kind) {
-    slots_.push_back({object, 0, kind, false, static_cast<uint32_t>(adoptedSlots_.size())});
+    slots_.push_back({object, 0, kind, Holding::kNone, static_cast<uint32_t>(adoptedSlots_.size())});
   }
+  // Inline for the object whose frame completed last, which most parents take: an object
+  // the restore created stands in one slot alone, so that one is its newest.
+  [[nodiscard]] bool Take(const OLCollectable* object, Holding holding) {
+    Slot& last = slots_[lastFrame_];
+    if (last.kind != Kind::kCreated || last.object != object) return TakeOther(object, holding);
+    if (last.holding != Holding::kNone) return Joins(last.holding, holding);
+    last.holding = holding;
+    adoptedSlots_.push_back(lastFrame_);
+    return true;
+  }
+  // Take for an object other than the one whose frame completed last.
+  bool TakeOther(const OLCollectable* object, Holding holding);
+  // Whether a holder may take an object already held so: counted holders only share.
+  static bool Joins(Holding held, Holding wanted) { return held == Holding::kShared && wanted == Holding::kShared; }
   void EndInFull();
-  // Adopt for an object other than the one whose frame completed last.
-  bool AdoptOther(const OLCollectable* object);
-  bool IsAdopted(const Slot& slot) const { return slot.adopted || adopted_.Contains(slot.object); }
+  bool IsAdopted(const Slot& slot) const { return slot.holding != Holding::kNone || adopted_.Contains(slot.object); }
   void FreeCreated();
   bool FrameIsSelfContained(uint32_t index) const;
   void FreeFrame(uint32_t index, OLCollectable* kept);
@@ -141,7 +153,7 @@ class OLRestoreTable {
   // never builds it.
   OLAddressIndex slotOf_;
   uint32_t indexed_ = 0;
-  // The adopted objects not marked in a created slot (their numbers unused).
+  // The adopted objects not marked in a created slot, numbered with their holding.
   OLAddressIndex adopted_;
   // The slot of every adopted object, in the order of adoption (0 for an object that
   // this restore did not read).

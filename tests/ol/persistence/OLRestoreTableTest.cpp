@@ -26,9 +26,9 @@ TableCounted* ReadCreatedFrame(OLRestoreTable& table) {
 }
 
 // Every object is adopted once at most, however the table finds it: the object read
-// last, one read before it, a given one, or one this restore did not read. A failed
-// restore then frees exactly the created objects nobody adopted, and a new restore
-// forgets every adoption.
+// last, one read before it, or one this restore did not read. An object given to be
+// filled lives inside another and is never adopted. A failed restore then frees exactly
+// the created objects nobody adopted, and a new restore forgets every adoption.
 TEST(OLRestoreTableTest, AdoptsEachObjectOnceAndAFailureFreesOnlyWhatNobodyAdopted) {
   TableCounted outside;
   TableCounted given;
@@ -44,10 +44,11 @@ TEST(OLRestoreTableTest, AdoptsEachObjectOnceAndAFailureFreesOnlyWhatNobodyAdopt
     adoptedLast.reset(ReadCreatedFrame(table));
     for (const OLCollectable* object : {static_cast<OLCollectable*>(adoptedLast.get()),
                                         static_cast<OLCollectable*>(adoptedEarlier.get()),
-                                        static_cast<OLCollectable*>(&given), static_cast<OLCollectable*>(&outside)}) {
+                                        static_cast<OLCollectable*>(&outside)}) {
       EXPECT_TRUE(table.Adopt(object));
       EXPECT_FALSE(table.Adopt(object));
     }
+    EXPECT_FALSE(table.Adopt(&given));
     EXPECT_EQ(TableCounted::alive, 5);
     table.MarkFailed();
     table.End();
@@ -60,6 +61,41 @@ TEST(OLRestoreTableTest, AdoptsEachObjectOnceAndAFailureFreesOnlyWhatNobodyAdopt
     table.End();
   }
   EXPECT_EQ(TableCounted::alive, 4);
+}
+
+// Counted holders share an object; an owner alone takes none of theirs and they take none
+// of its, and no holder takes an object given to be filled, which lives inside another:
+// the count, or the owner, would free memory that is not theirs. Whatever the way the
+// table finds the object (read last, read before, not read by this restore), and a failed
+// restore frees none of the objects taken.
+TEST(OLRestoreTableTest, CountedHoldersShareWhatNoOwnerTookAlone) {
+  TableCounted given;
+  TableCounted outsideShared;
+  TableCounted outsideOwned;
+  std::unique_ptr<TableCounted> owned;
+  std::unique_ptr<TableCounted> shared;
+  {
+    OLRestoreTable table;
+    table.Begin();
+    owned.reset(ReadCreatedFrame(table));
+    table.AppendGiven(&given);
+    shared.reset(ReadCreatedFrame(table));
+    EXPECT_TRUE(table.Share(shared.get()));
+    EXPECT_TRUE(table.Share(shared.get()));
+    EXPECT_FALSE(table.Adopt(shared.get()));
+    EXPECT_TRUE(table.Adopt(owned.get()));
+    EXPECT_FALSE(table.Share(owned.get()));
+    EXPECT_FALSE(table.Share(&given));
+    EXPECT_TRUE(table.Share(&outsideShared));
+    EXPECT_TRUE(table.Share(&outsideShared));
+    EXPECT_FALSE(table.Adopt(&outsideShared));
+    EXPECT_TRUE(table.Adopt(&outsideOwned));
+    EXPECT_FALSE(table.Share(&outsideOwned));
+    const int aliveBefore = TableCounted::alive;
+    table.MarkFailed();
+    table.End();
+    EXPECT_EQ(TableCounted::alive, aliveBefore);
+  }
 }
 
 // A refused object that a parent adopted cannot be freed with its frame; one nobody
