@@ -2,6 +2,7 @@
 // user run it: exit status, report and the machine kept between runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +144,28 @@ TEST_F(DrvhostProcessTest, TextReportNamesEachStepOfTheFullRun) {
   const std::string upgraded = run.out.substr(upgrade, run.out.find("\ncall ", upgrade + 1) - upgrade);
   EXPECT_NE(upgraded.find("\n  answer: 1"), std::string::npos) << upgraded;
   EXPECT_EQ(upgraded.find("last error"), std::string::npos) << upgraded;
+}
+
+// The installation medium holds the modules the product builds and nothing of the tests',
+// so an install places the product's files alone and names the helper modules the build
+// does not make as missing.
+TEST_F(DrvhostProcessTest, InstallPlacesOnlyTheProductsModules) {
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  std::vector<std::string> medium;
+  for (const fs::directory_entry& entry : fs::directory_iterator(::test::MediumDir())) {
+    medium.push_back(entry.path().filename().string());
+  }
+  std::sort(medium.begin(), medium.end());
+  EXPECT_EQ(medium, (std::vector<std::string>{"Z410JOB.DLL", "Z410RES.DLL", "Z410UI.DLL"}));
+
+  const HostRun run = Run("--json install --model z410");
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json report = run.Json();
+  const nlohmann::json* install = Result(report, "install");
+  ASSERT_NE(install, nullptr) << run.out;
+  EXPECT_EQ((*install)["files placed"], nlohmann::json({"Z410UI.DLL", "z410.gpd", "Z410RES.DLL", "Z410JOB.DLL"}));
+  EXPECT_EQ((*install)["helper modules not on the medium"],
+            nlohmann::json({"KZBAFD32.DLL", "RADURAZ.DLL", "KZBFTM.DLL"}));
 }
 
 // One machine with the printer "Office" of model z410, installed once for the tests
