@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "DevModeFields.h"
+#include "SettingChanges.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -44,7 +47,8 @@ std::string FormNameOf(const std::vector<BYTE>& bytes) {
 
 }  // namespace
 
-Report::Value DevModeChanges::Between(const std::vector<BYTE>& before, const std::vector<BYTE>& after) {
+Report::Value DevModeChanges::Between(const DriverModule& module, const std::u16string& printer,
+                                      const std::vector<BYTE>& before, const std::vector<BYTE>& after) {
   Report::Value changes = Report::Value::object();
   if (before.size() < sizeof(DEVMODEW) || after.size() < sizeof(DEVMODEW)) return changes;
   for (const NumberField& field : kNumberFields) {
@@ -53,6 +57,9 @@ Report::Value DevModeChanges::Between(const std::vector<BYTE>& before, const std
     if (was != is) changes[field.name] = std::to_string(was) + " -> " + std::to_string(is);
   }
   if (FormNameOf(before) != FormNameOf(after)) changes["dmFormName"] = FormNameOf(before) + " -> " + FormNameOf(after);
+  Report::Value settings = SettingChanges::Between(DevModeFields::Settings(module, printer, before),
+                                                   DevModeFields::Settings(module, printer, after));
+  if (!settings.empty()) changes["settings changed"] = std::move(settings);
   size_t privateBytes = 0;
   const size_t common = std::min(before.size(), after.size());
   for (size_t i = sizeof(DEVMODEW); i < common; ++i) privateBytes += before[i] != after[i] ? 1 : 0;

@@ -207,7 +207,7 @@ Report::Value SheetCommand::Run(const Options& options) {
   result["actions"] = run.actions;
   if (!script.Dumps().empty()) result["dumps"] = script.Dumps();
   if (!options.pngDirectory.empty()) result["pictures"] = run.pictures;
-  if (document) result["DEVMODE changes"] = DevModeChanges::Between(before, after);
+  if (document) result["DEVMODE changes"] = DevModeChanges::Between(target.module, printer, before, after);
   if (!options.devModeOut.empty()) {
     KeepDevMode(options, answer, after);
     result["written to"] = options.devModeOut;

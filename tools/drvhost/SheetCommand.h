@@ -9,8 +9,8 @@
 // driver module's entry point (DrvDocumentPropertySheets or DrvDevicePropertySheets,
 // through the common property sheet library, as the spooler does), plays a script of the
 // user's actions, saves a picture of each page as PNG, and reports the pages, what was
-// done and the DEVMODE fields the sheet changed; the DEVMODE the document sheet returns
-// can be kept in a file for printing. When the module shows no sheet, the
+// done and what the document sheet changed in the DEVMODE (DevModeChanges); the DEVMODE
+// the document sheet returns can be kept in a file for printing. When the module shows no sheet, the
 // pages are made from the module's own dialog templates so that they can still be seen.
 class SheetCommand {
  public:

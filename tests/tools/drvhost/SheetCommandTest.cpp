@@ -131,6 +131,26 @@ TEST_F(SheetCommandTest, ActionsInsideADialogAndAnswersArePlayed) {
   EXPECT_TRUE(sheet["DEVMODE changes"].contains("private bytes changed")) << run.out;
 }
 
+// The report names each setting of the private part the sheet changed, with its value
+// before and after; a sheet the user leaves untouched changes nothing.
+TEST_F(SheetCommandTest, ReportNamesTheSettingsTheSheetChanged) {
+  const fs::path script = Script("page Effects\ndialog 5000\nclick 5003\ntype 5006 QUARTERLY\nok\nend\nclick 6013\nok\n");
+  const HostRun run = Run("sheet Office --script " + Quoted(script.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  const nlohmann::json changes = SheetOf(run)["DEVMODE changes"];
+  ASSERT_TRUE(changes.contains("settings changed")) << run.out;
+  const nlohmann::json& settings = changes["settings changed"];
+  EXPECT_EQ(settings.value("DocumentSettings/DocumentOptions/SelectedWatermark/SelectedWatermarkName", ""),
+            "\"\" -> \"QUARTERLY\"")
+      << run.out;
+  EXPECT_EQ(settings.value("DocumentSettings/DocumentOptions/LastPageTitle", ""), "\"\" -> \"Effects\"") << run.out;
+  EXPECT_GT(changes.value("private bytes changed", 0), 0) << run.out;
+
+  const HostRun untouched = Run("sheet Office");
+  ASSERT_EQ(untouched.status, 0) << untouched.out << untouched.errors;
+  EXPECT_EQ(SheetOf(untouched)["DEVMODE changes"], nlohmann::json::object()) << untouched.out;
+}
+
 // A dump line writes down the page or dialog shown: each control with its id, text,
 // state and items.
 TEST_F(SheetCommandTest, DumpWritesDownThePageAndTheDialogShown) {
