@@ -174,8 +174,8 @@ SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outpu
   if (report != nullptr && !report->problem.empty()) {
     outcome.error = report->problem;
   } else if (status == GCommandCompositeOnDisk::kUnreadable) {
-    outcome.error = "a spooled page could not be read back: its spool file changed or was damaged after it was "
-                    "written (status " + std::to_string(status) + ")";
+    outcome.error = "a spooled page could not be read back: its page or font spool file changed or was damaged "
+                    "after it was written (status " + std::to_string(status) + ")";
   } else if (status != 0) {
     outcome.error = "the job failed with status " + std::to_string(status);
   } else {

@@ -251,7 +251,7 @@ void GCommandCompositeOnDisk::HoldSpoolDescription(const char16_t* fontExtension
   const_cast<GCommandCompositeOnDisk*>(this)->HoldState(description);
 }
 
-void GCommandCompositeOnDisk::ReloadFonts() {
+bool GCommandCompositeOnDisk::ReloadFonts() {
   std::optional<uint32_t> handle;
   OLWString wideName;
   if (MPersistentObject* description = GetState(); description != nullptr || fontExtension_ == 0) {
@@ -261,19 +261,19 @@ void GCommandCompositeOnDisk::ReloadFonts() {
     wideName = SpoolFontFile(records_.Name(), FontExtensions().At(fontExtension_));
     handle = jobDriverHandle_;
   }
-  if (wideName.IsEmpty() || !handle) return;
+  if (wideName.IsEmpty() || !handle) return true;
   pipeline::JobDriverDirectory* directory = pipeline::Services::InstalledJobDriverDirectory();
   pipeline::JobDriver* jobDriver = directory != nullptr ? directory->FindJobDriver(*handle) : nullptr;
-  if (jobDriver == nullptr) return;
+  if (jobDriver == nullptr) return true;
   pipeline::PageSpoolLock::Scope spooling;
-  (void)jobDriver->ReloadFontDatabase(wideName);
+  return jobDriver->ReloadFontDatabase(wideName) != 0;
 }
 
 // A page met again while its own file is being walked (stored inside itself, directly or
 // through another page) has nothing more to replay.
 MCountedPtrIterator* GCommandCompositeOnDisk::NewIterator() {
   if (GCommandCompositeOnDiskIterator::IsWalking(records_.Name())) return new MNullIterator();
-  ReloadFonts();
+  if (!ReloadFonts()) fontsRefused_ = true;
   records_.Open();
   return new GCommandCompositeOnDiskIterator(records_, records_.NewIterator());
 }
@@ -296,6 +296,6 @@ uint16_t GCommandCompositeOnDisk::Execute(GPeripheral*) { return 0; }
 
 void GCommandCompositeOnDisk::Close() { records_.Close(); }
 
-int32_t GCommandCompositeOnDisk::HadError() { return records_.HasError(); }
+int32_t GCommandCompositeOnDisk::HadError() { return fontsRefused_ ? 1 : records_.HasError(); }
 
 template class PersistablePart<GCommandCompositeOnDisk, GCommand>;

@@ -78,7 +78,8 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   int32_t NodeCount() const override;
   // Reloads the job's fonts named by the spool description, opens the file and walks its
   // records; deleting the iterator closes the file again. The iterator must go before the
-  // composite does.
+  // composite does. A font spool file the job's driver refuses (missing, changed since it
+  // was written, damaged) fails the page: its text cannot be printed as spooled.
   [[nodiscard]] MCountedPtrIterator* NewIterator() override;
 
   // The state is kept in the file as the record kStateRecordId, replacing the one before.
@@ -92,7 +93,8 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   // For a closed page on a copy of the original page's file: the copy must hold the bytes
   // the original was sealed with (MPersistentCompositeOnDisk::SealLike).
   void SealLike(const GCommandCompositeOnDisk& original) { records_.SealLike(original.records_); }
-  // Non-zero after a failed read or write of the file, also once it is closed.
+  // Non-zero after a failed read or write of the file, also once it is closed, and after
+  // the page's font spool file was refused.
   int32_t HadError();
   const MPersistentCompositeOnDisk& Records() const { return records_; }
 
@@ -102,8 +104,10 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   void SaveOwnPart(Medium& medium) const;
   template <class Medium>
   void RestoreOwnPart(Medium& medium);
-  // Loads the job's fonts from the font spool file the spool description names.
-  void ReloadFonts();
+  // Loads the job's fonts from the font spool file the spool description names; false
+  // when the job's driver refused the file. A page that names no file, or a driver no
+  // longer there, has none to load.
+  [[nodiscard]] bool ReloadFonts();
   // Holds the spool description as the state when the page keeps it as values: building it
   // changes nothing a caller sees of the page.
   void HoldSpoolDescription() const;
@@ -113,6 +117,8 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   // font files' extension, 0 for none. Both fit beside the command's own fields.
   uint32_t jobDriverHandle_ = 0;
   uint8_t fontExtension_ = 0;
+  // The font spool file was refused at a replay: the page fails whatever its own file holds.
+  bool fontsRefused_ = false;
 
   // Mutable: the records live in the file, and reading them (GetStateRef) is no change of
   // the composite.

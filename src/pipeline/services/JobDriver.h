@@ -47,9 +47,10 @@ class JobDriver {
   // The host application's flag bits (the page-description writers read some of them).
   virtual uint32_t GetApplicationFlags() const { return 0; }
   // Loads the job's downloaded-font database from a font spool file, as a spooled page
-  // needs before it is replayed; 1 when it was loaded, 0 without a database (nothing is
-  // read then) or when the file was refused.
-  virtual int32_t ReloadFontDatabase(const OLWString& /*spoolFile*/) { return 0; }
+  // needs before it is replayed; 1 when it was loaded, or when the driver keeps no
+  // database (nothing is read then, as its saves wrote nothing); 0 when the file was
+  // refused, or when the database that wrote it is gone. The page fails then.
+  virtual int32_t ReloadFontDatabase(const OLWString& /*spoolFile*/) { return 1; }
   // Saves the job's downloaded-font database into a font spool file beside a spooled
   // page; 1 when saved or when the driver keeps no database (nothing is written then), 0
   // when the save failed. The database deletes the files it wrote when it is reset.

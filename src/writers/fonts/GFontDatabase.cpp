@@ -1,5 +1,6 @@
 #include "writers/fonts/GFontDatabase.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "ol/disk/OLBinaryFile.h"
@@ -134,13 +135,15 @@ uint32_t GFontDatabase::OwnerId() {
 uint32_t GFontDatabase::NextFontKey() { return fontKeyCounter.fetch_add(1); }
 
 int32_t GFontDatabase::SaveToSpoolFile(const OLWString& fileName) {
-  OLBinaryFile file(NarrowName(fileName).Data(), "wb");
+  // Opened for update too, so that what it holds can be read back for its seal.
+  OLBinaryFile file(NarrowName(fileName).Data(), "wb+");
   if (!file.IsOpen()) return 0;
-  writtenFiles_.push_back(fileName);
-  const int32_t saved = SaveToFile(file);
+  WrittenFile& written = writtenFiles_.emplace_back(WrittenFile{fileName, OLFileSeal()});
+  const bool saved = SaveToFile(file) == 1 && file.Seal(written.seal);
   // Data that never reached the disk is no saved file.
   const bool closed = file.Close();
-  return saved == 1 && closed ? 1 : 0;
+  if (!saved || !closed) written.seal = OLFileSeal();
+  return saved && closed ? 1 : 0;
 }
 
 int32_t GFontDatabase::SaveToFile(OLBinaryFile& file) {
@@ -161,11 +164,19 @@ int32_t GFontDatabase::Save(Medium& medium) {
 int32_t GFontDatabase::LoadFromSpoolFile(const OLWString& fileName) {
   if (!loadedFile_.IsEmpty() && loadedFile_ == fileName) return 1;
   OLBinaryFile file(NarrowName(fileName).Data(), "rb");
-  if (!file.IsOpen()) return 0;
+  if (!file.IsOpen() || !HoldsWhatWasWritten(file, fileName)) return 0;
   file.ResetErrorFlags();
   const int32_t loaded = RestoreFromFile(file);
   loadedFile_ = loaded == 1 ? fileName : OLWString();
   return loaded;
+}
+
+bool GFontDatabase::HoldsWhatWasWritten(OLBinaryFile& file, const OLWString& fileName) const {
+  auto written = std::find_if(writtenFiles_.rbegin(), writtenFiles_.rend(),
+                              [&](const WrittenFile& candidate) { return candidate.name == fileName; });
+  if (written == writtenFiles_.rend()) return true;
+  OLFileSeal found;
+  return written->seal.IsSet() && file.Seal(found) && found == written->seal;
 }
 
 int32_t GFontDatabase::RestoreFromFile(OLBinaryFile& file) { return Restore(file); }
@@ -201,7 +212,7 @@ void GFontDatabase::Reset() {
 }
 
 void GFontDatabase::DeleteWrittenFiles() {
-  for (const OLWString& name : writtenFiles_) DeleteFileA(NarrowName(name).Data());
+  for (const WrittenFile& written : writtenFiles_) DeleteFileA(NarrowName(written.name).Data());
   writtenFiles_.clear();
 }
 

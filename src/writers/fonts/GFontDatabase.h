@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "ol/disk/OLFileSeal.h"
 #include "ol/strings/OLWString.h"
 
 class GDownloadableFont;
@@ -37,8 +38,9 @@ class GFontDatabase {
   ~GFontDatabase();
 
   // Writes a font spool file (the name in the narrow code page) and records its name, also
-  // when the save failed after the file was made. 1 on success; 0 when the file could not
-  // be made, a section failed or the file could not be written out.
+  // when the save failed after the file was made, with the seal of what it holds. 1 on
+  // success; 0 when the file could not be made, a section failed or the file could not be
+  // written out.
   [[nodiscard]] int32_t SaveToSpoolFile(const OLWString& fileName);
   // Both sections; once they are written out, the fonts and records nothing else holds
   // go. A failed write keeps them.
@@ -46,8 +48,9 @@ class GFontDatabase {
   // Both sections on a stream, without the purge.
   [[nodiscard]] int32_t SaveToStream(OLOutStream& stream);
   // Loads a font spool file unless it is the one loaded last. A file that cannot be
-  // opened answers 0 and changes nothing; one that fails to load answers 0 and is no
-  // longer taken for loaded.
+  // opened, or that this database wrote and whose bytes changed since (another program
+  // wrote it, a disk cut it), answers 0 and changes nothing; one that fails to load
+  // answers 0 and is no longer taken for loaded.
   [[nodiscard]] int32_t LoadFromSpoolFile(const OLWString& fileName);
   // Purges, then restores both sections. A damaged section answers 0; the pairs read
   // before the damage stay and nothing already held is lost.
@@ -74,8 +77,14 @@ class GFontDatabase {
   bool ContainsEntry(uint32_t key) const;
   uint32_t EntryCount() const;
 
+  // A font spool file written, with what it held when it was written out (no seal when
+  // the save failed).
+  struct WrittenFile {
+    OLWString name;
+    OLFileSeal seal;
+  };
   // The spool files written so far and the one loaded last (empty when none).
-  const std::vector<OLWString>& WrittenFiles() const { return writtenFiles_; }
+  const std::vector<WrittenFile>& WrittenFiles() const { return writtenFiles_; }
   const OLWString& LoadedFile() const { return loadedFile_; }
   pipeline::JobDriver* Owner() const { return owner_; }
   // The handle of the owner as the driver server knows it now (0 without owner or
@@ -94,6 +103,9 @@ class GFontDatabase {
   // false when there was any.
   bool DropForeignEntries();
   void DeleteWrittenFiles();
+  // Whether the open file holds what this database wrote under the name; a file it did
+  // not write passes.
+  bool HoldsWhatWasWritten(OLBinaryFile& file, const OLWString& fileName) const;
 
   std::unique_ptr<GNotifyingDictionary> entries_;
   pipeline::JobDriver* owner_;
@@ -102,5 +114,5 @@ class GFontDatabase {
   // the driver server's lock (asking would wait for that lock).
   uint32_t knownOwnerId_ = 0;
   OLWString loadedFile_;
-  std::vector<OLWString> writtenFiles_;
+  std::vector<WrittenFile> writtenFiles_;
 };

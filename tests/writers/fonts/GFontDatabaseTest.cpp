@@ -208,6 +208,39 @@ TEST_F(FontDatabaseTest, ADamagedFileFailsKeepingWhatWasHeldAndReadBeforeTheDama
   EXPECT_EQ(held->Holders(), 2);
 }
 
+// A spool file this database wrote loads only as it was written: another program's change
+// is refused whole, even another job's spool file of the same size put in its place, which
+// reads well, and what the database holds stays as it was.
+TEST_F(FontDatabaseTest, AFileChangedSinceThisDatabaseWroteItIsRefused) {
+  AddFont(2, true);
+  ASSERT_EQ(database_.SaveToSpoolFile(u"C:\\page.fnt"), 1);
+  const Bytes written = FileBytes("C:\\page.fnt");
+  Bytes foreign;
+  {
+    JobDriverDouble otherJob(0x52);
+    auto* font = new TestFont(SampleDescriptor(), GFontPlacement{}, 3);
+    font->SetRevision(2);
+    font->MarkForSave();
+    otherJob.Database().AddEntry(*font);
+    ASSERT_EQ(otherJob.Database().SaveToSpoolFile(u"C:\\other.fnt"), 1);
+    foreign = FileBytes("C:\\other.fnt");
+  }
+  ASSERT_EQ(foreign.size(), written.size());
+  ASSERT_NE(foreign, written);
+  const uint32_t entries = database_.EntryCount();
+
+  WriteBytes("C:\\page.fnt", foreign);
+  EXPECT_EQ(database_.LoadFromSpoolFile(u"C:\\page.fnt"), 0);
+  EXPECT_EQ(database_.EntryCount(), entries);
+  WriteBytes("C:\\page.fnt", written);
+  EXPECT_EQ(database_.LoadFromSpoolFile(u"C:\\page.fnt"), 1);
+
+  // The same bytes under a name this database did not write load.
+  WriteBytes("C:\\copy.fnt", foreign);
+  EXPECT_EQ(database_.LoadFromSpoolFile(u"C:\\copy.fnt"), 1);
+  EXPECT_EQ(database_.EntryCount(), entries + 1);
+}
+
 TEST_F(FontDatabaseTest, ValuesThatAreNoFontOfTheirKeyFailTheLoadAndAreDropped) {
   TestFont font(SampleDescriptor(), GFontPlacement{}, 0);
   const GDeviceFontDescription deviceFont;

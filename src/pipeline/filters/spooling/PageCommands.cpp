@@ -22,6 +22,7 @@ GCommandCompositeOnDisk* AsSpooledPage(const GCommandRef& page) {
 PageCommands::Found FindInSpooledPage(const GCommandRef& page, uint16_t classId) {
   PageCommands::Found found;
   AsSpooledPage(page)->FindCountedByClassId(found.command, classId);
+  found.unreadable = AsSpooledPage(page)->HadError() != 0;
   if (found.command) {
     found.spooledHolder = page;
   } else {
@@ -36,14 +37,14 @@ PageCommands::Found FindInMemory(GCommand* page, uint16_t classId) {
   while (children->Advance()) {
     auto* child = dynamic_cast<GCommand*>(children->Current());
     if (child == nullptr) continue;
-    if (child->ClassId() == classId) return {MCountedRef(child), GCommandRef()};
+    if (child->ClassId() == classId) return {MCountedRef(child), GCommandRef(), false};
     PageCommands::Found found;
     if (IsSpooledPage(child)) {
       found = FindInSpooledPage(GCommandRef(child), classId);
     } else if (child->AsComposite() != nullptr) {
       found = FindInMemory(child, classId);
     }
-    if (found.command) return found;
+    if (found.command || found.unreadable) return found;
   }
   return {};
 }

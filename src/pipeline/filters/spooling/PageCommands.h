@@ -22,6 +22,9 @@ class PageCommands {
 
   GPageStart* Start() const;
   GPageEnd* End() const;
+  // Whether a spooled page looked at could not be read back as it was written (its file
+  // is missing, damaged or changed since): what was found there is not the page.
+  bool Unreadable() const { return start_.unreadable || end_.unreadable; }
   void StartChanged() { startChanged_ = true; }
   void EndChanged() { endChanged_ = true; }
 
@@ -29,6 +32,7 @@ class PageCommands {
   struct Found {
     MCountedRef command;
     GCommandRef spooledHolder;
+    bool unreadable = false;
   };
 
  private:

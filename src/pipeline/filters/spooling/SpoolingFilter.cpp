@@ -52,6 +52,8 @@ bool SpoolingFilter::LinkUnpackedPage(const GCommandRef& page) {
 
 // The pages of the document are linked whole; a page split over several children is
 // gathered first. The document end (or flush, or abort) brings this filter's document.
+// A spooled page that cannot be read back as the filter ahead wrote it fails the
+// document, as it fails a replay: its pages are not printed without it.
 GCommandRef SpoolingFilter::UnpackDocument(const GCommandRef& document) {
   GCommandRef pending;
   std::unique_ptr<MCountedPtrIterator> children(document->NewIterator());
@@ -70,6 +72,10 @@ GCommandRef SpoolingFilter::UnpackDocument(const GCommandRef& document) {
       return result;
     } else if (child->AsComposite() != nullptr) {
       const PageCommands commands(child);
+      if (commands.Unreadable()) {
+        ResetSpool();
+        return GCommandRef(new GErrorCommand(GCommandCompositeOnDisk::kUnreadable, child.Get(), 0));
+      }
       const bool starts = commands.Start() != nullptr;
       const bool ends = commands.End() != nullptr;
       if (starts && ends) {
