@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/FileFaults.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/HostStream.h"
 #include "platform/system/World.h"
@@ -101,6 +102,7 @@ int OpenDescriptor(const char* windowsPath, const char* mode, int64_t* size) {
     return -1;
   }
   const std::u16string wide = ToWide(windowsPath);
+  Current<FileFaults>().Opening(wide, mode);
   if (mode[0] == 'r') {
     if (std::optional<int> opened = OpenAsSpelt(wide.c_str(), mode, size)) return *opened;
   }
@@ -123,9 +125,11 @@ FILE* _wfopen(const WCHAR* windowsPath, const WCHAR* mode) {
     errno = EINVAL;
     return nullptr;
   }
+  const std::string narrowMode = ToUtf8(mode);
+  if (windowsPath) Current<FileFaults>().Opening(windowsPath, narrowMode);
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return nullptr;
-  return NotingCreation(*location, OpenHostStream(location->hostPath, ToUtf8(mode).c_str()));
+  return NotingCreation(*location, OpenHostStream(location->hostPath, narrowMode.c_str()));
 }
 
 int _access(const char* windowsPath, int mode) {

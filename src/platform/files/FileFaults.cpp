@@ -1,6 +1,7 @@
 #include "platform/files/FileFaults.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plat {
 
@@ -42,6 +43,26 @@ uint64_t FileFaults::Reserve(uint64_t growth) {
   const uint64_t granted = std::min(growth, *freeSpace_);
   *freeSpace_ -= granted;
   return granted;
+}
+
+void FileFaults::BeforeOpen(OpenHook hook) {
+  std::lock_guard lock(mutex_);
+  openHook_ = hook ? std::make_shared<const OpenHook>(std::move(hook)) : nullptr;
+}
+
+void FileFaults::Opening(std::u16string_view windowsPath, std::string_view mode) {
+  static thread_local bool running = false;
+  std::shared_ptr<const OpenHook> hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = openHook_;
+  }
+  if (hook == nullptr || running) return;
+  running = true;
+  struct Done {
+    ~Done() { running = false; }
+  } done;
+  (*hook)(windowsPath, mode);
 }
 
 }  // namespace plat

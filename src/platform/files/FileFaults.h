@@ -3,8 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace plat {
 
@@ -40,6 +43,15 @@ class FileFaults {
   // space they take is used up.
   uint64_t Reserve(uint64_t growth);
 
+  // Runs before each open of a file through the C run-time calls (fopen, _wfopen and the
+  // descriptor opens the object library's files use), with the file's Windows path and
+  // the open's mode: a test plays another program that changes the file at that moment.
+  // The opens the hook makes itself do not run it again. An empty function removes it.
+  using OpenHook = std::function<void(std::u16string_view windowsPath, std::string_view mode)>;
+  void BeforeOpen(OpenHook hook);
+  // Called by the file calls before they open a file.
+  void Opening(std::u16string_view windowsPath, std::string_view mode);
+
  private:
   struct Plan {
     uint32_t skip = 0;
@@ -50,6 +62,7 @@ class FileFaults {
   mutable std::mutex mutex_;
   std::array<Plan, kKindCount> plans_{};
   std::optional<uint64_t> freeSpace_;
+  std::shared_ptr<const OpenHook> openHook_;
 };
 
 }  // namespace plat

@@ -77,6 +77,15 @@ inline SettingsEdit PagesPerSheet(int16_t pages) {
   };
 }
 
+// Copies of the document, collated or not, with further edits.
+inline SettingsEdit Copies(int16_t copies, int16_t collate, std::vector<SettingsEdit> more = {}) {
+  return [copies, collate, more](GAttributeComposite& settings) {
+    AttributeAccess::PutValue(settings, attr::kCopies, copies);
+    AttributeAccess::PutValue(settings, attr::kCollate, collate);
+    for (const SettingsEdit& edit : more) edit(settings);
+  };
+}
+
 inline SettingsEdit SelectWatermark(const char* name) {
   return [name](GAttributeComposite& settings) {
     MPersistentObject* selection = settings.FindById(attr::kSelectedWatermark);

@@ -87,14 +87,6 @@ class CopiesJobTest : public FilterChainJobTest, public ::testing::WithParamInte
   std::string Model() const override { return GetParam(); }
 };
 
-SettingsEdit Copies(int16_t copies, int16_t collate, std::vector<SettingsEdit> more = {}) {
-  return [copies, collate, more](GAttributeComposite& settings) {
-    AttributeAccess::PutValue(settings, attr::kCopies, copies);
-    AttributeAccess::PutValue(settings, attr::kCollate, collate);
-    for (const SettingsEdit& edit : more) edit(settings);
-  };
-}
-
 TEST_P(CopiesJobTest, CopiesAreWholeSetsUnlessUncollated) {
   // A booklet of 6 pages has 8 (7 and 8 blank) on two sheets: 8|1 2|7, 6|3 4|5. Without a
   // duplex unit (z410, with manual duplex turned on) the manual-duplex passes print the
