@@ -133,9 +133,9 @@ void BM_SampleJob(benchmark::State& state, WriterModel writer) {
 
 BENCHMARK_CAPTURE(BM_SampleJob, PclXl, WriterModel{Z410_MODEL_DIR, "z410"})
     ->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SampleJob, PostScript, WriterModel{Z410_BENCH_MODEL_DIR, "z410ps"})
+BENCHMARK_CAPTURE(BM_SampleJob, PostScript, WriterModel{Z410_TEST_MODEL_DIR, "z410ps"})
     ->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SampleJob, Pcl5, WriterModel{Z410_BENCH_MODEL_DIR, "z410pcl5"})
+BENCHMARK_CAPTURE(BM_SampleJob, Pcl5, WriterModel{Z410_TEST_MODEL_DIR, "z410pcl5"})
     ->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
