@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/files/CRuntimeFiles.h"
 #include "platform/files/Files.h"
+#include "platform/files/HostFileIo.h"
 #include "platform/system/Handles.h"
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
@@ -48,6 +51,27 @@ class FileFaultsTest : public plat::test::WorldTest {
     ASSERT_EQ(std::fclose(out), 0);
   }
 };
+
+// The hook before an open sees each C run-time open with its path and mode, before the
+// file is opened: what it changes is what the open finds. Its own opens do not run it again,
+// and once removed it sees nothing.
+TEST_F(FileFaultsTest, TheHookBeforeAnOpenRunsFirstAndNotForItsOwnOpens) {
+  Store("written");
+  std::vector<std::string> seen;
+  Faults().BeforeOpen([&](std::u16string_view path, std::string_view mode) {
+    seen.push_back(std::string(path.begin(), path.end()) + " " + std::string(mode));
+    if (mode == "rb") Store("changed");
+  });
+  EXPECT_EQ(Contents(), "changed");
+  int64_t size = 0;
+  const int descriptor = plat::OpenDescriptor("C:\\Work\\f.bin", "rb+", &size);
+  ASSERT_GE(descriptor, 0);
+  EXPECT_EQ(plat::CloseOnHost(descriptor), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"C:\\Work\\f.bin rb", "C:\\Work\\f.bin rb+"}));
+  Faults().BeforeOpen(nullptr);
+  EXPECT_EQ(Contents(), "changed");
+  EXPECT_EQ(seen.size(), 2u);
+}
 
 // Each write of "abcdefgh" over "0123456789", at the start of the file.
 TEST_F(FileFaultsTest, WriteFileReportsEachWriteFaultAsWindowsDoes) {
