@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -99,9 +100,14 @@ class SpoolDamager {
     if (seen_.size() < number_ || seen_[number_ - 1] != path || mode.starts_with("w")) return;
     const std::optional<Bytes> held = ReadSpoolFile(path);
     if (!held || held->empty()) return;
-    const std::optional<Bytes> other = ReadSpoolFile(seen_[number_ == 1 && seen_.size() > 1 ? 1 : 0]);
-    const std::optional<Bytes> damaged = damage_.make(*held, other.value_or(Bytes()));
+    const std::optional<Bytes> damaged = damage_.make(*held, OtherThan(path));
     damaged_ = damaged ? WriteSpoolFile(path, *damaged) : plat::remove(path.c_str()) == 0;
+  }
+
+  // What the first other file of the kind holds (nothing when there is none).
+  Bytes OtherThan(const std::string& path) const {
+    const auto other = std::find_if(seen_.begin(), seen_.end(), [&](const std::string& name) { return name != path; });
+    return other == seen_.end() ? Bytes() : ReadSpoolFile(*other).value_or(Bytes());
   }
 
   SpoolFile kind_;
