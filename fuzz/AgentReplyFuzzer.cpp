@@ -246,9 +246,7 @@ void WriteSeeds() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SetUpWorld();
   InstallPrinterAndAgent();
-  if (fuzz::SeedDirectory() == nullptr) return 0;
-  WriteSeeds();
-  std::exit(0);
+  return fuzz::WriteSeedsIfAsked(WriteSeeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,12 +4,15 @@
 // process), a way to report a finding, and the seed-writing mode.
 //
 // Z410_FUZZ_WRITE_SEEDS=<directory>: a target that makes seeds with the project's own
-// writers puts them there (seed-1, seed-2, ...) and exits.
+// writers puts them there (seed-1, seed-2, ...), making the directory if it is missing,
+// says how many it wrote and exits; a seed it cannot write ends it with status 1.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,13 +52,24 @@ inline void SetUpWorld() {
 
 inline const char* SeedDirectory() { return std::getenv("Z410_FUZZ_WRITE_SEEDS"); }
 
+inline int& SeedsWritten() {
+  static int written = 0;
+  return written;
+}
+
+[[noreturn]] inline void FailSeeds(const std::string& what) {
+  std::fprintf(stderr, "cannot write the seeds: %s\n", what.c_str());
+  std::exit(1);
+}
+
 // A seed under a name of its own, in the seed directory.
 inline void WriteSeedAs(const std::string& name, const Bytes& bytes) {
   const std::string path = std::string(SeedDirectory()) + "/" + name;
-  if (FILE* out = std::fopen(path.c_str(), "wb")) {
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-  }
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) FailSeeds(path + ": " + std::strerror(errno));
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written) FailSeeds(path + ": the write failed");
+  ++SeedsWritten();
 }
 
 inline void WriteSeed(const Bytes& bytes) {
@@ -63,13 +77,28 @@ inline void WriteSeed(const Bytes& bytes) {
   WriteSeedAs("seed-" + std::to_string(++serial), bytes);
 }
 
+// In seed-writing mode, writes the seeds and exits; otherwise answers 0, for
+// LLVMFuzzerInitialize to return.
+template <class SeedWriter>
+int WriteSeedsIfAsked(SeedWriter writeSeeds) {
+  if (SeedDirectory() == nullptr) return 0;
+  std::error_code error;
+  std::filesystem::create_directories(SeedDirectory(), error);
+  if (error) FailSeeds(std::string(SeedDirectory()) + ": " + error.message());
+  writeSeeds();
+  std::printf("%d seeds written into %s\n", SeedsWritten(), SeedDirectory());
+  // Some targets set up on their first input, and the fuzzing engine takes an exit
+  // during an input for a finding: leave without the exit handlers, the seeds being
+  // closed already.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
 // Sets up the machine; in seed-writing mode also writes the seeds and exits.
 template <class SeedWriter>
 int Initialize(SeedWriter writeSeeds) {
   SetUpWorld();
-  if (SeedDirectory() == nullptr) return 0;
-  writeSeeds();
-  std::exit(0);
+  return WriteSeedsIfAsked(writeSeeds);
 }
 
 // Readers whose tables nest must answer every input quickly: a target of theirs calls this

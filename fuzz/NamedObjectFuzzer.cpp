@@ -156,9 +156,7 @@ void WriteSeeds() {
 int Initialize() {
   fuzz::SetUpWorld();
   InstallPrinter();
-  if (fuzz::SeedDirectory() == nullptr) return 0;
-  WriteSeeds();
-  std::exit(0);
+  return fuzz::WriteSeedsIfAsked(WriteSeeds);
 }
 
 }  // namespace

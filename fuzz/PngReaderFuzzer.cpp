@@ -64,10 +64,12 @@ void WriteSeeds() {
   }
   std::string problem;
   const std::string directory = fuzz::SeedDirectory();
-  if (!plat::PngFile::Save(bitmap, directory + "/seed-1", problem)) fuzz::Report(problem.c_str());
+  if (!plat::PngFile::Save(bitmap, directory + "/seed-1", problem)) fuzz::FailSeeds(problem);
+  ++fuzz::SeedsWritten();
   plat::GdiBitmap mono(9, 1, 1);
   mono.Set(3, 0, plat::kWhitePixel);
-  if (!plat::PngFile::Save(mono, directory + "/seed-2", problem)) fuzz::Report(problem.c_str());
+  if (!plat::PngFile::Save(mono, directory + "/seed-2", problem)) fuzz::FailSeeds(problem);
+  ++fuzz::SeedsWritten();
   const std::pair<const char*, png_uint_32> formats[] = {
       {"gray", PNG_FORMAT_GRAY},          {"gray-alpha", PNG_FORMAT_GA},
       {"rgba", PNG_FORMAT_RGBA},          {"rgb-16", PNG_FORMAT_LINEAR_RGB},

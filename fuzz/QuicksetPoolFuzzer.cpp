@@ -172,9 +172,7 @@ int InitializeQuicksetFuzzer() {
   fuzz::SetUpWorld();
   InstallQuicksetPrinter();
   GOSFactory::Install(std::make_unique<QuicksetFuzzFactory>());
-  if (fuzz::SeedDirectory() == nullptr) return 0;
-  WriteQuicksetSeeds();
-  std::exit(0);
+  return fuzz::WriteSeedsIfAsked(WriteQuicksetSeeds);
 }
 
 }  // namespace

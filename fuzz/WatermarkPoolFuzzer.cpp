@@ -184,9 +184,7 @@ int Initialize() {
   fuzz::SetUpWorld();
   InstallPrinter();
   GOSFactory::Install(std::make_unique<FuzzFactory>());
-  if (fuzz::SeedDirectory() == nullptr) return 0;
-  WriteSeeds();
-  std::exit(0);
+  return fuzz::WriteSeedsIfAsked(WriteSeeds);
 }
 
 }  // namespace
