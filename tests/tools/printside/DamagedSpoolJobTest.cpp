@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "platform/files/CRuntimeFiles.h"
 #include "platform/files/FileFaults.h"
+#include "platform/system/Clock.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 
@@ -146,6 +148,13 @@ class DamagedSpoolJobTest : public FilterChainJobTest, public ::testing::WithPar
   static constexpr int32_t kPages = 4;
 
   std::string Model() const override { return GetParam(); }
+
+  // The job's accounting stamp holds the time to the second: the clock stands still, so
+  // that a job printed again is byte-equal to the first.
+  void SetUp() override {
+    FilterChainJobTest::SetUp();
+    plat::Current<plat::Clock>().SetManual(std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} + std::chrono::hours{5});
+  }
 
   // Prints every combination undamaged, then with each damage of each spool file.
   void PrintEveryDamage(const std::vector<Combination>& combinations) {
