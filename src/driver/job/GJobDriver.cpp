@@ -13,6 +13,7 @@
 #include "pipeline/GCommandRef.h"
 #include "pipeline/GOutputChannel.h"
 #include "pipeline/GPeripheral.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GErrorCommand.h"
@@ -26,11 +27,13 @@
 namespace {
 
 // The code of the first error command in what came back from the chain (the command
-// itself, or a composite's children depth first); 0 when there is none.
+// itself, or a composite's children depth first); 0 when there is none. A spooled page's
+// file holds only the commands spooled into it, never an error (a page whose replay
+// fails makes the chain answer an error command), so the scan does not read it again.
 uint16_t FirstErrorCode(GCommand* result) {
   if (result == nullptr) return 0;
   if (const auto* error = dynamic_cast<const GErrorCommand*>(result)) return error->ErrorCode();
-  if (result->AsComposite() == nullptr) return 0;
+  if (result->AsComposite() == nullptr || result->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) return 0;
   std::unique_ptr<MCountedPtrIterator> children(result->NewIterator());
   while (children && children->Advance()) {
     if (const uint16_t code = FirstErrorCode(dynamic_cast<GCommand*>(children->Current()))) return code;

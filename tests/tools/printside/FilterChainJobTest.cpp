@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/files/FileFaults.h"
 #include "platform/system/Environment.h"
 #include "platform/system/World.h"
+#include "platform/text/TextConversion.h"
 #include "printside/PrintOSFactory.h"
 
 namespace printsidetest {
@@ -207,6 +209,31 @@ TEST_F(FilterChainJobTest, ASpooledJobThatFailsHalfWayLeavesNoSpoolFile) {
     EXPECT_TRUE(SpoolFolderEntries().empty());
   }
   EXPECT_EQ(Sheets(4, booklet), "[41]1[23]1") << "the next job prints whole";
+}
+
+// A spooled page's fonts are read back once, for the page's replay, and once the last
+// page is replayed the job opens none of its spool files again.
+TEST_F(FilterChainJobTest, AJobReadsItsSpoolFilesBackOnceToPrintThem) {
+  std::vector<std::string> opened;
+  plat::Current<plat::FileFaults>().BeforeOpen([&opened](std::u16string_view path, std::string_view) {
+    const std::string name = plat::ToUtf8(std::u16string(path));
+    if (name.starts_with("C:\\JobSpool\\")) opened.push_back(name);
+  });
+  const printside::SampleOutcome outcome =
+      Print(printer_, 4, OutputPath("reversed.pxl"), DevMode(Printing({{attr::kPageOrder, 1}})));
+  plat::Current<plat::FileFaults>().BeforeOpen(nullptr);
+  ASSERT_TRUE(outcome.printed) << outcome.error;
+  std::map<std::string, int> fontFileOpens;
+  for (const std::string& name : opened) {
+    if (!name.ends_with(".tmp")) ++fontFileOpens[name];
+  }
+  EXPECT_EQ(fontFileOpens.size(), 4u) << "a font file for each page";
+  for (const auto& [name, count] : fontFileOpens) EXPECT_EQ(count, 2) << name << " is written and read back";
+  // The last page replayed is the first printed: its fonts, then its file, close the job.
+  ASSERT_GE(opened.size(), 2u);
+  const std::string lastPage = opened.back();
+  EXPECT_TRUE(lastPage.ends_with(".tmp")) << lastPage;
+  EXPECT_EQ(opened[opened.size() - 2], lastPage.substr(0, lastPage.size() - 4) + ".rft");
 }
 
 // Finds job drivers as the installed directory does; the first time a spooled page is
