@@ -57,9 +57,16 @@ inline int& SeedsWritten() {
   return written;
 }
 
+// Seed writing ends without the exit handlers: some targets set up on their first input,
+// and the fuzzing engine takes an exit during an input for a finding.
+[[noreturn]] inline void EndSeedWriting(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
 [[noreturn]] inline void FailSeeds(const std::string& what) {
   std::fprintf(stderr, "cannot write the seeds: %s\n", what.c_str());
-  std::exit(1);
+  EndSeedWriting(1);
 }
 
 // A seed under a name of its own, in the seed directory.
@@ -87,11 +94,7 @@ int WriteSeedsIfAsked(SeedWriter writeSeeds) {
   if (error) FailSeeds(std::string(SeedDirectory()) + ": " + error.message());
   writeSeeds();
   std::printf("%d seeds written into %s\n", SeedsWritten(), SeedDirectory());
-  // Some targets set up on their first input, and the fuzzing engine takes an exit
-  // during an input for a finding: leave without the exit handlers, the seeds being
-  // closed already.
-  std::fflush(nullptr);
-  std::_Exit(0);
+  EndSeedWriting(0);
 }
 
 // Sets up the machine; in seed-writing mode also writes the seeds and exits.
