@@ -38,7 +38,6 @@ void GCommand::RestoreOwnPart(Medium& medium) {
 
 template <class Medium>
 void GCommand::RestoreState(Medium& medium) {
-  model::RestoringScope restoring(this);
   MPersistentObject* state = nullptr;
   if (!model::RestoreChild(medium, state)) return;
   if (!AcceptsStoredState(state)) {

@@ -60,8 +60,6 @@ template <class Medium>
 void GCommandComposite::RestoreOwnPart(Medium& medium) {
   SetChanged(0);
   if (!model::ReadVersion(medium, kVersion)) return;
-  // A child that refers back to this composite would make it hold itself.
-  model::RestoringScope restoring(this);
   if (!model::RestoreObjectInto(medium, &children_)) return;
   RefuseAnythingButCommands(medium, children_);
 }

@@ -196,7 +196,6 @@ bool GPeripheral::RestoreParents(Medium& medium, std::vector<GPeripheral*>& pare
 template <class Medium>
 void GPeripheral::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  model::RestoringScope restoring(this);
   GCountedPtr defaultState;
   GCountedPtr currentState;
   GCountedPtr attributes;

@@ -147,7 +147,6 @@ void GPeripheralProxy::RestoreOwnPart(Medium& medium) {
   loadMode_ = loadMode;
   addOnType_ = addOnType;
   if (loadMode_ == kLoadWithProxy) CreateAddOn();
-  model::RestoringScope restoring(this);
   GCountedPtr stored;
   if (!model::RestoreHeldChild<GPeripheral>(medium, stored, true)) return;
   if (stored.Target() == addOn_.Target()) return;

@@ -36,9 +36,9 @@ GAttribute* AttributeAt(MCountedPtrVector& children, int32_t i) {
 // Restored children replace the present ones only when every one of them arrived and is
 // an attribute: the composite's operations treat each child as one.
 template <class Medium>
-void RestoreAttributes(Medium& medium, const MPersistentObject* owner, MCountedPtrVector& children) {
+void RestoreAttributes(Medium& medium, MCountedPtrVector& children) {
   MCountedPtrVector restored(model::kResetChildCapacity);
-  if (!model::RestoreChildren(medium, owner, restored)) return;
+  if (!model::RestoreChildren(medium, restored)) return;
   if (!AllAttributes(restored)) {
     model::FailRestore(medium);
     return;
@@ -70,7 +70,7 @@ void GAttributeComposite::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void GAttributeComposite::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) RestoreAttributes(medium, this, children_);
+  if (model::ReadVersion(medium, kVersion)) RestoreAttributes(medium, children_);
 }
 
 bool GAttributeComposite::IsEquivalentTo(const MPersistentObject* other) const {

@@ -79,7 +79,6 @@ void GDeviceFontList::SaveOwnPart(Medium& medium) const {
 // changes only when every stored part arrived.
 template <class Medium>
 void GDeviceFontList::RestoreOwnPart(Medium& medium) {
-  model::RestoringScope restoring(this);
   uint32_t version = 0;
   uint32_t count = 0;
   if (!model::ReadVersionWord(medium, version) || version == 0 || !model::ReadField(medium, count)) return;

@@ -51,7 +51,6 @@ void GDeviceFontListComposite::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GDeviceFontListComposite::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  model::RestoringScope restoring(this);
   if (RestoreInto(medium, &lists_) == nullptr) model::FailRestore(medium);
 }
 

@@ -16,14 +16,13 @@ bool ReadCount(OLInStream& stream, uint32_t& count) {
 bool ReadCount(OLBinaryFile& file, uint32_t& count) { return file.ReadValue(count); }
 
 template <class Medium>
-bool RestoreChildrenFrom(Medium& medium, const MPersistentObject* owner, MCountedPtrVector& children) {
+bool RestoreChildrenFrom(Medium& medium, MCountedPtrVector& children) {
   uint32_t count = 0;
   if (!ReadCount(medium, count)) return false;
   if (count > model::kMaximumStoredChildren) {
     model::FailRestore(medium);
     return false;
   }
-  model::RestoringScope restoring(owner);
   MCountedPtrVector restored(model::kResetChildCapacity);
   for (uint32_t i = 0; i < count; ++i) {
     MPersistentObject* child = nullptr;
@@ -54,12 +53,12 @@ uint32_t ChildrenStoredSize(const MCountedPtrVector& children) {
   return size;
 }
 
-bool RestoreChildren(OLInStream& stream, const MPersistentObject* owner, MCountedPtrVector& children) {
-  return RestoreChildrenFrom(stream, owner, children);
+bool RestoreChildren(OLInStream& stream, MCountedPtrVector& children) {
+  return RestoreChildrenFrom(stream, children);
 }
 
-bool RestoreChildren(OLBinaryFile& file, const MPersistentObject* owner, MCountedPtrVector& children) {
-  return RestoreChildrenFrom(file, owner, children);
+bool RestoreChildren(OLBinaryFile& file, MCountedPtrVector& children) {
+  return RestoreChildrenFrom(file, children);
 }
 
 }  // namespace model

@@ -28,9 +28,8 @@ uint32_t ChildrenStoredSize(const MCountedPtrVector& children);
 // Reads the count and the children into a vector of their own, which takes the place of
 // `children` only when every child arrived: damaged data changes nothing and fails the
 // restore. The vector grows with the children actually read, so a stored count never
-// sizes an allocation. `owner` is marked as being restored, so that a child refers back
-// to it only as a failure.
-bool RestoreChildren(OLInStream& stream, const MPersistentObject* owner, MCountedPtrVector& children);
-bool RestoreChildren(OLBinaryFile& file, const MPersistentObject* owner, MCountedPtrVector& children);
+// sizes an allocation.
+bool RestoreChildren(OLInStream& stream, MCountedPtrVector& children);
+bool RestoreChildren(OLBinaryFile& file, MCountedPtrVector& children);
 
 }  // namespace model

@@ -62,7 +62,6 @@ void MPersistentAssociation::RestoreOwnPart(Medium& medium) {
 // pair leaves the association as it was.
 template <class Medium>
 void MPersistentAssociation::RestorePair(Medium& medium) {
-  model::RestoringScope restoring(this);
   MPersistentObject* key = nullptr;
   if (!model::RestoreChild(medium, key)) return;
   GCountedPtr heldKey(key);

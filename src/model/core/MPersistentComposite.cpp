@@ -54,7 +54,7 @@ void MPersistentComposite::SaveOwnPart(Medium& medium) const {
 
 template <class Medium>
 void MPersistentComposite::RestoreOwnPart(Medium& medium) {
-  if (model::ReadVersion(medium, kVersion)) model::RestoreChildren(medium, this, children_);
+  if (model::ReadVersion(medium, kVersion)) model::RestoreChildren(medium, children_);
 }
 
 bool MPersistentComposite::IsEquivalentTo(const MPersistentObject* other) const {

@@ -47,10 +47,11 @@ bool RestoreChildFrom(Medium& medium, MPersistentObject*& child, bool mustBeNew)
     return true;
   }
   const bool refusedBackReference = mustBeNew && RestoredCount() == before;
-  // A child shared by several holders (read again through a back reference) is taken by
-  // each of them; one that a parent owns alone or that lives inside another object is
-  // refused, since the holder's count would free it.
-  if (refusedBackReference || model::RestoringScope::Marks(restored) || !OLRestoreShare(restored)) {
+  // A child written whole for its one owner is adopted by it; a child shared by several
+  // holders (read again through a back reference) is taken by each of them. The restore
+  // refuses one still being read (the holder would hold itself), one that a parent owns
+  // alone or one that lives inside another object.
+  if (refusedBackReference || !(mustBeNew ? OLRestoreAdopt(restored) : OLRestoreShare(restored))) {
     model::FailRestore(medium);
     return false;
   }
@@ -83,13 +84,6 @@ bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child) { return Restor
 bool RestoreNewChild(OLInStream& stream, MPersistentObject*& child) { return RestoreChildFrom(stream, child, true); }
 
 bool RestoreNewChild(OLBinaryFile& file, MPersistentObject*& child) { return RestoreChildFrom(file, child, true); }
-
-bool RestoringScope::Marks(const MPersistentObject* object) {
-  for (const RestoringScope* scope = innermost_; scope != nullptr; scope = scope->outer_) {
-    if (scope->object_ == object) return true;
-  }
-  return false;
-}
 
 }  // namespace model
 

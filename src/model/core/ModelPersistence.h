@@ -33,42 +33,19 @@ void FailRestore(OLBinaryFile& file);
 
 // Reads one object reference that a model object will hold: null for the nil object.
 // Fails the restore (and answers false) when the data is damaged, when the object is no
-// model object, when it is an object whose own restore is still running (a cycle), and
-// when it is no object of its own for a counted holder: one that a parent owns alone, or
-// one restored in place inside another object. A child read successfully is reported to
-// the restore as shared by its holder.
+// model object, and when the restore refuses it to a counted holder (OLRestoreShare): an
+// object whose own restore is still running, one that a parent owns alone, or one
+// restored in place inside another object. A child read successfully is reported to the
+// restore as shared by its holder.
 [[nodiscard]] bool RestoreChild(OLInStream& stream, MPersistentObject*& child);
 [[nodiscard]] bool RestoreChild(OLBinaryFile& file, MPersistentObject*& child);
 
-// As RestoreChild, for a child written whole because its holder owns it alone: a back
-// reference to an object read before fails the restore and leaves that object to its
-// owner (or to the failed restore, which deletes it).
+// As RestoreChild, for a child written whole because its holder owns it alone: the child
+// is reported to the restore as adopted, so no counted holder may take it as well. A
+// back reference to an object read before fails the restore and leaves that object to
+// its owner (or to the failed restore, which deletes it).
 [[nodiscard]] bool RestoreNewChild(OLInStream& stream, MPersistentObject*& child);
 [[nodiscard]] bool RestoreNewChild(OLBinaryFile& file, MPersistentObject*& child);
-
-// Marks an object as being restored for the lifetime of the scope, so that a stored
-// back reference to it from one of its own descendants is refused. The scopes of a thread
-// nest, each on the stack of the restore it marks, and form a chain from the innermost
-// one outwards: opening and closing one costs two stores, and only a child read through a
-// reference walks the chain.
-class RestoringScope {
- public:
-  explicit RestoringScope(const MPersistentObject* object) : object_(object), outer_(innermost_) {
-    innermost_ = this;
-  }
-  ~RestoringScope() { innermost_ = outer_; }
-  RestoringScope(const RestoringScope&) = delete;
-  RestoringScope& operator=(const RestoringScope&) = delete;
-
-  // Whether a scope of the calling thread marks the object.
-  [[nodiscard]] static bool Marks(const MPersistentObject* object);
-
- private:
-  const MPersistentObject* object_;
-  const RestoringScope* outer_;
-  // A plain pointer, read without a first-use check.
-  static thread_local inline const RestoringScope* innermost_ = nullptr;
-};
 
 }  // namespace model
 

@@ -37,7 +37,6 @@ void GClipToPath::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GClipToPath::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  model::RestoringScope restoring(this);
   (void)model::RestoreHeldChild<GPathGraphic>(medium, path_, true);  // a failure fails the restore itself
 }
 

@@ -118,7 +118,6 @@ template <class Medium>
 bool GPaperHandlingDevice::RestoreTable(Medium& medium, Table& table, uint32_t& entryCount) {
   uint32_t storedCount = 0;
   if (!model::ReadField(medium, storedCount)) return false;
-  model::RestoringScope restoring(this);
   for (uint32_t i = 0; i < storedCount; ++i) {
     uint16_t number = 0;
     GCountedPtr configuration;

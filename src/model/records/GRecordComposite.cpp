@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "model/core/FieldPersistence.h"
 #include "model/core/KnownCast.h"
@@ -29,13 +28,6 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GRecordCompo
 constexpr uint32_t kOwnPartBytes = 2 * model::kWordBytes;
 
 bool IsRecord(const OLCollectable* object) { return KnownCast<const GRecord>::From(object) != nullptr; }
-
-// The composite records whose restore is running on this thread: a stored record list
-// that names one of them again would make the record tree a cycle.
-std::vector<const GRecord*>& BeingRestored() {
-  thread_local std::vector<const GRecord*> records;
-  return records;
-}
 
 bool ReadCount(OLInStream& stream, uint32_t& count) {
   stream.GetLong(count);
@@ -109,12 +101,9 @@ class PlainFrames {
 
 // The next child record through the generic restore; null when the restore failed.
 template <class Medium>
-GRecord* RestoreAnyRecord(Medium& medium, const std::vector<const GRecord*>& restoring) {
+GRecord* RestoreAnyRecord(Medium& medium) {
   OLCollectable* object = nullptr;
-  if (!OLTryRestoreObject(medium, object, &IsRecord) || object == nullptr ||
-      std::find(restoring.begin(), restoring.end(), object) != restoring.end()) {
-    return nullptr;
-  }
+  if (!OLTryRestoreObject(medium, object, &IsRecord) || object == nullptr) return nullptr;
   return static_cast<GRecord*>(object);
 }
 
@@ -146,16 +135,16 @@ GRecord* RestorePlainRecord(OLBinaryFile& file, OLRestoreTable& table) {
   return record;
 }
 
-GRecord* RestoreChildRecord(OLInStream& stream, const std::vector<const GRecord*>& restoring) {
-  return RestoreAnyRecord(stream, restoring);
+GRecord* RestoreChildRecord(OLInStream& stream) {
+  return RestoreAnyRecord(stream);
 }
 
 // Nearly every child of a page's index is a plain record: its frame is read directly,
 // every other frame (a composite record, a back reference, damage) by the generic restore.
-GRecord* RestoreChildRecord(OLBinaryFile& file, const std::vector<const GRecord*>& restoring) {
+GRecord* RestoreChildRecord(OLBinaryFile& file) {
   OLRestoreTable* table = OLRestoreTableScope::Current();
   if (table != nullptr && NextFrameIsPlainRecord(file)) return RestorePlainRecord(file, *table);
-  return RestoreAnyRecord(file, restoring);
+  return RestoreAnyRecord(file);
 }
 
 }  // namespace
@@ -256,19 +245,17 @@ void GRecordComposite::RestoreRecords(Medium& medium) {
   RemoveAllRecords();
   uint32_t count = 0;
   if (!ReadCount(medium, count)) return;
-  auto& restoring = BeingRestored();
-  restoring.push_back(this);
   for (uint32_t i = 0; i < count; ++i) {
-    GRecord* record = RestoreChildRecord(medium, restoring);
+    GRecord* record = RestoreChildRecord(medium);
     // A record is shared by the holders that read it again through a back reference,
-    // never taken from an owner that holds it alone.
+    // never taken from an owner that holds it alone, nor while its own restore runs (a
+    // record list that names this composite or one of its ancestors again).
     if (record == nullptr || !OLRestoreShare(record)) {
       model::FailRestore(medium);
       break;
     }
     AddRecord(GRecordRef(record));
   }
-  restoring.pop_back();
 }
 
 bool GRecordComposite::RestoreSavedAlone(OLBinaryFile& file, int64_t end) {

@@ -64,14 +64,18 @@ using OLRestoreAcceptFunction = bool (*)(const OLCollectable* object);
 // command without state), for callers that then take the general way.
 [[nodiscard]] bool OLTryRestoreNilReference(OLBinaryFile& file);
 
-// Tells the current restore that a restored parent now owns the object alone. False
-// when another parent of this restore already took it (an object has one owner at
-// most), or when the object was restored in place, inside another object.
+// The one way a restored parent takes an object it will hold. The object must be complete
+// (its own frame read to the end: a back reference to an object still being read would
+// make it hold itself), free-standing (not restored in place, inside another object) and
+// held as its holding allows; a false answer is damaged data, on which the caller fails
+// the restore.
+//
+// OLRestoreAdopt: the parent now owns the object alone. False also when another parent
+// of this restore already took it (an object has one owner at most).
 [[nodiscard]] bool OLRestoreAdopt(const OLCollectable* object);
-// Tells the current restore that a restored parent holds the object by a counted
-// reference. Counted holders share an object read again through a back reference; false
-// when a parent owns it alone or it was restored in place: the count would free memory
-// that is not the holder's to free.
+// OLRestoreShare: the parent holds the object by a counted reference. Counted holders
+// share an object read again through a back reference; false also when a parent owns it
+// alone: the count would free memory that is not the holder's to free.
 [[nodiscard]] bool OLRestoreShare(const OLCollectable* object);
 
 // Fails the current restore from inside an object's contents, for data that reads well

@@ -28,7 +28,7 @@ void OLRestoreTable::EndInFull() {
 // Newest first, so that nothing is deleted before the objects restored into it.
 void OLRestoreTable::FreeCreated() {
   for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
-    if (slot->kind == Kind::kCreated && !IsAdopted(*slot)) delete slot->object;
+    if (IsUnheldMade(*slot)) delete slot->object;
   }
 }
 
@@ -46,12 +46,12 @@ bool OLRestoreTable::ClassIdAt(int32_t index, uint16_t& classId) const {
 
 // A created object stands in one slot alone, which SlotOf finds: the objects a caller
 // gives to be filled are members of other objects, never objects this restore made, and
-// no holder may take one. Any other object (read by another restore) may stand in several
-// slots or none.
+// no holder may take one; nor may it take an object whose frame is still open. Any other
+// object (read by another restore) may stand in several slots or none.
 bool OLRestoreTable::TakeOther(const OLCollectable* object, Holding holding) {
   const uint32_t index = SlotOf(object);
   Slot& slot = slots_[index];
-  if (index != 0 && slot.kind == Kind::kGiven) return false;
+  if (index != 0 && (slot.kind == Kind::kGiven || slot.kind == Kind::kOpen)) return false;
   if (index != 0 && slot.kind == Kind::kCreated) {
     if (slot.holding != Holding::kNone) return Joins(slot.holding, holding);
     slot.holding = holding;
@@ -74,7 +74,7 @@ uint32_t OLRestoreTable::SlotOf(const OLCollectable* object) {
 void OLRestoreTable::IndexNewSlots() {
   for (; indexed_ < Count(); ++indexed_) {
     const Slot& slot = slots_[indexed_];
-    if (slot.kind == Kind::kCreated || slot.kind == Kind::kGiven) slotOf_.Set(slot.object, static_cast<int32_t>(indexed_));
+    if (IsMade(slot.kind) || slot.kind == Kind::kGiven) slotOf_.Set(slot.object, static_cast<int32_t>(indexed_));
   }
 }
 
@@ -103,8 +103,8 @@ void OLRestoreTable::FreeFrame(uint32_t index, OLCollectable* kept) {
   IndexNewSlots();
   for (uint32_t i = Count() - 1; i > index; --i) {
     Slot& slot = slots_[i];
-    if (slot.kind == Kind::kCreated && !IsAdopted(slot)) delete slot.object;
-    if (slot.kind == Kind::kCreated || slot.kind == Kind::kGiven) Forget(slot.object);
+    if (IsUnheldMade(slot)) delete slot.object;
+    if (IsMade(slot.kind) || slot.kind == Kind::kGiven) Forget(slot.object);
     if (slot.kind != Kind::kClassId) slot.kind = Kind::kFreed;
   }
   Slot& dropped = slots_[index];

@@ -36,9 +36,9 @@ class OLRestoreTable {
   // A new object of the class from the factory, or null when the class is not
   // registered. It is not in the table until AppendCreated.
   OLCollectable* Create(uint16_t classId) { return createFunctions_.Create(classId); }
-  // An object that the restore made through the factory. Inline, as the next two: every
-  // frame read adds a slot.
-  void AppendCreated(OLCollectable* object) { AppendObject(object, Kind::kCreated); }
+  // An object that the restore made through the factory, whose frame is being read.
+  // Inline, as the next two: every frame read adds a slot.
+  void AppendCreated(OLCollectable* object) { AppendObject(object, Kind::kOpen); }
   // An object that the caller gave to be filled.
   void AppendGiven(OLCollectable* object) { AppendObject(object, Kind::kGiven); }
   // The class id that a string id read from the data stands for.
@@ -61,17 +61,32 @@ class OLRestoreTable {
   // plain pointer), or by counted holders that share it.
   enum class Holding : uint8_t { kNone, kOwned, kShared };
 
+  // Adopt and Share are the one gate through which a restored parent takes an object it
+  // will hold. Only a complete, free-standing object may be held, in a way its holding
+  // allows:
+  // - complete: its own frame has been read to the end. A back reference to an object
+  //   whose frame is still open names the parent itself or one of its ancestors; holding
+  //   it would make the object hold itself, and deleting it would free it from inside its
+  //   own destructor. Since every object held is complete before its holder is, held
+  //   references never form a cycle (plain references, which hold nothing, still may);
+  // - free-standing: not an object the caller gave to be filled, which lives inside
+  //   another object;
+  // - owned once, or shared by counted holders only.
+  // A refusal fails the restore, which then frees everything it made, once.
+
   // A created object that a restored parent now owns alone: a failed restore leaves it to
-  // its owner instead of deleting it itself. False when any holder took it before, and
-  // for an object the caller gave to be filled, which lives inside another object.
+  // its owner instead of deleting it itself. False when any holder took it before.
   [[nodiscard]] bool Adopt(const OLCollectable* object) { return Take(object, Holding::kOwned); }
   // A created object that a restored parent holds by a counted reference. Several such
-  // holders share it (a graph's back references); false when an owner took it alone, or
-  // when it was given to be filled: a count on either would free what it does not own.
+  // holders share it (a graph's back references); false when an owner took it alone: a
+  // count on it would free what the count does not own.
   [[nodiscard]] bool Share(const OLCollectable* object) { return Take(object, Holding::kShared); }
 
-  // The slot of the object whose frame was read completely last.
-  void CompleteFrame(uint32_t slot) { lastFrame_ = slot; }
+  // The frame of the object in the slot has been read to its end: the object is complete.
+  void CompleteFrame(uint32_t slot) {
+    if (slots_[slot].kind == Kind::kOpen) slots_[slot].kind = Kind::kCreated;
+    lastFrame_ = slot;
+  }
 
   enum class DropOutcome : uint8_t {
     // Not an object this restore has just made (a back reference): nothing happened.
@@ -100,9 +115,11 @@ class OLRestoreTable {
   void LeaveFrame() { --depth_; }
 
  private:
+  // kOpen: a created object whose frame is still being read; kCreated: one read whole.
   // kReplaced: a dropped object, whose references lead to the object kept instead.
   // kFreed: an object freed with a dropped frame; references to it are refused.
-  enum class Kind : uint8_t { kNil, kGiven, kCreated, kClassId, kReplaced, kFreed };
+  enum class Kind : uint8_t { kNil, kGiven, kOpen, kCreated, kClassId, kReplaced, kFreed };
+  static bool IsMade(Kind kind) { return kind == Kind::kOpen || kind == Kind::kCreated; }
   struct Slot {
     OLCollectable* object;
     uint16_t classId;
@@ -137,6 +154,8 @@ class OLRestoreTable {
   static bool Joins(Holding held, Holding wanted) { return held == Holding::kShared && wanted == Holding::kShared; }
   void EndInFull();
   bool IsAdopted(const Slot& slot) const { return slot.holding != Holding::kNone || adopted_.Contains(slot.object); }
+  // A made object that no holder took, which the restore frees when it fails.
+  bool IsUnheldMade(const Slot& slot) const { return IsMade(slot.kind) && !IsAdopted(slot); }
   void FreeCreated();
   bool FrameIsSelfContained(uint32_t index) const;
   void FreeFrame(uint32_t index, OLCollectable* kept);

@@ -47,7 +47,6 @@ void GErrorCommand::RestoreOwnPart(Medium& medium) {
   if (!model::ReadField(medium, errorCode) || !model::ReadField(medium, held)) return;
   GCountedPtr failed;
   if (held == kFailedCommandHeld) {
-    model::RestoringScope restoring(this);
     if (!model::RestoreHeldChild<GCommand>(medium, failed, false)) return;
   } else if (held != 0) {
     return model::FailRestore(medium);

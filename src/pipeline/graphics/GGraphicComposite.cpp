@@ -50,8 +50,6 @@ void GGraphicComposite::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GGraphicComposite::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  // A child that refers back to this composite would make it hold itself.
-  model::RestoringScope restoring(this);
   if (!model::RestoreObjectInto(medium, &children_)) return;
   HoldsGraphicsOnly(medium, children_);
 }

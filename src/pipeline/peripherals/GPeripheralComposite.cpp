@@ -107,9 +107,9 @@ void GPeripheralComposite::SaveOwnPart(Medium& medium) const {
   }
 }
 
-// The children list the composite as their parent through back references to it, so
-// the composite is not marked as being restored while they are read. The attribute set
-// restored with the peripheral part is kept as it was saved.
+// The children list the composite as their parent through plain back references to it,
+// which hold nothing; the states it holds must be objects read whole before it. The
+// attribute set restored with the peripheral part is kept as it was saved.
 template <class Medium>
 void GPeripheralComposite::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;

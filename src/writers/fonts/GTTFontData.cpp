@@ -130,7 +130,6 @@ void GTTFontData::SaveOwnPart(Medium& medium) const {
 // another class. The record changes only when every field arrived.
 template <class Medium>
 void GTTFontData::RestoreOwnPart(Medium& medium) {
-  model::RestoringScope restoring(this);
   uint32_t revision = 0;
   uint32_t key = 0;
   CachedValues values;

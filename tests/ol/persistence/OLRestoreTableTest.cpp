@@ -56,6 +56,7 @@ TEST(OLRestoreTableTest, AdoptsEachObjectOnceAndAFailureFreesOnlyWhatNobodyAdopt
 
     table.Begin();
     table.AppendCreated(adoptedLast.get());
+    table.CompleteFrame(1);
     EXPECT_TRUE(table.Adopt(adoptedLast.get()));
     EXPECT_TRUE(table.Adopt(&outside));
     table.End();
@@ -96,6 +97,34 @@ TEST(OLRestoreTableTest, CountedHoldersShareWhatNoOwnerTookAlone) {
     table.End();
     EXPECT_EQ(TableCounted::alive, aliveBefore);
   }
+}
+
+// An object whose frame is still open (the parent being read, or one of its ancestors)
+// is refused to every holder, owning or counted, so that no object holds itself; once
+// its frame is read to the end it may be taken. A failed restore frees the open objects
+// too, since nothing took them.
+TEST(OLRestoreTableTest, NoHolderTakesAnObjectWhoseFrameIsStillOpen) {
+  const int aliveBefore = TableCounted::alive;
+  OLRestoreTable table;
+  table.Begin();
+  auto* outer = new TableCounted;
+  table.AppendCreated(outer);
+  auto* inner = new TableCounted;
+  const uint32_t innerSlot = table.Count();
+  table.AppendCreated(inner);
+  EXPECT_FALSE(table.Share(inner));
+  EXPECT_FALSE(table.Adopt(inner));
+  EXPECT_FALSE(table.Share(outer));
+  EXPECT_FALSE(table.Adopt(outer));
+  table.CompleteFrame(innerSlot);
+  EXPECT_FALSE(table.Share(outer));
+  EXPECT_TRUE(table.Share(inner));
+  EXPECT_TRUE(table.Share(inner));
+  table.MarkFailed();
+  table.End();
+  // The shared inner object is its holder's to free; the open outer one the restore's.
+  EXPECT_EQ(TableCounted::alive, aliveBefore + 1);
+  delete inner;
 }
 
 // A refused object that a parent adopted cannot be freed with its frame; one nobody

@@ -108,6 +108,7 @@ TEST(OLThreadLocalTablesTest, EachOutermostRestoreStartsEmptyAfterOneThatFailed)
     OLRestoreTableScope failing;
     failing->AppendCreated(new Counted);
     failing->AppendCreated(adopted);
+    failing->CompleteFrame(2);
     EXPECT_TRUE(failing->Adopt(adopted));
     failing->AppendClassId(7);
     failing->MarkFailed();
@@ -125,6 +126,7 @@ TEST(OLThreadLocalTablesTest, EachOutermostRestoreStartsEmptyAfterOneThatFailed)
   EXPECT_EQ(object, nullptr);
   EXPECT_FALSE(next->ObjectAt(1, object));
   next->AppendCreated(adopted);
+  next->CompleteFrame(1);
   EXPECT_TRUE(next->Adopt(adopted));  // the failed restore's adoption is forgotten
   EXPECT_EQ(next->Count(), 2u);
 }

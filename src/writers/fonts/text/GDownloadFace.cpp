@@ -62,7 +62,6 @@ void GDownloadFace::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GDownloadFace::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  model::RestoringScope restoring(this);
   std::unique_ptr<GDownloadableFontProxy> font;
   int32_t downloadWord = 0;
   if (!model::RestoreOptionalOwnedObject(medium, font) || !model::ReadField(medium, downloadWord)) return;

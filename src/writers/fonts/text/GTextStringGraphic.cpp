@@ -270,7 +270,6 @@ void GTextStringGraphic::SaveOwnPart(Medium& medium) const {
 template <class Medium>
 void GTextStringGraphic::RestoreOwnPart(Medium& medium) {
   if (!model::ReadVersion(medium, kVersion)) return;
-  model::RestoringScope restoring(this);
   std::unique_ptr<GDownloadableFontProxy> font;
   std::unique_ptr<GTextString> text;
   std::unique_ptr<GTextEscapements> escapements;
