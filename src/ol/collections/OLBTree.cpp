@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ol/collections/OLContentWalk.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
@@ -41,17 +42,19 @@ bool OLBTree::IsEqualTo(const OLCollectable* other) const {
   if (other == nullptr || other->ClassId() != kClassId) return false;
   const auto* tree = static_cast<const OLBTree*>(other);
   if (tree->Count() != Count()) return false;
-  struct Comparing {
-    const OLBTree* other;
-    bool equal;
-  } comparing{tree, true};
-  ForEach(
-      [](OLCollectable* item, void* state) {
-        auto* c = static_cast<Comparing*>(state);
-        c->equal = c->equal && c->other->Contains(item);
-      },
-      &comparing);
-  return comparing.equal;
+  return OLContentWalk::Equal(this, tree, [this, tree] {
+    struct Comparing {
+      const OLBTree* other;
+      bool equal;
+    } comparing{tree, true};
+    ForEach(
+        [](OLCollectable* item, void* state) {
+          auto* c = static_cast<Comparing*>(state);
+          c->equal = c->equal && c->other->Contains(item);
+        },
+        &comparing);
+    return comparing.equal;
+  });
 }
 
 void OLBTree::RestoreFromStream(OLInStream& stream) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ol/collections/OLCollectableAssociation.h"
+#include "ol/collections/OLContentWalk.h"
 #include "ol/collections/OLIdentitySet.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
@@ -74,25 +75,27 @@ bool OLBTreeDictionary::IsEqualTo(const OLCollectable* other) const {
   if (other == nullptr || other->ClassId() != kClassId) return false;
   const auto* dictionary = static_cast<const OLBTreeDictionary*>(other);
   if (dictionary->Count() != Count()) return false;
-  struct Comparing {
-    const OLBTreeDictionary* other;
-    bool equal;
-  } comparing{dictionary, true};
-  ForEachAssociation<Comparing>(
-      *this,
-      [](OLCollectableAssociation& association, Comparing& c) {
-        if (!c.equal) return;
-        const OLCollectableAssociation* theirs = c.other->AssociationOf(association.Key());
-        if (theirs == nullptr) {
-          c.equal = false;
-          return;
-        }
-        const OLCollectable* mine = association.Value();
-        const OLCollectable* their = theirs->Value();
-        c.equal = mine == nullptr ? their == nullptr : mine->IsEqualTo(their);
-      },
-      comparing);
-  return comparing.equal;
+  return OLContentWalk::Equal(this, dictionary, [this, dictionary] {
+    struct Comparing {
+      const OLBTreeDictionary* other;
+      bool equal;
+    } comparing{dictionary, true};
+    ForEachAssociation<Comparing>(
+        *this,
+        [](OLCollectableAssociation& association, Comparing& c) {
+          if (!c.equal) return;
+          const OLCollectableAssociation* theirs = c.other->AssociationOf(association.Key());
+          if (theirs == nullptr) {
+            c.equal = false;
+            return;
+          }
+          const OLCollectable* mine = association.Value();
+          const OLCollectable* their = theirs->Value();
+          c.equal = mine == nullptr ? their == nullptr : mine->IsEqualTo(their);
+        },
+        comparing);
+    return comparing.equal;
+  });
 }
 
 void OLBTreeDictionary::Clear() {

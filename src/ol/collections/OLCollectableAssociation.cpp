@@ -1,5 +1,6 @@
 #include "ol/collections/OLCollectableAssociation.h"
 
+#include "ol/collections/OLContentWalk.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLPersistence.h"
@@ -29,14 +30,21 @@ uint32_t OLCollectableAssociation::StoredSize() const {
 
 int OLCollectableAssociation::CompareWith(const OLCollectable* other) const {
   if (other == nullptr) return 1;
-  int order = other->CompareWith(key_);
-  return order < 0 ? 1 : (order > 0 ? -1 : 0);
+  return OLContentWalk::OrderOf(
+      this, other,
+      [this, other] {
+        int order = other->CompareWith(key_);
+        return order < 0 ? 1 : (order > 0 ? -1 : 0);
+      },
+      [this, other] { return OLCollectable::CompareWith(other); });
 }
 
-uint32_t OLCollectableAssociation::HashValue() const { return key_ == nullptr ? 0 : key_->HashValue(); }
+uint32_t OLCollectableAssociation::HashValue() const {
+  return key_ == nullptr ? 0 : OLContentWalk::HashOf(this, [this] { return key_->HashValue(); });
+}
 
 bool OLCollectableAssociation::IsEqualTo(const OLCollectable* other) const {
-  return other != nullptr && other->IsEqualTo(key_);
+  return other != nullptr && OLContentWalk::Equal(this, other, [this, other] { return other->IsEqualTo(key_); });
 }
 
 void OLCollectableAssociation::SaveToStream(OLOutStream& stream) const {

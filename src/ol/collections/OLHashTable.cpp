@@ -1,5 +1,6 @@
 #include "ol/collections/OLHashTable.h"
 
+#include "ol/collections/OLContentWalk.h"
 #include "ol/collections/OLSet.h"
 #include "ol/persistence/OLClassRegistration.h"
 
@@ -58,19 +59,21 @@ bool OLHashTable::HasSameItemsAs(const OLCollectable* other) const {
   if (other == nullptr || other->ClassId() != ClassId()) return false;
   const auto& table = static_cast<const OLHashTable&>(*other);
   if (table.entries_ != entries_) return false;
-  struct Comparison {
-    const OLHashTable& mine;
-    const OLHashTable& theirs;
-    bool equal;
-  } comparison{*this, table, true};
-  std::unique_ptr<OLSet> distinct(AsSet());
-  distinct->ForEach(
-      [](OLCollectable* item, void* data) {
-        auto* state = static_cast<Comparison*>(data);
-        if (state->equal && state->theirs.CountEqual(item) < state->mine.CountEqual(item)) state->equal = false;
-      },
-      &comparison);
-  return comparison.equal;
+  return OLContentWalk::Equal(this, &table, [this, &table] {
+    struct Comparison {
+      const OLHashTable& mine;
+      const OLHashTable& theirs;
+      bool equal;
+    } comparison{*this, table, true};
+    std::unique_ptr<OLSet> distinct(AsSet());
+    distinct->ForEach(
+        [](OLCollectable* item, void* data) {
+          auto* state = static_cast<Comparison*>(data);
+          if (state->equal && state->theirs.CountEqual(item) < state->mine.CountEqual(item)) state->equal = false;
+        },
+        &comparison);
+    return comparison.equal;
+  });
 }
 
 void OLHashTable::ForEach(ApplyFunction function, void* userData) const {

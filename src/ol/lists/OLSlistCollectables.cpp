@@ -1,5 +1,6 @@
 #include "ol/lists/OLSlistCollectables.h"
 
+#include "ol/collections/OLContentWalk.h"
 #include "ol/persistence/OLClassRegistration.h"
 
 namespace {
@@ -33,11 +34,13 @@ bool OLSlistCollectables::IsEqualTo(const OLCollectable* other) const {
   if (other == nullptr || other->ClassId() != ClassId()) return false;
   const auto& otherList = static_cast<const OLSlistCollectables&>(*other).list_;
   if (otherList.Count() != list_.Count()) return false;
-  const OLSlistLink* theirs = otherList.First();
-  for (const OLSlistLink* mine = list_.First(); mine != list_.End(); mine = mine->next, theirs = theirs->next) {
-    if (!OLCollectableIsEqualTest(OLPointerSlist::ItemOf(mine), OLPointerSlist::ItemOf(theirs))) return false;
-  }
-  return true;
+  return OLContentWalk::Equal(this, other, [this, &otherList] {
+    const OLSlistLink* theirs = otherList.First();
+    for (const OLSlistLink* mine = list_.First(); mine != list_.End(); mine = mine->next, theirs = theirs->next) {
+      if (!OLCollectableIsEqualTest(OLPointerSlist::ItemOf(mine), OLPointerSlist::ItemOf(theirs))) return false;
+    }
+    return true;
+  });
 }
 
 void OLSlistCollectables::ForEach(ApplyFunction function, void* userData) const {
