@@ -217,9 +217,9 @@ class GraphMutator {
     const size_t at = Pick(marks.Boundaries());
     const GraphFrame* before = FrameBefore(marks, at);
     if (before == nullptr) return false;
+    // Inside a stream object that is still open there, that object encloses the place too.
     std::vector<uint32_t> enclosing = before->enclosing;
-    if (before->end == 0 || at < before->end) enclosing.push_back(before->ordinal);
-    if (before->encoding == GraphEncoding::kFile) enclosing.clear();
+    if (before->encoding != GraphEncoding::kFile && at < before->end) enclosing.push_back(before->ordinal);
     Replace(bytes, at, 0, ReferenceBytes(before->encoding, ChooseIndex(enclosing, before->ordinal)));
     return true;
   }
