@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "GraphMutator.h"
 #include "model/bitmaps/GBitmap.h"
 #include "model/bitmaps/GBitmapImp.h"
 #include "model/colour/GPaletteTable.h"

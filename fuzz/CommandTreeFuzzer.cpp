@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "GraphMutator.h"
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
 #include "ol/disk/OLBinaryFile.h"

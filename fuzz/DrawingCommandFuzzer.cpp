@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "GraphMutator.h"
 #include "GraphRestoreFuzz.h"
 #include "model/bitmaps/GBitmapDescription.h"
 #include "model/graphics/GClipToSingleRectangle.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "GraphMutator.h"
 #include "GraphRestoreFuzz.h"
 #include "writers/fonts/GGlyphCache.h"
 #include "writers/fonts/GGlyphCacheNode.h"

@@ -8,6 +8,7 @@
 
 #include "FontSeeds.h"
 #include "FuzzSupport.h"
+#include "GraphMutator.h"
 #include "MemoryFontRecord.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "writers/fonts/GFontFilePool.h"

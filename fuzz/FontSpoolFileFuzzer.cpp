@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "GraphMutator.h"
 #include "TestFont.h"
 #include "ol/streams/OLBinaryInStream.h"
 #include "ol/streams/OLBinaryOutStream.h"

@@ -1,5 +1,6 @@
 // Object-graph restore from the endian-tagged stream format (see GraphRestoreFuzz.h).
 
+#include "GraphMutator.h"
 #include "GraphRestoreFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,6 +1,7 @@
 // Object-graph restore from a binary file, magic first, as the driver data file is read
 // (see GraphRestoreFuzz.h).
 
+#include "GraphMutator.h"
 #include "GraphRestoreFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

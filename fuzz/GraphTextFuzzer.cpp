@@ -1,5 +1,6 @@
 // Object-graph restore from the portable text stream format (see GraphRestoreFuzz.h).
 
+#include "GraphMutator.h"
 #include "GraphRestoreFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,5 +1,6 @@
 // The keyed event dictionary's restore from a binary file (see NotifyingDictionaryFuzz.h).
 
+#include "GraphMutator.h"
 #include "NotifyingDictionaryFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -2,6 +2,7 @@
 // The first input byte picks the format (binary, text or endian-tagged), the rest is the
 // stream's data.
 
+#include "GraphMutator.h"
 #include "NotifyingDictionaryFuzz.h"
 
 namespace {

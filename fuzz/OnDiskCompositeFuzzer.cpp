@@ -18,6 +18,7 @@
 
 #include "DiskFileShape.h"
 #include "FuzzSupport.h"
+#include "GraphMutator.h"
 #include "model/colour/GRGBColor.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"

@@ -14,6 +14,7 @@
 
 #include "DiskFileShape.h"
 #include "FuzzSupport.h"
+#include "GraphMutator.h"
 #include "model/core/MCountedRef.h"
 #include "ol/strings/OLWString.h"
 #include "pipeline/GCommandRef.h"
