@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "ol/errors/OLError.h"
 #include "ol/errors/OLErrorHandler.h"
 #include "platform/files/CRuntimeFiles.h"
@@ -109,17 +110,7 @@ int Initialize(SeedWriter writeSeeds) {
 // input that takes longer than kSlowInputSeconds is a finding (the replay skips flags).
 inline constexpr int kSlowInputSeconds = 3;
 inline void TreatSlowInputsAsFindings(int* argc, char*** argv) {
-  if (argc == nullptr || argv == nullptr) return;
-  for (int i = 1; i < *argc; ++i) {
-    if (std::strncmp((*argv)[i], "-timeout=", 9) == 0) return;
-  }
-  static std::string flag = "-timeout=" + std::to_string(kSlowInputSeconds);
-  static std::vector<char*> arguments;
-  arguments.assign(*argv, *argv + *argc);
-  arguments.push_back(flag.data());
-  arguments.push_back(nullptr);
-  *argv = arguments.data();
-  ++*argc;
+  DefaultFlag(argc, argv, "-timeout=" + std::to_string(kSlowInputSeconds));
 }
 
 // A file on the simulated C: drive, read and written whole.

@@ -103,8 +103,11 @@ uint32_t MessagePart(const std::string& message) {
   return fuzz::TextPart(words.c_str());
 }
 
-// What libpng makes of the picture's header.
+// What libpng makes of the picture's header, for bytes whose chunks fit in them (as the
+// reader hands libpng no others: libpng allocates what a chunk claims).
 void LookAt(std::span<const uint8_t> bytes) {
+  std::string problem;
+  if (!plat::PngFile::ChunksFit(bytes, problem)) return;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   const int begun = png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());

@@ -2,6 +2,7 @@
 // hands every file named, and every file of every directory named, sorted by name, to the
 // target once (arguments starting with '-' are libFuzzer's flags, which a target's
 // initialisation may add, and are skipped). A finding aborts; otherwise the exit code is 0.
+// An allocation beyond the fuzz runs' limit is a finding too (under AddressSanitizer).
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,15 @@
 #include <vector>
 
 #include "FuzzTargets.h"
+
+// Under AddressSanitizer, an input that makes its reader ask for more than the fuzz runs
+// allow in one allocation ends the replay as a finding, as it ends a fuzz run, rather than
+// being served. ASAN_OPTIONS still overrides these.
+#define Z410_TEXT(token) #token
+#define Z410_NUMBER_TEXT(number) Z410_TEXT(number)
+extern "C" const char* __asan_default_options() {
+  return "max_allocation_size_mb=" Z410_NUMBER_TEXT(Z410_FUZZ_ALLOCATION_LIMIT_MB) ":allocator_may_return_null=0";
+}
 
 namespace {
 

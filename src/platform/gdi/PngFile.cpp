@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -12,6 +13,16 @@ namespace plat {
 namespace {
 
 constexpr int kChannels = 3;
+constexpr size_t kSignatureSize = 8;
+constexpr size_t kChunkHeaderSize = 8;  // length and type
+constexpr size_t kChunkCrcSize = 4;
+
+uint32_t BigEndian32(const uint8_t* at) {
+  return (static_cast<uint32_t>(at[0]) << 24) | (static_cast<uint32_t>(at[1]) << 16) |
+         (static_cast<uint32_t>(at[2]) << 8) | at[3];
+}
+
+bool IsEndChunk(const uint8_t* header) { return std::memcmp(header + 4, "IEND", 4) == 0; }
 
 std::vector<uint8_t> RgbRowsOf(const GdiBitmap& bitmap) {
   std::vector<uint8_t> rgb;
@@ -54,7 +65,26 @@ bool PngFile::Save(const GdiBitmap& bitmap, const std::string& path, std::string
   return true;
 }
 
+bool PngFile::ChunksFit(std::span<const uint8_t> bytes, std::string& problem) {
+  size_t at = kSignatureSize;
+  while (at + kChunkHeaderSize <= bytes.size()) {
+    const uint8_t* header = bytes.data() + at;
+    const uint64_t claimed = BigEndian32(header);
+    const size_t following = bytes.size() - at - kChunkHeaderSize;
+    const size_t room = following < kChunkCrcSize ? 0 : following - kChunkCrcSize;
+    if (claimed > room) {
+      problem = "damaged PNG picture: the chunk at byte " + std::to_string(at) + " claims " + std::to_string(claimed) +
+                " bytes, and the picture has room for " + std::to_string(room);
+      return false;
+    }
+    if (IsEndChunk(header)) break;
+    at += kChunkHeaderSize + static_cast<size_t>(claimed) + kChunkCrcSize;
+  }
+  return true;
+}
+
 std::unique_ptr<GdiBitmap> PngFile::Read(std::span<const uint8_t> bytes, std::string& problem) {
+  if (!ChunksFit(bytes, problem)) return nullptr;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {

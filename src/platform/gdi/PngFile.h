@@ -21,6 +21,11 @@ class PngFile {
   // A 32-bit bitmap of the picture; null with the reason when the bytes are not a PNG
   // picture of at most kMaxPixels pixels.
   static std::unique_ptr<GdiBitmap> Read(std::span<const uint8_t> bytes, std::string& problem);
+  // Whether every chunk up to the end chunk lies whole within the bytes; false with the
+  // reason when one claims more bytes than follow it. libpng allocates what a chunk claims
+  // before it reads the chunk, and takes a claim beyond its own chunk limit for a warning,
+  // so Read asks this before libpng sees the bytes: no chunk costs more than the input.
+  [[nodiscard]] static bool ChunksFit(std::span<const uint8_t> bytes, std::string& problem);
   static std::unique_ptr<GdiBitmap> Load(const std::string& path, std::string& problem);
 };
 
