@@ -88,6 +88,14 @@ void MPersistentCompositeOnDisk::SealLike(const MPersistentCompositeOnDisk& orig
   if (original.writesInGroups_ && original.file_ && file_) file_->Seal() = original.file_->Seal();
 }
 
+bool MPersistentCompositeOnDisk::HoldsItsSealedBytes() const {
+  OnDiskFileList::ScopedLock lock;
+  if (!writesInGroups_ || !file_ || !file_->Seal().IsSet()) return true;
+  OLBinaryFile file(file_->Name().Data(), "rb");
+  OLFileSeal found;
+  return file.Seal(found) && found == file_->Seal();
+}
+
 // Closing always gives up this composite's reference: the file is written and closed
 // once every other holder has let go too. When this was the last holder and the file
 // did not close whole, the error cache keeps that for HasError.

@@ -78,6 +78,9 @@ class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk
   // For a composite on a copy of the original's file, made while that file was closed:
   // it is written in groups and its file must hold the bytes the original was sealed with.
   void SealLike(const MPersistentCompositeOnDisk& original);
+  // Whether its file, closed, still holds the bytes its last close in groups sealed: false
+  // when another program changed, cut or removed it since. True for a file never sealed.
+  [[nodiscard]] bool HoldsItsSealedBytes() const;
   // The implementation, attaching first when detached.
   MCountedRef GetImp();
   OLCString FileName() const;

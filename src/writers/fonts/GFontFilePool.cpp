@@ -163,14 +163,17 @@ uint32_t GFontFilePool::OnEvent(MPersistentObject* value, MPersistentObject* oth
     case GNotifyingDictionary::kPurgeQuery:
       return AsRecord(other) != nullptr ? PurgeQuery(*AsRecord(other)) : 1;
     case GNotifyingDictionary::kRestoredAdded:
-      if (GTTFontData* record = AsRecord(value)) TakeRestoredRecord(*record);
+      if (GTTFontData* record = AsRecord(value)) TakeRestoredRecord(*record, *record);
       return 1;
     case GNotifyingDictionary::kRestoredCollision: {
       GTTFontData* restored = AsRecord(value);
       GTTFontData* present = AsRecord(other);
       if (restored == nullptr) return 0;
-      if (present == nullptr) return 1;
-      return SettleCollision(*restored, *present);
+      if (present != nullptr) return SettleCollision(*restored, *present);
+      // The record takes the place of a value that is no record: it is pooled as a record
+      // added under that key is, or nothing would count it and no purge would let it go.
+      TakeRestoredRecord(*restored, *other);
+      return 1;
     }
     default:
       return 0;
@@ -186,14 +189,15 @@ uint32_t GFontFilePool::PurgeQuery(GTTFontData& record) {
   return 1;
 }
 
-// A record is found, registered and released by the key it carries, so a record that a
-// damaged file stored under another key takes the key it is pooled under.
-void GFontFilePool::TakeRestoredRecord(GTTFontData& record) {
+// The pool's reference is the record's only one. A record is found, registered and
+// released by the key it carries, so a record that a damaged file stored under another key
+// takes the key it is pooled under: that of `pooled`, the value the record is or replaces.
+void GFontFilePool::TakeRestoredRecord(GTTFontData& record, const MPersistentObject& pooled) {
   const pipeline::LockScope held(record.Lock(), __FILE__, __LINE__);
   record.SetReferenceCount(1);
-  if (records_->Find(record.Key()) == &record) return;
+  if (records_->Find(record.Key()) == &pooled) return;
   for (uint32_t key : records_->Keys()) {
-    if (records_->Find(key) == &record) record.SetKey(key);
+    if (records_->Find(key) == &pooled) record.SetKey(key);
   }
 }
 

@@ -76,7 +76,9 @@ class GFontFilePool {
  private:
   uint32_t OnEvent(MPersistentObject* value, MPersistentObject* other, uint32_t event);
   uint32_t PurgeQuery(GTTFontData& record);
-  void TakeRestoredRecord(GTTFontData& record);
+  // Takes a restored record into the pool under the key of `pooled`: the record itself,
+  // or the value it replaces.
+  void TakeRestoredRecord(GTTFontData& record, const MPersistentObject& pooled);
   uint32_t SettleCollision(GTTFontData& restored, GTTFontData& present);
   uint32_t FilterSave(MPersistentObject* value, uint32_t phase, uint32_t owner);
   std::unique_ptr<GNotifyingDictionary> NewDictionary();

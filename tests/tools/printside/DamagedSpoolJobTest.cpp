@@ -1,14 +1,16 @@
 // Spool files changed by another program between their spooling and their replay, on every
 // combination of the page filters that spool pages: the job prints byte for byte what it
 // prints undamaged, or fails with the unreadable status and its reason and leaves neither
-// its file nor a spool file. Each spool file is damaged the first time it is opened after
-// it was written: a page's file (the second page spooled) and a page's font file (the
-// first page's).
+// its file nor a spool file. A page's file (the second page spooled) is damaged at each
+// time it is opened to be read, one job each: the filters read a page's start and end,
+// copy it for a repeat and replay it at different opens. A page's font file (the first
+// page's) is damaged the first time it is opened after it was written.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -77,13 +79,15 @@ enum class SpoolFile { kPage, kFonts };
 
 const char* NameOf(SpoolFile kind) { return kind == SpoolFile::kPage ? "the second page's file" : "the first page's font file"; }
 
-// Plays another program in the spool folder: the chosen spool file is damaged the first
-// time it is opened once it holds something, other than to be written anew. Page files
+// Plays another program in the spool folder: the chosen spool file is damaged at the given
+// reading, counting the times it is opened once it holds something, other than to be
+// written anew (a reading beyond the last leaves it whole, and counts them). Page files
 // are the ".tmp" files, the font files the others; each kind is numbered in the order its
 // files were first opened, which is the order the pages were spooled in.
 class SpoolDamager {
  public:
-  SpoolDamager(SpoolFile kind, size_t number, const Damage& damage) : kind_(kind), number_(number), damage_(damage) {
+  SpoolDamager(SpoolFile kind, size_t number, size_t reading, const Damage& damage)
+      : kind_(kind), number_(number), reading_(reading), damage_(damage) {
     plat::Current<plat::FileFaults>().BeforeOpen(
         [this](std::u16string_view path, std::string_view mode) { Opening(plat::ToUtf8(std::u16string(path)), mode); });
   }
@@ -92,6 +96,7 @@ class SpoolDamager {
   SpoolDamager& operator=(const SpoolDamager&) = delete;
 
   bool Damaged() const { return damaged_; }
+  size_t Readings() const { return readings_; }
 
  private:
   void Opening(const std::string& path, std::string_view mode) {
@@ -101,7 +106,7 @@ class SpoolDamager {
     if (std::find(seen_.begin(), seen_.end(), path) == seen_.end()) seen_.push_back(path);
     if (seen_.size() < number_ || seen_[number_ - 1] != path || mode.starts_with("w")) return;
     const std::optional<Bytes> held = ReadSpoolFile(path);
-    if (!held || held->empty()) return;
+    if (!held || held->empty() || ++readings_ < reading_) return;
     const std::optional<Bytes> damaged = damage_.make(*held, OtherThan(path));
     damaged_ = damaged ? WriteSpoolFile(path, *damaged) : plat::remove(path.c_str()) == 0;
   }
@@ -114,6 +119,8 @@ class SpoolDamager {
 
   SpoolFile kind_;
   size_t number_;
+  size_t reading_;
+  size_t readings_ = 0;
   const Damage& damage_;
   std::vector<std::string> seen_;
   bool damaged_ = false;
@@ -136,6 +143,7 @@ std::vector<Combination> SpoolingCombinations() {
       {"reverse order, collated copies", Copies(2, 1, {reverse})},
       {"reverse order, uncollated copies", Copies(2, 0, {reverse})},
       {"booklet, copies", Copies(2, 0, {booklet})},
+      {"booklet, collated copies", Copies(2, 1, {booklet})},
       {"reverse order, 2-up", [reverse](GAttributeComposite& settings) {
          reverse(settings);
          Chosen({{attr::kNUpChoice, 2}})(settings);
@@ -162,16 +170,30 @@ class DamagedSpoolJobTest : public FilterChainJobTest, public ::testing::WithPar
     for (const Combination& combination : combinations) {
       SCOPED_TRACE(combination.what);
       const Bytes devMode = DevMode(combination.edit);
-      const printside::SampleOutcome undamaged = Print(printer_, kPages, path, devMode);
-      ASSERT_TRUE(undamaged.printed) << undamaged.error;
+      const size_t pageReadings = PageFileReadings(devMode, path);
       const std::string whole = ReadHostFile(path);
-      for (const SpoolFile kind : {SpoolFile::kPage, SpoolFile::kFonts}) {
+      for (size_t reading = 1; reading <= pageReadings; ++reading) {
         for (const Damage& damage : kDamages) {
-          SCOPED_TRACE(std::string(NameOf(kind)) + " " + damage.what);
-          ExpectExactOrRefused(devMode, whole, SpoolDamager(kind, kind == SpoolFile::kPage ? 2 : 1, damage));
+          SCOPED_TRACE(std::string(NameOf(SpoolFile::kPage)) + " at reading " + std::to_string(reading) + " " +
+                       damage.what);
+          ExpectExactOrRefused(devMode, whole, SpoolDamager(SpoolFile::kPage, 2, reading, damage));
         }
       }
+      for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(std::string(NameOf(SpoolFile::kFonts)) + " " + damage.what);
+        ExpectExactOrRefused(devMode, whole, SpoolDamager(SpoolFile::kFonts, 1, 1, damage));
+      }
     }
+  }
+
+  // Prints the job undamaged into the file; how many times the second page's file was
+  // opened to be read.
+  size_t PageFileReadings(const Bytes& devMode, const std::string& path) {
+    const SpoolDamager counter(SpoolFile::kPage, 2, SIZE_MAX, kDamages[0]);
+    const printside::SampleOutcome undamaged = Print(printer_, kPages, path, devMode);
+    EXPECT_TRUE(undamaged.printed) << undamaged.error;
+    EXPECT_GT(counter.Readings(), 0u) << "the job spooled the page and read it again";
+    return counter.Readings();
   }
 
   void ExpectExactOrRefused(const Bytes& devMode, const std::string& whole, const SpoolDamager& damager) {

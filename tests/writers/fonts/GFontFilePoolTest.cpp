@@ -11,6 +11,7 @@
 #include "ol/streams/OLBinaryInStream.h"
 #include "ol/streams/OLBinaryOutStream.h"
 #include "ol/streams/OLMemoryStreamBuf.h"
+#include "writers/fonts/GGlyphCache.h"
 #include "writers/fonts/GTTFontFile.h"
 #include "writers/fonts/TrueTypeTables.h"
 
@@ -234,6 +235,36 @@ TEST_F(FontFilePool, ARestoredRecordTakesTheKeyItIsPooledUnder) {
   EXPECT_EQ(pool_->CreateHandle(record)->Register(kOwner), 1);
   pool_->ReleaseRecord(record);
   EXPECT_EQ(pool_->Count(), 1u);
+  pool_->PurgeOwner(kOwner);
+  EXPECT_EQ(pool_->Count(), 0u);
+}
+
+// A damaged pool section may hold a key twice: another value first, then a record that
+// carries another key. The record replaces that value and is pooled as a record added
+// under the key is: the pool's reference counted, the key taken, and gone with its owner.
+TEST_F(FontFilePool, ARestoredRecordThatReplacesAnotherValueIsPooledUnderItsKeyWithItsCount) {
+  { auto handle = Registered(40); }
+  Bytes saved = SavePool(kOwner);
+  pool_->ReleaseAll();
+  constexpr size_t kPairAt = 4;
+  constexpr size_t kRecordKeyAt = 4 + 4 + 4 + 2 + 12 + 4 + 4;
+  ASSERT_EQ(saved[kRecordKeyAt], 40);
+  saved[kRecordKeyAt] = 0x55;
+  const GGlyphCache cache;
+  Bytes twice;
+  model::test::Put32(twice, 2);
+  model::test::Put32(twice, 40);
+  const Bytes cacheBytes = Save(&cache);
+  twice.insert(twice.end(), cacheBytes.begin(), cacheBytes.end());
+  twice.insert(twice.end(), saved.begin() + kPairAt, saved.end());
+
+  ASSERT_EQ(RestorePool(twice), 1);
+  EXPECT_EQ(pool_->Count(), 1u);
+  GTTFontData* record = pool_->Find(40, 0);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->Key(), 40u);
+  ASSERT_EQ(record->ReferenceCount(), 2);
+  pool_->ReleaseRecord(record);
   pool_->PurgeOwner(kOwner);
   EXPECT_EQ(pool_->Count(), 0u);
 }

@@ -7,6 +7,7 @@
 #include "model/values/GSelectionString.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/commands/CopyCounts.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageEnd.h"
@@ -109,23 +110,27 @@ uint16_t GCopyPageFilter::EndPage(GPageEnd* command) {
   Spooler().Link(page);
   const uint16_t status = SaveFonts();
   if (status != 0) return status;
-  return LinkRepeats(page, RepeatsOf(copies)) ? 0 : kSpoolFailed;
+  return LinkRepeats(page, RepeatsOf(copies));
 }
 
-bool GCopyPageFilter::LinkRepeats(const GCommandRef& page, uint16_t repeats) {
+// A page whose spooled file changed since it was written fails as its replay would have:
+// the job is not printed without it, and the reason is told.
+uint16_t GCopyPageFilter::LinkRepeats(const GCommandRef& page, uint16_t repeats) {
   for (uint16_t repeat = 0; repeat < repeats; ++repeat) {
     GCommandRef copy = Spooler().Repeat(page);
     if (!copy) {
+      const uint16_t status =
+          pipeline::PageSpool::HoldsWhatWasSpooled(page) ? kSpoolFailed : GCommandCompositeOnDisk::kUnreadable;
       ResetSpool();
-      return false;
+      return status;
     }
     Spooler().Link(copy);
   }
-  return true;
+  return 0;
 }
 
-bool GCopyPageFilter::LinkFurtherSets() {
-  if (!wholeSets_) return true;
+uint16_t GCopyPageFilter::LinkFurtherSets() {
+  if (!wholeSets_) return 0;
   if (twoSided_ && Spooler().Pages().size() % 2 == 1) {
     Spooler().Link(pipeline::PageSpool::BlankPage(lastPageState_.Target()));
   }
@@ -133,10 +138,11 @@ bool GCopyPageFilter::LinkFurtherSets() {
   const size_t setSize = Spooler().Pages().size();
   for (uint16_t set = 1; set < copyCount_; ++set) {
     for (size_t entry = 0; entry < setSize; ++entry) {
-      if (!LinkRepeats(GCommandRef(Spooler().Pages()[entry]), 1)) return false;
+      const uint16_t status = LinkRepeats(GCommandRef(Spooler().Pages()[entry]), 1);
+      if (status != 0) return status;
     }
   }
-  return true;
+  return 0;
 }
 
 void GCopyPageFilter::Replay() {
@@ -157,7 +163,8 @@ uint16_t GCopyPageFilter::FlushDocument(GCommand* command) {
 uint16_t GCopyPageFilter::EndDocument(GDocumentEnd* command) {
   if (flushed_) Spooler().RenewDocument();
   if (Spooler().HasDocument()) {
-    if (!LinkFurtherSets()) return kSpoolFailed;
+    const uint16_t status = LinkFurtherSets();
+    if (status != 0) return status;
     Replay();
     Spooler().AddToDocument(command);
     Spooler().EndDocument();
@@ -191,7 +198,7 @@ bool GCopyPageFilter::LinkUnpackedPage(const GCommandRef& page) {
     }
   }
   Spooler().Link(page);
-  return LinkRepeats(page, RepeatsOf(LinkedCopiesOf(endCount)));
+  return LinkRepeats(page, RepeatsOf(LinkedCopiesOf(endCount))) == 0;
 }
 
 uint16_t GCopyPageFilter::AbortJob(GJobAbort*) {

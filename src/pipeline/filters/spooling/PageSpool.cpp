@@ -126,6 +126,17 @@ GCommandRef PageSpool::RepeatPieces(const GCommandRef& page) {
   return copy;
 }
 
+bool PageSpool::HoldsWhatWasSpooled(const GCommandRef& page) {
+  if (!page) return true;
+  if (page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) return AsPageFile(page)->Records().HoldsItsSealedBytes();
+  if (page->ClassId() != GCommandComposite::kClassId) return true;
+  std::unique_ptr<MCountedPtrIterator> pieces(page->NewIterator());
+  while (pieces->Advance()) {
+    if (!HoldsWhatWasSpooled(GCommandRef(dynamic_cast<GCommand*>(pieces->Current())))) return false;
+  }
+  return true;
+}
+
 GCommandRef PageSpool::RepeatFile(const GCommandRef& page) {
   PageSpoolLock::Scope spooling;
   OLWString source;

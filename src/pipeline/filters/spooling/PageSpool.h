@@ -88,6 +88,10 @@ class PageSpool {
   // page deep-copied, the pieces of an in-memory group each repeated; none when a copy
   // could not be made.
   [[nodiscard]] GCommandRef Repeat(const GCommandRef& page);
+  // Whether the page's spooled files (its own, or those of its spooled pieces) still hold
+  // what was spooled into them: a repeat that failed on a changed file failed on damage,
+  // not for want of room.
+  [[nodiscard]] static bool HoldsWhatWasSpooled(const GCommandRef& page);
 
   // A page that holds only a page start on a deep copy of the state and a page end.
   [[nodiscard]] static GCommandRef BlankPage(const MPersistentObject* state);
