@@ -156,9 +156,10 @@ inline void DeleteGraph(OLCollectable* root) {
   }
 }
 
-// Hash tables, sets and trees of the library order objects that have no value of their
-// own (model objects) by address, so a restored copy may save its items in another
-// order; only lists keep the order of their items.
+// Hash tables, sets and trees of the library order some objects by address (a hash table
+// the plain collectables, which hash by address; a tree the model objects, which order by
+// it), so a restored copy may save its items in another order; only lists keep the order
+// of their items.
 inline bool SavesInAddressOrder(OLCollectable* root) {
   if (root == nullptr || dynamic_cast<MPersistentObject*>(root) != nullptr) return false;
   for (OLCollectable* object : ReachableThroughContainers(root)) {

@@ -1,7 +1,9 @@
 // Replays a corpus through a fuzz target without libFuzzer: FuzzReplay <Target> <inputs>...
 // hands every file named, and every file of every directory named, sorted by name, to the
-// target once (arguments starting with '-' are libFuzzer's flags, which a target's
-// initialisation may add, and are skipped). A finding aborts; otherwise the exit code is 0.
+// target twice in a row (arguments starting with '-' are libFuzzer's flags, which a target's
+// initialisation may add, and are skipped): libFuzzer runs an input many times in one
+// process, and some faults show only on a later run, once the first left its state behind
+// or objects landed at other addresses. A finding aborts; otherwise the exit code is 0.
 // An allocation beyond the fuzz runs' limit is a finding too (under AddressSanitizer).
 
 #include <algorithm>
@@ -25,6 +27,8 @@ extern "C" const char* __asan_default_options() {
 }
 
 namespace {
+
+constexpr int kRunsPerInput = 2;
 
 std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& argument) {
   if (!std::filesystem::is_directory(argument)) return {argument};
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
       }
       const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
       std::fprintf(stderr, "%s\n", input.c_str());
-      target->testOneInput(bytes.data(), bytes.size());
+      for (int run = 0; run < kRunsPerInput; ++run) target->testOneInput(bytes.data(), bytes.size());
       ++replayed;
     }
   }

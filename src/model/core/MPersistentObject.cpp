@@ -76,6 +76,8 @@ int MPersistentObject::CompareWith(const OLCollectable* other) const {
   return static_cast<const void*>(this) < static_cast<const void*>(other) ? -1 : 1;
 }
 
+uint32_t MPersistentObject::HashValue() const { return ClassId(); }
+
 bool MPersistentObject::IsEqualTo(const OLCollectable* other) const {
   auto* object = dynamic_cast<const MPersistentObject*>(other);
   return object != nullptr && object->ClassId() == ClassId() && IsEquivalentTo(object);

@@ -39,6 +39,11 @@ class MPersistentObject : public OLCollectable {
   uint32_t StoredSize() const override;
   // Orders by address.
   int CompareWith(const OLCollectable* other) const override;
+  // Equal objects are of one class and equivalent. What makes two objects equivalent
+  // differs from class to class (some leave the id out), so the hash is the class's
+  // alone; a class that defines IsEqualTo itself hashes what it compares.
+  uint32_t HashValue() const override;
+  // Same class and equivalent.
   bool IsEqualTo(const OLCollectable* other) const override;
   void RestoreFromStream(OLInStream& stream) override;
   void RestoreFromFile(OLBinaryFile& file) override;

@@ -36,6 +36,7 @@ class GPersistableNumber : public MPersistentObject {
     auto* number = SameClass(other);
     return number != nullptr && number->value_ == value_;
   }
+  uint32_t HashValue() const override { return MPersistentObject::HashValue() ^ static_cast<uint32_t>(value_); }
   bool IsEquivalentTo(const MPersistentObject* other) const override {
     auto* number = SameClass(other);
     return number != nullptr && number->Id() == Id() && number->value_ == value_;

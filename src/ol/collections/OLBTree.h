@@ -30,6 +30,8 @@ class OLBTree : public OLCollectableContainer {
   [[nodiscard]] OLCollectable* CreateCopy() const override;
   uint16_t ClassId() const override;
   // The other is a B-tree with as many items, and contains every item of this one.
+  // Items are matched by their order, which their hashes need not follow, so a tree
+  // hashes by its class and count alone (the collections' HashValue).
   bool IsEqualTo(const OLCollectable* other) const override;
   void RestoreFromStream(OLInStream& stream) override;
   void RestoreFromFile(OLBinaryFile& file) override;

@@ -98,6 +98,13 @@ bool OLBTreeDictionary::IsEqualTo(const OLCollectable* other) const {
   });
 }
 
+uint32_t OLBTreeDictionary::ItemsHash() const {
+  uint32_t sum = 0;
+  ForEachPair(
+      [](OLCollectable*, OLCollectable* value, void* total) { *static_cast<uint32_t*>(total) += HashOf(value); }, &sum);
+  return sum;
+}
+
 void OLBTreeDictionary::Clear() {
   DeleteAssociations();
   OLBTree::Clear();

@@ -70,6 +70,9 @@ class OLBTreeDictionary : public OLBTree {
 
  protected:
   [[nodiscard]] bool TakeRestored(OLCollectable* item) override;
+  // The sum of the values' hashes: equality pairs the values by key. The keys add
+  // nothing, as equal keys are found by their order, which their hashes need not follow.
+  uint32_t ItemsHash() const override;
 
  private:
   OLCollectableAssociation* AssociationOf(const OLCollectable* key) const;

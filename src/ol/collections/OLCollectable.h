@@ -29,6 +29,8 @@ class OLCollectable {
   virtual uint32_t StoredSize() const;
   // Three-way order; the base orders by address.
   virtual int CompareWith(const OLCollectable* other) const;
+  // Equal objects hash equal, so a class that overrides IsEqualTo overrides this too; the
+  // base hashes the address.
   virtual uint32_t HashValue() const;
   // The base compares identity.
   virtual bool IsEqualTo(const OLCollectable* other) const;

@@ -13,6 +13,17 @@ namespace {
 
 constexpr uint32_t kCountBytes = 4;
 
+// How many collection hashes are under way on this thread, one inside the other.
+thread_local uint32_t hashDepth = 0;
+
+class HashLevel {
+ public:
+  HashLevel() { ++hashDepth; }
+  ~HashLevel() { --hashDepth; }
+  HashLevel(const HashLevel&) = delete;
+  HashLevel& operator=(const HashLevel&) = delete;
+};
+
 void InsertInto(OLCollectable* item, void* target) { static_cast<OLCollectableContainer*>(target)->Insert(item); }
 
 OLCollectable* InsertItem(OLCollectableContainer& container, OLCollectable* item) { return container.Insert(item); }
@@ -33,6 +44,17 @@ bool RestoreEach(Medium& medium, uint32_t count, OLCollectableContainer& contain
 }  // namespace
 
 uint16_t OLCollectableContainer::ClassId() const { return kClassId; }
+
+uint32_t OLCollectableContainer::HashValue() const {
+  const uint32_t shape = (static_cast<uint32_t>(ClassId()) << 16) ^ Count();
+  if (hashDepth >= kHashDepthLimit) return shape;
+  const HashLevel level;
+  return shape ^ ItemsHash();
+}
+
+uint32_t OLCollectableContainer::ItemsHash() const { return 0; }
+
+uint32_t OLCollectableContainer::HashOf(const OLCollectable* item) { return item == nullptr ? 0 : item->HashValue(); }
 
 uint32_t OLCollectableContainer::StoredSize() const {
   uint32_t size = OLCollectable::StoredSize() + kCountBytes;

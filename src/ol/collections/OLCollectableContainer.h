@@ -25,6 +25,11 @@ class OLCollectableContainer : public OLCollectable {
   using AddFunction = OLCollectable* (*)(OLCollectableContainer& container, OLCollectable* item);
 
   uint16_t ClassId() const override;
+  // Equal collections hash equal: by class, count and what ItemsHash adds for the items.
+  // Items that are collections hash their own items in turn; as a collection that holds
+  // itself, directly or through others, would descend without end, a collection nested
+  // deeper than kHashDepthLimit hashes by class and count alone, as all equal ones do.
+  uint32_t HashValue() const override;
   uint32_t StoredSize() const override;
   void RestoreFromStream(OLInStream& stream) override;
   void RestoreFromFile(OLBinaryFile& file) override;
@@ -60,6 +65,14 @@ class OLCollectableContainer : public OLCollectable {
   OLCollectableContainer() = default;
   OLCollectableContainer(const OLCollectableContainer&) = default;
   OLCollectableContainer& operator=(const OLCollectableContainer&) = default;
+
+  static constexpr uint32_t kHashDepthLimit = 32;
+
+  // What the items add to the hash, combined in the way the class compares them; nothing
+  // by default.
+  virtual uint32_t ItemsHash() const;
+  // An item's hash; 0 for a null item.
+  static uint32_t HashOf(const OLCollectable* item);
 
   // Clears the collection, reads the count and restores that many items, handing each to
   // `add`; stops at the first item whose restore fails. A collection cut short leaves

@@ -76,6 +76,12 @@ bool OLHashTable::HasSameItemsAs(const OLCollectable* other) const {
   });
 }
 
+uint32_t OLHashTable::ItemsHash() const {
+  uint32_t sum = 0;
+  ForEach([](OLCollectable* item, void* total) { *static_cast<uint32_t*>(total) += HashOf(item); }, &sum);
+  return sum;
+}
+
 void OLHashTable::ForEach(ApplyFunction function, void* userData) const {
   for (const auto& bucket : buckets_) {
     if (bucket) bucket->ForEach(function, userData);

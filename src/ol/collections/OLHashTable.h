@@ -59,6 +59,8 @@ class OLHashTable : public OLCollectableContainer {
   OLCollectable* AppendTo(uint32_t hash, OLCollectable* item);
   // The same-class test of IsEqualTo followed by the count comparisons.
   bool HasSameItemsAs(const OLCollectable* other) const;
+  // The sum of the items' hashes: equality pairs items in any order.
+  uint32_t ItemsHash() const override;
 
  private:
   friend class OLHashTableIterator;

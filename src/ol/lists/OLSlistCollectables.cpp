@@ -43,6 +43,14 @@ bool OLSlistCollectables::IsEqualTo(const OLCollectable* other) const {
   });
 }
 
+uint32_t OLSlistCollectables::ItemsHash() const {
+  uint32_t hash = 0;
+  for (const OLSlistLink* link = list_.First(); link != list_.End(); link = link->next) {
+    hash = hash * 31 + HashOf(AsItem(OLPointerSlist::ItemOf(link)));
+  }
+  return hash;
+}
+
 void OLSlistCollectables::ForEach(ApplyFunction function, void* userData) const {
   ApplyAdapter adapter{function, userData};
   list_.ForEach(&ApplyToItem, &adapter);

@@ -47,6 +47,8 @@ class OLSlistCollectables : public OLSequenceContainer {
  protected:
   // Appends whatever the class's own Append does.
   OLCollectable* AppendToList(OLCollectable* item);
+  // The items' hashes in order, as equality pairs them.
+  uint32_t ItemsHash() const override;
 
  private:
   OLPointerSlist list_;

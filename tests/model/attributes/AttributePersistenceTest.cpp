@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/ModelFileFixture.h"
 #include "model/ModelRoundTrip.h"
@@ -27,6 +29,8 @@
 #include "ol/persistence/OLFactoryEntryById.h"
 #include "ol/streams/OLBinaryInStream.h"
 #include "ol/streams/OLBinaryOutStream.h"
+#include "ol/collections/OLBTreeDictionary.h"
+#include "ol/collections/OLCollectableContainer.h"
 #include "ol/collections/OLHashTableIterator.h"
 #include "ol/streams/OLMemoryStreamBuf.h"
 #include "ol/streams/OLTextInStream.h"
@@ -63,6 +67,67 @@ TEST_F(AttributeFileTest, RecursiveStoredSizeEqualsBytesWrittenForEveryRegistere
     ++checked;
   }
   EXPECT_GE(checked, 16);
+}
+
+using Made = std::vector<std::unique_ptr<OLCollectable>>;
+
+// Fills a collection with new numbers 1 to 3 (kept in `made`); a dictionary with pairs of
+// them.
+void FillWithNewNumbers(OLCollectableContainer& collection, Made& made) {
+  auto number = [&made](int32_t value) {
+    made.emplace_back(new GPersistableLong(value));
+    return made.back().get();
+  };
+  for (int32_t value : {1, 2, 3}) {
+    if (auto* dictionary = dynamic_cast<OLBTreeDictionary*>(&collection)) {
+      dictionary->AddPair(number(value), number(-value));
+    } else {
+      collection.Insert(number(value));
+    }
+  }
+}
+
+// Equal objects hash equal, for every class the factory makes: two new objects, an object
+// and its copy, an object and its restored copy, and two collections filled with distinct
+// equal items, wherever the two are equal.
+TEST_F(AttributeFileTest, EqualObjectsOfEveryRegisteredClassHashEqual) {
+  int classesWithEqualObjects = 0;
+  for (uint16_t classId : RegisteredClassIds()) {
+    SCOPED_TRACE(classId);
+    Made made;
+    std::unique_ptr<OLCollectable> object(OLFactoryCreate(classId));
+    if (object == nullptr) continue;  // registered only to be refused in stored data
+    std::unique_ptr<OLCollectable> other(OLFactoryCreate(classId));
+    std::unique_ptr<OLCollectable> copy(object->CreateCopy());
+    std::unique_ptr<OLCollectable> restored(Restore<OLCollectable>(Save(object.get())));
+    std::unique_ptr<OLCollectable> filled(OLFactoryCreate(classId));
+    std::unique_ptr<OLCollectable> filledOther(OLFactoryCreate(classId));
+    const struct {
+      const char* what;
+      const OLCollectable* one;
+      const OLCollectable* twin;
+    } pairs[] = {{"two new", object.get(), other.get()},
+                 {"a copy", object.get(), copy.get()},
+                 {"a restored copy", object.get(), restored.get()},
+                 {"two filled", filled.get(), filledOther.get()}};
+    auto* collection = dynamic_cast<OLCollectableContainer*>(filled.get());
+    if (collection != nullptr) {
+      FillWithNewNumbers(*collection, made);
+      FillWithNewNumbers(dynamic_cast<OLCollectableContainer&>(*filledOther), made);
+    }
+    bool anyEqual = false;
+    for (const auto& [what, one, twin] : pairs) {
+      if (twin == nullptr || !one->IsEqualTo(twin)) continue;
+      EXPECT_EQ(one->HashValue(), twin->HashValue()) << what;
+      anyEqual = true;
+    }
+    classesWithEqualObjects += anyEqual ? 1 : 0;
+    if (collection != nullptr) {
+      collection->Clear();
+      dynamic_cast<OLCollectableContainer&>(*filledOther).Clear();
+    }
+  }
+  EXPECT_GE(classesWithEqualObjects, 100);
 }
 
 // Filled objects of the attribute and record classes: sizes match and a round trip

@@ -15,6 +15,8 @@
 #include "ol/collections/OLCollectableAssociation.h"
 #include "ol/collections/OLIdentitySet.h"
 #include "ol/collections/OLSet.h"
+#include "ol/lists/OLSlistCollectables.h"
+#include "ol/lists/OLSlistCollectablesStack.h"
 #include "ol/streams/OLBinaryInStream.h"
 #include "ol/streams/OLMemoryStreamBuf.h"
 
@@ -184,6 +186,65 @@ TEST(OLCollectionRestoreTest, CollectionRestoredDirectlyFreesWhatItRefuses) {
       collection->DeleteAll();
     }
   }
+}
+
+// Lists are equal by their items, so they hash by their items: a set keeps one list of
+// each content, wherever the lists were allocated.
+TEST(OLCollectionRestoreTest, SetDropsAListEqualToOneItHolds) {
+  const int live = LiveObjects();
+  const uint16_t list = OLSlistCollectables::kClassId;
+  for (bool file : {false, true}) {
+    GraphWriter w(file);
+    Restored restored = RestoredOn(
+        file, w.Root(w.Collection(OLSet::kClassId, 4,
+                                  {w.Collection(list, 0, {}), w.Collection(list, 1, {w.Leaf(1)}),
+                                   w.Collection(list, 0, {}), w.Collection(list, 1, {w.Leaf(1)})})));
+    ASSERT_TRUE(restored.ok) << MediumName(file);
+    EXPECT_EQ(static_cast<OLSet*>(restored.object)->Count(), 2u) << MediumName(file);
+    EXPECT_EQ(LiveObjects(), live + 1) << MediumName(file);
+    DeleteGraph(restored.object);
+  }
+}
+
+// Lists of equal items (of one item, of the same items in another order, empty lists of
+// two classes, a list of a list): the restored set holds each, saves to the same bytes,
+// and still refuses a list equal to one it holds.
+TEST(OLCollectionRestoreTest, RestoredSetOfListsHoldsExactlyTheSavedLists) {
+  Leaf one(1), two(2), oneAgain(1), twoAgain(2);
+  OLSlistCollectables empty, ones, oneTwo, twoOne, nested, equalToOneTwo;
+  OLSlistCollectablesStack emptyStack;
+  ones.Append(&one);
+  oneTwo.Append(&one);
+  oneTwo.Append(&two);
+  twoOne.Append(&two);
+  twoOne.Append(&one);
+  nested.Append(&ones);
+  equalToOneTwo.Append(&oneAgain);
+  equalToOneTwo.Append(&twoAgain);
+  const std::vector<OLCollectable*> lists{&empty, &emptyStack, &ones, &oneTwo, &twoOne, &nested};
+  OLSet set;
+  for (OLCollectable* item : lists) EXPECT_EQ(set.Insert(item), item);
+  EXPECT_EQ(set.Insert(&equalToOneTwo), &oneTwo);
+
+  auto expectHoldsTheLists = [&](const Restored& restored, const Bytes& saved, const Bytes& savedAgain,
+                                 const char* medium) {
+    ASSERT_TRUE(restored.ok) << medium;
+    auto* copy = static_cast<OLSet*>(restored.object);
+    EXPECT_EQ(copy->Count(), lists.size()) << medium;
+    EXPECT_TRUE(copy->IsEqualTo(&set)) << medium;
+    for (OLCollectable* item : lists) EXPECT_TRUE(copy->Contains(item)) << medium;
+    EXPECT_NE(copy->Insert(&equalToOneTwo), &equalToOneTwo) << medium;
+    EXPECT_EQ(savedAgain, saved) << medium;
+    DeleteGraph(copy);
+  };
+  for (Format format : {Format::kBinary, Format::kText, Format::kEndian}) {
+    const Bytes saved = SavedBytes(format, &set);
+    Restored restored = RestoredFrom(format, saved);
+    expectHoldsTheLists(restored, saved, restored.ok ? SavedBytes(format, restored.object) : Bytes{}, NameOf(format));
+  }
+  const Bytes saved = SavedFileBytes(&set);
+  Restored restored = RestoredFromFile(saved);
+  expectHoldsTheLists(restored, saved, restored.ok ? SavedFileBytes(restored.object) : Bytes{}, "file");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "ol/ErrorRecorder.h"
 #include "ol/GraphTestClasses.h"
@@ -265,6 +266,38 @@ TEST(OLCollectableContainerTest, CopiesShareOrDuplicateItemsAsNamed) {
   EXPECT_TRUE(shallow.IsEmpty());
   std::unique_ptr<OLSet> set(list.AsSet());
   EXPECT_EQ(set->Count(), 2u);
+}
+
+// A collection that holds itself, directly or through others, still hashes; below a
+// depth limit collections hash by class and count, so equal ones still hash equal.
+TEST(OLCollectableContainerTest, CollectionsHashWithoutEndAndEqualOnesEquallyAtAnyDepth) {
+  OLSlistCollectables selfHolding;
+  selfHolding.Append(&selfHolding);
+  OLSet set;
+  OLSlistCollectables holdingTheSet;
+  holdingTheSet.Append(&set);
+  set.Insert(&holdingTheSet);
+  EXPECT_NE(selfHolding.HashValue(), OLSlistCollectables().HashValue());
+  EXPECT_NE(set.HashValue(), OLSet().HashValue());
+
+  Leaf one(1), oneAgain(1), two(2);
+  auto chainOf = [](Leaf& leaf, std::vector<std::unique_ptr<OLSlistCollectables>>& chain) {
+    OLCollectable* inner = &leaf;
+    for (int depth = 0; depth < 40; ++depth) {
+      chain.push_back(std::make_unique<OLSlistCollectables>());
+      chain.back()->Append(inner);
+      inner = chain.back().get();
+    }
+    return chain.back().get();
+  };
+  std::vector<std::unique_ptr<OLSlistCollectables>> first, second, third;
+  OLSlistCollectables* ofOne = chainOf(one, first);
+  OLSlistCollectables* ofOneAgain = chainOf(oneAgain, second);
+  OLSlistCollectables* ofTwo = chainOf(two, third);
+  ASSERT_TRUE(ofOne->IsEqualTo(ofOneAgain));
+  EXPECT_EQ(ofOne->HashValue(), ofOneAgain->HashValue());
+  EXPECT_NE(first[4]->HashValue(), third[4]->HashValue());
+  EXPECT_FALSE(ofOne->IsEqualTo(ofTwo));
 }
 
 }  // namespace
