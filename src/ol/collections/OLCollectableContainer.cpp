@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ol/collections/OLContentWalk.h"
 #include "ol/collections/OLIdentitySet.h"
 #include "ol/collections/OLSet.h"
 #include "ol/disk/OLBinaryFile.h"
@@ -12,17 +13,6 @@
 namespace {
 
 constexpr uint32_t kCountBytes = 4;
-
-// How many collection hashes are under way on this thread, one inside the other.
-thread_local uint32_t hashDepth = 0;
-
-class HashLevel {
- public:
-  HashLevel() { ++hashDepth; }
-  ~HashLevel() { --hashDepth; }
-  HashLevel(const HashLevel&) = delete;
-  HashLevel& operator=(const HashLevel&) = delete;
-};
 
 void InsertInto(OLCollectable* item, void* target) { static_cast<OLCollectableContainer*>(target)->Insert(item); }
 
@@ -47,9 +37,7 @@ uint16_t OLCollectableContainer::ClassId() const { return kClassId; }
 
 uint32_t OLCollectableContainer::HashValue() const {
   const uint32_t shape = (static_cast<uint32_t>(ClassId()) << 16) ^ Count();
-  if (hashDepth >= kHashDepthLimit) return shape;
-  const HashLevel level;
-  return shape ^ ItemsHash();
+  return shape ^ OLContentWalk::HashOf(this, [this] { return ItemsHash(); });
 }
 
 uint32_t OLCollectableContainer::ItemsHash() const { return 0; }

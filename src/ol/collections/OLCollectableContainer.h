@@ -26,9 +26,8 @@ class OLCollectableContainer : public OLCollectable {
 
   uint16_t ClassId() const override;
   // Equal collections hash equal: by class, count and what ItemsHash adds for the items.
-  // Items that are collections hash their own items in turn; as a collection that holds
-  // itself, directly or through others, would descend without end, a collection nested
-  // deeper than kHashDepthLimit hashes by class and count alone, as all equal ones do.
+  // Items that are collections hash their own items in turn, on a bounded walk
+  // (OLContentWalk), so a collection that holds itself still hashes.
   uint32_t HashValue() const override;
   uint32_t StoredSize() const override;
   void RestoreFromStream(OLInStream& stream) override;
@@ -65,8 +64,6 @@ class OLCollectableContainer : public OLCollectable {
   OLCollectableContainer() = default;
   OLCollectableContainer(const OLCollectableContainer&) = default;
   OLCollectableContainer& operator=(const OLCollectableContainer&) = default;
-
-  static constexpr uint32_t kHashDepthLimit = 32;
 
   // What the items add to the hash, combined in the way the class compares them; nothing
   // by default.

@@ -63,8 +63,11 @@ TEST(OLContentWalkTest, DeeplySharedListsAreComparedWithinTheBudget) {
   auto first = chain();
   auto second = chain();
   EXPECT_FALSE(first.back()->IsEqualTo(second.back().get()));
-  // Shallow levels are compared in full.
+  EXPECT_EQ(first.back()->HashValue(), second.back()->HashValue());
+  // Shallow levels are compared and hashed in full.
   EXPECT_TRUE(first[5]->IsEqualTo(second[5].get()));
+  EXPECT_EQ(first[5]->HashValue(), second[5]->HashValue());
+  EXPECT_NE(first[5]->HashValue(), first[6]->HashValue());
 }
 
 // A walk cut short leaves nothing behind: the next outermost walk starts afresh.
