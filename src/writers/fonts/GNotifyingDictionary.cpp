@@ -174,6 +174,12 @@ int32_t GNotifyingDictionary::Restore(Medium& medium) {
     OLCollectable* object = nullptr;
     if (!ReadWord(medium, key) || !OLTryRestoreObject(medium, object, &IsPersistentObject)) return 0;
     if (object == nullptr) return 0;  // a nil value: the dictionary holds no null values
+    // The dictionary owns its values alone; inside a surrounding restore, a value that
+    // something else holds fails it.
+    if (!OLRestoreAdopt(object)) {
+      OLRestoreReject(medium);
+      return 0;
+    }
     TakeRestored(key, static_cast<MPersistentObject*>(object));
   }
   return 1;
