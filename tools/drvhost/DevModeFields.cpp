@@ -64,6 +64,8 @@ constexpr Field kFields[] = {
 };
 constexpr size_t kTextCharacters = 32;
 constexpr size_t kPublicSize = sizeof(DEVMODEW);
+// The least of a DEVMODE that says what it holds: up to and with its field flags.
+constexpr size_t kLeastDevMode = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
 
 // The private part's header fields of the driver's own layout, from the start of the part.
 struct PrivateField {
@@ -209,8 +211,22 @@ Report::Value DevModeFields::ValueOf(const std::vector<uint8_t>& devMode, const 
 
 std::vector<uint8_t> DevModeFields::ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw HostFailure("reading a DEVMODE", path, "the file cannot be opened");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in) throw HostFailure("reading the DEVMODE file", path, "the file cannot be opened");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < kLeastDevMode) {
+    throw HostFailure("reading the DEVMODE file", path,
+                      std::to_string(bytes.size()) + " bytes, fewer than a DEVMODE's first " +
+                          std::to_string(kLeastDevMode));
+  }
+  const size_t size = Read(bytes, offsetof(DEVMODEW, dmSize), 2);
+  const size_t extra = Read(bytes, offsetof(DEVMODEW, dmDriverExtra), 2);
+  if (size < kLeastDevMode || size + extra > bytes.size()) {
+    throw HostFailure("reading the DEVMODE file", path,
+                      "it declares " + std::to_string(size) + " + " + std::to_string(extra) + " bytes, the file has " +
+                          std::to_string(bytes.size()));
+  }
+  bytes.resize(size + extra);
+  return bytes;
 }
 
 void DevModeFields::WriteFile(const std::string& path, const std::vector<uint8_t>& devMode) {

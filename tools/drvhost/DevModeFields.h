@@ -27,8 +27,10 @@ class DevModeFields {
   // The value of one public field as Describe shows it (null past the record's dmSize).
   static Report::Value ValueOf(const std::vector<uint8_t>& devMode, const std::string& name);
 
-  // A DEVMODE kept in a file of the host; a file that cannot be read or written is a
-  // HostFailure.
+  // The DEVMODE record kept in a file of the host, as every command reads one: the bytes
+  // the record declares (dmSize + dmDriverExtra). A file that cannot be read, or is too
+  // short for a DEVMODE's header or for the sizes it declares, is a HostFailure.
   static std::vector<uint8_t> ReadFile(const std::string& path);
+  // A file that cannot be written is a HostFailure.
   static void WriteFile(const std::string& path, const std::vector<uint8_t>& devMode);
 };

@@ -341,7 +341,7 @@ TEST_F(DrvhostInstalledTest, QueryReadsTheJobsDevModeFromAFileAndSaysWhyItCannot
   std::ofstream(cut, std::ios::binary) << DuplexDevModeFile().substr(0, 100);
   const HostRun refused = Run("query Office --devmode " + Quoted(cut.string()));
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.errors.find("reading the job's DEVMODE"), std::string::npos) << refused.errors;
+  EXPECT_NE(refused.errors.find("reading the DEVMODE file"), std::string::npos) << refused.errors;
   EXPECT_NE(refused.errors.find("declares 220 + 0 bytes, the file has 100"), std::string::npos) << refused.errors;
 }
 
