@@ -252,3 +252,15 @@ Report::Value DevModeFields::Settings(const DriverModule& module, const std::u16
   }
   return lines;
 }
+
+void DevModeFields::NoteUntakenPrivatePart(const DriverModule& module, const std::u16string& printer,
+                                           const std::vector<uint8_t>& devMode, Report::Value& report) {
+  const auto why = module.Export<entry::KZDrvWhyDevModePrivatePartIsNotTaken>("KZDrv_WhyDevModePrivatePartIsNotTaken");
+  const auto* record = reinterpret_cast<const DEVMODEW*>(devMode.data());
+  const DWORD needed = why(printer.c_str(), record, nullptr, 0);
+  if (needed == 0) return;
+  std::string text(needed, '\0');
+  if (why(printer.c_str(), record, text.data(), needed) != needed) return;
+  text.resize(needed - 1);
+  report["private part taken"] = "NO, " + text + "; the printer's own settings stand in for it";
+}

@@ -24,6 +24,11 @@ class DevModeFields {
   // it (KZDrv_DescribeDevMode), one object a line; empty when it holds none of the driver's.
   static Report::Value Settings(const DriverModule& module, const std::u16string& printer,
                                 const std::vector<uint8_t>& devMode);
+  // Adds to the report, when the printer's driver takes no settings from the DEVMODE's
+  // private part (and prints with the printer's own in their place), that it does not and
+  // why, as the driver module says (KZDrv_WhyDevModePrivatePartIsNotTaken).
+  static void NoteUntakenPrivatePart(const DriverModule& module, const std::u16string& printer,
+                                     const std::vector<uint8_t>& devMode, Report::Value& report);
   // The value of one public field as Describe shows it (null past the record's dmSize).
   static Report::Value ValueOf(const std::vector<uint8_t>& devMode, const std::string& name);
 

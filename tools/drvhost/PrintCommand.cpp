@@ -56,6 +56,9 @@ Report::Value PrintCommand::Run(const Options& options) {
                           {"pages", job.pages},
                           {"bytes", job.bytes},
                           {"file", out.string()}};
+  if (!devMode.empty()) {
+    DevModeFields::NoteUntakenPrivatePart(DriverModule(connection.DescribeDriver().configFile), printer, devMode, result);
+  }
   if (job.writer == kPostScriptWriter) result.update(PagePictures::Render(out));
   return result;
 }

@@ -54,5 +54,6 @@ Report::Value QueryCommand::Check(const std::string& printer, std::vector<BYTE> 
     result["message"] = plat::ToUtf8(message);
     result["message length needed"] = info.cchNeeded;
   }
+  DevModeFields::NoteUntakenPrivatePart(module, connection.Name(), devMode, result);
   return result;
 }
