@@ -124,6 +124,14 @@ bool InvalidParameter() {
   return false;
 }
 
+// Answers a host's text: its length with the terminating 0, written only when it all fits.
+DWORD HandTextOver(const std::string& text, LPSTR buffer, DWORD size) {
+  if (text.empty()) return 0;
+  const auto needed = static_cast<DWORD>(text.size() + 1);
+  if (buffer != nullptr && size >= needed) std::memcpy(buffer, text.c_str(), needed);
+  return needed;
+}
+
 }  // namespace
 
 DWORD DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability, LPVOID output, PDEVMODEW devMode) {
@@ -251,10 +259,13 @@ WORD KZDrv_RegisterExtension(LPCSTR printerName, LPVOID, LPCSTR extensionName, D
 DWORD KZDrv_DescribeDevMode(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size) {
   if (printerName == nullptr || devMode == nullptr) return 0;
   return OnUIDriver(nullptr, OLWString(printerName), DWORD{0}, [&](GNTUIDriver& driver) {
-    const std::string description = GDevModeDescription::Describe(driver, *devMode);
-    if (description.empty()) return DWORD{0};
-    const auto needed = static_cast<DWORD>(description.size() + 1);
-    if (text != nullptr && size >= needed) std::memcpy(text, description.c_str(), needed);
-    return needed;
+    return HandTextOver(GDevModeDescription::Describe(driver, *devMode), text, size);
+  });
+}
+
+DWORD KZDrv_WhyDevModePrivatePartIsNotTaken(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size) {
+  if (printerName == nullptr || devMode == nullptr) return 0;
+  return OnUIDriver(nullptr, OLWString(printerName), DWORD{0}, [&](GNTUIDriver& driver) {
+    return HandTextOver(GDevModeDescription::WhyPrivatePartIsNotTaken(driver, *devMode), text, size);
   });
 }

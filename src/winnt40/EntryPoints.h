@@ -60,4 +60,10 @@ WORD KZDrv_RegisterExtension(LPCSTR printerName, LPVOID unused, LPCSTR extension
 // private part holds no settings of this driver.
 DWORD KZDrv_DescribeDevMode(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size);
 
+// Why the driver takes no settings from a DEVMODE's private part (it prints with the
+// printer's settings in their place), as readable text (UTF-8) for hosts to tell their
+// user: the text's length with its terminating 0, written only when `size` holds it all;
+// 0 when the private part is taken, there is none, or no driver object can be had.
+DWORD KZDrv_WhyDevModePrivatePartIsNotTaken(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size);
+
 }  // extern "C"

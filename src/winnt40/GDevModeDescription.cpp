@@ -57,6 +57,11 @@ std::string GDevModeDescription::Describe(GNTUIDriver& driver, const DEVMODEW& d
   return text;
 }
 
+std::string GDevModeDescription::WhyPrivatePartIsNotTaken(GNTUIDriver& driver, const DEVMODEW& devMode) {
+  if (driver.SetDevMode(nullptr) == 0 || driver.GetDevModeHandler() == nullptr) return {};
+  return driver.GetDevModeHandler()->WhyPrivatePartIsNotTaken(devMode);
+}
+
 void GDevModeDescription::DescribeObject(MPersistentObject& object, int depth, std::string& text) {
   const std::string value = ValueText(object);
   text.append(2 * static_cast<size_t>(depth), ' ').append(ClassName(object)).append(1, ' ').append(IdText(object.Id()));

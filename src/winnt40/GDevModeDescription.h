@@ -15,6 +15,9 @@ class GDevModeDescription {
   // The tree the driver's DEVMODE handler unpacks from the record's private part; empty when
   // the private part is not this driver's or holds no settings it can read.
   [[nodiscard]] static std::string Describe(GNTUIDriver& driver, const DEVMODEW& devMode);
+  // Why the driver takes no settings from the record's private part, as the handler says
+  // when it merges the record; empty when it takes them or there is no private part.
+  [[nodiscard]] static std::string WhyPrivatePartIsNotTaken(GNTUIDriver& driver, const DEVMODEW& devMode);
 
  private:
   static void DescribeObject(MPersistentObject& object, int depth, std::string& text);

@@ -348,8 +348,13 @@ void GNTPropertySheets::RepublishPrinter() {
 BOOL GNTPropertySheets::PrinterProperties(HWND window, HANDLE printer) {
   DEVICEPROPERTYHEADER header{plat::kDevicePropertyHeaderSize, 0, printer, nullptr};
   DWORD result = 1;
-  (void)CommonPropertySheetUIW(window, &DrvDevicePropertySheets, reinterpret_cast<LPARAM>(&header), &result);
-  return result != 0 ? TRUE : FALSE;
+  const LONG shown =
+      CommonPropertySheetUIW(window, &DrvDevicePropertySheets, reinterpret_cast<LPARAM>(&header), &result);
+  if (result != 0) return TRUE;
+  // A sheet that could not be shown leaves the reason its calls gave; one the user closed
+  // without OK says so itself, rather than leaving the error of some earlier call.
+  if (shown >= 0) SetLastError(ERROR_CANCELLED);
+  return FALSE;
 }
 
 LONG GNTPropertySheets::PromptDocumentSheet(HWND window, DOCUMENTPROPERTYHEADER& header) {

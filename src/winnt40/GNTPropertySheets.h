@@ -32,7 +32,8 @@ class GNTPropertySheets {
   LONG DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter);
   // The PROPSHEETUI protocol of the device sheet; -1 without info or header.
   LONG DevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter);
-  // The device sheet shown through the common property sheet; 1 when it ended with OK.
+  // The device sheet shown through the common property sheet; 1 when it ended with OK,
+  // else 0 with ERROR_CANCELLED as the last error when the user closed it otherwise.
   BOOL PrinterProperties(HWND window, HANDLE printer);
   // The manual-duplex page, when Duplex and ManualDuplex are both on. 1.
   int32_t ShowManualDuplexSheet();

@@ -47,6 +47,7 @@ constexpr const char* kEntryPoints[] = {
     "KZDrv_GetExtSettings",
     "KZDrv_SetExtSettings",
     "KZDrv_DescribeDevMode",
+    "KZDrv_WhyDevModePrivatePartIsNotTaken",
 };
 
 bool Eventually(bool (*condition)()) {

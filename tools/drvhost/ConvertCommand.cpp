@@ -72,6 +72,7 @@ std::vector<uint8_t> ConvertCommand::Convert(const std::vector<uint8_t>& input, 
   }
   output.resize(std::min(output.size(), static_cast<size_t>(std::max<LONG>(size, 0))));
   report = {{"printer", printer}, {"mode", std::string(mode.name)}, {"size", size}};
+  DevModeFields::NoteUntakenPrivatePart(module, name, input, report);
   report.update(DevModeFields::Describe(output));
   report["settings"] = DevModeFields::Settings(module, name, output);
   return output;

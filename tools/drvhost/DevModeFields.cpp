@@ -64,6 +64,8 @@ constexpr Field kFields[] = {
 };
 constexpr size_t kTextCharacters = 32;
 constexpr size_t kPublicSize = sizeof(DEVMODEW);
+// The least of a DEVMODE that says what it holds: up to and with its field flags.
+constexpr size_t kLeastDevMode = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
 
 // The private part's header fields of the driver's own layout, from the start of the part.
 struct PrivateField {
@@ -209,8 +211,22 @@ Report::Value DevModeFields::ValueOf(const std::vector<uint8_t>& devMode, const 
 
 std::vector<uint8_t> DevModeFields::ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw HostFailure("reading a DEVMODE", path, "the file cannot be opened");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in) throw HostFailure("reading the DEVMODE file", path, "the file cannot be opened");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < kLeastDevMode) {
+    throw HostFailure("reading the DEVMODE file", path,
+                      std::to_string(bytes.size()) + " bytes, fewer than a DEVMODE's first " +
+                          std::to_string(kLeastDevMode));
+  }
+  const size_t size = Read(bytes, offsetof(DEVMODEW, dmSize), 2);
+  const size_t extra = Read(bytes, offsetof(DEVMODEW, dmDriverExtra), 2);
+  if (size < kLeastDevMode || size + extra > bytes.size()) {
+    throw HostFailure("reading the DEVMODE file", path,
+                      "it declares " + std::to_string(size) + " + " + std::to_string(extra) + " bytes, the file has " +
+                          std::to_string(bytes.size()));
+  }
+  bytes.resize(size + extra);
+  return bytes;
 }
 
 void DevModeFields::WriteFile(const std::string& path, const std::vector<uint8_t>& devMode) {
@@ -235,4 +251,16 @@ Report::Value DevModeFields::Settings(const DriverModule& module, const std::u16
     start = end + 1;
   }
   return lines;
+}
+
+void DevModeFields::NoteUntakenPrivatePart(const DriverModule& module, const std::u16string& printer,
+                                           const std::vector<uint8_t>& devMode, Report::Value& report) {
+  const auto why = module.Export<entry::KZDrvWhyDevModePrivatePartIsNotTaken>("KZDrv_WhyDevModePrivatePartIsNotTaken");
+  const auto* record = reinterpret_cast<const DEVMODEW*>(devMode.data());
+  const DWORD needed = why(printer.c_str(), record, nullptr, 0);
+  if (needed == 0) return;
+  std::string text(needed, '\0');
+  if (why(printer.c_str(), record, text.data(), needed) != needed) return;
+  text.resize(needed - 1);
+  report["private part taken"] = "NO, " + text + "; the printer's own settings stand in for it";
 }

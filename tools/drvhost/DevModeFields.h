@@ -24,11 +24,18 @@ class DevModeFields {
   // it (KZDrv_DescribeDevMode), one object a line; empty when it holds none of the driver's.
   static Report::Value Settings(const DriverModule& module, const std::u16string& printer,
                                 const std::vector<uint8_t>& devMode);
+  // Adds to the report, when the printer's driver takes no settings from the DEVMODE's
+  // private part (and prints with the printer's own in their place), that it does not and
+  // why, as the driver module says (KZDrv_WhyDevModePrivatePartIsNotTaken).
+  static void NoteUntakenPrivatePart(const DriverModule& module, const std::u16string& printer,
+                                     const std::vector<uint8_t>& devMode, Report::Value& report);
   // The value of one public field as Describe shows it (null past the record's dmSize).
   static Report::Value ValueOf(const std::vector<uint8_t>& devMode, const std::string& name);
 
-  // A DEVMODE kept in a file of the host; a file that cannot be read or written is a
-  // HostFailure.
+  // The DEVMODE record kept in a file of the host, as every command reads one: the bytes
+  // the record declares (dmSize + dmDriverExtra). A file that cannot be read, or is too
+  // short for a DEVMODE's header or for the sizes it declares, is a HostFailure.
   static std::vector<uint8_t> ReadFile(const std::string& path);
+  // A file that cannot be written is a HostFailure.
   static void WriteFile(const std::string& path, const std::vector<uint8_t>& devMode);
 };

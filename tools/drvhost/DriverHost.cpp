@@ -79,8 +79,13 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   return report.Failed() ? 1 : 0;
 }
 
+plat::KeptMachineStart DriverHost::StartFor(const std::string& command) {
+  if (command.empty()) return plat::KeptMachineStart::Fresh;
+  return command == "install" ? plat::KeptMachineStart::LoadOrNew : plat::KeptMachineStart::LoadOnly;
+}
+
 void DriverHost::RunCommand(Report& report) {
-  const HostMachine machine(settings_.stateDirectory, settings_.command.empty());
+  const HostMachine machine(settings_.stateDirectory, StartFor(settings_.command));
   report.Add("machine", {{"state", machine.Origin()}});
   if (settings_.command.empty()) {
     const std::filesystem::path state(settings_.stateDirectory);

@@ -8,10 +8,12 @@
 #include "PrintCommand.h"
 #include "Report.h"
 #include "SheetCommand.h"
+#include "platform/spooler/KeptMachine.h"
 
 // One run of the host: loads the kept machine (a fresh one when no command is named),
 // runs the command, keeps the machine and prints the report. Every failure ends the run
-// with its message and status 1.
+// with its message and status 1. Only the commands that start a machine (the full run,
+// install) make one; the others need the machine kept in the state directory.
 class DriverHost {
  public:
   struct Settings {
@@ -33,7 +35,7 @@ class DriverHost {
     std::string convertIn;
     std::string convertOut;
     std::string convertMode;
-  std::string devModeFile;
+    std::string devModeFile;
     // `events`: the pages the document prints.
     int eventPages = 2;
     PrintCommand::Options print;
@@ -45,6 +47,8 @@ class DriverHost {
   int Run(std::ostream& out, std::ostream& errors);
 
  private:
+  // How a command starts on the state directory.
+  static plat::KeptMachineStart StartFor(const std::string& command);
   void RunCommand(Report& report);
 
   Settings settings_;

@@ -23,5 +23,7 @@ using DrvDocumentEvent = INT (*)(HANDLE printer, HDC dc, INT event, ULONG inSize
                                  LPVOID out);
 using KZDrvRegisterExtension = WORD (*)(LPCSTR printerName, LPVOID unused, LPCSTR extensionName, DWORD flag);
 using KZDrvDescribeDevMode = DWORD (*)(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size);
+using KZDrvWhyDevModePrivatePartIsNotTaken = DWORD (*)(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text,
+                                                       DWORD size);
 
 }  // namespace entry

@@ -1,15 +1,21 @@
 #include "HostMachine.h"
 
+#include <system_error>
+
 #include "HostFailure.h"
-#include "platform/spooler/KeptMachine.h"
 
 namespace fs = std::filesystem;
 
-HostMachine::HostMachine(const fs::path& stateDirectory, bool fresh) : directory_(stateDirectory) {
-  plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, fresh);
+HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart start) : directory_(stateDirectory) {
+  plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, start);
+  std::error_code error;
+  if (!loaded.ok && start == plat::KeptMachineStart::LoadOnly &&
+      !fs::exists(plat::KeptMachine::StateFile(directory_), error)) {
+    loaded.message += "; `install` or the full run (no command) starts one there";
+  }
   if (!loaded.ok) {
-    throw HostFailure(fresh ? "starting a fresh machine" : "loading the kept machine", directory_.string(),
-                      loaded.message);
+    throw HostFailure(start == plat::KeptMachineStart::Fresh ? "starting a fresh machine" : "loading the kept machine",
+                      directory_.string(), loaded.message);
   }
   origin_ = loaded.message;
 }

@@ -3,13 +3,15 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/spooler/KeptMachine.h"
+
 // The simulated machine the host plays on, kept in a state directory between runs: the
 // machine kept there is loaded when the host starts and saved when a command has done
-// its work. A fresh machine forgets what was kept (the state file only; nothing else in
-// the directory is touched).
+// its work. A fresh machine sets what was kept aside in a former-N folder of the
+// directory (see plat::KeptMachineStart).
 class HostMachine {
  public:
-  HostMachine(const std::filesystem::path& stateDirectory, bool fresh);
+  HostMachine(const std::filesystem::path& stateDirectory, plat::KeptMachineStart start);
 
   // Saves the machine into its state directory; a failed save is a HostFailure and
   // leaves the state kept before whole.

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "DevModeFields.h"
 #include "DriverModule.h"
 #include "HostFailure.h"
 #include "PagePictures.h"
 #include "PrinterConnection.h"
-#include "QueryCommand.h"
 #include "SetupMedium.h"
 #include "jobmodule/JobModuleExports.h"
 #include "platform/text/TextConversion.h"
@@ -31,7 +31,7 @@ std::u16string PrintModulePath(const std::u16string& userInterfaceModule) {
 
 Report::Value PrintCommand::Run(const Options& options) {
   const std::vector<BYTE> devMode =
-      options.devModeFile.empty() ? std::vector<BYTE>() : QueryCommand::ReadDevModeFile(options.devModeFile);
+      options.devModeFile.empty() ? std::vector<BYTE>() : DevModeFields::ReadFile(options.devModeFile);
   const std::u16string printer = plat::FromUtf8(options.printer);
   const PrinterConnection connection(printer);
   const std::u16string modulePath = PrintModulePath(connection.DescribeDriver().configFile);
@@ -56,6 +56,9 @@ Report::Value PrintCommand::Run(const Options& options) {
                           {"pages", job.pages},
                           {"bytes", job.bytes},
                           {"file", out.string()}};
+  if (!devMode.empty()) {
+    DevModeFields::NoteUntakenPrivatePart(DriverModule(connection.DescribeDriver().configFile), printer, devMode, result);
+  }
   if (job.writer == kPostScriptWriter) result.update(PagePictures::Render(out));
   return result;
 }

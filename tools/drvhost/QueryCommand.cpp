@@ -1,10 +1,8 @@
 #include "QueryCommand.h"
 
-#include <cstddef>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "DevModeFields.h"
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
 #include "HostFailure.h"
@@ -14,34 +12,8 @@
 namespace {
 
 constexpr DWORD kMessageLength = 256;
-// The least of a DEVMODE that says what it holds: up to and with its field flags.
-constexpr size_t kLeastDevMode = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
-
-uint16_t Read16(const std::vector<BYTE>& bytes, size_t at) {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
 
 }  // namespace
-
-std::vector<BYTE> QueryCommand::ReadDevModeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw HostFailure("reading the job's DEVMODE", path, "the file cannot be opened");
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < kLeastDevMode) {
-    throw HostFailure("reading the job's DEVMODE", path,
-                      std::to_string(bytes.size()) + " bytes, fewer than a DEVMODE's first " +
-                          std::to_string(kLeastDevMode));
-  }
-  const size_t size = Read16(bytes, offsetof(DEVMODEW, dmSize));
-  const size_t extra = Read16(bytes, offsetof(DEVMODEW, dmDriverExtra));
-  if (size < kLeastDevMode || size + extra > bytes.size()) {
-    throw HostFailure("reading the job's DEVMODE", path,
-                      "it declares " + std::to_string(size) + " + " + std::to_string(extra) + " bytes, the file has " +
-                          std::to_string(bytes.size()));
-  }
-  bytes.resize(size + extra);
-  return bytes;
-}
 
 std::vector<BYTE> QueryCommand::DuplexDevMode() {
   DEVMODEW devMode{};
@@ -55,7 +27,7 @@ std::vector<BYTE> QueryCommand::DuplexDevMode() {
 }
 
 Report::Value QueryCommand::Run(const std::string& printer, const std::string& devModeFile) {
-  return Check(printer, ReadDevModeFile(devModeFile), devModeFile);
+  return Check(printer, DevModeFields::ReadFile(devModeFile), devModeFile);
 }
 
 Report::Value QueryCommand::Check(const std::string& printer, std::vector<BYTE> devMode, const std::string& source) {
@@ -82,5 +54,6 @@ Report::Value QueryCommand::Check(const std::string& printer, std::vector<BYTE> 
     result["message"] = plat::ToUtf8(message);
     result["message length needed"] = info.cchNeeded;
   }
+  DevModeFields::NoteUntakenPrivatePart(module, connection.Name(), devMode, result);
   return result;
 }

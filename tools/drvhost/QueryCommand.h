@@ -17,6 +17,4 @@ class QueryCommand {
   static Report::Value Check(const std::string& printer, std::vector<BYTE> devMode, const std::string& source);
   // A job's DEVMODE asking for duplex printing, as the full run checks it on each printer.
   static std::vector<BYTE> DuplexDevMode();
-  // The file's DEVMODE record; a file too short for the sizes it declares is a HostFailure.
-  static std::vector<BYTE> ReadDevModeFile(const std::string& path);
 };

@@ -1,9 +1,12 @@
 #include "SheetScript.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "HostFailure.h"
 #include "platform/system/MessageBox.h"
@@ -15,13 +18,33 @@
 
 namespace {
 
-// The number of words each verb takes after it.
-const std::map<std::string, size_t>& Verbs() {
-  static const std::map<std::string, size_t> verbs{{"page", 1},   {"click", 1},  {"check", 2},  {"select", 2},
-                                                   {"type", 2},   {"spin", 2},   {"apply", 0},  {"ok", 0},
-                                                   {"cancel", 0}, {"answer", 1}, {"dialog", 1}, {"end", 0},
-                                                   {"dump", 0}};
-  return verbs;
+// Each verb with the words it takes after it, as the help shows them.
+struct Verb {
+  std::string_view name;
+  size_t words;
+  std::string_view arguments;
+  std::string_view meaning;
+};
+
+constexpr Verb kVerbs[] = {
+    {"page", 1, "N|TITLE", "show the page (index from 0, or its tab's title)"},
+    {"click", 1, "ID", "click a button"},
+    {"check", 2, "ID on|off", "tick or clear a check box"},
+    {"select", 2, "ID N|\"TEXT\"", "choose a list or combo item by index or by its text"},
+    {"type", 2, "ID TEXT", "type over an edit or a combo box's edit field"},
+    {"spin", 2, "ID STEPS", "click an up-down control's arrows (negative: down)"},
+    {"apply", 0, "", "the sheet's Apply button"},
+    {"ok", 0, "", "the sheet's (or dialog's) OK button; closes it"},
+    {"cancel", 0, "", "the sheet's (or dialog's) Cancel button; closes it"},
+    {"answer", 1, "ok|cancel|yes|no", "the answer to the next message box"},
+    {"dump", 0, "", "write down the page or dialog shown, control by control"},
+    {"dialog", 1, "ID", "the actions up to \"end\" are done in the next modal dialog of template ID"},
+    {"end", 0, "", "ends a dialog's actions; an action after it opens the dialog"},
+};
+
+const Verb* VerbNamed(const std::string& name) {
+  const auto* found = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& verb) { return verb.name == name; });
+  return found == std::end(kVerbs) ? nullptr : found;
 }
 
 // The answers a script may give the next message box.
@@ -55,8 +78,8 @@ std::vector<std::string> Split(const std::string& line) {
   std::istringstream in(line);
   std::string verb;
   if (!(in >> verb)) return {};
-  const auto known = Verbs().find(verb);
-  const size_t count = known == Verbs().end() ? 0 : known->second;
+  const Verb* known = VerbNamed(verb);
+  const size_t count = known == nullptr ? 0 : known->words;
   std::vector<std::string> words{verb};
   for (size_t i = 0; i < count; ++i) {
     std::string word;
@@ -81,6 +104,16 @@ HostFailure BadLine(const std::string& path, int line, const std::string& why) {
 
 }  // namespace
 
+std::string SheetScript::Help() {
+  std::string help = "script actions, one a line:";
+  for (const Verb& verb : kVerbs) {
+    std::string usage = std::string(verb.name) + (verb.arguments.empty() ? "" : " ") + std::string(verb.arguments);
+    usage.resize(std::max<size_t>(usage.size() + 2, 26), ' ');
+    help += "\n  " + usage + std::string(verb.meaning);
+  }
+  return help;
+}
+
 SheetScript SheetScript::Load(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw HostFailure("reading the sheet script", path, "the file cannot be opened");
@@ -90,20 +123,20 @@ SheetScript SheetScript::Load(const std::string& path) {
   for (int line = 1; std::getline(in, text); ++line) {
     const std::vector<std::string> words = Split(text);
     if (words.empty() || words.front().front() == '#') continue;
-    const auto verb = Verbs().find(words.front());
-    if (verb == Verbs().end()) throw BadLine(path, line, "unknown action \"" + words.front() + "\"");
-    if (words.size() - 1 != verb->second) {
-      throw BadLine(path, line, words.front() + " takes " + std::to_string(verb->second) + " argument(s)");
+    const Verb* verb = VerbNamed(words.front());
+    if (verb == nullptr) throw BadLine(path, line, "unknown action \"" + words.front() + "\"");
+    if (words.size() - 1 != verb->words) {
+      throw BadLine(path, line, words.front() + " takes " + std::to_string(verb->words) + " argument(s)");
     }
     int number = 0;
-    if (verb->second > 0 && TakesId(verb->first) && !ParseNumber(words[1], number)) {
+    if (verb->words > 0 && TakesId(words.front()) && !ParseNumber(words[1], number)) {
       throw BadLine(path, line, "\"" + words[1] + "\" is not a control id");
     }
-    if (verb->first == "answer" && Answers().count(words[1]) == 0) {
+    if (verb->name == "answer" && Answers().count(words[1]) == 0) {
       throw BadLine(path, line, "expected ok, cancel, yes or no");
     }
-    if (verb->first == "check" && words[2] != "on" && words[2] != "off") throw BadLine(path, line, "expected on or off");
-    if (verb->first == "spin" && !ParseNumber(words[2], number)) throw BadLine(path, line, "expected a number of steps");
+    if (verb->name == "check" && words[2] != "on" && words[2] != "off") throw BadLine(path, line, "expected on or off");
+    if (verb->name == "spin" && !ParseNumber(words[2], number)) throw BadLine(path, line, "expected a number of steps");
     Action action{line, words.front(), std::vector<std::string>(words.begin() + 1, words.end()), {}};
     if (action.verb == "end") {
       if (open.empty()) throw BadLine(path, line, "end without a dialog");

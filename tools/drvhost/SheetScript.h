@@ -43,6 +43,9 @@ class SheetScript {
   // No actions: the sheet is only looked at.
   SheetScript() = default;
 
+  // Every verb with its arguments and what it does, one a line, for the command's help.
+  static std::string Help();
+
   // An unreadable file or an unknown verb, a missing or bad argument is a HostFailure
   // naming the file and line; nothing is played then.
   static SheetScript Load(const std::string& path);

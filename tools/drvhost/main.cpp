@@ -8,6 +8,7 @@
 
 #include "DriverHost.h"
 #include "EntryPointCalls.h"
+#include "SheetScript.h"
 
 int main(int argc, char** argv) {
   DriverHost::Settings settings;
@@ -48,10 +49,11 @@ int main(int argc, char** argv) {
   auto* document = sheet->add_flag_callback("--document", [&] { settings.sheet.kind = SheetCommand::Kind::Document; }, "the document sheet (default)");
   auto* device = sheet->add_flag_callback("--device", [&] { settings.sheet.kind = SheetCommand::Kind::Device; }, "the device sheet")->excludes(document);
   sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)");
-  sheet->add_option("--script", settings.sheet.script, "file of user actions: page, click, check, select, type, spin, apply, ok, cancel");
+  sheet->add_option("--script", settings.sheet.script, "file of user actions, one a line (below)");
   sheet->add_option("--png", settings.sheet.pngDirectory, "directory for the pages' pictures");
   sheet->add_option("--out", settings.sheet.devModeOut, "file to write the DEVMODE the document sheet returns after ok")
       ->excludes(device);
+  sheet->footer(SheetScript::Help());
   auto* devmode = app.add_subcommand("devmode", "a printer's default DEVMODE, or one merged with changes, field by field");
   devmode->add_option("PRINTER", settings.printer, "printer name")->required();
   devmode->add_option("--set", settings.devModeChanges, "a public field to change, as field=value (dmCopies=2)");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -49,6 +50,63 @@ bool StoreLargeFiles(const KeptFileStore& store, const MachineImage& image, std:
   });
 }
 
+constexpr std::string_view kFormerPrefix = "former-";
+
+bool IsFormerMachine(const fs::path& name) { return name.string().rfind(kFormerPrefix, 0) == 0; }
+
+// The first former-N of the directory that is not there yet.
+fs::path FreeFormerFolder(const fs::path& directory) {
+  std::error_code error;
+  for (int number = 1;; ++number) {
+    fs::path folder = directory / (std::string(kFormerPrefix) + std::to_string(number));
+    if (!fs::exists(folder, error)) return folder;
+  }
+}
+
+// Moves the kept machine and everything beside it, but the lock and the machines set aside
+// before, into a new former-N folder of the directory; the folder, or an empty path when
+// something could not be moved (what was moved then stays in the folder, nothing is lost).
+fs::path SetAside(const fs::path& directory, std::string& why) {
+  const fs::path folder = FreeFormerFolder(directory);
+  std::error_code error;
+  fs::create_directory(folder, error);
+  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    const fs::path name = entry->path().filename();
+    if (entry->path() == KeptMachine::LockFile(directory) || IsFormerMachine(name)) continue;
+    fs::rename(entry->path(), folder / name, error);
+  }
+  if (!error) return folder;
+  why = "cannot set the machine kept in " + directory.string() + " aside into " + folder.string() + ": " +
+        error.message();
+  return {};
+}
+
+// Starts anew in the directory: what a run made there since a fresh start is set aside, a
+// machine only a fresh start saved is forgotten. Tells which, or why it could not.
+MachineStateResult ClearForFreshStart(const fs::path& directory) {
+  const fs::path file = KeptMachine::StateFile(directory);
+  const fs::path mark = KeptMachine::FreshMark(directory);
+  std::error_code error;
+  if (!fs::exists(file, error)) return {true, "a new machine will be kept in " + directory.string()};
+  if (fs::exists(mark, error)) {
+    fs::remove(file, error);
+    if (!error) fs::remove(mark, error);
+    if (error) return {false, "cannot forget the machine kept in " + directory.string() + ": " + error.message()};
+    return {true, "the machine a fresh start left in " + directory.string() +
+                      " was forgotten; a new machine will be kept there"};
+  }
+  std::string why;
+  const fs::path former = SetAside(directory, why);
+  if (former.empty()) return {false, why};
+  return {true, "the machine kept in " + directory.string() + " was set aside in " + former.string() +
+                    " (--state " + former.string() + " works on it); a new machine will be kept in " +
+                    directory.string()};
+}
+
+MachineStateResult NoMachineIn(const fs::path& directory, const std::string& why) {
+  return {false, "no machine is kept in " + directory.string() + ": " + why};
+}
+
 }  // namespace
 
 void KeptMachine::SetDirectory(fs::path directory) {
@@ -62,6 +120,18 @@ fs::path KeptMachine::Directory() const {
 }
 
 fs::path KeptMachine::StateFile(const fs::path& directory) { return directory / "machine.state"; }
+
+fs::path KeptMachine::FreshMark(const fs::path& directory) { return directory / "machine.fresh"; }
+
+void KeptMachine::SetStartedFresh(bool fresh) {
+  std::lock_guard lock(mutex_);
+  startedFresh_ = fresh;
+}
+
+bool KeptMachine::StartedFresh() const {
+  std::lock_guard lock(mutex_);
+  return startedFresh_;
+}
 
 fs::path KeptMachine::LockFile(const fs::path& directory) { return directory / "machine.lock"; }
 
@@ -80,8 +150,13 @@ bool KeptMachine::IsRememberedState(std::span<const uint8_t> bytes) const {
   return !state_.empty() && std::equal(state_.begin(), state_.end(), bytes.begin(), bytes.end());
 }
 
-MachineStateResult KeepMachineIn(const fs::path& directory, bool fresh) {
+MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart start) {
+  const fs::path file = KeptMachine::StateFile(directory);
   std::error_code error;
+  if (start == KeptMachineStart::LoadOnly) {
+    if (!fs::is_directory(directory, error)) return NoMachineIn(directory, "the folder does not exist");
+    if (!fs::exists(file, error)) return NoMachineIn(directory, "the folder holds no " + file.filename().string());
+  }
   fs::create_directories(directory, error);
   if (error) return {false, "cannot make the state directory " + directory.string() + ": " + error.message()};
   KeptMachine& kept = Current<KeptMachine>();
@@ -90,12 +165,15 @@ MachineStateResult KeepMachineIn(const fs::path& directory, bool fresh) {
   HostFileLock lock = HostFileLock::Acquire(KeptMachine::LockFile(directory), why);
   if (!lock.Held()) return {false, "the state directory " + directory.string() + " cannot be had: " + why};
   kept.HoldLock(std::move(lock));
-  const fs::path file = KeptMachine::StateFile(directory);
-  if (fresh) {
-    fs::remove(file, error);
-    if (error) return {false, "cannot forget the machine kept in " + directory.string() + ": " + error.message()};
+  kept.SetStartedFresh(start == KeptMachineStart::Fresh);
+  if (start == KeptMachineStart::Fresh) {
+    MachineStateResult cleared = ClearForFreshStart(directory);
+    if (cleared.ok) kept.SetDirectory(directory);
+    return cleared;
   }
   if (!fs::exists(file, error)) {
+    // Another run set the machine aside while this one waited for the directory.
+    if (start == KeptMachineStart::LoadOnly) return NoMachineIn(directory, "it was set aside meanwhile");
     kept.SetDirectory(directory);
     return {true, "a new machine will be kept in " + directory.string()};
   }
@@ -132,11 +210,19 @@ MachineStateResult SaveKeptMachine() {
   if (kept.IsRememberedState(state) && fs::exists(file, error)) {
     return {true, "the machine kept in " + file.string() + " is unchanged"};
   }
+  // The mark goes before the state changes and comes after a fresh start's state is
+  // written, so that a run cut short leaves a machine that is set aside, not forgotten.
+  const fs::path mark = KeptMachine::FreshMark(directory);
+  fs::remove(mark, error);
+  if (error) return {false, "the machine was not saved: " + mark.string() + " cannot be removed: " + error.message()};
   if (int failure = ReplaceHostFile(file, state)) {
     return {false, "the machine was not saved to " + file.string() + ": " + std::strerror(failure)};
   }
   kept.RememberState(std::move(state));
   store.KeepOnly(image.files);
+  if (kept.StartedFresh() && ReplaceHostFile(mark, {}) != 0) {
+    return {false, "the machine was saved to " + file.string() + ", but " + mark.string() + " cannot be written"};
+  }
   return {true, "the machine was saved to " + file.string()};
 }
 

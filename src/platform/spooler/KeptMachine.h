@@ -20,16 +20,30 @@ struct [[nodiscard]] MachineStateResult {
   std::string message;
 };
 
-// Names the host directory (made when missing) that keeps the current world's machine
-// and loads the machine kept there, if any, in place of the current one. Call it first,
-// before mounting host directories. The directory is the world's alone from then on until
-// the world is reset (or the process ends): another process keeping its machine there
-// waits, and then loads what this one saved, so no run's save is lost to another's. A state that is damaged or cannot be read is refused
-// with a clear message: the machine stays as it was, nothing of the state is taken, and
-// the directory is not kept (so that a later save cannot overwrite what may be mended).
-// With `fresh`, the machine kept there is forgotten (its state file removed) once the
-// directory is the world's, and the current machine is kept in its place.
-MachineStateResult KeepMachineIn(const std::filesystem::path& directory, bool fresh = false);
+// How a host program starts on a state directory.
+enum class KeptMachineStart {
+  // Loads the machine kept there; a directory that keeps none starts one.
+  LoadOrNew,
+  // Loads the machine kept there; a directory that does not exist or keeps no machine is
+  // refused, and nothing is made.
+  LoadOnly,
+  // Starts a new machine there. A machine kept there is set aside first into the
+  // directory's first free folder former-N, with everything beside it (but the lock and
+  // the machines set aside before), where a later KeepMachineIn finds it; only a machine
+  // that a fresh start saved and no run changed since is forgotten instead.
+  Fresh,
+};
+
+// Names the host directory (made when missing, but for LoadOnly) that keeps the current
+// world's machine and loads the machine kept there, if any, in place of the current one.
+// Call it first, before mounting host directories. The directory is the world's alone from
+// then on until the world is reset (or the process ends): another process keeping its
+// machine there waits, and then loads what this one saved, so no run's save is lost to
+// another's. A state that is damaged or cannot be read is refused with a clear message: the
+// machine stays as it was, nothing of the state is taken, and the directory is not kept (so
+// that a later save cannot overwrite what may be mended).
+MachineStateResult KeepMachineIn(const std::filesystem::path& directory,
+                                 KeptMachineStart start = KeptMachineStart::LoadOrNew);
 
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
 // written beside the old one and renamed over it, so a failed save leaves the previous
@@ -50,6 +64,12 @@ class KeptMachine {
 
   // The state file inside a state directory.
   static std::filesystem::path StateFile(const std::filesystem::path& directory);
+  // Beside the state file while it holds only what a fresh start saved.
+  static std::filesystem::path FreshMark(const std::filesystem::path& directory);
+
+  // Whether this run started its machine fresh (its saves then mark the state as such).
+  void SetStartedFresh(bool fresh);
+  bool StartedFresh() const;
 
   // The state file's bytes as this run last read or wrote them.
   void RememberState(std::vector<uint8_t> bytes);
@@ -59,6 +79,7 @@ class KeptMachine {
   mutable std::mutex mutex_;
   std::filesystem::path directory_;
   std::vector<uint8_t> state_;
+  bool startedFresh_ = false;
   HostFileLock lock_;
 };
 

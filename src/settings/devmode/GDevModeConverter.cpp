@@ -152,12 +152,28 @@ int GDevModeConverter::MergeIn(const DEVMODEW* devMode) {
     // The reserved value and the time offset lie next to each other.
     std::copy_n(privatePart.begin() + Layout::kReservedAt, Layout::kFormatMarkAt - Layout::kReservedAt,
                 own.begin() + Layout::kReservedAt);
-    unpacked = UnpackSettings(privatePart, 0);
-    if (!unpacked) unpacked = UnpackOlderForm(privatePart);
+    unpacked = UnpackOwnPrivatePart(privatePart);
   }
   if (unpacked) settings_ = std::move(unpacked);
   MergePublicFields(publicPart, EnsureSettings());
   return Refresh(nullptr);
+}
+
+std::unique_ptr<GAttributeComposite> GDevModeConverter::UnpackOwnPrivatePart(std::span<const uint8_t> privatePart) {
+  std::unique_ptr<GAttributeComposite> unpacked = UnpackSettings(privatePart, 0);
+  return unpacked ? std::move(unpacked) : UnpackOlderForm(privatePart);
+}
+
+std::string GDevModeConverter::WhyPrivatePartIsNotTaken(const DEVMODEW& devMode) {
+  if (devMode.dmDriverExtra == 0) return {};
+  if (devMode.dmDriverExtra < Layout::kSettingsAt || devMode.dmSize < Layout::kHeaderBytes) {
+    return "it is too short to be this driver's";
+  }
+  const std::span<const uint8_t> privatePart = Layout::PrivatePart(devMode);
+  if (!NamesThisDriver(privatePart)) return "it was written by another driver";
+  if (!SizesAgree(devMode, privatePart)) return "its header's sizes do not agree with the record";
+  if (!UnpackOwnPrivatePart(privatePart)) return "its packed settings cannot be unpacked";
+  return {};
 }
 
 std::unique_ptr<GAttributeComposite> GDevModeConverter::UnpackOlderForm(std::span<const uint8_t> privatePart) {
@@ -276,10 +292,13 @@ bool GDevModeConverter::SizesAgree(const DEVMODEW& devMode, std::span<const uint
 bool GDevModeConverter::IsOwnPrivatePart(const DEVMODEW& devMode) {
   if (devMode.dmDriverExtra < Layout::kSettingsAt || devMode.dmSize < Layout::kHeaderBytes) return false;
   const std::span<const uint8_t> privatePart = Layout::PrivatePart(devMode);
+  return NamesThisDriver(privatePart) && SizesAgree(devMode, privatePart);
+}
+
+bool GDevModeConverter::NamesThisDriver(std::span<const uint8_t> privatePart) const {
   const auto theirs = NameBytes(privatePart);
   const auto ours = NameBytes(PrivateBytes());
-  if (!std::equal(theirs.begin(), theirs.end(), ours.begin(), ours.end())) return false;
-  return SizesAgree(devMode, privatePart);
+  return std::equal(theirs.begin(), theirs.end(), ours.begin(), ours.end());
 }
 
 int16_t GDevModeConverter::GetResolutionX() const {

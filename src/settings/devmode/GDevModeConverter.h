@@ -49,6 +49,10 @@ class GDevModeConverter {
 
   // True when the caller's private part is this driver's and its sizes agree.
   [[nodiscard]] virtual bool IsOwnPrivatePart(const DEVMODEW& devMode);
+  // Why MergeIn takes no settings from the caller's private part (the printer's settings
+  // then stand in for them), for a caller to tell its user; empty when it takes them or the
+  // record has no private part.
+  [[nodiscard]] std::string WhyPrivatePartIsNotTaken(const DEVMODEW& devMode);
   // 1 for the converter of the Windows NT layout, 0 for any other.
   [[nodiscard]] virtual int IsNTHandler() const = 0;
 
@@ -88,6 +92,8 @@ class GDevModeConverter {
   }
   // Validates and takes the public fields of a caller's record into the settings.
   virtual void MergePublicFields(const DEVMODEW& publicPart, GAttributeComposite& settings) = 0;
+  // The settings of this driver's private part in any form it was packed in, or null.
+  [[nodiscard]] std::unique_ptr<GAttributeComposite> UnpackOwnPrivatePart(std::span<const uint8_t> privatePart);
   // The settings of a private part in one of the two older forms, rebuilt by the codec.
   [[nodiscard]] std::unique_ptr<GAttributeComposite> UnpackOlderForm(std::span<const uint8_t> privatePart);
   // Makes sure there is a settings tree: the driver's document settings when none.
@@ -105,6 +111,7 @@ class GDevModeConverter {
   [[nodiscard]] std::vector<uint8_t> InflatedStream(std::span<const uint8_t> privatePart, int flags) const;
   [[nodiscard]] std::unique_ptr<GAttributeComposite> ReadStream(std::span<const uint8_t> stream, bool textForm);
   [[nodiscard]] bool SizesAgree(const DEVMODEW& devMode, std::span<const uint8_t> privatePart);
+  [[nodiscard]] bool NamesThisDriver(std::span<const uint8_t> privatePart) const;
 
   GDevModeDriver* driver_;
   std::vector<uint8_t> buffer_;

@@ -155,6 +155,65 @@ TEST_F(KeptMachineTest, NewStateDirectoryKeepsTheMachineAsItIs) {
 }
 
 // The seal is the standard CRC-32: states kept by earlier runs stay readable.
+// A fresh start never loses a machine a run made: it is set aside where KeepMachineIn
+// finds it again. Only what a fresh start saved, unchanged since, is forgotten.
+TEST_F(KeptMachineTest, AFreshStartSetsAsideAMachineARunChanged) {
+  const std::vector<uint8_t> state = SavedState();
+  plat::World::Reset();
+  const plat::MachineStateResult fresh = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
+  ASSERT_TRUE(fresh.ok) << fresh.message;
+  const fs::path former = directory_ / "former-1";
+  EXPECT_NE(fresh.message.find("set aside in " + former.string()), std::string::npos) << fresh.message;
+  EXPECT_EQ(ReadHost(plat::KeptMachine::StateFile(former)), state);
+  EXPECT_FALSE(fs::exists(StateFile()));
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+
+  // The fresh start's own machine, unchanged, is forgotten by the next one...
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_).ok);
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  plat::World::Reset();
+  const plat::MachineStateResult again = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
+  ASSERT_TRUE(again.ok) << again.message;
+  EXPECT_NE(again.message.find("was forgotten"), std::string::npos) << again.message;
+  EXPECT_FALSE(fs::exists(directory_ / "former-2"));
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+
+  // ...but not once a run changed it.
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_).ok);
+  WriteFile(u"C:\\notes.txt", "made by a run");
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  EXPECT_TRUE(fs::exists(plat::KeptMachine::StateFile(directory_ / "former-2")));
+
+  plat::World::Reset();
+  const plat::MachineStateResult loaded = plat::KeepMachineIn(former);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  ExpectPopulated();
+}
+
+// Loading only: a directory that is not there, or keeps no machine, is refused, and
+// nothing is made.
+TEST_F(KeptMachineTest, LoadingOnlyRefusesADirectoryWithoutAMachineAndMakesNothing) {
+  const fs::path missing = directory_ / "no-such-state";
+  const fs::path empty = directory_ / "empty";
+  fs::create_directories(empty);
+  const struct {
+    fs::path directory;
+    std::string why;
+  } cases[] = {{missing, "the folder does not exist"}, {empty, "the folder holds no machine.state"}};
+  for (const auto& c : cases) {
+    const plat::MachineStateResult result = plat::KeepMachineIn(c.directory, plat::KeptMachineStart::LoadOnly);
+    EXPECT_FALSE(result.ok) << c.directory;
+    EXPECT_NE(result.message.find("no machine is kept in " + c.directory.string() + ": " + c.why), std::string::npos)
+        << result.message;
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(fs::is_empty(empty));
+}
+
 TEST(MachineStateChecksum, IsTheStandardCrc32) {
   const std::string check = "123456789";
   EXPECT_EQ(plat::MachineStateFile::Checksum({reinterpret_cast<const uint8_t*>(check.data()), check.size()}),

@@ -144,6 +144,52 @@ TEST_F(DrvhostProcessTest, TextReportNamesEachStepOfTheFullRun) {
   const std::string upgraded = run.out.substr(upgrade, run.out.find("\ncall ", upgrade + 1) - upgrade);
   EXPECT_NE(upgraded.find("\n  answer: 1"), std::string::npos) << upgraded;
   EXPECT_EQ(upgraded.find("last error"), std::string::npos) << upgraded;
+  // Each failure answer shows its own call's last error, not one an earlier call left.
+  const struct {
+    std::string call;
+    std::string lastError;
+  } failures[] = {
+      {"call DrvConvertDevMode\n", "ERROR_INSUFFICIENT_BUFFER (122)"},  // the size query without a buffer
+      {"call PrinterProperties\n", "ERROR_CANCELLED (1223)"},           // nobody presses OK
+  };
+  for (const auto& failure : failures) {
+    const size_t at = run.out.find(failure.call);
+    ASSERT_NE(at, std::string::npos) << failure.call;
+    const std::string step = run.out.substr(at, run.out.find("\ncall ", at + 1) - at);
+    EXPECT_NE(step.find("\n  answer: 0\n  last error: " + failure.lastError), std::string::npos) << step;
+  }
+}
+
+// The main job starts a fresh machine, but never by losing one a user made: a machine
+// changed since a fresh start is set aside where --state finds it.
+TEST_F(DrvhostProcessTest, TheFullRunSetsAsideTheMachineAUserMade) {
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  ASSERT_EQ(Run("").status, 0);
+  const HostRun install = Run("install --model z410 --name Office");
+  ASSERT_EQ(install.status, 0) << install.out << install.errors;
+
+  const HostRun again = Run("--json");
+  ASSERT_EQ(again.status, 0) << again.out << again.errors;
+  const fs::path former = state_ / "former-1";
+  const std::string origin = (*Result(again.Json(), "machine"))["state"];
+  EXPECT_NE(origin.find("set aside in " + former.string()), std::string::npos) << origin;
+  EXPECT_EQ(Run("info Office").status, 1) << "the fresh machine has no Office";
+
+  const std::string kept = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(former.string()) +
+                           " --json info Office >" + Quoted((work_ / "former.txt").string());
+  ASSERT_EQ(std::system(kept.c_str()), 0) << ReadAll(work_ / "former.txt");
+  EXPECT_EQ((*Result(nlohmann::json::parse(ReadAll(work_ / "former.txt")), "info"))["model"], "z410");
+}
+
+// `sheet --help` names every action a script may hold, with its arguments.
+TEST_F(DrvhostProcessTest, SheetHelpListsEveryScriptAction) {
+  const HostRun help = Run("sheet --help");
+  ASSERT_EQ(help.status, 0) << help.errors;
+  for (const char* usage : {"page N|TITLE", "click ID", "check ID on|off", "select ID N|\"TEXT\"", "type ID TEXT",
+                            "spin ID STEPS", "apply", "ok", "cancel", "answer ok|cancel|yes|no", "dump", "dialog ID",
+                            "end"}) {
+    EXPECT_NE(help.out.find("\n  " + std::string(usage) + " "), std::string::npos) << usage << " in\n" << help.out;
+  }
 }
 
 // The installation medium holds the modules the product builds and nothing of the tests',
@@ -204,6 +250,8 @@ TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {
       {"call DrvUpgradePrinter Office 0x2", 0, "ERROR_INVALID_PARAMETER (87)"},
       // Neither sheet information nor a header.
       {"call DrvDocumentPropertySheets Office null", -1, "ERROR_SUCCESS (0)"},
+      // Nobody presses OK on the device sheet.
+      {"call PrinterProperties Office", 0, "ERROR_CANCELLED (1223)"},
       // Answers that report no failure show no last error.
       {"call DrvUpgradePrinter Office 1", 1, ""},
   };
@@ -341,8 +389,86 @@ TEST_F(DrvhostInstalledTest, QueryReadsTheJobsDevModeFromAFileAndSaysWhyItCannot
   std::ofstream(cut, std::ios::binary) << DuplexDevModeFile().substr(0, 100);
   const HostRun refused = Run("query Office --devmode " + Quoted(cut.string()));
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.errors.find("reading the job's DEVMODE"), std::string::npos) << refused.errors;
+  EXPECT_NE(refused.errors.find("reading the DEVMODE file"), std::string::npos) << refused.errors;
   EXPECT_NE(refused.errors.find("declares 220 + 0 bytes, the file has 100"), std::string::npos) << refused.errors;
+}
+
+// print, query and convert read a DEVMODE file alike: a file cut short of the sizes it
+// declares, or emptied, is refused by each, and convert writes nothing.
+TEST_F(DrvhostInstalledTest, EveryCommandRefusesACutDevModeFileAlike) {
+  const fs::path whole = work_ / "office.devmode";
+  ASSERT_EQ(Run("devmode Office --out " + Quoted(whole.string())).status, 0);
+  const std::string bytes = ReadAll(whole);
+  ASSERT_EQ(bytes.size(), 1172u);
+  const struct {
+    size_t length;
+    std::string why;
+  } cuts[] = {
+      {300, "it declares 220 + 952 bytes, the file has 300"},
+      {600, "it declares 220 + 952 bytes, the file has 600"},
+      {0, "0 bytes, fewer than a DEVMODE's first 76"},
+  };
+  const fs::path out = work_ / "out.devmode";
+  for (const auto& cut : cuts) {
+    const fs::path file = work_ / ("cut-" + std::to_string(cut.length) + ".devmode");
+    std::ofstream(file, std::ios::binary) << bytes.substr(0, cut.length);
+    for (const std::string command : {"convert " + Quoted(file.string()) + " " + Quoted(out.string()) + " CDM_CONVERT",
+                                      "print Office --devmode " + Quoted(file.string()) + " --out " + Quoted(out.string()),
+                                      "query Office --devmode " + Quoted(file.string())}) {
+      const HostRun run = Run(command);
+      EXPECT_EQ(run.status, 1) << command;
+      EXPECT_NE(run.errors.find("FAILED: reading the DEVMODE file\n  where: " + file.string() + "\n"),
+                std::string::npos)
+          << command << ": " << run.errors;
+      EXPECT_NE(run.errors.find(cut.why), std::string::npos) << command << ": " << run.errors;
+      EXPECT_FALSE(fs::exists(out)) << command;
+    }
+  }
+}
+
+// A private part the driver does not take still prints, with the printer's own settings,
+// but print, query and convert each say that it was not taken and why.
+TEST_F(DrvhostInstalledTest, EveryCommandSaysWhenThePrivatePartIsNotTaken) {
+  const fs::path whole = work_ / "office.devmode";
+  ASSERT_EQ(Run("devmode Office --set dmCopies=2 --out " + Quoted(whole.string())).status, 0);
+  const std::string bytes = ReadAll(whole);
+  std::string damaged = bytes;
+  for (size_t at = 300; at < 320; ++at) damaged[at] = static_cast<char>(~damaged[at]);  // packed settings
+  std::string foreign = bytes;
+  foreign[220 + 4] = 'Q';  // the driver name the private part carries
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string note;  // empty: taken, nothing said
+  } cases[] = {
+      {"whole", bytes, ""},
+      {"damaged", damaged, "NO, its packed settings cannot be unpacked; the printer's own settings stand in for it"},
+      {"foreign", foreign, "NO, it was written by another driver; the printer's own settings stand in for it"},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = work_ / (c.name + ".devmode");
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    const std::string path = Quoted(file.string());
+    const struct {
+      std::string command;
+      std::string result;
+    } commands[] = {
+        {"convert " + path + " " + Quoted((work_ / "out.devmode").string()) + " CDM_CONVERT", "convert"},
+        {"print Office --devmode " + path + " --out " + Quoted((work_ / "job.pxl").string()), "print"},
+        {"query Office --devmode " + path, "query"},
+    };
+    for (const auto& command : commands) {
+      const HostRun run = Run("--json " + command.command);
+      ASSERT_EQ(run.status, 0) << command.command << run.out << run.errors;
+      const nlohmann::json report = run.Json();
+      const nlohmann::json& result = *Result(report, command.result);
+      if (c.note.empty()) {
+        EXPECT_FALSE(result.contains("private part taken")) << c.name << ": " << command.result;
+      } else {
+        EXPECT_EQ(result.value("private part taken", ""), c.note) << c.name << ": " << command.result;
+      }
+    }
+  }
 }
 
 TEST_F(DrvhostInstalledTest, UpgradeBringsEveryPrintersSettingsUpToTheDriver) {
@@ -365,9 +491,6 @@ TEST_F(DrvhostProcessTest, FailuresSayWhatWhereAndWhy) {
   };
   const fs::path missing = work_ / "no-such-dir";
   const Case cases[] = {
-      {"info Nowhere", "opening the printer", "Nowhere", "ERROR_INVALID_PRINTER_NAME"},
-      {"call DrvPrinterEvent Nowhere", "opening the printer", "Nowhere", "ERROR_INVALID_PRINTER_NAME"},
-      {"call DrvNoSuchThing Nowhere", "calling an entry point", "DrvNoSuchThing", "DrvPrinterEvent, "},
       {"install --model z999", "choosing the model", "z999", "no driver data file z999.gpd"},
       {"--models " + Quoted(missing.string()) + " install", "mounting the installation medium", missing.string(),
        "does not exist"},
@@ -379,6 +502,28 @@ TEST_F(DrvhostProcessTest, FailuresSayWhatWhereAndWhy) {
       EXPECT_NE(run.errors.find(part), std::string::npos) << c.arguments << ": " << part << " in\n" << run.errors;
     }
     EXPECT_FALSE(fs::exists(state_ / "machine.state")) << c.arguments;
+  }
+}
+
+TEST_F(DrvhostInstalledTest, CallsOnAMissingPrinterSayWhatWhereAndWhy) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const struct {
+    std::string arguments;
+    std::string what;
+    std::string where;
+    std::string why;
+  } cases[] = {
+      {"info Nowhere", "opening the printer", "Nowhere", "ERROR_INVALID_PRINTER_NAME"},
+      {"call DrvPrinterEvent Nowhere", "opening the printer", "Nowhere", "ERROR_INVALID_PRINTER_NAME"},
+      {"call DrvNoSuchThing Nowhere", "calling an entry point", "DrvNoSuchThing", "DrvPrinterEvent, "},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments;
+    for (const std::string& part : {"drvhost: FAILED: " + c.what + "\n", "  where: " + c.where + "\n", c.why}) {
+      EXPECT_NE(run.errors.find(part), std::string::npos) << c.arguments << ": " << part << " in\n" << run.errors;
+    }
+    EXPECT_EQ(ReadAll(state_ / "machine.state"), kept) << c.arguments;
   }
 }
 
@@ -395,11 +540,23 @@ TEST_F(DrvhostProcessTest, DamagedStateIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(ReadAll(state_ / "machine.state"), damaged);
 }
 
-TEST_F(DrvhostProcessTest, AnEmptyMachineHasNoPrinters) {
-  const HostRun run = Run("printers");
-  EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(run.out.find("printers\n  printers: (none)\n"), std::string::npos) << run.out;
-  EXPECT_TRUE(fs::exists(state_ / "machine.state"));
+// Only the commands that start a machine make one: every other command on a state folder
+// that keeps no machine (a mistyped --state) fails, names the folder and makes nothing.
+TEST_F(DrvhostProcessTest, CommandsOnAMissingStateFailAndMakeNothing) {
+  const std::string file = Quoted((work_ / "any.devmode").string());
+  for (const std::string& command : std::vector<std::string>{"printers", "info Office", "caps Office", "call DrvUpgradePrinter Office", "devmode Office",
+        "convert " + file + " " + file + " CDM_CONVERT", "events Office", "query Office --devmode " + file,
+        "print Office --out " + file, "sheet Office", "upgrade"}) {
+    const HostRun run = Run(command);
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_NE(run.errors.find("FAILED: loading the kept machine\n  where: " + state_.string() + "\n"),
+              std::string::npos)
+        << command << ": " << run.errors;
+    EXPECT_NE(run.errors.find("no machine is kept in " + state_.string() + ": the folder does not exist"),
+              std::string::npos)
+        << command << ": " << run.errors;
+    EXPECT_FALSE(fs::exists(state_)) << command;
+  }
 }
 
 // Runs on one state at the same time take their turns: each loads what the one before
@@ -407,7 +564,9 @@ TEST_F(DrvhostProcessTest, AnEmptyMachineHasNoPrinters) {
 // nothing back over the others.
 TEST_F(DrvhostProcessTest, RunsAtTheSameTimeOnOneStateLoseNoWrite) {
   if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
-  std::vector<std::string> installed;
+  // The reader needs a machine to read: the first install starts it.
+  ASSERT_EQ(Run("install --model z410 --name Base").status, 0);
+  std::vector<std::string> installed{"Base"};
   for (int round = 0; round < 2; ++round) {
     const std::string first = "First" + std::to_string(round);
     const std::string second = "Second" + std::to_string(round);

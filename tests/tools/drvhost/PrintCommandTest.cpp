@@ -234,7 +234,7 @@ TEST_F(PrintCommandTest, AnUnreadableDevModeFileFailsAndLeavesTheJobFileAlone) {
         Run("print Office --devmode " + QuotedForShell(c.devMode.string()) + " --out " + QuotedForShell(job.string()));
     EXPECT_EQ(run.status, 1) << c.devMode;
     const std::string failure = FailureOf(run);
-    EXPECT_NE(failure.find("reading the job's DEVMODE"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("reading the DEVMODE file"), std::string::npos) << failure;
     EXPECT_NE(failure.find(c.why), std::string::npos) << failure;
     EXPECT_EQ(::test::ReadHostFileText(job), "an earlier job");
   }
