@@ -178,8 +178,9 @@ uint16_t GCopyPageFilter::EndDocument(GDocumentEnd* command) {
 }
 
 // The page's copy counts are taken as a spooled page's are (and written back as 1); the
-// page is then linked once for each copy (once for whole sets).
-bool GCopyPageFilter::LinkUnpackedPage(const GCommandRef& page) {
+// page is then linked once for each copy (once for whole sets). A copy that cannot be
+// made answers its status (LinkRepeats), the spool reset.
+uint16_t GCopyPageFilter::LinkUnpackedPage(const GCommandRef& page) {
   std::optional<uint16_t> endCount;
   {
     pipeline::PageCommands commands(page);
@@ -198,7 +199,7 @@ bool GCopyPageFilter::LinkUnpackedPage(const GCommandRef& page) {
     }
   }
   Spooler().Link(page);
-  return LinkRepeats(page, RepeatsOf(LinkedCopiesOf(endCount))) == 0;
+  return LinkRepeats(page, RepeatsOf(LinkedCopiesOf(endCount)));
 }
 
 uint16_t GCopyPageFilter::AbortJob(GJobAbort*) {

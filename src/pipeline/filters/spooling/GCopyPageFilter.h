@@ -41,7 +41,7 @@ class GCopyPageFilter : public ConcretePersistable<GCopyPageFilter, GVersionOnly
   bool UnpacksDocuments() const override { return !active_ || flushSeen_; }
   bool ContinuesUnpackedDocument() const override { return flushSeen_; }
   void UnpackedFlush() override { flushSeen_ = true; }
-  bool LinkUnpackedPage(const GCommandRef& page) override;
+  [[nodiscard]] uint16_t LinkUnpackedPage(const GCommandRef& page) override;
 
  private:
   // Whether the document's tray-1 media is of the class "LOW".

@@ -340,7 +340,7 @@ uint16_t GManualDuplexFilter::EndDocument(GDocumentEnd* command) {
 }
 
 // The page is set up for its pass as a spooled one is, and its page start written back.
-bool GManualDuplexFilter::LinkUnpackedPage(const GCommandRef& page) {
+uint16_t GManualDuplexFilter::LinkUnpackedPage(const GCommandRef& page) {
   {
     PageCommands commands(page);
     if (commands.Start() != nullptr) {
@@ -350,7 +350,7 @@ bool GManualDuplexFilter::LinkUnpackedPage(const GCommandRef& page) {
   }
   Spooler().Link(page);
   ++pageCount_;
-  return true;
+  return 0;
 }
 
 uint16_t GManualDuplexFilter::AbortJob(GJobAbort*) {

@@ -41,7 +41,7 @@ class GManualDuplexFilter : public Persistable<GManualDuplexFilter, pipeline::Sp
  protected:
   void ResetOwnState() override;
   bool UnpacksDocuments() const override { return !active_; }
-  bool LinkUnpackedPage(const GCommandRef& page) override;
+  [[nodiscard]] uint16_t LinkUnpackedPage(const GCommandRef& page) override;
 
  private:
   friend class PersistablePart<GManualDuplexFilter, pipeline::SpoolingFilter>;

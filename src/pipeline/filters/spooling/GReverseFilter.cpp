@@ -124,7 +124,7 @@ uint16_t GReverseFilter::Emit(GCommand* end) {
 
 // The first page of a letterhead duplex document lends its state to the blank pages, as
 // a spooled first page does.
-bool GReverseFilter::LinkUnpackedPage(const GCommandRef& page) {
+uint16_t GReverseFilter::LinkUnpackedPage(const GCommandRef& page) {
   if (letterheadDuplex_ && pageCount_ == 0) {
     const pipeline::PageCommands commands(page);
     const MPersistentObject* state = commands.Start() != nullptr ? commands.Start()->GetState() : nullptr;
@@ -132,7 +132,7 @@ bool GReverseFilter::LinkUnpackedPage(const GCommandRef& page) {
   }
   Spooler().Link(page);
   ++pageCount_;
-  return true;
+  return 0;
 }
 
 uint16_t GReverseFilter::AbortJob(GJobAbort*) {

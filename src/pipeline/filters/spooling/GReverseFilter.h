@@ -34,7 +34,7 @@ class GReverseFilter : public ConcretePersistable<GReverseFilter, GVersionOnlyLe
  protected:
   void ResetOwnState() override;
   bool UnpacksDocuments() const override { return !active_; }
-  bool LinkUnpackedPage(const GCommandRef& page) override;
+  [[nodiscard]] uint16_t LinkUnpackedPage(const GCommandRef& page) override;
   void UnpackedPieceWithoutStart() override { ResetSpool(); }
 
  private:

@@ -45,15 +45,17 @@ GCommand* SpoolingFilter::PutCommand(GCommand* command) {
   return UnpackDocument(held).ReleaseWithoutDelete();
 }
 
-bool SpoolingFilter::LinkUnpackedPage(const GCommandRef& page) {
+uint16_t SpoolingFilter::LinkUnpackedPage(const GCommandRef& page) {
   spool_.Link(page);
-  return true;
+  return 0;
 }
 
 // The pages of the document are linked whole; a page split over several children is
 // gathered first. The document end (or flush, or abort) brings this filter's document.
 // A spooled page that cannot be read back as the filter ahead wrote it fails the
-// document, as it fails a replay: its pages are not printed without it.
+// document, as it fails a replay: its pages are not printed without it. So does a page
+// this filter cannot link (a copy of it that cannot be made): the document is not
+// passed on without what the filter was to add to it.
 GCommandRef SpoolingFilter::UnpackDocument(const GCommandRef& document) {
   GCommandRef pending;
   std::unique_ptr<MCountedPtrIterator> children(document->NewIterator());
@@ -72,26 +74,32 @@ GCommandRef SpoolingFilter::UnpackDocument(const GCommandRef& document) {
       return result;
     } else if (child->AsComposite() != nullptr) {
       const PageCommands commands(child);
-      if (commands.Unreadable()) {
-        ResetSpool();
-        return GCommandRef(new GErrorCommand(GCommandCompositeOnDisk::kUnreadable, child.Get(), 0));
-      }
+      if (commands.Unreadable()) return FailUnpackedDocument(GCommandCompositeOnDisk::kUnreadable, child);
       const bool starts = commands.Start() != nullptr;
       const bool ends = commands.End() != nullptr;
+      GCommandRef whole;
       if (starts && ends) {
-        if (!LinkUnpackedPage(child)) return document;
+        whole = child;
       } else if (starts) {
         pending = GCommandRef(new GCommandComposite());
         pending->Add(child.Get());
       } else if (pending) {
         pending->Add(child.Get());
-        if (ends && !LinkUnpackedPage(std::exchange(pending, GCommandRef()))) return document;
+        if (ends) whole = std::exchange(pending, GCommandRef());
       } else {
         UnpackedPieceWithoutStart();
+      }
+      if (const uint16_t status = whole ? LinkUnpackedPage(whole) : 0; status != 0) {
+        return FailUnpackedDocument(status, whole);
       }
     }
   }
   return document;
+}
+
+GCommandRef SpoolingFilter::FailUnpackedDocument(uint16_t status, const GCommandRef& page) {
+  ResetSpool();
+  return GCommandRef(new GErrorCommand(status, page.Get(), 0));
 }
 
 bool SpoolingFilter::IsSpooledCommand(const GCommand& command) const {

@@ -64,8 +64,9 @@ class SpoolingFilter : public GPeripheral {
   // A piece of a page arrived without the page start before it.
   virtual void UnpackedPieceWithoutStart() {}
   // Links a page of an incoming document; the filter may change its page start and page
-  // end first (PageCommands). False when the filter cannot take the page.
-  virtual bool LinkUnpackedPage(const GCommandRef& page);
+  // end first (PageCommands). 0 when linked, else the status of the failure, with which
+  // the incoming document fails.
+  [[nodiscard]] virtual uint16_t LinkUnpackedPage(const GCommandRef& page);
 
   // Drops the spooled document, disables the filter and clears its own state.
   void ResetSpool();
@@ -79,6 +80,9 @@ class SpoolingFilter : public GPeripheral {
 
  private:
   GCommandRef UnpackDocument(const GCommandRef& document);
+  // The document fails with the status on the page: its spool is dropped and the filter
+  // disabled, and the error command takes the place of the document.
+  GCommandRef FailUnpackedDocument(uint16_t status, const GCommandRef& page);
 
   PageSpool spool_;
 };

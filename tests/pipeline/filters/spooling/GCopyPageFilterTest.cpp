@@ -262,5 +262,29 @@ TEST_F(CopyPageFilterTest, CopiesFollowedByReverseOrderReverseEveryCopy) {
   EXPECT_EQ(Order(GCommandRef(reverse.PutCommand(document.Get()))), "S 2 2 1 1 E");
 }
 
+// Reverse order ahead of page copies on low-temperature paper: the copy filter takes the
+// reversed document apart and repeats each of its pages. A repeat that cannot be made
+// fails the document with its status, as a page that cannot be read back does: the
+// document is not passed on without its copies, and no spool file is left.
+TEST_F(CopyPageFilterTest, AnIncomingPageThatCannotBeCopiedFailsTheDocument) {
+  GReverseFilter reverse;
+  GState* state = CopiesState(2, 1);
+  state->Add(new GValueAttribute(1, attr::kPageOrder));
+  GCommandRef document = RunJob(reverse, state, NumberedPages(2));
+  ASSERT_EQ(Order(document), "S 2 1 E");
+  GCopyPageFilter copies;
+  // The copy of a page's file is read and closed, not written: every close fails.
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Close, 1000);
+  GCommandRef result(copies.PutCommand(document.Get()));
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Close, 0);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->ClassId(), GErrorCommand::kClassId) << Order(result);
+  EXPECT_EQ(static_cast<GErrorCommand*>(result.Get())->ErrorCode(), SpoolingFilter::kSpoolFailed);
+  EXPECT_FALSE(copies.IsEnabled());
+  document = GCommandRef();
+  result = GCommandRef();
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
 }  // namespace
 }  // namespace pipeline::test
