@@ -29,15 +29,15 @@ bool ModelFile::Load(const char* windowsPath, ModelParts& parts, std::string& wh
     why = "the driver data file does not exist";
     return false;
   }
-  OLCollectable* restored = nullptr;
-  bool read = false;
+  // A root of another kind fails the restore itself, which then frees all it made: an
+  // object that holds what it restored by plain references (an association, a
+  // collection) would not free it when deleted here.
+  std::unique_ptr<MPersistentObject> root;
   {
     OLBinaryFile file(windowsPath, "rb");
-    read = file.IsOpen() && OLTryRestoreObject(file, restored);
+    if (file.IsOpen()) root.reset(ReadPtrFromFile<MPersistentObject>(file));
   }
-  std::unique_ptr<OLCollectable> held(restored);
-  auto* root = dynamic_cast<MPersistentObject*>(held.get());
-  if (!read || root == nullptr) {
+  if (root == nullptr) {
     why = "the driver data file is damaged or holds no model";
     return false;
   }

@@ -10,6 +10,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MPersistentComposite.h"
 #include "model/media/GResourceMapping.h"
+#include "ol/collections/OLCollectableAssociation.h"
 #include "ol/disk/OLBinaryFile.h"
 #include "ol/persistence/OLPersistence.h"
 #include "pipeline/GPeripheralProxy.h"
@@ -91,6 +92,16 @@ TEST_F(ModelFileTest, RefusesFilesWhosePartsAreMissingOrOfOtherClasses) {
          MPersistentComposite root(0);
          root.Add(new GAttributeComposite(attr::kDriverModel));
          Save(root);
+       }},
+      // The association holds its key and value by plain references: unless the restore
+      // itself refuses the root, the model it read would be left to nobody.
+      {"root no model object",
+       [this] {
+         auto model = Root({attr::kDriverSideData});
+         const OLCollectableAssociation root(model.get(), nullptr);
+         OLBinaryFile file(path_.c_str(), "wb+");
+         OLSaveObjectToFile(file, &root);
+         ASSERT_TRUE(file.Close());
        }},
       {"paper mappings of another class",
        [this] {
