@@ -11,6 +11,7 @@
 // the replay build sees anything a restore left behind.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -169,6 +170,16 @@ inline bool SavesInAddressOrder(OLCollectable* root) {
   return false;
 }
 
+// How many objects of each class a graph holds, through its containers: what a save in
+// another order keeps. Its bytes may differ, and not only in order: a shared object is
+// written whole where it comes first, and the back references to it, whose indices count
+// the objects before, take other widths in a text stream.
+inline std::map<uint16_t, size_t> ClassCensus(OLCollectable* root) {
+  std::map<uint16_t, size_t> census;
+  for (OLCollectable* object : ReachableThroughContainers(root)) ++census[object->ClassId()];
+  return census;
+}
+
 using GraphPointer = std::unique_ptr<OLCollectable, decltype(&DeleteGraph)>;
 
 inline int FuzzGraphRestore(GraphFormat format, const uint8_t* data, size_t size) {
@@ -180,7 +191,7 @@ inline int FuzzGraphRestore(GraphFormat format, const uint8_t* data, size_t size
   if (!RestoredGraph(format, saved, again)) Report("the save of a restored graph does not restore");
   const GraphPointer second(again, &DeleteGraph);
   const Bytes savedAgain = SavedGraph(format, second.get());
-  const bool reordered = SavesInAddressOrder(first.get()) && savedAgain.size() == saved.size();
+  const bool reordered = SavesInAddressOrder(first.get()) && ClassCensus(first.get()) == ClassCensus(second.get());
   if (savedAgain != saved && !reordered) Report("a restored graph changes when saved and restored again");
   return 0;
 }
