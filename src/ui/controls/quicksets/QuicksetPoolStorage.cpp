@@ -9,6 +9,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/MCountedPtrVector.h"
 
 namespace {
 
@@ -31,16 +32,29 @@ std::vector<MPersistentObject*> PoolSetsOf(MPersistentObject& pool) {
 
 bool IsUserKindSet(MPersistentObject& set) { return AttributeAccess::Value(&set, attr::kQuicksetKind) == kUserKind; }
 
-MPersistentObject* SharedSetNamed(MPersistentObject& pool, const OLCString& name) {
-  for (MPersistentObject* set : PoolSetsOf(pool)) {
-    const OLCString* setName = AttributeAccess::String(set, attr::kQuicksetName);
-    if (setName != nullptr && *setName == name) return set;
-  }
-  return nullptr;
+bool IsNamedSet(MPersistentObject& child) {
+  return child.IsDerivedFrom(GAttributeComposite::kClassId) &&
+         AttributeAccess::String(&child, attr::kQuicksetName) != nullptr;
 }
 
-void DeleteStray(MPersistentObject& pool, MPersistentObject* child) {
-  std::unique_ptr<MPersistentObject>(pool.Remove(child)).reset();
+bool IsSetNamed(MPersistentObject& set, const OLCString& name) {
+  const OLCString* setName = AttributeAccess::String(&set, attr::kQuicksetName);
+  return setName != nullptr && *setName == name;
+}
+
+// Drops the pool's own children the test picks, by their place in the pool. A stored
+// graph may hold one object both as a set of the pool and inside another set: a removal
+// by identity searches depth-first and would take it out of that other set instead,
+// leaving the set unnamed and the picked child in the pool.
+template <class Drops>
+void DropOwnChildren(MPersistentObject& pool, Drops drops) {
+  auto* composite = dynamic_cast<GAttributeComposite*>(&pool);
+  if (composite == nullptr) return;
+  MCountedPtrVector& children = composite->Children();
+  for (int32_t i = children.Count(); i-- > 0;) {
+    MPersistentObject* child = children.At(i)->Target();
+    if (child == nullptr || drops(*child)) static_cast<void>(children.RemoveAt(i));
+  }
 }
 
 std::unique_ptr<MPersistentObject> NewPool() {
@@ -96,9 +110,7 @@ void MergeUserSets(MPersistentObject& shared, MPersistentObject& user) {
     // marked otherwise it would be left out of the next per-user save and lost.
     AttributeAccess::PutValue(*copy, attr::kQuicksetKind, kUserKind);
     if (const OLCString* name = AttributeAccess::String(copy.get(), attr::kQuicksetName)) {
-      if (MPersistentObject* replaced = SharedSetNamed(shared, *name)) {
-        std::unique_ptr<MPersistentObject>(shared.Remove(replaced)).reset();
-      }
+      DropOwnChildren(shared, [&](MPersistentObject& set) { return IsSetNamed(set, *name); });
     }
     shared.Add(copy.release());
   }
@@ -111,12 +123,7 @@ std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject>
   // Only named composites are quick sets: a stray value or a set without a name can never
   // be listed, chosen or deleted, and a nameless set of the user's would be stored again
   // beside itself at every per-user save.
-  for (MPersistentObject* child : PoolSetsOf(*loaded)) {
-    if (!child->IsDerivedFrom(GAttributeComposite::kClassId) ||
-        AttributeAccess::String(child, attr::kQuicksetName) == nullptr) {
-      DeleteStray(*loaded, child);
-    }
-  }
+  DropOwnChildren(*loaded, [](MPersistentObject& child) { return !IsNamedSet(child); });
   return loaded;
 }
 

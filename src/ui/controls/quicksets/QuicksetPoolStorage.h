@@ -25,7 +25,7 @@ bool IsPerUserMode(int perUserFlag);
 // A new pool composite holding copies of the pool's sets of kind 1, in order.
 std::unique_ptr<MPersistentObject> UserSetsOf(MPersistentObject& pool);
 // Lays the user's pool over the shared one: each of the user's sets is marked kind 1,
-// replaces a shared set of its name and goes to the end, in the user's order.
+// replaces the pool's own sets of its name and goes to the end, in the user's order.
 void MergeUserSets(MPersistentObject& shared, MPersistentObject& user);
 // Null unless the object is a pool composite: anything else read from the store counts as
 // no pool at all. Children that are not named sets are dropped.

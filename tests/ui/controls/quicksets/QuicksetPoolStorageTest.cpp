@@ -56,16 +56,21 @@ std::vector<std::string> Describe(MPersistentObject* pool) {
   return sets;
 }
 
-// The object graph as a store writes it: without this process's serial numbers.
-std::vector<BYTE> GraphOf(const MPersistentObject& object) {
-  std::unique_ptr<MPersistentObject> copy(object.DeepCopy());
-  copy->ClearSerialNumbers();
+// The object graph as it is, an object held twice written once and referred to again.
+std::vector<BYTE> SharingGraphOf(MPersistentObject& object) {
+  object.ClearSerialNumbers();
   std::vector<BYTE> buffer(8192);
   GOutputStreamAdaptor out(buffer.data(), buffer.size(), 1);
-  OLSaveObject(out.Stream(), copy.get());
+  OLSaveObject(out.Stream(), &object);
   out.Stream().Flush();
   buffer.resize(static_cast<size_t>(out.Tell()));
   return buffer;
+}
+
+// The object graph as a store writes it: without this process's serial numbers.
+std::vector<BYTE> GraphOf(const MPersistentObject& object) {
+  std::unique_ptr<MPersistentObject> copy(object.DeepCopy());
+  return SharingGraphOf(*copy);
 }
 
 class QuicksetPoolStorageTest : public NTFactoryTest {
@@ -214,6 +219,31 @@ TEST_F(QuicksetPoolStorageTest, StrayValuesAndNamelessSetsAmongTheSetsAreDropped
   int fresh = -1;
   std::unique_ptr<MPersistentObject> loaded = Load(0, &fresh);
   EXPECT_EQ(Describe(loaded.get()), (std::vector<std::string>{"A:1:0", "B:2:0"}));
+}
+
+// A stored graph may hold one object twice: as a child of the pool and inside a set.
+// Dropping or replacing the pool's child must leave the set that also holds it whole.
+TEST_F(QuicksetPoolStorageTest, AnObjectTheGraphSharesWithASetLeavesOnlyThePool) {
+  // The user's set is named by a string the pool also holds as a stray.
+  GAttributeComposite* mine = Set("Mine", 7, 1);
+  std::unique_ptr<GAttributeComposite> own = Pool({mine});
+  own->Add(mine->FindById(attr::kQuicksetName));
+  StoreRaw(HKEY_CURRENT_USER, kUserKey, SharingGraphOf(*own));
+  // A shared set is held by the pool and inside another shared set.
+  GAttributeComposite* inner = Set("Inner", 2, 0);
+  GAttributeComposite* outer = Set("Outer", 1, 0);
+  outer->Add(inner);
+  StoreRaw(HKEY_LOCAL_MACHINE, PrinterKey(), SharingGraphOf(*Pool({outer, inner})));
+  int fresh = -1;
+  EXPECT_EQ(Describe(Load(1, &fresh).get()), (std::vector<std::string>{"Outer:1:0", "Inner:2:0", "Mine:7:1"}));
+
+  own = Pool({Set("Inner", 20, 1)});
+  StoreRaw(HKEY_CURRENT_USER, kUserKey, GraphOf(*own));
+  std::unique_ptr<MPersistentObject> merged = Load(1, &fresh);
+  EXPECT_EQ(Describe(merged.get()), (std::vector<std::string>{"Outer:1:0", "Inner:20:1"}));
+  MPersistentObject* kept = merged->FindById(0);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Count(), 4) << "the shared set nested in another stays there";
 }
 
 }  // namespace
