@@ -57,6 +57,16 @@ void DropOwnChildren(MPersistentObject& pool, Drops drops) {
   }
 }
 
+// Gives each of the pool's sets its own copy of what the stored graph shared with other
+// sets: the sheet deletes and replaces a set by identity, which searches depth-first and
+// must meet the set itself before any other set that holds it.
+void SeparateSets(MPersistentObject& pool) {
+  auto* composite = dynamic_cast<GAttributeComposite*>(&pool);
+  if (composite == nullptr) return;
+  MCountedPtrVector& children = composite->Children();
+  for (int32_t i = 0; i < children.Count(); ++i) children.At(i)->Reset(children.At(i)->DeepCopyTarget());
+}
+
 std::unique_ptr<MPersistentObject> NewPool() {
   return std::make_unique<GAttributeComposite>(quickset_storage::kPoolId);
 }
@@ -124,6 +134,7 @@ std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject>
   // be listed, chosen or deleted, and a nameless set of the user's would be stored again
   // beside itself at every per-user save.
   DropOwnChildren(*loaded, [](MPersistentObject& child) { return !IsNamedSet(child); });
+  SeparateSets(*loaded);
   return loaded;
 }
 

@@ -28,7 +28,8 @@ std::unique_ptr<MPersistentObject> UserSetsOf(MPersistentObject& pool);
 // replaces the pool's own sets of its name and goes to the end, in the user's order.
 void MergeUserSets(MPersistentObject& shared, MPersistentObject& user);
 // Null unless the object is a pool composite: anything else read from the store counts as
-// no pool at all. Children that are not named sets are dropped.
+// no pool at all. Children that are not named sets are dropped; the sets kept share
+// nothing with each other.
 std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject> loaded);
 
 }  // namespace quickset_storage

@@ -235,7 +235,14 @@ TEST_F(QuicksetPoolStorageTest, AnObjectTheGraphSharesWithASetLeavesOnlyThePool)
   outer->Add(inner);
   StoreRaw(HKEY_LOCAL_MACHINE, PrinterKey(), SharingGraphOf(*Pool({outer, inner})));
   int fresh = -1;
-  EXPECT_EQ(Describe(Load(1, &fresh).get()), (std::vector<std::string>{"Outer:1:0", "Inner:2:0", "Mine:7:1"}));
+  std::unique_ptr<MPersistentObject> loaded = Load(1, &fresh);
+  EXPECT_EQ(Describe(loaded.get()), (std::vector<std::string>{"Outer:1:0", "Inner:2:0", "Mine:7:1"}));
+  // The sheet deletes a set by identity: the loaded sets share nothing it could meet first.
+  std::unique_ptr<MCountedPtrIterator> sets(loaded->NewIterator());
+  ASSERT_TRUE(sets->Advance() && sets->Advance());
+  std::unique_ptr<MPersistentObject>(loaded->Remove(sets->Current())).reset();
+  EXPECT_EQ(Describe(loaded.get()), (std::vector<std::string>{"Outer:1:0", "Mine:7:1"}));
+  EXPECT_EQ(loaded->FindById(0)->Count(), 4);
 
   own = Pool({Set("Inner", 20, 1)});
   StoreRaw(HKEY_CURRENT_USER, kUserKey, GraphOf(*own));
