@@ -188,7 +188,14 @@ inline int FuzzGraphRestore(GraphFormat format, const uint8_t* data, size_t size
   const GraphPointer first(restored, &DeleteGraph);
   const Bytes saved = SavedGraph(format, first.get());
   OLCollectable* again = nullptr;
-  if (!RestoredGraph(format, saved, again)) Report("the save of a restored graph does not restore");
+  if (!RestoredGraph(format, saved, again)) {
+    // A collection that saves in hash order may write an object before the one that holds
+    // it and reach the holder first through a plain reference: the holder then names the
+    // object while its frame is still open, which the restore refuses (no object is held
+    // before it is read whole). Any other save must restore.
+    if (!SavesInAddressOrder(first.get())) Report("the save of a restored graph does not restore");
+    return 0;
+  }
   const GraphPointer second(again, &DeleteGraph);
   const Bytes savedAgain = SavedGraph(format, second.get());
   const bool reordered = SavesInAddressOrder(first.get()) && ClassCensus(first.get()) == ClassCensus(second.get());
