@@ -63,7 +63,6 @@ constexpr Field kFields[] = {
     {"dmPanningHeight", offsetof(DEVMODEW, dmPanningHeight), Kind::Dword, DM_PANNINGHEIGHT},
 };
 constexpr size_t kTextCharacters = 32;
-constexpr size_t kPublicSize = sizeof(DEVMODEW);
 // The least of a DEVMODE that says what it holds: up to and with its field flags.
 constexpr size_t kLeastDevMode = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
 
@@ -92,7 +91,21 @@ void Write(std::vector<uint8_t>& bytes, size_t at, size_t width, uint32_t value)
   for (size_t i = 0; i < width; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
 }
 
-size_t WidthOf(Kind kind) { return kind == Kind::Dword ? 4 : 2; }
+size_t WidthOf(Kind kind) {
+  switch (kind) {
+    case Kind::Text: return 2 * kTextCharacters;
+    case Kind::Dword: return 4;
+    case Kind::Word:
+    case Kind::Short: return 2;
+  }
+  return 0;
+}
+
+// Where the record's public part ends: at dmSize, unless the bytes end first.
+size_t PublicEnd(const std::vector<uint8_t>& devMode) {
+  if (devMode.size() < kLeastDevMode) return 0;
+  return std::min<size_t>(Read(devMode, offsetof(DEVMODEW, dmSize), 2), devMode.size());
+}
 
 std::string TextAt(const std::vector<uint8_t>& bytes, size_t at) {
   std::u16string text;
@@ -145,7 +158,7 @@ Report::Value PrivatePart(const std::vector<uint8_t>& bytes, size_t at, size_t e
   for (size_t i = 0; i < kDriverNameBytes && bytes[at + kDriverNameAt + i] != 0; ++i) {
     name += static_cast<char>(bytes[at + kDriverNameAt + i]);
   }
-  fields["driver name"] = name;
+  fields["driver name"] = plat::ToUtf8(plat::AnsiToUtf16(name));
   fields["reserved value"] = Read(bytes, at + kReservedAt, 4);
   for (const PrivateField& field : kPrivateFields) {
     const uint32_t value = Read(bytes, at + field.at, 2);
@@ -158,7 +171,7 @@ Report::Value PrivatePart(const std::vector<uint8_t>& bytes, size_t at, size_t e
 }  // namespace
 
 Report::Value DevModeFields::Describe(const std::vector<uint8_t>& devMode) {
-  if (devMode.size() < offsetof(DEVMODEW, dmFields)) {
+  if (devMode.size() < kLeastDevMode) {
     throw HostFailure("reading the DEVMODE", std::to_string(devMode.size()) + " bytes", "shorter than its header");
   }
   const size_t size = Read(devMode, offsetof(DEVMODEW, dmSize), 2);
@@ -186,7 +199,9 @@ void DevModeFields::Set(std::vector<uint8_t>& devMode, const std::string& assign
   const Field& field = FieldNamed(assignment.substr(0, equals));
   const std::string value = assignment.substr(equals + 1);
   if (field.flag == 0) throw HostFailure("changing the DEVMODE", assignment, "a field of the record's layout");
-  if (devMode.size() < kPublicSize) throw HostFailure("changing the DEVMODE", assignment, "the record is too short");
+  if (field.at + WidthOf(field.kind) > PublicEnd(devMode)) {
+    throw HostFailure("changing the DEVMODE", assignment, "the record's public part (dmSize) does not hold the field");
+  }
   if (field.kind == Kind::Text) {
     const std::u16string text = plat::FromUtf8(value);
     if (text.size() >= kTextCharacters) throw HostFailure("changing the DEVMODE", assignment, "longer than 31 characters");
@@ -204,15 +219,18 @@ void DevModeFields::Set(std::vector<uint8_t>& devMode, const std::string& assign
 
 Report::Value DevModeFields::ValueOf(const std::vector<uint8_t>& devMode, const std::string& name) {
   const Field& field = FieldNamed(name);
-  const size_t size = devMode.size() < kPublicSize ? 0 : Read(devMode, offsetof(DEVMODEW, dmSize), 2);
-  if (field.at + WidthOf(field.kind) > std::min(size, devMode.size())) return nullptr;
+  if (field.at + WidthOf(field.kind) > PublicEnd(devMode)) return nullptr;
   return FieldValue(devMode, field);
 }
 
 std::vector<uint8_t> DevModeFields::ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw HostFailure("reading the DEVMODE file", path, "the file cannot be opened");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return RecordOf(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                  path);
+}
+
+std::vector<uint8_t> DevModeFields::RecordOf(std::vector<uint8_t> bytes, const std::string& path) {
   if (bytes.size() < kLeastDevMode) {
     throw HostFailure("reading the DEVMODE file", path,
                       std::to_string(bytes.size()) + " bytes, fewer than a DEVMODE's first " +

@@ -36,6 +36,9 @@ class DevModeFields {
   // the record declares (dmSize + dmDriverExtra). A file that cannot be read, or is too
   // short for a DEVMODE's header or for the sizes it declares, is a HostFailure.
   static std::vector<uint8_t> ReadFile(const std::string& path);
+  // The record of a DEVMODE file's bytes, as ReadFile takes it (`path` names the file in
+  // a refusal).
+  static std::vector<uint8_t> RecordOf(std::vector<uint8_t> bytes, const std::string& path);
   // A file that cannot be written is a HostFailure.
   static void WriteFile(const std::string& path, const std::vector<uint8_t>& devMode);
 };

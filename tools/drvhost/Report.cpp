@@ -98,5 +98,7 @@ void Report::PrintJson(std::ostream& out) const {
   if (failure_) {
     document["failure"] = {{"what", failure_->What()}, {"where", failure_->Where()}, {"why", failure_->Why()}};
   }
-  out << document.dump(2) << '\n';
+  // A text the host took from outside (a file, a module's answer) that is not UTF-8 is
+  // printed with its bad bytes replaced, not refused.
+  out << document.dump(2, ' ', false, Value::error_handler_t::replace) << '\n';
 }

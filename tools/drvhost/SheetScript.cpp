@@ -117,6 +117,10 @@ std::string SheetScript::Help() {
 SheetScript SheetScript::Load(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw HostFailure("reading the sheet script", path, "the file cannot be opened");
+  return Parse(in, path);
+}
+
+SheetScript SheetScript::Parse(std::istream& in, const std::string& path) {
   std::vector<Action> actions;
   std::vector<Action*> open;  // the dialog whose actions are being read
   std::string text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ class SheetScript {
   // An unreadable file or an unknown verb, a missing or bad argument is a HostFailure
   // naming the file and line; nothing is played then.
   static SheetScript Load(const std::string& path);
+  // The script read from `in`, refused as Load refuses a file (`path` names it there).
+  static SheetScript Parse(std::istream& in, const std::string& path);
 
   // Plays every action on the open sheet, in order, calling `beforeClosing` once: before
   // the action that closes the sheet (ok, cancel), or after the last action. An action

@@ -1,0 +1,52 @@
+// Feeds arbitrary text to the host tool's reader of sheet scripts, as `sheet --script`
+// reads one. The script is refused (a HostFailure naming a line) or read whole; a script
+// read keeps only verbs the help lists, each with the arguments it takes, keeps no "end",
+// and nests dialogs one deep. Any other exception is a finding.
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "HostFailure.h"
+#include "SheetScript.h"
+
+namespace {
+
+void WriteSeeds() {
+  const char* scripts[] = {
+      "page Finishing\nspin 3016 1\nok\n",
+      "# a comment\n\npage 0\ncheck 2010 on\nselect 2015 \"Legal\"\nselect 2015 1\ntype 2020 Holiday card\napply\ncancel\n",
+      "answer yes\ndialog 3100\n  type 3101 Draft copy\n  ok\nend\nclick 2040\ndump\nok\n",
+      "page 1\nspin 3016 -2\nanswer no\nclick 2040\n",
+  };
+  for (const char* script : scripts) fuzz::WriteSeed(fuzz::Bytes(script, script + std::string(script).size()));
+}
+
+bool Listed(const std::string& help, const std::string& verb) {
+  return help.find("\n  " + verb + " ") != std::string::npos;
+}
+
+void CheckActions(const std::vector<SheetScript::Action>& actions, bool inDialog, const std::string& help) {
+  for (const SheetScript::Action& action : actions) {
+    if (!Listed(help, action.verb) || action.verb == "end") fuzz::Report("a script keeps an action the help does not list");
+    if (action.verb == "dialog" && inDialog) fuzz::Report("a script keeps a dialog inside a dialog");
+    if (action.verb != "dialog" && !action.inside.empty()) fuzz::Report("an action other than a dialog holds actions");
+    CheckActions(action.inside, action.verb == "dialog", help);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::WriteSeedsIfAsked(WriteSeeds); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string help = SheetScript::Help();
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  try {
+    CheckActions(SheetScript::Parse(in, "input").Actions(), false, help);
+  } catch (const HostFailure&) {
+  }
+  return 0;
+}
