@@ -8,11 +8,13 @@
 #include <iterator>
 #include <limits>
 #include <string_view>
+#include <system_error>
 
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
 #include "HostFailure.h"
 #include "platform/Windows.h"
+#include "platform/files/HostFileIo.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -161,6 +163,7 @@ Report::Value PrivatePart(const std::vector<uint8_t>& bytes, size_t at, size_t e
   fields["driver name"] = plat::ToUtf8(plat::AnsiToUtf16(name));
   fields["reserved value"] = Read(bytes, at + kReservedAt, 4);
   for (const PrivateField& field : kPrivateFields) {
+    if (field.at + 2 > extra) break;  // the fields past the header are there when the part is long enough
     const uint32_t value = Read(bytes, at + field.at, 2);
     fields[std::string(field.name)] =
         field.name == "time offset" ? Report::Value(static_cast<int16_t>(value)) : Report::Value(value);
@@ -248,9 +251,10 @@ std::vector<uint8_t> DevModeFields::RecordOf(std::vector<uint8_t> bytes, const s
 }
 
 void DevModeFields::WriteFile(const std::string& path, const std::vector<uint8_t>& devMode) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(devMode.data()), static_cast<std::streamsize>(devMode.size()));
-  if (!out) throw HostFailure("writing a DEVMODE", path, "the file cannot be written");
+  // The file holds either what it held or the whole new record, never a part of it.
+  if (const int error = plat::ReplaceHostFile(path, devMode); error != 0) {
+    throw HostFailure("writing a DEVMODE", path, "the file cannot be written: " + std::generic_category().message(error));
+  }
 }
 
 Report::Value DevModeFields::Settings(const DriverModule& module, const std::u16string& printer,

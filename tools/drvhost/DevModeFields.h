@@ -39,6 +39,7 @@ class DevModeFields {
   // The record of a DEVMODE file's bytes, as ReadFile takes it (`path` names the file in
   // a refusal).
   static std::vector<uint8_t> RecordOf(std::vector<uint8_t> bytes, const std::string& path);
-  // A file that cannot be written is a HostFailure.
+  // Replaces the file whole (a failed write leaves what it held); a file that cannot be
+  // written is a HostFailure.
   static void WriteFile(const std::string& path, const std::vector<uint8_t>& devMode);
 };
