@@ -79,6 +79,26 @@ TEST_P(GraphMarksTest, FindsTheObjectsOfANestedGraphAndTheBackReferenceToItsShar
   EXPECT_EQ(frames[0].end, bytes.size());
 }
 
+// Index 50 is '2' 0 0 0 in a binary stream: read as a text reference it would be index 2
+// and two bytes long, and a retarget would write text into the binary stream.
+TEST_P(GraphMarksTest, ReadsABackReferenceWhoseIndexBytesAreDigitsInItsOwnEncoding) {
+  const Bytes bytes = FiftiethObjectAgainGraph(GetParam().format);
+  const GraphMarks marks(bytes.data(), bytes.size());
+
+  ASSERT_EQ(marks.References().size(), 1u);
+  const GraphReference& reference = marks.References()[0];
+  EXPECT_EQ(reference.encoding, GetParam().encoding);
+  EXPECT_EQ(reference.index, 50);
+  EXPECT_EQ(reference.end - reference.start, GetParam().referenceBytes);
+  // A file object's contents are not framed, so words inside them may pass for objects
+  // there (the lengths of the texts do); a stream's objects are exactly the 61 written.
+  if (Streamed()) {
+    EXPECT_EQ(marks.Frames().size(), 61u);
+    EXPECT_EQ(reference.lastOrdinal, 61u);
+    EXPECT_EQ(reference.enclosing, Ordinal{1});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, GraphMarksTest, ::testing::ValuesIn(kSampleEncodings),
                          [](const ::testing::TestParamInfo<SampleEncoding>& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "GraphMarks.h"
@@ -27,6 +28,8 @@ inline constexpr SampleEncoding kSampleEncodings[] = {
     {"TextStream", GraphFormat::kText, GraphEncoding::kText, 0, 4},
     {"BinaryFile", GraphFormat::kFile, GraphEncoding::kFile, 4, 6},
 };
+
+inline void PrintTo(const SampleEncoding& encoding, std::ostream* out) { *out << encoding.name; }
 
 inline constexpr uint16_t kListClass = 0x8033;
 inline constexpr uint16_t kStackClass = 0x8036;
