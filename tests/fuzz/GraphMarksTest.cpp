@@ -14,12 +14,6 @@
 namespace fuzz::test {
 namespace {
 
-std::vector<uint16_t> ClassIds(const GraphMarks& marks) {
-  std::vector<uint16_t> ids;
-  for (const GraphFrame& frame : marks.Frames()) ids.push_back(frame.classId);
-  return ids;
-}
-
 std::vector<uint32_t> Ordinals(const GraphMarks& marks) {
   std::vector<uint32_t> ordinals;
   for (const GraphFrame& frame : marks.Frames()) ordinals.push_back(frame.ordinal);

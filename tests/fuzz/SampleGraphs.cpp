@@ -48,4 +48,10 @@ Bytes StackGraph(GraphFormat format) {
   return SavedGraph(format, &stack);
 }
 
+std::vector<uint16_t> ClassIds(const GraphMarks& marks) {
+  std::vector<uint16_t> ids;
+  for (const GraphFrame& frame : marks.Frames()) ids.push_back(frame.classId);
+  return ids;
+}
+
 }  // namespace fuzz::test

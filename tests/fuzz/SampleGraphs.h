@@ -45,4 +45,7 @@ Bytes FiftiethObjectAgainGraph(GraphFormat format);
 // A stack (1) holding a text (2): a class the shared text graph does not hold.
 Bytes StackGraph(GraphFormat format);
 
+// The class ids of the objects the scanner finds, in their order.
+std::vector<uint16_t> ClassIds(const GraphMarks& marks);
+
 }  // namespace fuzz::test
