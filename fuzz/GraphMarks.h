@@ -128,10 +128,13 @@ class GraphMarks {
     boundaries_.push_back(size_);
   }
 
-  // Reads the mark at `at`, if any, and answers where scanning goes on.
+  // Reads the mark at `at`, if any, and answers where scanning goes on. The contents of a
+  // binary stream object are binary: an index or a value whose bytes read as digits (a
+  // back reference to object 50 is '@' '2' 0 0 0) is no text mark there.
   size_t ScanAt(size_t at) {
     size_t after = 0;
-    if (TextMark(at, after) || StreamMark(at, after) || FileMark(at, after)) return after;
+    const bool inBinaryStream = !open_.empty() && open_.back().encoding == GraphEncoding::kStream;
+    if ((!inBinaryStream && TextMark(at, after)) || StreamMark(at, after) || FileMark(at, after)) return after;
     return at + 1;
   }
 
