@@ -135,19 +135,27 @@ inline std::unordered_set<OLCollectable*> ReachableThroughContainers(OLCollectab
   return seen;
 }
 
-// A model object owns what it restored and is deleted as a whole. The object library's
-// containers and associations own nothing: everything reachable through them is gathered
-// and the library's own objects deleted once each. Model objects reached only through
-// such containers may own one another, so they are left to the leak checker's ignore list
-// rather than risk deleting an owned one twice.
+// Whether deleting the object frees nothing else: the library's containers and
+// associations hold their items without owning them.
+inline bool OwnsNothing(OLCollectable* object) {
+  return dynamic_cast<OLCollectableContainer*>(object) != nullptr ||
+         dynamic_cast<OLCollectableAssociation*>(object) != nullptr;
+}
+
+// Any other root owns what it restored (a model object its children, a record proxy its
+// counted composite) and is deleted as a whole. Everything reachable from a container or
+// an association root is gathered, and the containers and associations among it deleted
+// once each. The other objects reached may own one another, or hold counted references
+// to each other, so they are left to the leak checker's ignore list rather than risk
+// freeing one twice.
 inline void DeleteGraph(OLCollectable* root) {
   if (root == nullptr) return;
-  if (dynamic_cast<MPersistentObject*>(root) != nullptr) {
+  if (!OwnsNothing(root)) {
     delete root;
     return;
   }
   for (OLCollectable* object : ReachableThroughContainers(root)) {
-    if (dynamic_cast<MPersistentObject*>(object) == nullptr) {
+    if (OwnsNothing(object)) {
       delete object;
     } else {
 #ifdef Z410_FUZZ_LEAK_CHECKED

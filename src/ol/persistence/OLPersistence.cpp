@@ -143,10 +143,11 @@ OLCollectable* ObjectFor(const FrameClass& frameClass, const Request& request, O
 }
 
 template <class Medium>
-Outcome ReadBackReference(Medium& medium, const OLRestoreTable& table, const Request& request,
+Outcome ReadBackReference(Medium& medium, OLRestoreTable& table, const Request& request,
                           OLCollectable*& result) {
   int32_t index = 0;
   if (!medium.Read(index) || !table.ObjectAt(index, result)) return Outcome::kFailed;
+  table.HandOutReference();
   if (request.expected != nullptr && result != request.expected) return Outcome::kFailed;
   return Outcome::kRead;
 }

@@ -87,11 +87,15 @@ OLRestoreTable::DropOutcome OLRestoreTable::Drop(OLCollectable* refused, OLColle
   return DropOutcome::kFreed;
 }
 
-// Every object adopted since the frame began was read inside it. An owner inside the
-// frame that took an object from before it would free that object with the frame.
+// Every object adopted since the frame began was read inside it: an owner inside the
+// frame that took an object from before it would free that object with the frame. And
+// every slot after it is of the frame, read whole: an open one is a frame around it.
 bool OLRestoreTable::FrameIsSelfContained(uint32_t index) const {
   for (std::size_t i = slots_[index].adoptionsBefore; i < adoptedSlots_.size(); ++i) {
     if (adoptedSlots_[i] <= index) return false;
+  }
+  for (std::size_t i = index + 1; i < slots_.size(); ++i) {
+    if (slots_[i].kind == Kind::kOpen) return false;
   }
   return true;
 }

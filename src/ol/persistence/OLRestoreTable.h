@@ -82,11 +82,15 @@ class OLRestoreTable {
   // count on it would free what the count does not own.
   [[nodiscard]] bool Share(const OLCollectable* object) { return Take(object, Holding::kShared); }
 
-  // The frame of the object in the slot has been read to its end: the object is complete.
+  // The frame of the object in the slot has been read to its end: the object is complete,
+  // and it is the object the restore hands out next.
   void CompleteFrame(uint32_t slot) {
     if (slots_[slot].kind == Kind::kOpen) slots_[slot].kind = Kind::kCreated;
     lastFrame_ = slot;
   }
+  // A back reference hands out an object read before, which other objects may hold:
+  // whatever a caller does with it next concerns no frame just read.
+  void HandOutReference() { lastFrame_ = 0; }
 
   enum class DropOutcome : uint8_t {
     // Not an object this restore has just made (a back reference): nothing happened.
@@ -98,7 +102,7 @@ class OLRestoreTable {
     kEntangled,
   };
   // A collection refused `refused`, the object of the frame read last, and holds the
-  // equal `kept` instead.
+  // equal `kept` instead. An object handed out by a back reference is never freed here.
   DropOutcome Drop(OLCollectable* refused, OLCollectable* kept);
 
   void MarkFailed() { failed_ = true; }

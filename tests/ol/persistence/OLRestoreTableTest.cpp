@@ -149,4 +149,31 @@ TEST(OLRestoreTableTest, DropsOnlyAFrameWhoseObjectNobodyAdopted) {
   table.End();
 }
 
+// A collection that refuses an item read by a back reference drops nothing, even when
+// the item is the object whose frame completed last: other objects may hold it, and the
+// slots after it hold the collection still being read. Freeing that frame would free
+// the collection from inside its own restore.
+TEST(OLRestoreTableTest, NeverDropsAnObjectHandedOutByABackReferenceOrAFrameAroundTheReader) {
+  TableCounted kept;
+  OLRestoreTable table;
+  table.Begin();
+  std::unique_ptr<TableCounted> key(ReadCreatedFrame(table));
+  auto* collection = new TableCounted;
+  table.AppendCreated(collection);
+  const int aliveBefore = TableCounted::alive;
+
+  table.HandOutReference();
+  EXPECT_EQ(table.Drop(key.get(), &kept), OLRestoreTable::DropOutcome::kNotNew);
+  // Had the reference not been noted, the open collection after the frame still keeps it.
+  table.CompleteFrame(1);
+  EXPECT_EQ(table.Drop(key.get(), &kept), OLRestoreTable::DropOutcome::kEntangled);
+  EXPECT_EQ(TableCounted::alive, aliveBefore);
+
+  ASSERT_TRUE(table.Adopt(key.get()));
+  table.MarkFailed();
+  table.End();
+  // The open collection is the failed restore's to free; the key its holder's.
+  EXPECT_EQ(TableCounted::alive, aliveBefore - 1);
+}
+
 }  // namespace
