@@ -93,8 +93,9 @@ void GPeripheralProxy::CreateAddOn() {
 void GPeripheralProxy::DestroyThroughModule(MPersistentObject* peripheral) {
   if (peripheral == nullptr) return;
   const std::string entry = EntryName(destroyEntry_);
-  // Without a destroy entry name the object is still ours to free.
-  if (entry.empty()) {
+  // Without a destroy entry the object is still ours to free: its name is empty, or the
+  // module or the entry that stored data names cannot be found.
+  if (entry.empty() || !module_.HasEntry(entry.c_str())) {
     delete peripheral;
     return;
   }

@@ -53,7 +53,7 @@ class GPeripheralProxy : public Persistable<GPeripheralProxy, GPeripheral> {
   // Hands the held peripheral (or, when others still hold it, a copy) to the destroy
   // entry and unloads the module.
   void ReleaseAddOn();
-  // Hands one peripheral to the module's destroy entry.
+  // Hands one peripheral to the module's destroy entry, or frees it when there is none.
   void DestroyThroughModule(MPersistentObject* peripheral);
 
   GCountedPtr addOn_;

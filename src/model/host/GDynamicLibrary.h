@@ -47,6 +47,8 @@ class GDynamicLibrary : public Persistable<GDynamicLibrary, MPersistentObject> {
   // the entry is missing.
   uintptr_t CallEntry(const char* entryName, void* argumentBlock);
   uint16_t CallEntry2(const char* entryName, uintptr_t first, uintptr_t second);
+  // Loads the module; whether it has the entry.
+  bool HasEntry(const char* entryName) { return Entry(entryName) != nullptr; }
 
   const OLWString& ModuleName() const { return moduleName_; }
 
