@@ -146,6 +146,12 @@ std::unique_ptr<MPersistentObject> LoadQuicksetPool(GDriver* driver, int perUser
   std::unique_ptr<MPersistentObject> user;
   if (IsPerUserMode(perUserFlag)) user = AcceptPool(LoadPool(driver, UserPoolPath(driver)));
   *fresh = shared != nullptr || user != nullptr ? 1 : 0;
+  if (IsPerUserMode(perUserFlag) && shared != nullptr) {
+    // The user's sets that the shared store holds (saved there outside per-user mode)
+    // replace the shared sets of their names, as those of the user's store do: the pool
+    // then reads the same once a per-user save has moved them into the user's store.
+    MergeUserSets(*shared, *UserSetsOf(*shared));
+  }
   if (user != nullptr) {
     if (shared == nullptr) shared = NewPool();
     MergeUserSets(*shared, *user);

@@ -173,6 +173,21 @@ TEST_F(QuicksetPoolStorageTest, TheUsersSetsReplaceSharedOnesOfTheirNameAndComeL
   EXPECT_EQ(Describe(Load(0, &fresh).get()), (std::vector<std::string>{"A:1:0", "B:2:0", "C:3:0"}));
 }
 
+// A user's set saved into the shared store outside per-user mode stands in for the shared
+// set of its name in per-user mode, from the first load on: after a per-user save has
+// moved it into the user's store, the pool reads the same.
+TEST_F(QuicksetPoolStorageTest, AUsersSetInTheSharedStoreReplacesItsNamesakeInPerUserMode) {
+  ASSERT_EQ(SaveQuicksetPool(*Pool({Set("Office", 1, 0), Set("Office", 2, 1), Set("Other", 3, 0)}), 0, kDriver), 1);
+  const std::vector<std::string> expected{"Other:3:0", "Office:2:1"};
+  int fresh = -1;
+  std::unique_ptr<MPersistentObject> loaded = Load(1, &fresh);
+  EXPECT_EQ(Describe(loaded.get()), expected);
+  ASSERT_EQ(SaveQuicksetPool(*loaded, 1, kDriver), 1);
+  EXPECT_EQ(Describe(Load(1, &fresh).get()), expected);
+  // Outside per-user mode the shared store is shown as it is.
+  EXPECT_EQ(Describe(Load(0, &fresh).get()), (std::vector<std::string>{"Office:1:0", "Office:2:1", "Other:3:0"}));
+}
+
 TEST_F(QuicksetPoolStorageTest, UnreadableOrForeignDataCountsAsNoPoolAndStaysStored) {
   const std::vector<BYTE> garbage = {0x88, 0x88, 0x01, 0x00, 0xFF, 0x7F, 0x00};
   std::unique_ptr<GAttributeComposite> foreign = std::make_unique<GAttributeComposite>(attr::kWatermarkPool);
