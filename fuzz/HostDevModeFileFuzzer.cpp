@@ -29,7 +29,7 @@ void PutWord(std::vector<uint8_t>& record, size_t at, uint32_t value, size_t wid
   for (size_t i = 0; i < width; ++i) record[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// A public part of the record's own size, followed by `extra` bytes of a private part.
+// A public part of the record's own size, followed by the private part given.
 std::vector<uint8_t> Record(const std::vector<uint8_t>& privatePart) {
   std::vector<uint8_t> record(sizeof(DEVMODEW));
   PutText(record, offsetof(DEVMODEW, dmDeviceName), u"Office");
