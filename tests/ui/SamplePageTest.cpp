@@ -284,6 +284,56 @@ TEST_F(SamplePageTest, SubDialogRunOutsideAnyChangeStillOwnsEachOfItsMessages) {
   EXPECT_EQ(sheet_.Value(kStapleId), 1);
 }
 
+// A group that answers whether OK may close its dialog as told, and counts the asking and
+// the commands routed to it.
+class OkGateWrapper : public GControlWrapper {
+ public:
+  OkGateWrapper(const GControlHelpEntry* map, bool letsClose) : GControlWrapper(nullptr, map), letsClose(letsClose) {}
+  bool MayCloseOnOk() override {
+    ++asked;
+    return letsClose;
+  }
+  void ShowValue(int) override {}
+  void OnCommand() override { ++commands; }
+  void UpdateState() override {}
+
+  bool letsClose;
+  int asked = 0;
+  int commands = 0;
+};
+
+// OK asks the groups in order before anything routes it: a refusal keeps the dialog open,
+// asks no further group and routes no OK to the button's owner. Cancel asks nothing.
+TEST_F(SamplePageTest, OkClosesASubDialogOnlyWhenEveryGroupLetsIt) {
+  GModalDialog details(IDD_UITEST_DETAILS, context_.get(), 0, 0);
+  const GControlHelpEntry okButton[] = {{IDOK, 0}, {0, 0}};
+  const GControlHelpEntry none[] = {{0, 0}};
+  auto owner = std::make_unique<OkGateWrapper>(okButton, false);
+  auto next = std::make_unique<OkGateWrapper>(none, true);
+  OkGateWrapper& first = *owner;
+  OkGateWrapper& second = *next;
+  details.AddWrapper(std::move(owner));
+  details.AddWrapper(std::move(next));
+  auto& scripts = plat::Current<plat::DialogScripts>();
+  scripts.QueueById(IDD_UITEST_DETAILS, [&](HWND dialog) {
+    EXPECT_TRUE(verbs::Click(dialog, IDOK));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(first.asked, 1);
+    EXPECT_EQ(second.asked, 0);
+    EXPECT_EQ(first.commands, 0);
+    first.letsClose = true;
+    EXPECT_TRUE(verbs::Click(dialog, IDOK));
+  });
+  EXPECT_EQ(details.DoModal(nullptr, 1), IDOK);
+  EXPECT_EQ(second.asked, 1);
+  EXPECT_EQ(first.commands, 1);
+
+  first.letsClose = false;
+  scripts.QueueById(IDD_UITEST_DETAILS, [](HWND dialog) { EXPECT_TRUE(verbs::Click(dialog, IDCANCEL)); });
+  EXPECT_EQ(details.DoModal(nullptr, 1), IDCANCEL);
+  EXPECT_EQ(first.asked, 2);
+}
+
 class TimedNoticeTest : public SamplePageTest {
  protected:
   INT_PTR Run(uint16_t seconds) {

@@ -1,5 +1,7 @@
 #include "ui/dialogs/GDialog.h"
 
+#include <algorithm>
+
 #include "platform/windows/PropertySheetPages.h"
 #include "platform/windows/User32.h"
 #include "ui/context/GUIContext.h"
@@ -40,6 +42,10 @@ int GDialog::BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   int changed = 0;
   for (auto& wrapper : wrappers_) changed |= wrapper->OnMessage(message, wParam, lParam);
   return FinishChange(changed);
+}
+
+bool GDialog::WrappersLetOkClose() {
+  return std::all_of(wrappers_.begin(), wrappers_.end(), [](auto& wrapper) { return wrapper->MayCloseOnOk(); });
 }
 
 int GDialog::RouteByWindow(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -44,6 +44,9 @@ class GDialog {
   // The end of every routed message: propagate and refresh when something changed or
   // the context is dirty, close the change, clear the dirty flag.
   virtual int FinishChange(int changed);
+  // Asks the wrappers in order whether OK may close the dialog; the first that refuses
+  // ends the asking, so the user hears one reason.
+  [[nodiscard]] bool WrappersLetOkClose();
 
   int DialogId() const { return dialogId_; }
   GUIContext* Context() const { return context_; }

@@ -9,6 +9,7 @@ bool GModalDialog::IsClosingCommand(WORD id) { return id == IDOK || id == IDCANC
 INT_PTR GModalDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const WORD id = LOWORD(wParam);
   if (message != WM_COMMAND || !IsClosingCommand(id)) return GDialog::DialogProc(message, wParam, lParam);
+  if (id == IDOK && !WrappersLetOkClose()) return 0;
   if (GetDlgItem(Window(), id) != nullptr) (void)RouteById(id, message, wParam, lParam);
   (void)EndDialog(Window(), id);
   return 0;

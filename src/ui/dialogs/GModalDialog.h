@@ -9,7 +9,8 @@ class GModalDialog : public GDialog {
   GModalDialog(int dialogId, GUIContext* context, int helpFlag, uint16_t helpContextId)
       : GDialog(dialogId, context, helpFlag, helpContextId) {}
 
-  // OK, Cancel and Close go to a wrapper that owns the button, then end the dialog.
+  // OK, Cancel and Close go to a wrapper that owns the button, then end the dialog; OK
+  // only when every wrapper lets it close the dialog.
   INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Runs the dialog owned by `owner`; with undo 1 Cancel restores what changed in it.
   INT_PTR DoModal(HWND owner, int undo);

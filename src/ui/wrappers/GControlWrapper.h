@@ -41,6 +41,10 @@ class GControlWrapper {
   virtual void ShowAll(int show);
   virtual void ShowControl(uint16_t index, int show);
   virtual HWND DialogWindow() const { return dialog_; }
+  // Asked when OK is to close the modal dialog the group is on, before anything routes
+  // OK: false keeps the dialog open, the wrapper having told the user why. Cancel asks
+  // nothing.
+  [[nodiscard]] virtual bool MayCloseOnOk() { return true; }
 
   void Attach(HWND dialog);
   uint16_t ControlId(uint16_t index) const;
