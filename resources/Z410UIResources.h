@@ -616,6 +616,7 @@
 #define IDS_WM_DELETE_QUESTION 13600
 #define IDS_WM_WARNING 13601
 #define IDS_WM_NAME_REFUSED 13602
+#define IDS_WM_TEXT_NOT_KEPT 13603
 
 /* The font DIMM dialogs' strings. */
 #define IDS_DIMM_ENABLE_FONT 13100

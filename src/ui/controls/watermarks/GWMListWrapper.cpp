@@ -1,5 +1,7 @@
 #include "ui/controls/watermarks/GWMListWrapper.h"
 
+#include <utility>
+
 #include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/values/TextConversion.h"
@@ -21,6 +23,7 @@ constexpr uint16_t kUntitled = 11029;
 constexpr UINT kDeleteQuestion = 13600;
 constexpr UINT kWarning = 13601;
 constexpr UINT kNameRefused = 13602;
+constexpr UINT kTextNotKept = 13603;
 constexpr int16_t kPrinterMade = 1;
 constexpr int16_t kUserMadeData = 0;
 
@@ -37,6 +40,15 @@ OLCString Trimmed(const OLCString& text) {
   while (length > 0 && text.Data()[length - 1] == ' ') --length;
   while (first < length && text.Data()[first] == ' ') ++first;
   return OLCString(text.Data() + first, length - first);
+}
+
+// The narrow form of a typed text when it holds the text whole; nullopt when the code page
+// lacks one of its characters, whose conversion gives no text at all.
+std::optional<OLCString> Kept(const OLWString& typed) {
+  OLCString narrow;
+  (void)WideToNarrow(typed, narrow);
+  if (!(Wide(narrow) == typed)) return std::nullopt;
+  return narrow;
 }
 
 bool IsNewRecord(int16_t edit) {
@@ -92,12 +104,10 @@ void GWMListWrapper::SelectCurrent() {
   (void)list_.SelectByText(Wide(name.Length() != 0 ? name : Editor().GetCurrentText()));
 }
 
-OLCString GWMListWrapper::MessageText() const {
+std::optional<OLCString> GWMListWrapper::MessageText() const {
   char16_t buffer[kMaxText + 1] = {};
   const UINT length = GetDlgItemTextW(DialogWindow(), kMessage, buffer, kMaxText + 1);
-  OLCString text;
-  (void)WideToNarrow(OLWString(buffer, length), text);
-  return text;
+  return Kept(OLWString(buffer, length));
 }
 
 void GWMListWrapper::SetMessageText(const OLCString& text) {
@@ -181,7 +191,8 @@ void GWMListWrapper::OnNew() {
 
 void GWMListWrapper::OnListChange() {
   typingStart_.reset();
-  if (IsEditing(Editor().EditState()) && MessageText().Length() != 0) Editor().Commit();
+  const std::optional<OLCString> text = MessageText();
+  if (IsEditing(Editor().EditState()) && text && text->Length() != 0) Editor().Commit();
   ChooseSelected();
 }
 
@@ -208,8 +219,14 @@ bool GWMListWrapper::ApplyTyped(const OLCString& text) {
 }
 
 bool GWMListWrapper::OnMessageChange() {
-  const OLCString text = MessageText();
-  if (text != Editor().GetCurrentText()) return ApplyTyped(text);
+  okAlreadyTold_ = false;
+  const std::optional<OLCString> text = MessageText();
+  // Not applied, as a reserved name is not; leaving the field or OK says why.
+  if (!text) {
+    reservedName_ = false;
+    return false;
+  }
+  if (*text != Editor().GetCurrentText()) return ApplyTyped(*text);
   if (Editor().EditState() == GWatermarkEditorState::kNewCreated) {
     (void)SendDlgItemMessageW(DialogWindow(), kMessage, EM_SETSEL, 0, -1);
     (void)SetFocus(GetDlgItem(DialogWindow(), kMessage));
@@ -235,18 +252,41 @@ void GWMListWrapper::RevertTyping() {
 }
 
 void GWMListWrapper::OnMessageLeft() {
+  const std::optional<OLCString> text = MessageText();
+  if (!text) return OnUnkeptTextLeft();
   if (reservedName_) {
     (void)Box(DialogWindow(), kNameRefused, MB_OK | MB_ICONEXCLAMATION);
     reservedName_ = false;
     RevertTyping();
   } else {
-    (void)ApplyTyped(MessageText());
+    (void)ApplyTyped(*text);
   }
   typingStart_.reset();
   const int16_t edit = Editor().EditState();
   if (edit == GWatermarkEditorState::kNewTyped || edit == GWatermarkEditorState::kExistingChanged) {
     SetMessageText(Editor().GetCurrentText());
   }
+}
+
+// Nothing is said when the focus goes to Cancel, which throws the typing away, or out of
+// the dialog (it is closing, or the user turned to another window).
+void GWMListWrapper::OnUnkeptTextLeft() {
+  const HWND focus = GetFocus();
+  if (focus == nullptr || GetParent(focus) != DialogWindow() || focus == GetDlgItem(DialogWindow(), IDCANCEL)) return;
+  TellTextNotKept();
+  okAlreadyTold_ = focus == GetDlgItem(DialogWindow(), IDOK);
+}
+
+void GWMListWrapper::TellTextNotKept() {
+  (void)Box(DialogWindow(), kTextNotKept, MB_OK | MB_ICONEXCLAMATION);
+  (void)SetFocus(GetDlgItem(DialogWindow(), kMessage));
+  (void)SendDlgItemMessageW(DialogWindow(), kMessage, EM_SETSEL, 0, -1);
+}
+
+bool GWMListWrapper::MayCloseOnOk() {
+  if (MessageText()) return true;
+  if (!std::exchange(okAlreadyTold_, false)) TellTextNotKept();
+  return false;
 }
 
 int GWMListWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

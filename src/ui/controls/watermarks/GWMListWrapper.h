@@ -8,7 +8,9 @@
 #include "ui/wrappers/GListBox.h"
 
 // The watermark list of Watermark Details with New, Delete and the message text: picks
-// the record edited, creates and deletes records, and names a record after its text.
+// the record edited, creates and deletes records, and names a record after its text. A
+// record keeps its text in the ANSI code page; a typed text that code page cannot hold is
+// never applied, and leaving the field or OK tells the user and leaves it to be changed.
 class GWMListWrapper : public GControlWrapper {
  public:
   static constexpr int kList = 5002;
@@ -24,12 +26,16 @@ class GWMListWrapper : public GControlWrapper {
   void ShowValue(int force) override;
   void OnCommand() override {}
   void UpdateState() override;
+  // False while the message field holds a text the record cannot keep.
+  [[nodiscard]] bool MayCloseOnOk() override;
 
  private:
   GWatermarkFeature& Editor() const { return static_cast<GWatermarkFeature&>(*Feature()); }
   void Fill();
   void SelectCurrent();
-  OLCString MessageText() const;
+  // The message field's text in the record's narrow form; nullopt when the ANSI code page
+  // cannot hold it.
+  std::optional<OLCString> MessageText() const;
   // A typed text becomes the record's text and name; the reserved "(none)" (with blanks
   // around it or not) is refused. Whether it was applied.
   bool ApplyTyped(const OLCString& text);
@@ -41,6 +47,8 @@ class GWMListWrapper : public GControlWrapper {
   void OnListChange();
   bool OnMessageChange();
   void OnMessageLeft();
+  void OnUnkeptTextLeft();
+  void TellTextNotKept();
   void RevertTyping();
   void Enable(int id, bool enable);
 
@@ -52,5 +60,8 @@ class GWMListWrapper : public GControlWrapper {
 
   GListBox list_;
   bool reservedName_ = false;
+  // The user was told about the field's text as the focus left it for OK, which then
+  // refuses without telling again.
+  bool okAlreadyTold_ = false;
   std::optional<TypingStart> typingStart_;
 };

@@ -1,10 +1,12 @@
 // The watermark controls of the Effects page and the Watermark Details dialog on the
 // real document sheet of the Z410c: the choice, First Page Only, the default records,
-// names made unique, the reserved " (none)", a full pool, the angle, and the record the
-// sheet leaves drawn as the document events draw it.
+// names made unique, the reserved " (none)", texts the ANSI code page cannot hold, a full
+// pool, the angle, and the record the sheet leaves drawn as the document events draw it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "winnt40/HostedSheetFixture.h"
@@ -17,6 +19,7 @@
 #include "platform/gdi/GdiControl.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
+#include "platform/text/CRuntimeText.h"
 #include "platform/windows/DialogScripts.h"
 #include "platform/windows/User32.h"
 #include "platform/windows/UserActions.h"
@@ -40,6 +43,8 @@ constexpr int kColor = 5027;
 constexpr int kSize = 5016;
 constexpr int kSizeSpin = 5017;
 constexpr int kAngleSpin = 5028;
+constexpr const char16_t* kTextNotKept =
+    u"Some characters of this text cannot be kept in a watermark. Change the text and try again.";
 
 plat::DialogScripts& Dialogs() { return plat::Current<plat::DialogScripts>(); }
 plat::MessageBoxLog& Boxes() { return plat::Current<plat::MessageBoxLog>(); }
@@ -85,6 +90,23 @@ void SetPool(MPersistentObject* settings, int count) {
     record->Add(new GStringAttribute(name.c_str(), attr::kWatermarkText));
     pool->Add(record);
   }
+}
+
+// The C run-time's character type in the ANSI code page (1252 on this machine), as the
+// module's start-up sets it: the code page a record's narrow text is kept in.
+void KeepTextsInTheAnsiCodePage() { ASSERT_NE(plat::setlocale(plat::LocaleCategory::CType, ".ACP"), nullptr); }
+
+// The message field holds `text`, wholly selected, with the focus, in the dialog still shown.
+void ExpectTextLeftToBeChanged(HWND dialog, const std::u16string& text) {
+  EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog is still open";
+  EXPECT_EQ(plat::ui::Text(dialog, kMessage), text);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kMessage));
+  DWORD start = 99;
+  DWORD end = 99;
+  (void)SendDlgItemMessageW(dialog, kMessage, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                            reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, text.size());
 }
 
 class WatermarkControlsTest : public HostedSheetTest {
@@ -206,6 +228,77 @@ TEST_F(WatermarkControlsTest, TheReservedNoneTypedKeyByKeyLeavesNothingBehind) {
     ASSERT_FALSE(Boxes().Shown().empty());
     EXPECT_EQ(Boxes().Shown().back().text,
               u"That item can't be added because the name is either reserved, in use or zero-length.");
+  });
+}
+
+// 1252 has no form for 東京: its conversion to the record's narrow text fails whole, which
+// gave the record an empty text and name (not "??"), so the new watermark vanished at OK.
+// Such a text is never applied to the record, key by key or at all: leaving the field,
+// clicking OK (which first takes the focus from the field) and pressing Enter each say so
+// once, keep the dialog open and leave the text selected in the field. Cancel closes the
+// dialog without a word and with nothing added.
+TEST_F(WatermarkControlsTest, ATextTheCodePageCannotHoldIsToldOnceEachTryAndNeverApplied) {
+  KeepTextsInTheAnsiCodePage();
+  PlayEffects([&](HWND page, OpenSheet& sheet) {
+    std::vector<std::u16string> listedWhileTyped;
+    size_t boxesBeforeCancel = 0;
+    Dialogs().QueueById(kDetails, [&](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kNew));
+      EXPECT_TRUE(plat::ui::Type(dialog, kMessage, u"東"));
+      EXPECT_TRUE(plat::ui::Type(dialog, kMessage, u"東京"));
+      listedWhileTyped = plat::ui::Items(dialog, kList);
+      const std::pair<const char*, std::function<bool()>> tries[] = {
+          {"leaving the field", [&] { return plat::ui::Leave(dialog, kMessage); }},
+          {"clicking OK", [&] { return plat::ui::Click(dialog, IDOK); }},
+          {"pressing Enter", [&] { return plat::ui::PressKey(dialog, VK_RETURN); }},
+      };
+      for (const auto& [what, attempt] : tries) {
+        SCOPED_TRACE(what);
+        const size_t before = Boxes().Shown().size();
+        Boxes().Expect(IDOK);
+        EXPECT_TRUE(attempt());
+        ASSERT_EQ(Boxes().Shown().size(), before + 1) << "told once";
+        EXPECT_EQ(Boxes().Shown().back().text, kTextNotKept);
+        EXPECT_EQ(Boxes().Shown().back().caption, u"Warning");
+        EXPECT_EQ(Boxes().Shown().back().type, MB_OK | MB_ICONEXCLAMATION);
+        ExpectTextLeftToBeChanged(dialog, u"東京");
+      }
+      boxesBeforeCancel = Boxes().Shown().size();
+      EXPECT_TRUE(plat::ui::Click(dialog, IDCANCEL));
+      EXPECT_FALSE(IsWindowVisible(dialog));
+    });
+    ASSERT_TRUE(plat::ui::Click(page, kEdit));
+    EXPECT_EQ(listedWhileTyped,
+              (std::vector<std::u16string>{u" (none)", u"Confidential", u"SAMPLE", u"Draft", u"Untitled"}));
+    EXPECT_EQ(Boxes().Shown().size(), boxesBeforeCancel) << "Cancel says nothing";
+    EXPECT_EQ(Records(PoolOf(sheet.Context().Settings())).size(), 4u) << "the four defaults alone";
+    EXPECT_EQ(sheet.Text(attr::kSelectedWatermarkName), "");
+  });
+}
+
+// Told that 東京 cannot be kept, the user changes it to CAFÉ, which 1252 holds: OK then
+// closes the dialog and the new watermark is kept and chosen under that name.
+TEST_F(WatermarkControlsTest, ATextChangedAfterTheWarningIsKeptWhenTheCodePageHoldsIt) {
+  KeepTextsInTheAnsiCodePage();
+  PlayEffects([&](HWND page, OpenSheet& sheet) {
+    Dialogs().QueueById(kDetails, [&](HWND dialog) {
+      EXPECT_TRUE(plat::ui::Click(dialog, kNew));
+      EXPECT_TRUE(plat::ui::Type(dialog, kMessage, u"東京"));
+      Boxes().Expect(IDOK);
+      EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+      ExpectTextLeftToBeChanged(dialog, u"東京");
+      EXPECT_TRUE(plat::ui::Type(dialog, kMessage, u"CAFÉ"));
+      EXPECT_TRUE(plat::ui::Click(dialog, IDOK));
+      EXPECT_FALSE(IsWindowVisible(dialog));
+    });
+    ASSERT_TRUE(plat::ui::Click(page, kEdit));
+    ASSERT_EQ(Boxes().Shown().size(), 1u);
+    EXPECT_EQ(Boxes().Shown().back().text, kTextNotKept);
+    MPersistentObject* kept = Named(PoolOf(sheet.Context().Settings()), "CAF\xC9");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(TextOf(kept, attr::kWatermarkText), "CAF\xC9");
+    EXPECT_EQ(sheet.Text(attr::kSelectedWatermarkName), "CAF\xC9");
+    EXPECT_EQ(plat::ui::Text(page, kChoice), u"CAFÉ");
   });
 }
 
