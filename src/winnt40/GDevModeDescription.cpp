@@ -1,6 +1,7 @@
 #include "winnt40/GDevModeDescription.h"
 
 #include <memory>
+#include <string_view>
 
 #include "model/attributes/AttributeIdCatalogue.h"
 #include "model/attributes/GAttributeComposite.h"
@@ -10,6 +11,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "ol/persistence/OLFactory.h"
+#include "platform/text/TextConversion.h"
 #include "settings/devmode/GDevModeLayout.h"
 #include "settings/devmode/GNTDevModeHandler.h"
 #include "winnt40/GNTUIDriver.h"
@@ -31,6 +33,12 @@ std::string IdText(int32_t id) {
   return text;
 }
 
+// The settings keep their narrow texts in the ANSI code page; hosts read UTF-8. A byte that
+// code page cannot decode shows as '?'.
+std::string Utf8Of(const OLCString& narrow) {
+  return plat::ToUtf8(plat::AnsiToUtf16(std::string_view(narrow.Data(), narrow.Length())));
+}
+
 std::string ValueText(const MPersistentObject& object) {
   if (const auto* value = dynamic_cast<const GValueAttribute*>(&object)) return std::to_string(value->Value());
   if (const auto* value = dynamic_cast<const GValue32Attribute*>(&object)) return std::to_string(value->Value());
@@ -38,9 +46,7 @@ std::string ValueText(const MPersistentObject& object) {
     return std::to_string(range->Value()) + " in " + std::to_string(range->Min()) + ".." + std::to_string(range->Max());
   }
   if (const auto* text = dynamic_cast<const GStringAttribute*>(&object)) {
-    std::string quoted(1, '"');
-    quoted.append(text->Value().Data(), text->Value().Length()).push_back('"');
-    return quoted;
+    return '"' + Utf8Of(text->Value()) + '"';
   }
   return {};
 }

@@ -7,9 +7,10 @@
 class GNTUIDriver;
 class MPersistentObject;
 
-// The settings tree packed into a DEVMODE's private part, as readable text for hosts that
-// show a DEVMODE: one object a line, indented by depth, with its class, its attribute id and
-// catalogue name, and the value of value, range and string attributes.
+// The settings tree packed into a DEVMODE's private part, as readable UTF-8 text for hosts
+// that show a DEVMODE: one object a line, indented by depth, with its class, its attribute
+// id and catalogue name, and the value of value, range and string attributes (a string
+// converted from the ANSI code page the settings keep it in).
 class GDevModeDescription {
  public:
   // The tree the driver's DEVMODE handler unpacks from the record's private part; empty when
