@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/files/FileFaults.h"
@@ -146,8 +147,14 @@ bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& 
   return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
+namespace {
+
+constexpr std::string_view kReplacementSuffix = ".new-";
+
+}  // namespace
+
 int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes) {
-  std::string temporary = target.string() + ".new-XXXXXX";
+  std::string temporary = target.string() + std::string(kReplacementSuffix) + "XXXXXX";
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) return errno;
   fchmod(descriptor, 0644);
@@ -160,6 +167,11 @@ int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t
   if (error == 0) error = RenameOnHost(temporary, target);
   if (error != 0) unlink(temporary.c_str());
   return error;
+}
+
+bool IsReplacementOf(const std::filesystem::path& file, const std::filesystem::path& target) {
+  const std::string prefix = target.filename().string() + std::string(kReplacementSuffix);
+  return file.parent_path() == target.parent_path() && file.filename().string().rfind(prefix, 0) == 0;
 }
 
 }  // namespace plat

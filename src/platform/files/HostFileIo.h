@@ -37,6 +37,9 @@ namespace plat {
 // Writes the bytes into a new file beside the target, flushed to the disk, and renames
 // it over the target: the target holds either its old bytes or all the new ones.
 [[nodiscard]] int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+// Whether `file` is one ReplaceHostFile writes the target's new bytes into before the
+// rename, which a writer killed half-way leaves behind.
+[[nodiscard]] bool IsReplacementOf(const std::filesystem::path& file, const std::filesystem::path& target);
 
 // How many host file calls (reads, writes, positionings, size queries, closes) the
 // files of this layer have made in this process: the benchmarks count system calls per

@@ -54,6 +54,12 @@ constexpr std::string_view kFormerPrefix = "former-";
 
 bool IsFormerMachine(const fs::path& name) { return name.string().rfind(kFormerPrefix, 0) == 0; }
 
+// Whether an entry of the directory is its own to keep while runs come and go: the lock and
+// the machines set aside.
+bool IsLasting(const fs::path& directory, const fs::path& entry) {
+  return entry == KeptMachine::LockFile(directory) || IsFormerMachine(entry.filename());
+}
+
 // The first former-N of the directory that is not there yet.
 fs::path FreeFormerFolder(const fs::path& directory) {
   std::error_code error;
@@ -72,7 +78,7 @@ fs::path SetAside(const fs::path& directory, std::string& why) {
   fs::create_directory(folder, error);
   for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
     const fs::path name = entry->path().filename();
-    if (entry->path() == KeptMachine::LockFile(directory) || IsFormerMachine(name)) continue;
+    if (IsLasting(directory, entry->path())) continue;
     fs::rename(entry->path(), folder / name, error);
   }
   if (!error) return folder;
@@ -98,9 +104,25 @@ MachineStateResult ClearForFreshStart(const fs::path& directory) {
   std::string why;
   const fs::path former = SetAside(directory, why);
   if (former.empty()) return {false, why};
+  Current<KeptMachine>().RememberSetAside(former);
   return {true, "the machine kept in " + directory.string() + " was set aside in " + former.string() +
                     " (--state " + former.string() + " works on it); a new machine will be kept in " +
                     directory.string()};
+}
+
+// The new bytes of the state file or of the fresh mark that a save killed before its
+// rename left behind. Only a run that holds the directory's lock may call this: no other
+// writer is at work then.
+void RemoveLeftoversOfDeadWriters(const fs::path& directory) {
+  std::vector<fs::path> leftovers;
+  std::error_code error;
+  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    if (IsReplacementOf(entry->path(), KeptMachine::StateFile(directory)) ||
+        IsReplacementOf(entry->path(), KeptMachine::FreshMark(directory))) {
+      leftovers.push_back(entry->path());
+    }
+  }
+  for (const fs::path& leftover : leftovers) fs::remove(leftover, error);
 }
 
 MachineStateResult NoMachineIn(const fs::path& directory, const std::string& why) {
@@ -145,6 +167,16 @@ void KeptMachine::RememberState(std::vector<uint8_t> bytes) {
   state_ = std::move(bytes);
 }
 
+void KeptMachine::RememberSetAside(fs::path folder) {
+  std::lock_guard lock(mutex_);
+  setAside_ = std::move(folder);
+}
+
+fs::path KeptMachine::SetAsideFolder() const {
+  std::lock_guard lock(mutex_);
+  return setAside_;
+}
+
 bool KeptMachine::IsRememberedState(std::span<const uint8_t> bytes) const {
   std::lock_guard lock(mutex_);
   return !state_.empty() && std::equal(state_.begin(), state_.end(), bytes.begin(), bytes.end());
@@ -153,6 +185,9 @@ bool KeptMachine::IsRememberedState(std::span<const uint8_t> bytes) const {
 MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart start) {
   const fs::path file = KeptMachine::StateFile(directory);
   std::error_code error;
+  if (fs::exists(directory, error) && !fs::is_directory(directory, error)) {
+    return {false, "the state directory " + directory.string() + " is a file, not a folder"};
+  }
   if (start == KeptMachineStart::LoadOnly) {
     if (!fs::is_directory(directory, error)) return NoMachineIn(directory, "the folder does not exist");
     if (!fs::exists(file, error)) return NoMachineIn(directory, "the folder holds no " + file.filename().string());
@@ -165,7 +200,9 @@ MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart sta
   HostFileLock lock = HostFileLock::Acquire(KeptMachine::LockFile(directory), why);
   if (!lock.Held()) return {false, "the state directory " + directory.string() + " cannot be had: " + why};
   kept.HoldLock(std::move(lock));
+  RemoveLeftoversOfDeadWriters(directory);
   kept.SetStartedFresh(start == KeptMachineStart::Fresh);
+  kept.RememberSetAside({});
   if (start == KeptMachineStart::Fresh) {
     MachineStateResult cleared = ClearForFreshStart(directory);
     if (cleared.ok) kept.SetDirectory(directory);
@@ -224,6 +261,33 @@ MachineStateResult SaveKeptMachine() {
     return {false, "the machine was saved to " + file.string() + ", but " + mark.string() + " cannot be written"};
   }
   return {true, "the machine was saved to " + file.string()};
+}
+
+MachineStateResult PutBackSetAsideMachine() {
+  KeptMachine& kept = Current<KeptMachine>();
+  const fs::path directory = kept.Directory();
+  const fs::path former = kept.SetAsideFolder();
+  if (directory.empty() || former.empty()) return {true, "no machine was set aside"};
+  // Everything of the directory but what lasts was made by this run after the set-aside.
+  std::vector<fs::path> made;
+  std::error_code error;
+  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    if (!IsLasting(directory, entry->path())) made.push_back(entry->path());
+  }
+  for (const fs::path& entry : made) {
+    if (!error) fs::remove_all(entry, error);
+  }
+  for (fs::directory_iterator entry(former, error), end; !error && entry != end; entry.increment(error)) {
+    fs::rename(entry->path(), directory / entry->path().filename(), error);
+  }
+  if (!error) fs::remove(former, error);
+  if (error) {
+    return {false, "the machine set aside in " + former.string() + " could not all be put back into " +
+                       directory.string() + ": " + error.message() + "; what was not moved is still in " +
+                       former.string()};
+  }
+  kept.RememberSetAside({});
+  return {true, "the machine set aside in " + former.string() + " was put back into " + directory.string()};
 }
 
 }  // namespace plat

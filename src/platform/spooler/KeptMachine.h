@@ -42,8 +42,16 @@ enum class KeptMachineStart {
 // another's. A state that is damaged or cannot be read is refused with a clear message: the
 // machine stays as it was, nothing of the state is taken, and the directory is not kept (so
 // that a later save cannot overwrite what may be mended).
+// What a writer killed half-way through a save left in the directory (a state file's new
+// bytes not yet renamed over it) is removed once the directory is this world's.
 MachineStateResult KeepMachineIn(const std::filesystem::path& directory,
                                  KeptMachineStart start = KeptMachineStart::LoadOrNew);
+
+// Undoes a fresh start's setting aside, for a run that started fresh and keeps nothing
+// (it failed): what the run made in the directory is removed, and the machine set aside
+// into former-N moves back where it was, so that the next run finds it there. A run that
+// set nothing aside changes nothing.
+MachineStateResult PutBackSetAsideMachine();
 
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
 // written beside the old one and renamed over it, so a failed save leaves the previous
@@ -71,6 +79,11 @@ class KeptMachine {
   void SetStartedFresh(bool fresh);
   bool StartedFresh() const;
 
+  // The former-N folder this run's fresh start set the kept machine aside into (empty:
+  // none).
+  void RememberSetAside(std::filesystem::path folder);
+  std::filesystem::path SetAsideFolder() const;
+
   // The state file's bytes as this run last read or wrote them.
   void RememberState(std::vector<uint8_t> bytes);
   bool IsRememberedState(std::span<const uint8_t> bytes) const;
@@ -78,6 +91,7 @@ class KeptMachine {
  private:
   mutable std::mutex mutex_;
   std::filesystem::path directory_;
+  std::filesystem::path setAside_;
   std::vector<uint8_t> state_;
   bool startedFresh_ = false;
   HostFileLock lock_;

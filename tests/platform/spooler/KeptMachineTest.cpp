@@ -194,6 +194,48 @@ TEST_F(KeptMachineTest, AFreshStartSetsAsideAMachineARunChanged) {
   ExpectPopulated();
 }
 
+// A run that started fresh and keeps nothing (it failed) puts the machine it set aside
+// back, and what it made in the directory goes; a run that set nothing aside changes
+// nothing.
+TEST_F(KeptMachineTest, AFailedFreshStartPutsTheMachineItSetAsideBack) {
+  const std::vector<uint8_t> state = SavedState();
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  fs::create_directories(directory_ / "jobs");
+  WriteHost(directory_ / "jobs" / "made by the failed run.prn", {1, 2, 3});
+
+  const plat::MachineStateResult putBack = plat::PutBackSetAsideMachine();
+  ASSERT_TRUE(putBack.ok) << putBack.message;
+  EXPECT_NE(putBack.message.find("was put back into " + directory_.string()), std::string::npos) << putBack.message;
+  EXPECT_EQ(ReadHost(StateFile()), state);
+  EXPECT_FALSE(fs::exists(directory_ / "former-1"));
+  EXPECT_FALSE(fs::exists(directory_ / "jobs"));
+  EXPECT_TRUE(fs::exists(plat::KeptMachine::LockFile(directory_)));
+  EXPECT_EQ(plat::PutBackSetAsideMachine().message, "no machine was set aside") << "put back once only";
+
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_).ok);
+  ExpectPopulated();
+  EXPECT_EQ(plat::PutBackSetAsideMachine().message, "no machine was set aside");
+  EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
+// A save killed before its rename leaves the new bytes beside the state file; the next run
+// that holds the directory removes them, and nothing else.
+TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRun) {
+  const std::vector<uint8_t> state = SavedState();
+  plat::World::Reset();
+  const std::vector<fs::path> leftovers = {directory_ / "machine.state.new-a1B2c3", directory_ / "machine.fresh.new-Zz9yY8"};
+  const std::vector<fs::path> others = {directory_ / "notes.new-a1B2c3", directory_ / "machine.state.old"};
+  for (const fs::path& file : leftovers) WriteHost(file, std::vector<uint8_t>(4096, 0x5A));
+  for (const fs::path& file : others) WriteHost(file, {7});
+
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
+  for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const fs::path& file : others) EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
 // Loading only: a directory that is not there, or keeps no machine, is refused, and
 // nothing is made.
 TEST_F(KeptMachineTest, LoadingOnlyRefusesADirectoryWithoutAMachineAndMakesNothing) {
