@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the host tool's reader of sheet scripts, as `sheet --script`
 // reads one. The script is refused (a HostFailure naming a line) or read whole; a script
-// read keeps only verbs the help lists, each with the arguments it takes, keeps no "end",
-// and nests dialogs one deep. Any other exception is a finding.
+// read keeps only verbs the help lists, each with the arguments it takes, keeps no "end"
+// but the line of each dialog's, and nests dialogs one deep. Any other exception is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,7 @@ void WriteSeeds() {
       "# a comment\n\npage 0\ncheck 2010 on\nselect 2015 \"Legal\"\nselect 2015 1\ntype 2020 Holiday card\napply\ncancel\n",
       "answer yes\ndialog 3100\n  type 3101 Draft copy\n  ok\nend\nclick 2040\ndump\nok\n",
       "page 1\nspin 3016 -2\nanswer no\nclick 2040\n",
+      "\xEF\xBB\xBFpage Effects\ndialog 5000\nclick 5003\nok\nend\nclick 6013\nok\n",
   };
   for (const char* script : scripts) fuzz::WriteSeed(fuzz::Bytes(script, script + std::string(script).size()));
 }
@@ -33,6 +34,7 @@ void CheckActions(const std::vector<SheetScript::Action>& actions, bool inDialog
     if (!Listed(help, action.verb) || action.verb == "end") fuzz::Report("a script keeps an action the help does not list");
     if (action.verb == "dialog" && inDialog) fuzz::Report("a script keeps a dialog inside a dialog");
     if (action.verb != "dialog" && !action.inside.empty()) fuzz::Report("an action other than a dialog holds actions");
+    if (action.verb == "dialog" && action.endLine <= action.line) fuzz::Report("a dialog keeps no line of its end");
     CheckActions(action.inside, action.verb == "dialog", help);
   }
 }

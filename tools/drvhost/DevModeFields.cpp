@@ -12,6 +12,7 @@
 
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
+#include "FileArgument.h"
 #include "HostFailure.h"
 #include "platform/Windows.h"
 #include "platform/files/HostFileIo.h"
@@ -227,8 +228,7 @@ Report::Value DevModeFields::ValueOf(const std::vector<uint8_t>& devMode, const 
 }
 
 std::vector<uint8_t> DevModeFields::ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw HostFailure("reading the DEVMODE file", path, "the file cannot be opened");
+  std::ifstream in = FileArgument::OpenToRead(path, "reading the DEVMODE file", std::ios::binary);
   return RecordOf(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
                   path);
 }
@@ -251,6 +251,7 @@ std::vector<uint8_t> DevModeFields::RecordOf(std::vector<uint8_t> bytes, const s
 }
 
 void DevModeFields::WriteFile(const std::string& path, const std::vector<uint8_t>& devMode) {
+  FileArgument::RefuseFolder(path, "writing a DEVMODE");
   // The file holds either what it held or the whole new record, never a part of it.
   if (const int error = plat::ReplaceHostFile(path, devMode); error != 0) {
     throw HostFailure("writing a DEVMODE", path, "the file cannot be written: " + std::generic_category().message(error));

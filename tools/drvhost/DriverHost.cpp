@@ -12,6 +12,7 @@
 #include "DriverModule.h"
 #include "EntryPointCalls.h"
 #include "EventsCommand.h"
+#include "FileArgument.h"
 #include "FullRun.h"
 #include "HostFailure.h"
 #include "HostMachine.h"
@@ -71,12 +72,25 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   }
   ReportMessageBoxes(report);
   ReportEventLog(report);
+  if (settings_.command.empty()) FullRun::Conclude(report);
   if (settings_.json) {
     report.PrintJson(out);
   } else {
     report.PrintText(out, errors);
   }
-  return report.Failed() ? 1 : 0;
+  return report.Failed() ? kFailedStatus : 0;
+}
+
+int DriverHost::RefuseCommandLine(const std::string& why, bool json, std::ostream& out, std::ostream& errors) {
+  Report report;
+  report.Fail(HostFailure("reading the command line", "the command line",
+                          why + "; drvhost --help (or drvhost COMMAND --help) tells what it takes"));
+  if (json) {
+    report.PrintJson(out);
+  } else {
+    report.PrintText(out, errors);
+  }
+  return kUsageErrorStatus;
 }
 
 plat::KeptMachineStart DriverHost::StartFor(const std::string& command) {
@@ -84,16 +98,47 @@ plat::KeptMachineStart DriverHost::StartFor(const std::string& command) {
   return command == "install" ? plat::KeptMachineStart::LoadOrNew : plat::KeptMachineStart::LoadOnly;
 }
 
+std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
+  if (!settings_.command.empty() && settings_.command != "install") return std::nullopt;
+  SetupMedium medium(settings_.moduleDirectory, settings_.modelDirectory);
+  if (settings_.command == "install") static_cast<void>(medium.ModelFile(settings_.install.model));
+  return medium;
+}
+
+// The files a command writes once its work is done: a folder named for one is refused before
+// any work is done for it.
+void DriverHost::RefuseFoldersForOutputFiles() const {
+  for (const std::string* out : {&settings_.sheet.devModeOut, &settings_.devModeOut, &settings_.convertOut,
+                                 &settings_.print.out}) {
+    if (!out->empty()) FileArgument::RefuseFolder(*out, "writing the command's output file");
+  }
+}
+
+// What the run takes from outside the machine is checked before the machine is touched, and
+// a run that fails after a fresh start set the kept machine aside puts it back: a failed
+// run leaves the machine where it was.
 void DriverHost::RunCommand(Report& report) {
+  RefuseFoldersForOutputFiles();
+  const std::optional<SetupMedium> medium = MediumToInstallFrom();
   const HostMachine machine(settings_.stateDirectory, StartFor(settings_.command));
   report.Add("machine", {{"state", machine.Origin()}});
+  try {
+    RunOn(machine, medium, report);
+  } catch (...) {
+    if (const std::optional<std::string> putBack = machine.PutBackWhatWasSetAside()) {
+      report.Add("machine", {{"after the failure", *putBack}});
+    }
+    throw;
+  }
+}
+
+void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report) {
+  if (medium) medium->Mount();
   if (settings_.command.empty()) {
     const std::filesystem::path state(settings_.stateDirectory);
-    FullRun::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory), (state / "pictures").string(),
-                 state / "jobs", report);
+    FullRun::Run(*medium, (state / "pictures").string(), state / "jobs", report);
   } else if (settings_.command == "install") {
-    report.Add("install", InstallCommand::Run(SetupMedium(settings_.moduleDirectory, settings_.modelDirectory),
-                                              settings_.install));
+    report.Add("install", InstallCommand::Run(*medium, settings_.install));
   } else if (settings_.command == "printers") {
     report.Add("printers", PrinterCommands::List());
   } else if (settings_.command == "info") {
@@ -107,7 +152,8 @@ void DriverHost::RunCommand(Report& report) {
   } else if (settings_.command == "devmode") {
     report.Add("devmode", DevModeCommand::Run(settings_.printer, settings_.devModeChanges, settings_.devModeOut));
   } else if (settings_.command == "convert") {
-    report.Add("convert", ConvertCommand::Run(settings_.convertIn, settings_.convertOut, settings_.convertMode));
+    report.Add("convert", ConvertCommand::Run(settings_.convertIn, settings_.convertOut, settings_.convertMode,
+                                              settings_.convertPrinter));
   } else if (settings_.command == "events") {
     report.Add("events", EventsCommand::Run(settings_.printer, settings_.eventPages));
   } else if (settings_.command == "query") {

@@ -1,21 +1,30 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "InstallCommand.h"
 #include "PrintCommand.h"
 #include "Report.h"
+#include "SetupMedium.h"
 #include "SheetCommand.h"
 #include "platform/spooler/KeptMachine.h"
 
+class HostMachine;
+
 // One run of the host: loads the kept machine (a fresh one when no command is named),
 // runs the command, keeps the machine and prints the report. Every failure ends the run
-// with its message and status 1. Only the commands that start a machine (the full run,
-// install) make one; the others need the machine kept in the state directory.
+// with its message and status 1, and leaves the kept machine where it was. Only the
+// commands that start a machine (the full run, install) make one; the others need the
+// machine kept in the state directory. A command line that cannot be read ends with status
+// 2 before anything is done.
 class DriverHost {
  public:
+  static constexpr int kFailedStatus = 1;
+  static constexpr int kUsageErrorStatus = 2;
+
   struct Settings {
     std::string stateDirectory;
     std::string moduleDirectory;
@@ -35,6 +44,8 @@ class DriverHost {
     std::string convertIn;
     std::string convertOut;
     std::string convertMode;
+    // Empty: the printer the DEVMODE names.
+    std::string convertPrinter;
     std::string devModeFile;
     // `events`: the pages the document prints.
     int eventPages = 2;
@@ -43,13 +54,21 @@ class DriverHost {
 
   explicit DriverHost(Settings settings);
 
-  // The exit status: 0 when every step succeeded, 1 after a failure.
+  // The exit status: 0 when every step succeeded, kFailedStatus after a failure.
   int Run(std::ostream& out, std::ostream& errors);
+
+  // Reports a command line that cannot be read (as text, or as JSON when it asked for
+  // JSON) and answers kUsageErrorStatus.
+  static int RefuseCommandLine(const std::string& why, bool json, std::ostream& out, std::ostream& errors);
 
  private:
   // How a command starts on the state directory.
   static plat::KeptMachineStart StartFor(const std::string& command);
+  // The installation medium of the commands that install, checked; none for the others.
+  std::optional<SetupMedium> MediumToInstallFrom() const;
+  void RefuseFoldersForOutputFiles() const;
   void RunCommand(Report& report);
+  void RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report);
 
   Settings settings_;
 };

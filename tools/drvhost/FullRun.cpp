@@ -39,8 +39,13 @@ void PrintOnEachPrinter(const std::vector<std::string>& printers, const std::fil
 // PrinterProperties shows.
 constexpr const char* kExpectedFailures[] = {"call DrvConvertDevMode", "call PrinterProperties"};
 
-// The last line of the run: every answer as expected, or the steps that were not.
-void Conclude(Report& report) {
+}  // namespace
+
+void FullRun::Conclude(Report& report) {
+  if (report.Failed()) {
+    report.Conclude("full run: FAILED: " + report.Failure()->What(), false);
+    return;
+  }
   std::string unexpected;
   for (const std::string& command : report.CommandsWithFailedAnswers()) {
     if (std::find(std::begin(kExpectedFailures), std::end(kExpectedFailures), command) != std::end(kExpectedFailures)) {
@@ -52,8 +57,6 @@ void Conclude(Report& report) {
                                      : "full run: NOT as expected: " + unexpected,
                   unexpected.empty());
 }
-
-}  // namespace
 
 void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory,
                   const std::filesystem::path& jobDirectory, Report& report) {
@@ -88,5 +91,4 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
     report.Add("query " + printer, QueryCommand::Check(printer, QueryCommand::DuplexDevMode(), "a duplex job"));
   }
   report.Add("upgrade", UpgradeCommand::Run(""));
-  Conclude(report);
 }

@@ -16,4 +16,8 @@ class FullRun {
  public:
   static void Run(const SetupMedium& medium, const std::string& pictureDirectory,
                   const std::filesystem::path& jobDirectory, Report& report);
+  // The line that ends the report, once the run is over and its machine kept (or not):
+  // every answer as expected, the steps whose answers were not, or the failure that ended
+  // the run.
+  static void Conclude(Report& report);
 };

@@ -3,13 +3,14 @@
 #include <system_error>
 
 #include "HostFailure.h"
+#include "platform/system/World.h"
 
 namespace fs = std::filesystem;
 
 HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart start) : directory_(stateDirectory) {
   plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, start);
   std::error_code error;
-  if (!loaded.ok && start == plat::KeptMachineStart::LoadOnly &&
+  if (!loaded.ok && start == plat::KeptMachineStart::LoadOnly && !fs::is_regular_file(directory_, error) &&
       !fs::exists(plat::KeptMachine::StateFile(directory_), error)) {
     loaded.message += "; `install` or the full run (no command) starts one there";
   }
@@ -23,4 +24,9 @@ HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart 
 void HostMachine::Keep() const {
   plat::MachineStateResult saved = plat::SaveKeptMachine();
   if (!saved.ok) throw HostFailure("keeping the machine", directory_.string(), saved.message);
+}
+
+std::optional<std::string> HostMachine::PutBackWhatWasSetAside() const {
+  if (plat::Current<plat::KeptMachine>().SetAsideFolder().empty()) return std::nullopt;
+  return plat::PutBackSetAsideMachine().message;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/spooler/KeptMachine.h"
@@ -16,6 +17,10 @@ class HostMachine {
   // Saves the machine into its state directory; a failed save is a HostFailure and
   // leaves the state kept before whole.
   void Keep() const;
+
+  // For a run that failed: puts a machine the fresh start set aside back where it was,
+  // and says what became of it; nothing when none was set aside.
+  std::optional<std::string> PutBackWhatWasSetAside() const;
 
   // How the machine came to be: new, or loaded from the state directory.
   const std::string& Origin() const { return origin_; }

@@ -117,11 +117,8 @@ std::string InstallCommand::DriverName(const std::string& model) {
 
 Report::Value InstallCommand::Run(const SetupMedium& medium, const Options& options) {
   const std::u16string dataFile = medium.ModelFile(options.model);
+  // The medium holds the driver's module: it was checked before the machine was loaded.
   const std::u16string module = medium.ModuleFile(SetupMedium::kDriverModule);
-  if (!SetupMedium::Holds(module)) {
-    throw HostFailure("installing the driver", plat::ToUtf8(module),
-                      "the driver module is not on the installation medium; build the target Z410UI first");
-  }
   std::vector<std::u16string> helpers;
   std::vector<std::u16string> missing;
   for (const std::u16string& helper : SetupMedium::HelperModules()) {

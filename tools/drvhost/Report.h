@@ -27,6 +27,7 @@ class Report {
   std::vector<std::string> CommandsWithFailedAnswers() const;
 
   bool Failed() const { return failure_.has_value(); }
+  const std::optional<HostFailure>& Failure() const { return failure_; }
 
   // The results on `out`, the failure on `errors`.
   void PrintText(std::ostream& out, std::ostream& errors) const;

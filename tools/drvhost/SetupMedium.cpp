@@ -7,6 +7,7 @@
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
 #include "platform/system/World.h"
+#include "platform/text/NameCase.h"
 #include "platform/text/TextConversion.h"
 
 namespace fs = std::filesystem;
@@ -17,12 +18,34 @@ constexpr std::u16string_view kModuleFolder = u"E:\\DRIVER\\";
 constexpr std::u16string_view kModelFolder = u"E:\\MODELS\\";
 constexpr std::string_view kDataFileExtension = ".gpd";
 
+HostFailure MissingFolder(const fs::path& hostDirectory) {
+  std::error_code error;
+  return HostFailure("mounting the installation medium", hostDirectory.string(),
+                     fs::exists(hostDirectory, error)
+                         ? "it is a file, not a directory"
+                         : "the directory does not exist; build the driver module and the models first");
+}
+
+void RequireFolder(const fs::path& hostDirectory) {
+  std::error_code error;
+  if (!fs::is_directory(hostDirectory, error)) throw MissingFolder(hostDirectory);
+}
+
 void MountFolder(std::u16string_view folder, const fs::path& hostDirectory) {
   const std::u16string prefix(folder.substr(0, folder.size() - 1));
-  if (!plat::Current<plat::FileSystem>().Mount(prefix, hostDirectory)) {
-    throw HostFailure("mounting the installation medium", hostDirectory.string(),
-                      "the directory does not exist; build the driver module and the models first");
+  if (!plat::Current<plat::FileSystem>().Mount(prefix, hostDirectory)) throw MissingFolder(hostDirectory);
+}
+
+// Whether the host directory holds a file of that name, letter case ignored as the
+// machine's file calls ignore it.
+bool HoldsFileNamed(const fs::path& hostDirectory, std::u16string_view name) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(hostDirectory, error)) {
+    if (entry.is_regular_file(error) && plat::EqualsNoCase(plat::FromUtf8(entry.path().filename().string()), name)) {
+      return true;
+    }
   }
+  return false;
 }
 
 }  // namespace
@@ -34,9 +57,22 @@ const std::vector<std::u16string>& SetupMedium::HelperModules() {
 }
 
 SetupMedium::SetupMedium(const fs::path& moduleDirectory, const fs::path& modelDirectory)
-    : modelDirectory_(modelDirectory) {
-  MountFolder(kModuleFolder, moduleDirectory);
-  MountFolder(kModelFolder, modelDirectory);
+    : moduleDirectory_(moduleDirectory), modelDirectory_(modelDirectory) {
+  RequireFolder(moduleDirectory_);
+  RequireFolder(modelDirectory_);
+  if (!HoldsFileNamed(moduleDirectory_, kDriverModule)) {
+    throw HostFailure("installing the driver", (moduleDirectory_ / plat::ToUtf8(kDriverModule)).string(),
+                      "the driver module is not on the installation medium; build the target Z410UI first");
+  }
+  if (Models().empty()) {
+    throw HostFailure("choosing the models", modelDirectory_.string(),
+                      "the installation medium holds no driver data file (*" + std::string(kDataFileExtension) + ")");
+  }
+}
+
+void SetupMedium::Mount() const {
+  MountFolder(kModuleFolder, moduleDirectory_);
+  MountFolder(kModelFolder, modelDirectory_);
 }
 
 std::vector<std::string> SetupMedium::Models() const {

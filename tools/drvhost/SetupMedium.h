@@ -6,7 +6,8 @@
 
 // The installation medium: the build's module directory and its directory of driver data
 // files, mounted as Windows directories of the simulated machine for the run, as an
-// installer finds the driver's files on its disk.
+// installer finds the driver's files on its disk. The medium is checked on the host before
+// the machine is loaded, so that a run whose medium is missing or empty touches no machine.
 class SetupMedium {
  public:
   // The driver's user-interface module, and the helper modules installed beside it: those it
@@ -14,8 +15,13 @@ class SetupMedium {
   static constexpr const char16_t* kDriverModule = u"Z410UI.DLL";
   static const std::vector<std::u16string>& HelperModules();
 
-  // Mounts both directories; a missing one is a HostFailure.
+  // Checks both directories: a missing one, a module directory without the driver's
+  // module or a model directory without a driver data file is a HostFailure. Mounts nothing.
   SetupMedium(const std::filesystem::path& moduleDirectory, const std::filesystem::path& modelDirectory);
+
+  // Mounts both directories into the current machine (once it is loaded); a HostFailure
+  // when one went meanwhile.
+  void Mount() const;
 
   // The models whose data files are on the medium, by name ("z410c"), sorted.
   std::vector<std::string> Models() const;
@@ -27,5 +33,6 @@ class SetupMedium {
   static bool Holds(const std::u16string& windowsPath);
 
  private:
+  std::filesystem::path moduleDirectory_;
   std::filesystem::path modelDirectory_;
 };

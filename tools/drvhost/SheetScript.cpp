@@ -8,12 +8,14 @@
 #include <sstream>
 #include <string_view>
 
+#include "FileArgument.h"
 #include "HostFailure.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 #include "platform/windows/DialogScripts.h"
 #include "platform/windows/PropertySheet.h"
+#include "platform/windows/User32.h"
 #include "platform/windows/UserActions.h"
 
 namespace {
@@ -102,6 +104,27 @@ HostFailure BadLine(const std::string& path, int line, const std::string& why) {
   return HostFailure("reading the sheet script", path + ":" + std::to_string(line), why);
 }
 
+// The action as the script wrote it: "click 5003".
+std::string ActionText(const SheetScript::Action& action) {
+  std::string text = action.verb;
+  for (const std::string& word : action.words) text += " " + word;
+  return text;
+}
+
+std::string CouldNot(const SheetScript::Action& action) {
+  return "the user could not " + ActionText(action) + " there (no such control or item shown, or it is disabled)";
+}
+
+// What was done, as the report lists it: a dialog with its own actions.
+Report::Value Done(const SheetScript::Action& action) {
+  if (action.verb != "dialog") return ActionText(action);
+  Report::Value inside = Report::Value::array();
+  for (const SheetScript::Action& own : action.inside) inside.push_back(Done(own));
+  return {{ActionText(action), std::move(inside)}};
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 std::string SheetScript::Help() {
@@ -115,8 +138,7 @@ std::string SheetScript::Help() {
 }
 
 SheetScript SheetScript::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw HostFailure("reading the sheet script", path, "the file cannot be opened");
+  std::ifstream in = FileArgument::OpenToRead(path, "reading the sheet script");
   return Parse(in, path);
 }
 
@@ -125,6 +147,7 @@ SheetScript SheetScript::Parse(std::istream& in, const std::string& path) {
   std::vector<Action*> open;  // the dialog whose actions are being read
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {
+    if (line == 1 && text.rfind(kByteOrderMark, 0) == 0) text.erase(0, kByteOrderMark.size());
     const std::vector<std::string> words = Split(text);
     if (words.empty() || words.front().front() == '#') continue;
     const Verb* verb = VerbNamed(words.front());
@@ -144,6 +167,7 @@ SheetScript SheetScript::Parse(std::istream& in, const std::string& path) {
     Action action{line, words.front(), std::vector<std::string>(words.begin() + 1, words.end()), {}};
     if (action.verb == "end") {
       if (open.empty()) throw BadLine(path, line, "end without a dialog");
+      open.back()->endLine = line;
       open.pop_back();
       continue;
     }
@@ -161,24 +185,44 @@ SheetScript SheetScript::Parse(std::istream& in, const std::string& path) {
 Report::Value SheetScript::Play(plat::PropertySheet& sheet, const std::function<void()>& beforeClosing) const {
   Report::Value done = Report::Value::array();
   bool closing = false;
+  queuedDialogs_.clear();
   for (const Action& action : actions_) {
     if (!sheet.IsOpen()) throw BadLine(path_, action.line, "the sheet is closed already");
     if (!closing && (action.verb == "ok" || action.verb == "cancel")) {
       closing = true;
       beforeClosing();
     }
-    if (!Perform(sheet, action)) throw BadLine(path_, action.line, "the user could not " + action.verb + " there");
-    if (dialogFailure_) {
-      const Failure failure = *dialogFailure_;
-      dialogFailure_.reset();
-      throw BadLine(path_, failure.line, failure.why);
+    const size_t runsBefore = plat::Current<plat::DialogScripts>().Runs().size();
+    if (!Perform(sheet, action)) throw BadLine(path_, action.line, CouldNot(action));
+    CheckDialogs(runsBefore);
+    done.push_back(Done(action));
+  }
+  for (const QueuedDialog& queued : queuedDialogs_) {
+    if (!queued.opened) {
+      throw BadLine(path_, queued.dialog->line, ActionText(*queued.dialog) + " never opened: no action after its end opened it");
     }
-    std::string line = action.verb;
-    for (const std::string& word : action.words) line += " " + word;
-    done.push_back(line);
   }
   if (!closing) beforeClosing();
   return done;
+}
+
+void SheetScript::CheckDialogs(size_t runsBefore) const {
+  if (dialogFailure_) {
+    const Failure failure = *dialogFailure_;
+    dialogFailure_.reset();
+    throw BadLine(path_, failure.line, failure.why);
+  }
+  const auto waiting = std::find_if(queuedDialogs_.begin(), queuedDialogs_.end(),
+                                    [](const QueuedDialog& queued) { return !queued.opened; });
+  if (waiting == queuedDialogs_.end()) return;
+  const std::vector<plat::DialogScripts::Run>& runs = plat::Current<plat::DialogScripts>().Runs();
+  for (size_t i = runsBefore; i < runs.size(); ++i) {
+    if (!runs[i].scripted) {
+      throw BadLine(path_, waiting->dialog->line,
+                    ActionText(*waiting->dialog) + " did not open: the dialog that opened is " +
+                        plat::ToUtf8(runs[i].key) + " (cancelled, as nobody acted in it)");
+    }
+  }
 }
 
 // The actions of a dialog play once it is shown, opened by a later action of the page;
@@ -187,16 +231,25 @@ Report::Value SheetScript::Play(plat::PropertySheet& sheet, const std::function<
 void SheetScript::QueueDialog(const Action& dialog) const {
   int id = 0;
   static_cast<void>(ParseNumber(dialog.words[0], id));
-  const std::vector<Action>* inside = &dialog.inside;
-  plat::Current<plat::DialogScripts>().QueueById(static_cast<WORD>(id), [this, inside](HWND window) {
-    for (const Action& action : *inside) {
+  const size_t index = queuedDialogs_.size();
+  queuedDialogs_.push_back({&dialog});
+  plat::Current<plat::DialogScripts>().QueueById(static_cast<WORD>(id), [this, index](HWND window) {
+    const Action& dialog = *queuedDialogs_[index].dialog;
+    queuedDialogs_[index].opened = true;
+    for (const Action& action : dialog.inside) {
       const bool done = action.verb == "ok"       ? plat::ui::Click(window, IDOK)
                         : action.verb == "cancel" ? plat::ui::Click(window, IDCANCEL)
                                                   : PerformIn(window, action);
       if (!done) {
-        dialogFailure_ = Failure{action.line, "the user could not " + action.verb + " there"};
+        dialogFailure_ = Failure{action.line, CouldNot(action)};
         return;
       }
+    }
+    // A dialog ends hidden; one still shown was left open by its actions, and the modal
+    // run would cancel it without a word.
+    if (IsWindowVisible(window)) {
+      dialogFailure_ = Failure{dialog.endLine, ActionText(dialog) + " is still open at its end: none of its actions closed "
+                                               "it (end them with ok or cancel; a message box may say why it stayed)"};
     }
   });
 }

@@ -31,7 +31,10 @@ class PropertySheet;
 //                             hidden, disabled, checked or focused, its selection and items
 //   dialog ID ... end         the actions up to "end" (one a line) are done in the next
 //                             modal dialog of template ID, which an action after "end"
-//                             opens; ok and cancel there press the dialog's buttons
+//                             opens; ok and cancel there press the dialog's buttons, and
+//                             one of them must close the dialog by its "end"
+//
+// A script may start with a UTF-8 byte-order mark.
 class SheetScript {
  public:
   struct Action {
@@ -39,6 +42,7 @@ class SheetScript {
     std::string verb;
     std::vector<std::string> words;
     std::vector<Action> inside;  // a dialog's own actions
+    int endLine = 0;             // a dialog's "end"
   };
 
   // No actions: the sheet is only looked at.
@@ -56,8 +60,10 @@ class SheetScript {
   // Plays every action on the open sheet, in order, calling `beforeClosing` once: before
   // the action that closes the sheet (ok, cancel), or after the last action. An action
   // the user could not do (a missing, hidden or disabled control, an item that is not
-  // there, a page that refuses to be left) is a HostFailure naming its line. Answers
-  // what was done.
+  // there, a page that refuses to be left) is a HostFailure naming its line and the action;
+  // so is a dialog that does not open as the script says (another one opens first, or none
+  // does) or is still open at its "end". Answers what was done, a dialog with its own
+  // actions.
   Report::Value Play(plat::PropertySheet& sheet, const std::function<void()>& beforeClosing) const;
 
   // What the dump lines wrote down, in the order played: each the script line and the
@@ -74,7 +80,16 @@ class SheetScript {
     std::string why;
   };
 
+  // A dialog of the script, queued for the modal run that shows it.
+  struct QueuedDialog {
+    const Action* dialog;
+    bool opened = false;
+  };
+
   bool Perform(plat::PropertySheet& sheet, const Action& action) const;
+  // After an action of the sheet: the dialog failure it left, or a dialog that opened in
+  // place of the one the script waits for.
+  void CheckDialogs(size_t runsBefore) const;
   // An action on a page or in a dialog window.
   bool PerformIn(HWND window, const Action& action) const;
   void QueueDialog(const Action& dialog) const;
@@ -85,5 +100,6 @@ class SheetScript {
   std::vector<Action> actions_;
   // The first action a dialog's script could not do, reported after the page's action.
   mutable std::optional<Failure> dialogFailure_;
+  mutable std::vector<QueuedDialog> queuedDialogs_;
   mutable Report::Value dumps_ = Report::Value::array();
 };

@@ -1,7 +1,9 @@
 // drvhost: plays the spooler and an application on a simulated machine kept in a state
 // directory, and drives the printer driver's module through its exports.
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -9,6 +11,22 @@
 #include "DriverHost.h"
 #include "EntryPointCalls.h"
 #include "SheetScript.h"
+
+namespace {
+
+// A value that must not be empty (a printer name given as "").
+CLI::Validator NotEmpty(const std::string& what) {
+  return CLI::Validator([what](const std::string& value) { return value.empty() ? what + " is empty" : std::string(); },
+                        "", "not empty");
+}
+
+// Whether the command line asks for JSON, read before it is parsed so that a command line
+// that cannot be parsed is answered in JSON too.
+bool AsksForJson(int argc, char** argv) {
+  return std::any_of(argv + 1, argv + argc, [](const char* word) { return std::string_view(word) == "--json"; });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   DriverHost::Settings settings;
@@ -24,8 +42,9 @@ int main(int argc, char** argv) {
   app.add_flag("--json", settings.json, "print the results as JSON");
 
   auto* install = app.add_subcommand("install", "install the driver and add a printer");
-  install->add_option("--model", settings.install.model, "model to install (a data file's name)");
-  install->add_option("--name", settings.install.printer, "printer name (default: the driver's name)");
+  install->add_option("--model", settings.install.model, "model to install (a data file's name; default z410c)");
+  install->add_option("--name", settings.install.printer, "printer name (default: the driver's name)")
+      ->check(NotEmpty("the printer name"));
   app.add_subcommand("printers", "list the printers");
   auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");
   info->add_option("PRINTER", settings.printer, "printer name")->required();
@@ -48,9 +67,9 @@ int main(int argc, char** argv) {
   sheet->add_option("PRINTER", settings.sheet.printer, "printer name")->required();
   auto* document = sheet->add_flag_callback("--document", [&] { settings.sheet.kind = SheetCommand::Kind::Document; }, "the document sheet (default)");
   auto* device = sheet->add_flag_callback("--device", [&] { settings.sheet.kind = SheetCommand::Kind::Device; }, "the device sheet")->excludes(document);
-  sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)");
   sheet->add_option("--script", settings.sheet.script, "file of user actions, one a line (below)");
-  sheet->add_option("--png", settings.sheet.pngDirectory, "directory for the pages' pictures");
+  auto* png = sheet->add_option("--png", settings.sheet.pngDirectory, "save each page's picture into this directory");
+  sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)")->needs(png);
   sheet->add_option("--out", settings.sheet.devModeOut, "file to write the DEVMODE the document sheet returns after ok")
       ->excludes(device);
   sheet->footer(SheetScript::Help());
@@ -62,6 +81,9 @@ int main(int argc, char** argv) {
   convert->add_option("IN", settings.convertIn, "file holding the DEVMODE")->required();
   convert->add_option("OUT", settings.convertOut, "file to write the converted DEVMODE to")->required();
   convert->add_option("MODE", settings.convertMode, "CDM_CONVERT, CDM_CONVERT351 or CDM_DRIVER_DEFAULT")->required();
+  convert->add_option("--printer", settings.convertPrinter,
+                      "the printer whose driver converts (default: the one the DEVMODE's dmDeviceName names)")
+      ->check(NotEmpty("the printer name"));
   auto* query = app.add_subcommand("query", "the spooler's check whether a job's DEVMODE can be printed");
   query->add_option("PRINTER", settings.printer, "printer name")->required();
   query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record")->required();
@@ -75,7 +97,12 @@ int main(int argc, char** argv) {
   upgrade->add_option("PRINTER", settings.printer, "printer name (default: every printer)");
   app.require_subcommand(0, 1);
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
+    return DriverHost::RefuseCommandLine(error.what(), AsksForJson(argc, argv), std::cout, std::cerr);
+  }
   settings.command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
   return DriverHost(settings).Run(std::cout, std::cerr);
 }

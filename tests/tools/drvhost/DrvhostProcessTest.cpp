@@ -21,6 +21,7 @@
 #include "platform/system/LastError.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
+#include "DrvhostFixture.h"
 #include "KeptPrinterValues.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
@@ -29,54 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct HostRun {
-  int status = -1;
-  std::string out;
-  std::string errors;
-  nlohmann::json Json() const { return nlohmann::json::parse(out); }
-};
-
-std::string ReadAll(const fs::path& path) { return test::ReadHostFileText(path); }
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-class DrvhostProcessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = fs::temp_directory_path() / ("drvhost-test-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(work_);
-    fs::create_directories(work_);
-    state_ = work_ / "state";
-  }
-  void TearDown() override { fs::remove_all(work_); }
-
-  // `name` tells the files of runs made at the same time apart.
-  HostRun Run(const std::string& arguments, const std::string& name = "run") const {
-    const fs::path out = work_ / (name + "-out.txt");
-    const fs::path errors = work_ / (name + "-errors.txt");
-    const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) + " " + arguments +
-                                " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
-  }
-
-  static bool ModuleBuilt() { return fs::exists(fs::path(::test::ModuleDir()) / "Z410UI.DLL"); }
-
-  fs::path work_;
-  fs::path state_;
-};
-
-const nlohmann::json* Result(const nlohmann::json& report, const std::string& command) {
-  for (const nlohmann::json& entry : report["results"]) {
-    if (entry["command"] == command) return &entry["result"];
-  }
-  return nullptr;
-}
+using namespace drvhosttest;
 
 TEST_F(DrvhostProcessTest, FullRunInstallsEveryModelAndReachesEachEntryPoint) {
   if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
@@ -213,31 +167,6 @@ TEST_F(DrvhostProcessTest, InstallPlacesOnlyTheProductsModules) {
   EXPECT_EQ((*install)["helper modules not on the medium"],
             nlohmann::json({"KZBAFD32.DLL", "RADURAZ.DLL", "KZBFTM.DLL"}));
 }
-
-// One machine with the printer "Office" of model z410, installed once for the tests
-// that work on an installed printer; each test takes a copy.
-class DrvhostInstalledTest : public DrvhostProcessTest {
- protected:
-  static void SetUpTestSuite() {
-    installed_ = fs::temp_directory_path() / ("drvhost-test-" + std::to_string(::getpid()) + "-installed");
-    fs::remove_all(installed_);
-    if (!ModuleBuilt()) return;
-    const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(installed_.string()) +
-                                " install --model z410 --name Office >/dev/null";
-    installedOk_ = std::system(command.c_str()) == 0;
-  }
-  static void TearDownTestSuite() { fs::remove_all(installed_); }
-
-  void SetUp() override {
-    DrvhostProcessTest::SetUp();
-    if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
-    ASSERT_TRUE(installedOk_) << "drvhost install failed";
-    fs::copy(installed_, state_, fs::copy_options::recursive);
-  }
-
-  static inline fs::path installed_;
-  static inline bool installedOk_ = false;
-};
 
 TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {
   const struct {
@@ -412,7 +341,7 @@ TEST_F(DrvhostInstalledTest, EveryCommandRefusesACutDevModeFileAlike) {
   for (const auto& cut : cuts) {
     const fs::path file = work_ / ("cut-" + std::to_string(cut.length) + ".devmode");
     std::ofstream(file, std::ios::binary) << bytes.substr(0, cut.length);
-    for (const std::string command : {"convert " + Quoted(file.string()) + " " + Quoted(out.string()) + " CDM_CONVERT",
+    for (const std::string& command : {"convert " + Quoted(file.string()) + " " + Quoted(out.string()) + " CDM_CONVERT",
                                       "print Office --devmode " + Quoted(file.string()) + " --out " + Quoted(out.string()),
                                       "query Office --devmode " + Quoted(file.string())}) {
       const HostRun run = Run(command);
@@ -627,9 +556,7 @@ TEST_F(DrvhostInstalledTest, DevModeMergesChangesAndConvertTakesTheFileBack) {
 
 namespace {
 
-using drvhosttest::Differences;
-using drvhosttest::PrinterRegistryOf;
-using drvhosttest::RegistryValues;
+using namespace drvhosttest;
 
 // As the spooler does, print asks the driver first: a job it refuses is not printed, and
 // the report gives the driver's own reason.

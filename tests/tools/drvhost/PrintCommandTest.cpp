@@ -247,16 +247,17 @@ TEST_F(PrintCommandTest, AnUnwritableJobFileFailsAndLeavesNothing) {
   const struct {
     fs::path out;
     fs::path mustNotExist;
+    std::string failure;
   } cases[] = {
-      {work_ / "no-such-folder" / "job.pxl", work_ / "no-such-folder"},
-      // The job's file is a folder there.
-      {folder, folder / "job.pxl"},
+      {work_ / "no-such-folder" / "job.pxl", work_ / "no-such-folder", "printing the sample document"},
+      // The job's file is a folder there: refused before anything is printed.
+      {folder, folder / "job.pxl", "it is a folder, not a file"},
   };
   for (const auto& c : cases) {
     const PrintRun run = Run("print Office --out " + QuotedForShell(c.out.string()));
     EXPECT_EQ(run.status, 1) << c.out;
     const std::string failure = FailureOf(run);
-    EXPECT_NE(failure.find("printing the sample document"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
     EXPECT_FALSE(fs::exists(c.mustNotExist)) << c.out;
   }
   EXPECT_TRUE(fs::is_directory(folder));

@@ -126,8 +126,8 @@ TEST_F(SheetCommandTest, ActionsInsideADialogAndAnswersArePlayed) {
   const HostRun run = Run("sheet Office --document --script " + Quoted(script.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   const nlohmann::json sheet = SheetOf(run);
-  EXPECT_EQ(sheet["actions"],
-            nlohmann::json({"page Effects", "dialog 5000", "click 6013", "answer ok", "ok"}));
+  EXPECT_EQ(sheet["actions"], nlohmann::json::parse(R"(["page Effects",
+      {"dialog 5000": ["click 5003", "type 5006 QUARTERLY", "ok"]}, "click 6013", "answer ok", "ok"])"));
   EXPECT_TRUE(sheet["DEVMODE changes"].contains("private bytes changed")) << run.out;
 }
 

@@ -1,0 +1,155 @@
+// What drvhost does with a command line a user got wrong: one status for every usage error,
+// in JSON when JSON was asked for; a folder given where a file is expected; and convert's
+// printer named beyond the 31 characters a DEVMODE holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "DrvhostFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace drvhosttest;
+
+constexpr int kUsageErrorStatus = 2;
+
+// Each command line is refused before anything is done, with status 2, as text on standard
+// error or, under --json, as a JSON report on standard output; no state is made.
+TEST_F(DrvhostProcessTest, EveryUsageErrorEndsWithOneStatusAndAnswersInJsonWhenAsked) {
+  const struct {
+    std::string arguments;
+    std::string why;
+  } cases[] = {
+      {"prnters", "prnters"},
+      {"info", "PRINTER is required"},
+      {"caps Office 70000", "70000"},
+      {"install --model", "--model"},
+      {"install --name ''", "the printer name is empty"},
+      {"sheet Office --page 1", "--page requires --png"},
+      {"convert in.devmode out.devmode CDM_CONVERT --printer ''", "the printer name is empty"},
+  };
+  for (const auto& c : cases) {
+    const HostRun text = Run(c.arguments);
+    EXPECT_EQ(text.status, kUsageErrorStatus) << c.arguments;
+    EXPECT_NE(text.errors.find("drvhost: FAILED: reading the command line\n"), std::string::npos)
+        << c.arguments << ": " << text.errors;
+    EXPECT_NE(text.errors.find(c.why), std::string::npos) << c.arguments << ": " << text.errors;
+    EXPECT_NE(text.errors.find("drvhost --help"), std::string::npos) << c.arguments << ": " << text.errors;
+
+    const HostRun json = Run("--json " + c.arguments);
+    EXPECT_EQ(json.status, kUsageErrorStatus) << c.arguments;
+    EXPECT_EQ(json.errors, "") << c.arguments;
+    const nlohmann::json report = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << c.arguments << ": not JSON:\n" << json.out;
+    EXPECT_EQ(report["ok"], false) << c.arguments;
+    EXPECT_EQ(report["failure"]["what"], "reading the command line") << c.arguments;
+    EXPECT_NE(report["failure"]["why"].get<std::string>().find(c.why), std::string::npos) << c.arguments;
+    EXPECT_FALSE(fs::exists(state_)) << c.arguments;
+  }
+}
+
+TEST_F(DrvhostProcessTest, HelpEndsWellAndNamesTheDefaults) {
+  const HostRun help = Run("install --help");
+  EXPECT_EQ(help.status, 0) << help.errors;
+  EXPECT_NE(help.out.find("default z410c"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("default: the driver's name"), std::string::npos) << help.out;
+  const HostRun convert = Run("convert --help");
+  EXPECT_EQ(convert.status, 0) << convert.errors;
+  EXPECT_NE(convert.out.find("--printer"), std::string::npos) << convert.out;
+}
+
+// Every file argument refuses a folder with status 1 and names it, before any work is done
+// for it; the kept machine stays as it was.
+TEST_F(DrvhostInstalledTest, EveryFileArgumentRefusesAFolderAndNamesIt) {
+  const fs::path folder = work_ / "a folder";
+  fs::create_directories(folder);
+  const fs::path devMode = work_ / "office.devmode";
+  ASSERT_EQ(Run("devmode Office --out " + Quoted(devMode.string())).status, 0);
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const std::string dir = Quoted(folder.string());
+  const std::string file = Quoted(devMode.string());
+  const std::string commands[] = {
+      "sheet Office --script " + dir,
+      "sheet Office --out " + dir,
+      "print Office --devmode " + dir + " --out " + Quoted((work_ / "job.pxl").string()),
+      "print Office --out " + dir,
+      "query Office --devmode " + dir,
+      "convert " + dir + " " + Quoted((work_ / "out.devmode").string()) + " CDM_CONVERT",
+      "convert " + file + " " + dir + " CDM_CONVERT",
+      "devmode Office --out " + dir,
+  };
+  for (const std::string& command : commands) {
+    const HostRun run = Run(command);
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_NE(run.errors.find("  where: " + folder.string() + "\n"), std::string::npos) << command << ": " << run.errors;
+    EXPECT_NE(run.errors.find("it is a folder, not a file"), std::string::npos) << command << ": " << run.errors;
+    EXPECT_TRUE(fs::is_empty(folder)) << command;
+    EXPECT_FALSE(fs::exists(work_ / "out.devmode")) << command;
+    EXPECT_EQ(ReadAll(state_ / "machine.state"), kept) << command;
+  }
+}
+
+// A state folder or a medium given as a file says so, rather than that it does not exist.
+TEST_F(DrvhostProcessTest, AFileGivenForAFolderIsNamedAsAFile) {
+  const fs::path file = work_ / "a file";
+  std::ofstream(file) << "not a folder";
+  const std::string program = Quoted(::test::DrvhostProgram());
+  for (const std::string& arguments : {"--state " + Quoted(file.string()) + " printers",
+                                       "--state " + Quoted(file.string()) + " install",
+                                       "--state " + Quoted(state_.string()) + " --modules " + Quoted(file.string()) +
+                                           " install"}) {
+    const fs::path errors = work_ / "errors.txt";
+    const int status = std::system((program + " " + arguments + " >/dev/null 2>" + Quoted(errors.string())).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
+    const std::string why = ReadAll(errors);
+    EXPECT_NE(why.find("  where: " + file.string() + "\n"), std::string::npos) << arguments << ": " << why;
+    EXPECT_NE(why.find("is a file, not a"), std::string::npos) << arguments << ": " << why;
+    EXPECT_EQ(ReadAll(file), "not a folder") << arguments;
+  }
+}
+
+// A DEVMODE holds 31 characters of its printer's name: convert reaches a printer of a longer
+// name through --printer, its report names the printer used, and without it the failure says
+// why. A DEVMODE not of the driver's layout is still refused, with the reason.
+TEST_F(DrvhostProcessTest, ConvertReachesAPrinterByNameAndSaysWhyADevModeIsRefused) {
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  const std::string name = "Accounting floor two colour laser printer";
+  ASSERT_EQ(Run("install --model z410c --name " + Quoted(name)).status, 0);
+  const fs::path devMode = work_ / "long.devmode";
+  ASSERT_EQ(Run("devmode " + Quoted(name) + " --out " + Quoted(devMode.string())).status, 0);
+  const std::string out = Quoted((work_ / "out.devmode").string());
+
+  const HostRun cut = Run("convert " + Quoted(devMode.string()) + " " + out + " CDM_CONVERT");
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.errors.find("  where: " + name.substr(0, 31) + "\n"), std::string::npos) << cut.errors;
+  EXPECT_NE(cut.errors.find("--printer NAME"), std::string::npos) << cut.errors;
+
+  const HostRun named = Run("--json convert " + Quoted(devMode.string()) + " " + out + " CDM_CONVERT --printer " +
+                            Quoted(name));
+  ASSERT_EQ(named.status, 0) << named.out << named.errors;
+  EXPECT_EQ((*Result(named.Json(), "convert"))["printer"], name);
+  EXPECT_EQ(fs::file_size(work_ / "out.devmode"), fs::file_size(devMode));
+
+  std::string publicOnly = ReadAll(devMode).substr(0, 220);
+  publicOnly[70] = publicOnly[71] = 0;  // dmDriverExtra
+  const fs::path older = work_ / "public-only.devmode";
+  std::ofstream(older, std::ios::binary) << publicOnly;
+  fs::remove(work_ / "out.devmode");
+  const HostRun refused = Run("convert " + Quoted(older.string()) + " " + out + " CDM_CONVERT --printer " + Quoted(name));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find("ERROR_INVALID_PARAMETER (87)"), std::string::npos) << refused.errors;
+  EXPECT_NE(refused.errors.find("the driver merges only a DEVMODE of its own layout (dmSpecVersion 1025, dmSize 220, "
+                                "dmDriverExtra 952), and this one has dmSpecVersion 1025, dmSize 220, dmDriverExtra 0"),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_FALSE(fs::exists(work_ / "out.devmode"));
+}
+
+}  // namespace

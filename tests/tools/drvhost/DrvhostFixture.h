@@ -1,0 +1,99 @@
+#pragma once
+// drvhost run as a process on state directories of its own, as scripts/run-main and a
+// user run it: each test has a work folder with its state directory, and the installed
+// tests start from a copy of a machine with the printer "Office" (model z410).
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/BuildPaths.h"
+#include "support/HostFiles.h"
+
+namespace drvhosttest {
+
+namespace fs = std::filesystem;
+
+// What a run of drvhost answered: its exit status, standard output and standard error.
+struct HostRun {
+  int status = -1;
+  std::string out;
+  std::string errors;
+  nlohmann::json Json() const { return nlohmann::json::parse(out); }
+};
+
+inline std::string ReadAll(const fs::path& path) { return ::test::ReadHostFileText(path); }
+
+inline std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class DrvhostProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    work_ = fs::temp_directory_path() / ("drvhost-test-" + std::to_string(::getpid()) + "-" + test->name());
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    state_ = work_ / "state";
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  // `name` tells the files of runs made at the same time apart.
+  HostRun Run(const std::string& arguments, const std::string& name = "run") const {
+    const fs::path out = work_ / (name + "-out.txt");
+    const fs::path errors = work_ / (name + "-errors.txt");
+    const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) + " " + arguments +
+                                " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+  }
+
+  static bool ModuleBuilt() { return fs::exists(fs::path(::test::ModuleDir()) / "Z410UI.DLL"); }
+
+  fs::path work_;
+  fs::path state_;
+};
+
+inline const nlohmann::json* Result(const nlohmann::json& report, const std::string& command) {
+  for (const nlohmann::json& entry : report["results"]) {
+    if (entry["command"] == command) return &entry["result"];
+  }
+  return nullptr;
+}
+
+// One machine with the printer "Office" of model z410, installed once for the tests
+// that work on an installed printer; each test takes a copy.
+class DrvhostInstalledTest : public DrvhostProcessTest {
+ protected:
+  static void SetUpTestSuite() {
+    installed_ = fs::temp_directory_path() / ("drvhost-test-" + std::to_string(::getpid()) + "-installed");
+    fs::remove_all(installed_);
+    if (!ModuleBuilt()) return;
+    const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(installed_.string()) +
+                                " install --model z410 --name Office >/dev/null";
+    installedOk_ = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() { fs::remove_all(installed_); }
+
+  void SetUp() override {
+    DrvhostProcessTest::SetUp();
+    if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+    ASSERT_TRUE(installedOk_) << "drvhost install failed";
+    fs::copy(installed_, state_, fs::copy_options::recursive);
+  }
+
+  static inline fs::path installed_;
+  static inline bool installedOk_ = false;
+};
+
+}  // namespace drvhosttest

@@ -1,0 +1,75 @@
+// A run of drvhost that fails leaves the kept machine where it was, and its report ends by
+// saying that it failed; a run that holds the state removes what a save killed half-way
+// left there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DrvhostFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace drvhosttest;
+
+// The last line of the run's standard output.
+std::string LastLine(const std::string& out) {
+  const size_t end = out.size() - (out.empty() || out.back() != '\n' ? 0 : 1);
+  const size_t start = out.rfind('\n', end - 1);
+  return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// A main job whose medium is missing or empty fails before it touches the machine; one that
+// fails later (a driver data file the driver cannot load) puts the machine it set aside
+// back. Either way the user's machine is where it was, and the last line says the run failed.
+TEST_F(DrvhostInstalledTest, AMainJobThatFailsLeavesTheMachineWhereItWas) {
+  const fs::path empty = work_ / "empty";
+  fs::create_directories(empty);
+  const fs::path damaged = work_ / "models with a damaged one";
+  fs::create_directories(damaged);
+  for (const fs::directory_entry& model : fs::directory_iterator(::test::ModelDir())) {
+    if (model.path().extension() == ".gpd") fs::copy_file(model.path(), damaged / model.path().filename());
+  }
+  std::ofstream(damaged / "z999.gpd") << "not a driver data file";
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const struct {
+    std::string medium;
+    std::string failure;
+  } cases[] = {
+      {"--modules " + Quoted((work_ / "no modules").string()), "full run: FAILED: mounting the installation medium"},
+      {"--models " + Quoted((work_ / "no models").string()), "full run: FAILED: mounting the installation medium"},
+      {"--models " + Quoted(empty.string()), "full run: FAILED: choosing the models"},
+      {"--modules " + Quoted(empty.string()), "full run: FAILED: installing the driver"},
+      {"--models " + Quoted(damaged.string()), "full run: FAILED: printing the sample document"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Run(c.medium);
+    EXPECT_EQ(run.status, 1) << c.medium;
+    EXPECT_EQ(LastLine(run.out), c.failure) << c.medium << "\n" << run.out << run.errors;
+    EXPECT_EQ(ReadAll(state_ / "machine.state"), kept) << c.medium;
+    EXPECT_FALSE(fs::exists(state_ / "former-1")) << c.medium;
+    EXPECT_FALSE(fs::exists(state_ / "jobs")) << c.medium << ": what the failed run made is gone";
+    const HostRun info = Run("--json info Office");
+    ASSERT_EQ(info.status, 0) << c.medium << ": " << info.errors;
+    EXPECT_EQ((*Result(info.Json(), "info"))["model"], "z410") << c.medium;
+  }
+}
+
+// A save killed before it renamed its new state over the old leaves the new bytes beside
+// it; the next run that holds the state removes them and keeps the machine as it was.
+TEST_F(DrvhostInstalledTest, ARunRemovesWhatAKilledSaveLeft) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const std::vector<fs::path> leftovers = {state_ / "machine.state.new-Qx3b9Z", state_ / "machine.state.new-0aZ7yy"};
+  for (const fs::path& leftover : leftovers) std::ofstream(leftover) << kept.substr(0, kept.size() / 2);
+
+  const HostRun run = Run("printers");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+}
+
+}  // namespace

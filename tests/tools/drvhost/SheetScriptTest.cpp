@@ -1,0 +1,127 @@
+// drvhost sheet's scripts as users write them: a script saved with a byte-order mark plays
+// as without one, the report lists a dialog's own actions, and every line that cannot be
+// played as written stops the run with its line and what went wrong, naming the control or
+// the dialog concerned; nothing is written then.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "DrvhostFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace drvhosttest;
+
+// A new watermark typed in Watermark Details (template 5000), which the Effects page's
+// Edit button (6013) opens.
+constexpr const char* kWatermarkScript =
+    "page Effects\n"
+    "dialog 5000\n"
+    "click 5003\n"
+    "type 5006 QUARTERLY\n"
+    "ok\n"
+    "end\n"
+    "click 6013\n"
+    "ok\n";
+
+class SheetScriptTest : public DrvhostInstalledTest {
+ protected:
+  fs::path Script(const std::string& text) const {
+    const fs::path path = work_ / "script.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  HostRun Play(const std::string& text, const std::string& options = "") const {
+    return Run("--json sheet Office --script " + Quoted(Script(text).string()) + options);
+  }
+};
+
+TEST_F(SheetScriptTest, AScriptWithAByteOrderMarkPlaysAsWithoutAndListsTheDialogsOwnActions) {
+  const HostRun plain = Play(kWatermarkScript);
+  ASSERT_EQ(plain.status, 0) << plain.out << plain.errors;
+  // The printer keeps the watermark the sheet made: the second run starts where the first did.
+  fs::remove_all(state_);
+  fs::copy(installed_, state_, fs::copy_options::recursive);
+  const HostRun marked = Play(std::string("\xEF\xBB\xBF") + kWatermarkScript);
+  ASSERT_EQ(marked.status, 0) << marked.out << marked.errors;
+
+  const nlohmann::json markedReport = marked.Json();
+  const nlohmann::json plainReport = plain.Json();
+  const nlohmann::json& sheet = *Result(markedReport, "sheet");
+  EXPECT_EQ(sheet["DEVMODE changes"], (*Result(plainReport, "sheet"))["DEVMODE changes"]);
+  EXPECT_EQ(sheet["DEVMODE changes"]["settings changed"]
+                 ["DocumentSettings/DocumentOptions/SelectedWatermark/SelectedWatermarkName"],
+            "\"\" -> \"QUARTERLY\"")
+      << sheet.dump(2);
+  EXPECT_EQ(sheet["actions"], nlohmann::json::parse(R"([
+      "page Effects",
+      {"dialog 5000": ["click 5003", "type 5006 QUARTERLY", "ok"]},
+      "click 6013",
+      "ok"])"));
+}
+
+// A watermark text the machine's code page cannot hold is never dropped without a word:
+// the dialog says so and stays open with the text, so the script's dialog is still open at
+// its end. One the code page holds is kept and reported in UTF-8.
+TEST_F(SheetScriptTest, AWatermarkTextTheCodePageCannotHoldIsToldAndOneItHoldsIsReportedInUtf8) {
+  const fs::path out = work_ / "sheet.devmode";
+  const std::string watermark = "page Effects\ndialog 5000\nclick 5003\ntype 5006 ";
+  const std::string rest = "\nok\nend\nclick 6013\nok\n";
+  const HostRun tokyo = Play(watermark + "\u6771\u4eac" + rest, " --out " + Quoted(out.string()));
+  EXPECT_EQ(tokyo.status, 1);
+  const nlohmann::json report = nlohmann::json::parse(tokyo.out, nullptr, false);
+  ASSERT_FALSE(report.is_discarded()) << tokyo.out;
+  EXPECT_NE(report["failure"]["why"].get<std::string>().find("dialog 5000 is still open at its end"), std::string::npos)
+      << report["failure"];
+  bool told = false;
+  for (const nlohmann::json& entry : report["results"]) {
+    if (entry["command"] != "message boxes") continue;
+    for (const nlohmann::json& box : entry["result"]["shown"]) {
+      told = told || box["text"].get<std::string>().find("cannot be kept") != std::string::npos;
+    }
+  }
+  EXPECT_TRUE(told) << tokyo.out;
+  EXPECT_FALSE(fs::exists(out));
+
+  const HostRun cafe = Run("sheet Office --script " + Quoted(Script(watermark + "CAF\u00c9" + rest).string()));
+  ASSERT_EQ(cafe.status, 0) << cafe.out << cafe.errors;
+  EXPECT_NE(cafe.out.find("SelectedWatermarkName: \"\" -> \"CAF\xC3\x89\"\n"), std::string::npos) << cafe.out;
+}
+
+TEST_F(SheetScriptTest, ALineThatCannotBePlayedAsWrittenNamesItsLineAndWhatWentWrong) {
+  const fs::path out = work_ / "sheet.devmode";
+  const struct {
+    std::string name;
+    std::string script;
+    int line;
+    std::string why;
+  } cases[] = {
+      {"a dialog its actions leave open",
+       "page Effects\ndialog 5000\nclick 5003\ntype 5006 QUARTERLY\nend\nclick 6013\nok\n", 5,
+       "dialog 5000 is still open at its end"},
+      {"a control that is not there", "page Effects\nclick 99999\nok\n", 2, "the user could not click 99999 there"},
+      {"a control that is not there in a dialog", "page Effects\ndialog 5000\nclick 99999\nok\nend\nclick 6013\nok\n", 3,
+       "the user could not click 99999 there"},
+      {"another dialog opening", "page Effects\ndialog 5001\nok\nend\nclick 6013\nok\n", 2,
+       "dialog 5001 did not open: the dialog that opened is #5000"},
+      {"a dialog nothing opens", "page Effects\ndialog 5000\nok\nend\nok\n", 2, "dialog 5000 never opened"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Play(c.script, " --out " + Quoted(out.string()));
+    EXPECT_EQ(run.status, 1) << c.name;
+    const nlohmann::json report = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << c.name << run.out;
+    EXPECT_EQ(report["failure"]["where"], (work_ / "script.txt").string() + ":" + std::to_string(c.line)) << c.name;
+    EXPECT_NE(report["failure"]["why"].get<std::string>().find(c.why), std::string::npos)
+        << c.name << ": " << report["failure"];
+    EXPECT_FALSE(fs::exists(out)) << c.name;
+  }
+}
+
+}  // namespace
