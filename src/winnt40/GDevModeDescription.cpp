@@ -35,9 +35,7 @@ std::string IdText(int32_t id) {
 
 // The settings keep their narrow texts in the ANSI code page; hosts read UTF-8. A byte that
 // code page cannot decode shows as '?'.
-std::string Utf8Of(const OLCString& narrow) {
-  return plat::ToUtf8(plat::AnsiToUtf16(std::string_view(narrow.Data(), narrow.Length())));
-}
+std::string Utf8Of(const OLCString& narrow) { return plat::AnsiToUtf8(std::string_view(narrow.Data(), narrow.Length())); }
 
 std::string ValueText(const MPersistentObject& object) {
   if (const auto* value = dynamic_cast<const GValueAttribute*>(&object)) return std::to_string(value->Value());

@@ -96,10 +96,11 @@ std::string Wide(const std::vector<BYTE>& bytes, size_t at, size_t characters) {
   return plat::ToUtf8(text);
 }
 
+// A narrow text of the ANSI code page, as UTF-8.
 std::string Narrow(const std::vector<BYTE>& bytes, size_t at, size_t limit) {
   std::string text;
   for (size_t i = at; i < at + limit && i < bytes.size() && bytes[i] != 0; ++i) text += static_cast<char>(bytes[i]);
-  return text;
+  return plat::AnsiToUtf8(text);
 }
 
 // Tenths of a millimetre as millimetres.

@@ -81,7 +81,7 @@ Report::Value Readable(const std::string& line) {
       if (b == 0) break;
       text.push_back(static_cast<char>(b));
     }
-    value["text"] = text;
+    value["text"] = plat::AnsiToUtf8(text);  // the module writes its escapes' texts narrow
   }
   value["answer"] = line.substr(line.rfind("-> ") + 3);
   return value;

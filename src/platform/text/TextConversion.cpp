@@ -202,6 +202,8 @@ std::u16string AnsiToUtf16(std::string_view text) {
   return out;
 }
 
+std::string AnsiToUtf8(std::string_view text) { return ToUtf8(AnsiToUtf16(text)); }
+
 std::string Utf16ToAnsi(std::u16string_view text) {
   std::string out;
   // With a replacement only an unknown code page fails, and the ANSI page is always known.

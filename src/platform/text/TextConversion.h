@@ -47,6 +47,9 @@ size_t FirstCharBytes(UINT codePage, std::string_view text);
 // Lenient conversions in the process's ANSI code page: unconvertible input becomes '?'.
 std::u16string AnsiToUtf16(std::string_view text);
 std::string Utf16ToAnsi(std::u16string_view text);
+// A text of the ANSI code page as UTF-8, for hosts that show what the machine's programs
+// wrote narrow.
+std::string AnsiToUtf8(std::string_view text);
 
 // The code page the Windows functions use for CP_ACP: the OS profile's ANSI code page.
 UINT AnsiCodePage();

@@ -52,6 +52,9 @@ TEST_F(LocaleTest, ProfileDefaultsAnswerTheCodePageAndLanguageQueries) {
   EXPECT_EQ(PRIMARYLANGID(GetSystemDefaultLangID()), LANG_JAPANESE);
   EXPECT_EQ(GetUserDefaultLangID(), 0x040C);
   EXPECT_EQ(plat::AnsiToUtf16(kTestInCp932), u"\u30C6\u30B9\u30C8");
+  EXPECT_EQ(plat::AnsiToUtf8(kTestInCp932), "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88");
+  profile.SetCodePages(1252, 437);
+  EXPECT_EQ(plat::AnsiToUtf8("CAF\xC9"), "CAF\xC3\x89");
 }
 
 TEST_F(LocaleTest, Cp932TextRoundTripsThroughTheTwoCallProtocol) {
