@@ -20,19 +20,8 @@ namespace {
 
 // The settings text hosts are handed is UTF-8 whatever the machine's ANSI code page, in
 // which the settings keep their narrow texts: a watermark name is described converted.
-class GDevModeDescriptionTest : public UIDriverTest {
+class GDevModeDescriptionTest : public LoadedUIDriverTest {
  protected:
-  void SetUp() override {
-    UIDriverTest::SetUp();
-    if (IsSkipped()) return;
-    driver_ = MakeDriver(OpenKept(kPrinter, PRINTER_ALL_ACCESS));
-    ASSERT_EQ(driver_->SetDevMode(nullptr), 1);
-  }
-  void TearDown() override {
-    driver_.reset();
-    UIDriverTest::TearDown();
-  }
-
   // The driver's DEVMODE with the chosen watermark's name set to the narrow bytes given.
   std::vector<BYTE> DevModeWithWatermarkName(const std::string& name) {
     GNTDevModeHandler& handler = *driver_->GetDevModeHandler();
@@ -45,8 +34,6 @@ class GDevModeDescriptionTest : public UIDriverTest {
     EXPECT_EQ(handler.CopyOut(reinterpret_cast<DEVMODEW*>(bytes.data())), 1);
     return bytes;
   }
-
-  std::unique_ptr<GNTUIDriver> driver_;
 };
 
 TEST_F(GDevModeDescriptionTest, NarrowTextsAreDescribedInUtf8FromTheAnsiCodePage) {

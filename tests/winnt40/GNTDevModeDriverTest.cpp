@@ -15,19 +15,8 @@ namespace {
 
 // The DEVMODE handler at work on a real driver object: every public field it takes is
 // checked against the Z410c model through the driver's own answers.
-class GNTDevModeDriverTest : public UIDriverTest {
+class GNTDevModeDriverTest : public LoadedUIDriverTest {
  protected:
-  void SetUp() override {
-    UIDriverTest::SetUp();
-    if (IsSkipped()) return;
-    driver_ = MakeDriver(OpenKept(kPrinter, PRINTER_ALL_ACCESS));
-    ASSERT_EQ(driver_->SetDevMode(nullptr), 1);
-  }
-  void TearDown() override {
-    driver_.reset();
-    UIDriverTest::TearDown();
-  }
-
   std::vector<BYTE> CurrentDevMode() {
     std::vector<BYTE> bytes(GDevModeLayout::kTotalSize);
     EXPECT_EQ(driver_->GetDevModeHandler()->CopyOut(reinterpret_cast<DEVMODEW*>(bytes.data())), 1);
@@ -36,8 +25,6 @@ class GNTDevModeDriverTest : public UIDriverTest {
   std::optional<int16_t> Printing(int32_t id) {
     return AttributeAccess::Value(driver_->GetDevModeSettings()->FindById(attr::kPrintingSettings), id);
   }
-
-  std::unique_ptr<GNTUIDriver> driver_;
 };
 
 TEST_F(GNTDevModeDriverTest, TheDefaultDevModeNamesThePrinterAndTheLocalesPaper) {

@@ -35,6 +35,18 @@ void UIDriverTest::TearDown() {
   SpoolerFixture::TearDown();
 }
 
+void LoadedUIDriverTest::SetUp() {
+  UIDriverTest::SetUp();
+  if (IsSkipped()) return;
+  driver_ = MakeDriver(OpenKept(kPrinter, PRINTER_ALL_ACCESS));
+  ASSERT_EQ(driver_->SetDevMode(nullptr), 1);
+}
+
+void LoadedUIDriverTest::TearDown() {
+  driver_.reset();
+  UIDriverTest::TearDown();
+}
+
 void UIDriverTest::UseBuildModulesBesideTheDriver() {
   ASSERT_TRUE(plat::Current<plat::FileSystem>().Mount(u"C:\\MODULES", ::test::PrivateModules(::test::ModuleDir())));
   ownModule_ = LoadLibraryW(u"C:\\MODULES\\KZFAKE.DLL");

@@ -49,4 +49,14 @@ class UIDriverTest : public plat::test::SpoolerFixture {
   HMODULE ownModule_ = nullptr;
 };
 
+// The same machine with a driver object for the printer, opened with full access, whose
+// DEVMODE is loaded as an application's call loads it.
+class LoadedUIDriverTest : public UIDriverTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<GNTUIDriver> driver_;
+};
+
 }  // namespace winnt40test
