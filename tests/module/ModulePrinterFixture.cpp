@@ -23,6 +23,7 @@
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 #include "support/PrivateModules.h"
+#include "support/TestFolder.h"
 
 namespace moduletest {
 
@@ -61,12 +62,7 @@ void ModulePrinterTest::SetUp() {
   SpoolerFixture::SetUp();
   auto& files = plat::Current<plat::FileSystem>();
   ASSERT_TRUE(files.Mount(files.ModuleDirectory(), ::test::PrivateModules(::test::ModuleDir())));
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-  for (char& c : name) c = c == '/' ? '-' : c;
-  folder_ = std::filesystem::temp_directory_path() / ("z410-module-" + std::to_string(::getpid()) + "-" + name);
-  std::filesystem::remove_all(folder_);
-  std::filesystem::create_directories(folder_);
+  folder_ = ::test::FreshTestFolder("z410-module");
 }
 
 void ModulePrinterTest::TearDown() {

@@ -24,6 +24,7 @@
 #include "settings/devmode/GDevModeLayout.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -223,10 +224,7 @@ class DamagedStoredDataTest : public ::testing::Test {
   void SetUp() override {
     if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
     ASSERT_TRUE(setUp_) << "setting up the printer with drvhost failed";
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = fs::temp_directory_path() / ("drvhost-damaged-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(work_);
-    fs::create_directories(work_);
+    work_ = ::test::FreshTestFolder("drvhost-damaged");
     state_ = work_ / "state";
     fs::copy(installed_ / "state", state_, fs::copy_options::recursive);
   }

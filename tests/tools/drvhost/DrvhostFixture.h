@@ -16,6 +16,7 @@
 
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
+#include "support/TestFolder.h"
 
 namespace drvhosttest {
 
@@ -40,10 +41,7 @@ inline std::string Quoted(const std::string& text) {
 class DrvhostProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = fs::temp_directory_path() / ("drvhost-test-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(work_);
-    fs::create_directories(work_);
+    work_ = ::test::FreshTestFolder("drvhost-test");
     state_ = work_ / "state";
   }
   void TearDown() override { fs::remove_all(work_); }

@@ -18,6 +18,7 @@
 #include "platform/spooler/DevMode.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
+#include "support/TestFolder.h"
 #include "writers/pclxl/XLReader.h"
 
 namespace fs = std::filesystem;
@@ -125,10 +126,7 @@ class ManualDuplexPrintTest : public ::testing::Test {
   void SetUp() override {
     if (!BuiltForPrinting()) GTEST_SKIP() << "the modules or the test models are not built";
     ASSERT_TRUE(installedOk_) << "drvhost install failed";
-    work_ = fs::temp_directory_path() / ("drvhost-mdx-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(work_);
-    fs::create_directories(work_);
+    work_ = ::test::FreshTestFolder("drvhost-mdx");
     fs::copy(installed_, work_ / "state", fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(work_); }

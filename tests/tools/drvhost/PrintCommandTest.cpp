@@ -14,6 +14,7 @@
 #include "platform/gdi/PngFile.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
+#include "support/TestFolder.h"
 #include "writers/pclxl/XLReader.h"
 
 namespace fs = std::filesystem;
@@ -79,10 +80,7 @@ class PrintCommandTest : public ::testing::Test {
   void SetUp() override {
     if (!PrintModulesBuilt()) GTEST_SKIP() << "the driver module or the print module is not built";
     ASSERT_TRUE(installedOk_) << "drvhost install failed";
-    work_ = fs::temp_directory_path() / ("drvhost-print-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(work_);
-    fs::create_directories(work_);
+    work_ = ::test::FreshTestFolder("drvhost-print");
     fs::copy(installed_, work_ / "state", fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(work_); }

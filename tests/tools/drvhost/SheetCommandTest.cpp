@@ -12,6 +12,7 @@
 
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -50,11 +51,7 @@ class SheetCommandTest : public ::testing::Test {
   void SetUp() override {
     if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
     ASSERT_TRUE(installedOk_) << "drvhost install failed";
-    work_ = fs::temp_directory_path() /
-            ("drvhost-sheet-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(work_);
-    fs::create_directories(work_);
+    work_ = ::test::FreshTestFolder("drvhost-sheet");
     fs::copy(installed_ / "state", work_ / "state", fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(work_); }

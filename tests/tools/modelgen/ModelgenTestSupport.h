@@ -8,6 +8,7 @@
 
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
+#include "support/TestFolder.h"
 #include "support/WorldTest.h"
 
 namespace modelgen::test {
@@ -23,11 +24,7 @@ class ModelgenTest : public plat::test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("modelgen-" + std::string(info->test_suite_name()) + "-" + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = ::test::FreshTestFolder("modelgen");
   }
   void TearDown() override {
     std::filesystem::remove_all(folder_);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -21,6 +20,7 @@
 #include "settings/devmode/GNTDevModeHandler.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
+#include "support/TestFolder.h"
 
 namespace printsidetest {
 
@@ -43,12 +43,7 @@ void WriteMachineFile(const std::u16string& path, const std::string& bytes) {
 
 void PrintSideTest::SetUp() {
   WorldTest::SetUp();
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  // The process's own folder: test programs of other builds may run the same test at once.
-  folder_ = std::filesystem::temp_directory_path() / ("printside-" + std::string(test->test_suite_name()) + "-" +
-                                                      test->name() + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder_);
-  std::filesystem::create_directories(folder_);
+  folder_ = ::test::FreshTestFolder("printside");
   // The page filters spool pages into the job driver's spool folder, the machine's TMP.
   ASSERT_TRUE(CreateDirectoryW(kSpoolFolder, nullptr));
   ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", kSpoolFolder));
