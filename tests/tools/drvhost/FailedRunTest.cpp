@@ -59,6 +59,19 @@ TEST_F(DrvhostInstalledTest, AMainJobThatFailsLeavesTheMachineWhereItWas) {
   }
 }
 
+// A main job whose every answer was as expected but whose machine cannot be kept (here the
+// fresh mark it must replace is a folder that holds something, as a full disk would refuse
+// the save) ends with the failure, not with the run's good answers, on its last line.
+TEST_F(DrvhostProcessTest, AMainJobWhoseMachineCannotBeKeptSaysSoOnItsLastLine) {
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  fs::create_directories(state_ / "machine.fresh" / "in the way");
+  const HostRun run = Run("");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(LastLine(run.out), "full run: FAILED: keeping the machine") << run.out << run.errors;
+  EXPECT_EQ(run.out.find("every answer as expected"), std::string::npos);
+  EXPECT_NE(run.errors.find("machine.fresh cannot be removed"), std::string::npos) << run.errors;
+}
+
 // A save killed before it renamed its new state over the old leaves the new bytes beside
 // it; the next run that holds the state removes them and keeps the machine as it was.
 TEST_F(DrvhostInstalledTest, ARunRemovesWhatAKilledSaveLeft) {
