@@ -12,7 +12,8 @@ class KernelObject;
 // to its next wait or to its end (for a bounded time: a thread that never waits is left
 // running). The stop is registered with the process's exit at every thread start, so it
 // runs before the exit destroys anything made before the newest thread started: the
-// modules' own objects, their code, the simulated machine.
+// modules' own objects, their code, the simulated machine. The main thread's end, which
+// the exit makes before it runs any handler, stops them first too (ThreadObject).
 class MachineThreads {
  public:
   // CreateThread, before the thread starts: counts it as running and registers the stop.

@@ -1,7 +1,10 @@
 #include "platform/threads/ThreadObject.h"
 
+#include <unistd.h>
+
 #include <atomic>
 
+#include "platform/threads/MachineThreads.h"
 #include "platform/threads/MachineWaits.h"
 
 namespace plat {
@@ -12,13 +15,23 @@ namespace {
 constexpr DWORD kThreadIdStep = 4;
 std::atomic<DWORD> lastThreadId{0};
 
+// The thread the process began with, whose thread-local storage goes only as the process
+// exits.
+bool IsMainThread() { return ::gettid() == ::getpid(); }
+
 // Holds the calling thread's object; its destruction at thread exit ends the thread
 // for everyone who waits on it (threads that were not started by CreateThread end
-// with code 0).
+// with code 0). The main thread's storage goes first in the process's exit, before the
+// exit's handlers: its other threads are stopped before its end wakes them, as the
+// system stops them before anything of the process ends. Else a module's worker that
+// waits for the main thread would wake and unload its module while the exit runs the
+// module's handlers.
 class CurrentThreadHolder {
  public:
   ~CurrentThreadHolder() {
-    if (object) object->End(0);
+    if (!object) return;
+    if (IsMainThread()) MachineThreads::StopAll();
+    object->End(0);
   }
   std::shared_ptr<ThreadObject> object;
 };

@@ -317,6 +317,39 @@ TEST(ThreadsDeathTest, AThreadStoppedAtTheEndGivesBackWhatItsWaitTook) {
       ::testing::ExitedWithCode(0), "");
 }
 
+HANDLE mainThread = nullptr;
+
+// A module's worker that ends when the thread that started it has: it would unload its
+// module. Here, running at all after the wait tells that the exit woke it.
+DWORD EndWhenTheMainThreadHas(LPVOID) {
+  static_cast<void>(WaitForSingleObject(mainThread, INFINITE));
+  std::_Exit(3);
+}
+
+// Registered after the thread started, as a module's lazily made static object is: the
+// exit runs it before anything registered earlier. It gives a woken thread time to act.
+void WorkLikeAModulesHandler() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::_Exit(0);
+}
+
+// The main thread's end, which the exit makes as its first step, does not wake a thread
+// that waits for it while the exit still runs the process's handlers: the threads are
+// stopped first, as the system stops them before the process's main thread ends.
+TEST(ThreadsDeathTest, TheMainThreadsEndAtTheExitWakesNoThreadBeforeTheHandlersRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
+                                    FALSE, DUPLICATE_SAME_ACCESS));
+        CloseHandle(CreateThread(nullptr, 0, &EndWhenTheMainThreadHas, nullptr, 0, nullptr));
+        Sleep(50);
+        std::atexit(&WorkLikeAModulesHandler);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SleepTest, SleepsAtLeastTheGivenTimeOfTheMachine) {
   const DWORD start = GetTickCount();
   Sleep(20);
