@@ -107,17 +107,24 @@ bool InstallPrinters(int threads) {
   return true;
 }
 
+std::vector<uint8_t> NoDevMode(std::string& why, std::string reason) {
+  why = std::move(reason);
+  return {};
+}
+
 // The printer's own DEVMODE with the choices made (each value found anywhere in the
-// settings, or added at their top); empty when it cannot be made.
-std::vector<uint8_t> DevModeWith(const std::u16string& printer, const Choices& choices) {
+// settings, or added at their top); empty, with the step that failed in `why`, when it
+// cannot be made.
+std::vector<uint8_t> DevModeWith(const std::u16string& printer, const Choices& choices, std::string& why) {
   const printside::PrintSession session;
   printside::PrintJob job(printer);
-  if (!job.Problem().empty() || !job.UseDevMode({})) return {};
+  if (!job.Problem().empty()) return NoDevMode(why, "the job: " + job.Problem());
+  if (!job.UseDevMode({})) return NoDevMode(why, "the printer's DEVMODE was not taken");
   GNTDevModeHandler* handler = job.Driver()->GetDevModeHandler();
-  if (handler == nullptr || handler->GetSettings() == nullptr) return {};
+  if (handler == nullptr || handler->GetSettings() == nullptr) return NoDevMode(why, "the driver has no settings");
   std::unique_ptr<GAttributeComposite> settings(static_cast<GAttributeComposite*>(handler->GetSettings()->DeepCopy()));
   for (const auto& [id, value] : choices) AttributeAccess::PutValue(*settings, id, value);
-  if (handler->Refresh(settings.get()) == 0) return {};
+  if (handler->Refresh(settings.get()) == 0) return NoDevMode(why, "the settings with the choices were refused");
   const std::span<const uint8_t> bytes = handler->Bytes();
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
@@ -213,8 +220,9 @@ class PrintJobStressRun {
     for (int thread = 0; thread < run_.Threads(); ++thread) {
       printside::SampleRequest request = Request(thread, "alone-" + std::to_string(thread));
       if (!Model(thread).choices.empty()) {
-        request.devMode = DevModeWith(request.printerName, Model(thread).choices);
-        if (!run_.Check(!request.devMode.empty(), "no DEVMODE with the choices")) return false;
+        std::string why;
+        request.devMode = DevModeWith(request.printerName, Model(thread).choices, why);
+        if (!run_.Check(!request.devMode.empty(), "no DEVMODE with the choices: " + why)) return false;
       }
       const printside::SampleOutcome outcome = printside::PrintSample(request);
       if (!run_.Check(outcome.printed, "a job alone failed: " + outcome.error)) return false;
