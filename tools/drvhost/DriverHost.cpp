@@ -73,11 +73,7 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   ReportMessageBoxes(report);
   ReportEventLog(report);
   if (settings_.command.empty()) FullRun::Conclude(report);
-  if (settings_.json) {
-    report.PrintJson(out);
-  } else {
-    report.PrintText(out, errors);
-  }
+  report.Print(settings_.json, out, errors);
   return report.Failed() ? kFailedStatus : 0;
 }
 
@@ -85,11 +81,7 @@ int DriverHost::RefuseCommandLine(const std::string& why, bool json, std::ostrea
   Report report;
   report.Fail(HostFailure("reading the command line", "the command line",
                           why + "; drvhost --help (or drvhost COMMAND --help) tells what it takes"));
-  if (json) {
-    report.PrintJson(out);
-  } else {
-    report.PrintText(out, errors);
-  }
+  report.Print(json, out, errors);
   return kUsageErrorStatus;
 }
 

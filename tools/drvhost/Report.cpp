@@ -102,3 +102,11 @@ void Report::PrintJson(std::ostream& out) const {
   // printed with its bad bytes replaced, not refused.
   out << document.dump(2, ' ', false, Value::error_handler_t::replace) << '\n';
 }
+
+void Report::Print(bool json, std::ostream& out, std::ostream& errors) const {
+  if (json) {
+    PrintJson(out);
+  } else {
+    PrintText(out, errors);
+  }
+}

@@ -32,6 +32,8 @@ class Report {
   // The results on `out`, the failure on `errors`.
   void PrintText(std::ostream& out, std::ostream& errors) const;
   void PrintJson(std::ostream& out) const;
+  // As JSON on `out`, or as text.
+  void Print(bool json, std::ostream& out, std::ostream& errors) const;
 
  private:
   Value results_ = Value::array();
