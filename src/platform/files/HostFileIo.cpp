@@ -1,7 +1,6 @@
 #include "platform/files/HostFileIo.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +8,10 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 #include "platform/files/FileFaults.h"
+#include "platform/files/HostOutputFile.h"
 #include "platform/system/World.h"
 
 namespace plat {
@@ -147,31 +146,16 @@ bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& 
   return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
-namespace {
-
-constexpr std::string_view kReplacementSuffix = ".new-";
-
-}  // namespace
-
 int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes) {
-  std::string temporary = target.string() + std::string(kReplacementSuffix) + "XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return errno;
-  fchmod(descriptor, 0644);
-  size_t done = 0;
-  int error = WriteToHost(descriptor, bytes.data(), bytes.size(), done);
-  if (error == 0 && done < bytes.size()) error = ENOSPC;
-  if (error == 0 && fsync(descriptor) != 0) error = errno;
-  const int closed = CloseOnHost(descriptor);
-  if (error == 0) error = closed;
-  if (error == 0) error = RenameOnHost(temporary, target);
-  if (error != 0) unlink(temporary.c_str());
+  HostOutputFile file(target);
+  int error = file.Open();
+  if (error == 0) error = file.Write(bytes);
+  if (error == 0) error = file.Commit();
   return error;
 }
 
 bool IsReplacementOf(const std::filesystem::path& file, const std::filesystem::path& target) {
-  const std::string prefix = target.filename().string() + std::string(kReplacementSuffix);
-  return file.parent_path() == target.parent_path() && file.filename().string().rfind(prefix, 0) == 0;
+  return HostOutputFile::IsTemporaryOf(file, target);
 }
 
 }  // namespace plat

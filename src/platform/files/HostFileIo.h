@@ -34,11 +34,11 @@ namespace plat {
 // Reads a whole host file in one go (no faults are injected into reads); false when it
 // cannot be opened or read.
 [[nodiscard]] bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
-// Writes the bytes into a new file beside the target, flushed to the disk, and renames
-// it over the target: the target holds either its old bytes or all the new ones.
+// Writes the bytes as the target's whole content through a HostOutputFile: a regular
+// target holds either its old bytes or all the new ones (a device or FIFO receives them).
 [[nodiscard]] int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);
 // Whether `file` is one ReplaceHostFile writes the target's new bytes into before the
-// rename, which a writer killed half-way leaves behind.
+// rename, which a writer killed half-way leaves behind (HostOutputFile::IsTemporaryOf).
 [[nodiscard]] bool IsReplacementOf(const std::filesystem::path& file, const std::filesystem::path& target);
 
 // How many host file calls (reads, writes, positionings, size queries, closes) the

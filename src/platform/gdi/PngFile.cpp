@@ -2,11 +2,13 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <vector>
+
+#include "platform/files/HostFileIo.h"
 
 namespace plat {
 
@@ -51,15 +53,19 @@ bool PngFile::Save(const GdiBitmap& bitmap, const std::string& path, std::string
   image.width = static_cast<png_uint_32>(bitmap.Width());
   image.height = static_cast<png_uint_32>(bitmap.Height());
   image.format = PNG_FORMAT_RGB;
-  const std::string partial = path + ".partial";
-  if (png_image_write_to_file(&image, partial.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) == 0) {
     problem = "cannot write " + path + ": " + image.message;
-    std::remove(partial.c_str());
     return false;
   }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    problem = "cannot replace " + path;
-    std::remove(partial.c_str());
+  std::vector<uint8_t> picture(size);
+  if (png_image_write_to_memory(&image, picture.data(), &size, 0, rgb.data(), 0, nullptr) == 0) {
+    problem = "cannot write " + path + ": " + image.message;
+    return false;
+  }
+  picture.resize(size);
+  if (const int error = ReplaceHostFile(path, picture); error != 0) {
+    problem = "cannot write " + path + ": " + std::generic_category().message(error);
     return false;
   }
   return true;

@@ -1,0 +1,89 @@
+#pragma once
+// One output file of the host, written in pieces or at once and committed at the end. Every
+// file the machine or a host program writes for a user goes through it, so that each kind
+// of path a user can name is written one way:
+// - a regular file, or a name not taken yet, is written into a temporary file beside it (a
+//   name made unique when the file is created, so no file a user has is taken) and renamed
+//   over it at Commit: it holds either its old bytes or all the new ones;
+// - a device or a FIFO is written into, as a copy onto it does (a FIFO waits for its reader
+//   when opened; the null device discards the bytes);
+// - a symbolic link keeps pointing where it did: the file it leads to, links followed, is
+//   written by the rules above (a link to a name not taken makes that file);
+// - a folder, a socket, a chain of links that never ends or a file in a folder that does
+//   not exist is refused before anything is made.
+// The temporary is made and removed by this class alone: Commit renames it, a failure or a
+// file dropped without Commit removes it. Writes, closes and renames honour the faults
+// injected into the current world (FileFaults); every call answers 0 or an errno value.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace plat {
+
+class HostOutputFile {
+ public:
+  // How the bytes reach the file.
+  enum class Way {
+    Replace,    // a regular file or a name not taken: a temporary renamed over it
+    WriteInto,  // a device or a FIFO: written into
+  };
+  // Where a target's bytes go: the file they reach, links followed, and how.
+  struct Destination {
+    std::filesystem::path file;
+    Way way = Way::Replace;
+  };
+
+  // Where the target's bytes would go, or the errno value that refuses it: EISDIR for a
+  // folder, ENOENT or ENOTDIR when its folder is missing or no folder, ELOOP for a chain of
+  // links that does not end, ENXIO for a socket. Opens and makes nothing.
+  [[nodiscard]] static int Resolve(const std::filesystem::path& target, Destination& destination);
+  // Whether `file` is a temporary this class writes the bytes of `target` (a regular file
+  // that is no link) into before its rename, which a writer killed half-way leaves behind.
+  [[nodiscard]] static bool IsTemporaryOf(const std::filesystem::path& file, const std::filesystem::path& target);
+
+  explicit HostOutputFile(std::filesystem::path target);
+  // Discards what was not committed.
+  ~HostOutputFile();
+  HostOutputFile(const HostOutputFile&) = delete;
+  HostOutputFile& operator=(const HostOutputFile&) = delete;
+
+  // Resolves the target and opens the file the bytes go into: a new temporary beside a
+  // regular file (with the mode and, where the user may, the owner of the file it
+  // replaces), or the device or FIFO itself.
+  [[nodiscard]] int Open();
+  // Adds bytes to the file; small pieces are gathered and written together.
+  [[nodiscard]] int Write(std::span<const uint8_t> bytes);
+  // Writes what was gathered.
+  [[nodiscard]] int Flush();
+  // Writes what was gathered, puts a regular file's bytes on the disk and renames the
+  // temporary over the file; a device or FIFO is closed. After a failure nothing of the
+  // new bytes is at a regular file and the temporary is gone.
+  [[nodiscard]] int Commit();
+  // Closes the file and removes the temporary; the target keeps what it held (a device or
+  // FIFO keeps what it received).
+  void Discard();
+
+  bool IsOpen() const { return descriptor_ >= 0; }
+  const std::filesystem::path& Target() const { return target_; }
+  // Where the bytes go; set by Open.
+  const Destination& Where() const { return destination_; }
+  // The file the bytes are written into until Commit: the temporary, or the device or FIFO.
+  const std::filesystem::path& WorkingFile() const;
+
+ private:
+  [[nodiscard]] int OpenTemporary();
+  [[nodiscard]] int WriteOut(const uint8_t* bytes, size_t count);
+  [[nodiscard]] int Close();
+  void RemoveTemporary();
+
+  std::filesystem::path target_;
+  Destination destination_;
+  std::filesystem::path temporary_;
+  int descriptor_ = -1;
+  std::vector<uint8_t> gathered_;
+};
+
+}  // namespace plat
