@@ -4,18 +4,14 @@
 #include <cctype>
 #include <charconv>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string_view>
-#include <system_error>
 
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
 #include "FileArgument.h"
 #include "HostFailure.h"
 #include "platform/Windows.h"
-#include "platform/files/HostFileIo.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -68,6 +64,8 @@ constexpr Field kFields[] = {
 constexpr size_t kTextCharacters = 32;
 // The least of a DEVMODE that says what it holds: up to and with its field flags.
 constexpr size_t kLeastDevMode = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+static_assert(FileArgument::kDevModeLimit == sizeof(DEVMODEW) + 64 * 1024,
+              "a DEVMODE file holds the public part and 64 KB of private part");
 
 // The private part's header fields of the driver's own layout, from the start of the part.
 struct PrivateField {
@@ -228,9 +226,7 @@ Report::Value DevModeFields::ValueOf(const std::vector<uint8_t>& devMode, const 
 }
 
 std::vector<uint8_t> DevModeFields::ReadFile(const std::string& path) {
-  std::ifstream in = FileArgument::OpenToRead(path, "reading the DEVMODE file", std::ios::binary);
-  return RecordOf(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-                  path);
+  return RecordOf(FileArgument::Read(path, FileArgument::Input::DevMode), path);
 }
 
 std::vector<uint8_t> DevModeFields::RecordOf(std::vector<uint8_t> bytes, const std::string& path) {
@@ -251,11 +247,7 @@ std::vector<uint8_t> DevModeFields::RecordOf(std::vector<uint8_t> bytes, const s
 }
 
 void DevModeFields::WriteFile(const std::string& path, const std::vector<uint8_t>& devMode) {
-  FileArgument::RefuseFolder(path, "writing a DEVMODE");
-  // The file holds either what it held or the whole new record, never a part of it.
-  if (const int error = plat::ReplaceHostFile(path, devMode); error != 0) {
-    throw HostFailure("writing a DEVMODE", path, "the file cannot be written: " + std::generic_category().message(error));
-  }
+  FileArgument::Write(path, devMode, "writing a DEVMODE");
 }
 
 Report::Value DevModeFields::Settings(const DriverModule& module, const std::u16string& printer,

@@ -97,20 +97,28 @@ std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
   return medium;
 }
 
-// The files a command writes once its work is done: a folder named for one is refused before
-// any work is done for it.
-void DriverHost::RefuseFoldersForOutputFiles() const {
+// The files a command reads and writes, checked before any work is done for them: an input
+// the host would not read, or an output it could not write (a folder, a file in a folder that
+// does not exist), ends the run before the machine is touched.
+void DriverHost::RefuseFilesThatCannotServe() const {
   for (const std::string* out : {&settings_.sheet.devModeOut, &settings_.devModeOut, &settings_.convertOut,
                                  &settings_.print.out}) {
-    if (!out->empty()) FileArgument::RefuseFolder(*out, "writing the command's output file");
+    if (!out->empty()) FileArgument::RefuseUnwritable(*out, "writing the command's output file");
   }
+  for (const std::string* devMode : {&settings_.devModeFile, &settings_.print.devModeFile, &settings_.convertIn}) {
+    if (!devMode->empty()) FileArgument::RefuseUnreadable(*devMode, FileArgument::Input::DevMode);
+  }
+  if (!settings_.sheet.script.empty()) {
+    FileArgument::RefuseUnreadable(settings_.sheet.script, FileArgument::Input::SheetScript);
+  }
+  if (!settings_.sheet.pngDirectory.empty()) SheetCommand::RefusePictureFolder(settings_.sheet.pngDirectory);
 }
 
 // What the run takes from outside the machine is checked before the machine is touched, and
 // a run that fails after a fresh start set the kept machine aside puts it back: a failed
 // run leaves the machine where it was.
 void DriverHost::RunCommand(Report& report) {
-  RefuseFoldersForOutputFiles();
+  RefuseFilesThatCannotServe();
   const std::optional<SetupMedium> medium = MediumToInstallFrom();
   const HostMachine machine(settings_.stateDirectory, StartFor(settings_.command));
   report.Add("machine", {{"state", machine.Origin()}});

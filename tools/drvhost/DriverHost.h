@@ -66,7 +66,7 @@ class DriverHost {
   static plat::KeptMachineStart StartFor(const std::string& command);
   // The installation medium of the commands that install, checked; none for the others.
   std::optional<SetupMedium> MediumToInstallFrom() const;
-  void RefuseFoldersForOutputFiles() const;
+  void RefuseFilesThatCannotServe() const;
   void RunCommand(Report& report);
   void RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report);
 

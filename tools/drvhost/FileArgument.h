@@ -1,17 +1,37 @@
 #pragma once
 
-#include <fstream>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
-// A file named on the command line, as the host reads or writes it. A folder given where a
-// file is expected is refused with its path, before anything is read from it or done for it.
+// A file named on the command line, as the host reads or writes it. Every input is read by
+// one rule (plat::HostInputFile): a regular file of at most the size its kind allows; every
+// output is written by one writer (plat::HostOutputFile): a regular file replaced whole, a
+// device or FIFO written into, a link's target written. A path that cannot serve is a
+// HostFailure naming it and why, before anything is read from it or written to it.
 class FileArgument {
  public:
-  // A HostFailure naming the path when it names a folder; `step` says what the file was for
-  // ("writing a DEVMODE").
-  static void RefuseFolder(const std::string& path, const std::string& step);
-  // The file opened to read; a folder or a file that cannot be opened is a HostFailure
-  // naming the path.
-  static std::ifstream OpenToRead(const std::string& path, const std::string& step,
-                                  std::ios::openmode mode = std::ios::in);
+  // The kinds of file the host reads, each with the most bytes it may hold.
+  enum class Input { DevMode, SheetScript };
+  // A DEVMODE: its public part and at most 64 KB of private part.
+  static constexpr uint64_t kDevModeLimit = 220 + 64 * 1024;
+  // A sheet script: far more lines than a user plays on one sheet.
+  static constexpr uint64_t kSheetScriptLimit = 1024 * 1024;
+
+  // The file's bytes; a file the rule refuses or that cannot be read is a HostFailure
+  // naming the path (and the limit, where the file is no regular file or too large).
+  static std::vector<uint8_t> Read(const std::string& path, Input input);
+  // Refuses the file as Read would, told from its kind and size alone (nothing is opened).
+  static void RefuseUnreadable(const std::string& path, Input input);
+
+  // Refuses a path the command could not write its output to (a folder, a file in a folder
+  // that does not exist, a link that leads nowhere, a socket); `step` says what the file was
+  // for ("writing a DEVMODE").
+  static void RefuseUnwritable(const std::string& path, const std::string& step);
+  // Writes the bytes as the file's whole content; a file that cannot be written is a
+  // HostFailure and keeps what it held.
+  static void Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step);
+  // Why a path cannot be written, from the answer of the host writer.
+  static std::string WhyUnwritable(int error);
 };

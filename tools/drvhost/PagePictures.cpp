@@ -6,15 +6,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "FileArgument.h"
 #include "HostFailure.h"
 #include "PostScriptJob.h"
+#include "platform/files/HostFileIo.h"
+#include "platform/files/HostInputFile.h"
+#include "platform/files/HostOutputFile.h"
+#include "platform/files/HostWorkFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +29,9 @@ namespace {
 constexpr const char* kGhostscript = "gs";
 // Without an error line, what Ghostscript printed is kept to its last part in a failure's message.
 constexpr size_t kMessageTail = 600;
+// The most of Ghostscript's messages read, and the largest page picture taken.
+constexpr uint64_t kMessageLimit = 1024 * 1024;
+constexpr uint64_t kPictureLimit = 256 * 1024 * 1024;
 
 fs::path PictureOfPage(const fs::path& job, int page) {
   fs::path picture = job;
@@ -48,7 +55,9 @@ void RemovePagePictures(const fs::path& job) {
   std::error_code error;
   std::vector<fs::path> pictures;
   for (const fs::directory_entry& entry : fs::directory_iterator(job.parent_path(), error)) {
-    if (IsPagePicture(entry.path().filename().string(), stem)) pictures.push_back(entry.path());
+    if (entry.is_regular_file(error) && !entry.is_symlink(error) && IsPagePicture(entry.path().filename().string(), stem)) {
+      pictures.push_back(entry.path());
+    }
   }
   for (const fs::path& picture : pictures) fs::remove(picture, error);
 }
@@ -62,19 +71,18 @@ std::string OutputPattern(const fs::path& job) {
   return pattern.replace(number + 1, 1, "%d");
 }
 
-std::string ReadHostText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A file of the work folder (Ghostscript's messages, a picture it made), read as every input
+// is: a regular file of at most `limit` bytes; empty when it is not one.
+std::string ReadWorkFile(const fs::path& path, uint64_t limit) {
+  const plat::HostInputFile::Result read = plat::HostInputFile::Read(path, limit);
+  return std::string(read.bytes.begin(), read.bytes.end());
 }
 
 void WriteProgramFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out.flush()) {
-    out.close();
-    std::error_code ignored;
-    fs::remove(path, ignored);
-    throw HostFailure("preparing the job's program for Ghostscript", path.string(), "cannot write it");
+  const int error = plat::ReplaceHostFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (error != 0) {
+    throw HostFailure("preparing the job's program for Ghostscript", path.string(),
+                      "cannot write it: " + std::generic_category().message(error));
   }
 }
 
@@ -109,7 +117,7 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.messages = ReadHostText(messages);
+  run.messages = ReadWorkFile(messages, kMessageLimit);
   return run;
 }
 
@@ -128,27 +136,48 @@ bool RenderedCleanly(const GhostscriptRun& run) {
          run.messages.find("ERROR:") == std::string::npos;
 }
 
+// The pictures Ghostscript made in the work folder, written beside the job as every output
+// file is, in page order.
+Report::Value SavePictures(const fs::path& job, const fs::path& work) {
+  Report::Value pictures = Report::Value::array();
+  for (int page = 1; fs::exists(PictureOfPage(work / job.filename(), page)); ++page) {
+    const std::string picture = ReadWorkFile(PictureOfPage(work / job.filename(), page), kPictureLimit);
+    const fs::path saved = PictureOfPage(job, page);
+    FileArgument::Write(saved.string(), std::span(reinterpret_cast<const uint8_t*>(picture.data()), picture.size()),
+                        "saving a page's picture");
+    pictures.push_back(saved.string());
+  }
+  return pictures;
+}
+
 }  // namespace
 
-Report::Value PagePictures::Render(const fs::path& job) {
+Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes) {
+  plat::HostOutputFile::Destination destination;
+  if (plat::HostOutputFile::Resolve(job, destination) != 0 || destination.way != plat::HostOutputFile::Way::Replace) {
+    return {{"pictures", "none: the job went into a device or FIFO, not a file"}};
+  }
+  const plat::HostInputFile::Result read = plat::HostInputFile::Read(destination.file, bytes);
+  if (read.refusal != plat::HostInputFile::Refusal::None) {
+    throw HostFailure("reading the job back for Ghostscript", job.string(), "it is no longer the job just printed");
+  }
   RemovePagePictures(job);
-  const fs::path program = fs::path(job).concat(".program.ps");
-  const fs::path messages = fs::path(job).concat(".gs.txt");
-  WriteProgramFile(program, PostScriptJob::Program(ReadHostText(job)));
-  const GhostscriptRun run = RunGhostscript(program, OutputPattern(job), messages);
-  std::error_code ignored;
-  fs::remove(program, ignored);
-  fs::remove(messages, ignored);
+  const plat::HostWorkFolder work("z410-pictures-");
+  if (work.Path().empty()) {
+    throw HostFailure("making a work folder for Ghostscript", fs::temp_directory_path().string(),
+                      std::generic_category().message(work.Error()));
+  }
+  const fs::path program = work.Path() / "job.program.ps";
+  const fs::path messages = work.Path() / "gs.txt";
+  WriteProgramFile(program, PostScriptJob::Program(std::string(read.bytes.begin(), read.bytes.end())));
+  const GhostscriptRun run = RunGhostscript(program, OutputPattern(work.Path() / job.filename()), messages);
   if (!run.started) {
     return {{"pictures", "none: Ghostscript (gs) is not installed on this host; install the package ghostscript "
                          "to see the pages"}};
   }
   if (!RenderedCleanly(run)) {
-    RemovePagePictures(job);
     throw HostFailure("rendering the job's pages with Ghostscript", job.string(),
                       "gs ended with status " + std::to_string(run.status) + ": " + WhatGhostscriptSaid(run.messages));
   }
-  Report::Value pictures = Report::Value::array();
-  for (int page = 1; fs::exists(PictureOfPage(job, page)); ++page) pictures.push_back(PictureOfPage(job, page).string());
-  return {{"pictures", std::move(pictures)}, {"dots per inch", kDotsPerInch}};
+  return {{"pictures", SavePictures(job, work.Path())}, {"dots per inch", kDotsPerInch}};
 }

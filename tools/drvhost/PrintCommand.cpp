@@ -59,6 +59,6 @@ Report::Value PrintCommand::Run(const Options& options) {
   if (!devMode.empty()) {
     DevModeFields::NoteUntakenPrivatePart(DriverModule(connection.DescribeDriver().configFile), printer, devMode, result);
   }
-  if (job.writer == kPostScriptWriter) result.update(PagePictures::Render(out));
+  if (job.writer == kPostScriptWriter) result.update(PagePictures::Render(out, job.bytes));
   return result;
 }

@@ -79,7 +79,10 @@ std::vector<std::string> SetupMedium::Models() const {
   std::vector<std::string> models;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(modelDirectory_, error)) {
-    if (entry.path().extension() == kDataFileExtension) models.push_back(entry.path().stem().string());
+    // Only a regular file is read: a FIFO or a device of that name would never end.
+    if (entry.path().extension() == kDataFileExtension && entry.is_regular_file(error)) {
+      models.push_back(entry.path().stem().string());
+    }
   }
   std::sort(models.begin(), models.end());
   return models;

@@ -23,7 +23,8 @@ class SetupMedium {
   // when one went meanwhile.
   void Mount() const;
 
-  // The models whose data files are on the medium, by name ("z410c"), sorted.
+  // The models whose data files are on the medium, by name ("z410c"), sorted: regular
+  // files (or links to one) only.
   std::vector<std::string> Models() const;
   // The Windows path of a model's data file; an unknown model is a HostFailure naming those there are.
   std::u16string ModelFile(const std::string& model) const;

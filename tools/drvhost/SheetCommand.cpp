@@ -70,6 +70,24 @@ std::string FileNamePart(const std::u16string& title) {
   return part.empty() ? "page" : part;
 }
 
+// What a path names, for a refusal: "a file", "a FIFO", ...
+std::string KindNamed(std::filesystem::file_type type) {
+  switch (type) {
+    case std::filesystem::file_type::regular:
+      return "a file";
+    case std::filesystem::file_type::character:
+      return "a character device";
+    case std::filesystem::file_type::block:
+      return "a block device";
+    case std::filesystem::file_type::fifo:
+      return "a FIFO";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    default:
+      return "a symbolic link that leads nowhere";
+  }
+}
+
 void SavePictures(plat::PropertySheet& sheet, const SheetCommand::Options& options, SheetRun& run) {
   if (options.pngDirectory.empty()) return;
   std::error_code error;
@@ -89,6 +107,19 @@ void SavePictures(plat::PropertySheet& sheet, const SheetCommand::Options& optio
   }
   if (!sheet.SelectPage(shownBefore)) throw HostFailure("showing a page again", "the sheet", "the sheet refused it");
 }
+
+}  // namespace
+
+void SheetCommand::RefusePictureFolder(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::file_type type = std::filesystem::status(folder, error).type();
+  if (type == std::filesystem::file_type::directory) return;
+  const bool nothing = type == std::filesystem::file_type::not_found;
+  if (nothing && !std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error))) return;
+  throw HostFailure("making the picture directory", folder, "it is " + KindNamed(type) + ", not a folder");
+}
+
+namespace {
 
 // Plays the user on the next sheet shown; a failure is kept for after the sheet closed,
 // so that it never crosses the module's code.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -138,7 +137,8 @@ std::string SheetScript::Help() {
 }
 
 SheetScript SheetScript::Load(const std::string& path) {
-  std::ifstream in = FileArgument::OpenToRead(path, "reading the sheet script");
+  const std::vector<uint8_t> bytes = FileArgument::Read(path, FileArgument::Input::SheetScript);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   return Parse(in, path);
 }
 

@@ -36,9 +36,12 @@ int main(int argc, char** argv) {
 
   CLI::App app{"drvhost: installs the Z410 driver on a simulated machine and calls its module's entry points.\n"
                "Without a command: a fresh machine, every model installed, then every command."};
-  app.add_option("--state", settings.stateDirectory, "directory that keeps the simulated machine between runs");
-  app.add_option("--modules", settings.moduleDirectory, "directory of the built modules (the installation medium)");
-  app.add_option("--models", settings.modelDirectory, "directory of the built driver data files");
+  app.add_option("--state", settings.stateDirectory, "directory that keeps the simulated machine between runs")
+      ->check(NotEmpty("the state directory"));
+  app.add_option("--modules", settings.moduleDirectory, "directory of the built modules (the installation medium)")
+      ->check(NotEmpty("the module directory"));
+  app.add_option("--models", settings.modelDirectory, "directory of the built driver data files")
+      ->check(NotEmpty("the model directory"));
   app.add_flag("--json", settings.json, "print the results as JSON");
 
   auto* install = app.add_subcommand("install", "install the driver and add a printer");
@@ -67,32 +70,42 @@ int main(int argc, char** argv) {
   sheet->add_option("PRINTER", settings.sheet.printer, "printer name")->required();
   auto* document = sheet->add_flag_callback("--document", [&] { settings.sheet.kind = SheetCommand::Kind::Document; }, "the document sheet (default)");
   auto* device = sheet->add_flag_callback("--device", [&] { settings.sheet.kind = SheetCommand::Kind::Device; }, "the device sheet")->excludes(document);
-  sheet->add_option("--script", settings.sheet.script, "file of user actions, one a line (below)");
-  auto* png = sheet->add_option("--png", settings.sheet.pngDirectory, "save each page's picture into this directory");
+  sheet->add_option("--script", settings.sheet.script, "file of user actions, one a line (below)")
+      ->check(NotEmpty("the script file"));
+  auto* png = sheet->add_option("--png", settings.sheet.pngDirectory, "save each page's picture into this directory")
+                   ->check(NotEmpty("the picture directory"));
   sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)")->needs(png);
   sheet->add_option("--out", settings.sheet.devModeOut, "file to write the DEVMODE the document sheet returns after ok")
+      ->check(NotEmpty("the output file"))
       ->excludes(device);
   sheet->footer(SheetScript::Help());
   auto* devmode = app.add_subcommand("devmode", "a printer's default DEVMODE, or one merged with changes, field by field");
   devmode->add_option("PRINTER", settings.printer, "printer name")->required();
   devmode->add_option("--set", settings.devModeChanges, "a public field to change, as field=value (dmCopies=2)");
-  devmode->add_option("--out", settings.devModeOut, "file to write the DEVMODE's bytes to");
+  devmode->add_option("--out", settings.devModeOut, "file to write the DEVMODE's bytes to")
+      ->check(NotEmpty("the output file"));
   auto* convert = app.add_subcommand("convert", "a DEVMODE file converted by the driver of the printer it names");
-  convert->add_option("IN", settings.convertIn, "file holding the DEVMODE")->required();
-  convert->add_option("OUT", settings.convertOut, "file to write the converted DEVMODE to")->required();
+  convert->add_option("IN", settings.convertIn, "file holding the DEVMODE")->required()->check(NotEmpty("the DEVMODE file"));
+  convert->add_option("OUT", settings.convertOut, "file to write the converted DEVMODE to")
+      ->required()
+      ->check(NotEmpty("the output file"));
   convert->add_option("MODE", settings.convertMode, "CDM_CONVERT, CDM_CONVERT351 or CDM_DRIVER_DEFAULT")->required();
   convert->add_option("--printer", settings.convertPrinter,
                       "the printer whose driver converts (default: the one the DEVMODE's dmDeviceName names)")
       ->check(NotEmpty("the printer name"));
   auto* query = app.add_subcommand("query", "the spooler's check whether a job's DEVMODE can be printed");
   query->add_option("PRINTER", settings.printer, "printer name")->required();
-  query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record")->required();
+  query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record")
+      ->required()
+      ->check(NotEmpty("the DEVMODE file"));
   auto* print = app.add_subcommand("print", "print a printer's sample document into a job file (PostScript: its pages as PNG too)");
   print->add_option("PRINTER", settings.print.printer, "printer name")->required();
-  print->add_option("--devmode", settings.print.devModeFile, "file holding the document's DEVMODE (default: the printer's own)");
+  print->add_option("--devmode", settings.print.devModeFile, "file holding the document's DEVMODE (default: the printer's own)")
+      ->check(NotEmpty("the DEVMODE file"));
   print->add_option("--pages", settings.print.pages, "pages of the sample document (default 4)")->check(CLI::Range(1, 9999));
   print->add_option("--out", settings.print.out, "job file to write; a PostScript job's pages go beside it as FILE-N.png")
-      ->required();
+      ->required()
+      ->check(NotEmpty("the output file"));
   auto* upgrade = app.add_subcommand("upgrade", "bring a printer's stored settings up to the installed driver");
   upgrade->add_option("PRINTER", settings.printer, "printer name (default: every printer)");
   app.require_subcommand(0, 1);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "pipeline/GOutputChannel.h"
+#include "platform/files/HostOutputFile.h"
 
 namespace printside {
 
@@ -16,13 +16,18 @@ struct FileJobReport {
   std::string problem;     // why the file could not be opened or written; empty if all went well
   bool completed = false;  // the whole job is at the target
   uint64_t bytes = 0;      // bytes written into it
+  // The regular file that holds the completed job (a link's target, where the target is a
+  // link); empty when the job went into a device or FIFO, which keeps what it received.
+  std::filesystem::path file;
 };
 
-// A job's output channel into a host file. The bytes go to a working file beside the
-// target ("<target>.partial"), which the channel's Close renames over the target once
-// every byte is on the disk: a job that fails, is aborted or whose channel goes without
-// Close leaves nothing at the target (a file that was there stays as it was) and no
-// working file. A failed write or close answers kWriteFailed, so the job aborts.
+// A job's output channel into a host file, written as every output of the host is
+// (plat::HostOutputFile). A regular file's bytes go to a temporary beside it, which the
+// channel's Close renames over it once every byte is on the disk: a job that fails, is
+// aborted or whose channel goes without Close leaves nothing at the target (a file that
+// was there stays as it was) and no temporary. A device or FIFO receives the job as it is
+// written; a link's target receives it by those rules. A failed write or close answers
+// kWriteFailed, so the job aborts.
 class FileOutputChannel : public GOutputChannel {
  public:
   static constexpr uint16_t kWriteFailed = 2;
@@ -39,16 +44,12 @@ class FileOutputChannel : public GOutputChannel {
   bool IsOpen() override;
 
   const FileJobReport& Report() const { return *report_; }
-  const std::filesystem::path& Target() const { return target_; }
+  const std::filesystem::path& Target() const { return file_.Target(); }
 
  private:
-  void Fail(const std::string& what);
-  // Closes and removes the working file.
-  void Discard();
+  void Fail(const std::string& what, int error);
 
-  std::filesystem::path target_;
-  std::filesystem::path working_;
-  std::FILE* file_ = nullptr;
+  plat::HostOutputFile file_;
   // Never null.
   std::shared_ptr<FileJobReport> report_;
   bool aborting_ = false;

@@ -55,9 +55,12 @@ class JobPortOpener {
   PrintJobDriver& driver_;
 };
 
-void RemoveJobFile(const std::string& path) {
+// Removes the regular file a completed job was written into; a device or FIFO keeps what it
+// received.
+void RemoveJobFile(const FileJobReport& report) {
+  if (report.file.empty()) return;
   std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  std::filesystem::remove(report.file, ignored);
 }
 
 }  // namespace
@@ -182,7 +185,7 @@ SampleOutcome PrintJob::Print(SampleDocument& document, const std::string& outpu
     outcome.error = "the job ended without its output";
   }
   // A job that failed after its file was complete leaves nothing either.
-  if (report != nullptr && report->completed) RemoveJobFile(outputPath);
+  if (report != nullptr && report->completed) RemoveJobFile(*report);
   return outcome;
 }
 

@@ -472,6 +472,8 @@ TEST_F(DrvhostProcessTest, DamagedStateIsRefusedAndLeftAsItWas) {
 // Only the commands that start a machine make one: every other command on a state folder
 // that keeps no machine (a mistyped --state) fails, names the folder and makes nothing.
 TEST_F(DrvhostProcessTest, CommandsOnAMissingStateFailAndMakeNothing) {
+  // A file the input rule takes, so that the missing state is what fails.
+  std::ofstream(work_ / "any.devmode") << "any";
   const std::string file = Quoted((work_ / "any.devmode").string());
   for (const std::string& command : std::vector<std::string>{"printers", "info Office", "caps Office", "call DrvUpgradePrinter Office", "devmode Office",
         "convert " + file + " " + file + " CDM_CONVERT", "events Office", "query Office --devmode " + file,

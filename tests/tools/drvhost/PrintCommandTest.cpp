@@ -247,7 +247,8 @@ TEST_F(PrintCommandTest, AnUnwritableJobFileFailsAndLeavesNothing) {
     fs::path mustNotExist;
     std::string failure;
   } cases[] = {
-      {work_ / "no-such-folder" / "job.pxl", work_ / "no-such-folder", "printing the sample document"},
+      // Refused before anything is printed, as every output in a folder that is not there.
+      {work_ / "no-such-folder" / "job.pxl", work_ / "no-such-folder", "its folder does not exist"},
       // The job's file is a folder there: refused before anything is printed.
       {folder, folder / "job.pxl", "it is a folder, not a file"},
   };
@@ -272,12 +273,15 @@ TEST_F(PrintCommandTest, AnUnknownPrinterIsRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists(job));
 }
 
-// A PostScript job's pages are rendered beside it, one picture a page; pictures of an
-// earlier, longer job of that name go. Without Ghostscript the report says so.
+// A PostScript job's pages are rendered beside it, one picture a page, each written as every
+// output is (a picture's name that is a link writes the link's target); pictures of an
+// earlier, longer job of that name go. A job written into a device has none. Without
+// Ghostscript the report says so.
 TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
   if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
   const fs::path job = work_ / "office.ps";
   std::ofstream(work_ / "office-3.png") << "a picture of an earlier job";
+  fs::create_symlink("linked-2.png", work_ / "office-2.png");
   const PrintRun run = Run("print 'Office PS' --pages 2 --out " + QuotedForShell(job.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   const nlohmann::json result = run.Result();
@@ -299,6 +303,15 @@ TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
     EXPECT_GT(inked, 1000) << picture << " is blank";
   }
   EXPECT_FALSE(fs::exists(work_ / "office-3.png"));
+  EXPECT_TRUE(fs::is_symlink(work_ / "office-2.png"));
+  EXPECT_TRUE(fs::is_regular_file(work_ / "linked-2.png"));
+
+  fs::create_symlink("/dev/null", work_ / "null.ps");
+  const PrintRun discarded = Run("print 'Office PS' --pages 1 --out " + QuotedForShell((work_ / "null.ps").string()));
+  ASSERT_EQ(discarded.status, 0) << discarded.out << discarded.errors;
+  EXPECT_NE(discarded.Result()["pictures"].get<std::string>().find("went into a device"), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink(work_ / "null.ps"));
+  EXPECT_FALSE(fs::exists(work_ / "null-1.png"));
 
   const fs::path empty = work_ / "no-programs";
   fs::create_directories(empty);

@@ -12,6 +12,7 @@
 #include "PrintSideFixture.h"
 #include "ol/strings/OLWString.h"
 #include "platform/files/FileFaults.h"
+#include "platform/files/HostOutputFile.h"
 #include "platform/system/World.h"
 #include "printside/FileOutputChannel.h"
 #include "printside/FilePortOpener.h"
@@ -34,7 +35,13 @@ uint16_t WriteText(FileOutputChannel& channel, const std::string& text) {
 class FileOutputChannelTest : public PrintSideTest {
  protected:
   std::string Target() const { return OutputPath("job.out"); }
-  std::string Working() const { return Target() + ".partial"; }
+  // Whether a temporary of the target is left in its folder.
+  bool TemporaryLeft() const {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Target()).parent_path())) {
+      if (plat::HostOutputFile::IsTemporaryOf(entry.path(), Target())) return true;
+    }
+    return false;
+  }
 };
 
 TEST_F(FileOutputChannelTest, CloseMovesTheWholeJobToTheTarget) {
@@ -48,7 +55,7 @@ TEST_F(FileOutputChannelTest, CloseMovesTheWholeJobToTheTarget) {
   EXPECT_FALSE(std::filesystem::exists(Target())) << "the target appears only when the job is whole";
   ASSERT_EQ(channel.Close(), 0);
   EXPECT_EQ(ReadHostFile(Target()), "first second");
-  EXPECT_FALSE(std::filesystem::exists(Working()));
+  EXPECT_FALSE(TemporaryLeft());
   EXPECT_TRUE(report->completed);
   EXPECT_EQ(report->bytes, 12u);
   EXPECT_EQ(channel.BytesWritten(), 12u);
@@ -97,7 +104,7 @@ TEST_F(FileOutputChannelTest, AJobThatEndsShortLeavesTheTargetAsItWasAndNoWorkin
       }
     }
     EXPECT_EQ(ReadHostFile(Target()), "earlier job");
-    EXPECT_FALSE(std::filesystem::exists(Working()));
+    EXPECT_FALSE(TemporaryLeft());
     EXPECT_FALSE(report->completed);
     EXPECT_EQ(report->problem.empty(), !c.fails) << report->problem;
   }
@@ -110,7 +117,8 @@ TEST_F(FileOutputChannelTest, AFileThatCannotBeMadeIsNoOpenChannelAndSaysWhy) {
   ASSERT_NE(channel, nullptr);
   EXPECT_FALSE(channel->IsOpen());
   ASSERT_NE(opener.LastReport(), nullptr);
-  EXPECT_NE(opener.LastReport()->problem.find(target + ".partial"), std::string::npos) << opener.LastReport()->problem;
+  EXPECT_NE(opener.LastReport()->problem.find(target + ": No such file or directory"), std::string::npos)
+      << opener.LastReport()->problem;
   uint32_t written = 1;
   EXPECT_EQ(channel->Write("x", 1, written), FileOutputChannel::kWriteFailed);
   EXPECT_EQ(written, 0u);

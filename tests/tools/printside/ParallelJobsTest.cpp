@@ -192,9 +192,8 @@ TEST_F(ParallelJobsTest, AJobThatFailsLeavesNothingAndDisturbsNoOther) {
   EXPECT_FALSE(outcomes[2].printed);
   EXPECT_NE(outcomes[2].error.find("no printer \"Nowhere\""), std::string::npos) << outcomes[2].error;
   EXPECT_FALSE(outcomes[3].printed);
-  EXPECT_NE(outcomes[3].error.find("cannot rename"), std::string::npos) << outcomes[3].error;
+  EXPECT_NE(outcomes[3].error.find("Is a directory"), std::string::npos) << outcomes[3].error;
   EXPECT_FALSE(std::filesystem::exists(OutputPath("nowhere.pxl")));
-  EXPECT_FALSE(std::filesystem::exists(folderTarget + ".partial"));
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(folderTarget) / "inside")) << "the folder stays";
   EXPECT_TRUE(SpoolFolderEntries().empty());
 }
@@ -206,8 +205,8 @@ TEST_F(ParallelJobsTest, AJobWhosePortStallsHoldsUpNoOtherJob) {
   const printside::SampleRequest stalled = Request(InstallPrinter("z410c"), "stalled.pxl", 2);
   const printside::SampleRequest other = Request(InstallPrinter("z410ps"), "other.ps", 2);
   const std::vector<std::string> alone = PrintedAlone({stalled, other});
-  // The channel writes into "<target>.partial": there, the port.
-  StalledPort port(stalled.outputPath + ".partial");
+  // The channel writes into a FIFO at the target as it comes: there, the port.
+  StalledPort port(stalled.outputPath);
   ASSERT_GT(port.Capacity(), 0);
   ASSERT_GT(alone[0].size(), 2u * static_cast<size_t>(port.Capacity())) << "the job would fit into the port";
   std::future<printside::SampleOutcome> first = std::async(std::launch::async, printside::PrintSample, stalled);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "platform/files/FileFaults.h"
+#include "platform/files/HostOutputFile.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/PrinterCalls.h"
 #include "platform/spooler/SpoolerRecords.h"
@@ -53,11 +55,14 @@ DEVMODEW PublicDevMode(const std::u16string& printer) {
 
 class PrintSampleTest : public PrintSideTest {
  protected:
-  // Nothing of a failed job is left: no file at the path (nor its working file) and no
-  // spool file.
+  // Nothing of a failed job is left: no file at the path (nor its temporary) and no spool
+  // file.
   void ExpectNothingLeft(const std::string& path) {
     EXPECT_FALSE(std::filesystem::exists(path)) << path;
-    EXPECT_FALSE(std::filesystem::exists(path + ".partial")) << path;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path(), missing)) {
+      EXPECT_FALSE(plat::HostOutputFile::IsTemporaryOf(entry.path(), path)) << entry.path();
+    }
     EXPECT_TRUE(SpoolFolderEntries().empty());
   }
 
@@ -223,7 +228,7 @@ TEST_F(PrintSampleTest, ARequestThatCannotPrintSaysWhyAndLeavesNothing) {
       {"DEVMODE shorter than it says", printer, Bytes(overlong, sizeof(DEVMODEW) + 10), 2, path, "says it holds"},
       {"no pages", printer, {}, 0, path, "at least one page"},
       {"no output path", printer, {}, 2, "", "no output file"},
-      {"unwritable output path", printer, {}, 2, OutputPath("missing/job.pxl"), "cannot create"},
+      {"unwritable output path", printer, {}, 2, OutputPath("missing/job.pxl"), "cannot open"},
       {"model without a writer", InstallPrinter("z410bare"), {}, 2, path, "has no page-description writer"},
   };
   for (const Case& c : cases) {

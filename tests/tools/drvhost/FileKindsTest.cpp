@@ -1,0 +1,277 @@
+// What drvhost does with each kind of path a user can name for a file it writes or reads:
+// an output onto a FIFO, a device or a link is written into or through, never replaced, and
+// a user's files beside it are never taken; an input that never ends or is larger than its
+// kind allows is refused at once with its path and the limit; an empty path is a usage error.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "DrvhostFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace drvhosttest;
+
+constexpr int kUsageError = 2;
+
+// The reading end of a FIFO, as the program a user pipes into: it takes what is written
+// until the run has ended. It holds the FIFO open for writing as well, so that it never
+// waits for a writer and a run that replaced the FIFO leaves it with nothing, not hanging.
+class FifoReader {
+ public:
+  explicit FifoReader(const fs::path& fifo)
+      : descriptor_(open(fifo.c_str(), O_RDWR | O_NONBLOCK)), thread_([this] { Read(); }) {}
+  ~FifoReader() { static_cast<void>(Finish()); }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // What was read, once the run has ended.
+  std::string Finish() {
+    ended_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
+    return bytes_;
+  }
+
+ private:
+  void Read() {
+    char buffer[4096];
+    for (;;) {
+      pollfd waiting{descriptor_, POLLIN, 0};
+      const bool ended = ended_;
+      if (poll(&waiting, 1, 100) <= 0) {
+        if (ended) return;
+        continue;
+      }
+      const ssize_t got = read(descriptor_, buffer, sizeof buffer);
+      if (got > 0) {
+        bytes_.append(buffer, static_cast<size_t>(got));
+      } else if (ended) {
+        return;  // no FIFO there any more: a regular file reads as ended
+      }
+    }
+  }
+
+  int descriptor_;
+  std::atomic<bool> ended_{false};
+  std::string bytes_;
+  std::thread thread_;
+};
+
+// A run bounded in time (killed after 20 seconds), so that a run that would never end fails
+// the test instead.
+HostRun RunWithin(const fs::path& work, const fs::path& state, const std::string& arguments) {
+  const fs::path out = work / "bounded-out.txt";
+  const fs::path errors = work / "bounded-errors.txt";
+  const std::string command = "timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
+                              Quoted(state.string()) + " " + arguments + " >" + Quoted(out.string()) + " 2>" +
+                              Quoted(errors.string());
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+}
+
+// An installed machine with a DEVMODE file of the printer made once for the suite.
+class FileKindsTest : public DrvhostInstalledTest {
+ protected:
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    fs::remove(std::exchange(devMode_, fs::path()), ignored);
+    DrvhostInstalledTest::TearDownTestSuite();
+  }
+  void SetUp() override {
+    DrvhostInstalledTest::SetUp();
+    if (IsSkipped()) return;
+    if (devMode_.empty()) {
+      devMode_ = installed_.string() + ".devmode";
+      ASSERT_EQ(Run("devmode Office --out " + Quoted(devMode_.string())).status, 0);
+    }
+    script_ = work_ / "ok.txt";
+    std::ofstream(script_) << "ok\n";
+  }
+
+  HostRun RunWithin(const std::string& arguments) const { return ::RunWithin(work_, state_, arguments); }
+
+  static inline fs::path devMode_;
+  fs::path script_;
+};
+
+// Each command that writes an output file, with its output at TARGET.
+struct OutputCommand {
+  const char* name;
+  const char* arguments;
+};
+constexpr OutputCommand kOutputCommands[] = {
+    {"devmode", "devmode Office --out TARGET"},
+    {"convert", "convert DEVMODE TARGET CDM_CONVERT"},
+    {"sheet", "sheet Office --script SCRIPT --out TARGET"},
+    {"print", "print Office --pages 1 --out TARGET"},
+};
+
+class OutputKindsTest : public FileKindsTest, public ::testing::WithParamInterface<OutputCommand> {
+ protected:
+  std::string CommandOnto(const fs::path& target) const {
+    std::string command = GetParam().arguments;
+    for (const auto& [word, path] : {std::pair<std::string, fs::path>{"TARGET", target}, {"DEVMODE", devMode_},
+                                     {"SCRIPT", script_}}) {
+      const size_t at = command.find(word);
+      if (at != std::string::npos) command.replace(at, word.size(), Quoted(path.string()));
+    }
+    return command;
+  }
+};
+
+// An output onto a FIFO or a device (a link to the null device: no test needs root) is
+// written into, and onto a link goes to the link's target: the FIFO, the device and the link
+// stay what they were. A user's own files beside the output and beside the link's target,
+// named as a working file once was (X.partial, a file or an empty folder), are neither taken
+// nor removed, and no temporary is left.
+TEST_P(OutputKindsTest, AnOutputOntoAFifoADeviceOrALinkIsWrittenIntoAndTakesNoFileBesideIt) {
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path device = work_ / "null";
+  fs::create_symlink("/dev/null", device);
+  const fs::path outputs = work_ / "outputs";
+  fs::create_directories(outputs / "linked.out.partial");
+  std::ofstream(outputs / "link.out.partial") << "mine";
+  std::ofstream(outputs / "linked.out") << "earlier";
+  const fs::path link = outputs / "link.out";
+  fs::create_symlink("linked.out", link);
+  for (const fs::path& target : {fifo, device, link}) {
+    SCOPED_TRACE(target.string());
+    FifoReader reader(fifo);
+    const HostRun run = RunWithin(CommandOnto(target));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string read = reader.Finish();
+    if (target == fifo) {
+      EXPECT_GT(read.size(), 200u) << "the reader gets the output";
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_EQ(fs::read_symlink(device), "/dev/null");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_GT(ReadAll(outputs / "linked.out").size(), 200u) << "the link's target gets the output";
+  EXPECT_EQ(ReadAll(outputs / "link.out.partial"), "mine");
+  EXPECT_TRUE(fs::is_directory(outputs / "linked.out.partial"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(outputs), fs::directory_iterator()), 4) << "no temporary is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOutput, OutputKindsTest, ::testing::ValuesIn(kOutputCommands),
+                         [](const ::testing::TestParamInfo<OutputCommand>& info) { return info.param.name; });
+
+// Every file argument given an input that never ends (an endless device, a FIFO nobody
+// writes) or one larger than its kind allows is refused at once with status 1, naming the
+// path and the limit; nothing is written and the machine is as it was.
+TEST_F(FileKindsTest, AnInputThatNeverEndsOrIsTooLargeIsRefusedAtOnce) {
+  const fs::path endless = work_ / "endless";
+  fs::create_symlink("/dev/zero", endless);
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path huge = work_ / "huge";
+  std::ofstream(huge).close();
+  fs::resize_file(huge, uint64_t{2} << 30);  // sparse: costs no disk
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const fs::path out = work_ / "out.devmode";
+  for (const fs::path& input : {endless, fifo, huge}) {
+    const std::string in = Quoted(input.string());
+    const struct {
+      std::string command;
+      std::string limit;
+    } cases[] = {
+        {"query Office --devmode " + in, "65756 bytes"},
+        {"print Office --devmode " + in + " --out " + Quoted(out.string()), "65756 bytes"},
+        {"convert " + in + " " + Quoted(out.string()) + " CDM_CONVERT", "65756 bytes"},
+        {"sheet Office --script " + in + " --out " + Quoted(out.string()), "1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.command);
+      const HostRun run = RunWithin(c.command);
+      EXPECT_EQ(run.status, 1) << run.errors;
+      EXPECT_NE(run.errors.find("  where: " + input.string() + "\n"), std::string::npos) << run.errors;
+      EXPECT_NE(run.errors.find(c.limit), std::string::npos) << run.errors;
+      EXPECT_FALSE(fs::exists(out));
+      EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+    }
+  }
+}
+
+// An empty path is no file: each file argument given one is a usage error, before anything
+// is done.
+TEST_F(DrvhostProcessTest, AnEmptyPathIsAUsageError) {
+  const std::string file = Quoted((work_ / "office.devmode").string());
+  const std::string commands[] = {
+      "devmode Office --out ''",
+      "sheet Office --out ''",
+      "sheet Office --png ''",
+      "sheet Office --script ''",
+      "print Office --out ''",
+      "print Office --devmode '' --out " + file,
+      "query Office --devmode ''",
+      "convert '' " + file + " CDM_CONVERT",
+      "convert " + file + " '' CDM_CONVERT",
+      "--modules '' install",
+      "--models '' install",
+  };
+  for (const std::string& command : commands) {
+    const HostRun run = Run(command);
+    EXPECT_EQ(run.status, kUsageError) << command << ": " << run.errors;
+    EXPECT_NE(run.errors.find("is empty"), std::string::npos) << command << ": " << run.errors;
+  }
+  EXPECT_FALSE(fs::exists(work_ / "office.devmode"));
+  EXPECT_FALSE(fs::exists(state_));
+}
+
+// A driver data file on the medium is read only when it is a regular file: a FIFO of a
+// model's name is no model, and installing it is refused at once.
+TEST_F(DrvhostProcessTest, AModelThatIsNoRegularFileIsNoModel) {
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  const fs::path models = work_ / "models";
+  fs::create_directories(models);
+  fs::copy_file(fs::path(::test::ModelDir()) / "z410.gpd", models / "z410.gpd");
+  ASSERT_EQ(mkfifo((models / "endless.gpd").c_str(), 0600), 0);
+  const HostRun run = RunWithin(work_, state_, "--models " + Quoted(models.string()) + " install --model endless");
+  EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_NE(run.errors.find("models there: z410)"), std::string::npos) << run.errors;
+  EXPECT_FALSE(fs::exists(state_));
+}
+
+// The picture folder: one reached through a link takes the pictures; a path that names
+// something other than a folder is refused before the sheet opens, and stays as it was.
+TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
+  const fs::path pictures = work_ / "pictures";
+  fs::create_directories(pictures);
+  fs::create_symlink("pictures", work_ / "to pictures");
+  const HostRun linked = Run("sheet Office --page 0 --png " + Quoted((work_ / "to pictures").string()));
+  EXPECT_EQ(linked.status, 0) << linked.errors;
+  EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_symlink(work_ / "to pictures"));
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", work_ / "device");
+  fs::create_symlink("nowhere", work_ / "dangling");
+  for (const fs::path& folder : {script_, fifo, work_ / "device", work_ / "dangling"}) {
+    const HostRun run = RunWithin("sheet Office --png " + Quoted(folder.string()));
+    EXPECT_EQ(run.status, 1) << folder;
+    EXPECT_NE(run.errors.find("  where: " + folder.string() + "\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("not a folder"), std::string::npos) << run.errors;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(fs::exists(work_ / "nowhere"));
+}
+
+}  // namespace
