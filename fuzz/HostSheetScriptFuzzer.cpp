@@ -1,7 +1,9 @@
 // Feeds arbitrary text to the host tool's reader of sheet scripts, as `sheet --script`
 // reads one. The script is refused (a HostFailure naming a line) or read whole; a script
 // read keeps only verbs the help lists, each with the arguments it takes, keeps no "end"
-// but the line of each dialog's, and nests dialogs one deep. Any other exception is a finding.
+// but the line of each dialog's, and nests dialogs one deep. A refusal's reason shows the
+// script's words on one line, cut short: no control byte and no long run of the input. Any
+// other exception is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,7 @@ void WriteSeeds() {
       "answer yes\ndialog 3100\n  type 3101 Draft copy\n  ok\nend\nclick 2040\ndump\nok\n",
       "page 1\nspin 3016 -2\nanswer no\nclick 2040\n",
       "\xEF\xBB\xBFpage Effects\ndialog 5000\nclick 5003\nok\nend\nclick 6013\nok\n",
+      "click \x01\x7F\xC2\x85\xE2\x80\xAE\xFF\\x\nfrob\tle\n",
   };
   for (const char* script : scripts) fuzz::WriteSeed(fuzz::Bytes(script, script + std::string(script).size()));
 }
@@ -39,6 +42,16 @@ void CheckActions(const std::vector<SheetScript::Action>& actions, bool inDialog
   }
 }
 
+// The reason names the script's words escaped and cut: it never holds a control byte, and
+// its length stays within a bound whatever the line's.
+void CheckReason(const HostFailure& failure) {
+  const std::string& why = failure.Why();
+  for (const char c : why) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fuzz::Report("a refusal's reason holds a control byte");
+  }
+  if (why.size() > 1024) fuzz::Report("a refusal's reason is longer than its bound");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::WriteSeedsIfAsked(WriteSeeds); }
@@ -48,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   try {
     CheckActions(SheetScript::Parse(in, "input").Actions(), false, help);
-  } catch (const HostFailure&) {
+  } catch (const HostFailure& failure) {
+    CheckReason(failure);
   }
   return 0;
 }

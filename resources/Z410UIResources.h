@@ -102,8 +102,10 @@
 #define IDS_DUPLEX_NOT_INSTALLED 12005
 #define IDS_COLLATION_NOT_ENABLED 12006
 
-/* The prompt for a new quick set's name (dialog IDD_GET_STRING). */
+/* The prompt for a new quick set's name (dialog IDD_GET_STRING), and what a name prompt
+   or the quick-set combo says of a name the ANSI code page cannot hold. */
 #define IDS_QUICKSET_NAME_PROMPT 11057
+#define IDS_NAME_NOT_KEPT 11055
 
 /* The one-line text prompt. */
 #define IDD_GET_STRING 11511
@@ -638,7 +640,8 @@
 
 /* Quick sets: the default set's name (its leading blank sorts it first), the messages of
    the Save button, the combo's placeholder, the names of the predefined sets that need the
-   stacker-stapler and the names of the models' other predefined sets. */
+   stacker-stapler, the names of the models' other predefined sets and the name a stored
+   set without one is shown under. */
 #define IDS_QUICKSET_TOO_MANY 11012
 #define IDS_QUICKSET_DEFAULT_NAME 11052
 #define IDS_QUICKSET_REPLACE 11053
@@ -651,5 +654,6 @@
 #define IDS_QUICKSET_STACKER_BOOKLET 14004
 #define IDS_QUICKSET_TWO_SIDED 14131
 #define IDS_QUICKSET_ECONOMY 14132
+#define IDS_QUICKSET_UNNAMED 14133
 
 #endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DevModeChanges.h"
+#include "DialogWatch.h"
 #include "DevModeFields.h"
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
@@ -123,8 +124,8 @@ namespace {
 
 // Plays the user on the next sheet shown; a failure is kept for after the sheet closed,
 // so that it never crosses the module's code.
-void QueueUser(const SheetCommand::Options& options, const SheetScript& script, SheetRun& run) {
-  plat::Current<plat::PropertySheetHost>().Queue([&options, &script, &run](plat::PropertySheet& sheet) {
+void QueueUser(const SheetCommand::Options& options, const SheetScript& script, DialogWatch& watch, SheetRun& run) {
+  plat::Current<plat::PropertySheetHost>().Queue([&options, &script, &watch, &run](plat::PropertySheet& sheet) {
     run.shown = true;
     for (int i = 0; i < sheet.PageCount(); ++i) run.pages.push_back(plat::ToUtf8(sheet.PageTitle(i)));
     if (options.page && (*options.page < 0 || *options.page >= sheet.PageCount())) {
@@ -133,7 +134,7 @@ void QueueUser(const SheetCommand::Options& options, const SheetScript& script, 
       return;
     }
     try {
-      run.actions = script.Play(sheet, [&] { SavePictures(sheet, options, run); });
+      run.actions = script.Play(sheet, watch, [&] { SavePictures(sheet, options, run); });
     } catch (const HostFailure& failure) {
       run.failure = failure;
     }
@@ -219,7 +220,8 @@ Report::Value SheetCommand::Run(const Options& options) {
   deviceHeader.pszPrinterName = printer.data();
 
   SheetRun run;
-  QueueUser(options, script, run);
+  DialogWatch watch;
+  QueueUser(options, script, watch, run);
   const char* exportName = document ? "DrvDocumentPropertySheets" : "DrvDevicePropertySheets";
   const auto call = target.module.Export<entry::DrvPropertySheets>(exportName);
   const LPARAM header = document ? reinterpret_cast<LPARAM>(&documentHeader) : reinterpret_cast<LPARAM>(&deviceHeader);
@@ -234,8 +236,10 @@ Report::Value SheetCommand::Run(const Options& options) {
     result["pages from"] = "the module's dialog templates: the module showed no sheet";
   }
   if (run.failure) throw *run.failure;
+  static_cast<void>(watch.Take(0, ""));  // shown after the last action
   result["pages"] = run.pages;
   result["actions"] = run.actions;
+  watch.AddTo(result);
   if (!script.Dumps().empty()) result["dumps"] = script.Dumps();
   if (!options.pngDirectory.empty()) result["pictures"] = run.pictures;
   if (document) result["DEVMODE changes"] = DevModeChanges::Between(target.module, printer, before, after);

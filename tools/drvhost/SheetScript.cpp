@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "DialogWatch.h"
+#include "EchoedText.h"
 #include "FileArgument.h"
 #include "HostFailure.h"
 #include "platform/system/MessageBox.h"
@@ -110,8 +112,16 @@ std::string ActionText(const SheetScript::Action& action) {
   return text;
 }
 
+// The action as a message names it.
+std::string Named(const SheetScript::Action& action) { return EchoedText(ActionText(action)); }
+
 std::string CouldNot(const SheetScript::Action& action) {
-  return "the user could not " + ActionText(action) + " there (no such control or item shown, or it is disabled)";
+  return "the user could not " + Named(action) + " there (no such control or item shown, or it is disabled)";
+}
+
+std::string ClosedUnplayed(const SheetScript::Action& action, const std::string& dialog) {
+  return Named(action) + " opened dialog " + dialog + ", which the script does not play: the host closed it as " +
+         "Escape does (play it in a \"dialog\" ... \"end\" block before the action)";
 }
 
 // What was done, as the report lists it: a dialog with its own actions.
@@ -151,13 +161,13 @@ SheetScript SheetScript::Parse(std::istream& in, const std::string& path) {
     const std::vector<std::string> words = Split(text);
     if (words.empty() || words.front().front() == '#') continue;
     const Verb* verb = VerbNamed(words.front());
-    if (verb == nullptr) throw BadLine(path, line, "unknown action \"" + words.front() + "\"");
+    if (verb == nullptr) throw BadLine(path, line, "unknown action " + EchoedQuoted(words.front()));
     if (words.size() - 1 != verb->words) {
       throw BadLine(path, line, words.front() + " takes " + std::to_string(verb->words) + " argument(s)");
     }
     int number = 0;
     if (verb->words > 0 && TakesId(words.front()) && !ParseNumber(words[1], number)) {
-      throw BadLine(path, line, "\"" + words[1] + "\" is not a control id");
+      throw BadLine(path, line, EchoedQuoted(words[1]) + " is not a control id");
     }
     if (verb->name == "answer" && Answers().count(words[1]) == 0) {
       throw BadLine(path, line, "expected ok, cancel, yes or no");
@@ -182,47 +192,48 @@ SheetScript SheetScript::Parse(std::istream& in, const std::string& path) {
   return SheetScript(path, std::move(actions));
 }
 
-Report::Value SheetScript::Play(plat::PropertySheet& sheet, const std::function<void()>& beforeClosing) const {
+Report::Value SheetScript::Play(plat::PropertySheet& sheet, DialogWatch& watch,
+                                const std::function<void()>& beforeClosing) const {
   Report::Value done = Report::Value::array();
   bool closing = false;
   queuedDialogs_.clear();
+  watch_ = &watch;
+  static_cast<void>(watch.Take(0, ""));  // shown before any action
   for (const Action& action : actions_) {
     if (!sheet.IsOpen()) throw BadLine(path_, action.line, "the sheet is closed already");
     if (!closing && (action.verb == "ok" || action.verb == "cancel")) {
       closing = true;
       beforeClosing();
     }
-    const size_t runsBefore = plat::Current<plat::DialogScripts>().Runs().size();
     if (!Perform(sheet, action)) throw BadLine(path_, action.line, CouldNot(action));
-    CheckDialogs(runsBefore);
+    CheckDialogs(action);
     done.push_back(Done(action));
   }
   for (const QueuedDialog& queued : queuedDialogs_) {
     if (!queued.opened) {
-      throw BadLine(path_, queued.dialog->line, ActionText(*queued.dialog) + " never opened: no action after its end opened it");
+      throw BadLine(path_, queued.dialog->line, Named(*queued.dialog) + " never opened: no action after its end opened it");
     }
   }
   if (!closing) beforeClosing();
   return done;
 }
 
-void SheetScript::CheckDialogs(size_t runsBefore) const {
+void SheetScript::CheckDialogs(const Action& action) const {
   if (dialogFailure_) {
     const Failure failure = *dialogFailure_;
     dialogFailure_.reset();
     throw BadLine(path_, failure.line, failure.why);
   }
+  const std::vector<std::string> closed = watch_->Take(action.line, Named(action));
+  if (closed.empty()) return;
   const auto waiting = std::find_if(queuedDialogs_.begin(), queuedDialogs_.end(),
                                     [](const QueuedDialog& queued) { return !queued.opened; });
-  if (waiting == queuedDialogs_.end()) return;
-  const std::vector<plat::DialogScripts::Run>& runs = plat::Current<plat::DialogScripts>().Runs();
-  for (size_t i = runsBefore; i < runs.size(); ++i) {
-    if (!runs[i].scripted) {
-      throw BadLine(path_, waiting->dialog->line,
-                    ActionText(*waiting->dialog) + " did not open: the dialog that opened is " +
-                        plat::ToUtf8(runs[i].key) + " (cancelled, as nobody acted in it)");
-    }
+  if (waiting != queuedDialogs_.end()) {
+    throw BadLine(path_, waiting->dialog->line,
+                  Named(*waiting->dialog) + " did not open: the dialog that opened is " + closed.front() +
+                      " (cancelled, as nobody acted in it)");
   }
+  if (action.verb == "click") throw BadLine(path_, action.line, ClosedUnplayed(action, closed.front()));
 }
 
 // The actions of a dialog play once it is shown, opened by a later action of the page;
@@ -244,11 +255,16 @@ void SheetScript::QueueDialog(const Action& dialog) const {
         dialogFailure_ = Failure{action.line, CouldNot(action)};
         return;
       }
+      const std::vector<std::string> closed = watch_->Take(action.line, Named(action));
+      if (!closed.empty() && action.verb == "click") {
+        dialogFailure_ = Failure{action.line, ClosedUnplayed(action, closed.front())};
+        return;
+      }
     }
     // A dialog ends hidden; one still shown was left open by its actions, and the modal
     // run would cancel it without a word.
     if (IsWindowVisible(window)) {
-      dialogFailure_ = Failure{dialog.endLine, ActionText(dialog) + " is still open at its end: none of its actions closed "
+      dialogFailure_ = Failure{dialog.endLine, Named(dialog) + " is still open at its end: none of its actions closed "
                                                "it (end them with ok or cancel; a message box may say why it stayed)"};
     }
   });

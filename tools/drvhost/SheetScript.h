@@ -9,6 +9,8 @@
 #include "Report.h"
 #include "platform/windows/WindowTypes.h"
 
+class DialogWatch;
+
 namespace plat {
 class PropertySheet;
 }
@@ -62,9 +64,11 @@ class SheetScript {
   // the user could not do (a missing, hidden or disabled control, an item that is not
   // there, a page that refuses to be left) is a HostFailure naming its line and the action;
   // so is a dialog that does not open as the script says (another one opens first, or none
-  // does) or is still open at its "end". Answers what was done, a dialog with its own
-  // actions.
-  Report::Value Play(plat::PropertySheet& sheet, const std::function<void()>& beforeClosing) const;
+  // does) or is still open at its "end", and a click that opened a dialog the script does
+  // not play. Every dialog no script played is noted in `watch` with the line of the
+  // action that opened it. The error texts show the script's words through EchoedText.
+  // Answers what was done, a dialog with its own actions.
+  Report::Value Play(plat::PropertySheet& sheet, DialogWatch& watch, const std::function<void()>& beforeClosing) const;
 
   // What the dump lines wrote down, in the order played: each the script line and the
   // window's lines.
@@ -87,9 +91,10 @@ class SheetScript {
   };
 
   bool Perform(plat::PropertySheet& sheet, const Action& action) const;
-  // After an action of the sheet: the dialog failure it left, or a dialog that opened in
-  // place of the one the script waits for.
-  void CheckDialogs(size_t runsBefore) const;
+  // After an action of the sheet: the dialog failure it left, a dialog that opened in
+  // place of the one the script waits for, or a dialog its click opened that no script
+  // played.
+  void CheckDialogs(const Action& action) const;
   // An action on a page or in a dialog window.
   bool PerformIn(HWND window, const Action& action) const;
   void QueueDialog(const Action& dialog) const;
@@ -101,5 +106,6 @@ class SheetScript {
   // The first action a dialog's script could not do, reported after the page's action.
   mutable std::optional<Failure> dialogFailure_;
   mutable std::vector<QueuedDialog> queuedDialogs_;
+  mutable DialogWatch* watch_ = nullptr;
   mutable Report::Value dumps_ = Report::Value::array();
 };

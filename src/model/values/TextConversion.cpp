@@ -9,3 +9,12 @@ int WideToNarrow(const OLWString& wide, OLCString& narrow) {
   narrow = wide.HasOnlyAscii() ? wide.AsciiBytes() : wide.MultiByteString();
   return 1;
 }
+
+std::optional<OLCString> WholeNarrow(const OLWString& wide) {
+  OLCString narrow;
+  (void)WideToNarrow(wide, narrow);
+  OLWString back;
+  (void)NarrowToWide(narrow, back);
+  if (!(back == wide)) return std::nullopt;
+  return narrow;
+}

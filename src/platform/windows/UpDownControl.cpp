@@ -1,6 +1,9 @@
 #include "platform/windows/UpDownControl.h"
 
 #include <algorithm>
+#include <compare>
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/windows/ControlSupport.h"
@@ -88,6 +91,55 @@ int Stepped(const UpDownControl& control, const Window& window, int delta) {
   return next < Low(control) ? High(control) : Low(control);
 }
 
+
+UINT ScrollMessage(const Window& window) { return (window.style & UDS_HORZ) != 0 ? WM_HSCROLL : WM_VSCROLL; }
+
+// One click of the up arrow (or the down one): the buddy's number is read, the parent may
+// cancel the click or change its step (UDN_DELTAPOS), then the control moves, writes its
+// buddy and tells the parent where it is.
+void ClickArrow(HWND handle, const Window& window, UpDownControl& control, bool up) {
+  auto& windows = Current<WindowManager>();
+  SyncFromBuddy(handle, control);
+  const int towardUpper = control.upper >= control.lower ? 1 : -1;
+  NMUPDOWN change{{handle, static_cast<UINT_PTR>(window.id), UDN_DELTAPOS}, control.position,
+                  up ? towardUpper : -towardUpper};
+  if (windows.Send(window.parent, WM_NOTIFY, static_cast<WPARAM>(window.id), reinterpret_cast<LPARAM>(&change)) != 0) {
+    return;
+  }
+  control.position = Stepped(control, window, change.iDelta);
+  WriteBuddy(handle, control);
+  windows.Send(window.parent, ScrollMessage(window), MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(control.position)),
+               reinterpret_cast<LPARAM>(handle));
+}
+
+// What the user sees of the control: its position and its buddy's text.
+struct SpinView {
+  int position = 0;
+  std::u16string buddyText;
+  auto operator<=>(const SpinView&) const = default;
+};
+
+SpinView Look(HWND handle, UpDownControl& control) {
+  SyncFromBuddy(handle, control);
+  SpinView view{control.position, {}};
+  if (control.buddy != nullptr) {
+    view.buddyText.resize(static_cast<size_t>(GetWindowTextLengthW(control.buddy)) + 1);
+    view.buddyText.resize(static_cast<size_t>(
+        GetWindowTextW(control.buddy, view.buddyText.data(), static_cast<int>(view.buddyText.size()))));
+  }
+  return view;
+}
+
+// The buddy shows the position, and that is the end of the range the arrow moves toward:
+// the next click could only stay there or, where the parent turns it round, go back to
+// the other end. A control whose parent keeps the number (its position shown nowhere)
+// says nothing of where its number stands.
+bool ShowsEnd(const Window& window, const UpDownControl& control, const SpinView& view, bool up) {
+  if ((window.style & UDS_WRAP) != 0 || (window.style & UDS_SETBUDDYINT) == 0) return false;
+  int shown = 0;
+  return ReadBuddy(control, shown) && shown == view.position && view.position == (up ? control.upper : control.lower);
+}
+
 }  // namespace
 
 LRESULT UpDownControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -139,27 +191,28 @@ bool UpDownControl::UserSpin(HWND handle, int steps) {
   ControlRef<UpDownControl> control(handle);
   if (!control || steps == 0 || !IsWindowEnabled(handle) || !IsWindowVisible(handle)) return false;
   const Window& window = control.window();
-  auto& windows = Current<WindowManager>();
-  const UINT scroll = (window.style & UDS_HORZ) != 0 ? WM_HSCROLL : WM_VSCROLL;
-  const int towardUpper = control->upper >= control->lower ? 1 : -1;
-  const int direction = steps > 0 ? towardUpper : -towardUpper;
-  for (int step = 0; step < std::abs(steps); ++step) {
-    SyncFromBuddy(handle, *control);
-    NMUPDOWN change{{handle, static_cast<UINT_PTR>(window.id), UDN_DELTAPOS},
-                    control->position,
-                    direction};
-    if (windows.Send(window.parent, WM_NOTIFY, static_cast<WPARAM>(window.id),
-                     reinterpret_cast<LPARAM>(&change)) != 0) {
-      continue;
+  const bool up = steps > 0;
+  // The clicks asked for, counted without overflow for the lowest int.
+  uint64_t left = up ? static_cast<uint64_t>(steps) : static_cast<uint64_t>(-int64_t{steps});
+  // What the user saw before each click of the run, with the clicks then left.
+  std::map<SpinView, uint64_t> seen;
+  SpinView shown = Look(handle, *control);
+  while (left > 0) {
+    seen.emplace(shown, left);
+    ClickArrow(handle, window, *control, up);
+    --left;
+    const SpinView after = Look(handle, *control);
+    if (after == shown || ShowsEnd(window, *control, after, up)) break;
+    if (const auto earlier = seen.find(after); earlier != seen.end()) {
+      // Round to a view seen before: each whole turn more would end where it began.
+      left %= earlier->second - left;
+      seen.clear();
     }
-    control->position = Stepped(*control, window, change.iDelta);
-    WriteBuddy(handle, *control);
-    windows.Send(window.parent, scroll,
-                 MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(control->position)),
-                 reinterpret_cast<LPARAM>(handle));
+    shown = after;
   }
-  windows.Send(window.parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(control->position)),
-               reinterpret_cast<LPARAM>(handle));
+  Current<WindowManager>().Send(window.parent, ScrollMessage(window),
+                                MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(control->position)),
+                                reinterpret_cast<LPARAM>(handle));
   return true;
 }
 

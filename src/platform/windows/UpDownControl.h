@@ -13,11 +13,17 @@ class UpDownControl : public ControlState {
  public:
   static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  // The user clicks the up arrow `steps` times (the down arrow for negative steps).
-  // Each click reads the buddy's number, asks the parent with UDN_DELTAPOS (a non-zero
-  // answer cancels the click), moves the position (clamped, or wrapped with UDS_WRAP),
-  // writes the buddy's text and sends WM_VSCROLL (WM_HSCROLL with UDS_HORZ) with
-  // SB_THUMBPOSITION; SB_ENDSCROLL follows the last click.
+  // The user clicks the up arrow `steps` times (the down arrow for negative steps), any
+  // int. Each click reads the buddy's number, asks the parent with UDN_DELTAPOS (a
+  // non-zero answer cancels the click), moves the position (clamped, or wrapped with
+  // UDS_WRAP), writes the buddy's text and sends WM_VSCROLL (WM_HSCROLL with UDS_HORZ)
+  // with SB_THUMBPOSITION; SB_ENDSCROLL follows the last click.
+  // The user stops early where clicking on could take the spin no further: after a
+  // click that changed nothing the user sees (the position and the buddy's text), and,
+  // without UDS_WRAP, once the buddy shows the position at the range's end the arrow
+  // moves toward. Where the view comes round to one seen before, the whole turns still
+  // asked are skipped. So a spin costs no more clicks than the spin has views, however
+  // many steps are asked.
   [[nodiscard]] static bool UserSpin(HWND window, int steps);
 
   std::u16string DumpState() const override;

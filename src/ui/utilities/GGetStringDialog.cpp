@@ -2,14 +2,18 @@
 
 #include <string>
 
+#include "model/values/TextConversion.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/User32.h"
 #include "platform/windows/WindowTypes.h"
 #include "ui/utilities/BoundDialogProc.h"
 #include "ui/utilities/DialogText.h"
+#include "ui/utilities/MessageBoxes.h"
 #include "ui/utilities/ResourceModule.h"
 
 namespace {
+
+constexpr UINT kNameNotKept = 11055;
 
 bool IsBlank(const OLWString& text) {
   for (uint32_t i = 0; i < text.Length(); ++i) {
@@ -53,10 +57,24 @@ void GGetStringDialog::OnInitDialog(HWND dialog) {
 void GGetStringDialog::OnCommand(HWND dialog, WORD id, WORD code) {
   if (id == kEdit && code == EN_CHANGE) {
     EnableWindow(GetDlgItem(dialog, IDOK), IsBlank(EditText(dialog)) ? FALSE : TRUE);
+  } else if (id == IDOK && !WholeNarrow(EditText(dialog))) {
+    TellNameNotKept(dialog);
   } else if (id == IDOK || id == IDCANCEL) {
     text_ = EditText(dialog);
     EndDialog(dialog, id);
   }
+}
+
+// Said under the prompt's own caption; the name is left selected in its field to be changed.
+void GGetStringDialog::TellNameNotKept(HWND dialog) {
+  OLWString text;
+  (void)LoadResString(kNameNotKept, text);
+  std::u16string caption(static_cast<size_t>(GetWindowTextLengthW(dialog)) + 1, u'\0');
+  caption.resize(static_cast<size_t>(GetWindowTextW(dialog, caption.data(), static_cast<int>(caption.size()))));
+  (void)ShowMessageBox(dialog, text, OLWString(caption.c_str()), MB_OK | MB_ICONEXCLAMATION);
+  HWND edit = GetDlgItem(dialog, kEdit);
+  (void)SetFocus(edit);
+  (void)SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
 OLWString GGetStringDialog::EditText(HWND dialog) {

@@ -6,7 +6,9 @@
 
 // A one-line text prompt run modally from the resource module's template 11511: a
 // prompt string, an edit field and OK, which stays disabled while the text is blank.
-// Names a new quick set.
+// Names a new quick set. The name is kept in the ANSI code page: OK on a name that code
+// page cannot hold says so (string 11055), leaves the name selected in its field and keeps
+// the prompt open; Cancel still closes it.
 class GGetStringDialog {
  public:
   static constexpr WORD kTemplateId = 11511;
@@ -36,6 +38,7 @@ class GGetStringDialog {
 
   void OnInitDialog(HWND dialog);
   void OnCommand(HWND dialog, WORD id, WORD code);
+  static void TellNameNotKept(HWND dialog);
   [[nodiscard]] static OLWString EditText(HWND dialog);
 
   HWND owner_;

@@ -84,14 +84,17 @@ int GComboBox::SelectedText(OLCString& out) const {
 }
 
 int GComboBox::GetText(OLCString& out) const {
+  (void)WideToNarrow(Text(), out);
+  return out.IsEmpty() ? 0 : 1;
+}
+
+OLWString GComboBox::Text() const {
   HWND control = GetDlgItem(dialog_, id_);
   const int length = GetWindowTextLengthW(control);
-  out = OLCString();
-  if (length <= 0) return 0;
+  if (length <= 0) return OLWString();
   std::vector<char16_t> text(static_cast<size_t>(length) + 1);
   const int read = GetWindowTextW(control, text.data(), length + 1);
-  (void)WideToNarrow(OLWString(text.data(), static_cast<uint32_t>(std::max(read, 0))), out);
-  return out.IsEmpty() ? 0 : 1;
+  return OLWString(text.data(), static_cast<uint32_t>(std::max(read, 0)));
 }
 
 void GComboBox::FitDropDownWidth() {

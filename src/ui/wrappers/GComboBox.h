@@ -35,8 +35,10 @@ class GComboBox {
   // The data of the selected item, -1 when none is selected.
   int32_t SelectedData() const;
   int SelectedText(OLCString& out) const;
-  // The control's own text; 0 and empty when it is empty.
+  // The control's own text; 0 and empty when it is empty (or the code page holds none of it).
   int GetText(OLCString& out) const;
+  // The control's own text as typed.
+  OLWString Text() const;
   // Widens the drop-down to the widest item text.
   void FitDropDownWidth();
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -281,14 +283,17 @@ TEST_F(ControlsTest, UpDownAsksItsParentMovesWritesItsBuddyAndReports) {
   Send(kCopiesSpin, UDM_SETRANGE32, 1, 3);
   Send(kCopiesSpin, UDM_SETPOS32, 0, 1);
   EXPECT_EQ(TakeSeen(), (Lines{Command(kCopies, EN_UPDATE), Command(kCopies, EN_CHANGE)}));
-  ASSERT_TRUE(ui::Spin(dialog_, kCopiesSpin, 3));
+  ASSERT_TRUE(ui::Spin(dialog_, kCopiesSpin, 2));
   EXPECT_EQ(TakeSeen(),
             (Lines{Line("DELTAPOS", 1, 1), Command(kCopies, EN_UPDATE), Command(kCopies, EN_CHANGE),
                    Line("VSCROLL", SB_THUMBPOSITION, 2), Line("DELTAPOS", 2, 1), Command(kCopies, EN_UPDATE),
-                   Command(kCopies, EN_CHANGE), Line("VSCROLL", SB_THUMBPOSITION, 3), Line("DELTAPOS", 3, 1),
-                   Command(kCopies, EN_UPDATE), Command(kCopies, EN_CHANGE), Line("VSCROLL", SB_THUMBPOSITION, 3),
+                   Command(kCopies, EN_CHANGE), Line("VSCROLL", SB_THUMBPOSITION, 3),
                    Line("VSCROLL", SB_ENDSCROLL, 3)}));
   EXPECT_EQ(ui::Text(dialog_, kCopies), u"3");
+  // A click at the end still asks the parent, which may turn the number round.
+  ASSERT_TRUE(ui::Spin(dialog_, kCopiesSpin, 1));
+  EXPECT_EQ(TakeSeen(), (Lines{Line("DELTAPOS", 3, 1), Command(kCopies, EN_UPDATE), Command(kCopies, EN_CHANGE),
+                               Line("VSCROLL", SB_THUMBPOSITION, 3), Line("VSCROLL", SB_ENDSCROLL, 3)}));
 
   // The buddy's text is read before each click; the user's number outside the range is
   // not taken.
@@ -318,6 +323,41 @@ TEST_F(ControlsTest, UpDownRangesWrapAndThousands) {
   EXPECT_EQ(ui::Text(dialog_, kCopies), u"0");
   ASSERT_TRUE(ui::Spin(dialog_, kCopiesSpin, -1));
   EXPECT_EQ(ui::Text(dialog_, kCopies), u"5000");
+}
+
+// However many steps are asked, a spin goes no further than the range's end in the
+// direction asked, and costs no more clicks than the control has views: past the end or
+// round and round a wrapping range.
+TEST_F(ControlsTest, ASpinFarPastItsRangeStopsAtTheEndAskedAfterFewClicks) {
+  const auto clicks = [](const Lines& seen) { return std::count_if(seen.begin(), seen.end(), [](const std::string& line) {
+                                                return line.rfind("DELTAPOS", 0) == 0;
+                                              }); };
+  Send(kCopiesSpin, UDM_SETRANGE32, 1, 3);
+  Send(kCopiesSpin, UDM_SETPOS32, 0, 2);
+  TakeSeen();
+  const struct {
+    int steps;
+    const char16_t* shown;
+    long clicks;
+  } spins[] = {{1000000, u"3", 1}, {INT_MIN, u"1", 2}, {INT_MAX, u"3", 2}, {-1000000, u"1", 2}};
+  for (const auto& spin : spins) {
+    ASSERT_TRUE(ui::Spin(dialog_, kCopiesSpin, spin.steps));
+    EXPECT_EQ(ui::Text(dialog_, kCopies), spin.shown) << spin.steps;
+    EXPECT_EQ(clicks(TakeSeen()), spin.clicks) << spin.steps;
+  }
+
+  // A range of 5 that wraps: 1,000,003 clicks end where 3 do, after one turn and 3.
+  HWND control = GetDlgItem(dialog_, kCopiesSpin);
+  SetWindowLongW(control, GWL_STYLE, GetWindowLongW(control, GWL_STYLE) | UDS_WRAP);
+  Send(kCopiesSpin, UDM_SETRANGE32, 0, 4);
+  Send(kCopiesSpin, UDM_SETPOS32, 0, 0);
+  TakeSeen();
+  ASSERT_TRUE(ui::Spin(dialog_, kCopiesSpin, 1000003));
+  EXPECT_EQ(ui::Text(dialog_, kCopies), u"3");
+  EXPECT_EQ(clicks(TakeSeen()), 8);
+  ASSERT_TRUE(ui::Spin(dialog_, kCopiesSpin, INT_MIN));  // 2147483648 = 5 * 429496729 + 3
+  EXPECT_EQ(ui::Text(dialog_, kCopies), u"0");
+  EXPECT_LE(clicks(TakeSeen()), 10);
 }
 
 }  // namespace

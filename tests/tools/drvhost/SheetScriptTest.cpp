@@ -30,6 +30,17 @@ constexpr const char* kWatermarkScript =
     "click 6013\n"
     "ok\n";
 
+// Whether a message box the run showed says `text`.
+bool Told(const nlohmann::json& report, const std::string& text) {
+  for (const nlohmann::json& entry : report["results"]) {
+    if (entry["command"] != "message boxes") continue;
+    for (const nlohmann::json& box : entry["result"]["shown"]) {
+      if (box["text"].get<std::string>().find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
 class SheetScriptTest : public DrvhostInstalledTest {
  protected:
   fs::path Script(const std::string& text) const {
@@ -121,6 +132,82 @@ TEST_F(SheetScriptTest, ALineThatCannotBePlayedAsWrittenNamesItsLineAndWhatWentW
     EXPECT_NE(report["failure"]["why"].get<std::string>().find(c.why), std::string::npos)
         << c.name << ": " << report["failure"];
     EXPECT_FALSE(fs::exists(out)) << c.name;
+  }
+}
+
+// A spin of any number of steps stops at the first end of Pages per Sheet it comes to in
+// the direction asked, at once: the lowest int leaves one page per sheet, a million steps
+// up give 16.
+TEST_F(SheetScriptTest, ASpinOfAnyStepsStopsAtTheEndAsked) {
+  const std::string kPagesPerSheet = "DocumentSettings/DocumentOptions/NUpSettings/NUpChoice";
+  const HostRun down = Play("page Finishing\nspin 3016 -2147483648\nok\n");
+  ASSERT_EQ(down.status, 0) << down.out << down.errors;
+  const nlohmann::json downReport = down.Json();
+  const nlohmann::json& downChanges = (*Result(downReport, "sheet"))["DEVMODE changes"];
+  EXPECT_EQ(downChanges["settings changed"].count(kPagesPerSheet), 0u) << downChanges.dump(2);
+  const HostRun up = Play("page Finishing\nspin 3016 1000000\nok\n");
+  ASSERT_EQ(up.status, 0) << up.out << up.errors;
+  const nlohmann::json upReport = up.Json();
+  EXPECT_EQ((*Result(upReport, "sheet"))["DEVMODE changes"]["settings changed"][kPagesPerSheet], "1 -> 16");
+}
+
+// A quick-set name the machine's code page cannot hold is told and never stored, typed in
+// the combo or in the name prompt, whose OK keeps it open; a Save whose name prompt the
+// script does not play fails on its line, naming the dialog the host had to close.
+TEST_F(SheetScriptTest, AQuickSetNameTheCodePageCannotHoldIsToldAndAnUnplayedPromptFailsTheClick) {
+  const std::string tokyo = "\u6771\u4eac";
+  const HostRun typed = Play("page Finishing\ntype 1011 " + tokyo + "\u30bb\u30c3\u30c8\nclick 1012\nok\n");
+  ASSERT_EQ(typed.status, 0) << typed.out << typed.errors;
+  const nlohmann::json typedReport = typed.Json();
+  EXPECT_TRUE(Told(typedReport, "cannot be kept")) << typed.out;
+  EXPECT_FALSE((*Result(typedReport, "sheet")).contains("dialogs closed unplayed")) << typed.out;
+
+  // Pages per Sheet changed: the combo shows the placeholder, and Save asks for a name.
+  const std::string prompted = "page Finishing\nspin 3016 1\ndialog 11511\ntype 11514 " + tokyo + "\nok\n";
+  const HostRun refused = Play(prompted + "end\nclick 1012\nok\n");
+  EXPECT_EQ(refused.status, 1);
+  const nlohmann::json refusedReport = nlohmann::json::parse(refused.out, nullptr, false);
+  ASSERT_FALSE(refusedReport.is_discarded()) << refused.out;
+  EXPECT_NE(refusedReport["failure"]["why"].get<std::string>().find("dialog 11511 is still open at its end"),
+            std::string::npos) << refusedReport["failure"];
+  EXPECT_TRUE(Told(refusedReport, "cannot be kept")) << refused.out;
+
+  const HostRun renamed = Play(prompted + "type 11514 Tokyo\nok\nend\nclick 1012\ndump\nok\n");
+  ASSERT_EQ(renamed.status, 0) << renamed.out << renamed.errors;
+  const std::string combo = renamed.Json().dump();
+  EXPECT_NE(combo.find("- \\\"Tokyo\\\""), std::string::npos) << combo;
+  EXPECT_EQ(combo.find("- \\\"\\\""), std::string::npos) << "no entry without a name: " << combo;
+
+  const HostRun unplayed = Play("page Finishing\nspin 3016 1\nclick 1012\nok\n");
+  EXPECT_EQ(unplayed.status, 1);
+  const nlohmann::json unplayedReport = nlohmann::json::parse(unplayed.out, nullptr, false);
+  ASSERT_FALSE(unplayedReport.is_discarded()) << unplayed.out;
+  EXPECT_EQ(unplayedReport["failure"]["where"], (work_ / "script.txt").string() + ":3");
+  EXPECT_NE(unplayedReport["failure"]["why"].get<std::string>().find("click 1012 opened dialog #11511"),
+            std::string::npos) << unplayedReport["failure"];
+}
+
+// A line's words in a refusal are escaped and cut: no control byte or stray byte of the
+// script reaches the message, and a long line gives a short one.
+TEST_F(SheetScriptTest, TheScriptsWordsInARefusalAreEscapedAndCut) {
+  const struct {
+    std::string name;
+    std::string script;
+    std::string why;
+  } cases[] = {
+      {"a NUL and controls in a verb", std::string("fr\0b\x1b[2J\n", 10), "unknown action \"fr\\x00b\\x1B[2J\""},
+      {"a stray byte and a turned direction", "click 12\xFF\xE2\x80\xAE" "3\n", "\"12\\xFF\\xE2\\x80\\xAE3\" is not a control id"},
+      {"a long typed text", "page Effects\ntype 99999 " + std::string(1 << 16, 'A') + "\nok\n",
+       "the user could not type 99999 " + std::string(64 - 11, 'A') + "... (65547 bytes) there"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Play(c.script);
+    EXPECT_EQ(run.status, 1) << c.name;
+    const nlohmann::json report = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << c.name << run.out.substr(0, 1000);
+    const std::string why = report["failure"]["why"].get<std::string>();
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+    EXPECT_LT(why.size(), 400u) << c.name;
   }
 }
 

@@ -11,6 +11,7 @@ namespace {
 constexpr uint16_t kUntitled = 11029;
 constexpr uint16_t kStandardName = 11007;
 constexpr uint16_t kNameMissing = 11005;
+constexpr uint16_t kNameNotKept = 11055;
 constexpr uint16_t kReplaceStored = 11008;
 constexpr uint16_t kNameTaken = 11009;
 constexpr uint16_t kTooMany = 11010;
@@ -178,6 +179,12 @@ void GCustomPaperNameWrapper::RenameWorking() {
 }
 
 int GCustomPaperNameWrapper::OnAction() {
+  // A name the form list cannot keep whole is told as such, not as a missing one.
+  if ((mode_ == kSave || mode_ == kRename) && !WholeNarrow(combo_.Text())) {
+    Problem(kNameNotKept, MB_ICONEXCLAMATION);
+    FocusName();
+    return 1;
+  }
   OLCString name = TypedName();
   // An empty name would be stored as a form named by nothing the user chose: refused.
   if ((mode_ == kSave || mode_ == kRename) && OLCString(name.Trim(OLCString::kBoth, ' ')).Length() == 0) {

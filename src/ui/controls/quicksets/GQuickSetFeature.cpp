@@ -234,6 +234,7 @@ int GQuickSetFeature::StoreSet(const OLCString& name, int16_t kind) {
   MPersistentObject* pool = GetPool();
   if (pool == nullptr) return 0;
   const OLCString fitted = FitName(name);
+  if (fitted.Length() == 0) return 0;
   if (pool->Count() > holder_->limit && FindQuickSet(fitted, pool) == nullptr) {
     OLWString text;
     OLWString caption;
@@ -294,8 +295,8 @@ int GQuickSetFeature::DeleteQuickSet(const OLCString& name) {
 void GQuickSetFeature::RenameSelected(const OLCString& newName) {
   MPersistentObject* pool = GetPool();
   const OLCString oldName = SelectedName();
-  if (pool == nullptr || FindQuickSet(oldName, pool) == nullptr) return;
   const OLCString fitted = FitName(newName);
+  if (pool == nullptr || FindQuickSet(oldName, pool) == nullptr || fitted.Length() == 0) return;
   RecordPool(*pool);
   if (fitted != oldName) DeleteChild(*pool, FindQuickSet(fitted, pool));
   PutName(*FindQuickSet(oldName, pool), fitted);

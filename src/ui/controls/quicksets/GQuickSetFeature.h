@@ -38,13 +38,14 @@ class GQuickSetFeature : public GFeature {
   MPersistentObject* GetPool();
   void CreateDefaultSet(const OLCString& name);
   [[nodiscard]] std::unique_ptr<GAttributeComposite> CaptureSettings();
-  // 0 when the pool is full (after telling the user) or missing.
+  // 0 when the pool is full (after telling the user) or missing, or the name is empty: no
+  // set is ever stored without a name, which the list could not show.
   int AddQuickSet(const OLCString& name);
   void ApplyQuickSet(const OLCString& name);
   // 1 when a set of that name was deleted.
   int DeleteQuickSet(const OLCString& name);
   // Gives the chosen set (settings QuicksetName) the new name; a set that had that name
-  // already is deleted.
+  // already is deleted. An empty name changes nothing.
   void RenameSelected(const OLCString& newName);
   bool MatchesSettings(const OLCString& name);
   bool IsUsable(const OLCString& name);

@@ -29,6 +29,7 @@ constexpr UINT kReplaceQuestion = 11053;
 constexpr UINT kCannotReplace = 11054;
 constexpr UINT kQuickSetsTitle = 11056;
 constexpr UINT kNamePrompt = 11057;
+constexpr UINT kNameNotKept = 11055;
 constexpr UINT kPlaceholderText = 14130;
 constexpr UINT kDeleteQuestion = 13600;
 constexpr UINT kWarningTitle = 13601;
@@ -89,7 +90,7 @@ void GQuickSetWrapper::SetState(int16_t state) {
   // The combo shows the placeholder now: Save without typing asks for a name.
   if (state == GQuickSetWrapperState::kModified) {
     QuickSets().SetSelectedName(state_->placeholder);
-    state_->typedName = state_->placeholder;
+    state_->typedName = WideText(state_->placeholder);
   }
   UpdateState();
 }
@@ -169,7 +170,7 @@ void GQuickSetWrapper::ShowValue(int force) {
       (void)combo_.SetCurSel(-1);
       combo_.SetTextIfChanged(WideText(state_->placeholder));
       break;
-    default: combo_.SetTextIfChanged(WideText(state_->typedName)); break;
+    default: combo_.SetTextIfChanged(state_->typedName); break;
   }
 }
 
@@ -227,17 +228,30 @@ void GQuickSetWrapper::SetSaveButtonLabel(UINT stringId) {
 }
 
 bool GQuickSetWrapper::TakeTypedName(OLCString& name) {
-  name = GQuickSetFeature::FitName(WithoutTrailingBlanks(state_->typedName));
+  const std::optional<OLCString> typed = WholeNarrow(state_->typedName);
+  if (!typed) {
+    TellNameNotKept();
+    return false;
+  }
+  name = GQuickSetFeature::FitName(WithoutTrailingBlanks(*typed));
   if (!IsBlank(name) && name != state_->placeholder) return true;
   EnterTypingNew();
   GGetStringDialog prompt(DialogWindow(), kNamePrompt, static_cast<int>(GQuickSetFeature::kNameField));
   if (prompt.DoModal() != IDOK) return false;
-  OLCString answer;
-  (void)WideToNarrow(prompt.Text(), answer);
-  name = GQuickSetFeature::FitName(answer);
-  state_->typedName = name;
-  combo_.SetTextIfChanged(WideText(name));
+  // The prompt takes only a name the code page holds.
+  const std::optional<OLCString> answer = WholeNarrow(prompt.Text());
+  if (!answer) return false;
+  name = GQuickSetFeature::FitName(*answer);
+  state_->typedName = WideText(name);
+  combo_.SetTextIfChanged(state_->typedName);
   return true;
+}
+
+// The typed name stays in the combo, selected, for the user to change.
+void GQuickSetWrapper::TellNameNotKept() {
+  (void)Ask(kNameNotKept, kQuickSetsTitle, MB_OK | MB_ICONEXCLAMATION);
+  FocusCombo();
+  (void)SendDlgItemMessageW(DialogWindow(), kCombo, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
 }
 
 // The built-in set's name, with or without the blanks around it, is refused: a set
@@ -347,11 +361,11 @@ int GQuickSetWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM) {
       return 1;
     }
     case CBN_KILLFOCUS:
-      if (state == GQuickSetWrapperState::kRenaming) (void)combo_.GetText(state_->typedName);
+      if (state == GQuickSetWrapperState::kRenaming) state_->typedName = combo_.Text();
       ReleaseSaveDefault();
       return 1;
     case CBN_EDITCHANGE:
-      (void)combo_.GetText(state_->typedName);
+      state_->typedName = combo_.Text();
       if (state == GQuickSetWrapperState::kDefault || state == GQuickSetWrapperState::kModified) EnterTypingNew();
       // A shared set cannot be renamed by a user who keeps only his own sets.
       if (state == GQuickSetWrapperState::kSelected && !(QuickSets().IsPerUserMode() && ChosenSetIsShared())) {

@@ -51,8 +51,10 @@ class GQuickSetWrapper : public GControlWrapper {
   void ReleaseSaveDefault();
   void FocusCombo();
   // The typed name without trailing blanks, or the name the user gives when asked
-  // (false on Cancel); a blank name or the placeholder asks.
+  // (false on Cancel); a blank name or the placeholder asks. A typed name the ANSI code
+  // page cannot hold is told and refused (false).
   bool TakeTypedName(OLCString& name);
+  void TellNameNotKept();
   // Whether another set has the name may be replaced: the default set never, any other
   // when the user agrees.
   bool MayReplace(const OLCString& name);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ol/strings/OLCString.h"
+#include "ol/strings/OLWString.h"
 
 // What every quick-set combo of one sheet shows, shared by the wrappers of all its tabs so
 // that each tab shows the same state. The wrappers hold it together; the context's
@@ -18,7 +19,8 @@ struct GQuickSetWrapperState {
   int16_t state = kModified;
   // The default set is (re)built when the next wrapper attaches.
   int32_t rebuildNeeded = 1;
-  OLCString typedName;
+  // The combo's text as the user typed it, which the code page may not hold.
+  OLWString typedName;
   OLCString defaultName;
   OLCString placeholder;
 };

@@ -1,5 +1,6 @@
 #include "ui/controls/quicksets/QuicksetPoolStorage.h"
 
+#include <string>
 #include <vector>
 
 #include "driver/GDriver.h"
@@ -8,6 +9,7 @@
 #include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
+#include "model/attributes/GStringAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedPtrVector.h"
 
@@ -136,6 +138,25 @@ std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject>
   DropOwnChildren(*loaded, [](MPersistentObject& child) { return !IsNamedSet(child); });
   SeparateSets(*loaded);
   return loaded;
+}
+
+void NameNamelessSets(MPersistentObject& pool, const OLCString& base) {
+  if (base.Length() == 0) return;
+  const std::vector<MPersistentObject*> sets = PoolSetsOf(pool);
+  const auto taken = [&](const OLCString& name) {
+    for (MPersistentObject* set : sets) {
+      if (IsSetNamed(*set, name)) return true;
+    }
+    return false;
+  };
+  int number = 1;
+  for (MPersistentObject* set : sets) {
+    auto* name = dynamic_cast<GStringAttribute*>(set->FindById(attr::kQuicksetName));
+    if (name == nullptr || name->Value().Length() != 0) continue;
+    OLCString free = base;
+    while (taken(free)) free = OLCString((std::string(base.Data()) + " (" + std::to_string(++number) + ")").c_str());
+    name->SetValue(free);
+  }
 }
 
 }  // namespace quickset_storage

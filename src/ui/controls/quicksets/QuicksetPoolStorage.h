@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 #include "settings/codec/SettingsRecords.h"
 
@@ -31,6 +32,11 @@ void MergeUserSets(MPersistentObject& shared, MPersistentObject& user);
 // no pool at all. Children that are not named sets are dropped; the sets kept share
 // nothing with each other.
 std::unique_ptr<MPersistentObject> AcceptPool(std::unique_ptr<MPersistentObject> loaded);
+// Gives each set of the pool named by an empty name (stored so by an older module) the
+// first of `base`, "`base` (2)", "`base` (3)", ... that no set of the pool has, so that the
+// list shows it and the user can choose, rename or delete it. An empty `base` changes
+// nothing.
+void NameNamelessSets(MPersistentObject& pool, const OLCString& base);
 
 }  // namespace quickset_storage
 

@@ -42,15 +42,6 @@ OLCString Trimmed(const OLCString& text) {
   return OLCString(text.Data() + first, length - first);
 }
 
-// The narrow form of a typed text when it holds the text whole; nullopt when the code page
-// lacks one of its characters, whose conversion gives no text at all.
-std::optional<OLCString> Kept(const OLWString& typed) {
-  OLCString narrow;
-  (void)WideToNarrow(typed, narrow);
-  if (!(Wide(narrow) == typed)) return std::nullopt;
-  return narrow;
-}
-
 bool IsNewRecord(int16_t edit) {
   return edit == GWatermarkEditorState::kNewCreated || edit == GWatermarkEditorState::kNewTyped;
 }
@@ -107,7 +98,7 @@ void GWMListWrapper::SelectCurrent() {
 std::optional<OLCString> GWMListWrapper::MessageText() const {
   char16_t buffer[kMaxText + 1] = {};
   const UINT length = GetDlgItemTextW(DialogWindow(), kMessage, buffer, kMaxText + 1);
-  return Kept(OLWString(buffer, length));
+  return WholeNarrow(OLWString(buffer, length));
 }
 
 void GWMListWrapper::SetMessageText(const OLCString& text) {

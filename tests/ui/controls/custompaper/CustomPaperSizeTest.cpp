@@ -281,6 +281,24 @@ TEST_F(CustomPaperSizeTest, AnEmptyNameDefinesNothing) {
   EXPECT_FALSE(Offers(u"Untitled"));
 }
 
+// A name the ANSI code page cannot hold defines nothing: the user is told so, not that the
+// name is missing, and the name stays in its field to be changed.
+TEST_F(CustomPaperSizeTest, ANameTheCodePageCannotHoldIsToldAndDefinesNothing) {
+  const std::vector<std::u16string> formsBefore = PaperNames();
+  const auto script = [](HWND dialog) {
+    ASSERT_TRUE(plat::ui::Type(dialog, kName, u"\u6771\u4eac"));
+    Boxes().Expect(IDOK);
+    const size_t before = Boxes().Shown().size();
+    ASSERT_TRUE(plat::ui::Click(dialog, kAction));
+    ASSERT_EQ(Boxes().Shown().size(), before + 1);
+    EXPECT_EQ(Boxes().Shown().back().text, u"Some characters of this name cannot be kept. Change the name and try again.");
+    EXPECT_EQ(Boxes().Shown().back().caption, u"Custom Paper Problem");
+    EXPECT_EQ(plat::ui::Text(dialog, kName), u"\u6771\u4eac");
+  };
+  Open(kInches, {script}, [](OpenSheet& sheet) { EXPECT_TRUE(StoredSizes(sheet.Context()).empty()); });
+  EXPECT_EQ(PaperNames(), formsBefore);
+}
+
 // Saving under a stored name replaces that size only when the user says yes; switching
 // units converts the sizes shown and stored.
 TEST_F(CustomPaperSizeTest, SavingOverAStoredNameAsksFirst) {

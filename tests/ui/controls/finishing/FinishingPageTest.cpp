@@ -2,6 +2,7 @@
 // sheet and the print-quality presets with their Details dialog.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -99,6 +100,24 @@ TEST_F(FinishingPageTest, TheSpinWalksTheCountsRoundAndOnePageHasNoBordersOrOrde
   EXPECT_EQ(ValueIn(nUp, attr::kNUpChoice), 4);
   EXPECT_EQ(ValueIn(nUp, attr::kNUpBordersChoice), 1);
   EXPECT_EQ(ValueIn(nUp, attr::kNUpPageOrderChoice), 3);
+}
+
+// A spin of more steps than there are counts stops at the first end it comes to in the
+// direction asked, however many steps (the lowest int included): its first click at 1
+// down turns to 16, as one click does, but it never goes round again.
+TEST_F(FinishingPageTest, ASpinPastTheCountsStopsAtTheEndAsked) {
+  std::vector<BYTE> written = RunDocumentSheet([&](plat::PropertySheet& sheet) {
+    HWND page = ShowPage(sheet, u"Finishing");
+    const struct {
+      int steps;
+      const char16_t* shown;
+    } spins[] = {{INT_MIN, u"1"}, {1000, u"16"}, {INT_MAX, u"16"}, {-7, u"1"}, {2, u"4"}, {-1000, u"1"}, {1000, u"16"}};
+    for (const auto& spin : spins) {
+      EXPECT_TRUE(plat::ui::Spin(page, kPagesSpin, spin.steps));
+      EXPECT_EQ(plat::ui::Text(page, kPagesEdit), spin.shown) << spin.steps;
+    }
+  });
+  EXPECT_EQ(ValueIn(SettingsOf(written)->FindById(attr::kNUpSettings), attr::kNUpChoice), 16);
 }
 
 TEST_F(FinishingPageTest, BackToOnePagePerSheetClearsBordersAndOrder) {

@@ -22,6 +22,7 @@
 #include "platform/system/World.h"
 #include "platform/system/MessageBox.h"
 #include "platform/windows/DialogScripts.h"
+#include "platform/windows/User32.h"
 #include "platform/windows/UserActions.h"
 #include "ui/controls/quicksets/GQuickSetFilter.h"
 #include "ui/controls/quicksets/GQuickSetWrapper.h"
@@ -236,6 +237,85 @@ TEST_F(QuickSetsTest, NamesLoseTrailingBlanksAndBlankOrReservedNamesAreRefused) 
   });
   // A name saved is stored at once.
   EXPECT_EQ(SetNames(SharedPool().get()).back(), "Asked");
+}
+
+// A name the ANSI code page cannot hold is never stored, whether typed in the combo or
+// given to the name prompt: the user is told, and the name stays in its field to be
+// changed (the prompt stays open); no set is ever stored without a name.
+TEST_F(QuickSetsTest, ANameTheCodePageCannotHoldIsToldLeftToBeChangedAndNeverStored) {
+  const std::u16string notKept = u"Some characters of this name cannot be kept. Change the name and try again.";
+  std::vector<std::string> before;
+  PlayShared([&](OpenSheet& sheet) {
+    HWND page = sheet.Show(kFinishing);
+    int loaded = 0;
+    before = SetNames(sheet.Context().LoadQuicksetPool(&loaded));
+    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kEconoMode, 1); });
+    const size_t runs = plat::Current<plat::DialogScripts>().Runs().size();
+    Boxes().Expect(IDOK);
+    SaveAs(page, u"\u6771\u4eac\u30bb\u30c3\u30c8");
+    ASSERT_FALSE(Boxes().Shown().empty());
+    EXPECT_EQ(Boxes().Shown().back().text, notKept);
+    EXPECT_EQ(Boxes().Shown().back().caption, u"Print Task Quick Sets");
+    EXPECT_EQ(act::Text(page, kCombo), u"\u6771\u4eac\u30bb\u30c3\u30c8");
+    EXPECT_EQ(plat::Current<plat::DialogScripts>().Runs().size(), runs) << "no prompt for a name typed";
+    EXPECT_EQ(SetNames(sheet.Context().LoadQuicksetPool(&loaded)), before);
+
+    // The prompt refuses such a name on OK and stays open; the next name it takes.
+    bool stayedOpen = false;
+    plat::Current<plat::DialogScripts>().QueueById(kNamePrompt, [&](HWND prompt) {
+      EXPECT_TRUE(act::Type(prompt, kNamePromptEdit, u"\u6771\u4eac"));
+      Boxes().Expect(IDOK);
+      const size_t shown = Boxes().Shown().size();
+      EXPECT_TRUE(act::Click(prompt, IDOK));
+      ASSERT_EQ(Boxes().Shown().size(), shown + 1);
+      EXPECT_EQ(Boxes().Shown().back().text, notKept);
+      EXPECT_EQ(Boxes().Shown().back().caption, u"Print Task Quick Sets");
+      stayedOpen = IsWindowVisible(prompt) != FALSE;
+      EXPECT_EQ(act::Text(prompt, kNamePromptEdit), u"\u6771\u4eac");
+      EXPECT_TRUE(act::Type(prompt, kNamePromptEdit, u"Tokyo"));
+      EXPECT_TRUE(act::Click(prompt, IDOK));
+    });
+    SaveAs(page, u"   ");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(sheet.Text(attr::kQuicksetName), "Tokyo");
+  });
+  // The default set is never stored.
+  before.erase(std::find(before.begin(), before.end(), " Default Print Settings"));
+  before.push_back("Tokyo");
+  EXPECT_EQ(SetNames(SharedPool().get()), before);
+}
+
+// A set an older module stored with an empty name is listed under a name of its own, so
+// the user can choose and delete it; the other sets stay.
+TEST_F(QuickSetsTest, ASetStoredWithoutANameIsListedUnderANameAndCanBeDeleted) {
+  PlayShared([&](OpenSheet& sheet) {
+    HWND page = sheet.Show(kFinishing);
+    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
+    SaveAs(page, u"Nameless");
+    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 80); });
+    SaveAs(page, u"Unnamed Quick Set");
+  });
+  std::unique_ptr<MPersistentObject> stored = SharedPool();
+  ASSERT_NE(stored, nullptr);
+  auto* name = dynamic_cast<GStringAttribute*>(GQuickSetFeature::FindQuickSet("Nameless", stored.get())->FindById(attr::kQuicksetName));
+  ASSERT_NE(name, nullptr);
+  name->SetValue(OLCString(""));
+  ASSERT_TRUE(GOSFactory::Instance()->SaveNamedObject(driver_.get(), OLWString(u"QuicksetPool"), *stored));
+  std::vector<std::string> kept = SetNames(stored.get());
+  kept.erase(std::find(kept.begin(), kept.end(), ""));
+
+  PlayShared([&](OpenSheet& sheet) {
+    HWND page = sheet.Show(kFinishing);
+    ASSERT_TRUE(Lists(page, u"Unnamed Quick Set (2)")) << "beside the set of the name itself";
+    EXPECT_TRUE(act::Select(page, kCombo, u"Unnamed Quick Set (2)"));
+    EXPECT_EQ(sheet.Value(attr::kScaleChoice), 90);
+    EXPECT_TRUE(act::Enabled(page, kDelete));
+    Boxes().Expect(IDOK);
+    EXPECT_TRUE(act::Click(page, kDelete));
+    EXPECT_FALSE(Lists(page, u"Unnamed Quick Set (2)"));
+    EXPECT_TRUE(Lists(page, u"Unnamed Quick Set"));
+  });
+  EXPECT_EQ(SetNames(SharedPool().get()), kept);
 }
 
 TEST_F(QuickSetsTest, AFullPoolRefusesANewNameButReplacesAnOldOne) {
