@@ -93,7 +93,9 @@ plat::KeptMachineStart DriverHost::StartFor(const std::string& command) {
 std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
   if (!settings_.command.empty() && settings_.command != "install") return std::nullopt;
   SetupMedium medium(settings_.moduleDirectory, settings_.modelDirectory);
-  if (settings_.command == "install") static_cast<void>(medium.ModelFile(settings_.install.model));
+  const std::vector<std::string> models =
+      settings_.command.empty() ? medium.Models() : std::vector<std::string>{settings_.install.model};
+  for (const std::string& model : models) static_cast<void>(medium.ModelFile(model));
   return medium;
 }
 
@@ -130,7 +132,7 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
     const std::filesystem::path state(settings_.stateDirectory);
     FullRun::Run(*medium, (state / "pictures").string(), state / "jobs", report);
   } else if (settings_.command == "install") {
-    report.Add("install", InstallCommand::Run(*medium, settings_.install));
+    static_cast<void>(InstallCommand::Run(*medium, settings_.install, "install", report));
   } else if (settings_.command == "printers") {
     report.Add("printers", PrinterCommands::List());
   } else if (settings_.command == "info") {
@@ -153,7 +155,7 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else if (settings_.command == "print") {
     report.Add("print", PrintCommand::Run(settings_.print));
   } else if (settings_.command == "upgrade") {
-    report.Add("upgrade", UpgradeCommand::Run(settings_.printer));
+    UpgradeCommand::Run(settings_.printer, report);
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }
