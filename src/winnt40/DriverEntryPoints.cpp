@@ -11,6 +11,7 @@
 #include "driver/GDriver.h"
 #include "driver/GDriverServer.h"
 #include "driver/GPrinterKey.h"
+#include "driver/ModelFile.h"
 #include "model/values/TextConversion.h"
 #include "platform/system/LastError.h"
 #include "winnt40/EntryPoints.h"
@@ -268,4 +269,16 @@ DWORD KZDrv_WhyDevModePrivatePartIsNotTaken(LPCWSTR printerName, const DEVMODEW*
   return OnUIDriver(nullptr, OLWString(printerName), DWORD{0}, [&](GNTUIDriver& driver) {
     return HandTextOver(GDevModeDescription::WhyPrivatePartIsNotTaken(driver, *devMode), text, size);
   });
+}
+
+DWORD KZDrv_WhyDataFileDoesNotLoad(LPCWSTR dataFile, LPSTR text, DWORD size) {
+  MarkActivity();
+  if (dataFile == nullptr) return HandTextOver("no driver data file is named", text, size);
+  OLCString narrowPath;
+  WideToNarrow(OLWString(dataFile), narrowPath);
+  if (narrowPath.IsEmpty()) return HandTextOver("no driver data file is named", text, size);
+  driver::ModelParts parts;
+  std::string why;
+  if (driver::ModelFile::Load(narrowPath.Data(), parts, why)) return 0;
+  return HandTextOver(why, text, size);
 }

@@ -66,4 +66,10 @@ DWORD KZDrv_DescribeDevMode(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR 
 // 0 when the private part is taken, there is none, or no driver object can be had.
 DWORD KZDrv_WhyDevModePrivatePartIsNotTaken(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size);
 
+// Why the driver cannot load its printer model from a driver data file (the file named by
+// its Windows path), as readable text (UTF-8) for installers to refuse the file before they
+// place it: the text's length with its terminating 0, written only when `size` holds it all;
+// 0 when the driver loads the model from the file as it loads it for a printer.
+DWORD KZDrv_WhyDataFileDoesNotLoad(LPCWSTR dataFile, LPSTR text, DWORD size);
+
 }  // extern "C"

@@ -48,6 +48,7 @@ constexpr const char* kEntryPoints[] = {
     "KZDrv_SetExtSettings",
     "KZDrv_DescribeDevMode",
     "KZDrv_WhyDevModePrivatePartIsNotTaken",
+    "KZDrv_WhyDataFileDoesNotLoad",
 };
 
 bool Eventually(bool (*condition)()) {

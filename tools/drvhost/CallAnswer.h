@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Report.h"
 #include "platform/WinTypes.h"
@@ -16,4 +17,8 @@ class CallAnswer {
   static Report::Value Of(int64_t answer, bool failed);
   // Adds the last error to a result whose answer reports a failure.
   static void AddLastError(Report::Value& result, bool failed, DWORD lastError);
+  // For the answers of one call made for each printer (an object of answers by printer
+  // name, each as Of made it): a HostFailure for `doing` naming every printer whose answer
+  // reports a failure, with its answer and last error; nothing when all succeeded.
+  static void RequireEverySucceeded(const std::string& doing, const std::string& call, const Report::Value& answers);
 };

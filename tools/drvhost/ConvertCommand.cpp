@@ -10,6 +10,7 @@
 #include "EntryPointTypes.h"
 #include "HostFailure.h"
 #include "PrinterConnection.h"
+#include "UsageError.h"
 #include "WindowsErrors.h"
 #include "platform/text/TextConversion.h"
 
@@ -32,8 +33,8 @@ const Mode& ModeNamed(const std::string& text) {
     return text == mode.name || text == mode.shortName || text == std::to_string(mode.value);
   });
   if (found == std::end(kModes)) {
-    throw HostFailure("reading the conversion mode", text,
-                      "expected CDM_CONVERT, CDM_CONVERT351, CDM_DRIVER_DEFAULT (or convert, convert351, default, 1, 2, 4)");
+    throw UsageError(text, "not a conversion mode: expected CDM_CONVERT, CDM_CONVERT351, CDM_DRIVER_DEFAULT (or "
+                           "convert, convert351, default, 1, 2, 4)");
   }
   return *found;
 }
@@ -90,6 +91,8 @@ std::string WhyRefused(const DriverModule& module, const std::u16string& printer
 }
 
 }  // namespace
+
+void ConvertCommand::CheckMode(const std::string& mode) { static_cast<void>(ModeNamed(mode)); }
 
 std::vector<uint8_t> ConvertCommand::Convert(const std::vector<uint8_t>& input, const std::string& modeText,
                                              const std::string& named, Report::Value& report) {

@@ -17,6 +17,8 @@ class ConvertCommand {
   // DEVMODE's private part, why.
   static Report::Value Run(const std::string& in, const std::string& out, const std::string& mode,
                            const std::string& printer);
+  // Reads the MODE as Run reads it: one it does not know is a UsageError.
+  static void CheckMode(const std::string& mode);
   // The conversion of the DEVMODE in memory by the printer's driver (empty: the printer the
   // DEVMODE names); its report in `report`.
   static std::vector<uint8_t> Convert(const std::vector<uint8_t>& input, const std::string& mode,

@@ -11,6 +11,7 @@
 #include "EntryPointTypes.h"
 #include "FileArgument.h"
 #include "HostFailure.h"
+#include "UsageError.h"
 #include "platform/Windows.h"
 #include "platform/text/TextConversion.h"
 
@@ -131,11 +132,22 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// The fields a change may set: those dmFields has a flag for.
+std::string SettableFields() {
+  std::string names;
+  for (const Field& field : kFields) {
+    if (field.flag != 0) names += (names.empty() ? "" : ", ") + std::string(field.name);
+  }
+  return names;
+}
+
 const Field& FieldNamed(const std::string& name) {
   const std::string wanted = Lower(name.rfind("dm", 0) == 0 || name.rfind("DM", 0) == 0 ? name : "dm" + name);
   const auto* found = std::find_if(std::begin(kFields), std::end(kFields),
                                    [&](const Field& field) { return Lower(field.name) == wanted; });
-  if (found == std::end(kFields)) throw HostFailure("changing the DEVMODE", name, "not a public DEVMODE field");
+  if (found == std::end(kFields)) {
+    throw UsageError(name, "not a public DEVMODE field; a change sets one of " + SettableFields());
+  }
   return *found;
 }
 
@@ -143,9 +155,38 @@ int64_t Number(const std::string& text, const std::string& assignment) {
   int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw HostFailure("changing the DEVMODE", assignment, "the value is not a number");
+    throw UsageError(assignment, "the value is not a decimal number");
   }
   return value;
+}
+
+// One change of a public field, read from "name=value": the field and the value it takes.
+struct Change {
+  const Field& field;
+  std::u16string text;
+  uint32_t number = 0;
+};
+
+Change ReadChange(const std::string& assignment) {
+  const size_t equals = assignment.find('=');
+  if (equals == std::string::npos) throw UsageError(assignment, "expected field=value (dmCopies=2)");
+  const Field& field = FieldNamed(assignment.substr(0, equals));
+  const std::string value = assignment.substr(equals + 1);
+  if (field.flag == 0) {
+    throw UsageError(assignment, "a field of the record's layout, which no change sets; a change sets one of " +
+                                     SettableFields());
+  }
+  if (field.kind == Kind::Text) {
+    std::u16string text = plat::FromUtf8(value);
+    if (text.size() >= kTextCharacters) throw UsageError(assignment, "longer than 31 characters");
+    return {field, std::move(text)};
+  }
+  const int64_t number = Number(value, assignment);
+  const bool fits = field.kind == Kind::Short ? number >= std::numeric_limits<int16_t>::min() &&
+                                                    number <= std::numeric_limits<int16_t>::max()
+                                              : number >= 0 && number <= (field.kind == Kind::Word ? 0xFFFF : 0xFFFFFFFF);
+  if (!fits) throw UsageError(assignment, "the value does not fit the field");
+  return {field, {}, static_cast<uint32_t>(number)};
 }
 
 Report::Value PrivatePart(const std::vector<uint8_t>& bytes, size_t at, size_t extra) {
@@ -195,26 +236,20 @@ Report::Value DevModeFields::Describe(const std::vector<uint8_t>& devMode) {
   return result;
 }
 
+void DevModeFields::CheckChange(const std::string& assignment) { static_cast<void>(ReadChange(assignment)); }
+
 void DevModeFields::Set(std::vector<uint8_t>& devMode, const std::string& assignment) {
-  const size_t equals = assignment.find('=');
-  if (equals == std::string::npos) throw HostFailure("changing the DEVMODE", assignment, "expected field=value");
-  const Field& field = FieldNamed(assignment.substr(0, equals));
-  const std::string value = assignment.substr(equals + 1);
-  if (field.flag == 0) throw HostFailure("changing the DEVMODE", assignment, "a field of the record's layout");
+  const Change change = ReadChange(assignment);
+  const Field& field = change.field;
   if (field.at + WidthOf(field.kind) > PublicEnd(devMode)) {
     throw HostFailure("changing the DEVMODE", assignment, "the record's public part (dmSize) does not hold the field");
   }
   if (field.kind == Kind::Text) {
-    const std::u16string text = plat::FromUtf8(value);
-    if (text.size() >= kTextCharacters) throw HostFailure("changing the DEVMODE", assignment, "longer than 31 characters");
-    for (size_t i = 0; i < kTextCharacters; ++i) Write(devMode, field.at + 2 * i, 2, i < text.size() ? text[i] : 0);
+    for (size_t i = 0; i < kTextCharacters; ++i) {
+      Write(devMode, field.at + 2 * i, 2, i < change.text.size() ? change.text[i] : 0);
+    }
   } else {
-    const int64_t number = Number(value, assignment);
-    const bool fits = field.kind == Kind::Short ? number >= std::numeric_limits<int16_t>::min() &&
-                                                      number <= std::numeric_limits<int16_t>::max()
-                                                : number >= 0 && number <= (field.kind == Kind::Word ? 0xFFFF : 0xFFFFFFFF);
-    if (!fits) throw HostFailure("changing the DEVMODE", assignment, "the value does not fit the field");
-    Write(devMode, field.at, WidthOf(field.kind), static_cast<uint32_t>(number));
+    Write(devMode, field.at, WidthOf(field.kind), change.number);
   }
   Write(devMode, offsetof(DEVMODEW, dmFields), 4, Read(devMode, offsetof(DEVMODEW, dmFields), 4) | field.flag);
 }

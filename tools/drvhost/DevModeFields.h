@@ -16,9 +16,12 @@ class DevModeFields {
   // Only the bytes the record declares (dmSize + dmDriverExtra) are read; a record shorter
   // than that is a HostFailure.
   static Report::Value Describe(const std::vector<uint8_t>& devMode);
-  // Sets one public field from "name=value" (the name with or without its "dm" prefix,
-  // letter case ignored) and flags it in dmFields; a name or value it cannot take is a
-  // HostFailure.
+  // Reads a change of one public field, "name=value" (the name with or without its "dm"
+  // prefix, letter case ignored), as Set reads it: an unknown or unsettable field, or a
+  // value the field cannot take, is a UsageError.
+  static void CheckChange(const std::string& assignment);
+  // Sets one public field from "name=value" and flags it in dmFields; a change CheckChange
+  // refuses is a UsageError, a field past the record's dmSize a HostFailure.
   static void Set(std::vector<uint8_t>& devMode, const std::string& assignment);
   // The settings tree of the DEVMODE's private part as the printer's driver module decodes
   // it (KZDrv_DescribeDevMode), one object a line; empty when it holds none of the driver's.

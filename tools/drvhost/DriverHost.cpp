@@ -9,6 +9,7 @@
 #include "CapsCommand.h"
 #include "ConvertCommand.h"
 #include "DevModeCommand.h"
+#include "DevModeFields.h"
 #include "DriverModule.h"
 #include "EntryPointCalls.h"
 #include "EventsCommand.h"
@@ -21,6 +22,7 @@
 #include "QueryCommand.h"
 #include "SetupMedium.h"
 #include "UpgradeCommand.h"
+#include "UsageError.h"
 #include "platform/system/EventLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
@@ -60,6 +62,11 @@ void ReportEventLog(Report& report) {
 DriverHost::DriverHost(Settings settings) : settings_(std::move(settings)) {}
 
 int DriverHost::Run(std::ostream& out, std::ostream& errors) {
+  try {
+    ReadCommandValues();
+  } catch (const UsageError& error) {
+    return RefuseCommandLine(error, settings_.json, out, errors);
+  }
   Report report;
   AnswerMessageBoxesByDefault();
   try {
@@ -78,11 +85,27 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
 }
 
 int DriverHost::RefuseCommandLine(const std::string& why, bool json, std::ostream& out, std::ostream& errors) {
+  return RefuseCommandLine(UsageError("the command line", why), json, out, errors);
+}
+
+int DriverHost::RefuseCommandLine(const UsageError& error, bool json, std::ostream& out, std::ostream& errors) {
   Report report;
-  report.Fail(HostFailure("reading the command line", "the command line",
-                          why + "; drvhost --help (or drvhost COMMAND --help) tells what it takes"));
+  report.Fail(HostFailure(error.What(), error.Where(),
+                          error.Why() + "; drvhost --help (or drvhost COMMAND --help) tells what it takes"));
   report.Print(json, out, errors);
   return kUsageErrorStatus;
+}
+
+// The values the parser leaves as text are read by the readers their commands use, so a
+// value that cannot be read is refused as the parser refuses one, before anything is done.
+void DriverHost::ReadCommandValues() const {
+  if (settings_.command == "devmode") {
+    for (const std::string& change : settings_.devModeChanges) DevModeFields::CheckChange(change);
+  } else if (settings_.command == "convert") {
+    ConvertCommand::CheckMode(settings_.convertMode);
+  } else if (settings_.command == "call") {
+    EntryPointCalls::CheckArguments(settings_.entryPoint, settings_.arguments);
+  }
 }
 
 plat::KeptMachineStart DriverHost::StartFor(const std::string& command) {
@@ -93,7 +116,9 @@ plat::KeptMachineStart DriverHost::StartFor(const std::string& command) {
 std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
   if (!settings_.command.empty() && settings_.command != "install") return std::nullopt;
   SetupMedium medium(settings_.moduleDirectory, settings_.modelDirectory);
-  if (settings_.command == "install") static_cast<void>(medium.ModelFile(settings_.install.model));
+  const std::vector<std::string> models =
+      settings_.command.empty() ? medium.Models() : std::vector<std::string>{settings_.install.model};
+  for (const std::string& model : models) static_cast<void>(medium.ModelFile(model));
   return medium;
 }
 
@@ -138,7 +163,7 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
     const std::filesystem::path state(settings_.stateDirectory);
     FullRun::Run(*medium, (state / "pictures").string(), state / "jobs", report);
   } else if (settings_.command == "install") {
-    report.Add("install", InstallCommand::Run(*medium, settings_.install));
+    static_cast<void>(InstallCommand::Run(*medium, settings_.install, "install", report));
   } else if (settings_.command == "printers") {
     report.Add("printers", PrinterCommands::List());
   } else if (settings_.command == "info") {
@@ -161,7 +186,7 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else if (settings_.command == "print") {
     report.Add("print", PrintCommand::Run(settings_.print));
   } else if (settings_.command == "upgrade") {
-    report.Add("upgrade", UpgradeCommand::Run(settings_.printer));
+    UpgradeCommand::Run(settings_.printer, report);
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }

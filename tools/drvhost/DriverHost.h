@@ -13,13 +13,15 @@
 #include "platform/spooler/KeptMachine.h"
 
 class HostMachine;
+class UsageError;
 
 // One run of the host: loads the kept machine (a fresh one when no command is named),
 // runs the command, keeps the machine and prints the report. Every failure ends the run
 // with its message and status 1, and leaves the kept machine where it was. Only the
 // commands that start a machine (the full run, install) make one; the others need the
-// machine kept in the state directory. A command line that cannot be read ends with status
-// 2 before anything is done.
+// machine kept in the state directory. A command line that cannot be read, a value of it
+// included (a DEVMODE change, a conversion mode, an entry point's arguments), ends with
+// status 2 before anything is done.
 class DriverHost {
  public:
   static constexpr int kFailedStatus = 1;
@@ -60,8 +62,12 @@ class DriverHost {
   // Reports a command line that cannot be read (as text, or as JSON when it asked for
   // JSON) and answers kUsageErrorStatus.
   static int RefuseCommandLine(const std::string& why, bool json, std::ostream& out, std::ostream& errors);
+  static int RefuseCommandLine(const UsageError& error, bool json, std::ostream& out, std::ostream& errors);
 
  private:
+  // Reads every value of the command line the parser left as text; one that cannot be read
+  // is a UsageError.
+  void ReadCommandValues() const;
   // How a command starts on the state directory.
   static plat::KeptMachineStart StartFor(const std::string& command);
   // The installation medium of the commands that install, checked; none for the others.

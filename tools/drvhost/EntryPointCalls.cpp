@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
-#include "HostFailure.h"
+#include "UsageError.h"
 #include "PrinterConnection.h"
 #include "CallAnswer.h"
 #include "platform/Windows.h"
@@ -15,42 +16,113 @@
 
 namespace {
 
-// The arguments of one call: the printer first, then the entry point's own.
+// What one argument of an entry point after the printer is, and the value it takes when
+// the command line does not give it.
+enum class ArgumentKind {
+  Number,   // a 32-bit number, decimal or 0x hex, signed or not
+  Numbers,  // every argument left, each a Number
+  Text,     // any text
+  Form,     // one of the texts its name lists, "sheet|settings|null"
+};
+
+struct Parameter {
+  std::string_view name;
+  ArgumentKind kind;
+  std::string_view fallback;
+};
+
+// Reads a Number argument; one that is not a number is a UsageError.
+int64_t ParseArgumentNumber(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  std::string_view digits = negative ? text.substr(1) : text;
+  const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+  if (hex) digits.remove_prefix(2);
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value > 0xFFFFFFFFu) {
+    throw UsageError(std::string(text), "not a 32-bit number (decimal or 0x hex)");
+  }
+  return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+}
+
+std::vector<int64_t> ParseArgumentNumbers(const std::vector<std::string_view>& texts) {
+  std::vector<int64_t> numbers;
+  for (std::string_view text : texts) numbers.push_back(ParseArgumentNumber(text));
+  return numbers;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(separator, start), text.size());
+    parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Reads a Form argument; a text its parameter does not list is a UsageError.
+void CheckForm(const Parameter& parameter, const std::string& text) {
+  const std::vector<std::string_view> forms = SplitAt(parameter.name, '|');
+  if (std::find(forms.begin(), forms.end(), text) == forms.end()) {
+    throw UsageError(text, "expected " + std::string(parameter.name));
+  }
+}
+
+// The arguments of one call: the printer first, then the entry point's own, each read as
+// its parameter says, or its parameter's fallback when not given.
 class Arguments {
  public:
-  Arguments(std::string entryPoint, const std::vector<std::string>& values)
-      : entryPoint_(std::move(entryPoint)), values_(values) {}
+  Arguments(std::string entryPoint, std::span<const Parameter> parameters, const std::vector<std::string>& values)
+      : entryPoint_(std::move(entryPoint)), parameters_(parameters), values_(values) {}
+
+  // Reads every argument as the entry point takes it: a missing or empty printer, an
+  // argument too many or one that cannot be read is a UsageError.
+  void Check() const {
+    if (values_.empty() || values_.front().empty()) {
+      throw UsageError(entryPoint_, std::string(values_.empty() ? "no printer named" : "the printer name is empty") +
+                                        "; usage: call " + entryPoint_ + " " + Usage(parameters_));
+    }
+    for (size_t index = 1; index < values_.size(); ++index) {
+      if (index > parameters_.size()) {
+        throw UsageError(values_[index], "one argument too many; usage: call " + entryPoint_ + " " + Usage(parameters_));
+      }
+      const Parameter& parameter = parameters_[index - 1];
+      if (parameter.kind == ArgumentKind::Numbers) {
+        static_cast<void>(NumbersFrom(index));
+        return;
+      }
+      if (parameter.kind == ArgumentKind::Number) static_cast<void>(Number(index));
+      if (parameter.kind == ArgumentKind::Form) CheckForm(parameter, values_[index]);
+    }
+  }
 
   std::u16string Printer() const { return plat::FromUtf8(values_.at(0)); }
-  std::string Text(size_t index, std::string fallback) const {
-    return index < values_.size() ? values_[index] : fallback;
-  }
-  int64_t Number(size_t index, int64_t fallback) const {
-    if (index >= values_.size()) return fallback;
-    return Parse(values_[index]);
-  }
+  std::string Text(size_t index) const { return Given(index) ? values_[index] : std::string(Of(index).fallback); }
+  int64_t Number(size_t index) const { return ParseArgumentNumber(Given(index) ? values_[index] : Of(index).fallback); }
   std::vector<int64_t> NumbersFrom(size_t index) const {
-    std::vector<int64_t> numbers;
-    for (size_t i = index; i < values_.size(); ++i) numbers.push_back(Parse(values_[i]));
-    return numbers;
+    if (!Given(index)) return ParseArgumentNumbers(SplitAt(Of(index).fallback, ' '));
+    return ParseArgumentNumbers(std::vector<std::string_view>(values_.begin() + static_cast<std::ptrdiff_t>(index), values_.end()));
+  }
+
+  // "PRINTER [EVENT=3] [FLAGS=1]": what the entry point takes, as its usage shows it.
+  static std::string Usage(std::span<const Parameter> parameters) {
+    std::string usage = "PRINTER";
+    for (const Parameter& parameter : parameters) {
+      usage += " [" + std::string(parameter.name);
+      if (parameter.kind == ArgumentKind::Numbers) usage += "...";
+      if (parameter.kind != ArgumentKind::Form) usage += "=" + std::string(parameter.fallback);
+      usage += "]";
+    }
+    return usage;
   }
 
  private:
-  int64_t Parse(std::string_view text) const {
-    const bool negative = !text.empty() && text.front() == '-';
-    std::string_view digits = negative ? text.substr(1) : text;
-    const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
-    if (hex) digits.remove_prefix(2);
-    uint64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value > 0xFFFFFFFFu) {
-      throw HostFailure("reading the arguments of " + entryPoint_, std::string(text),
-                        "not a 32-bit number (decimal or 0x hex)");
-    }
-    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
-  }
+  bool Given(size_t index) const { return index < values_.size(); }
+  const Parameter& Of(size_t index) const { return parameters_[index - 1]; }
 
   std::string entryPoint_;
+  std::span<const Parameter> parameters_;
   const std::vector<std::string>& values_;
 };
 
@@ -72,8 +144,8 @@ Report::Value PrinterEvent(const Arguments& arguments) {
   Target target(arguments);
   std::u16string name = arguments.Printer();
   const auto call = target.module.Export<entry::DrvPrinterEvent>("DrvPrinterEvent");
-  const INT event = static_cast<INT>(arguments.Number(1, PRINTER_EVENT_INITIALIZE));
-  const DWORD flags = static_cast<DWORD>(arguments.Number(2, PRINTER_EVENT_FLAG_NO_UI));
+  const INT event = static_cast<INT>(arguments.Number(1));
+  const DWORD flags = static_cast<DWORD>(arguments.Number(2));
   SetLastError(ERROR_SUCCESS);
   return BoolAnswer(call(name.data(), event, flags, 0));
 }
@@ -89,13 +161,13 @@ Report::Value UpgradePrinter(const Arguments& arguments) {
   info.pOldDriverDirectory = directory.data();
   const auto call = target.module.Export<entry::DrvUpgradePrinter>("DrvUpgradePrinter");
   SetLastError(ERROR_SUCCESS);
-  return BoolAnswer(call(static_cast<DWORD>(arguments.Number(1, 1)), reinterpret_cast<LPBYTE>(&info)));
+  return BoolAnswer(call(static_cast<DWORD>(arguments.Number(1)), reinterpret_cast<LPBYTE>(&info)));
 }
 
 Report::Value DeviceCapabilities(const Arguments& arguments) {
   Target target(arguments);
   std::u16string name = arguments.Printer();
-  const WORD index = static_cast<WORD>(arguments.Number(1, DC_PAPERS));
+  const WORD index = static_cast<WORD>(arguments.Number(1));
   const auto call = target.module.Export<entry::DrvDeviceCapabilities>("DrvDeviceCapabilities");
   SetLastError(ERROR_SUCCESS);
   const DWORD count = call(target.connection.Handle(), name.data(), index, nullptr, nullptr);
@@ -114,7 +186,7 @@ Report::Value DeviceCapabilities(const Arguments& arguments) {
 Report::Value ConvertDevMode(const Arguments& arguments) {
   Target target(arguments);
   std::u16string name = arguments.Printer();
-  const DWORD mode = static_cast<DWORD>(arguments.Number(1, CDM_DRIVER_DEFAULT));
+  const DWORD mode = static_cast<DWORD>(arguments.Number(1));
   const auto call = target.module.Export<entry::DrvConvertDevMode>("DrvConvertDevMode");
   LONG needed = 0;
   SetLastError(ERROR_SUCCESS);
@@ -175,13 +247,10 @@ Report::Value QueryPrint(const Arguments& arguments) {
 Report::Value PropertySheets(const Arguments& arguments, const char* exportName, LPARAM header) {
   Target target(arguments);
   const auto call = target.module.Export<entry::DrvPropertySheets>(exportName);
-  const std::string form = arguments.Text(1, "sheet");
+  const std::string form = arguments.Text(1);
   SetLastError(ERROR_SUCCESS);
   if (form == "null") return SignedAnswer(call(nullptr, 0));
   if (form == "settings") return SignedAnswer(call(nullptr, header));
-  if (form != "sheet") {
-    throw HostFailure(std::string("reading the arguments of ") + exportName, form, "expected sheet, settings or null");
-  }
   DWORD sheetResult = 0;
   Report::Value result = SignedAnswer(CommonPropertySheetUIW(nullptr, call, header, &sheetResult));
   result["sheet result"] = sheetResult;
@@ -216,9 +285,7 @@ Report::Value DocumentEvents(const Arguments& arguments) {
   std::u16string driver = target.connection.DescribeDriver().name;
   DOCEVENT_CREATEDCPRE creation{driver.data(), name.data(), nullptr, FALSE};
   const auto call = target.module.Export<entry::DrvDocumentEvent>("DrvDocumentEvent");
-  std::vector<int64_t> events = arguments.NumbersFrom(1);
-  if (events.empty()) events = {DOCUMENTEVENT_CREATEDCPRE, DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_ENDDOC,
-                                DOCUMENTEVENT_DELETEDC};
+  const std::vector<int64_t> events = arguments.NumbersFrom(1);
   Report::Value answers = Report::Value::array();
   for (int64_t event : events) {
     const bool creating = event == DOCUMENTEVENT_CREATEDCPRE;
@@ -235,54 +302,74 @@ Report::Value DocumentEvents(const Arguments& arguments) {
 Report::Value RegisterExtension(const Arguments& arguments) {
   Target target(arguments);
   std::string printer = plat::Utf16ToAnsi(arguments.Printer());
-  std::string extension = arguments.Text(1, "KZEXT.DLL");
+  std::string extension = arguments.Text(1);
   const auto call = target.module.Export<entry::KZDrvRegisterExtension>("KZDrv_RegisterExtension");
   SetLastError(ERROR_SUCCESS);
-  return BoolAnswer(call(printer.data(), nullptr, extension.data(), static_cast<DWORD>(arguments.Number(2, 0))));
+  return BoolAnswer(call(printer.data(), nullptr, extension.data(), static_cast<DWORD>(arguments.Number(2))));
 }
 
 struct EntryPoint {
   std::string_view name;
-  std::string_view arguments;
   Report::Value (*call)(const Arguments&);
+  std::span<const Parameter> parameters;
 };
 
+// The fallbacks: PRINTER_EVENT_INITIALIZE with PRINTER_EVENT_FLAG_NO_UI, DC_PAPERS,
+// CDM_DRIVER_DEFAULT, and a document's CREATEDCPRE, STARTDOC, ENDDOC, DELETEDC.
+constexpr Parameter kPrinterEvent[] = {{"EVENT", ArgumentKind::Number, "3"}, {"FLAGS", ArgumentKind::Number, "1"}};
+constexpr Parameter kUpgrade[] = {{"LEVEL", ArgumentKind::Number, "1"}};
+constexpr Parameter kCapability[] = {{"INDEX", ArgumentKind::Number, "2"}};
+constexpr Parameter kConversion[] = {{"MODE", ArgumentKind::Number, "4"}};
+constexpr Parameter kSheetForm[] = {{"sheet|settings|null", ArgumentKind::Form, "sheet"}};
+constexpr Parameter kDocumentEvents[] = {{"EVENT", ArgumentKind::Numbers, "1 5 8 10"}};
+constexpr Parameter kExtension[] = {{"EXTENSION", ArgumentKind::Text, "KZEXT.DLL"}, {"FLAG", ArgumentKind::Number, "0"}};
+
 constexpr EntryPoint kEntryPoints[] = {
-    {"DrvPrinterEvent", "PRINTER [EVENT=3] [FLAGS=1]", PrinterEvent},
-    {"DrvUpgradePrinter", "PRINTER [LEVEL=1]", UpgradePrinter},
-    {"DrvDeviceCapabilities", "PRINTER [INDEX=2]", DeviceCapabilities},
-    {"DrvConvertDevMode", "PRINTER [MODE=4]", ConvertDevMode},
-    {"DrvDocumentProperties", "PRINTER", DocumentProperties},
-    {"DrvAdvancedDocumentProperties", "PRINTER", AdvancedDocumentProperties},
-    {"PrinterProperties", "PRINTER", PrinterPropertiesCall},
-    {"DevQueryPrintEx", "PRINTER", QueryPrint},
-    {"DrvDocumentPropertySheets", "PRINTER [sheet|settings|null]", DocumentPropertySheets},
-    {"DrvDevicePropertySheets", "PRINTER [sheet|settings|null]", DevicePropertySheets},
-    {"DrvDocumentEvent", "PRINTER [EVENT...=1 5 8 10]", DocumentEvents},
-    {"KZDrv_RegisterExtension", "PRINTER [EXTENSION=KZEXT.DLL] [FLAG=0]", RegisterExtension},
+    {"DrvPrinterEvent", PrinterEvent, kPrinterEvent},
+    {"DrvUpgradePrinter", UpgradePrinter, kUpgrade},
+    {"DrvDeviceCapabilities", DeviceCapabilities, kCapability},
+    {"DrvConvertDevMode", ConvertDevMode, kConversion},
+    {"DrvDocumentProperties", DocumentProperties, {}},
+    {"DrvAdvancedDocumentProperties", AdvancedDocumentProperties, {}},
+    {"PrinterProperties", PrinterPropertiesCall, {}},
+    {"DevQueryPrintEx", QueryPrint, {}},
+    {"DrvDocumentPropertySheets", DocumentPropertySheets, kSheetForm},
+    {"DrvDevicePropertySheets", DevicePropertySheets, kSheetForm},
+    {"DrvDocumentEvent", DocumentEvents, kDocumentEvents},
+    {"KZDrv_RegisterExtension", RegisterExtension, kExtension},
 };
+
+// The entry point of the name; an unknown name is a UsageError.
+const EntryPoint& EntryPointNamed(const std::string& name) {
+  const auto* found = std::find_if(std::begin(kEntryPoints), std::end(kEntryPoints),
+                                   [&](const EntryPoint& entry) { return entry.name == name; });
+  if (found == std::end(kEntryPoints)) {
+    std::string known;
+    for (const EntryPoint& entry : kEntryPoints) known += (known.empty() ? "" : ", ") + std::string(entry.name);
+    throw UsageError(name, "not an entry point this host calls (" + known + ")");
+  }
+  return *found;
+}
 
 }  // namespace
 
 std::vector<EntryPointCalls::Usage> EntryPointCalls::Usages() {
   std::vector<Usage> usages;
-  for (const EntryPoint& entry : kEntryPoints) usages.push_back({std::string(entry.name), std::string(entry.arguments)});
+  for (const EntryPoint& entry : kEntryPoints) {
+    usages.push_back({std::string(entry.name), Arguments::Usage(entry.parameters)});
+  }
   return usages;
 }
 
+void EntryPointCalls::CheckArguments(const std::string& entryPoint, const std::vector<std::string>& values) {
+  Arguments(entryPoint, EntryPointNamed(entryPoint).parameters, values).Check();
+}
+
 Report::Value EntryPointCalls::Call(const std::string& entryPoint, const std::vector<std::string>& values) {
-  const auto* found = std::find_if(std::begin(kEntryPoints), std::end(kEntryPoints),
-                                   [&](const EntryPoint& entry) { return entry.name == entryPoint; });
-  if (found == std::end(kEntryPoints)) {
-    std::string known;
-    for (const EntryPoint& entry : kEntryPoints) known += (known.empty() ? "" : ", ") + std::string(entry.name);
-    throw HostFailure("calling an entry point", entryPoint, "not an entry point this host calls (" + known + ")");
-  }
-  if (values.empty()) {
-    throw HostFailure("calling an entry point", entryPoint, "no printer named; usage: call " + entryPoint + " " +
-                                                               std::string(found->arguments));
-  }
+  const EntryPoint& entry = EntryPointNamed(entryPoint);
+  const Arguments arguments(entryPoint, entry.parameters, values);
+  arguments.Check();
   Report::Value result = {{"entry point", entryPoint}, {"printer", values.front()}};
-  result.update(found->call(Arguments(entryPoint, values)));
+  result.update(entry.call(arguments));
   return result;
 }

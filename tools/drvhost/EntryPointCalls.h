@@ -17,7 +17,10 @@ class EntryPointCalls {
   };
   static std::vector<Usage> Usages();
 
-  // Unknown entry points, missing or malformed arguments and a printer or module that
-  // cannot be reached are HostFailures.
+  // Reads the entry point's name and arguments as Call reads them: an unknown entry point,
+  // no printer, an argument too many or one that cannot be read is a UsageError.
+  static void CheckArguments(const std::string& entryPoint, const std::vector<std::string>& arguments);
+  // Arguments CheckArguments refuses are a UsageError; a printer or module that cannot be
+  // reached is a HostFailure.
   static Report::Value Call(const std::string& entryPoint, const std::vector<std::string>& arguments);
 };

@@ -25,5 +25,6 @@ using KZDrvRegisterExtension = WORD (*)(LPCSTR printerName, LPVOID unused, LPCST
 using KZDrvDescribeDevMode = DWORD (*)(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text, DWORD size);
 using KZDrvWhyDevModePrivatePartIsNotTaken = DWORD (*)(LPCWSTR printerName, const DEVMODEW* devMode, LPSTR text,
                                                        DWORD size);
+using KZDrvWhyDataFileDoesNotLoad = DWORD (*)(LPCWSTR dataFile, LPSTR text, DWORD size);
 
 }  // namespace entry

@@ -66,9 +66,7 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
   for (const std::string& model : models) {
     InstallCommand::Options options;
     options.model = model;
-    Report::Value installed = InstallCommand::Run(medium, options);
-    printers.push_back(installed["printer"].get<std::string>());
-    report.Add("install " + model, std::move(installed));
+    printers.push_back(InstallCommand::Run(medium, options, "install " + model, report));
   }
   report.Add("printers", PrinterCommands::List());
   for (const std::string& printer : printers) report.Add("info " + printer, PrinterCommands::Info(printer));
@@ -90,5 +88,5 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
   for (const std::string& printer : printers) {
     report.Add("query " + printer, QueryCommand::Check(printer, QueryCommand::DuplexDevMode(), "a duplex job"));
   }
-  report.Add("upgrade", UpgradeCommand::Run(""));
+  UpgradeCommand::Run("", report);
 }

@@ -1,11 +1,13 @@
 #include "InstallCommand.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
 #include "HostFailure.h"
+#include "MediumCheck.h"
 #include "PrinterConnection.h"
 #include "WindowsErrors.h"
 #include "CallAnswer.h"
@@ -115,15 +117,17 @@ std::string InstallCommand::DriverName(const std::string& model) {
   return name + " PCL 6";
 }
 
-Report::Value InstallCommand::Run(const SetupMedium& medium, const Options& options) {
+std::string InstallCommand::Run(const SetupMedium& medium, const Options& options, const std::string& command,
+                                Report& report) {
   const std::u16string dataFile = medium.ModelFile(options.model);
   // The medium holds the driver's module: it was checked before the machine was loaded.
   const std::u16string module = medium.ModuleFile(SetupMedium::kDriverModule);
-  std::vector<std::u16string> helpers;
+  const std::vector<std::u16string> helpers = medium.HelperModulesHeld();
   std::vector<std::u16string> missing;
   for (const std::u16string& helper : SetupMedium::HelperModules()) {
-    (SetupMedium::Holds(medium.ModuleFile(helper)) ? helpers : missing).push_back(helper);
+    if (std::find(helpers.begin(), helpers.end(), helper) == helpers.end()) missing.push_back(helper);
   }
+  MediumCheck::RequireLoadable(medium, dataFile, helpers);
 
   std::vector<std::u16string> placed = {module, dataFile};
   for (const std::u16string& helper : helpers) placed.push_back(medium.ModuleFile(helper));
@@ -139,11 +143,16 @@ Report::Value InstallCommand::Run(const SetupMedium& medium, const Options& opti
   RemoveStaged(placed, directory);
   AddPrinter(printer, driver);
 
-  return {{"model", options.model},
-          {"driver", plat::ToUtf8(driver)},
-          {"files placed", Names(placed)},
-          {"helper modules not on the medium", Names(missing)},
-          {"printer", plat::ToUtf8(printer)},
-          {"port", plat::ToUtf8(kPort)},
-          {"initialisation", InitialisePrinter(printer)}};
+  const std::string name = plat::ToUtf8(printer);
+  const Report::Value initialisation = InitialisePrinter(printer);
+  report.Add(command, {{"model", options.model},
+                       {"driver", plat::ToUtf8(driver)},
+                       {"files placed", Names(placed)},
+                       {"helper modules not on the medium", Names(missing)},
+                       {"printer", name},
+                       {"port", plat::ToUtf8(kPort)},
+                       {"initialisation", initialisation}});
+  CallAnswer::RequireEverySucceeded("initialising the printer", "DrvPrinterEvent(PRINTER_EVENT_INITIALIZE)",
+                                    {{name, initialisation}});
+  return name;
 }

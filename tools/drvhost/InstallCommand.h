@@ -18,7 +18,10 @@ class InstallCommand {
   // The driver's name for a model ("z410c" gives "Z410c PCL 6").
   static std::string DriverName(const std::string& model);
 
-  // Every step that fails is a HostFailure; the initialisation's answer is reported as
-  // the module gives it.
-  static Report::Value Run(const SetupMedium& medium, const Options& options);
+  // Checks what it places before it places anything (MediumCheck), then installs, adds the
+  // result to the report as `command` and answers the printer's name. Every step that fails
+  // is a HostFailure; so is an initialisation the module answers with a failure, after the
+  // result that shows the answer was added.
+  static std::string Run(const SetupMedium& medium, const Options& options, const std::string& command,
+                         Report& report);
 };

@@ -1,6 +1,8 @@
 #include "SetupMedium.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include "HostFailure.h"
@@ -36,16 +38,35 @@ void MountFolder(std::u16string_view folder, const fs::path& hostDirectory) {
   if (!plat::Current<plat::FileSystem>().Mount(prefix, hostDirectory)) throw MissingFolder(hostDirectory);
 }
 
-// Whether the host directory holds a file of that name, letter case ignored as the
-// machine's file calls ignore it.
-bool HoldsFileNamed(const fs::path& hostDirectory, std::u16string_view name) {
+// The entry of that name in the host directory, letter case ignored as the machine's file
+// calls ignore it; none when there is none.
+std::optional<fs::path> EntryNamed(const fs::path& hostDirectory, std::u16string_view name) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(hostDirectory, error)) {
-    if (entry.is_regular_file(error) && plat::EqualsNoCase(plat::FromUtf8(entry.path().filename().string()), name)) {
-      return true;
-    }
+    if (plat::EqualsNoCase(plat::FromUtf8(entry.path().filename().string()), name)) return entry.path();
   }
-  return false;
+  return std::nullopt;
+}
+
+std::string KindOf(const fs::file_status& status) {
+  switch (status.type()) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    case fs::file_type::not_found: return "a link to nothing";
+    default: return "not a file";
+  }
+}
+
+// Every file an install takes from the medium is a regular file: a folder of its name
+// holds no bytes to place, and a FIFO would hold its reader until a writer came.
+void RequireRegularFile(const fs::path& file, const std::string& doing) {
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (fs::is_regular_file(status)) return;
+  throw HostFailure(doing, file.string(), "not a regular file: " + KindOf(status));
 }
 
 }  // namespace
@@ -60,10 +81,13 @@ SetupMedium::SetupMedium(const fs::path& moduleDirectory, const fs::path& modelD
     : moduleDirectory_(moduleDirectory), modelDirectory_(modelDirectory) {
   RequireFolder(moduleDirectory_);
   RequireFolder(modelDirectory_);
-  if (!HoldsFileNamed(moduleDirectory_, kDriverModule)) {
+  const std::optional<fs::path> driverModule = EntryNamed(moduleDirectory_, kDriverModule);
+  if (!driverModule) {
     throw HostFailure("installing the driver", (moduleDirectory_ / plat::ToUtf8(kDriverModule)).string(),
                       "the driver module is not on the installation medium; build the target Z410UI first");
   }
+  RequireRegularFile(*driverModule, "installing the driver");
+  static_cast<void>(HelperModulesHeld());
   if (Models().empty()) {
     throw HostFailure("choosing the models", modelDirectory_.string(),
                       "the installation medium holds no driver data file (*" + std::string(kDataFileExtension) + ")");
@@ -97,7 +121,29 @@ std::u16string SetupMedium::ModelFile(const std::string& model) const {
                       "no driver data file " + model + std::string(kDataFileExtension) + " in " +
                           modelDirectory_.string() + " (models there: " + (known.empty() ? "none" : known) + ")");
   }
+  RequireRegularFile(modelDirectory_ / (model + std::string(kDataFileExtension)), "choosing the model");
   return std::u16string(kModelFolder) + plat::FromUtf8(model + std::string(kDataFileExtension));
+}
+
+std::vector<std::u16string> SetupMedium::HelperModulesHeld() const {
+  std::vector<std::u16string> held;
+  for (const std::u16string& helper : HelperModules()) {
+    const std::optional<fs::path> entry = EntryNamed(moduleDirectory_, helper);
+    if (!entry) continue;
+    RequireRegularFile(*entry, "installing the driver");
+    held.push_back(helper);
+  }
+  return held;
+}
+
+std::string SetupMedium::HostPathOf(std::u16string_view windowsPath) const {
+  for (const auto& [folder, hostDirectory] : {std::pair(kModuleFolder, &moduleDirectory_),
+                                              std::pair(kModelFolder, &modelDirectory_)}) {
+    if (windowsPath.substr(0, folder.size()) == folder) {
+      return (*hostDirectory / plat::ToUtf8(windowsPath.substr(folder.size()))).string();
+    }
+  }
+  return plat::ToUtf8(windowsPath);
 }
 
 std::u16string SetupMedium::ModuleFile(std::u16string_view module) const {

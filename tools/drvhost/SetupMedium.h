@@ -16,7 +16,8 @@ class SetupMedium {
   static const std::vector<std::u16string>& HelperModules();
 
   // Checks both directories: a missing one, a module directory without the driver's
-  // module or a model directory without a driver data file is a HostFailure. Mounts nothing.
+  // module, a driver or helper module there that is not a regular file (a folder, a FIFO)
+  // or a model directory without a driver data file is a HostFailure. Mounts nothing.
   SetupMedium(const std::filesystem::path& moduleDirectory, const std::filesystem::path& modelDirectory);
 
   // Mounts both directories into the current machine (once it is loaded); a HostFailure
@@ -26,11 +27,17 @@ class SetupMedium {
   // The models whose data files are on the medium, by name ("z410c"), sorted: regular
   // files (or links to one) only.
   std::vector<std::string> Models() const;
-  // The Windows path of a model's data file; an unknown model is a HostFailure naming those there are.
+  // The Windows path of a model's data file; an unknown model is a HostFailure naming those
+  // there are, and a data file that is not a regular file one naming it.
   std::u16string ModelFile(const std::string& model) const;
+  // The helper modules (of HelperModules) the medium holds; one there that is not a regular
+  // file is a HostFailure naming it.
+  std::vector<std::u16string> HelperModulesHeld() const;
+  // Where the host keeps a file of the medium named by its Windows path, as a user finds it.
+  std::string HostPathOf(std::u16string_view windowsPath) const;
   // The Windows path of a module on the medium.
   std::u16string ModuleFile(std::u16string_view module) const;
-  // Whether a file of the medium exists.
+  // Whether a file of the machine exists.
   static bool Holds(const std::u16string& windowsPath);
 
  private:

@@ -36,17 +36,18 @@ Report::Value UpgradeOne(const std::string& printer) {
 
 }  // namespace
 
-Report::Value UpgradeCommand::Run(const std::string& printer) {
+void UpgradeCommand::Run(const std::string& printer, Report& report) {
   Report::Value result = Report::Value::object();
   if (!printer.empty()) {
     result[printer] = UpgradeOne(printer);
-    return result;
+  } else {
+    const Report::Value printers = PrinterCommands::List()["printers"];
+    for (const Report::Value& listed : printers) {
+      const std::string name = listed["name"].get<std::string>();
+      result[name] = UpgradeOne(name);
+    }
+    if (result.empty()) throw HostFailure("upgrading the printers", "the machine", "it has no printers");
   }
-  const Report::Value printers = PrinterCommands::List()["printers"];
-  for (const Report::Value& listed : printers) {
-    const std::string name = listed["name"].get<std::string>();
-    result[name] = UpgradeOne(name);
-  }
-  if (result.empty()) throw HostFailure("upgrading the printers", "the machine", "it has no printers");
-  return result;
+  report.Add("upgrade", result);
+  CallAnswer::RequireEverySucceeded("upgrading the printers", "DrvUpgradePrinter(1)", result);
 }

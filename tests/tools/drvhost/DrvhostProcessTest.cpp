@@ -202,7 +202,7 @@ TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {
 TEST_F(DrvhostInstalledTest, MalformedNumbersAreRefusedBeforeAnyCall) {
   for (const char* number : {"12x", "4294967296"}) {
     const HostRun run = Run(std::string("call DrvDeviceCapabilities Office '") + number + "'");
-    EXPECT_EQ(run.status, 1) << number;
+    EXPECT_EQ(run.status, 2) << number << ": a usage error";
     EXPECT_NE(run.errors.find("not a 32-bit number"), std::string::npos) << number << ": " << run.errors;
   }
 }
@@ -444,7 +444,6 @@ TEST_F(DrvhostInstalledTest, CallsOnAMissingPrinterSayWhatWhereAndWhy) {
   } cases[] = {
       {"info Nowhere", "opening the printer", "Nowhere", "ERROR_INVALID_PRINTER_NAME"},
       {"call DrvPrinterEvent Nowhere", "opening the printer", "Nowhere", "ERROR_INVALID_PRINTER_NAME"},
-      {"call DrvNoSuchThing Nowhere", "calling an entry point", "DrvNoSuchThing", "DrvPrinterEvent, "},
   };
   for (const auto& c : cases) {
     const HostRun run = Run(c.arguments);
@@ -550,7 +549,7 @@ TEST_F(DrvhostInstalledTest, DevModeMergesChangesAndConvertTakesTheFileBack) {
   EXPECT_NE(refused.errors.find("answer FALSE"), std::string::npos) << refused.errors;
 
   const HostRun unknown = Run("devmode Office --set dmNoSuchField=1");
-  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.status, 2) << "a usage error";
   EXPECT_NE(unknown.errors.find("not a public DEVMODE field"), std::string::npos) << unknown.errors;
 }
 

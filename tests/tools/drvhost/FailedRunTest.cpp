@@ -24,8 +24,8 @@ std::string LastLine(const std::string& out) {
 }
 
 // A main job whose medium is missing or empty fails before it touches the machine; one that
-// fails later (a driver data file the driver cannot load) puts the machine it set aside
-// back. Either way the user's machine is where it was, and the last line says the run failed.
+// fails later (a driver data file the driver cannot load, refused by the install of its
+// model) puts the machine it set aside back. Either way the user's machine is where it was, and the last line says the run failed.
 TEST_F(DrvhostInstalledTest, AMainJobThatFailsLeavesTheMachineWhereItWas) {
   const fs::path empty = work_ / "empty";
   fs::create_directories(empty);
@@ -44,7 +44,7 @@ TEST_F(DrvhostInstalledTest, AMainJobThatFailsLeavesTheMachineWhereItWas) {
       {"--models " + Quoted((work_ / "no models").string()), "full run: FAILED: mounting the installation medium"},
       {"--models " + Quoted(empty.string()), "full run: FAILED: choosing the models"},
       {"--modules " + Quoted(empty.string()), "full run: FAILED: installing the driver"},
-      {"--models " + Quoted(damaged.string()), "full run: FAILED: printing the sample document"},
+      {"--models " + Quoted(damaged.string()), "full run: FAILED: checking the driver data file"},
   };
   for (const auto& c : cases) {
     const HostRun run = Run(c.medium);

@@ -1,0 +1,86 @@
+// The values a command takes as text (a DEVMODE change, convert's mode, an entry point and
+// its arguments): one that cannot be read is a usage error like one the parser refuses,
+// with status 2, found before anything is done.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "DrvhostFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace commandvaluetest {
+namespace {
+
+using namespace drvhosttest;
+
+constexpr int kUsageErrorStatus = 2;
+
+// Each value is refused before the state is looked at (there is none here, which a command
+// that went on would fail on with status 1), as text and, under --json, as a JSON report,
+// naming the value and why.
+TEST_F(DrvhostProcessTest, EveryValueThatCannotBeReadIsAUsageError) {
+  const struct {
+    std::string arguments;
+    std::string where;
+    std::string why;
+  } cases[] = {
+      {"devmode Office --set dmCopies=abc", "dmCopies=abc", "not a decimal number"},
+      {"devmode Office --set dmCopies=2x", "dmCopies=2x", "not a decimal number"},
+      {"devmode Office --set dmBogus=1", "dmBogus", "not a public DEVMODE field"},
+      {"devmode Office --set dmCopies", "dmCopies", "expected field=value"},
+      {"devmode Office --set dmCopies=70000", "dmCopies=70000", "does not fit the field"},
+      {"devmode Office --set dmSize=3", "dmSize=3", "a field of the record's layout"},
+      {"devmode Office --set dmCopies=2 --set formname=" + std::string(32, 'A'), "formname=", "longer than 31"},
+      {"convert in.devmode out.devmode BOGUS", "BOGUS", "not a conversion mode"},
+      {"call DrvDeviceCapabilities Office abc", "abc", "not a 32-bit number"},
+      {"call DrvDeviceCapabilities Office 0x100000000", "0x100000000", "not a 32-bit number"},
+      {"call DrvDocumentEvent Office 1 5 x 10", "x", "not a 32-bit number"},
+      {"call DrvPrinterEvent Office 3 1 7", "7", "one argument too many"},
+      {"call DrvDocumentProperties Office 1", "1", "one argument too many"},
+      {"call DrvDocumentPropertySheets Office sheets", "sheets", "expected sheet|settings|null"},
+      {"call KZDrv_RegisterExtension Office KZEXT.DLL on", "on", "not a 32-bit number"},
+      {"call DrvBogus Office", "DrvBogus", "not an entry point this host calls (DrvPrinterEvent, "},
+      {"call DrvPrinterEvent", "DrvPrinterEvent", "no printer named"},
+      {"call DrvPrinterEvent ''", "DrvPrinterEvent", "the printer name is empty"},
+  };
+  for (const auto& c : cases) {
+    const HostRun text = Run(c.arguments);
+    EXPECT_EQ(text.status, kUsageErrorStatus) << c.arguments << ": " << text.errors;
+    EXPECT_NE(text.errors.find("drvhost: FAILED: reading the command line\n"), std::string::npos)
+        << c.arguments << ": " << text.errors;
+    EXPECT_NE(text.errors.find("  where: " + c.where), std::string::npos) << c.arguments << ": " << text.errors;
+    EXPECT_NE(text.errors.find(c.why), std::string::npos) << c.arguments << ": " << text.errors;
+    EXPECT_NE(text.errors.find("drvhost --help"), std::string::npos) << c.arguments << ": " << text.errors;
+
+    const HostRun json = Run("--json " + c.arguments);
+    EXPECT_EQ(json.status, kUsageErrorStatus) << c.arguments;
+    const nlohmann::json report = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << c.arguments << ": not JSON:\n" << json.out;
+    EXPECT_EQ(report["failure"]["what"], "reading the command line") << c.arguments;
+    EXPECT_NE(report["failure"]["why"].get<std::string>().find(c.why), std::string::npos) << c.arguments;
+    EXPECT_FALSE(fs::exists(state_)) << c.arguments;
+  }
+}
+
+// The values read up front are read the same way when the command runs: those that can be
+// read still reach the module, in every form the usage names.
+TEST_F(DrvhostInstalledTest, ValuesThatCanBeReadStillReachTheModule) {
+  const std::string commands[] = {
+      "devmode Office --set copies=3 --set DMFORMNAME=Legal",
+      "call DrvDeviceCapabilities Office 0x2",
+      "call DrvDocumentEvent Office",
+      "call DrvDocumentPropertySheets Office null",
+      "call KZDrv_RegisterExtension Office KZEXT.DLL 1",
+  };
+  for (const std::string& command : commands) {
+    const HostRun run = Run(command);
+    EXPECT_EQ(run.status, 0) << command << ": " << run.errors;
+  }
+}
+
+}  // namespace
+}  // namespace commandvaluetest
