@@ -95,8 +95,9 @@ bool FileSystem::Mount(std::u16string_view windowsPrefix, const fs::path& hostDi
   for (const std::u16string& name : prefix->Components()) {
     std::optional<FoundEntry> found = FindEntry(folders_, placeholder, name);
     placeholder /= found ? found->name : HostName(name);
+    FolderIndex::Change change(folders_, placeholder);
     std::error_code error;
-    if (fs::create_directories(placeholder, error)) folders_.Added(placeholder);
+    if (fs::create_directories(placeholder, error)) change.Added(placeholder);
   }
   std::erase_if(mounts_, [&](const MountPoint& m) { return m.prefix.SameAs(*prefix); });
   mounts_.push_back({*prefix, hostDirectory});
@@ -200,9 +201,9 @@ bool FileSystem::SetHostExecutablePath(std::u16string_view path) {
   return true;
 }
 
-void FileSystem::EntryAdded(const fs::path& hostPath) { folders_.Added(hostPath); }
-
-void FileSystem::EntryRemoved(const fs::path& hostPath) { folders_.Removed(hostPath); }
+FolderIndex::Change FileSystem::Changing(const fs::path& hostPath, const fs::path& otherHostPath) const {
+  return FolderIndex::Change(folders_, hostPath, otherHostPath);
+}
 
 uint16_t FileSystem::NextTempFileNumber() {
   std::lock_guard lock(mutex_);
