@@ -57,9 +57,9 @@ void BM_CollatedCopies(benchmark::State& state) {
   auto& files = plat::Current<plat::FileSystem>();
   uint64_t reads = 0;
   for (auto _ : state) {
-    const uint64_t before = files.FolderReads();
+    const uint64_t before = files.Folders().Reads();
     outcome = printside::PrintSample({kBenchPrinter, CollatedCopies(copies), kPages, out});
-    reads = files.FolderReads() - before;
+    reads = files.Folders().Reads() - before;
     if (!outcome.printed) {
       state.SkipWithError(outcome.error.c_str());
       break;

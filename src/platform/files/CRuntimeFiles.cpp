@@ -48,12 +48,14 @@ std::optional<HostLocation> LocateForRuntime(const WCHAR* windowsPath) {
 bool IsOpen(int descriptor) { return descriptor >= 0; }
 bool IsOpen(const std::FILE* stream) { return stream != nullptr; }
 
-// Opens the file through `open`, which may make it; the folder index hears of a file made.
+// Opens the file through `open`, which may make it when it is missing; the folder index
+// hears of a file made.
 template <class Open>
 auto NotingCreation(const HostLocation& location, Open open) {
-  FolderIndex::Change change = Current<FileSystem>().Changing(location.hostPath);
+  std::optional<FolderIndex::Change> change;
+  if (!location.exists) change.emplace(Current<FileSystem>().Folders(), location.hostPath);
   auto opened = open(location.hostPath);
-  if (IsOpen(opened) && !location.exists) change.Added(location.hostPath);
+  if (change && IsOpen(opened)) change->Added(location.hostPath);
   return opened;
 }
 
@@ -154,7 +156,7 @@ int _access(const char* windowsPath, int mode) {
 int _wremove(const WCHAR* windowsPath) {
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return -1;
-  FolderIndex::Change change = Current<FileSystem>().Changing(location->hostPath);
+  FolderIndex::Change change(Current<FileSystem>().Folders(), location->hostPath);
   const int result = unlink(location->hostPath.c_str());
   if (result == 0) change.Removed(location->hostPath);
   return result;

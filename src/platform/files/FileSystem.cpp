@@ -201,10 +201,6 @@ bool FileSystem::SetHostExecutablePath(std::u16string_view path) {
   return true;
 }
 
-FolderIndex::Change FileSystem::Changing(const fs::path& hostPath, const fs::path& otherHostPath) const {
-  return FolderIndex::Change(folders_, hostPath, otherHostPath);
-}
-
 uint16_t FileSystem::NextTempFileNumber() {
   std::lock_guard lock(mutex_);
   uint16_t number = nextTempNumber_++;

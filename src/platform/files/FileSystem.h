@@ -72,13 +72,11 @@ class FileSystem {
   std::u16string HostExecutablePath() const;
   [[nodiscard]] bool SetHostExecutablePath(std::u16string_view path);
 
-  // Every file call that makes, renames or removes entries on the host holds one of these
-  // around its host call and tells it what it made or removed (`hostPath` as Locate gave
-  // it), so that names are found without regard to case at the same cost in any folder.
-  [[nodiscard]] FolderIndex::Change Changing(const std::filesystem::path& hostPath,
-                                             const std::filesystem::path& otherHostPath = {}) const;
-  // How many times a folder was read whole to find a name (tests count them).
-  uint64_t FolderReads() const { return folders_.Reads(); }
+  // The index of the host folders' names. Every file call that makes, renames or removes
+  // entries on the host holds a FolderIndex::Change on it around its host call and tells
+  // it what it made or removed (host paths as Locate gave them), so that names are found
+  // without regard to case at the same cost in any folder.
+  FolderIndex& Folders() const { return folders_; }
 
   // The next candidate number for a temporary file name (1 to 0xFFFF, then again).
   uint16_t NextTempFileNumber();

@@ -145,7 +145,7 @@ void NoteRemoved(plat::FolderIndex::Change& change, const HostLocation& location
 template <class HostCall>
 BOOL ReportChange(HostCall call, const HostLocation& location,
                   void (*note)(plat::FolderIndex::Change&, const HostLocation&)) {
-  plat::FolderIndex::Change change = Files().Changing(location.hostPath);
+  plat::FolderIndex::Change change(Files().Folders(), location.hostPath);
   const int result = call(location.hostPath.c_str());
   if (result == 0) note(change, location);
   return ReportHostResult(result);
@@ -157,7 +157,7 @@ BOOL RenameInOtherCase(const HostLocation& source, LPCWSTR newFileName) {
   const std::optional<plat::WindowsPath> given = Files().FullPath(newFileName);
   const fs::path renamed = source.hostPath.parent_path() / plat::ToUtf8(given->Components().back());
   if (renamed == source.hostPath) return TRUE;
-  plat::FolderIndex::Change change = Files().Changing(source.hostPath);
+  plat::FolderIndex::Change change(Files().Folders(), source.hostPath);
   const int error = plat::RenameOnHost(source.hostPath, renamed);
   if (error != 0) return Fail(plat::WindowsErrorFromErrno(error), FALSE);
   NoteRemoved(change, source);
@@ -187,10 +187,12 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTR
   }
   bool truncates = disposition->openFlags & O_TRUNC;
   int flags = disposition->openFlags | AccessFlags(canRead, canWrite, truncates);
-  plat::FolderIndex::Change change = Files().Changing(location->hostPath);
+  // Only an open of a missing file can make one.
+  std::optional<plat::FolderIndex::Change> change;
+  if (!location->exists) change.emplace(Files().Folders(), location->hostPath);
   int descriptor = plat::OpenOnHost(location->hostPath, flags);
   if (descriptor < 0) return Fail(plat::WindowsErrorFromErrno(errno), INVALID_HANDLE_VALUE);
-  NoteAdded(change, *location);
+  if (change) change->Added(location->hostPath);
   HANDLE handle = InsertHandle(std::make_shared<plat::FileObject>(descriptor, canRead, canWrite));
   SetLastError(disposition->reportsExisting && location->exists ? ERROR_ALREADY_EXISTS
                                                                 : ERROR_SUCCESS);
@@ -273,7 +275,7 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
   }
   // The copy is written under a temporary name beside the target: its folder changes
   // even when the target was there already.
-  plat::FolderIndex::Change change = Files().Changing(target.hostPath);
+  plat::FolderIndex::Change change(Files().Folders(), target.hostPath);
   DWORD error = CopyThroughTemporary(source.hostPath, target.hostPath);
   if (error != ERROR_SUCCESS) return Fail(error, FALSE);
   NoteAdded(change, target);
@@ -294,7 +296,7 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
   if (target.exists && target.hostPath == source.hostPath) return RenameInOtherCase(source, newFileName);
   if (target.exists && !(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
   if (target.isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  plat::FolderIndex::Change change = Files().Changing(source.hostPath, target.hostPath);
+  plat::FolderIndex::Change change(Files().Folders(), source.hostPath, target.hostPath);
   const int error = plat::RenameOnHost(source.hostPath, target.hostPath);
   if (error != 0) return Fail(plat::WindowsErrorFromErrno(error), FALSE);
   NoteRemoved(change, source);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -82,10 +83,13 @@ FolderIndex::Change::Change(FolderIndex& index, const fs::path& entry, const fs:
   }
 }
 
+// The host call's error stays for its caller to read.
 FolderIndex::Change::~Change() {
+  const int error = errno;
   for (const Noted& noted : folders_) {
     if (!noted.folder.empty()) index_.Settle(noted.folder, noted.before);
   }
+  errno = error;
 }
 
 void FolderIndex::Change::Added(const fs::path& path) { index_.Added(path); }

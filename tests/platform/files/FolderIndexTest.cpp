@@ -144,7 +144,7 @@ TEST_F(FolderIndexTest, TheLayersOwnChangesNeverMakeTheFolderBeReadAgain) {
   auto& files = plat::Current<plat::FileSystem>();
   for (int i = 0; i < 300; ++i) std::ofstream(folder_ / ("Held " + std::to_string(i) + ".dat")) << i;
   ASSERT_EQ(CreateNew(u"C:\\Spool\\Source.pg"), ERROR_SUCCESS);
-  const uint64_t before = files.FolderReads();
+  const uint64_t before = files.Folders().Reads();
   struct Step {
     const char* what;
     bool (*run)(const std::string& file);
@@ -178,7 +178,7 @@ TEST_F(FolderIndexTest, TheLayersOwnChangesNeverMakeTheFolderBeReadAgain) {
     const std::string file = "Page " + std::to_string(round) + ".pg";
     for (const Step& step : steps) ASSERT_TRUE(step.run(file)) << step.what << " " << round;
   }
-  EXPECT_LE(files.FolderReads() - before, 1u);
+  EXPECT_LE(files.Folders().Reads() - before, 1u);
 }
 
 TEST_F(FolderIndexTest, KeepsEverySpellingOfANameAndForgetsFoldersItNoLongerHolds) {
