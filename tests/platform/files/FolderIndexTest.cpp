@@ -132,7 +132,8 @@ TEST_F(FolderIndexTest, AHostChangeJustBeforeTheLayersOwnIsSeen) {
   ASSERT_EQ(OpenExisting(u"C:\\Spool\\KNOWN.DAT"), ERROR_SUCCESS);  // the folder is read
   std::ofstream(folder_ / "Host Made.dat") << "host";
   AgeFolder();  // the host's change moves the stamp even within the clock tick of the layer's
-  ASSERT_EQ(CreateNew(u"C:\\Spool\\Layer Made.dat"), ERROR_SUCCESS);
+  // A name spelt as on the host is found without the index: only the removal tells it.
+  ASSERT_TRUE(DeleteFileW(u"C:\\Spool\\Known.dat"));
   EXPECT_EQ(OpenExisting(u"C:\\Spool\\HOST MADE.DAT"), ERROR_SUCCESS);
   EXPECT_EQ(CreateNew(u"C:\\Spool\\host made.DAT"), ERROR_FILE_EXISTS);
 }
