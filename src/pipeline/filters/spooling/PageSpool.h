@@ -22,8 +22,8 @@ class JobDriver;
 // into a file of its own, created exclusively in the job driver's spool directory under
 // a name no other job or filter can hold, with its downloaded fonts in a font spool file
 // beside it. Every page file is removed when the last reference to its page goes (the
-// list, the emitted document, a later filter); the font files are the job's font
-// database's to delete. The page spool lock is taken for each step, never held between
+// list, the emitted document, a later filter), and to its repeats (which read it until
+// they are written); the font files are the job's font database's to delete. The page spool lock is taken for each step, never held between
 // calls, so that a job that stops mid-page blocks no other job.
 class PageSpool {
  public:
