@@ -12,11 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchPrinter.h"
 #include "ResidentSize.h"
-#include "platform/Windows.h"
-#include "platform/files/FileSystem.h"
-#include "platform/system/Environment.h"
-#include "platform/system/World.h"
 #include "printside/PrintSample.h"
 
 namespace {
@@ -25,79 +22,10 @@ constexpr char16_t kBenchPrinter[] = u"Bench";
 constexpr char16_t kSpoolFolder[] = u"C:\\BenchSpool";
 constexpr int kWarmUpPages = 1;
 
-struct WriterModel {
-  const char* modelDirectory;
-  const char* model;
-};
-
-bool CopyIntoDriverDirectory(const std::u16string& source, const std::u16string& directory, std::string& why) {
-  const std::u16string target = directory + u"\\" + source.substr(source.find_last_of(u'\\') + 1);
-  if (CopyFileW(source.c_str(), target.c_str(), FALSE)) return true;
-  why = "cannot place a driver file, last error " + std::to_string(GetLastError());
-  return false;
-}
-
-// A fresh machine with the printer "Bench" of the model, installed as an installer does:
-// the module, its resource module and the model's data file in the driver directory, the
-// driver and the printer added.
-bool InstallBenchPrinter(const WriterModel& writer, std::string& why) {
-  plat::World::Reset();
-  auto& files = plat::Current<plat::FileSystem>();
-  if (!files.Mount(u"E:\\MODULES", Z410_MODULE_DIR) || !files.Mount(u"E:\\MODELS", writer.modelDirectory)) {
-    why = "the build's module or model directory cannot be mounted";
-    return false;
-  }
-  char16_t directory[MAX_PATH] = {};
-  DWORD needed = 0;
-  if (!GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(directory), sizeof directory,
-                                  &needed)) {
-    why = "no driver directory";
-    return false;
-  }
-  std::u16string dataFile;
-  for (const char* c = writer.model; *c != '\0'; ++c) dataFile += static_cast<char16_t>(*c);
-  dataFile += u".gpd";
-  if (!CopyIntoDriverDirectory(u"E:\\MODULES\\Z410UI.DLL", directory, why) ||
-      !CopyIntoDriverDirectory(u"E:\\MODULES\\Z410RES.DLL", directory, why) ||
-      !CopyIntoDriverDirectory(u"E:\\MODELS\\" + dataFile, directory, why)) {
-    why += std::string(" (model ") + writer.model + ")";
-    return false;
-  }
-  std::u16string driverName = u"Z410 Bench";
-  std::u16string module = u"Z410UI.DLL";
-  std::u16string dependents = std::u16string(u"Z410RES.DLL") + u'\0' + u'\0';
-  DRIVER_INFO_3W driver{};
-  driver.cVersion = 3;
-  driver.pName = driverName.data();
-  driver.pDriverPath = module.data();
-  driver.pDataFile = dataFile.data();
-  driver.pConfigFile = module.data();
-  driver.pDependentFiles = dependents.data();
-  std::u16string printerName = kBenchPrinter;
-  std::u16string port = u"LPT1:";
-  PRINTER_INFO_2W printer{};
-  printer.pPrinterName = printerName.data();
-  printer.pPortName = port.data();
-  printer.pDriverName = driverName.data();
-  HANDLE added = nullptr;
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) ||
-      (added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer))) == nullptr) {
-    why = "cannot add the driver or the printer, last error " + std::to_string(GetLastError());
-    return false;
-  }
-  ClosePrinter(added);
-  // The page filters that reorder pages spool them into the machine's TMP folder.
-  if (!CreateDirectoryW(kSpoolFolder, nullptr) || !SetEnvironmentVariableW(u"TMP", kSpoolFolder)) {
-    why = "cannot make the spool folder";
-    return false;
-  }
-  return true;
-}
-
-void BM_SampleJob(benchmark::State& state, WriterModel writer) {
+void BM_SampleJob(benchmark::State& state, bench::WriterModel writer) {
   const int pages = static_cast<int>(state.range(0));
   std::string why;
-  if (!InstallBenchPrinter(writer, why)) {
+  if (!bench::InstallBenchPrinter(Z410_MODULE_DIR, writer, kBenchPrinter, kSpoolFolder, why)) {
     state.SkipWithError(why.c_str());
     return;
   }
@@ -131,11 +59,11 @@ void BM_SampleJob(benchmark::State& state, WriterModel writer) {
   state.counters["peak_rss_MB"] = benchmark::Counter(static_cast<double>(bench::ResidentPeakKilobytes()) / 1024.0);
 }
 
-BENCHMARK_CAPTURE(BM_SampleJob, PclXl, WriterModel{Z410_MODEL_DIR, "z410"})
+BENCHMARK_CAPTURE(BM_SampleJob, PclXl, bench::WriterModel{Z410_MODEL_DIR, "z410"})
     ->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SampleJob, PostScript, WriterModel{Z410_TEST_MODEL_DIR, "z410ps"})
+BENCHMARK_CAPTURE(BM_SampleJob, PostScript, bench::WriterModel{Z410_TEST_MODEL_DIR, "z410ps"})
     ->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SampleJob, Pcl5, WriterModel{Z410_TEST_MODEL_DIR, "z410pcl5"})
+BENCHMARK_CAPTURE(BM_SampleJob, Pcl5, bench::WriterModel{Z410_TEST_MODEL_DIR, "z410pcl5"})
     ->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

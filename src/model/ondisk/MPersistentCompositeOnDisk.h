@@ -89,6 +89,9 @@ class MPersistentCompositeOnDisk : public Persistable<MPersistentCompositeOnDisk
   int32_t State() const { return state_; }
   OLCString Name() const;
   int32_t RemoveFileFlag() const { return removeFile_; }
+  // Whether the destructor deletes the file (1): a file that several composites share as
+  // copies of their own is deleted by whoever keeps track of them.
+  void SetRemoveFileFlag(int32_t removeFile) { removeFile_ = removeFile; }
 
  private:
   friend class PersistablePart<MPersistentCompositeOnDisk, MPersistentObject>;

@@ -14,6 +14,7 @@
 #include "model/core/MNullIterator.h"
 #include "model/core/PersistablePartImp.h"
 #include "model/graphics/GGraphicBundle.h"
+#include "model/ondisk/OnDiskFileList.h"
 #include "model/values/TextConversion.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "ol/persistence/OLTableScope.h"
@@ -22,6 +23,7 @@
 #include "pipeline/services/JobDriverDirectory.h"
 #include "pipeline/services/PageSpoolLock.h"
 #include "pipeline/services/Services.h"
+#include "platform/files/CRuntimeFiles.h"
 #include "platform/files/Files.h"
 
 namespace {
@@ -97,6 +99,37 @@ FontExtensionTable& FontExtensions() {
   return table;
 }
 
+// The name of a file that several pages share, deleting the file when the last of them
+// lets go of it, unless someone still has it open.
+std::shared_ptr<const OLCString> SharedFile(const OLCString& name) {
+  return std::shared_ptr<const OLCString>(new OLCString(name), [](const OLCString* file) {
+    {
+      OnDiskFileList::ScopedLock lock;
+      if (!OnDiskFileList::IsOpen(*file)) static_cast<void>(plat::remove(file->Data()));
+    }
+    delete file;
+  });
+}
+
+// A copy of the spool file under a new name of the same kind in the same folder (its
+// first three letters, as the spool's own names); none when it could not be made, and
+// then nothing of it is left.
+std::optional<OLWString> CopySpoolFile(const OLCString& file) {
+  OLWString source;
+  NarrowToWide(file, source);
+  const std::u16string_view path(source.Data(), source.Length());
+  const size_t separator = path.find_last_of(u'\\');
+  const std::u16string folder(path.substr(0, separator == std::u16string_view::npos ? 0 : separator));
+  const std::u16string prefix(path.substr(separator == std::u16string_view::npos ? 0 : separator + 1, 3));
+  std::vector<WCHAR> name(MAX_PATH + 1, 0);
+  if (GetTempFileNameW(folder.c_str(), prefix.c_str(), 0, name.data()) == 0) return std::nullopt;
+  if (!CopyFileW(source.Data(), name.data(), FALSE)) {
+    static_cast<void>(DeleteFileW(name.data()));
+    return std::nullopt;
+  }
+  return OLWString(name.data());
+}
+
 // The job driver's handle as lowercase hexadecimal without leading zeros.
 OLCString HandleText(uint32_t handle) {
   char text[9];
@@ -160,31 +193,35 @@ bool GCommandCompositeOnDisk::IsEquivalentTo(const MPersistentObject* other) con
 }
 
 void GCommandCompositeOnDisk::StoreObject(const MCountedRef& object) {
-  if (IsCommandObject(object.Get())) records_.StoreObject(object);
+  if (IsCommandObject(object.Get()) && OwnFile()) records_.StoreObject(object);
 }
 
 void GCommandCompositeOnDisk::StoreObjectPtr(MPersistentObject* object) {
-  if (IsCommandObject(object)) records_.StoreObjectPtr(object);
+  if (IsCommandObject(object) && OwnFile()) records_.StoreObjectPtr(object);
 }
 
+// A load takes the record out of the file: it writes.
 MCountedRef& GCommandCompositeOnDisk::LoadStoredCopy(MCountedRef& out, const MPersistentObject* object) {
+  if (!OwnFile()) return out = NullObject;
   return records_.LoadStoredCopy(out, object);
 }
 
 MCountedRef& GCommandCompositeOnDisk::LoadById(MCountedRef& out, const int32_t& id) {
+  if (!OwnFile()) return out = NullObject;
   return records_.LoadById(out, id);
 }
 
 MCountedRef& GCommandCompositeOnDisk::LoadByClassId(MCountedRef& out, const uint16_t& classId) {
+  if (!OwnFile()) return out = NullObject;
   return records_.LoadByClassId(out, classId);
 }
 
 bool GCommandCompositeOnDisk::ReplaceStoredById(const int32_t& id, const MPersistentObject* object) {
-  return records_.ReplaceStoredById(id, object);
+  return OwnFile() && records_.ReplaceStoredById(id, object);
 }
 
 bool GCommandCompositeOnDisk::ReplaceStoredByClassId(const uint16_t& classId, const MPersistentObject* object) {
-  return records_.ReplaceStoredByClassId(classId, object);
+  return OwnFile() && records_.ReplaceStoredByClassId(classId, object);
 }
 
 MCountedRef& GCommandCompositeOnDisk::FindCountedById(MCountedRef& out, const int32_t& id) {
@@ -275,10 +312,11 @@ MCountedPtrIterator* GCommandCompositeOnDisk::NewIterator() {
   if (GCommandCompositeOnDiskIterator::IsWalking(records_.Name())) return new MNullIterator();
   if (!ReloadFonts()) fontsRefused_ = true;
   records_.Open();
-  return new GCommandCompositeOnDiskIterator(records_, records_.NewIterator());
+  return new GCommandCompositeOnDiskIterator(*this, records_.NewIterator());
 }
 
 void GCommandCompositeOnDisk::SetStateRef(const MCountedRef& state) {
+  if (!OwnFile()) return;
   MCountedRef previous;
   records_.LoadById(previous, kStateRecordId);
   if (state.Get() == nullptr) return;
@@ -296,6 +334,39 @@ uint16_t GCommandCompositeOnDisk::Execute(GPeripheral*) { return 0; }
 
 void GCommandCompositeOnDisk::Close() { records_.Close(); }
 
-int32_t GCommandCompositeOnDisk::HadError() { return fontsRefused_ ? 1 : records_.HasError(); }
+int32_t GCommandCompositeOnDisk::HadError() { return fontsRefused_ || copyFailed_ ? 1 : records_.HasError(); }
+
+std::unique_ptr<GCommandCompositeOnDisk> GCommandCompositeOnDisk::Repeat() {
+  if (!sharedFile_) {
+    sharedFile_ = SharedFile(records_.Name());
+    records_.SetRemoveFileFlag(0);
+  }
+  auto repeat = std::make_unique<GCommandCompositeOnDisk>(*this);
+  repeat->Close();
+  return repeat;
+}
+
+bool GCommandCompositeOnDisk::SharesFile() const { return copyFailed_ || (sharedFile_ && sharedFile_.use_count() > 1); }
+
+// The copy is sealed as the shared file was, so that a replay still finds a file changed
+// since the page was spooled; the page holds it as it held the shared one (open or closed).
+bool GCommandCompositeOnDisk::OwnFile() {
+  if (copyFailed_) return false;
+  if (!SharesFile()) return true;
+  const std::optional<OLWString> copy = CopySpoolFile(records_.Name());
+  if (!copy) {
+    copyFailed_ = true;
+    return false;
+  }
+  const bool wasOpen = records_.State() == MPersistentCompositeOnDisk::kAttached;
+  {
+    MPersistentCompositeOnDisk own(*copy, 1, records_.Id());
+    own.SealLike(records_);
+    records_ = own;
+  }
+  if (!wasOpen) records_.Close();
+  sharedFile_.reset();
+  return true;
+}
 
 template class PersistablePart<GCommandCompositeOnDisk, GCommand>;

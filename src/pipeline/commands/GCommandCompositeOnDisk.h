@@ -34,7 +34,8 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   // Opens the named file, creating it when it does not exist; with removeFile 1 the file
   // is deleted when the last composite on it goes.
   GCommandCompositeOnDisk(const OLWString& fileName, const int32_t& removeFile, const int32_t& id);
-  // Shares the other composite's file.
+  // Shares the other composite's file (and, for a repeated page, its place among the
+  // entries that share the file until they write).
   GCommandCompositeOnDisk(const GCommandCompositeOnDisk& other) = default;
   GCommandCompositeOnDisk& operator=(const GCommandCompositeOnDisk&) = delete;
 
@@ -88,13 +89,29 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   // 0: a peripheral passes the children one by one.
   uint16_t Execute(GPeripheral* peripheral) override;
 
+  // Another entry for this closed page that reads the same file until one of the two
+  // writes: the entry that writes first while others share the file takes a copy of it
+  // for itself (OwnFile), so that a later filter that rewrites pages rewrites each entry
+  // once, and repeats take no room on disk until then. The file goes with the last entry
+  // on it. Copies of the page made since share it as well.
+  [[nodiscard]] std::unique_ptr<GCommandCompositeOnDisk> Repeat();
+  // Whether the page reads a file that other entries read too (or whose copy failed):
+  // a write must take a copy of its own first.
+  [[nodiscard]] bool SharesFile() const;
+  // Before a write: a page that shares its file takes a copy of its own, beside it under
+  // a new name of the same kind, and works on that from now on. False when the copy could
+  // not be made: the page then fails (HadError) and the write is not made.
+  [[nodiscard]] bool OwnFile();
+  // An iterator over the records of the page's file as it is now, not yet moved.
+  [[nodiscard]] MCountedPtrIterator* NewRecordsIterator() { return records_.NewIterator(); }
+
   // Lets go of the file (closed once no composite on it holds it).
   void Close();
   // For a closed page on a copy of the original page's file: the copy must hold the bytes
   // the original was sealed with (MPersistentCompositeOnDisk::SealLike).
   void SealLike(const GCommandCompositeOnDisk& original) { records_.SealLike(original.records_); }
-  // Non-zero after a failed read or write of the file, also once it is closed, and after
-  // the page's font spool file was refused.
+  // Non-zero after a failed read or write of the file, also once it is closed, after
+  // the page's font spool file was refused, and after a copy of a shared file failed.
   int32_t HadError();
   const MPersistentCompositeOnDisk& Records() const { return records_; }
 
@@ -119,6 +136,13 @@ class GCommandCompositeOnDisk : public Persistable<GCommandCompositeOnDisk, GCom
   uint8_t fontExtension_ = 0;
   // The font spool file was refused at a replay: the page fails whatever its own file holds.
   bool fontsRefused_ = false;
+  // A copy of the shared file could not be made for a write: the page fails.
+  bool copyFailed_ = false;
+
+  // The name of the file the page shares with other entries, held by each of them and
+  // deleting the file when the last lets go; null while the page has its file to itself.
+  // Declared before the records, so that the records let go of the file first.
+  std::shared_ptr<const OLCString> sharedFile_;
 
   // Mutable: the records live in the file, and reading them (GetStateRef) is no change of
   // the composite.

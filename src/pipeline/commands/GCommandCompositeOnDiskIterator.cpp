@@ -5,7 +5,7 @@
 
 #include "model/core/MCountedRef.h"
 #include "model/core/MPersistentObject.h"
-#include "model/ondisk/MPersistentCompositeOnDisk.h"
+#include "pipeline/commands/GCommandCompositeOnDisk.h"
 
 namespace {
 
@@ -14,38 +14,72 @@ std::vector<OLCString>& FilesWalked() {
   return names;
 }
 
+// The last entry of the list of files walked naming the file.
+std::vector<OLCString>::iterator LastWalked(const OLCString& fileName) {
+  auto& names = FilesWalked();
+  const auto found = std::find_if(names.rbegin(), names.rend(),
+                                  [&](const OLCString& name) { return name.CompareWithString(fileName, true) == 0; });
+  return found == names.rend() ? names.end() : std::next(found).base();
+}
+
 }  // namespace
 
-GCommandCompositeOnDiskIterator::GCommandCompositeOnDiskIterator(MPersistentCompositeOnDisk& records,
+GCommandCompositeOnDiskIterator::GCommandCompositeOnDiskIterator(GCommandCompositeOnDisk& page,
                                                                  MCountedPtrIterator* inner)
-    : records_(records), fileName_(records.Name()), inner_(inner), stored_(dynamic_cast<MNullIterator*>(inner)) {
+    : page_(page), fileName_(page.Records().Name()) {
+  TakeInner(inner);
   FilesWalked().push_back(fileName_);
 }
 
 GCommandCompositeOnDiskIterator::~GCommandCompositeOnDiskIterator() {
   inner_.reset();
-  records_.Close();
-  auto& names = FilesWalked();
-  const auto found = std::find_if(names.rbegin(), names.rend(),
-                                  [&](const OLCString& name) { return name.CompareWithString(fileName_, true) == 0; });
-  if (found != names.rend()) names.erase(std::next(found).base());
+  page_.Close();
+  const auto found = LastWalked(fileName_);
+  if (found != FilesWalked().end()) FilesWalked().erase(found);
+}
+
+void GCommandCompositeOnDiskIterator::TakeInner(MCountedPtrIterator* inner) {
+  inner_.reset(inner);
+  stored_ = dynamic_cast<MNullIterator*>(inner);
 }
 
 bool GCommandCompositeOnDiskIterator::IsWalking(const OLCString& fileName) {
-  const auto& names = FilesWalked();
-  return std::any_of(names.begin(), names.end(),
-                     [&](const OLCString& name) { return name.CompareWithString(fileName, true) == 0; });
+  return LastWalked(fileName) != FilesWalked().end();
+}
+
+bool GCommandCompositeOnDiskIterator::SteppedForward(bool moved) {
+  if (moved) {
+    ++position_;
+  } else {
+    pastEnd_ = true;
+  }
+  return moved;
+}
+
+bool GCommandCompositeOnDiskIterator::MayWrite() {
+  if (!page_.SharesFile()) return true;
+  inner_.reset();
+  stored_ = nullptr;
+  const bool owned = page_.OwnFile();
+  TakeInner(page_.NewRecordsIterator());
+  for (size_t step = 0; step < position_ + (pastEnd_ ? 1 : 0); ++step) static_cast<void>(inner_->Advance());
+  const auto walked = LastWalked(fileName_);
+  fileName_ = page_.Records().Name();
+  if (walked != FilesWalked().end()) *walked = fileName_;
+  return owned;
 }
 
 MPersistentObject* GCommandCompositeOnDiskIterator::Current() { return inner_ ? inner_->Current() : nullptr; }
 
 void GCommandCompositeOnDiskIterator::ReplaceCurrent(MPersistentObject* object) {
-  if (inner_) inner_->ReplaceCurrent(object);
+  if (inner_ && MayWrite()) inner_->ReplaceCurrent(object);
 }
 
-bool GCommandCompositeOnDiskIterator::Advance() { return inner_ && inner_->Advance(); }
+bool GCommandCompositeOnDiskIterator::Advance() { return inner_ && SteppedForward(inner_->Advance()); }
 
 void GCommandCompositeOnDiskIterator::Reset() {
+  position_ = 0;
+  pastEnd_ = false;
   if (inner_) inner_->Reset();
 }
 
@@ -54,15 +88,26 @@ MCountedRef& GCommandCompositeOnDiskIterator::CurrentCounted(MCountedRef& out) {
 }
 
 bool GCommandCompositeOnDiskIterator::AdvanceCounted(MCountedRef& out) {
-  return stored_ != nullptr ? stored_->AdvanceCounted(out) : MNullIterator::AdvanceCounted(out);
+  return stored_ != nullptr ? SteppedForward(stored_->AdvanceCounted(out)) : MNullIterator::AdvanceCounted(out);
 }
 
+// The inner iterator steps back to the record before the one it removed.
 void GCommandCompositeOnDiskIterator::RemoveCurrent() {
-  if (stored_ != nullptr) stored_->RemoveCurrent();
+  if (stored_ == nullptr || pastEnd_ || position_ == 0 || !MayWrite() || stored_ == nullptr) return;
+  stored_->RemoveCurrent();
+  --position_;
 }
 
 void GCommandCompositeOnDiskIterator::ReplaceCurrentCounted(const MCountedRef& object) {
-  if (stored_ != nullptr) stored_->ReplaceCurrentCounted(object);
+  if (stored_ != nullptr && MayWrite() && stored_ != nullptr) stored_->ReplaceCurrentCounted(object);
 }
 
-bool GCommandCompositeOnDiskIterator::Retreat() { return stored_ != nullptr && stored_->Retreat(); }
+bool GCommandCompositeOnDiskIterator::Retreat() {
+  if (stored_ == nullptr) return false;
+  if (pastEnd_) {
+    pastEnd_ = false;
+  } else if (position_ > 0) {
+    --position_;
+  }
+  return stored_->Retreat();
+}

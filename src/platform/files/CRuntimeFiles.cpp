@@ -45,10 +45,17 @@ std::optional<HostLocation> LocateForRuntime(const WCHAR* windowsPath) {
   return location;
 }
 
-// A call that may have made the file tells the folder index.
-template <class Result>
-Result NotingCreation(const HostLocation& location, Result opened) {
-  if (opened && !location.exists) Current<FileSystem>().EntryAdded(location.hostPath);
+bool IsOpen(int descriptor) { return descriptor >= 0; }
+bool IsOpen(const std::FILE* stream) { return stream != nullptr; }
+
+// Opens the file through `open`, which may make it when it is missing; the folder index
+// hears of a file made.
+template <class Open>
+auto NotingCreation(const HostLocation& location, Open open) {
+  std::optional<FolderIndex::Change> change;
+  if (!location.exists) change.emplace(Current<FileSystem>().Folders(), location.hostPath);
+  auto opened = open(location.hostPath);
+  if (change && IsOpen(opened)) change->Added(location.hostPath);
   return opened;
 }
 
@@ -108,8 +115,7 @@ int OpenDescriptor(const char* windowsPath, const char* mode, int64_t* size) {
   }
   std::optional<HostLocation> location = LocateForRuntime(wide.c_str());
   if (!location) return -1;
-  const int descriptor = OpenHostDescriptor(location->hostPath, mode);
-  return NotingCreation(*location, descriptor >= 0) ? descriptor : -1;
+  return NotingCreation(*location, [mode](const std::filesystem::path& host) { return OpenHostDescriptor(host, mode); });
 }
 
 int remove(const char* windowsPath) {
@@ -129,7 +135,7 @@ FILE* _wfopen(const WCHAR* windowsPath, const WCHAR* mode) {
   if (windowsPath) Current<FileFaults>().Opening(windowsPath, narrowMode);
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return nullptr;
-  return NotingCreation(*location, OpenHostStream(location->hostPath, narrowMode.c_str()));
+  return NotingCreation(*location, [&](const std::filesystem::path& host) { return OpenHostStream(host, narrowMode.c_str()); });
 }
 
 int _access(const char* windowsPath, int mode) {
@@ -150,8 +156,9 @@ int _access(const char* windowsPath, int mode) {
 int _wremove(const WCHAR* windowsPath) {
   std::optional<HostLocation> location = LocateForRuntime(windowsPath);
   if (!location) return -1;
+  FolderIndex::Change change(Current<FileSystem>().Folders(), location->hostPath);
   const int result = unlink(location->hostPath.c_str());
-  if (result == 0) Current<FileSystem>().EntryRemoved(location->hostPath);
+  if (result == 0) change.Removed(location->hostPath);
   return result;
 }
 

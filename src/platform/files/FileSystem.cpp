@@ -95,8 +95,9 @@ bool FileSystem::Mount(std::u16string_view windowsPrefix, const fs::path& hostDi
   for (const std::u16string& name : prefix->Components()) {
     std::optional<FoundEntry> found = FindEntry(folders_, placeholder, name);
     placeholder /= found ? found->name : HostName(name);
+    FolderIndex::Change change(folders_, placeholder);
     std::error_code error;
-    if (fs::create_directories(placeholder, error)) folders_.Added(placeholder);
+    if (fs::create_directories(placeholder, error)) change.Added(placeholder);
   }
   std::erase_if(mounts_, [&](const MountPoint& m) { return m.prefix.SameAs(*prefix); });
   mounts_.push_back({*prefix, hostDirectory});
@@ -199,10 +200,6 @@ bool FileSystem::SetHostExecutablePath(std::u16string_view path) {
   hostExecutable_ = *full;
   return true;
 }
-
-void FileSystem::EntryAdded(const fs::path& hostPath) { folders_.Added(hostPath); }
-
-void FileSystem::EntryRemoved(const fs::path& hostPath) { folders_.Removed(hostPath); }
 
 uint16_t FileSystem::NextTempFileNumber() {
   std::lock_guard lock(mutex_);

@@ -72,11 +72,11 @@ class FileSystem {
   std::u16string HostExecutablePath() const;
   [[nodiscard]] bool SetHostExecutablePath(std::u16string_view path);
 
-  // The file calls tell of every entry they make or remove on the host (`hostPath` as
-  // Locate gave it), so that names are found without regard to case at the same cost in
-  // any folder.
-  void EntryAdded(const std::filesystem::path& hostPath);
-  void EntryRemoved(const std::filesystem::path& hostPath);
+  // The index of the host folders' names. Every file call that makes, renames or removes
+  // entries on the host holds a FolderIndex::Change on it around its host call and tells
+  // it what it made or removed (host paths as Locate gave them), so that names are found
+  // without regard to case at the same cost in any folder.
+  FolderIndex& Folders() const { return folders_; }
 
   // The next candidate number for a temporary file name (1 to 0xFFFF, then again).
   uint16_t NextTempFileNumber();

@@ -131,17 +131,23 @@ BOOL ReportHostResult(int result) {
 
 plat::FileSystem& Files() { return plat::Current<plat::FileSystem>(); }
 
-// The entry at `location` was made; the file system's folder index hears of it.
-void NoteAdded(const HostLocation& location) {
-  if (!location.exists) Files().EntryAdded(location.hostPath);
+// The entry at `location` is there now: the folder index hears of it when it is new.
+void NoteAdded(plat::FolderIndex::Change& change, const HostLocation& location) {
+  if (!location.exists) change.Added(location.hostPath);
 }
 
-void NoteRemoved(const HostLocation& location) { Files().EntryRemoved(location.hostPath); }
+void NoteRemoved(plat::FolderIndex::Change& change, const HostLocation& location) {
+  change.Removed(location.hostPath);
+}
 
-// Reports a host call that made or removed the entry at `location`, telling the folder
-// index when it succeeded.
-BOOL ReportChange(int result, const HostLocation& location, void (*note)(const HostLocation&)) {
-  if (result == 0) note(location);
+// Runs a host call that makes or removes the entry at `location` (0 or -1 with errno
+// set), telling the folder index when it succeeded.
+template <class HostCall>
+BOOL ReportChange(HostCall call, const HostLocation& location,
+                  void (*note)(plat::FolderIndex::Change&, const HostLocation&)) {
+  plat::FolderIndex::Change change(Files().Folders(), location.hostPath);
+  const int result = call(location.hostPath.c_str());
+  if (result == 0) note(change, location);
   return ReportHostResult(result);
 }
 
@@ -151,10 +157,11 @@ BOOL RenameInOtherCase(const HostLocation& source, LPCWSTR newFileName) {
   const std::optional<plat::WindowsPath> given = Files().FullPath(newFileName);
   const fs::path renamed = source.hostPath.parent_path() / plat::ToUtf8(given->Components().back());
   if (renamed == source.hostPath) return TRUE;
+  plat::FolderIndex::Change change(Files().Folders(), source.hostPath);
   const int error = plat::RenameOnHost(source.hostPath, renamed);
   if (error != 0) return Fail(plat::WindowsErrorFromErrno(error), FALSE);
-  NoteRemoved(source);
-  Files().EntryAdded(renamed);
+  NoteRemoved(change, source);
+  change.Added(renamed);
   return TRUE;
 }
 
@@ -180,9 +187,12 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTR
   }
   bool truncates = disposition->openFlags & O_TRUNC;
   int flags = disposition->openFlags | AccessFlags(canRead, canWrite, truncates);
+  // Only an open of a missing file can make one.
+  std::optional<plat::FolderIndex::Change> change;
+  if (!location->exists) change.emplace(Files().Folders(), location->hostPath);
   int descriptor = plat::OpenOnHost(location->hostPath, flags);
   if (descriptor < 0) return Fail(plat::WindowsErrorFromErrno(errno), INVALID_HANDLE_VALUE);
-  NoteAdded(*location);
+  if (change) change->Added(location->hostPath);
   HANDLE handle = InsertHandle(std::make_shared<plat::FileObject>(descriptor, canRead, canWrite));
   SetLastError(disposition->reportsExisting && location->exists ? ERROR_ALREADY_EXISTS
                                                                 : ERROR_SUCCESS);
@@ -263,9 +273,12 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
       return Fail(ERROR_SHARING_VIOLATION, FALSE);
     }
   }
+  // The copy is written under a temporary name beside the target: its folder changes
+  // even when the target was there already.
+  plat::FolderIndex::Change change(Files().Folders(), target.hostPath);
   DWORD error = CopyThroughTemporary(source.hostPath, target.hostPath);
   if (error != ERROR_SUCCESS) return Fail(error, FALSE);
-  NoteAdded(target);
+  NoteAdded(change, target);
   return TRUE;
 }
 
@@ -283,10 +296,11 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
   if (target.exists && target.hostPath == source.hostPath) return RenameInOtherCase(source, newFileName);
   if (target.exists && !(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
   if (target.isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
+  plat::FolderIndex::Change change(Files().Folders(), source.hostPath, target.hostPath);
   const int error = plat::RenameOnHost(source.hostPath, target.hostPath);
   if (error != 0) return Fail(plat::WindowsErrorFromErrno(error), FALSE);
-  NoteRemoved(source);
-  NoteAdded(target);
+  NoteRemoved(change, source);
+  NoteAdded(change, target);
   return TRUE;
 }
 
@@ -300,7 +314,7 @@ BOOL DeleteFileW(LPCWSTR fileName) {
   if (!location) return FALSE;
   if (!location->exists) return Fail(MissingError(*location), FALSE);
   if (location->isDirectory) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  return ReportChange(unlink(location->hostPath.c_str()), *location, NoteRemoved);
+  return ReportChange(unlink, *location, NoteRemoved);
 }
 
 BOOL DeleteFileA(LPCSTR fileName) {
@@ -329,7 +343,7 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
   if (!location) return FALSE;
   if (location->exists) return Fail(ERROR_ALREADY_EXISTS, FALSE);
   if (!location->parentExists) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
-  return ReportChange(mkdir(location->hostPath.c_str(), 0777), *location, NoteAdded);
+  return ReportChange([](const char* path) { return mkdir(path, 0777); }, *location, NoteAdded);
 }
 
 BOOL RemoveDirectoryW(LPCWSTR pathName) {
@@ -338,7 +352,7 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
   if (!location->exists) return Fail(MissingError(*location), FALSE);
   if (!location->isDirectory) return Fail(ERROR_DIRECTORY, FALSE);
   if (location->isRoot) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  return ReportChange(rmdir(location->hostPath.c_str()), *location, NoteRemoved);
+  return ReportChange(rmdir, *location, NoteRemoved);
 }
 
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -71,6 +72,32 @@ std::optional<std::string> FolderIndex::Find(const fs::path& directory, std::u16
   return ReadAndFind(path, *stamp, known, folded, hash);
 }
 
+FolderIndex::Change::Change(FolderIndex& index, const fs::path& entry, const fs::path& other) : index_(index) {
+  const fs::path* entries[] = {&entry, &other};
+  for (size_t i = 0; i < std::size(entries); ++i) {
+    if (entries[i]->empty()) continue;
+    std::string folder = entries[i]->parent_path().native();
+    if (i > 0 && folder == folders_[0].folder) continue;
+    folders_[i].before = StampOf(folder);
+    folders_[i].folder = std::move(folder);
+  }
+}
+
+// The host call's error stays for its caller to read.
+FolderIndex::Change::~Change() {
+  const int error = errno;
+  for (const Noted& noted : folders_) {
+    if (!noted.folder.empty()) index_.Settle(noted.folder, noted.before);
+  }
+  errno = error;
+}
+
+void FolderIndex::Change::Added(const fs::path& path) { index_.Added(path); }
+
+void FolderIndex::Change::Removed(const fs::path& path) { index_.Removed(path); }
+
+uint64_t FolderIndex::Reads() const { return reads_.load(); }
+
 void FolderIndex::Added(const fs::path& path) {
   std::lock_guard lock(mutex_);
   const auto folder = folders_.find(path.parent_path().native());
@@ -80,7 +107,6 @@ void FolderIndex::Added(const fs::path& path) {
   // A name just made is the likeliest to be asked for in another case next; a spelling
   // kept for it before may be one the host no longer holds.
   folder->second.Remember(hash, path.filename().native());
-  Restamp(folder);
 }
 
 void FolderIndex::Removed(const fs::path& path) {
@@ -93,7 +119,20 @@ void FolderIndex::Removed(const fs::path& path) {
   // folder was read.
   folder->second.names.Remove(hash);
   folder->second.ForgetSpellings(hash);
-  Restamp(folder);
+}
+
+// A folder whose stamp moved before the call (another program made or removed an entry)
+// keeps the stamp the index read it with, so that it is read again when next asked.
+void FolderIndex::Settle(const std::string& directory, const std::optional<Stamp>& before) {
+  std::lock_guard lock(mutex_);
+  const auto folder = folders_.find(directory);
+  if (folder == folders_.end() || !before || !(folder->second.stamp == *before)) return;
+  const std::optional<Stamp> stamp = StampOf(directory);
+  if (stamp) {
+    folder->second.stamp = *stamp;
+  } else {
+    folders_.erase(folder);
+  }
 }
 
 std::optional<FolderIndex::Stamp> FolderIndex::StampOf(const std::string& directory) {
@@ -126,6 +165,7 @@ bool FolderIndex::Read(const std::string& directory, std::u16string_view folded,
                        std::optional<std::string>& spelling) {
   std::unique_ptr<DIR, DirectoryCloser> listing(opendir(directory.c_str()));
   if (listing == nullptr) return false;
+  ++reads_;
   while (const dirent* entry = readdir(listing.get())) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     const std::u16string entryFolded = FoldedHostName(entry->d_name);
@@ -140,15 +180,6 @@ void FolderIndex::ForgetLeastUsed() {
     return a.second.lastUse < b.second.lastUse;
   });
   if (oldest != folders_.end()) folders_.erase(oldest);
-}
-
-void FolderIndex::Restamp(Folders::iterator folder) {
-  const std::optional<Stamp> stamp = StampOf(folder->first);
-  if (stamp) {
-    folder->second.stamp = *stamp;
-  } else {
-    folders_.erase(folder);
-  }
 }
 
 }  // namespace plat

@@ -151,6 +151,20 @@ class CommandCompositeOnDiskTest : public plat::test::SandboxFileTest {
     return classes;
   }
 
+  // The rectangles the page holds, in order.
+  static std::vector<GRect> Rectangles(GCommandCompositeOnDisk& page) {
+    std::vector<GRect> rectangles;
+    std::unique_ptr<MCountedPtrIterator> children(page.NewIterator());
+    auto* stored = dynamic_cast<MNullIterator*>(children.get());
+    while (stored != nullptr && stored->Advance()) {
+      MCountedRef child;
+      if (auto* rectangle = dynamic_cast<GRectangleGraphic*>(stored->CurrentCounted(child).Get())) {
+        rectangles.push_back(rectangle->BoundingBox());
+      }
+    }
+    return rectangles;
+  }
+
   // The left edges of the rectangles the peripheral drew, in order.
   static std::vector<int16_t> Replay(GCommandCompositeOnDisk& page, RecordingPeripheral& device) {
     std::vector<int16_t> lefts;
@@ -277,6 +291,45 @@ TEST_F(CommandCompositeOnDiskTest, AChangedChildIsStoredBackAndAnUnchangedOneIsN
     }
   }
   EXPECT_EQ(rectangles, (std::vector<GRect>{{10, 0, 9, 9}, {11, 0, 99, 99}, {12, 0, 9, 9}}));
+}
+
+// Repeats of a page read its file until one of them writes: the one that writes while
+// others still read it takes a copy of its own (a direct write, or a child stored back in
+// the middle of a walk, which goes on in the copy from the same record), the file the
+// others read stays as spooled, the last one on it writes it in place, and every file goes
+// with the last entry on it.
+TEST_F(CommandCompositeOnDiskTest, RepeatsReadThePagesFileUntilTheyWriteAndThenTakeACopyOfTheirOwn) {
+  auto page = NewPage();
+  FillPage(*page, 10, 3);
+  page->Close();
+  const std::string name(page->Records().Name().Data());
+  const std::vector<uint8_t> spooled = FileOnDrive(name);
+  std::unique_ptr<GCommandCompositeOnDisk> repeat = page->Repeat();
+  std::unique_ptr<GCommandCompositeOnDisk> last = page->Repeat();
+  EXPECT_EQ(SpoolFiles().size(), 1u);
+  EXPECT_TRUE(repeat->ReplaceStoredByClassId(GPageEnd::kClassId, MCountedRef(new GPageEnd()).Get()));
+  repeat->Close();
+  EXPECT_EQ(SpoolFiles().size(), 2u);
+  EXPECT_EQ(FileOnDrive(name), spooled);
+
+  RewritingPeripheral device;
+  device.rewrite = 11;
+  PutPage(device, *page);
+  EXPECT_EQ(page->HadError(), 0);
+  EXPECT_EQ(SpoolFiles().size(), 3u);
+  EXPECT_EQ(FileOnDrive(name), spooled);
+  EXPECT_EQ(Rectangles(*page), (std::vector<GRect>{{10, 0, 9, 9}, {11, 0, 99, 99}, {12, 0, 9, 9}}));
+  EXPECT_EQ(Rectangles(*last), (std::vector<GRect>{{10, 0, 9, 9}, {11, 0, 9, 9}, {12, 0, 9, 9}}));
+  EXPECT_EQ(Records(*repeat), Records(*last));
+
+  PutPage(device, *last);
+  EXPECT_EQ(SpoolFiles().size(), 3u) << "the last entry on the file writes it in place";
+  EXPECT_NE(FileOnDrive(name), spooled);
+  page.reset();
+  repeat.reset();
+  EXPECT_EQ(SpoolFiles().size(), 1u);
+  last.reset();
+  EXPECT_TRUE(SpoolFiles().empty());
 }
 
 // A damaged spool file may hold a page that names the file itself: replaying it must end.

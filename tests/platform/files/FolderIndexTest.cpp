@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,13 @@ class FolderIndexTest : public plat::test::WorldTest {
   void AgeFolder() const {
     const timespec past[2] = {{946684800, 0}, {946684800, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, folder_.c_str(), past, 0), 0);
+  }
+
+  static std::u16string InSpool(const std::string& file) { return u"C:\\Spool\\" + plat::FromUtf8(file); }
+
+  static std::string ToUpper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
   }
 
   fs::path folder_;
@@ -117,17 +125,77 @@ TEST_F(FolderIndexTest, EntriesMadeAndRemovedOnTheHostBehindTheFileCallsAreSeen)
   EXPECT_TRUE(fs::exists(folder_ / "host made.dat"));
 }
 
+// A change from outside made just before one of the layer's own is not hidden by it: the
+// layer takes the folder's new stamp only when the index held the stamp from before.
+TEST_F(FolderIndexTest, AHostChangeJustBeforeTheLayersOwnIsSeen) {
+  ASSERT_EQ(CreateNew(u"C:\\Spool\\Known.dat"), ERROR_SUCCESS);
+  ASSERT_EQ(OpenExisting(u"C:\\Spool\\KNOWN.DAT"), ERROR_SUCCESS);  // the folder is read
+  std::ofstream(folder_ / "Host Made.dat") << "host";
+  AgeFolder();  // the host's change moves the stamp even within the clock tick of the layer's
+  // A name spelt as on the host is found without the index: only the removal tells it.
+  ASSERT_TRUE(DeleteFileW(u"C:\\Spool\\Known.dat"));
+  EXPECT_EQ(OpenExisting(u"C:\\Spool\\HOST MADE.DAT"), ERROR_SUCCESS);
+  EXPECT_EQ(CreateNew(u"C:\\Spool\\host made.DAT"), ERROR_FILE_EXISTS);
+}
+
+// Every call of the layer that makes, renames or removes a file keeps the folder's index
+// current: a folder of many files is read once, however many files are made, copied
+// over, moved, found in another case and removed in it afterwards.
+TEST_F(FolderIndexTest, TheLayersOwnChangesNeverMakeTheFolderBeReadAgain) {
+  auto& files = plat::Current<plat::FileSystem>();
+  for (int i = 0; i < 300; ++i) std::ofstream(folder_ / ("Held " + std::to_string(i) + ".dat")) << i;
+  ASSERT_EQ(CreateNew(u"C:\\Spool\\Source.pg"), ERROR_SUCCESS);
+  const uint64_t before = files.Folders().Reads();
+  struct Step {
+    const char* what;
+    bool (*run)(const std::string& file);
+  } steps[] = {
+      {"temporary name", [](const std::string&) {
+         WCHAR name[MAX_PATH] = {};
+         return GetTempFileNameW(u"C:\\Spool", u"cpg", 0, name) != 0;
+       }},
+      {"create", [](const std::string& file) { return CreateNew(InSpool(file).c_str()) == ERROR_SUCCESS; }},
+      {"copy over", [](const std::string& file) {
+         return CopyFileW(u"C:\\Spool\\Source.pg", InSpool(file).c_str(), FALSE) != FALSE;
+       }},
+      {"move away and back in other case", [](const std::string& file) {
+         return MoveFileExW(InSpool(file).c_str(), InSpool(file + ".moved").c_str(), 0) != FALSE &&
+                MoveFileExW(InSpool(ToUpper(file + ".moved")).c_str(), InSpool(file).c_str(), 0) != FALSE;
+       }},
+      {"run-time create", [](const std::string& file) {
+         return Closed(plat::fopen(plat::ToUtf8(InSpool(file + ".rt")).c_str(), "wb")) == ERROR_SUCCESS;
+       }},
+      {"open in other case", [](const std::string& file) {
+         return OpenExisting(InSpool(ToUpper(file)).c_str()) == ERROR_SUCCESS;
+       }},
+      {"run-time remove in other case", [](const std::string& file) {
+         return plat::remove(plat::ToUtf8(InSpool(ToUpper(file + ".rt"))).c_str()) == 0;
+       }},
+      {"delete in other case", [](const std::string& file) {
+         return DeleteFileW(InSpool(ToUpper(file)).c_str()) != FALSE;
+       }},
+  };
+  for (int round = 0; round < 50; ++round) {
+    const std::string file = "Page " + std::to_string(round) + ".pg";
+    for (const Step& step : steps) ASSERT_TRUE(step.run(file)) << step.what << " " << round;
+  }
+  EXPECT_LE(files.Folders().Reads() - before, 1u);
+}
+
 TEST_F(FolderIndexTest, KeepsEverySpellingOfANameAndForgetsFoldersItNoLongerHolds) {
   plat::FolderIndex index;
   std::ofstream(folder_ / "alpha") << "a";
   std::ofstream(folder_ / "ALPHA") << "A";
-  index.Removed(folder_ / "unknown");  // a folder never read: nothing to do
+  plat::FolderIndex::Change(index, folder_ / "unknown").Removed(folder_ / "unknown");  // a folder never read
   const std::optional<std::string> first = index.Find(folder_, u"Alpha");
   ASSERT_TRUE(first.has_value());
   EXPECT_TRUE(*first == "alpha" || *first == "ALPHA");
 
-  ASSERT_TRUE(fs::remove(folder_ / *first));
-  index.Removed(folder_ / *first);
+  {
+    plat::FolderIndex::Change change(index, folder_ / *first);
+    ASSERT_TRUE(fs::remove(folder_ / *first));
+    change.Removed(folder_ / *first);
+  }
   EXPECT_EQ(index.Find(folder_, u"aLPHA"), *first == "alpha" ? "ALPHA" : "alpha");
 
   // More folders than it keeps: each still answers from its own entries.
@@ -142,8 +210,11 @@ TEST_F(FolderIndexTest, KeepsEverySpellingOfANameAndForgetsFoldersItNoLongerHold
   }
   // A folder removed (and made again, empty) holds nothing of what it held.
   const fs::path gone = folder_ / "Folder3";
-  fs::remove_all(gone);
-  index.Removed(gone);
+  {
+    plat::FolderIndex::Change change(index, gone);
+    fs::remove_all(gone);
+    change.Removed(gone);
+  }
   fs::create_directory(gone);
   EXPECT_EQ(index.Find(gone, u"entry3"), std::nullopt);
   EXPECT_EQ(index.Find(folder_ / "Missing", u"x"), std::nullopt);
@@ -170,9 +241,12 @@ TEST_F(FolderIndexTest, ASpellingFoundIsKeptUntilTheLayerRemovesItAndAnotherSpel
   fs::rename(folder_ / "MADE.TXT", folder_ / "Made.Txt");
   AgeFolder();
   EXPECT_EQ(index.Find(folder_, u"made.txt"), "MADE.TXT");
-  fs::rename(folder_ / "Made.Txt", folder_ / "mADE.tXT");
-  index.Removed(folder_ / "Made.Txt");
-  index.Added(folder_ / "mADE.tXT");
+  {
+    plat::FolderIndex::Change change(index, folder_ / "Made.Txt");
+    fs::rename(folder_ / "Made.Txt", folder_ / "mADE.tXT");
+    change.Removed(folder_ / "Made.Txt");
+    change.Added(folder_ / "mADE.tXT");
+  }
   EXPECT_EQ(index.Find(folder_, u"made.txt"), "mADE.tXT");
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -115,6 +116,53 @@ TEST_F(PrintSampleTest, TheCopiesComeFromTheDevModeMergedOverThePrinters) {
     }
   }
   EXPECT_EQ(pages, 2 * 2);
+}
+
+// Collated copies on a printer without a collation unit: every set prints every page, the
+// sets after the first byte for byte alike, and the sets read the pages' spool files rather
+// than a file a page and set: while the job runs the spool folder never holds more page
+// files than the document has pages.
+TEST_F(PrintSampleTest, CollatedSetsPrintAlikeFromOneSpoolFileAPage) {
+  const std::u16string printer = InstallPrinter("z410c");
+  constexpr int kPages = 3;
+  constexpr int kSets = 6;
+  size_t mostPageFiles = 0;
+  plat::Current<plat::FileFaults>().BeforeOpen([&](std::u16string_view, std::string_view) {
+    const std::vector<std::string> entries = SpoolFolderEntries();
+    mostPageFiles = std::max<size_t>(mostPageFiles, std::count_if(entries.begin(), entries.end(), [](const std::string& name) {
+                                       return name.ends_with(".tmp");
+                                     }));
+  });
+  DEVMODEW devMode = PublicDevMode(printer);
+  devMode.dmFields = DM_COPIES | DM_COLLATE;
+  devMode.dmCopies = kSets;
+  devMode.dmCollate = DMCOLLATE_TRUE;
+  const std::string path = OutputPath("collated.pxl");
+  const printside::SampleOutcome outcome = Print(printer, kPages, path, Bytes(devMode, sizeof(DEVMODEW)));
+  plat::Current<plat::FileFaults>().BeforeOpen({});
+  ASSERT_TRUE(outcome.printed) << outcome.error;
+  EXPECT_GT(mostPageFiles, 0u);
+  EXPECT_LE(mostPageFiles, static_cast<size_t>(kPages));
+
+  const std::string job = ReadHostFile(path);
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t trailer = job.find("\x1B%-12345X", stream);
+  ASSERT_NE(trailer, std::string::npos);
+  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
+                                                                   job.begin() + static_cast<ptrdiff_t>(trailer)));
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  // Where each set ends: after the operator that ends its last page.
+  std::vector<size_t> setEnds;
+  int pages = 0;
+  for (const xltest::Operation& operation : parsed.operations) {
+    if (xltest::OperatorName(operation.op) == "EndPage" && ++pages % kPages == 0) setEnds.push_back(operation.offset + 1);
+  }
+  ASSERT_EQ(setEnds.size(), static_cast<size_t>(kSets));
+  const std::string_view xl = std::string_view(job).substr(stream);
+  const std::string_view second = xl.substr(setEnds[0], setEnds[1] - setEnds[0]);
+  for (size_t set = 2; set < setEnds.size(); ++set) {
+    EXPECT_EQ(xl.substr(setEnds[set - 1], setEnds[set] - setEnds[set - 1]), second) << "set " << set + 1;
+  }
 }
 
 constexpr uint16_t kOrientationAttribute = 0x28;

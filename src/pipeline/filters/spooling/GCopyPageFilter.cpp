@@ -7,7 +7,6 @@
 #include "model/values/GSelectionString.h"
 #include "ol/persistence/OLClassRegistration.h"
 #include "pipeline/commands/CopyCounts.h"
-#include "pipeline/commands/GCommandCompositeOnDisk.h"
 #include "pipeline/commands/GDocumentEnd.h"
 #include "pipeline/commands/GDocumentStart.h"
 #include "pipeline/commands/GPageEnd.h"
@@ -110,39 +109,26 @@ uint16_t GCopyPageFilter::EndPage(GPageEnd* command) {
   Spooler().Link(page);
   const uint16_t status = SaveFonts();
   if (status != 0) return status;
-  return LinkRepeats(page, RepeatsOf(copies));
-}
-
-// A page whose spooled file changed since it was written fails as its replay would have:
-// the job is not printed without it, and the reason is told.
-uint16_t GCopyPageFilter::LinkRepeats(const GCommandRef& page, uint16_t repeats) {
-  for (uint16_t repeat = 0; repeat < repeats; ++repeat) {
-    GCommandRef copy = Spooler().Repeat(page);
-    if (!copy) {
-      const uint16_t status =
-          pipeline::PageSpool::HoldsWhatWasSpooled(page) ? kSpoolFailed : GCommandCompositeOnDisk::kUnreadable;
-      ResetSpool();
-      return status;
-    }
-    Spooler().Link(copy);
-  }
+  LinkRepeats(page, RepeatsOf(copies));
   return 0;
 }
 
-uint16_t GCopyPageFilter::LinkFurtherSets() {
-  if (!wholeSets_) return 0;
+// A repeat reads the page's file until a later filter writes it (PageSpool::Repeat): the
+// files of a page's copies are made only when they come to differ.
+void GCopyPageFilter::LinkRepeats(const GCommandRef& page, uint16_t repeats) {
+  for (uint16_t repeat = 0; repeat < repeats; ++repeat) Spooler().Link(pipeline::PageSpool::Repeat(page));
+}
+
+void GCopyPageFilter::LinkFurtherSets() {
+  if (!wholeSets_) return;
   if (twoSided_ && Spooler().Pages().size() % 2 == 1) {
     Spooler().Link(pipeline::PageSpool::BlankPage(lastPageState_.Target()));
   }
   lastPageState_.Reset(nullptr);
   const size_t setSize = Spooler().Pages().size();
   for (uint16_t set = 1; set < copyCount_; ++set) {
-    for (size_t entry = 0; entry < setSize; ++entry) {
-      const uint16_t status = LinkRepeats(GCommandRef(Spooler().Pages()[entry]), 1);
-      if (status != 0) return status;
-    }
+    for (size_t entry = 0; entry < setSize; ++entry) LinkRepeats(GCommandRef(Spooler().Pages()[entry]), 1);
   }
-  return 0;
 }
 
 void GCopyPageFilter::Replay() {
@@ -163,8 +149,7 @@ uint16_t GCopyPageFilter::FlushDocument(GCommand* command) {
 uint16_t GCopyPageFilter::EndDocument(GDocumentEnd* command) {
   if (flushed_) Spooler().RenewDocument();
   if (Spooler().HasDocument()) {
-    const uint16_t status = LinkFurtherSets();
-    if (status != 0) return status;
+    LinkFurtherSets();
     Replay();
     Spooler().AddToDocument(command);
     Spooler().EndDocument();
@@ -178,8 +163,7 @@ uint16_t GCopyPageFilter::EndDocument(GDocumentEnd* command) {
 }
 
 // The page's copy counts are taken as a spooled page's are (and written back as 1); the
-// page is then linked once for each copy (once for whole sets). A copy that cannot be
-// made answers its status (LinkRepeats), the spool reset.
+// page is then linked once for each copy (once for whole sets).
 uint16_t GCopyPageFilter::LinkUnpackedPage(const GCommandRef& page) {
   std::optional<uint16_t> endCount;
   {
@@ -199,7 +183,8 @@ uint16_t GCopyPageFilter::LinkUnpackedPage(const GCommandRef& page) {
     }
   }
   Spooler().Link(page);
-  return LinkRepeats(page, RepeatsOf(LinkedCopiesOf(endCount)));
+  LinkRepeats(page, RepeatsOf(LinkedCopiesOf(endCount)));
+  return 0;
 }
 
 uint16_t GCopyPageFilter::AbortJob(GJobAbort*) {

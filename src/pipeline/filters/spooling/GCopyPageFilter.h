@@ -48,16 +48,15 @@ class GCopyPageFilter : public ConcretePersistable<GCopyPageFilter, GVersionOnly
   static bool IsLowTemperatureMedia(const MPersistentObject* state, const MPersistentObject* configuration);
   // Whether the printer collates copies of the whole job itself.
   static bool PrinterCollates(const MPersistentObject* configuration);
-  // Links the number of copies of the page: 0, or the failure's status when a copy could
-  // not be made (the spool is then reset).
-  [[nodiscard]] uint16_t LinkRepeats(const GCommandRef& page, uint16_t repeats);
+  // Links the repeats of the page after its first entry.
+  void LinkRepeats(const GCommandRef& page, uint16_t repeats);
   // The copies a page is linked for: its own count (or the document's) for page copies,
   // once for whole sets.
   uint16_t LinkedCopiesOf(std::optional<uint16_t> pageCount) const;
   // Keeps the state of the page last begun: a blank back that closes a set takes it.
   void NotePageState(const MPersistentObject* state);
-  // Links the sets after the first: 0, or the status of the copy that could not be made.
-  [[nodiscard]] uint16_t LinkFurtherSets();
+  // Links the sets after the first.
+  void LinkFurtherSets();
   // Adds the entries not yet emitted to the document composite.
   void Replay();
 

@@ -1,7 +1,6 @@
 #include "pipeline/filters/spooling/PageSpool.h"
 
 #include <memory>
-#include <vector>
 
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MCountedRef.h"
@@ -106,54 +105,23 @@ void PageSpool::Emit(const GCommandRef& page) {
 
 GCommandRef PageSpool::Repeat(const GCommandRef& page) {
   if (!page) return page;
-  if (page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) return RepeatFile(page);
+  if (page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) return GCommandRef(AsPageFile(page)->Repeat().release());
   if (page->ClassId() == GCommandComposite::kClassId) return RepeatPieces(page);
   return GCommandRef(static_cast<GCommand*>(page->DeepCopy()));
 }
 
 // A page that a filter ahead put together from pieces, some of them its spooled pages (a
 // booklet's or n-up sheet side): each piece is repeated on its own, so that no spooled
-// piece is shared between two entries.
+// piece is written for two entries.
 GCommandRef PageSpool::RepeatPieces(const GCommandRef& page) {
   const MPersistentObject* state = page->GetState();
   GCommandRef copy(new GCommandComposite(state != nullptr ? state->DeepCopy() : nullptr, page->Id()));
   std::unique_ptr<MCountedPtrIterator> pieces(page->NewIterator());
   while (pieces->Advance()) {
-    GCommandRef piece = Repeat(GCommandRef(dynamic_cast<GCommand*>(pieces->Current())));
-    if (!piece) return GCommandRef();
-    copy->Add(piece.Get());
+    const GCommandRef piece = Repeat(GCommandRef(dynamic_cast<GCommand*>(pieces->Current())));
+    if (piece) copy->Add(piece.Get());
   }
   return copy;
-}
-
-bool PageSpool::HoldsWhatWasSpooled(const GCommandRef& page) {
-  if (!page) return true;
-  if (page->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) return AsPageFile(page)->Records().HoldsItsSealedBytes();
-  if (page->ClassId() != GCommandComposite::kClassId) return true;
-  std::unique_ptr<MCountedPtrIterator> pieces(page->NewIterator());
-  while (pieces->Advance()) {
-    if (!HoldsWhatWasSpooled(GCommandRef(dynamic_cast<GCommand*>(pieces->Current())))) return false;
-  }
-  return true;
-}
-
-GCommandRef PageSpool::RepeatFile(const GCommandRef& page) {
-  PageSpoolLock::Scope spooling;
-  OLWString source;
-  NarrowToWide(AsPageFile(page)->Records().Name(), source);
-  std::vector<WCHAR> name(MAX_PATH + 1, 0);
-  if (GetTempFileNameW(directory_.Data(), pagePrefix_, 0, name.data()) == 0) return GCommandRef();
-  const OLWString copyName(name.data());
-  if (!CopyFileW(source.Data(), copyName.Data(), FALSE)) {
-    static_cast<void>(DeleteFileW(copyName.Data()));
-    return GCommandRef();
-  }
-  auto copy = std::make_unique<GCommandCompositeOnDisk>(copyName, 1, page->Id());
-  copy->SetState(AsPageFile(page)->SpoolDescription());
-  copy->Close();
-  copy->SealLike(*AsPageFile(page));
-  if (copy->HadError() != 0) return GCommandRef();  // its file goes with it
-  return GCommandRef(copy.release());
 }
 
 void PageSpool::AddToDocument(GCommand* command) {

@@ -22,8 +22,8 @@ class JobDriver;
 // into a file of its own, created exclusively in the job driver's spool directory under
 // a name no other job or filter can hold, with its downloaded fonts in a font spool file
 // beside it. Every page file is removed when the last reference to its page goes (the
-// list, the emitted document, a later filter); the font files are the job's font
-// database's to delete. The page spool lock is taken for each step, never held between
+// list, the emitted document, a later filter), and to its repeats (which read it until
+// they are written); the font files are the job's font database's to delete. The page spool lock is taken for each step, never held between
 // calls, so that a job that stops mid-page blocks no other job.
 class PageSpool {
  public:
@@ -83,22 +83,18 @@ class PageSpool {
   const OLWString& PageFileName() const { return pageFile_; }
   const OLWString& FontFileName() const { return fontFile_; }
 
-  // Another entry for a page: a spooled page's file copied under a new name of its own
-  // (so that a later filter that rewrites pages rewrites each copy once), an in-memory
-  // page deep-copied, the pieces of an in-memory group each repeated; none when a copy
-  // could not be made.
-  [[nodiscard]] GCommandRef Repeat(const GCommandRef& page);
-  // Whether the page's spooled files (its own, or those of its spooled pieces) still hold
-  // what was spooled into them: a repeat that failed on a changed file failed on damage,
-  // not for want of room.
-  [[nodiscard]] static bool HoldsWhatWasSpooled(const GCommandRef& page);
+  // Another entry for a page: a spooled page that reads the page's file until one of them
+  // is written, when the one written takes a copy of its own (so that a later filter that
+  // rewrites pages rewrites each entry once, and repeats that no one rewrites take no room
+  // on disk); an in-memory page deep-copied; the pieces of an in-memory group each
+  // repeated.
+  [[nodiscard]] static GCommandRef Repeat(const GCommandRef& page);
 
   // A page that holds only a page start on a deep copy of the state and a page end.
   [[nodiscard]] static GCommandRef BlankPage(const MPersistentObject* state);
 
  private:
-  [[nodiscard]] GCommandRef RepeatPieces(const GCommandRef& page);
-  [[nodiscard]] GCommandRef RepeatFile(const GCommandRef& page);
+  [[nodiscard]] static GCommandRef RepeatPieces(const GCommandRef& page);
 
   const char16_t* pagePrefix_;
   const char16_t* fontExtension_;

@@ -46,6 +46,15 @@ class CopyPageFilterTest : public SpoolingTest {
     driver.configuration = nullptr;
     SpoolingTest::TearDown();
   }
+  // The document the filter emits for one page holding a rectangle, with the copies the
+  // state asks for.
+  GCommandRef SpooledRectanglePage(GCopyPageFilter& filter, GState* state) {
+    GCommandRef start = Put(filter, new GDocumentStart(u"doc", "job", u"out", &driver, state, 0));
+    GCommandRef page = Put(filter, new GPageStart(PageState(1), 0));
+    GCommandRef graphic = Put(filter, new GRectangleGraphic(GRect{10, 20, 40, 80}, nullptr, 0));
+    GCommandRef end = Put(filter, new GPageEnd());
+    return Put(filter, new GDocumentEnd());
+  }
   static GState* CopiesState(int16_t copies, int16_t jobCopies, int16_t media = kLowMedia) {
     return DocumentState({{attr::kTray1MediaCode, media}, {attr::kCopies, copies}, {attr::kJobCopies, jobCopies}});
   }
@@ -125,21 +134,17 @@ TEST_F(CopyPageFilterTest, WithoutASpoolDirectoryThePrinterIsLeftTheJobsCopies) 
   EXPECT_EQ(AttributeAccess::Value(state, attr::kJobCopies), 2);
 }
 
-// A failed copy of a page drops the document and reports the spool failure; nothing is
-// left in the spool directory.
-TEST_F(CopyPageFilterTest, ASetThatCannotBeCopiedFailsTheJobAndLeavesNoFile) {
+// The sets of a document read the files of its pages: the spool holds one file a page
+// however many sets there are, and every set replays every page. The files go with the
+// last entry on them.
+TEST_F(CopyPageFilterTest, EverySetReadsThePagesOwnFiles) {
   GCopyPageFilter filter;
-  GCommandRef start = Put(filter, new GDocumentStart(u"doc", "job", u"out", &driver, DocumentState({{attr::kJobCopies, 2}}), 0));
-  GCommandRef page = Put(filter, new GPageStart(PageState(1), 0));
-  GCommandRef pageEnd = Put(filter, new GPageEnd());
-  // The copy of the page's file is read and closed, not written: every close fails.
-  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Close, 1000);
-  GCommandRef result = Put(filter, new GDocumentEnd());
-  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Close, 0);
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->ClassId(), GErrorCommand::kClassId);
-  EXPECT_FALSE(filter.IsEnabled());
-  result = GCommandRef();
+  GCommandRef document = RunJob(filter, DocumentState({{attr::kJobCopies, 40}}), NumberedPages(3));
+  std::string sets = "S";
+  for (int set = 0; set < 40; ++set) sets += " 1 2 3";
+  EXPECT_EQ(Order(document), sets + " E");
+  EXPECT_EQ(SpoolFiles().size(), 3u);
+  document = GCommandRef();
   EXPECT_TRUE(SpoolFiles().empty());
 }
 
@@ -222,15 +227,13 @@ std::vector<int16_t> RectangleRights(GCommand* page) {
 }
 
 // Every copy replays the recorded page: a later filter that changes pages changes each
-// copy once, and the copies stay alike.
+// copy once, and the copies stay alike. The copies read one file until the filter
+// writes them; each copy written while others still read the file takes a copy of it.
 TEST_F(CopyPageFilterTest, ALaterFilterChangesEveryCopyAlike) {
   GCopyPageFilter filter;
-  GCommandRef start = Put(filter, new GDocumentStart(u"doc", "job", u"out", &driver, CopiesState(2, 1), 0));
-  GCommandRef page = Put(filter, new GPageStart(PageState(1), 0));
-  GCommandRef graphic = Put(filter, new GRectangleGraphic(GRect{10, 20, 40, 80}, nullptr, 0));
-  GCommandRef end = Put(filter, new GPageEnd());
-  GCommandRef document = Put(filter, new GDocumentEnd());
-  ASSERT_EQ(Order(document), "S 1 1 E");
+  GCommandRef document = SpooledRectanglePage(filter, CopiesState(3, 1));
+  ASSERT_EQ(Order(document), "S 1 1 1 E");
+  EXPECT_EQ(SpoolFiles().size(), 1u);
   HalvingPeripheral scaling;
   GCommandRef scaled(scaling.PutCommand(document.Get()));
   std::vector<GCommand*> copies;
@@ -239,9 +242,40 @@ TEST_F(CopyPageFilterTest, ALaterFilterChangesEveryCopyAlike) {
     auto* child = dynamic_cast<GCommand*>(children->Current());
     if (child != nullptr && child->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) copies.push_back(child);
   }
-  ASSERT_EQ(copies.size(), 2u);
-  EXPECT_EQ(RectangleRights(copies[0]), std::vector<int16_t>{20});
-  EXPECT_EQ(RectangleRights(copies[1]), std::vector<int16_t>{20});
+  ASSERT_EQ(copies.size(), 3u);
+  for (GCommand* copy : copies) EXPECT_EQ(RectangleRights(copy), std::vector<int16_t>{20});
+  EXPECT_EQ(SpoolFiles().size(), 3u);
+  children.reset();
+  scaled = GCommandRef();
+  document = GCommandRef();
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+// A copy that a later filter changes needs a file of its own: when none can be made, the
+// page fails, and with it the document; nothing is written into the file the others read,
+// and no file is left.
+TEST_F(CopyPageFilterTest, ACopyThatCannotTakeAFileOfItsOwnFailsTheDocumentAndLeavesNoFile) {
+  GCopyPageFilter filter;
+  GCommandRef document = SpooledRectanglePage(filter, DocumentState({{attr::kJobCopies, 2}}));
+  ASSERT_EQ(Order(document), "S 1 1 E");
+  // The copy is written beside its target and renamed over it: every such rename fails.
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Rename, 1000);
+  HalvingPeripheral scaling;
+  GCommandRef result(scaling.PutCommand(document.Get()));
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Rename, 0);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->ClassId(), GErrorCommand::kClassId) << Order(result);
+  std::unique_ptr<MCountedPtrIterator> children(document->NewIterator());
+  while (children->Advance()) {
+    auto* child = dynamic_cast<GCommand*>(children->Current());
+    if (child != nullptr && child->IsDerivedFrom(GCommandCompositeOnDisk::kClassId)) {
+      EXPECT_EQ(RectangleRights(child), std::vector<int16_t>{40}) << "the shared file is left as spooled";
+    }
+  }
+  children.reset();
+  result = GCommandRef();
+  document = GCommandRef();
+  EXPECT_TRUE(SpoolFiles().empty());
 }
 
 }  // namespace
@@ -263,24 +297,19 @@ TEST_F(CopyPageFilterTest, CopiesFollowedByReverseOrderReverseEveryCopy) {
 }
 
 // Reverse order ahead of page copies on low-temperature paper: the copy filter takes the
-// reversed document apart and repeats each of its pages. A repeat that cannot be made
-// fails the document with its status, as a page that cannot be read back does: the
-// document is not passed on without its copies, and no spool file is left.
-TEST_F(CopyPageFilterTest, AnIncomingPageThatCannotBeCopiedFailsTheDocument) {
+// reversed document apart and repeats each of its pages, reading the reverse filter's
+// files: no file is made for the copies.
+TEST_F(CopyPageFilterTest, AnIncomingDocumentsPagesAreRepeatedOnTheirOwnFiles) {
   GReverseFilter reverse;
   GState* state = CopiesState(2, 1);
   state->Add(new GValueAttribute(1, attr::kPageOrder));
   GCommandRef document = RunJob(reverse, state, NumberedPages(2));
   ASSERT_EQ(Order(document), "S 2 1 E");
+  const size_t files = SpoolFiles().size();
   GCopyPageFilter copies;
-  // The copy of a page's file is read and closed, not written: every close fails.
-  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Close, 1000);
   GCommandRef result(copies.PutCommand(document.Get()));
-  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Close, 0);
-  ASSERT_TRUE(result);
-  ASSERT_EQ(result->ClassId(), GErrorCommand::kClassId) << Order(result);
-  EXPECT_EQ(static_cast<GErrorCommand*>(result.Get())->ErrorCode(), SpoolingFilter::kSpoolFailed);
-  EXPECT_FALSE(copies.IsEnabled());
+  EXPECT_EQ(Order(result), "S 2 2 1 1 E");
+  EXPECT_EQ(SpoolFiles().size(), files);
   document = GCommandRef();
   result = GCommandRef();
   EXPECT_TRUE(SpoolFiles().empty());

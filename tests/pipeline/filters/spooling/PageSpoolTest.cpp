@@ -23,8 +23,9 @@ class PageSpoolTest : public SpoolingTest {
 };
 
 // A sheet side a filter ahead put together from two of its spooled pages (a booklet's):
-// its repeat holds copies of both pieces in files of their own, which go with it.
-TEST_F(PageSpoolTest, ARepeatOfAGroupOfSpooledPiecesCopiesEveryPiece) {
+// its repeat holds a repeat of each piece, reading the piece's file, which goes with the
+// last entry on it.
+TEST_F(PageSpoolTest, ARepeatOfAGroupOfSpooledPiecesRepeatsEveryPiece) {
   PageSpool spool(u"tst", u".tfn");
   GCommandRef start(new GDocumentStart(u"doc", "job", u"out", &driver, DocumentState({}), 0));
   spool.StartDocument(static_cast<GDocumentStart*>(start.Get()));
@@ -41,7 +42,7 @@ TEST_F(PageSpoolTest, ARepeatOfAGroupOfSpooledPiecesCopiesEveryPiece) {
   ASSERT_TRUE(repeat);
   EXPECT_NE(repeat.Get(), side.Get());
   EXPECT_EQ(Order(repeat), "8 1");
-  EXPECT_EQ(SpoolFiles().size(), 4u) << "each piece is copied into a file of its own";
+  EXPECT_EQ(SpoolFiles().size(), 2u) << "the pieces' repeats read their files";
   side = GCommandRef();
   EXPECT_EQ(Order(repeat), "8 1") << "the repeat stands without the group it was made from";
   spool.Clear();
