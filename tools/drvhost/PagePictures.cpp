@@ -1,8 +1,9 @@
 #include "PagePictures.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 
 #include "HostFailure.h"
 #include "PostScriptJob.h"
+#include "platform/system/InterruptCleanup.h"
 
 namespace fs = std::filesystem;
 
@@ -98,8 +100,25 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   posix_spawn_file_actions_addopen(&files, 1, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&files, 1, 2);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  plat::InterruptCleanup::StartProgramsWithDefaultSignals(attributes);
+  // Started and registered whole: an interrupted run ends Ghostscript before it removes
+  // what Ghostscript was writing.
   pid_t child = 0;
-  const int error = posix_spawnp(&child, kGhostscript, &files, nullptr, argv.data(), environ);
+  int error = 0;
+  plat::InterruptCleanup::Registration stop;
+  {
+    const plat::InterruptCleanup::Deferral whole = plat::InterruptCleanup::Defer();
+    error = posix_spawnp(&child, kGhostscript, &files, &attributes, argv.data(), environ);
+    if (error == 0) {
+      stop = plat::InterruptCleanup::OnInterrupt([child] {
+        (void)::kill(child, SIGTERM);
+        (void)::waitpid(child, nullptr, 0);
+      });
+    }
+  }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   GhostscriptRun run;
   if (error != 0) return run;
@@ -134,6 +153,10 @@ Report::Value PagePictures::Render(const fs::path& job) {
   RemovePagePictures(job);
   const fs::path program = fs::path(job).concat(".program.ps");
   const fs::path messages = fs::path(job).concat(".gs.txt");
+  // An interrupted rendering leaves no picture and none of Ghostscript's files.
+  const plat::InterruptCleanup::Registration interrupted[] = {
+      plat::InterruptCleanup::OnInterrupt([job] { RemovePagePictures(job); }),
+      plat::InterruptCleanup::RemoveOnInterrupt(program), plat::InterruptCleanup::RemoveOnInterrupt(messages)};
   WriteProgramFile(program, PostScriptJob::Program(ReadHostText(job)));
   const GhostscriptRun run = RunGhostscript(program, OutputPattern(job), messages);
   std::error_code ignored;
