@@ -23,6 +23,7 @@
 #include "SetupMedium.h"
 #include "UpgradeCommand.h"
 #include "UsageError.h"
+#include "platform/files/WorldFolder.h"
 #include "platform/system/EventLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
@@ -67,10 +68,11 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   } catch (const UsageError& error) {
     return RefuseCommandLine(error, settings_.json, out, errors);
   }
+  (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
   Report report;
   AnswerMessageBoxesByDefault();
   try {
-    RunCommand(report);
+    RunCommand(report, errors);
   } catch (const HostFailure& failure) {
     report.Fail(failure);
   } catch (const std::exception& unexpected) {
@@ -142,10 +144,10 @@ void DriverHost::RefuseFilesThatCannotServe() const {
 // What the run takes from outside the machine is checked before the machine is touched, and
 // a run that fails after a fresh start set the kept machine aside puts it back: a failed
 // run leaves the machine where it was.
-void DriverHost::RunCommand(Report& report) {
+void DriverHost::RunCommand(Report& report, std::ostream& notices) {
   RefuseFilesThatCannotServe();
   const std::optional<SetupMedium> medium = MediumToInstallFrom();
-  const HostMachine machine(settings_.stateDirectory, StartFor(settings_.command));
+  const HostMachine machine(settings_.stateDirectory, StartFor(settings_.command), notices);
   report.Add("machine", {{"state", machine.Origin()}});
   try {
     RunOn(machine, medium, report);

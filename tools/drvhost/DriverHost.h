@@ -56,7 +56,8 @@ class DriverHost {
 
   explicit DriverHost(Settings settings);
 
-  // The exit status: 0 when every step succeeded, kFailedStatus after a failure.
+  // The exit status: 0 when every step succeeded, kFailedStatus after a failure. The run
+  // first removes the world folders that ended runs left behind.
   int Run(std::ostream& out, std::ostream& errors);
 
   // Reports a command line that cannot be read (as text, or as JSON when it asked for
@@ -73,7 +74,7 @@ class DriverHost {
   // The installation medium of the commands that install, checked; none for the others.
   std::optional<SetupMedium> MediumToInstallFrom() const;
   void RefuseFilesThatCannotServe() const;
-  void RunCommand(Report& report);
+  void RunCommand(Report& report, std::ostream& notices);
   void RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report);
 
   Settings settings_;

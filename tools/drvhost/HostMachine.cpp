@@ -1,5 +1,6 @@
 #include "HostMachine.h"
 
+#include <ostream>
 #include <system_error>
 
 #include "HostFailure.h"
@@ -7,8 +8,20 @@
 
 namespace fs = std::filesystem;
 
-HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart start) : directory_(stateDirectory) {
-  plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, start);
+namespace {
+
+std::string WhoHolds(long holder) {
+  return holder > 0 ? "another run (process " + std::to_string(holder) + ")" : "another run";
+}
+
+}  // namespace
+
+HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart start, std::ostream& notices)
+    : directory_(stateDirectory) {
+  plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, start, [&](long holder) {
+    notices << "drvhost: waiting for the state directory " << directory_.string() << ", which " << WhoHolds(holder)
+            << " holds" << std::endl;
+  });
   std::error_code error;
   if (!loaded.ok && start == plat::KeptMachineStart::LoadOnly && !fs::is_regular_file(directory_, error) &&
       !fs::exists(plat::KeptMachine::StateFile(directory_), error)) {

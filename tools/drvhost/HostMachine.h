@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,9 @@
 // directory (see plat::KeptMachineStart).
 class HostMachine {
  public:
-  HostMachine(const std::filesystem::path& stateDirectory, plat::KeptMachineStart start);
+  // A run that must wait for another run's hold on the directory says so once on
+  // `notices`, naming that run's process.
+  HostMachine(const std::filesystem::path& stateDirectory, plat::KeptMachineStart start, std::ostream& notices);
 
   // Saves the machine into its state directory; a failed save is a HostFailure and
   // leaves the state kept before whole.

@@ -1,8 +1,9 @@
 #include "PagePictures.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "platform/files/HostInputFile.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/files/HostWorkFolder.h"
+#include "platform/system/InterruptCleanup.h"
 
 namespace fs = std::filesystem;
 
@@ -106,8 +108,25 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   posix_spawn_file_actions_addopen(&files, 1, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&files, 1, 2);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  plat::InterruptCleanup::StartProgramsWithDefaultSignals(attributes);
+  // Started and registered whole: an interrupted run ends Ghostscript before it removes
+  // what Ghostscript was writing.
   pid_t child = 0;
-  const int error = posix_spawnp(&child, kGhostscript, &files, nullptr, argv.data(), environ);
+  int error = 0;
+  plat::InterruptCleanup::Registration stop;
+  {
+    const plat::InterruptCleanup::Deferral whole = plat::InterruptCleanup::Defer();
+    error = posix_spawnp(&child, kGhostscript, &files, &attributes, argv.data(), environ);
+    if (error == 0) {
+      stop = plat::InterruptCleanup::OnInterrupt([child] {
+        (void)::kill(child, SIGTERM);
+        (void)::waitpid(child, nullptr, 0);
+      });
+    }
+  }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   GhostscriptRun run;
   if (error != 0) return run;
@@ -162,6 +181,9 @@ Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes) {
     throw HostFailure("reading the job back for Ghostscript", job.string(), "it is no longer the job just printed");
   }
   RemovePagePictures(job);
+  // An interrupted rendering leaves no picture beside the job.
+  const plat::InterruptCleanup::Registration interrupted =
+      plat::InterruptCleanup::OnInterrupt([job] { RemovePagePictures(job); });
   const plat::HostWorkFolder work("z410-pictures-");
   if (work.Path().empty()) {
     throw HostFailure("making a work folder for Ghostscript", fs::temp_directory_path().string(),

@@ -11,6 +11,7 @@
 #include "DriverHost.h"
 #include "EntryPointCalls.h"
 #include "SheetScript.h"
+#include "platform/system/InterruptCleanup.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ bool AsksForJson(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: every thread inherits the blocked signals.
+  plat::InterruptCleanup::HandleSignals();
   DriverHost::Settings settings;
   settings.stateDirectory = DRVHOST_DEFAULT_STATE;
   settings.moduleDirectory = DRVHOST_MODULE_DIR;

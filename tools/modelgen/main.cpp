@@ -24,17 +24,21 @@
 #include "ModelCompiler.h"
 #include "ModelDumper.h"
 #include "model/core/MPersistentObject.h"
+#include "platform/system/InterruptCleanup.h"
 
 namespace {
 
-// Writes beside the target and renames, so that a build never sees half a file.
+// Writes beside the target and renames, so that a build never sees half a file; an
+// interrupted build leaves neither.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   const std::filesystem::path temporary = path.string() + ".tmp";
+  const plat::InterruptCleanup::Registration removal = plat::InterruptCleanup::RemoveOnInterrupt(temporary);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) return false;
   }
+  const plat::InterruptCleanup::Deferral whole = plat::InterruptCleanup::Defer();
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
   return !error;
@@ -86,6 +90,8 @@ int Dump(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: every thread inherits the blocked signals.
+  plat::InterruptCleanup::HandleSignals();
   CLI::App app{"Builds the driver data file of a printer model description, checks descriptions, dumps data files"};
   std::vector<std::string> inputs;
   std::string output;

@@ -1,8 +1,5 @@
 #include "platform/files/FileSystem.h"
 
-#include <stdlib.h>
-
-#include <stdexcept>
 #include <system_error>
 
 #include "platform/system/SystemFolders.h"
@@ -16,15 +13,6 @@ namespace plat {
 namespace {
 
 WindowsPath DefaultPath(std::u16string_view text) { return *WindowsPath::Parse(text); }
-
-fs::path MakeSandbox() {
-  std::error_code error;
-  fs::path base = fs::temp_directory_path(error);
-  if (error) base = "/tmp";
-  std::string pattern = (base / "z410-world-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create the file sandbox");
-  return pattern;
-}
 
 fs::path HostName(std::u16string_view name) { return fs::path(ToUtf8(name)); }
 
@@ -61,8 +49,7 @@ std::optional<FoundEntry> FindEntry(FolderIndex& folders, const fs::path& direct
 }  // namespace
 
 FileSystem::FileSystem()
-    : sandbox_(MakeSandbox()),
-      currentDirectory_(DefaultPath(u"C:\\WINDOWS\\system32")),
+    : currentDirectory_(DefaultPath(u"C:\\WINDOWS\\system32")),
       moduleDirectory_(DefaultPath(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3")),
       hostExecutable_(DefaultPath(u"C:\\WINDOWS\\EXPLORER.EXE")) {
   MakeSystemFolders();
@@ -74,17 +61,11 @@ void FileSystem::MakeSystemFolders() {
     const WindowsPath path = DefaultPath(folder);
     fs::path host = RootDirectory(path);
     for (const std::u16string& name : path.Components()) host /= HostName(name);
-    std::error_code error;
-    fs::create_directories(host, error);
+    (void)sandbox_.MakeFolders(host);
   }
 }
 
-FileSystem::~FileSystem() {
-  // The sandbox holds only what the world made; mounted host directories are reached by
-  // mapping, never by a link inside it, so removing it leaves them alone.
-  std::error_code error;
-  fs::remove_all(sandbox_, error);
-}
+FileSystem::~FileSystem() = default;
 
 bool FileSystem::Mount(std::u16string_view windowsPrefix, const fs::path& hostDirectory) {
   std::optional<WindowsPath> prefix = WindowsPath::Parse(windowsPrefix);
@@ -96,8 +77,7 @@ bool FileSystem::Mount(std::u16string_view windowsPrefix, const fs::path& hostDi
     std::optional<FoundEntry> found = FindEntry(folders_, placeholder, name);
     placeholder /= found ? found->name : HostName(name);
     FolderIndex::Change change(folders_, placeholder);
-    std::error_code error;
-    if (fs::create_directories(placeholder, error)) change.Added(placeholder);
+    if (sandbox_.MakeFolders(placeholder)) change.Added(placeholder);
   }
   std::erase_if(mounts_, [&](const MountPoint& m) { return m.prefix.SameAs(*prefix); });
   mounts_.push_back({*prefix, hostDirectory});
@@ -227,19 +207,16 @@ FileSystem::HostBase FileSystem::Base(const WindowsPath& path) const {
   return {RootDirectory(path), 0, true};
 }
 
-bool FileSystem::PrepareBase(const HostBase& base) {
-  if (base.isRoot && !IsDirectory(base.directory)) {
-    std::error_code error;
-    fs::create_directories(base.directory, error);
-  }
+bool FileSystem::PrepareBase(const HostBase& base) const {
+  if (base.isRoot && !IsDirectory(base.directory)) (void)sandbox_.MakeFolders(base.directory);
   return IsDirectory(base.directory);
 }
 
 fs::path FileSystem::RootDirectory(const WindowsPath& path) const {
-  if (!path.IsUnc()) return sandbox_ / HostName(path.Root().substr(0, 1));
+  if (!path.IsUnc()) return sandbox_.Root() / HostName(path.Root().substr(0, 1));
   // Share names are kept in upper case so that every spelling reaches one directory.
   std::u16string share = FoldCase(path.Root().substr(2));
-  fs::path directory = sandbox_ / "UNC";
+  fs::path directory = sandbox_.Root() / "UNC";
   size_t separator = share.find(u'\\');
   return directory / HostName(share.substr(0, separator)) / HostName(share.substr(separator + 1));
 }

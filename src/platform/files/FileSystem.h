@@ -10,6 +10,7 @@
 
 #include "platform/files/FolderIndex.h"
 #include "platform/files/WindowsPath.h"
+#include "platform/files/WorldFolder.h"
 
 namespace plat {
 
@@ -27,8 +28,8 @@ struct HostLocation {
 };
 
 // The files of the simulated machine. Each world has its own sandbox: a fresh host
-// directory under the host's temporary directory, removed with everything in it when
-// the world goes. Drive C: and every other root (a drive letter, a share
+// directory under the host's temporary directory (WorldFolder), removed with everything
+// in it when the world goes or the run is interrupted. Drive C: and every other root (a drive letter, a share
 // "\\server\share") is a directory of the sandbox, created when first reached. A mount
 // maps a Windows directory onto an existing host directory instead (tests mount the
 // build's module directory). Windows names are case-insensitive: each existing name is
@@ -40,7 +41,7 @@ class FileSystem {
   FileSystem(const FileSystem&) = delete;
   FileSystem& operator=(const FileSystem&) = delete;
 
-  const std::filesystem::path& SandboxRoot() const { return sandbox_; }
+  const std::filesystem::path& SandboxRoot() const { return sandbox_.Root(); }
 
   // Makes the folders every Windows machine has (SystemFolders.h, the printer drivers'
   // folder) where they are missing: a fresh sandbox gets them, and so does one whose
@@ -103,12 +104,12 @@ class FileSystem {
   // as on the host; nothing when the path ends at the base or is not found so spelt.
   [[nodiscard]] static std::optional<HostLocation> LocateAsSpelt(const WindowsPath& path, const HostBase& base);
   // Makes a missing root directory; true when the base is a directory.
-  [[nodiscard]] static bool PrepareBase(const HostBase& base);
+  [[nodiscard]] bool PrepareBase(const HostBase& base) const;
   std::filesystem::path RootDirectory(const WindowsPath& path) const;
   std::optional<WindowsPath> ParseSettable(std::u16string_view path) const;
 
   mutable std::mutex mutex_;
-  std::filesystem::path sandbox_;
+  WorldFolder sandbox_;
   std::vector<MountPoint> mounts_;
   WindowsPath currentDirectory_;
   WindowsPath moduleDirectory_;

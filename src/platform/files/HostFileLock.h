@@ -1,15 +1,21 @@
 #pragma once
 // An exclusive lock on a host file, for state that several runs of host programs share:
 // while one object holds it, another process asking for it waits. The lock goes with the
-// object (or with the process).
+// object (or with the process). The holder writes its process id into the file, so that a
+// process that must wait can say for whom.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace plat {
 
 class HostFileLock {
  public:
+  // Told once, before the wait, when another process holds the lock: that process's id
+  // (0 when it cannot be known).
+  using WaitNotice = std::function<void(long holder)>;
+
   HostFileLock() = default;
   HostFileLock(HostFileLock&& other) noexcept;
   HostFileLock& operator=(HostFileLock&& other) noexcept;
@@ -19,12 +25,18 @@ class HostFileLock {
 
   // Waits until the lock on the file (made when missing) is this process's. A lock that
   // cannot be had holds nothing, and `why` says why.
-  [[nodiscard]] static HostFileLock Acquire(const std::filesystem::path& file, std::string& why);
+  [[nodiscard]] static HostFileLock Acquire(const std::filesystem::path& file, std::string& why,
+                                            const WaitNotice& waiting = {});
+  // The same for a file that exists only: a missing one is not made, and nothing is held.
+  [[nodiscard]] static HostFileLock AcquireExisting(const std::filesystem::path& file, std::string& why,
+                                                    const WaitNotice& waiting = {});
 
   [[nodiscard]] bool Held() const { return descriptor_ >= 0; }
 
  private:
   explicit HostFileLock(int descriptor) : descriptor_(descriptor) {}
+  static HostFileLock Lock(int descriptor, const std::filesystem::path& file, std::string& why,
+                           const WaitNotice& waiting);
   void Release();
 
   int descriptor_ = -1;

@@ -1,7 +1,13 @@
 #include "platform/spooler/KeptMachine.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -12,6 +18,7 @@
 #include "platform/registry/RegistryFile.h"
 #include "platform/system/World.h"
 #include "platform/spooler/KeptFileStore.h"
+#include "platform/spooler/KeptMachineMoves.h"
 #include "platform/spooler/MachineStateFile.h"
 #include "platform/spooler/Spooler.h"
 
@@ -69,42 +76,124 @@ fs::path FreeFormerFolder(const fs::path& directory) {
   }
 }
 
+// The names of the directory's entries that a set-aside moves: all but what lasts.
+std::vector<fs::path> MovableEntries(const fs::path& directory, std::error_code& error) {
+  std::vector<fs::path> names;
+  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    if (!IsLasting(directory, entry->path())) names.push_back(entry->path().filename());
+  }
+  return names;
+}
+
+using Mover = std::function<std::error_code(const fs::path& from, const fs::path& to)>;
+
+std::error_code MoveWithTheWorldsFaults(const fs::path& from, const fs::path& to) {
+  return Current<KeptMachineMoves>().Move(from, to);
+}
+
+// Moves the named entries of `from` back into `to`, and `from` goes once that leaves it
+// empty; says what became of them.
+std::string MoveBack(const std::vector<fs::path>& names, const fs::path& from, const fs::path& to,
+                     const Mover& move) {
+  std::string stuck;
+  for (const fs::path& name : names) {
+    if (const std::error_code error = move(from / name, to / name)) {
+      stuck += (stuck.empty() ? "" : ", ") + name.string() + " (" + error.message() + ")";
+    }
+  }
+  std::error_code error;
+  if (stuck.empty() && fs::remove(from, error)) return "what was moved is back where it was";
+  return "what could not be moved back stays in " + from.string() + (stuck.empty() ? "" : ": " + stuck);
+}
+
 // Moves the kept machine and everything beside it, but the lock and the machines set aside
-// before, into a new former-N folder of the directory; the folder, or an empty path when
-// something could not be moved (what was moved then stays in the folder, nothing is lost).
+// before, into a new former-N folder of the directory, and answers the folder. A move that
+// fails stops the set-aside: what was moved goes back, `why` says why, and the answer is
+// empty. Nothing is removed but the new folder, once empty again.
 fs::path SetAside(const fs::path& directory, std::string& why) {
   const fs::path folder = FreeFormerFolder(directory);
+  const std::string failure = "cannot set the machine kept in " + directory.string() + " aside into " + folder.string();
   std::error_code error;
-  fs::create_directory(folder, error);
-  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
-    const fs::path name = entry->path().filename();
-    if (IsLasting(directory, entry->path())) continue;
-    fs::rename(entry->path(), folder / name, error);
+  const std::vector<fs::path> names = MovableEntries(directory, error);
+  if (!error) fs::create_directory(folder, error);
+  if (error) {
+    why = failure + ": " + error.message();
+    return {};
   }
-  if (!error) return folder;
-  why = "cannot set the machine kept in " + directory.string() + " aside into " + folder.string() + ": " +
-        error.message();
-  return {};
+  std::vector<fs::path> moved;
+  for (const fs::path& name : names) {
+    if (const std::error_code failed = MoveWithTheWorldsFaults(directory / name, folder / name)) {
+      why = failure + ": " + name.string() + " cannot be moved: " + failed.message() + "; " +
+            MoveBack(moved, folder, directory, MoveWithTheWorldsFaults);
+      return {};
+    }
+    moved.push_back(name);
+  }
+  return folder;
+}
+
+// How often a move back into the directory removes an entry of its name that the run made
+// again meanwhile: an interrupted run's threads are still at work while it puts back.
+constexpr int kMovesBack = 8;
+
+// A move back into the state directory: what stands in the way was made by the run (the
+// directory is this run's while it holds the lock, and held only what lasts after the
+// set-aside), and goes.
+Mover ReplacingWhatTheRunMade(const Mover& move) {
+  return [move](const fs::path& from, const fs::path& to) {
+    std::error_code error = move(from, to);
+    for (int attempt = 0; error == std::errc::file_exists && attempt < kMovesBack; ++attempt) {
+      InterruptCleanup::RemovePath(to);
+      error = move(from, to);
+    }
+    return error;
+  };
+}
+
+// Puts the machine set aside in `former` back into `directory`: what a run made there since
+// (everything but what lasts) goes first, each entry renamed away before it is removed so
+// that a writer still at work cannot make it again, then every entry of `former` moves
+// back. Answers what failed, or nothing.
+std::optional<std::string> PutBack(const fs::path& directory, const fs::path& former, const Mover& move) {
+  std::error_code error;
+  for (const fs::path& name : MovableEntries(directory, error)) InterruptCleanup::RemovePath(directory / name);
+  std::vector<fs::path> names;
+  for (fs::directory_iterator entry(former, error), end; !error && entry != end; entry.increment(error)) {
+    names.push_back(entry->path().filename());
+  }
+  if (error) return error.message();
+  const std::string moved = MoveBack(names, former, directory, ReplacingWhatTheRunMade(move));
+  if (fs::exists(former, error)) return moved;
+  return std::nullopt;
+}
+
+// Whether the machine kept in the directory is the one a fresh start saved there: the
+// fresh mark names its state file.
+bool IsFreshStartsMachine(const fs::path& directory) {
+  std::vector<uint8_t> state;
+  std::vector<uint8_t> mark;
+  return ReadWholeHostFile(KeptMachine::FreshMark(directory), mark) &&
+         ReadWholeHostFile(KeptMachine::StateFile(directory), state) && mark == KeptMachine::FreshMarkOf(state);
 }
 
 // Starts anew in the directory: what a run made there since a fresh start is set aside, a
-// machine only a fresh start saved is forgotten. Tells which, or why it could not.
+// machine only a fresh start saved is left to be replaced by the next save. Tells which, or
+// why it could not.
 MachineStateResult ClearForFreshStart(const fs::path& directory) {
-  const fs::path file = KeptMachine::StateFile(directory);
-  const fs::path mark = KeptMachine::FreshMark(directory);
   std::error_code error;
-  if (!fs::exists(file, error)) return {true, "a new machine will be kept in " + directory.string()};
-  if (fs::exists(mark, error)) {
-    fs::remove(file, error);
-    if (!error) fs::remove(mark, error);
-    if (error) return {false, "cannot forget the machine kept in " + directory.string() + ": " + error.message()};
+  if (!fs::exists(KeptMachine::StateFile(directory), error)) {
+    return {true, "a new machine will be kept in " + directory.string()};
+  }
+  if (IsFreshStartsMachine(directory)) {
     return {true, "the machine a fresh start left in " + directory.string() +
-                      " was forgotten; a new machine will be kept there"};
+                      " will be forgotten once a new machine is kept there"};
   }
   std::string why;
   const fs::path former = SetAside(directory, why);
   if (former.empty()) return {false, why};
-  Current<KeptMachine>().RememberSetAside(former);
+  Current<KeptMachine>().RememberSetAside(former, InterruptCleanup::OnInterrupt([directory, former] {
+    (void)PutBack(directory, former, KeptMachineMoves::MoveOnHost);
+  }));
   return {true, "the machine kept in " + directory.string() + " was set aside in " + former.string() +
                     " (--state " + former.string() + " works on it); a new machine will be kept in " +
                     directory.string()};
@@ -145,6 +234,19 @@ fs::path KeptMachine::StateFile(const fs::path& directory) { return directory / 
 
 fs::path KeptMachine::FreshMark(const fs::path& directory) { return directory / "machine.fresh"; }
 
+std::vector<uint8_t> KeptMachine::FreshMarkOf(std::span<const uint8_t> state) {
+  uLong adler = adler32(0L, Z_NULL, 0);
+  for (size_t at = 0; at < state.size();) {
+    const size_t step = std::min<size_t>(state.size() - at, std::numeric_limits<uInt>::max());
+    adler = adler32(adler, state.data() + at, static_cast<uInt>(step));
+    at += step;
+  }
+  char text[128];
+  const int length = std::snprintf(text, sizeof text, "fresh start's machine.state: %zu bytes, crc32 %08x adler32 %08x\n",
+                                   state.size(), MachineStateFile::Checksum(state), static_cast<unsigned>(adler));
+  return std::vector<uint8_t>(text, text + length);
+}
+
 void KeptMachine::SetStartedFresh(bool fresh) {
   std::lock_guard lock(mutex_);
   startedFresh_ = fresh;
@@ -167,9 +269,10 @@ void KeptMachine::RememberState(std::vector<uint8_t> bytes) {
   state_ = std::move(bytes);
 }
 
-void KeptMachine::RememberSetAside(fs::path folder) {
+void KeptMachine::RememberSetAside(fs::path folder, InterruptCleanup::Registration putBack) {
   std::lock_guard lock(mutex_);
   setAside_ = std::move(folder);
+  putBackOnInterrupt_ = std::move(putBack);
 }
 
 fs::path KeptMachine::SetAsideFolder() const {
@@ -182,35 +285,44 @@ bool KeptMachine::IsRememberedState(std::span<const uint8_t> bytes) const {
   return !state_.empty() && std::equal(state_.begin(), state_.end(), bytes.begin(), bytes.end());
 }
 
-MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart start) {
+MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart start,
+                                 const HostFileLock::WaitNotice& waiting) {
   const fs::path file = KeptMachine::StateFile(directory);
   std::error_code error;
   if (fs::exists(directory, error) && !fs::is_directory(directory, error)) {
     return {false, "the state directory " + directory.string() + " is a file, not a folder"};
   }
-  if (start == KeptMachineStart::LoadOnly) {
-    if (!fs::is_directory(directory, error)) return NoMachineIn(directory, "the folder does not exist");
-    if (!fs::exists(file, error)) return NoMachineIn(directory, "the folder holds no " + file.filename().string());
-  }
-  fs::create_directories(directory, error);
+  const bool loadOnly = start == KeptMachineStart::LoadOnly;
+  if (loadOnly && !fs::is_directory(directory, error)) return NoMachineIn(directory, "the folder does not exist");
+  const std::string noStateFile = "the folder holds no " + file.filename().string();
+  const bool stateWasThere = fs::exists(file, error);
+  if (!loadOnly) fs::create_directories(directory, error);
   if (error) return {false, "cannot make the state directory " + directory.string() + ": " + error.message()};
   KeptMachine& kept = Current<KeptMachine>();
   kept.HoldLock(HostFileLock());
   std::string why;
-  HostFileLock lock = HostFileLock::Acquire(KeptMachine::LockFile(directory), why);
-  if (!lock.Held()) return {false, "the state directory " + directory.string() + " cannot be had: " + why};
+  const fs::path lockFile = KeptMachine::LockFile(directory);
+  // Loading only makes nothing in a folder that keeps no machine: without a state file, only
+  // a folder a run held before (what a save killed there left is to go) has a lock to take.
+  HostFileLock lock = loadOnly && !stateWasThere ? HostFileLock::AcquireExisting(lockFile, why, waiting)
+                                                 : HostFileLock::Acquire(lockFile, why, waiting);
+  if (!lock.Held()) {
+    if (loadOnly && !fs::exists(lockFile, error)) return NoMachineIn(directory, noStateFile);
+    return {false, "the state directory " + directory.string() + " cannot be had: " + why};
+  }
   kept.HoldLock(std::move(lock));
   RemoveLeftoversOfDeadWriters(directory);
   kept.SetStartedFresh(start == KeptMachineStart::Fresh);
   kept.RememberSetAside({});
   if (start == KeptMachineStart::Fresh) {
+    const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
     MachineStateResult cleared = ClearForFreshStart(directory);
     if (cleared.ok) kept.SetDirectory(directory);
     return cleared;
   }
   if (!fs::exists(file, error)) {
     // Another run set the machine aside while this one waited for the directory.
-    if (start == KeptMachineStart::LoadOnly) return NoMachineIn(directory, "it was set aside meanwhile");
+    if (loadOnly) return NoMachineIn(directory, stateWasThere ? "it was set aside meanwhile" : noStateFile);
     kept.SetDirectory(directory);
     return {true, "a new machine will be kept in " + directory.string()};
   }
@@ -233,6 +345,9 @@ MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart sta
 MachineStateResult SaveKeptMachine() {
   const fs::path directory = Current<KeptMachine>().Directory();
   if (directory.empty()) return {false, "no state directory was named for this machine"};
+  // A save is done whole: an interruption waits for it, and the directory keeps either
+  // the last save or this one.
+  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
   std::string why;
   bool complete = false;
   const MachineImage image = CurrentImage(why, complete);
@@ -248,18 +363,22 @@ MachineStateResult SaveKeptMachine() {
     return {true, "the machine kept in " + file.string() + " is unchanged"};
   }
   // The mark goes before the state changes and comes after a fresh start's state is
-  // written, so that a run cut short leaves a machine that is set aside, not forgotten.
+  // written, naming it: a run cut short in between leaves a machine that is set aside, not
+  // forgotten.
   const fs::path mark = KeptMachine::FreshMark(directory);
   fs::remove(mark, error);
   if (error) return {false, "the machine was not saved: " + mark.string() + " cannot be removed: " + error.message()};
   if (int failure = ReplaceHostFile(file, state)) {
     return {false, "the machine was not saved to " + file.string() + ": " + std::strerror(failure)};
   }
+  const std::vector<uint8_t> freshMark = KeptMachine::FreshMarkOf(state);
   kept.RememberState(std::move(state));
   store.KeepOnly(image.files);
-  if (kept.StartedFresh() && ReplaceHostFile(mark, {}) != 0) {
+  if (kept.StartedFresh() && ReplaceHostFile(mark, freshMark) != 0) {
     return {false, "the machine was saved to " + file.string() + ", but " + mark.string() + " cannot be written"};
   }
+  // The new machine is kept: a machine set aside for it stays aside.
+  kept.RememberSetAside({});
   return {true, "the machine was saved to " + file.string()};
 }
 
@@ -268,23 +387,10 @@ MachineStateResult PutBackSetAsideMachine() {
   const fs::path directory = kept.Directory();
   const fs::path former = kept.SetAsideFolder();
   if (directory.empty() || former.empty()) return {true, "no machine was set aside"};
-  // Everything of the directory but what lasts was made by this run after the set-aside.
-  std::vector<fs::path> made;
-  std::error_code error;
-  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
-    if (!IsLasting(directory, entry->path())) made.push_back(entry->path());
-  }
-  for (const fs::path& entry : made) {
-    if (!error) fs::remove_all(entry, error);
-  }
-  for (fs::directory_iterator entry(former, error), end; !error && entry != end; entry.increment(error)) {
-    fs::rename(entry->path(), directory / entry->path().filename(), error);
-  }
-  if (!error) fs::remove(former, error);
-  if (error) {
+  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+  if (const std::optional<std::string> failed = PutBack(directory, former, MoveWithTheWorldsFaults)) {
     return {false, "the machine set aside in " + former.string() + " could not all be put back into " +
-                       directory.string() + ": " + error.message() + "; what was not moved is still in " +
-                       former.string()};
+                       directory.string() + ": " + *failed};
   }
   kept.RememberSetAside({});
   return {true, "the machine set aside in " + former.string() + " was put back into " + directory.string()};

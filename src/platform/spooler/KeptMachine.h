@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/HostFileLock.h"
+#include "platform/system/InterruptCleanup.h"
 
 namespace plat {
 
@@ -29,8 +30,10 @@ enum class KeptMachineStart {
   LoadOnly,
   // Starts a new machine there. A machine kept there is set aside first into the
   // directory's first free folder former-N, with everything beside it (but the lock and
-  // the machines set aside before), where a later KeepMachineIn finds it; only a machine
-  // that a fresh start saved and no run changed since is forgotten instead.
+  // the machines set aside before), where a later KeepMachineIn finds it; a move that fails
+  // puts back what was moved and refuses the start. Only the machine that a fresh start
+  // saved and no run changed since (the fresh mark names it) is forgotten instead, and only
+  // once the new machine is saved over it.
   Fresh,
 };
 
@@ -43,9 +46,13 @@ enum class KeptMachineStart {
 // machine stays as it was, nothing of the state is taken, and the directory is not kept (so
 // that a later save cannot overwrite what may be mended).
 // What a writer killed half-way through a save left in the directory (a state file's new
-// bytes not yet renamed over it) is removed once the directory is this world's.
+// bytes not yet renamed over it) is removed once the directory is this world's, whatever
+// the start finds then. `waiting` is told once when another process holds the directory.
+// A run interrupted by a signal (InterruptCleanup) leaves the directory as its last
+// completed save: a machine a fresh start set aside and no save replaced goes back.
 MachineStateResult KeepMachineIn(const std::filesystem::path& directory,
-                                 KeptMachineStart start = KeptMachineStart::LoadOrNew);
+                                 KeptMachineStart start = KeptMachineStart::LoadOrNew,
+                                 const HostFileLock::WaitNotice& waiting = {});
 
 // Undoes a fresh start's setting aside, for a run that started fresh and keeps nothing
 // (it failed): what the run made in the directory is removed, and the machine set aside
@@ -72,16 +79,19 @@ class KeptMachine {
 
   // The state file inside a state directory.
   static std::filesystem::path StateFile(const std::filesystem::path& directory);
-  // Beside the state file while it holds only what a fresh start saved.
+  // Beside the state file while it holds only what a fresh start saved: it names that
+  // state by its size and checksums (FreshMarkOf), so a mark left beside another state
+  // marks nothing.
   static std::filesystem::path FreshMark(const std::filesystem::path& directory);
+  static std::vector<uint8_t> FreshMarkOf(std::span<const uint8_t> state);
 
   // Whether this run started its machine fresh (its saves then mark the state as such).
   void SetStartedFresh(bool fresh);
   bool StartedFresh() const;
 
   // The former-N folder this run's fresh start set the kept machine aside into (empty:
-  // none).
-  void RememberSetAside(std::filesystem::path folder);
+  // none), and what puts it back if the run is interrupted before a save replaces it.
+  void RememberSetAside(std::filesystem::path folder, InterruptCleanup::Registration putBack = {});
   std::filesystem::path SetAsideFolder() const;
 
   // The state file's bytes as this run last read or wrote them.
@@ -95,6 +105,8 @@ class KeptMachine {
   std::vector<uint8_t> state_;
   bool startedFresh_ = false;
   HostFileLock lock_;
+  // Ends before the lock is given up.
+  InterruptCleanup::Registration putBackOnInterrupt_;
 };
 
 }  // namespace plat

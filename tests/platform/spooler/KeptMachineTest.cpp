@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <chrono>
+#include <map>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "platform/registry/RegistryFile.h"
 #include "platform/system/World.h"
 #include "platform/spooler/KeptMachine.h"
+#include "platform/spooler/KeptMachineMoves.h"
 #include "platform/spooler/MachineStateFile.h"
 #include "platform/spooler/Spooler.h"
 
@@ -36,6 +39,17 @@ std::vector<uint8_t> ReadHost(const fs::path& path) { return ::test::ReadHostFil
 void WriteHost(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every entry below a folder (but the lock) with its bytes, a folder's as nothing.
+std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> tree;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path() == plat::KeptMachine::LockFile(folder)) continue;
+    tree[fs::relative(entry.path(), folder).string()] =
+        entry.is_directory() ? std::vector<uint8_t>() : ReadHost(entry.path());
+  }
+  return tree;
 }
 
 class KeptMachineTest : public SpoolerFixture {
@@ -175,7 +189,8 @@ TEST_F(KeptMachineTest, AFreshStartSetsAsideAMachineARunChanged) {
   plat::World::Reset();
   const plat::MachineStateResult again = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
   ASSERT_TRUE(again.ok) << again.message;
-  EXPECT_NE(again.message.find("was forgotten"), std::string::npos) << again.message;
+  EXPECT_NE(again.message.find("will be forgotten once a new machine is kept there"), std::string::npos)
+      << again.message;
   EXPECT_FALSE(fs::exists(directory_ / "former-2"));
   ASSERT_TRUE(plat::SaveKeptMachine().ok);
 
@@ -218,6 +233,93 @@ TEST_F(KeptMachineTest, AFailedFreshStartPutsTheMachineItSetAsideBack) {
   ExpectPopulated();
   EXPECT_EQ(plat::PutBackSetAsideMachine().message, "no machine was set aside");
   EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
+// A move that fails while a fresh start sets the machine aside (a mount point, a busy
+// folder) stops the set-aside: what was moved goes back, the start is refused saying why,
+// and nothing is lost. Each move in turn is made to fail.
+TEST_F(KeptMachineTest, AMoveThatFailsStopsTheSetAsideAndPutsBackWhatWasMoved) {
+  const std::vector<uint8_t> state = SavedState();
+  fs::create_directories(directory_ / "jobs");
+  WriteHost(directory_ / "jobs" / "a user's file.txt", {1, 2, 3});
+  WriteHost(directory_ / "notes.txt", {4});
+  const std::map<std::string, std::vector<uint8_t>> before = Tree(directory_);
+  const uint32_t moves = 3;  // machine.state, jobs, notes.txt
+  for (uint32_t skip = 0; skip < moves; ++skip) {
+    plat::World::Reset();
+    plat::Current<plat::KeptMachineMoves>().FailMove(EBUSY, skip);
+    const plat::MachineStateResult fresh = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
+    EXPECT_FALSE(fresh.ok) << skip;
+    EXPECT_NE(fresh.message.find("cannot be moved: " + std::generic_category().message(EBUSY)), std::string::npos)
+        << fresh.message;
+    EXPECT_NE(fresh.message.find("what was moved is back where it was"), std::string::npos) << fresh.message;
+    EXPECT_EQ(Tree(directory_), before) << "move " << skip;
+    EXPECT_FALSE(plat::SaveKeptMachine().ok) << "a refused start keeps nothing";
+  }
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
+  ExpectPopulated();
+  EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
+// The machine a fresh start saved is forgotten only once the next fresh start keeps its
+// own: a fresh start that keeps nothing (it failed) leaves it where it was.
+TEST_F(KeptMachineTest, AFreshMachineIsForgottenOnlyOnceANewOneIsKept) {
+  Populate();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  const std::vector<uint8_t> state = ReadHost(StateFile());
+  plat::World::Reset();
+  const plat::MachineStateResult failing = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
+  ASSERT_TRUE(failing.ok) << failing.message;
+  EXPECT_EQ(ReadHost(StateFile()), state);
+
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
+  ExpectPopulated();
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  EXPECT_NE(ReadHost(StateFile()), state) << "the new machine replaced it";
+  EXPECT_FALSE(fs::exists(directory_ / "former-1"));
+}
+
+// The fresh mark names the machine it marks: a user's machine moved back by hand beside the
+// mark of another is set aside by the next fresh start, never forgotten.
+TEST_F(KeptMachineTest, TheFreshMarkNamesItsMachine) {
+  const std::vector<uint8_t> users = SavedState();
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  ASSERT_EQ(ReadHost(plat::KeptMachine::FreshMark(directory_)), plat::KeptMachine::FreshMarkOf(ReadHost(StateFile())));
+  fs::rename(plat::KeptMachine::StateFile(directory_ / "former-1"), StateFile());
+
+  plat::World::Reset();
+  const plat::MachineStateResult fresh = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
+  ASSERT_TRUE(fresh.ok) << fresh.message;
+  EXPECT_NE(fresh.message.find("set aside in " + (directory_ / "former-2").string()), std::string::npos)
+      << fresh.message;
+  EXPECT_EQ(ReadHost(plat::KeptMachine::StateFile(directory_ / "former-2")), users);
+}
+
+TEST(FreshMark, NamesTheStateBySizeAndChecksums) {
+  const std::string check = "123456789";
+  const std::string mark = "fresh start's machine.state: 9 bytes, crc32 cbf43926 adler32 091e01de\n";
+  EXPECT_EQ(plat::KeptMachine::FreshMarkOf({reinterpret_cast<const uint8_t*>(check.data()), check.size()}),
+            std::vector<uint8_t>(mark.begin(), mark.end()));
+}
+
+// A save killed during the first save into a new folder leaves the lock and the new bytes
+// only: a run that only loads removes the bytes, then says that no machine is kept there.
+TEST_F(KeptMachineTest, AKilledFirstSaveLeavesNothingForTheNextRunToTripOn) {
+  fs::create_directories(directory_);
+  WriteHost(plat::KeptMachine::LockFile(directory_), {});
+  const fs::path leftover = directory_ / "machine.state.new-a1B2c3";
+  WriteHost(leftover, std::vector<uint8_t>(4096, 0x5A));
+  const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
+  EXPECT_FALSE(loaded.ok);
+  EXPECT_NE(loaded.message.find("the folder holds no machine.state"), std::string::npos) << loaded.message;
+  EXPECT_FALSE(fs::exists(leftover));
 }
 
 // A save killed before its rename leaves the new bytes beside the state file; the next run

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,6 +55,29 @@ class DrvhostProcessTest : public ::testing::Test {
                                 " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+  }
+
+  // Starts a run as Run does, under `environment` (assignments such as TMPDIR=...), without
+  // waiting for it: the answer is the run's process, which Finish waits for.
+  pid_t Start(const std::string& arguments, const std::string& name = "run", const std::string& environment = "") const {
+    const std::string command = "exec env " + environment + " " + Quoted(::test::DrvhostProgram()) + " --state " +
+                                Quoted(state_.string()) + " " + arguments + " >" +
+                                Quoted((work_ / (name + "-out.txt")).string()) + " 2>" +
+                                Quoted((work_ / (name + "-errors.txt")).string());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return child;
+  }
+
+  // What a started run answered; `status` is the wait status itself (a signal's end too).
+  HostRun Finish(pid_t child, const std::string& name = "run") const {
+    int status = -1;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return {status, ReadAll(work_ / (name + "-out.txt")), ReadAll(work_ / (name + "-errors.txt"))};
   }
 
   static bool ModuleBuilt() { return fs::exists(fs::path(::test::ModuleDir()) / "Z410UI.DLL"); }

@@ -1,0 +1,50 @@
+#pragma once
+// The host folder that holds a world's files (its sandbox): a new `z410-world-XXXXXX` under
+// the host's temporary folder, removed with everything in it when the object goes, or when
+// a signal interrupts the run (InterruptCleanup). Its owner holds a lock on the folder while
+// it lives, so that a run killed outright (SIGKILL, a crash) leaves a folder whose lock
+// anyone can take: a later run removes those, and never a live run's folder.
+
+#include <filesystem>
+
+#include "platform/system/InterruptCleanup.h"
+
+namespace plat {
+
+class WorldFolder {
+ public:
+  // Makes the folder under `base` (the host's temporary folder by default). Throws
+  // std::runtime_error when it cannot be made.
+  WorldFolder();
+  explicit WorldFolder(const std::filesystem::path& base);
+  ~WorldFolder();
+  WorldFolder(const WorldFolder&) = delete;
+  WorldFolder& operator=(const WorldFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  // The root of the world's files, a folder inside: what is made beside the root (the
+  // files of a kept machine being loaded) is inside the world folder too.
+  const std::filesystem::path& Root() const { return root_; }
+
+  // Makes `folder` and its missing parents below the root, never the root itself, and
+  // answers whether it made any: a thread still at work in a world whose folder an
+  // interrupted run removed cannot make the folder again.
+  bool MakeFolders(const std::filesystem::path& folder) const;
+
+  // Removes the world folders under `base` whose owner no longer lives (their lock can be
+  // taken) and answers how many went. Folders of live runs, and anything else, stay.
+  static int RemoveThoseOfEndedRuns(const std::filesystem::path& base);
+  static int RemoveThoseOfEndedRuns();
+
+  // The host's temporary folder, where world folders are made by default.
+  static std::filesystem::path DefaultBase();
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path root_;
+  // An open descriptor of the folder itself, locked for as long as the folder is the world's.
+  int lock_ = -1;
+  InterruptCleanup::Registration removal_;
+};
+
+}  // namespace plat

@@ -1,0 +1,172 @@
+#include "platform/system/InterruptCleanup.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+namespace {
+
+constexpr int kHandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Made once and never destroyed: the handling thread may use it while the process's exit
+// destroys everything else.
+struct Cleanups {
+  std::mutex mutex;
+  // Done first: what must not be lost if the process ends before the removals are done.
+  std::map<uint64_t, std::function<void()>> actions;
+  std::map<uint64_t, fs::path> removals;
+  uint64_t nextId = 1;
+  // Steps that must be done whole hold it shared; the cleanup holds it alone.
+  std::shared_mutex steps;
+  std::atomic<bool> interrupted{false};
+};
+
+Cleanups& TheCleanups() {
+  static Cleanups* cleanups = new Cleanups;
+  return *cleanups;
+}
+
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kHandledSignals) sigaddset(&set, signal);
+  return set;
+}
+
+[[noreturn]] void WaitForTheEnd() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Ends the process by the signal with its default action: the status its parent sees is
+// the signal's.
+[[noreturn]] void EndBy(int signal) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  (void)sigaction(signal, &byDefault, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  (void)pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  (void)raise(signal);
+  _exit(128 + signal);
+}
+
+void CleanUpAfter(int signal) {
+  Cleanups& cleanups = TheCleanups();
+  cleanups.interrupted = true;
+  std::unique_lock steps(cleanups.steps);
+  // Held to the end: an owner that ends its registration now waits for the process's end,
+  // so that nothing it completes afterwards is half undone.
+  std::lock_guard lock(cleanups.mutex);
+  for (auto action = cleanups.actions.rbegin(); action != cleanups.actions.rend(); ++action) action->second();
+  for (auto removal = cleanups.removals.rbegin(); removal != cleanups.removals.rend(); ++removal) {
+    InterruptCleanup::RemovePath(removal->second);
+  }
+  EndBy(signal);
+}
+
+void HandleSignalsOnThisThread(sigset_t set) {
+  int signal = 0;
+  while (sigwait(&set, &signal) != 0) {
+  }
+  CleanUpAfter(signal);
+}
+
+}  // namespace
+
+InterruptCleanup::Registration::Registration(Registration&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+InterruptCleanup::Registration& InterruptCleanup::Registration::operator=(Registration&& other) noexcept {
+  if (this != &other) {
+    Release();
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+InterruptCleanup::Registration::~Registration() { Release(); }
+
+void InterruptCleanup::Registration::Release() {
+  if (id_ == 0) return;
+  Cleanups& cleanups = TheCleanups();
+  std::lock_guard lock(cleanups.mutex);
+  cleanups.actions.erase(id_);
+  cleanups.removals.erase(std::exchange(id_, 0));
+}
+
+void InterruptCleanup::HandleSignals() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    const sigset_t set = HandledSignals();
+    (void)pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread(HandleSignalsOnThisThread, set).detach();
+  });
+}
+
+InterruptCleanup::Registration InterruptCleanup::RemoveOnInterrupt(fs::path path) {
+  Cleanups& cleanups = TheCleanups();
+  std::lock_guard lock(cleanups.mutex);
+  const uint64_t id = cleanups.nextId++;
+  cleanups.removals.emplace(id, std::move(path));
+  return Registration(id);
+}
+
+InterruptCleanup::Registration InterruptCleanup::OnInterrupt(std::function<void()> action) {
+  Cleanups& cleanups = TheCleanups();
+  std::lock_guard lock(cleanups.mutex);
+  const uint64_t id = cleanups.nextId++;
+  cleanups.actions.emplace(id, std::move(action));
+  return Registration(id);
+}
+
+namespace {
+// How many deferrals the thread holds: a nested one holds nothing more, so that a step
+// inside a step cannot wait for a cleanup that waits for the outer step.
+thread_local int deferralsHeld = 0;
+}  // namespace
+
+InterruptCleanup::Deferral::Deferral() {
+  if (deferralsHeld++ > 0) return;
+  Cleanups& cleanups = TheCleanups();
+  if (cleanups.interrupted) WaitForTheEnd();
+  lock_ = std::shared_lock(cleanups.steps);
+}
+
+InterruptCleanup::Deferral::~Deferral() { --deferralsHeld; }
+
+InterruptCleanup::Deferral InterruptCleanup::Defer() { return Deferral(); }
+
+void InterruptCleanup::StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes) {
+  sigset_t none;
+  sigemptyset(&none);
+  const sigset_t handled = HandledSignals();
+  (void)posix_spawnattr_setsigmask(&attributes, &none);
+  (void)posix_spawnattr_setsigdefault(&attributes, &handled);
+  short flags = 0;
+  (void)posix_spawnattr_getflags(&attributes, &flags);
+  (void)posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+}
+
+void InterruptCleanup::RemovePath(const fs::path& path) {
+  std::error_code error;
+  fs::path away = path;
+  away += ".removing-" + std::to_string(::getpid());
+  fs::rename(path, away, error);
+  fs::remove_all(error ? path : away, error);
+}
+
+}  // namespace plat

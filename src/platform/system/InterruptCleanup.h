@@ -1,0 +1,93 @@
+#pragma once
+// What a run leaves when a signal interrupts it (SIGTERM, SIGINT from Ctrl-C, SIGHUP from a
+// closed terminal): nothing but what it completed. A host program asks for the handling
+// first thing in main; from then on a thread of its own waits for those signals. When one
+// comes, that thread waits for the steps in progress that must be done whole (Deferral),
+// then does every cleanup registered at that moment: the actions first (putting back what
+// the run moved, ending a program it started), then the removals of the host paths the run
+// made, each newest first; and ends the process by the same signal with its default
+// action, so that whoever started it sees the signal's status.
+//
+// The cleanups run on that thread while the run's other threads go on: a cleanup takes no
+// lock those threads may hold, and a path is removed by renaming it away first, so that a
+// thread still writing into it cannot make it again. A registration ended by its owner
+// (the run completed the file, or gave it up) is no longer done; one that is ended while a
+// cleanup runs waits for the process's end.
+
+#include <spawn.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <shared_mutex>
+
+namespace plat {
+
+class InterruptCleanup {
+ public:
+  // A cleanup registered for an interruption; the destruction (or Release) ends it.
+  class [[nodiscard]] Registration {
+   public:
+    Registration() = default;
+    Registration(Registration&& other) noexcept;
+    Registration& operator=(Registration&& other) noexcept;
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+    ~Registration();
+    // Ends the registration now.
+    void Release();
+
+   private:
+    friend class InterruptCleanup;
+    explicit Registration(uint64_t id) : id_(id) {}
+    uint64_t id_ = 0;
+  };
+
+  // Holds an interruption's cleanup off while alive. A thread may nest them: only the
+  // outermost holds anything.
+  class [[nodiscard]] Deferral {
+   public:
+    Deferral(const Deferral&) = delete;
+    Deferral& operator=(const Deferral&) = delete;
+    ~Deferral();
+
+   private:
+    friend class InterruptCleanup;
+    Deferral();
+    std::shared_lock<std::shared_mutex> lock_;
+  };
+
+  // Blocks the three signals in the calling thread, and so in every thread it starts
+  // later, and starts the thread that handles them. Call it first in main, before any
+  // other thread starts; later calls do nothing. A program that never calls it ends by a
+  // signal as before, and its registrations are never done.
+  static void HandleSignals();
+
+  // Removes `path` (a file, or a folder with everything in it) if the run is interrupted
+  // while the registration lives. Register a path before making it (a path that does not
+  // exist is no harm), or make and register it under a Deferral: a path made but not yet
+  // registered is left behind.
+  static Registration RemoveOnInterrupt(std::filesystem::path path);
+
+  // Runs `action` if the run is interrupted while the registration lives. It runs on the
+  // handling thread: it must not wait for the run's other threads or their locks, and must
+  // not register or release a cleanup itself.
+  static Registration OnInterrupt(std::function<void()> action);
+
+  // Holds an interruption's cleanup off until the object goes: for a step that must be
+  // done whole or not at all (a rename that completes a file, the moves of a kept machine,
+  // a save). Keep it short. A thread that asks for one after an interruption's cleanup
+  // began waits for the process's end.
+  static Deferral Defer();
+
+  // Sets a program start's attributes so that the program starts with none of the signals
+  // blocked and their default actions, as it would outside this process: else it inherits
+  // the handling thread's blocking, and a Ctrl-C would not end it.
+  static void StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes);
+
+  // Removes a path as an interrupted run does: renamed beside itself first, then removed
+  // with everything in it. Quiet: a path that is not there, or cannot go, is left.
+  static void RemovePath(const std::filesystem::path& path);
+};
+
+}  // namespace plat

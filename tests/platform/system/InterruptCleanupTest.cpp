@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/system/InterruptCleanup.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// In a process of its own: a signal that comes while a step holds the cleanup off waits for
+// the step, then the paths registered at that moment go (a folder whole) and the process
+// ends by the signal; a registration ended before stays undone.
+TEST(InterruptCleanup, AnInterruptWaitsForTheStepRemovesWhatIsRegisteredAndEndsByTheSignal) {
+  const fs::path folder = ::test::FreshTestFolder("interrupt-cleanup");
+  const fs::path registered = folder / "registered";
+  const fs::path released = folder / "released.txt";
+  const fs::path completed = folder / "completed.txt";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      plat::InterruptCleanup::HandleSignals();
+      const auto removal = plat::InterruptCleanup::RemoveOnInterrupt(registered);
+      fs::create_directories(registered / "inside");
+      std::ofstream(registered / "inside" / "file.txt") << "made by the run";
+      plat::InterruptCleanup::RemoveOnInterrupt(released).Release();
+      std::ofstream(released) << "kept";
+      {
+        const plat::InterruptCleanup::Deferral step = plat::InterruptCleanup::Defer();
+        const plat::InterruptCleanup::Deferral inner = plat::InterruptCleanup::Defer();
+        ::kill(::getpid(), signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ofstream(completed) << "the step was done whole";
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(30));
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_FALSE(fs::exists(registered)) << signal;
+    EXPECT_TRUE(fs::exists(released)) << signal;
+    EXPECT_TRUE(fs::exists(completed)) << signal;
+    fs::remove(released);
+    fs::remove(completed);
+  }
+  EXPECT_TRUE(fs::is_empty(folder)) << "nothing renamed away stays";
+  fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// A run of drvhost ended by a signal leaves nothing but the machine's last completed save: its
+// world folder goes, a machine its fresh start set aside goes back, and it ends with the
+// signal's status. A later run removes the world folders of runs killed outright, never a
+// live run's; a run that waits for another run's hold on the state says so once, and for whom.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "DrvhostFixture.h"
+#include "platform/files/HostFileLock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace drvhosttest;
+
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// Waits until the condition holds; false when it did not within the patience.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::set<std::string> WorldFolders(const fs::path& base) {
+  std::set<std::string> worlds;
+  for (const std::string& name : Entries(base)) {
+    if (name.rfind("z410-world-", 0) == 0) worlds.insert(name);
+  }
+  return worlds;
+}
+
+class InterruptedRunTest : public DrvhostInstalledTest {
+ protected:
+  void SetUp() override {
+    DrvhostInstalledTest::SetUp();
+    temporary_ = work_ / "tmp";
+    fs::create_directories(temporary_);
+  }
+  std::string OwnTemporaryFolder() const { return "TMPDIR=" + Quoted(temporary_.string()); }
+
+  fs::path temporary_;
+};
+
+// Each signal, while a main job has its machine set aside, and while a print, a sheet and an
+// install work.
+TEST_F(InterruptedRunTest, AnInterruptedRunLeavesNothingButTheLastCompletedSave) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const std::set<std::string> entries = Entries(state_);
+  const auto appears = [](fs::path path) { return [path] { return fs::exists(path); }; };
+  const auto worldMade = [this] { return !WorldFolders(temporary_).empty(); };
+  const struct {
+    int signal;
+    std::string arguments;
+    std::function<bool()> moment;
+    std::string when;
+  } cases[] = {
+      {SIGTERM, "", appears(state_ / "former-1"), "a main job whose machine was set aside"},
+      {SIGINT, "print Office --pages 400 --out " + Quoted((work_ / "job.pxl").string()), worldMade, "a print"},
+      {SIGHUP, "sheet Office --png " + Quoted((work_ / "pictures").string()), worldMade, "a sheet"},
+      {SIGINT, "install --model z410c --name Second", worldMade, "an install"},
+  };
+  for (const auto& c : cases) {
+    const pid_t run = Start(c.arguments, "interrupted", OwnTemporaryFolder());
+    ASSERT_TRUE(WaitUntil(c.moment)) << c.when << " never came";
+    ASSERT_EQ(::kill(run, c.signal), 0);
+    const HostRun ended = Finish(run, "interrupted");
+    ASSERT_TRUE(WIFSIGNALED(ended.status)) << c.when << ": " << ended.status << "\n" << ended.out << ended.errors;
+    EXPECT_EQ(WTERMSIG(ended.status), c.signal) << c.when;
+    EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>()) << c.when;
+    if (c.arguments.rfind("install", 0) != 0) {
+      EXPECT_EQ(ReadAll(state_ / "machine.state"), kept) << c.when;
+      EXPECT_EQ(Entries(state_), entries) << c.when;
+    } else {
+      // An install may complete its save before the signal is handled: then it is kept whole.
+      const HostRun printers = Run("--json printers");
+      EXPECT_EQ(printers.status, 0) << c.when << ": " << printers.errors;
+      EXPECT_NE(printers.out.find("\"Office\""), std::string::npos) << c.when << ": " << printers.out;
+    }
+    const std::set<std::string> after = Entries(state_);
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const std::string& name) {
+      return name.rfind("machine.state.new-", 0) == 0;
+    })) << c.when;
+  }
+}
+
+// A world folder whose owner no longer holds its lock (a run killed outright) is removed by
+// the next run; a live run's folder, and anything else in the temporary folder, stays.
+TEST_F(InterruptedRunTest, ARunRemovesTheWorldFoldersOfEndedRunsOnly) {
+  const fs::path dead = temporary_ / "z410-world-Dead01";
+  const fs::path live = temporary_ / "z410-world-Live01";
+  const fs::path others[] = {temporary_ / "z410-worlds-notes", temporary_ / "other-world"};
+  for (const fs::path& folder : {dead, live, others[0], others[1]}) {
+    fs::create_directories(folder / "C" / "WINDOWS");
+    std::ofstream(folder / "C" / "WINDOWS" / "file.txt") << "left";
+  }
+  const int held = ::open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  const HostRun run = Finish(Start("printers", "sweeping", OwnTemporaryFolder()), "sweeping");
+  ::close(held);
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.errors;
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live / "C" / "WINDOWS" / "file.txt"));
+  for (const fs::path& folder : others) EXPECT_TRUE(fs::exists(folder / "C" / "WINDOWS" / "file.txt")) << folder;
+}
+
+// A run that finds the state held by another run says once on standard error that it waits,
+// and for which process, then does its work once the other run is done.
+TEST_F(InterruptedRunTest, ARunThatWaitsForTheStateSaysSoOnceAndForWhom) {
+  std::string why;
+  plat::HostFileLock other = plat::HostFileLock::Acquire(state_ / "machine.lock", why);
+  ASSERT_TRUE(other.Held()) << why;
+  const pid_t run = Start("printers", "waiting", OwnTemporaryFolder());
+  const fs::path errors = work_ / "waiting-errors.txt";
+  ASSERT_TRUE(WaitUntil([&] { return ReadAll(errors).find("waiting") != std::string::npos; }));
+  other = plat::HostFileLock();
+  const HostRun ended = Finish(run, "waiting");
+  ASSERT_TRUE(WIFEXITED(ended.status));
+  EXPECT_EQ(WEXITSTATUS(ended.status), 0) << ended.errors;
+  EXPECT_EQ(ended.errors, "drvhost: waiting for the state directory " + state_.string() +
+                              ", which another run (process " + std::to_string(::getpid()) + ") holds\n");
+  EXPECT_NE(ended.out.find("Office"), std::string::npos) << ended.out;
+}
+
+}  // namespace
