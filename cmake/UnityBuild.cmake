@@ -50,6 +50,7 @@ set(Z410_UNITY_ALONE
     src/platform/spooler/SpoolerFile.cpp
     src/platform/windows/CommonDialogs.cpp
     src/platform/windows/ControlPainter.cpp
+    src/platform/windows/ListBoxControl.cpp
     src/settings/admin/GDMCKZTintoraFeature.cpp
     src/settings/admin/GDMCMediaTypeFeature.cpp
     src/settings/admin/GDMCPrintQualityFeature.cpp

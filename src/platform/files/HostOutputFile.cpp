@@ -129,8 +129,11 @@ int HostOutputFile::OpenTemporary() {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     fs::path name = destination_.file;
     name += std::string(kTemporaryInfix) + UniqueLetters();
+    // Made and registered whole, so that an interruption never leaves it behind.
+    const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
     descriptor_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor_ >= 0) {
+      temporaryOnInterrupt_ = InterruptCleanup::RemoveOnInterrupt(name);
       temporary_ = std::move(name);
       TakeOverModeAndOwner(descriptor_, destination_.file);
       return 0;
@@ -173,8 +176,14 @@ int HostOutputFile::Commit() {
   if (error == 0 && destination_.way == Way::Replace && fsync(descriptor_) != 0) error = errno;
   const int closed = Close();
   if (error == 0) error = closed;
+  // The rename and the end of the temporary's registration are one step: an interruption
+  // between them would remove the file just completed.
+  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
   if (error == 0 && destination_.way == Way::Replace) error = RenameOnHost(temporary_, destination_.file);
-  if (error == 0) temporary_.clear();
+  if (error == 0) {
+    temporary_.clear();
+    temporaryOnInterrupt_.Release();
+  }
   RemoveTemporary();
   return error;
 }
@@ -194,6 +203,7 @@ void HostOutputFile::RemoveTemporary() {
   if (temporary_.empty()) return;
   unlink(temporary_.c_str());
   temporary_.clear();
+  temporaryOnInterrupt_.Release();
 }
 
 }  // namespace plat

@@ -12,7 +12,8 @@
 // - a folder, a socket, a chain of links that never ends or a file in a folder that does
 //   not exist is refused before anything is made.
 // The temporary is made and removed by this class alone: Commit renames it, a failure or a
-// file dropped without Commit removes it. Writes, closes and renames honour the faults
+// file dropped without Commit removes it, and so does a run interrupted by a signal while
+// it exists. Writes, closes and renames honour the faults
 // injected into the current world (FileFaults); every call answers 0 or an errno value.
 
 #include <cstddef>
@@ -20,6 +21,8 @@
 #include <filesystem>
 #include <span>
 #include <vector>
+
+#include "platform/system/InterruptCleanup.h"
 
 namespace plat {
 
@@ -82,6 +85,8 @@ class HostOutputFile {
   std::filesystem::path target_;
   Destination destination_;
   std::filesystem::path temporary_;
+  // Removes the temporary if the run is interrupted while it exists.
+  InterruptCleanup::Registration temporaryOnInterrupt_;
   int descriptor_ = -1;
   std::vector<uint8_t> gathered_;
 };

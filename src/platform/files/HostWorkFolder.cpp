@@ -15,10 +15,13 @@ HostWorkFolder::HostWorkFolder(const std::string& purpose) {
     return;
   }
   std::string name = (temporary / (purpose + "XXXXXX")).string();
+  // Made and registered whole, so that an interruption never leaves it behind.
+  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
   if (mkdtemp(name.data()) == nullptr) {
     error_ = errno;
     return;
   }
+  removedOnInterrupt_ = InterruptCleanup::RemoveOnInterrupt(name);
   path_ = name;
 }
 
@@ -26,6 +29,7 @@ HostWorkFolder::~HostWorkFolder() {
   if (path_.empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+  removedOnInterrupt_.Release();
 }
 
 }  // namespace plat

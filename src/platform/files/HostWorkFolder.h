@@ -2,10 +2,13 @@
 // A folder of the host's temporary folder (TMPDIR, else /tmp) that one piece of work keeps
 // its own files in, under a name made unique when it is created: a program run on the
 // host writes into it, and nothing of a user's is ever in the way or taken. It is made and
-// removed, with everything in it, by this class alone.
+// removed, with everything in it, by this class alone, or by a run interrupted by a signal
+// while it exists.
 
 #include <filesystem>
 #include <string>
+
+#include "platform/system/InterruptCleanup.h"
 
 namespace plat {
 
@@ -25,6 +28,7 @@ class HostWorkFolder {
 
  private:
   std::filesystem::path path_;
+  InterruptCleanup::Registration removedOnInterrupt_;
   int error_ = 0;
 };
 
