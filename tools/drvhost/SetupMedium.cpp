@@ -103,10 +103,9 @@ std::vector<std::string> SetupMedium::Models() const {
   std::vector<std::string> models;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(modelDirectory_, error)) {
-    // Only a regular file is read: a FIFO or a device of that name would never end.
-    if (entry.path().extension() == kDataFileExtension && entry.is_regular_file(error)) {
-      models.push_back(entry.path().stem().string());
-    }
+    // Every file of the extension is a model: one that is no regular file (a FIFO, a
+    // folder) is refused by name when it is chosen, before a byte of it is read.
+    if (entry.path().extension() == kDataFileExtension) models.push_back(entry.path().stem().string());
   }
   std::sort(models.begin(), models.end());
   return models;

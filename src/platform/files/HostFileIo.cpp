@@ -6,11 +6,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
+#include <limits>
 #include <string>
 #include <system_error>
 
 #include "platform/files/FileFaults.h"
+#include "platform/files/HostInputFile.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/system/World.h"
 
@@ -138,12 +139,10 @@ int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path&
 }
 
 bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || !in.seekg(0)) return false;
-  bytes.resize(static_cast<size_t>(size));
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+  HostInputFile::Result read = HostInputFile::Read(path, std::numeric_limits<uint64_t>::max());
+  if (read.refusal != HostInputFile::Refusal::None) return false;
+  bytes = std::move(read.bytes);
+  return true;
 }
 
 int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes) {

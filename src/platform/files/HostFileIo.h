@@ -32,7 +32,8 @@ namespace plat {
 // Renames a file, replacing the target; a failure changes nothing.
 [[nodiscard]] int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path& to);
 // Reads a whole host file in one go (no faults are injected into reads); false when it
-// cannot be opened or read.
+// cannot be opened or read, or is no regular file (a FIFO or a device is never waited on
+// or read).
 [[nodiscard]] bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
 // Writes the bytes as the target's whole content through a HostOutputFile: a regular
 // target holds either its old bytes or all the new ones (a device or FIFO receives them).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <stdlib.h>
 
 #include <cerrno>
@@ -404,6 +406,17 @@ TEST_F(KeptMachineTest, DamagedStateIsRefusedWithAMessageAndNothingIsLoadedOrLos
 
   EXPECT_FALSE(plat::SaveKeptMachine().ok) << "a refused directory is not kept";
   EXPECT_EQ(ReadHost(StateFile()), state) << "the damaged state is left for mending";
+}
+
+// A state file that is no regular file (a FIFO put in its place) is refused at once: it is
+// neither waited on nor read, and it stays where it is.
+TEST_F(KeptMachineTest, AStateThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  fs::create_directories(directory_);
+  ASSERT_EQ(mkfifo(StateFile().c_str(), 0600), 0);
+  const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_);
+  EXPECT_FALSE(loaded.ok);
+  EXPECT_NE(loaded.message.find("it cannot be read"), std::string::npos) << loaded.message;
+  EXPECT_TRUE(fs::is_fifo(StateFile()));
 }
 
 TEST_F(KeptMachineTest, WellSealedStatesWithImpossibleContentsAreRefused) {

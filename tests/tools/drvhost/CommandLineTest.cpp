@@ -18,8 +18,6 @@ namespace {
 
 using namespace drvhosttest;
 
-constexpr int kUsageErrorStatus = 2;
-
 // Each command line is refused before anything is done, with status 2, as text on standard
 // error or, under --json, as a JSON report on standard output; no state is made.
 TEST_F(DrvhostProcessTest, EveryUsageErrorEndsWithOneStatusAndAnswersInJsonWhenAsked) {
@@ -35,24 +33,7 @@ TEST_F(DrvhostProcessTest, EveryUsageErrorEndsWithOneStatusAndAnswersInJsonWhenA
       {"sheet Office --page 1", "--page requires --png"},
       {"convert in.devmode out.devmode CDM_CONVERT --printer ''", "the printer name is empty"},
   };
-  for (const auto& c : cases) {
-    const HostRun text = Run(c.arguments);
-    EXPECT_EQ(text.status, kUsageErrorStatus) << c.arguments;
-    EXPECT_NE(text.errors.find("drvhost: FAILED: reading the command line\n"), std::string::npos)
-        << c.arguments << ": " << text.errors;
-    EXPECT_NE(text.errors.find(c.why), std::string::npos) << c.arguments << ": " << text.errors;
-    EXPECT_NE(text.errors.find("drvhost --help"), std::string::npos) << c.arguments << ": " << text.errors;
-
-    const HostRun json = Run("--json " + c.arguments);
-    EXPECT_EQ(json.status, kUsageErrorStatus) << c.arguments;
-    EXPECT_EQ(json.errors, "") << c.arguments;
-    const nlohmann::json report = nlohmann::json::parse(json.out, nullptr, false);
-    ASSERT_FALSE(report.is_discarded()) << c.arguments << ": not JSON:\n" << json.out;
-    EXPECT_EQ(report["ok"], false) << c.arguments;
-    EXPECT_EQ(report["failure"]["what"], "reading the command line") << c.arguments;
-    EXPECT_NE(report["failure"]["why"].get<std::string>().find(c.why), std::string::npos) << c.arguments;
-    EXPECT_FALSE(fs::exists(state_)) << c.arguments;
-  }
+  for (const auto& c : cases) ExpectUsageError(c.arguments, c.why);
 }
 
 TEST_F(DrvhostProcessTest, HelpEndsWellAndNamesTheDefaults) {

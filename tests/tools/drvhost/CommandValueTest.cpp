@@ -17,8 +17,6 @@ namespace {
 
 using namespace drvhosttest;
 
-constexpr int kUsageErrorStatus = 2;
-
 // Each value is refused before the state is looked at (there is none here, which a command
 // that went on would fail on with status 1), as text and, under --json, as a JSON report,
 // naming the value and why.
@@ -47,23 +45,7 @@ TEST_F(DrvhostProcessTest, EveryValueThatCannotBeReadIsAUsageError) {
       {"call DrvPrinterEvent", "DrvPrinterEvent", "no printer named"},
       {"call DrvPrinterEvent ''", "DrvPrinterEvent", "the printer name is empty"},
   };
-  for (const auto& c : cases) {
-    const HostRun text = Run(c.arguments);
-    EXPECT_EQ(text.status, kUsageErrorStatus) << c.arguments << ": " << text.errors;
-    EXPECT_NE(text.errors.find("drvhost: FAILED: reading the command line\n"), std::string::npos)
-        << c.arguments << ": " << text.errors;
-    EXPECT_NE(text.errors.find("  where: " + c.where), std::string::npos) << c.arguments << ": " << text.errors;
-    EXPECT_NE(text.errors.find(c.why), std::string::npos) << c.arguments << ": " << text.errors;
-    EXPECT_NE(text.errors.find("drvhost --help"), std::string::npos) << c.arguments << ": " << text.errors;
-
-    const HostRun json = Run("--json " + c.arguments);
-    EXPECT_EQ(json.status, kUsageErrorStatus) << c.arguments;
-    const nlohmann::json report = nlohmann::json::parse(json.out, nullptr, false);
-    ASSERT_FALSE(report.is_discarded()) << c.arguments << ": not JSON:\n" << json.out;
-    EXPECT_EQ(report["failure"]["what"], "reading the command line") << c.arguments;
-    EXPECT_NE(report["failure"]["why"].get<std::string>().find(c.why), std::string::npos) << c.arguments;
-    EXPECT_FALSE(fs::exists(state_)) << c.arguments;
-  }
+  for (const auto& c : cases) ExpectUsageError(c.arguments, c.why, c.where);
 }
 
 // The values read up front are read the same way when the command runs: those that can be

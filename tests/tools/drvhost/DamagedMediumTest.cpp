@@ -69,7 +69,8 @@ using Snapshot = std::map<std::string, std::string>;
 Snapshot SnapshotOf(const fs::path& state) {
   Snapshot files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(state)) {
-    if (!entry.is_regular_file()) continue;
+    // The lock is no part of the machine: each run that takes it writes its process id.
+    if (!entry.is_regular_file() || entry.path().filename() == "machine.lock") continue;
     const std::string name = fs::relative(entry.path(), state).string();
     files[name] = entry.file_size() > (1u << 20) ? std::to_string(entry.file_size()) : ReadAll(entry.path());
   }

@@ -80,6 +80,32 @@ class DrvhostProcessTest : public ::testing::Test {
     return {status, ReadAll(work_ / (name + "-out.txt")), ReadAll(work_ / (name + "-errors.txt"))};
   }
 
+  // The command line is refused as a usage error before anything is done: status 2, the
+  // refusal naming `where` (when given) and `why` as text on standard error and, under
+  // --json, as a JSON report on standard output alone; no state is made.
+  void ExpectUsageError(const std::string& arguments, const std::string& why, const std::string& where = "") const {
+    SCOPED_TRACE(arguments);
+    constexpr int kUsageErrorStatus = 2;
+    const HostRun text = Run(arguments);
+    EXPECT_EQ(text.status, kUsageErrorStatus) << text.errors;
+    EXPECT_NE(text.errors.find("drvhost: FAILED: reading the command line\n"), std::string::npos) << text.errors;
+    if (!where.empty()) {
+      EXPECT_NE(text.errors.find("  where: " + where), std::string::npos) << text.errors;
+    }
+    EXPECT_NE(text.errors.find(why), std::string::npos) << text.errors;
+    EXPECT_NE(text.errors.find("drvhost --help"), std::string::npos) << text.errors;
+
+    const HostRun json = Run("--json " + arguments);
+    EXPECT_EQ(json.status, kUsageErrorStatus);
+    EXPECT_EQ(json.errors, "");
+    const nlohmann::json report = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << "not JSON:\n" << json.out;
+    EXPECT_EQ(report["ok"], false);
+    EXPECT_EQ(report["failure"]["what"], "reading the command line");
+    EXPECT_NE(report["failure"]["why"].get<std::string>().find(why), std::string::npos);
+    EXPECT_FALSE(fs::exists(state_));
+  }
+
   static bool ModuleBuilt() { return fs::exists(fs::path(::test::ModuleDir()) / "Z410UI.DLL"); }
 
   fs::path work_;

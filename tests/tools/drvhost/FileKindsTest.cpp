@@ -26,8 +26,6 @@ namespace {
 
 using namespace drvhosttest;
 
-constexpr int kUsageError = 2;
-
 // The reading end of a FIFO, as the program a user pipes into: it takes what is written
 // until the run has ended. It holds the FIFO open for writing as well, so that it never
 // waits for a writer and a run that replaced the FIFO leaves it with nothing, not hanging.
@@ -227,18 +225,13 @@ TEST_F(DrvhostProcessTest, AnEmptyPathIsAUsageError) {
       "--modules '' install",
       "--models '' install",
   };
-  for (const std::string& command : commands) {
-    const HostRun run = Run(command);
-    EXPECT_EQ(run.status, kUsageError) << command << ": " << run.errors;
-    EXPECT_NE(run.errors.find("is empty"), std::string::npos) << command << ": " << run.errors;
-  }
+  for (const std::string& command : commands) ExpectUsageError(command, "is empty");
   EXPECT_FALSE(fs::exists(work_ / "office.devmode"));
-  EXPECT_FALSE(fs::exists(state_));
 }
 
-// A driver data file on the medium is read only when it is a regular file: a FIFO of a
-// model's name is no model, and installing it is refused at once.
-TEST_F(DrvhostProcessTest, AModelThatIsNoRegularFileIsNoModel) {
+// A driver data file on the medium is read only when it is a regular file: installing a
+// FIFO of a model's name is refused at once, naming it.
+TEST_F(DrvhostProcessTest, AModelThatIsNoRegularFileIsRefusedByName) {
   if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
   const fs::path models = work_ / "models";
   fs::create_directories(models);
@@ -246,7 +239,8 @@ TEST_F(DrvhostProcessTest, AModelThatIsNoRegularFileIsNoModel) {
   ASSERT_EQ(mkfifo((models / "endless.gpd").c_str(), 0600), 0);
   const HostRun run = RunWithin(work_, state_, "--models " + Quoted(models.string()) + " install --model endless");
   EXPECT_EQ(run.status, 1) << run.errors;
-  EXPECT_NE(run.errors.find("models there: z410)"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("  where: " + (models / "endless.gpd").string() + "\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("not a regular file: a FIFO"), std::string::npos) << run.errors;
   EXPECT_FALSE(fs::exists(state_));
 }
 

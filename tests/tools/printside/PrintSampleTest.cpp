@@ -54,6 +54,15 @@ DEVMODEW PublicDevMode(const std::u16string& printer) {
   return devMode;
 }
 
+// The PCL XL stream of a printed job: from the stream header to the job's closing escape;
+// empty when the job has no whole stream.
+std::vector<uint8_t> XlStreamOf(const std::string& job) {
+  const size_t stream = job.find(") KZ-PCL XL;");
+  const size_t trailer = stream == std::string::npos ? stream : job.find("\x1B%-12345X", stream);
+  if (trailer == std::string::npos) return {};
+  return std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream), job.begin() + static_cast<ptrdiff_t>(trailer));
+}
+
 class PrintSampleTest : public PrintSideTest {
  protected:
   // Nothing of a failed job is left: no file at the path (nor its temporary) and no spool
@@ -78,11 +87,9 @@ class PrintSampleTest : public PrintSideTest {
     const printside::SampleOutcome outcome = Print(printer, 2, path, Bytes(devMode, sizeof(DEVMODEW)));
     EXPECT_TRUE(outcome.printed) << outcome.error;
     const std::string job = ReadHostFile(path);
-    const size_t stream = job.find(") KZ-PCL XL;");
-    const size_t trailer = stream == std::string::npos ? stream : job.find("\x1B%-12345X", stream);
-    if (trailer == std::string::npos) return {};
-    const xltest::Parsed parsed = xltest::Parse(
-        std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream), job.begin() + static_cast<ptrdiff_t>(trailer)));
+    const std::vector<uint8_t> xl = XlStreamOf(job);
+    if (xl.empty()) return {};
+    const xltest::Parsed parsed = xltest::Parse(xl);
     EXPECT_TRUE(parsed.ok()) << parsed.error;
     std::vector<xltest::Operation> pages;
     for (const xltest::Operation& operation : parsed.operations) {
@@ -99,11 +106,9 @@ TEST_F(PrintSampleTest, TheCopiesComeFromTheDevModeMergedOverThePrinters) {
       Print(printer, 2, path, Bytes(PublicDevMode(printer), sizeof(DEVMODEW)));
   ASSERT_TRUE(outcome.printed) << outcome.error;
   const std::string job = ReadHostFile(path);
-  const size_t stream = job.find(") KZ-PCL XL;");
-  const size_t trailer = job.find("\x1B%-12345X", stream);
-  ASSERT_NE(trailer, std::string::npos);
-  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
-                                                                   job.begin() + static_cast<ptrdiff_t>(trailer)));
+  const std::vector<uint8_t> xl = XlStreamOf(job);
+  ASSERT_FALSE(xl.empty());
+  const xltest::Parsed parsed = xltest::Parse(xl);
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   // The printer's settings collate and it has no collation unit: the two copies are two
   // whole sets of the two pages, each printed once.
@@ -145,11 +150,9 @@ TEST_F(PrintSampleTest, CollatedSetsPrintAlikeFromOneSpoolFileAPage) {
   EXPECT_LE(mostPageFiles, static_cast<size_t>(kPages));
 
   const std::string job = ReadHostFile(path);
-  const size_t stream = job.find(") KZ-PCL XL;");
-  const size_t trailer = job.find("\x1B%-12345X", stream);
-  ASSERT_NE(trailer, std::string::npos);
-  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
-                                                                   job.begin() + static_cast<ptrdiff_t>(trailer)));
+  const std::vector<uint8_t> xl = XlStreamOf(job);
+  ASSERT_FALSE(xl.empty());
+  const xltest::Parsed parsed = xltest::Parse(xl);
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   // Where each set ends: after the operator that ends its last page.
   std::vector<size_t> setEnds;
@@ -158,10 +161,10 @@ TEST_F(PrintSampleTest, CollatedSetsPrintAlikeFromOneSpoolFileAPage) {
     if (xltest::OperatorName(operation.op) == "EndPage" && ++pages % kPages == 0) setEnds.push_back(operation.offset + 1);
   }
   ASSERT_EQ(setEnds.size(), static_cast<size_t>(kSets));
-  const std::string_view xl = std::string_view(job).substr(stream);
-  const std::string_view second = xl.substr(setEnds[0], setEnds[1] - setEnds[0]);
+  const std::string_view stream(reinterpret_cast<const char*>(xl.data()), xl.size());
+  const std::string_view second = stream.substr(setEnds[0], setEnds[1] - setEnds[0]);
   for (size_t set = 2; set < setEnds.size(); ++set) {
-    EXPECT_EQ(xl.substr(setEnds[set - 1], setEnds[set] - setEnds[set - 1]), second) << "set " << set + 1;
+    EXPECT_EQ(stream.substr(setEnds[set - 1], setEnds[set] - setEnds[set - 1]), second) << "set " << set + 1;
   }
 }
 
@@ -203,11 +206,9 @@ TEST_F(PrintSampleTest, TheSettingsInTheDriversOwnDevModeReachTheJob) {
       Print(printer, 1, path, DevModeWith(printer, {{attr::kPrintColorAsGray, 1}}));
   ASSERT_TRUE(outcome.printed) << outcome.error;
   const std::string job = ReadHostFile(path);
-  const size_t stream = job.find(") KZ-PCL XL;");
-  const size_t trailer = job.find("\x1B%-12345X", stream);
-  ASSERT_NE(trailer, std::string::npos);
-  const std::string dump = xltest::Dump(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
-                                                             job.begin() + static_cast<ptrdiff_t>(trailer)));
+  const std::vector<uint8_t> xl = XlStreamOf(job);
+  ASSERT_FALSE(xl.empty());
+  const std::string dump = xltest::Dump(xl);
   // Printed as gray: every pen and brush a gray level, none a colour.
   EXPECT_NE(dump.find("GrayLevel="), std::string::npos);
   EXPECT_EQ(dump.find("RGBColor="), std::string::npos) << dump;
@@ -241,11 +242,9 @@ TEST_F(PrintSampleTest, TheJobTakesThePrintersInstalledOptionsFromItsData) {
   const printside::SampleOutcome outcome = Print(printer, 2, path, Bytes(collated, sizeof(DEVMODEW)));
   ASSERT_TRUE(outcome.printed) << outcome.error;
   const std::string job = ReadHostFile(path);
-  const size_t stream = job.find(") KZ-PCL XL;");
-  const size_t trailer = job.find("\x1B%-12345X", stream);
-  ASSERT_NE(trailer, std::string::npos);
-  const xltest::Parsed parsed = xltest::Parse(std::vector<uint8_t>(job.begin() + static_cast<ptrdiff_t>(stream),
-                                                                   job.begin() + static_cast<ptrdiff_t>(trailer)));
+  const std::vector<uint8_t> xl = XlStreamOf(job);
+  ASSERT_FALSE(xl.empty());
+  const xltest::Parsed parsed = xltest::Parse(xl);
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   int pages = 0;
   for (const xltest::Operation& operation : parsed.operations) {
@@ -254,7 +253,8 @@ TEST_F(PrintSampleTest, TheJobTakesThePrintersInstalledOptionsFromItsData) {
     EXPECT_EQ(operation.Number(kPageCopiesAttribute), 1);
   }
   EXPECT_EQ(pages, 2);
-  EXPECT_NE(job.substr(0, stream).find("@PJL SET QTY=2\r\n"), std::string::npos) << job.substr(0, stream);
+  const std::string header = job.substr(0, job.find(") KZ-PCL XL;"));
+  EXPECT_NE(header.find("@PJL SET QTY=2\r\n"), std::string::npos) << header;
 }
 
 TEST_F(PrintSampleTest, ARequestThatCannotPrintSaysWhyAndLeavesNothing) {
