@@ -129,7 +129,8 @@ int HostOutputFile::OpenTemporary() {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     fs::path name = destination_.file;
     name += std::string(kTemporaryInfix) + UniqueLetters();
-    // Made and registered whole, so that an interruption never leaves it behind.
+    // Made and registered whole, so that an interruption never leaves it behind; only the
+    // host's own calls are made meanwhile (no lock of the world is taken under the deferral).
     const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
     descriptor_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor_ >= 0) {
@@ -176,9 +177,9 @@ int HostOutputFile::Commit() {
   if (error == 0 && destination_.way == Way::Replace && fsync(descriptor_) != 0) error = errno;
   const int closed = Close();
   if (error == 0) error = closed;
-  // The rename and the end of the temporary's registration are one step: an interruption
-  // between them would remove the file just completed.
-  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+  // An interruption between the rename and the end of the registration finds no temporary
+  // left to remove, so the two need not be one step (and no lock is held over the rename,
+  // which consults the world's faults).
   if (error == 0 && destination_.way == Way::Replace) error = RenameOnHost(temporary_, destination_.file);
   if (error == 0) {
     temporary_.clear();

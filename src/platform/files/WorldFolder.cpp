@@ -51,8 +51,9 @@ fs::path WorldFolder::DefaultBase() {
 WorldFolder::WorldFolder() : WorldFolder(DefaultBase()) {}
 
 WorldFolder::WorldFolder(const fs::path& base) {
-  // Made and registered whole: an interruption in between would leave the folder.
-  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+  // No deferral holds an interruption off here (the world's lock is held while its areas are
+  // made): a folder made but not yet registered when one comes is left unlocked, and the next
+  // run removes it as the folder of an ended run.
   for (int attempt = 0; path_.empty(); ++attempt) {
     if (attempt == kAttempts) throw std::runtime_error("cannot hold a new file sandbox in " + base.string());
     std::string pattern = (base / (std::string(kPrefix) + "XXXXXX")).string();
