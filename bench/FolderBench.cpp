@@ -109,9 +109,9 @@ void BM_IndexAlone(benchmark::State& state) {
   for (auto _ : state) {
     const std::string name = "new " + std::to_string(round++) + ".tmp";
     if (index.Find(folder, plat::FromUtf8(name)) != std::nullopt) std::abort();
-    index.Added(folder / name);
+    plat::FolderIndex::Change(index, folder / name).Added(folder / name);
     if (index.Find(folder, plat::FromUtf8("NEW " + name.substr(4))) != name) std::abort();
-    index.Removed(folder / name);
+    plat::FolderIndex::Change(index, folder / name).Removed(folder / name);
   }
 }
 BENCHMARK(BM_IndexAlone)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
