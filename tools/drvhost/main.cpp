@@ -21,6 +21,11 @@ CLI::Validator NotEmpty(const std::string& what) {
                         "", "not empty");
 }
 
+// The printer a command acts on, named by its first positional argument: never empty.
+CLI::Option* AddPrinter(CLI::App* command, std::string& printer, const std::string& help = "printer name") {
+  return command->add_option("PRINTER", printer, help)->check(NotEmpty("the printer name"));
+}
+
 // Whether the command line asks for JSON, read before it is parsed so that a command line
 // that cannot be parsed is answered in JSON too.
 bool AsksForJson(int argc, char** argv) {
@@ -53,12 +58,12 @@ int main(int argc, char** argv) {
       ->check(NotEmpty("the printer name"));
   app.add_subcommand("printers", "list the printers");
   auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");
-  info->add_option("PRINTER", settings.printer, "printer name")->required();
+  AddPrinter(info, settings.printer)->required();
   auto* caps = app.add_subcommand("caps", "a printer's device capabilities, every one or the one of INDEX");
-  caps->add_option("PRINTER", settings.printer, "printer name")->required();
+  AddPrinter(caps, settings.printer)->required();
   caps->add_option("INDEX", settings.capability, "capability index (DC_PAPERS is 2)")->check(CLI::Range(0, 65535));
   auto* events = app.add_subcommand("events", "print one document and show the job escapes and stamps it sends");
-  events->add_option("PRINTER", settings.printer, "printer name")->required();
+  AddPrinter(events, settings.printer)->required();
   events->add_option("--pages", settings.eventPages, "pages the document prints (default 2)")
       ->check(CLI::Range(1, 999));
   auto* call = app.add_subcommand("call", "call an entry point of a printer's driver module");
@@ -70,7 +75,7 @@ int main(int argc, char** argv) {
   }
   call->footer(entryPointHelp);
   auto* sheet = app.add_subcommand("sheet", "open a printer's property sheet, play a script of user actions, save the pages as PNG");
-  sheet->add_option("PRINTER", settings.sheet.printer, "printer name")->required();
+  AddPrinter(sheet, settings.sheet.printer)->required();
   auto* document = sheet->add_flag_callback("--document", [&] { settings.sheet.kind = SheetCommand::Kind::Document; }, "the document sheet (default)");
   auto* device = sheet->add_flag_callback("--device", [&] { settings.sheet.kind = SheetCommand::Kind::Device; }, "the device sheet")->excludes(document);
   sheet->add_option("--script", settings.sheet.script, "file of user actions, one a line (below)")
@@ -83,7 +88,7 @@ int main(int argc, char** argv) {
       ->excludes(device);
   sheet->footer(SheetScript::Help());
   auto* devmode = app.add_subcommand("devmode", "a printer's default DEVMODE, or one merged with changes, field by field");
-  devmode->add_option("PRINTER", settings.printer, "printer name")->required();
+  AddPrinter(devmode, settings.printer)->required();
   devmode->add_option("--set", settings.devModeChanges, "a public field to change, as field=value (dmCopies=2)");
   devmode->add_option("--out", settings.devModeOut, "file to write the DEVMODE's bytes to")
       ->check(NotEmpty("the output file"));
@@ -97,12 +102,12 @@ int main(int argc, char** argv) {
                       "the printer whose driver converts (default: the one the DEVMODE's dmDeviceName names)")
       ->check(NotEmpty("the printer name"));
   auto* query = app.add_subcommand("query", "the spooler's check whether a job's DEVMODE can be printed");
-  query->add_option("PRINTER", settings.printer, "printer name")->required();
+  AddPrinter(query, settings.printer)->required();
   query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record")
       ->required()
       ->check(NotEmpty("the DEVMODE file"));
   auto* print = app.add_subcommand("print", "print a printer's sample document into a job file (PostScript: its pages as PNG too)");
-  print->add_option("PRINTER", settings.print.printer, "printer name")->required();
+  AddPrinter(print, settings.print.printer)->required();
   print->add_option("--devmode", settings.print.devModeFile, "file holding the document's DEVMODE (default: the printer's own)")
       ->check(NotEmpty("the DEVMODE file"));
   print->add_option("--pages", settings.print.pages, "pages of the sample document (default 4)")->check(CLI::Range(1, 9999));
@@ -110,7 +115,7 @@ int main(int argc, char** argv) {
       ->required()
       ->check(NotEmpty("the output file"));
   auto* upgrade = app.add_subcommand("upgrade", "bring a printer's stored settings up to the installed driver");
-  upgrade->add_option("PRINTER", settings.printer, "printer name (default: every printer)");
+  AddPrinter(upgrade, settings.printer, "printer name (default: every printer)");
   app.require_subcommand(0, 1);
 
   try {

@@ -36,6 +36,13 @@ TEST_F(DrvhostProcessTest, EveryUsageErrorEndsWithOneStatusAndAnswersInJsonWhenA
   for (const auto& c : cases) ExpectUsageError(c.arguments, c.why);
 }
 
+// Every command that names a printer refuses an empty name alike, upgrade's optional one too.
+TEST_F(DrvhostProcessTest, EveryCommandRefusesAnEmptyPrinterName) {
+  const std::string commands[] = {"info ''",  "caps '' 2",          "events ''",           "sheet ''",
+                                  "devmode ''", "query '' --devmode x", "print '' --out x.pxl", "upgrade ''"};
+  for (const std::string& command : commands) ExpectUsageError(command, "the printer name is empty");
+}
+
 TEST_F(DrvhostProcessTest, HelpEndsWellAndNamesTheDefaults) {
   const HostRun help = Run("install --help");
   EXPECT_EQ(help.status, 0) << help.errors;
