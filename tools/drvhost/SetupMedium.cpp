@@ -8,6 +8,7 @@
 #include "HostFailure.h"
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/HostEntryKind.h"
 #include "platform/system/World.h"
 #include "platform/text/NameCase.h"
 #include "platform/text/TextConversion.h"
@@ -24,7 +25,7 @@ HostFailure MissingFolder(const fs::path& hostDirectory) {
   std::error_code error;
   return HostFailure("mounting the installation medium", hostDirectory.string(),
                      fs::exists(hostDirectory, error)
-                         ? "it is a file, not a directory"
+                         ? "it is " + plat::HostEntryKind(hostDirectory) + ", not a folder"
                          : "the directory does not exist; build the driver module and the models first");
 }
 

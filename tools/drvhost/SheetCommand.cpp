@@ -17,6 +17,7 @@
 #include "CallAnswer.h"
 #include "Z410UIResources.h"
 #include "platform/Windows.h"
+#include "platform/files/HostEntryKind.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 #include "platform/windows/PropertySheet.h"
@@ -71,24 +72,6 @@ std::string FileNamePart(const std::u16string& title) {
   return part.empty() ? "page" : part;
 }
 
-// What a path names, for a refusal: "a file", "a FIFO", ...
-std::string KindNamed(std::filesystem::file_type type) {
-  switch (type) {
-    case std::filesystem::file_type::regular:
-      return "a file";
-    case std::filesystem::file_type::character:
-      return "a character device";
-    case std::filesystem::file_type::block:
-      return "a block device";
-    case std::filesystem::file_type::fifo:
-      return "a FIFO";
-    case std::filesystem::file_type::socket:
-      return "a socket";
-    default:
-      return "a symbolic link that leads nowhere";
-  }
-}
-
 void SavePictures(plat::PropertySheet& sheet, const SheetCommand::Options& options, SheetRun& run) {
   if (options.pngDirectory.empty()) return;
   std::error_code error;
@@ -113,11 +96,10 @@ void SavePictures(plat::PropertySheet& sheet, const SheetCommand::Options& optio
 
 void SheetCommand::RefusePictureFolder(const std::string& folder) {
   std::error_code error;
-  const std::filesystem::file_type type = std::filesystem::status(folder, error).type();
-  if (type == std::filesystem::file_type::directory) return;
-  const bool nothing = type == std::filesystem::file_type::not_found;
-  if (nothing && !std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error))) return;
-  throw HostFailure("making the picture directory", folder, "it is " + KindNamed(type) + ", not a folder");
+  if (std::filesystem::is_directory(folder, error)) return;
+  // Nothing there at all (not even a link): the folder is made.
+  if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error))) return;
+  throw HostFailure("making the picture directory", folder, "it is " + plat::HostEntryKind(folder) + ", not a folder");
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/HostEntryKind.h"
 #include "platform/files/HostFileIo.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFile.h"
@@ -290,7 +291,7 @@ MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart sta
   const fs::path file = KeptMachine::StateFile(directory);
   std::error_code error;
   if (fs::exists(directory, error) && !fs::is_directory(directory, error)) {
-    return {false, "the state directory " + directory.string() + " is a file, not a folder"};
+    return {false, "the state directory " + directory.string() + " is " + HostEntryKind(directory) + ", not a folder"};
   }
   const bool loadOnly = start == KeptMachineStart::LoadOnly;
   if (loadOnly && !fs::is_directory(directory, error)) return NoMachineIn(directory, "the folder does not exist");

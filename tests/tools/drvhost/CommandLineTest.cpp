@@ -2,11 +2,13 @@
 // in JSON when JSON was asked for; a folder given where a file is expected; and convert's
 // printer named beyond the 31 characters a DEVMODE holds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -84,23 +86,30 @@ TEST_F(DrvhostInstalledTest, EveryFileArgumentRefusesAFolderAndNamesIt) {
   }
 }
 
-// A state folder or a medium given as a file says so, rather than that it does not exist.
-TEST_F(DrvhostProcessTest, AFileGivenForAFolderIsNamedAsAFile) {
+// A state folder or a medium given as a file or a FIFO says what it is, rather than that it
+// does not exist, and is left as it was.
+TEST_F(DrvhostProcessTest, AFolderArgumentGivenSomethingElseNamesWhatItIs) {
   const fs::path file = work_ / "a file";
   std::ofstream(file) << "not a folder";
+  const fs::path fifo = work_ / "a fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string program = Quoted(::test::DrvhostProgram());
-  for (const std::string& arguments : {"--state " + Quoted(file.string()) + " printers",
-                                       "--state " + Quoted(file.string()) + " install",
-                                       "--state " + Quoted(state_.string()) + " --modules " + Quoted(file.string()) +
-                                           " install"}) {
-    const fs::path errors = work_ / "errors.txt";
-    const int status = std::system((program + " " + arguments + " >/dev/null 2>" + Quoted(errors.string())).c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
-    const std::string why = ReadAll(errors);
-    EXPECT_NE(why.find("  where: " + file.string() + "\n"), std::string::npos) << arguments << ": " << why;
-    EXPECT_NE(why.find("is a file, not a"), std::string::npos) << arguments << ": " << why;
-    EXPECT_EQ(ReadAll(file), "not a folder") << arguments;
+  for (const auto& [path, kind] : {std::pair{file, std::string("a file")}, std::pair{fifo, std::string("a FIFO")}}) {
+    const std::string given = Quoted(path.string());
+    const std::string state = "--state " + Quoted(state_.string());
+    for (const std::string& arguments : {"--state " + given + " printers", "--state " + given + " install",
+                                         state + " --modules " + given + " install",
+                                         state + " --models " + given + " install"}) {
+      const fs::path errors = work_ / "errors.txt";
+      const int status = std::system((program + " " + arguments + " >/dev/null 2>" + Quoted(errors.string())).c_str());
+      EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
+      const std::string why = ReadAll(errors);
+      EXPECT_NE(why.find("  where: " + path.string() + "\n"), std::string::npos) << arguments << ": " << why;
+      EXPECT_NE(why.find("is " + kind + ", not a folder"), std::string::npos) << arguments << ": " << why;
+    }
   }
+  EXPECT_EQ(ReadAll(file), "not a folder");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 // A DEVMODE holds 31 characters of its printer's name: convert reaches a printer of a longer
