@@ -138,8 +138,8 @@ int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path&
   return error.value();
 }
 
-bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  HostInputFile::Result read = HostInputFile::Read(path, std::numeric_limits<uint64_t>::max());
+bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, uint64_t limit) {
+  HostInputFile::Result read = HostInputFile::Read(path, limit);
   if (read.refusal != HostInputFile::Refusal::None) return false;
   bytes = std::move(read.bytes);
   return true;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -32,9 +33,10 @@ namespace plat {
 // Renames a file, replacing the target; a failure changes nothing.
 [[nodiscard]] int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path& to);
 // Reads a whole host file in one go (no faults are injected into reads); false when it
-// cannot be opened or read, or is no regular file (a FIFO or a device is never waited on
-// or read).
-[[nodiscard]] bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
+// cannot be opened or read, is no regular file (a FIFO or a device is never waited on or
+// read) or holds more than `limit` bytes (nothing past the limit is read).
+[[nodiscard]] bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
+                                     uint64_t limit = std::numeric_limits<uint64_t>::max());
 // Writes the bytes as the target's whole content through a HostOutputFile: a regular
 // target holds either its old bytes or all the new ones (a device or FIFO receives them).
 [[nodiscard]] int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);

@@ -29,6 +29,10 @@ namespace plat {
 
 namespace {
 
+// The most a fresh mark holds: a file beside the state that is larger is no mark and is not
+// read further.
+constexpr size_t kFreshMarkMost = 128;
+
 MachineStateResult Refused(const fs::path& file, const std::string& why) {
   return {false, "the machine kept in " + file.string() + " is refused: " + why +
                      "; the state was left as it is and nothing of it was loaded"};
@@ -173,7 +177,7 @@ std::optional<std::string> PutBack(const fs::path& directory, const fs::path& fo
 bool IsFreshStartsMachine(const fs::path& directory) {
   std::vector<uint8_t> state;
   std::vector<uint8_t> mark;
-  return ReadWholeHostFile(KeptMachine::FreshMark(directory), mark) &&
+  return ReadWholeHostFile(KeptMachine::FreshMark(directory), mark, kFreshMarkMost) &&
          ReadWholeHostFile(KeptMachine::StateFile(directory), state) && mark == KeptMachine::FreshMarkOf(state);
 }
 
@@ -242,7 +246,7 @@ std::vector<uint8_t> KeptMachine::FreshMarkOf(std::span<const uint8_t> state) {
     adler = adler32(adler, state.data() + at, static_cast<uInt>(step));
     at += step;
   }
-  char text[128];
+  char text[kFreshMarkMost];
   const int length = std::snprintf(text, sizeof text, "fresh start's machine.state: %zu bytes, crc32 %08x adler32 %08x\n",
                                    state.size(), MachineStateFile::Checksum(state), static_cast<unsigned>(adler));
   return std::vector<uint8_t>(text, text + length);

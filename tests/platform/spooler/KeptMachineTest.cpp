@@ -304,6 +304,20 @@ TEST_F(KeptMachineTest, TheFreshMarkNamesItsMachine) {
   EXPECT_EQ(ReadHost(plat::KeptMachine::StateFile(directory_ / "former-2")), users);
 }
 
+// A file in the fresh mark's place that is far larger than a mark (a user's, say) is no mark:
+// it is not read whole, and the machine beside it is set aside, never forgotten.
+TEST_F(KeptMachineTest, AnOversizedFreshMarkMarksNothingAndIsNotReadWhole) {
+  const std::vector<uint8_t> users = SavedState();
+  const fs::path mark = plat::KeptMachine::FreshMark(directory_);
+  std::ofstream(mark, std::ios::binary) << std::string(plat::KeptMachine::FreshMarkOf(users).size(), 'x');
+  fs::resize_file(mark, uint64_t{1} << 36);  // sparse: 64 GiB the run must not read
+
+  plat::World::Reset();
+  const plat::MachineStateResult fresh = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
+  ASSERT_TRUE(fresh.ok) << fresh.message;
+  EXPECT_EQ(ReadHost(plat::KeptMachine::StateFile(directory_ / "former-1")), users);
+}
+
 TEST(FreshMark, NamesTheStateBySizeAndChecksums) {
   const std::string check = "123456789";
   const std::string mark = "fresh start's machine.state: 9 bytes, crc32 cbf43926 adler32 091e01de\n";
