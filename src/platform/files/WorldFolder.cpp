@@ -52,8 +52,10 @@ WorldFolder::WorldFolder() : WorldFolder(DefaultBase()) {}
 
 WorldFolder::WorldFolder(const fs::path& base) {
   // No deferral holds an interruption off here (the world's lock is held while its areas are
-  // made): a folder made but not yet registered when one comes is left unlocked, and the next
-  // run removes it as the folder of an ended run.
+  // made): the folder is registered as soon as it is made, and a registration that comes
+  // once an interruption's cleanup began removes it itself. Only a process that ends in the
+  // moment between the two leaves it, unlocked, and the next run removes it as the folder
+  // of an ended run.
   for (int attempt = 0; path_.empty(); ++attempt) {
     if (attempt == kAttempts) throw std::runtime_error("cannot hold a new file sandbox in " + base.string());
     std::string pattern = (base / (std::string(kPrefix) + "XXXXXX")).string();

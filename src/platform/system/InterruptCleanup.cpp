@@ -39,6 +39,10 @@ Cleanups& TheCleanups() {
   return *cleanups;
 }
 
+// How many deferrals the thread holds: a nested one holds nothing more, so that a step
+// inside a step cannot wait for a cleanup that waits for the outer step.
+thread_local int deferralsHeld = 0;
+
 sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
@@ -119,7 +123,22 @@ void InterruptCleanup::HandleSignals() {
 
 InterruptCleanup::Registration InterruptCleanup::RemoveOnInterrupt(fs::path path) {
   Cleanups& cleanups = TheCleanups();
-  std::lock_guard lock(cleanups.mutex);
+  std::unique_lock lock(cleanups.mutex, std::defer_lock);
+  // A cleanup that began holds the mutex to the process's end, and has taken the list it
+  // removes: a path made meanwhile would stay, so this thread removes it and waits for the
+  // end itself. A thread under a deferral cannot meet a cleanup holding the mutex (the
+  // cleanup waits for the deferral first), so it takes the mutex as usual.
+  while (!lock.try_lock()) {
+    if (deferralsHeld > 0) {
+      lock.lock();
+      break;
+    }
+    if (cleanups.interrupted) {
+      RemovePath(path);
+      WaitForTheEnd();
+    }
+    std::this_thread::yield();
+  }
   const uint64_t id = cleanups.nextId++;
   cleanups.removals.emplace(id, std::move(path));
   return Registration(id);
@@ -132,12 +151,6 @@ InterruptCleanup::Registration InterruptCleanup::OnInterrupt(std::function<void(
   cleanups.actions.emplace(id, std::move(action));
   return Registration(id);
 }
-
-namespace {
-// How many deferrals the thread holds: a nested one holds nothing more, so that a step
-// inside a step cannot wait for a cleanup that waits for the outer step.
-thread_local int deferralsHeld = 0;
-}  // namespace
 
 InterruptCleanup::Deferral::Deferral() {
   if (deferralsHeld++ > 0) return;

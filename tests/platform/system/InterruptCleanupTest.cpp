@@ -57,4 +57,32 @@ TEST(InterruptCleanup, AnInterruptWaitsForTheStepRemovesWhatIsRegisteredAndEndsB
   fs::remove_all(folder);
 }
 
+// A thread that makes a folder while the cleanup is under way, and registers it only then,
+// finds the cleanup past taking its list: the folder is removed all the same, never left.
+TEST(InterruptCleanup, APathRegisteredOnlyOnceTheCleanupBeganIsRemovedAllTheSame) {
+  const fs::path folder = ::test::FreshTestFolder("interrupt-late");
+  const fs::path started = folder / "cleanup-started";
+  const fs::path late = folder / "made-late";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    plat::InterruptCleanup::HandleSignals();
+    const auto slowAction = plat::InterruptCleanup::OnInterrupt([started] {
+      std::ofstream(started) << "the cleanup runs";
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    ::kill(::getpid(), SIGTERM);
+    while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fs::create_directories(late / "inside");
+    const auto removal = plat::InterruptCleanup::RemoveOnInterrupt(late);
+    ::_exit(0);  // not reached: the registration waits for the process's end
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(fs::exists(started));
+  EXPECT_FALSE(fs::exists(late));
+  fs::remove_all(folder);
+}
+
 }  // namespace
