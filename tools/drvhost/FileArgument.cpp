@@ -37,7 +37,7 @@ void RefuseFor(const plat::HostInputFile::Result& result, const std::string& pat
     case Refusal::Folder:
       throw HostFailure(kind.step, path, "it is a folder, not a file");
     case Refusal::NotRegular:
-      throw HostFailure(kind.step, path, "it is a " + result.kind + ", not a regular file; " + Limit(kind));
+      throw HostFailure(kind.step, path, "it is " + result.kind + ", not a regular file; " + Limit(kind));
     case Refusal::TooLarge:
       throw HostFailure(kind.step, path, "it holds " + std::to_string(result.size) + " bytes; " + Limit(kind));
     case Refusal::CannotOpen:

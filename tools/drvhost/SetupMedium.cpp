@@ -49,25 +49,12 @@ std::optional<fs::path> EntryNamed(const fs::path& hostDirectory, std::u16string
   return std::nullopt;
 }
 
-std::string KindOf(const fs::file_status& status) {
-  switch (status.type()) {
-    case fs::file_type::directory: return "a folder";
-    case fs::file_type::fifo: return "a FIFO";
-    case fs::file_type::socket: return "a socket";
-    case fs::file_type::block:
-    case fs::file_type::character: return "a device";
-    case fs::file_type::not_found: return "a link to nothing";
-    default: return "not a file";
-  }
-}
-
 // Every file an install takes from the medium is a regular file: a folder of its name
 // holds no bytes to place, and a FIFO would hold its reader until a writer came.
 void RequireRegularFile(const fs::path& file, const std::string& doing) {
   std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (fs::is_regular_file(status)) return;
-  throw HostFailure(doing, file.string(), "not a regular file: " + KindOf(status));
+  if (fs::is_regular_file(file, error)) return;
+  throw HostFailure(doing, file.string(), "not a regular file: " + plat::HostEntryKind(file));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/files/HostEntryKind.h"
 #include "platform/files/HostFileIo.h"
 
 namespace plat {
@@ -14,21 +15,14 @@ namespace {
 
 using Refusal = HostInputFile::Refusal;
 
-const char* KindOf(mode_t mode) {
-  if (S_ISCHR(mode)) return "character device";
-  if (S_ISBLK(mode)) return "block device";
-  if (S_ISFIFO(mode)) return "FIFO";
-  return "socket";
-}
-
-// The refusal a file's status gives, if any.
-HostInputFile::Result Judge(const struct stat& info, uint64_t limit) {
+// The refusal the status of the file at `path` gives, if any.
+HostInputFile::Result Judge(const struct stat& info, const std::filesystem::path& path, uint64_t limit) {
   HostInputFile::Result result;
   if (S_ISDIR(info.st_mode)) {
     result.refusal = Refusal::Folder;
   } else if (!S_ISREG(info.st_mode)) {
     result.refusal = Refusal::NotRegular;
-    result.kind = KindOf(info.st_mode);
+    result.kind = HostEntryKind(path);
   } else {
     result.size = static_cast<uint64_t>(info.st_size);
     if (result.size > limit) result.refusal = Refusal::TooLarge;
@@ -44,10 +38,10 @@ HostInputFile::Result Failed(Refusal refusal, int error) {
 }
 
 // Reads at most one byte past the limit, so a file that grew is told from one that fits.
-HostInputFile::Result ReadOpen(int descriptor, uint64_t limit) {
+HostInputFile::Result ReadOpen(int descriptor, const std::filesystem::path& path, uint64_t limit) {
   struct stat info {};
   if (fstat(descriptor, &info) != 0) return Failed(Refusal::CannotRead, errno);
-  HostInputFile::Result result = Judge(info, limit);
+  HostInputFile::Result result = Judge(info, path, limit);
   if (result.refusal != Refusal::None) return result;
   result.bytes.resize(static_cast<size_t>(result.size) + 1);
   size_t done = 0;
@@ -70,7 +64,7 @@ HostInputFile::Result ReadOpen(int descriptor, uint64_t limit) {
 HostInputFile::Result HostInputFile::Check(const std::filesystem::path& path, uint64_t limit) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return Failed(Refusal::CannotOpen, errno);
-  return Judge(info, limit);
+  return Judge(info, path, limit);
 }
 
 HostInputFile::Result HostInputFile::Read(const std::filesystem::path& path, uint64_t limit) {
@@ -83,7 +77,7 @@ HostInputFile::Result HostInputFile::Read(const std::filesystem::path& path, uin
     descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return Failed(Refusal::CannotOpen, errno);
-  result = ReadOpen(descriptor, limit);
+  result = ReadOpen(descriptor, path, limit);
   close(descriptor);  // a file only read has nothing a failed close could lose
   return result;
 }

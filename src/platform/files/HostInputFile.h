@@ -27,7 +27,7 @@ class HostInputFile {
     Refusal refusal = Refusal::None;
     int error = 0;
     uint64_t size = 0;
-    // "character device", "block device", "FIFO", "socket"; empty for a regular file.
+    // What the file is when no regular file ("a FIFO", "a character device": HostEntryKind).
     std::string kind;
     std::vector<uint8_t> bytes;
   };

@@ -225,8 +225,8 @@ TEST_F(HostOutputFileTest, OnlyARegularFileWithinTheLimitIsRead) {
       {folder_ / "link", Refusal::None, ""},
       {over, Refusal::TooLarge, ""},
       {folder_, Refusal::Folder, ""},
-      {fifo, Refusal::NotRegular, "FIFO"},
-      {folder_ / "endless", Refusal::NotRegular, "character device"},
+      {fifo, Refusal::NotRegular, "a FIFO"},
+      {folder_ / "endless", Refusal::NotRegular, "a character device"},
       {folder_ / "missing", Refusal::CannotOpen, ""},
   };
   const testsupport::Watchdog watchdog("reading inputs that never end", std::chrono::seconds(20));
