@@ -197,6 +197,8 @@ TEST_F(SheetScriptTest, TheScriptsWordsInARefusalAreEscapedAndCut) {
   } cases[] = {
       {"a NUL and controls in a verb", std::string("fr\0b\x1b[2J\n", 10), "unknown action \"fr\\x00b\\x1B[2J\""},
       {"a stray byte and a turned direction", "click 12\xFF\xE2\x80\xAE" "3\n", "\"12\\xFF\\xE2\\x80\\xAE3\" is not a control id"},
+      {"an overlong NUL and a lone surrogate", "click 1\xC0\x80\xED\xA0\x80" "é\n",
+       "\"1\\xC0\\x80\\xED\\xA0\\x80é\" is not a control id"},
       {"a long typed text", "page Effects\ntype 99999 " + std::string(1 << 16, 'A') + "\nok\n",
        "the user could not type 99999 " + std::string(64 - 11, 'A') + "... (65547 bytes) there"},
   };
