@@ -32,6 +32,9 @@ struct Cleanups {
   // Steps that must be done whole hold it shared; the cleanup holds it alone.
   std::shared_mutex steps;
   std::atomic<bool> interrupted{false};
+  // Registrations waiting for the mutex outside a deferral: one that finds the cleanup
+  // under way removes its path itself, and the cleanup waits for that before it ends.
+  std::atomic<int> registering{0};
 };
 
 Cleanups& TheCleanups() {
@@ -80,6 +83,7 @@ void CleanUpAfter(int signal) {
   for (auto removal = cleanups.removals.rbegin(); removal != cleanups.removals.rend(); ++removal) {
     InterruptCleanup::RemovePath(removal->second);
   }
+  while (cleanups.registering > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EndBy(signal);
 }
 
@@ -124,20 +128,24 @@ void InterruptCleanup::HandleSignals() {
 InterruptCleanup::Registration InterruptCleanup::RemoveOnInterrupt(fs::path path) {
   Cleanups& cleanups = TheCleanups();
   std::unique_lock lock(cleanups.mutex, std::defer_lock);
-  // A cleanup that began holds the mutex to the process's end, and has taken the list it
-  // removes: a path made meanwhile would stay, so this thread removes it and waits for the
-  // end itself. A thread under a deferral cannot meet a cleanup holding the mutex (the
-  // cleanup waits for the deferral first), so it takes the mutex as usual.
-  while (!lock.try_lock()) {
-    if (deferralsHeld > 0) {
-      lock.lock();
-      break;
+  if (deferralsHeld > 0) {
+    // A cleanup cannot hold the mutex while this thread holds a deferral: it waits for the
+    // deferral first.
+    lock.lock();
+  } else {
+    // A cleanup that began holds the mutex to the process's end, and has taken the list it
+    // removes: a path made meanwhile would stay, so this thread removes it itself, and the
+    // cleanup waits for that before it ends the process.
+    ++cleanups.registering;
+    while (!lock.try_lock()) {
+      if (cleanups.interrupted) {
+        RemovePath(path);
+        --cleanups.registering;
+        WaitForTheEnd();
+      }
+      std::this_thread::yield();
     }
-    if (cleanups.interrupted) {
-      RemovePath(path);
-      WaitForTheEnd();
-    }
-    std::this_thread::yield();
+    --cleanups.registering;
   }
   const uint64_t id = cleanups.nextId++;
   cleanups.removals.emplace(id, std::move(path));

@@ -66,8 +66,8 @@ class InterruptCleanup {
   // Removes `path` (a file, or a folder with everything in it) if the run is interrupted
   // while the registration lives. Register a path before making it (a path that does not
   // exist is no harm), or at once after making it: a registration that comes when an
-  // interruption's cleanup has begun removes the path itself and waits for the process's
-  // end. A path made but not yet registered is left behind if the process ends between the
+  // interruption's cleanup has begun removes the path itself (the cleanup waits for that
+  // removal before it ends the process) and waits for the process's end. A path made but not yet registered is left behind if the process ends between the
   // two, so a path made under a Deferral is registered under the same one.
   static Registration RemoveOnInterrupt(std::filesystem::path path);
 

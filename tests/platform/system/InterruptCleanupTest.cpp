@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/system/InterruptCleanup.h"
@@ -58,21 +59,29 @@ TEST(InterruptCleanup, AnInterruptWaitsForTheStepRemovesWhatIsRegisteredAndEndsB
 }
 
 // A thread that makes a folder while the cleanup is under way, and registers it only then,
-// finds the cleanup past taking its list: the folder is removed all the same, never left.
+// finds the cleanup past taking its list: the folder is removed all the same, whole (the
+// cleanup waits for that removal before it ends the process), never left.
 TEST(InterruptCleanup, APathRegisteredOnlyOnceTheCleanupBeganIsRemovedAllTheSame) {
   const fs::path folder = ::test::FreshTestFolder("interrupt-late");
   const fs::path started = folder / "cleanup-started";
+  const fs::path made = folder / "late-folder-made";
   const fs::path late = folder / "made-late";
   const pid_t child = ::fork();
   if (child == 0) {
     plat::InterruptCleanup::HandleSignals();
-    const auto slowAction = plat::InterruptCleanup::OnInterrupt([started] {
+    // The cleanup's own work lasts until the late folder is being removed (renamed away).
+    const auto slowAction = plat::InterruptCleanup::OnInterrupt([started, made, late] {
       std::ofstream(started) << "the cleanup runs";
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      for (int waited = 0; !(fs::exists(made) && !fs::exists(late)) && waited < 10000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     });
     ::kill(::getpid(), SIGTERM);
     while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    fs::create_directories(late / "inside");
+    // Enough entries that removing them takes a while.
+    fs::create_directories(late);
+    for (int i = 0; i < 2000; ++i) std::ofstream(late / ("file-" + std::to_string(i))) << i;
+    std::ofstream(made) << "made";
     const auto removal = plat::InterruptCleanup::RemoveOnInterrupt(late);
     ::_exit(0);  // not reached: the registration waits for the process's end
   }
@@ -80,8 +89,9 @@ TEST(InterruptCleanup, APathRegisteredOnlyOnceTheCleanupBeganIsRemovedAllTheSame
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_TRUE(fs::exists(started));
-  EXPECT_FALSE(fs::exists(late));
+  fs::remove(started);
+  fs::remove(made);
+  EXPECT_TRUE(fs::is_empty(folder)) << "the late folder, or what renaming it away left, stayed";
   fs::remove_all(folder);
 }
 
