@@ -1,8 +1,10 @@
 #include "platform/spooler/KeptMachine.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -72,12 +74,16 @@ bool IsLasting(const fs::path& directory, const fs::path& entry) {
   return entry == KeptMachine::LockFile(directory) || IsFormerMachine(entry.filename());
 }
 
-// The first former-N of the directory that is not there yet.
-fs::path FreeFormerFolder(const fs::path& directory) {
-  std::error_code error;
+// Makes the first former-N of the directory whose name no entry holds (a file, a link that
+// leads nowhere), and answers it; empty, with `error` set, when a folder cannot be made.
+fs::path MakeFreeFormerFolder(const fs::path& directory, std::error_code& error) {
   for (int number = 1;; ++number) {
     fs::path folder = directory / (std::string(kFormerPrefix) + std::to_string(number));
-    if (!fs::exists(folder, error)) return folder;
+    if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+    if (errno != EEXIST) {
+      error = std::error_code(errno, std::generic_category());
+      return {};
+    }
   }
 }
 
@@ -116,15 +122,14 @@ std::string MoveBack(const std::vector<fs::path>& names, const fs::path& from, c
 // fails stops the set-aside: what was moved goes back, `why` says why, and the answer is
 // empty. Nothing is removed but the new folder, once empty again.
 fs::path SetAside(const fs::path& directory, std::string& why) {
-  const fs::path folder = FreeFormerFolder(directory);
-  const std::string failure = "cannot set the machine kept in " + directory.string() + " aside into " + folder.string();
   std::error_code error;
   const std::vector<fs::path> names = MovableEntries(directory, error);
-  if (!error) fs::create_directory(folder, error);
+  const fs::path folder = error ? fs::path() : MakeFreeFormerFolder(directory, error);
   if (error) {
-    why = failure + ": " + error.message();
+    why = "cannot set the machine kept in " + directory.string() + " aside: " + error.message();
     return {};
   }
+  const std::string failure = "cannot set the machine kept in " + directory.string() + " aside into " + folder.string();
   std::vector<fs::path> moved;
   for (const fs::path& name : names) {
     if (const std::error_code failed = MoveWithTheWorldsFaults(directory / name, folder / name)) {

@@ -211,6 +211,22 @@ TEST_F(KeptMachineTest, AFreshStartSetsAsideAMachineARunChanged) {
   ExpectPopulated();
 }
 
+// A set-aside takes a former-N no entry holds: a file or a link that leads nowhere in the
+// place of one is passed over and left as it was.
+TEST_F(KeptMachineTest, ASetAsidePassesOverEveryEntryOfAFormerName) {
+  const std::vector<uint8_t> state = SavedState();
+  WriteHost(directory_ / "former-1", {1, 2, 3});
+  fs::create_symlink("nowhere", directory_ / "former-2");
+  plat::World::Reset();
+  const plat::MachineStateResult fresh = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
+  ASSERT_TRUE(fresh.ok) << fresh.message;
+  EXPECT_NE(fresh.message.find("set aside in " + (directory_ / "former-3").string()), std::string::npos)
+      << fresh.message;
+  EXPECT_EQ(ReadHost(plat::KeptMachine::StateFile(directory_ / "former-3")), state);
+  EXPECT_EQ(ReadHost(directory_ / "former-1"), std::vector<uint8_t>({1, 2, 3}));
+  EXPECT_EQ(fs::read_symlink(directory_ / "former-2"), "nowhere");
+}
+
 // A run that started fresh and keeps nothing (it failed) puts the machine it set aside
 // back, and what it made in the directory goes; a run that set nothing aside changes
 // nothing.
