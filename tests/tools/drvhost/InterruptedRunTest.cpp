@@ -110,6 +110,24 @@ TEST_F(InterruptedRunTest, AnInterruptedRunLeavesNothingButTheLastCompletedSave)
   }
 }
 
+// A main job killed outright while its machine is set aside cannot put it back: the next run
+// does, and finds the machine the killed run found.
+TEST_F(InterruptedRunTest, TheNextRunPutsBackTheMachineOfAMainJobKilledOutright) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const std::set<std::string> entries = Entries(state_);
+  const pid_t run = Start("", "killed", OwnTemporaryFolder());
+  ASSERT_TRUE(WaitUntil([this] { return fs::exists(state_ / "former-1" / "machine.state"); }));
+  ASSERT_EQ(::kill(run, SIGKILL), 0);
+  (void)Finish(run, "killed");
+
+  const HostRun printers = Run("--json printers");
+  EXPECT_EQ(printers.status, 0) << printers.errors;
+  EXPECT_NE(printers.out.find("\"Office\""), std::string::npos) << printers.out;
+  EXPECT_NE(printers.out.find("was put back"), std::string::npos) << printers.out;
+  EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+  EXPECT_EQ(Entries(state_), entries);
+}
+
 // A world folder whose owner no longer holds its lock (a run killed outright) is removed by
 // the next run; a live run's folder, and anything else in the temporary folder, stays.
 TEST_F(InterruptedRunTest, ARunRemovesTheWorldFoldersOfEndedRunsOnly) {
