@@ -1,6 +1,7 @@
 #include "FileArgument.h"
 
 #include <cerrno>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -20,10 +21,17 @@ struct InputKind {
 };
 
 const InputKind& KindOf(FileArgument::Input input) {
-  static const InputKind kDevMode{"reading the DEVMODE file", FileArgument::kDevModeLimit,
-                                  "a DEVMODE file (the public part and 64 KB of private part)"};
-  static const InputKind kSheetScript{"reading the sheet script", FileArgument::kSheetScriptLimit, "a sheet script"};
-  return input == FileArgument::Input::DevMode ? kDevMode : kSheetScript;
+  using Input = FileArgument::Input;
+  static const std::map<Input, InputKind> kKinds = {
+      {Input::DevMode,
+       {"reading the DEVMODE file", FileArgument::kDevModeLimit,
+        "a DEVMODE file (the public part and 64 KB of private part)"}},
+      {Input::SheetScript, {"reading the sheet script", FileArgument::kSheetScriptLimit, "a sheet script"}},
+      {Input::DriverDataFile,
+       {"reading the driver data file", FileArgument::kDriverDataFileLimit, "a driver data file"}},
+      {Input::Module, {"reading a module of the installation medium", FileArgument::kModuleLimit, "a module"}},
+  };
+  return kKinds.at(input);
 }
 
 std::string Limit(const InputKind& kind) {

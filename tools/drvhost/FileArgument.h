@@ -12,12 +12,17 @@
 // HostFailure naming it and why, before anything is read from it or written to it.
 class FileArgument {
  public:
-  // The kinds of file the host reads, each with the most bytes it may hold.
-  enum class Input { DevMode, SheetScript };
+  // The kinds of file the host reads, each with the most bytes it may hold: those named on
+  // the command line, and those an install takes from the medium.
+  enum class Input { DevMode, SheetScript, DriverDataFile, Module };
   // A DEVMODE: its public part and at most 64 KB of private part.
   static constexpr uint64_t kDevModeLimit = 220 + 64 * 1024;
   // A sheet script: far more lines than a user plays on one sheet.
   static constexpr uint64_t kSheetScriptLimit = 1024 * 1024;
+  // A driver data file: the models hold tens of kilobytes.
+  static constexpr uint64_t kDriverDataFileLimit = 16 * 1024 * 1024;
+  // A module: those of a build with the sanitizers hold under 200 MB.
+  static constexpr uint64_t kModuleLimit = 512 * 1024 * 1024;
 
   // The file's bytes; a file the rule refuses or that cannot be read is a HostFailure
   // naming the path (and the limit, where the file is no regular file or too large).

@@ -94,9 +94,14 @@ struct GhostscriptRun {
   std::string messages;
 };
 
+// The descriptor Ghostscript holds its work folder's lock on.
+constexpr int kHeldLock = 3;
+
 // Runs Ghostscript on the program with its messages in a file; not started when the host
-// has no Ghostscript.
-GhostscriptRun RunGhostscript(const fs::path& program, const std::string& outputPattern, const fs::path& messages) {
+// has no Ghostscript. Ghostscript inherits the work folder's lock: a run killed outright
+// leaves it rendering, and the folder stays held until it ends.
+GhostscriptRun RunGhostscript(const fs::path& program, const std::string& outputPattern, const fs::path& messages,
+                              int workFolderLock) {
   std::vector<std::string> arguments = {kGhostscript,   "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
                                         "-sDEVICE=png16m", "-r" + std::to_string(PagePictures::kDotsPerInch),
                                         "-sOutputFile=" + outputPattern, program.string()};
@@ -108,6 +113,7 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   posix_spawn_file_actions_addopen(&files, 1, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&files, 1, 2);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, workFolderLock, kHeldLock);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   plat::InterruptCleanup::StartProgramsWithDefaultSignals(attributes);
@@ -184,7 +190,7 @@ Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes) {
   // An interrupted rendering leaves no picture beside the job.
   const plat::InterruptCleanup::Registration interrupted =
       plat::InterruptCleanup::OnInterrupt([job] { RemovePagePictures(job); });
-  const plat::HostWorkFolder work("z410-pictures-");
+  const plat::HostWorkFolder work("pictures-");
   if (work.Path().empty()) {
     throw HostFailure("making a work folder for Ghostscript", fs::temp_directory_path().string(),
                       std::generic_category().message(work.Error()));
@@ -192,7 +198,8 @@ Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes) {
   const fs::path program = work.Path() / "job.program.ps";
   const fs::path messages = work.Path() / "gs.txt";
   WriteProgramFile(program, PostScriptJob::Program(std::string(read.bytes.begin(), read.bytes.end())));
-  const GhostscriptRun run = RunGhostscript(program, OutputPattern(work.Path() / job.filename()), messages);
+  const GhostscriptRun run =
+      RunGhostscript(program, OutputPattern(work.Path() / job.filename()), messages, work.LockDescriptor());
   if (!run.started) {
     return {{"pictures", "none: Ghostscript (gs) is not installed on this host; install the package ghostscript "
                          "to see the pages"}};

@@ -5,6 +5,7 @@
 #include <utility>
 #include <system_error>
 
+#include "FileArgument.h"
 #include "HostFailure.h"
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
@@ -49,12 +50,16 @@ std::optional<fs::path> EntryNamed(const fs::path& hostDirectory, std::u16string
   return std::nullopt;
 }
 
-// Every file an install takes from the medium is a regular file: a folder of its name
-// holds no bytes to place, and a FIFO would hold its reader until a writer came.
-void RequireRegularFile(const fs::path& file, const std::string& doing) {
+// Every file an install takes from the medium is a regular file of at most the size its
+// kind allows: a folder of its name holds no bytes to place, a FIFO would hold its reader
+// until a writer came, and a file larger than any of its kind is no such file (copying it
+// would fill the state's disk).
+void RequireMediumFile(const fs::path& file, const std::string& doing, FileArgument::Input kind) {
   std::error_code error;
-  if (fs::is_regular_file(file, error)) return;
-  throw HostFailure(doing, file.string(), "not a regular file: " + plat::HostEntryKind(file));
+  if (!fs::is_regular_file(file, error)) {
+    throw HostFailure(doing, file.string(), "not a regular file: " + plat::HostEntryKind(file));
+  }
+  FileArgument::RefuseUnreadable(file.string(), kind);
 }
 
 }  // namespace
@@ -74,7 +79,7 @@ SetupMedium::SetupMedium(const fs::path& moduleDirectory, const fs::path& modelD
     throw HostFailure("installing the driver", (moduleDirectory_ / plat::ToUtf8(kDriverModule)).string(),
                       "the driver module is not on the installation medium; build the target Z410UI first");
   }
-  RequireRegularFile(*driverModule, "installing the driver");
+  RequireMediumFile(*driverModule, "installing the driver", FileArgument::Input::Module);
   static_cast<void>(HelperModulesHeld());
   if (Models().empty()) {
     throw HostFailure("choosing the models", modelDirectory_.string(),
@@ -108,7 +113,8 @@ std::u16string SetupMedium::ModelFile(const std::string& model) const {
                       "no driver data file " + model + std::string(kDataFileExtension) + " in " +
                           modelDirectory_.string() + " (models there: " + (known.empty() ? "none" : known) + ")");
   }
-  RequireRegularFile(modelDirectory_ / (model + std::string(kDataFileExtension)), "choosing the model");
+  RequireMediumFile(modelDirectory_ / (model + std::string(kDataFileExtension)), "choosing the model",
+                    FileArgument::Input::DriverDataFile);
   return std::u16string(kModelFolder) + plat::FromUtf8(model + std::string(kDataFileExtension));
 }
 
@@ -117,7 +123,7 @@ std::vector<std::u16string> SetupMedium::HelperModulesHeld() const {
   for (const std::u16string& helper : HelperModules()) {
     const std::optional<fs::path> entry = EntryNamed(moduleDirectory_, helper);
     if (!entry) continue;
-    RequireRegularFile(*entry, "installing the driver");
+    RequireMediumFile(*entry, "installing the driver", FileArgument::Input::Module);
     held.push_back(helper);
   }
   return held;

@@ -17,7 +17,8 @@ class SetupMedium {
 
   // Checks both directories: a missing one, a module directory without the driver's
   // module, a driver or helper module there that is not a regular file (a folder, a FIFO)
-  // or a model directory without a driver data file is a HostFailure. Mounts nothing.
+  // or is larger than a module may be (FileArgument::kModuleLimit), or a model directory
+  // without a driver data file is a HostFailure. Mounts nothing.
   SetupMedium(const std::filesystem::path& moduleDirectory, const std::filesystem::path& modelDirectory);
 
   // Mounts both directories into the current machine (once it is loaded); a HostFailure
@@ -28,10 +29,11 @@ class SetupMedium {
   // files (or links to one) only.
   std::vector<std::string> Models() const;
   // The Windows path of a model's data file; an unknown model is a HostFailure naming those
-  // there are, and a data file that is not a regular file one naming it.
+  // there are, and a data file that is not a regular file, or is larger than one may be
+  // (FileArgument::kDriverDataFileLimit), one naming it.
   std::u16string ModelFile(const std::string& model) const;
   // The helper modules (of HelperModules) the medium holds; one there that is not a regular
-  // file is a HostFailure naming it.
+  // file, or is larger than a module may be, is a HostFailure naming it.
   std::vector<std::u16string> HelperModulesHeld() const;
   // Where the host keeps a file of the medium named by its Windows path, as a user finds it.
   std::string HostPathOf(std::u16string_view windowsPath) const;

@@ -1,8 +1,5 @@
 #include "platform/files/HostWorkFolder.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <system_error>
 
 namespace plat {
@@ -14,21 +11,20 @@ HostWorkFolder::HostWorkFolder(const std::string& purpose) {
     error_ = error.value();
     return;
   }
-  std::string name = (temporary / (purpose + "XXXXXX")).string();
   // Made and registered whole, so that an interruption never leaves it behind.
   const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
-  if (mkdtemp(name.data()) == nullptr) {
-    error_ = errno;
+  held_ = RunFolder(temporary, std::string(RunFolder::kWorkKind) + purpose);
+  if (held_.Path().empty()) {
+    error_ = held_.Error();
     return;
   }
-  removedOnInterrupt_ = InterruptCleanup::RemoveOnInterrupt(name);
-  path_ = name;
+  removedOnInterrupt_ = InterruptCleanup::RemoveOnInterrupt(held_.Path());
 }
 
 HostWorkFolder::~HostWorkFolder() {
-  if (path_.empty()) return;
+  if (held_.Path().empty()) return;
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(held_.Path(), ignored);
   removedOnInterrupt_.Release();
 }
 

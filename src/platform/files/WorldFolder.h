@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/files/RunFolder.h"
 #include "platform/system/InterruptCleanup.h"
 
 namespace plat {
@@ -31,8 +32,9 @@ class WorldFolder {
   // interrupted run removed cannot make the folder again.
   bool MakeFolders(const std::filesystem::path& folder) const;
 
-  // Removes the world folders under `base` whose owner no longer lives (their lock can be
-  // taken) and answers how many went. Folders of live runs, and anything else, stay.
+  // Removes the world folders and work folders (RunFolder) under `base` whose owner no
+  // longer lives (their lock can be taken) and answers how many went. Folders of live
+  // runs, and anything else, stay.
   static int RemoveThoseOfEndedRuns(const std::filesystem::path& base);
   static int RemoveThoseOfEndedRuns();
 
@@ -40,10 +42,10 @@ class WorldFolder {
   static std::filesystem::path DefaultBase();
 
  private:
+  // Locked for as long as the folder is the world's.
+  RunFolder held_;
   std::filesystem::path path_;
   std::filesystem::path root_;
-  // An open descriptor of the folder itself, locked for as long as the folder is the world's.
-  int lock_ = -1;
   InterruptCleanup::Registration removal_;
 };
 

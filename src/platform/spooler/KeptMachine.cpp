@@ -1,8 +1,10 @@
 #include "platform/spooler/KeptMachine.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "platform/spooler/KeptFileStore.h"
 #include "platform/spooler/KeptMachineMoves.h"
 #include "platform/spooler/MachineStateFile.h"
+#include "platform/spooler/SetAsideRecord.h"
 #include "platform/spooler/Spooler.h"
 
 namespace fs = std::filesystem;
@@ -66,18 +69,23 @@ constexpr std::string_view kFormerPrefix = "former-";
 
 bool IsFormerMachine(const fs::path& name) { return name.string().rfind(kFormerPrefix, 0) == 0; }
 
-// Whether an entry of the directory is its own to keep while runs come and go: the lock and
-// the machines set aside.
+// Whether an entry of the directory is its own to keep while runs come and go: the lock, the
+// machines set aside and the note of a set-aside under way.
 bool IsLasting(const fs::path& directory, const fs::path& entry) {
-  return entry == KeptMachine::LockFile(directory) || IsFormerMachine(entry.filename());
+  return entry == KeptMachine::LockFile(directory) || entry == SetAsideRecord::File(directory) ||
+         IsFormerMachine(entry.filename());
 }
 
-// The first former-N of the directory that is not there yet.
-fs::path FreeFormerFolder(const fs::path& directory) {
-  std::error_code error;
+// Makes the first former-N of the directory whose name no entry holds (a file, a link that
+// leads nowhere), and answers it; empty, with `error` set, when a folder cannot be made.
+fs::path MakeFreeFormerFolder(const fs::path& directory, std::error_code& error) {
   for (int number = 1;; ++number) {
     fs::path folder = directory / (std::string(kFormerPrefix) + std::to_string(number));
-    if (!fs::exists(folder, error)) return folder;
+    if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+    if (errno != EEXIST) {
+      error = std::error_code(errno, std::generic_category());
+      return {};
+    }
   }
 }
 
@@ -116,13 +124,19 @@ std::string MoveBack(const std::vector<fs::path>& names, const fs::path& from, c
 // fails stops the set-aside: what was moved goes back, `why` says why, and the answer is
 // empty. Nothing is removed but the new folder, once empty again.
 fs::path SetAside(const fs::path& directory, std::string& why) {
-  const fs::path folder = FreeFormerFolder(directory);
-  const std::string failure = "cannot set the machine kept in " + directory.string() + " aside into " + folder.string();
   std::error_code error;
   const std::vector<fs::path> names = MovableEntries(directory, error);
-  if (!error) fs::create_directory(folder, error);
+  const fs::path folder = error ? fs::path() : MakeFreeFormerFolder(directory, error);
   if (error) {
-    why = failure + ": " + error.message();
+    why = "cannot set the machine kept in " + directory.string() + " aside: " + error.message();
+    return {};
+  }
+  const std::string failure = "cannot set the machine kept in " + directory.string() + " aside into " + folder.string();
+  // The note comes before the first move and tells when the last is done, so that the next
+  // run puts the machine back if this one is killed before it keeps its own.
+  if (const int failed = SetAsideRecord::Write(directory, {folder, SetAsideRecord::Stage::Moving})) {
+    fs::remove(folder, error);
+    why = failure + ": " + SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed);
     return {};
   }
   std::vector<fs::path> moved;
@@ -130,9 +144,16 @@ fs::path SetAside(const fs::path& directory, std::string& why) {
     if (const std::error_code failed = MoveWithTheWorldsFaults(directory / name, folder / name)) {
       why = failure + ": " + name.string() + " cannot be moved: " + failed.message() + "; " +
             MoveBack(moved, folder, directory, MoveWithTheWorldsFaults);
+      SetAsideRecord::Remove(directory);
       return {};
     }
     moved.push_back(name);
+  }
+  if (const int failed = SetAsideRecord::Write(directory, {folder, SetAsideRecord::Stage::SetAside})) {
+    why = failure + ": " + SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed) +
+          "; " + MoveBack(moved, folder, directory, MoveWithTheWorldsFaults);
+    SetAsideRecord::Remove(directory);
+    return {};
   }
   return folder;
 }
@@ -169,7 +190,42 @@ std::optional<std::string> PutBack(const fs::path& directory, const fs::path& fo
   if (error) return error.message();
   const std::string moved = MoveBack(names, former, directory, ReplacingWhatTheRunMade(move));
   if (fs::exists(former, error)) return moved;
+  SetAsideRecord::Remove(directory);
   return std::nullopt;
+}
+
+// Puts back the machine a fresh start killed outright (SIGKILL, a crash) left set aside, as
+// its note tells: entries it was still moving go back beside those it had not moved yet; a
+// set-aside it completed is undone as an interrupted run undoes it, unless its save was
+// completed too (a machine.state is there), which keeps the new machine. Answers what was
+// done (empty: nothing was left), and whether all of it went back.
+MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
+  const std::optional<SetAsideRecord::Note> note = SetAsideRecord::Read(directory);
+  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+  std::error_code error;
+  if (!note || !fs::is_directory(note->folder, error) ||
+      (note->stage == SetAsideRecord::Stage::SetAside && fs::exists(KeptMachine::StateFile(directory), error))) {
+    SetAsideRecord::Remove(directory);
+    return {true, ""};
+  }
+  std::optional<std::string> failed;
+  if (note->stage == SetAsideRecord::Stage::SetAside) {
+    failed = PutBack(directory, note->folder, KeptMachineMoves::MoveOnHost);
+  } else {
+    std::vector<fs::path> names;
+    for (fs::directory_iterator entry(note->folder, error), end; !error && entry != end; entry.increment(error)) {
+      names.push_back(entry->path().filename());
+    }
+    const std::string moved = MoveBack(names, note->folder, directory, KeptMachineMoves::MoveOnHost);
+    if (fs::exists(note->folder, error)) {
+      failed = moved;
+    } else {
+      SetAsideRecord::Remove(directory);
+    }
+  }
+  const std::string what = "the machine a run that was killed had set aside in " + note->folder.string();
+  if (failed) return {false, what + " could not all be put back into " + directory.string() + ": " + *failed};
+  return {true, what + " was put back"};
 }
 
 // Whether the machine kept in the directory is the one a fresh start saved there: the
@@ -204,15 +260,16 @@ MachineStateResult ClearForFreshStart(const fs::path& directory) {
                     directory.string()};
 }
 
-// The new bytes of the state file or of the fresh mark that a save killed before its
-// rename left behind. Only a run that holds the directory's lock may call this: no other
-// writer is at work then.
+// The new bytes of the state file, of the fresh mark or of the set-aside's note that a
+// write killed before its rename left behind. Only a run that holds the directory's lock
+// may call this: no other writer is at work then.
 void RemoveLeftoversOfDeadWriters(const fs::path& directory) {
   std::vector<fs::path> leftovers;
   std::error_code error;
   for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
     if (IsReplacementOf(entry->path(), KeptMachine::StateFile(directory)) ||
-        IsReplacementOf(entry->path(), KeptMachine::FreshMark(directory))) {
+        IsReplacementOf(entry->path(), KeptMachine::FreshMark(directory)) ||
+        IsReplacementOf(entry->path(), SetAsideRecord::File(directory))) {
       leftovers.push_back(entry->path());
     }
   }
@@ -290,6 +347,47 @@ bool KeptMachine::IsRememberedState(std::span<const uint8_t> bytes) const {
   return !state_.empty() && std::equal(state_.begin(), state_.end(), bytes.begin(), bytes.end());
 }
 
+// Starts the machine in a directory this run holds the lock of, as KeepMachineIn does;
+// `stateWasThere` tells whether the state file was there before the run waited for the lock.
+MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineStart start, bool stateWasThere) {
+  const fs::path file = KeptMachine::StateFile(directory);
+  const bool loadOnly = start == KeptMachineStart::LoadOnly;
+  KeptMachine& kept = Current<KeptMachine>();
+  std::error_code error;
+  std::string why;
+  kept.SetStartedFresh(start == KeptMachineStart::Fresh);
+  kept.RememberSetAside({});
+  if (start == KeptMachineStart::Fresh) {
+    const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+    MachineStateResult cleared = ClearForFreshStart(directory);
+    if (cleared.ok) kept.SetDirectory(directory);
+    return cleared;
+  }
+  if (!fs::exists(file, error)) {
+    // Another run set the machine aside while this one waited for the directory.
+    if (loadOnly) {
+      return NoMachineIn(directory, stateWasThere ? "it was set aside meanwhile"
+                                                  : "the folder holds no " + file.filename().string());
+    }
+    kept.SetDirectory(directory);
+    return {true, "a new machine will be kept in " + directory.string()};
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeHostFile(file, bytes)) return Refused(file, "it cannot be read");
+  std::optional<MachineImage> image = MachineStateFile::Decode(bytes, why);
+  if (!image) return Refused(file, why);
+  if (!ResolveStoredFiles(KeptFileStore::Of(directory), *image, why)) return Refused(file, why);
+  if (!SandboxFiles::Replace(Current<FileSystem>().SandboxRoot(), image->files, why)) return Refused(file, why);
+  // A machine kept before its system folders were made still gets them.
+  Current<FileSystem>().MakeSystemFolders();
+  // The registry bytes were decoded once already, so this cannot fail.
+  (void)RegistryFile::Decode(image->registry, Current<Registry>());
+  Current<Spooler>().Replace(std::move(image->spooler));
+  kept.SetDirectory(directory);
+  kept.RememberState(std::move(bytes));
+  return {true, "the machine kept in " + directory.string() + " was loaded"};
+}
+
 MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart start,
                                  const HostFileLock::WaitNotice& waiting) {
   const fs::path file = KeptMachine::StateFile(directory);
@@ -317,34 +415,11 @@ MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart sta
   }
   kept.HoldLock(std::move(lock));
   RemoveLeftoversOfDeadWriters(directory);
-  kept.SetStartedFresh(start == KeptMachineStart::Fresh);
-  kept.RememberSetAside({});
-  if (start == KeptMachineStart::Fresh) {
-    const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
-    MachineStateResult cleared = ClearForFreshStart(directory);
-    if (cleared.ok) kept.SetDirectory(directory);
-    return cleared;
-  }
-  if (!fs::exists(file, error)) {
-    // Another run set the machine aside while this one waited for the directory.
-    if (loadOnly) return NoMachineIn(directory, stateWasThere ? "it was set aside meanwhile" : noStateFile);
-    kept.SetDirectory(directory);
-    return {true, "a new machine will be kept in " + directory.string()};
-  }
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeHostFile(file, bytes)) return Refused(file, "it cannot be read");
-  std::optional<MachineImage> image = MachineStateFile::Decode(bytes, why);
-  if (!image) return Refused(file, why);
-  if (!ResolveStoredFiles(KeptFileStore::Of(directory), *image, why)) return Refused(file, why);
-  if (!SandboxFiles::Replace(Current<FileSystem>().SandboxRoot(), image->files, why)) return Refused(file, why);
-  // A machine kept before its system folders were made still gets them.
-  Current<FileSystem>().MakeSystemFolders();
-  // The registry bytes were decoded once already, so this cannot fail.
-  (void)RegistryFile::Decode(image->registry, Current<Registry>());
-  Current<Spooler>().Replace(std::move(image->spooler));
-  kept.SetDirectory(directory);
-  kept.RememberState(std::move(bytes));
-  return {true, "the machine kept in " + directory.string() + " was loaded"};
+  const MachineStateResult putBack = PutBackWhatAKilledRunSetAside(directory);
+  if (!putBack.ok) return putBack;
+  MachineStateResult started = StartInHeldDirectory(directory, start, stateWasThere);
+  if (!putBack.message.empty()) started.message = putBack.message + "; " + started.message;
+  return started;
 }
 
 MachineStateResult SaveKeptMachine() {
@@ -383,6 +458,7 @@ MachineStateResult SaveKeptMachine() {
     return {false, "the machine was saved to " + file.string() + ", but " + mark.string() + " cannot be written"};
   }
   // The new machine is kept: a machine set aside for it stays aside.
+  if (!kept.SetAsideFolder().empty()) SetAsideRecord::Remove(directory);
   kept.RememberSetAside({});
   return {true, "the machine was saved to " + file.string()};
 }

@@ -47,7 +47,8 @@ enum class KeptMachineStart {
 // that a later save cannot overwrite what may be mended).
 // What a writer killed half-way through a save left in the directory (a state file's new
 // bytes not yet renamed over it) is removed once the directory is this world's, whatever
-// the start finds then. `waiting` is told once when another process holds the directory.
+// the start finds then, and a machine that a fresh start killed outright left set aside
+// (SetAsideRecord) is put back first, unless that start's save was completed. `waiting` is told once when another process holds the directory.
 // A run interrupted by a signal (InterruptCleanup) leaves the directory as its last
 // completed save: a machine a fresh start set aside and no save replaced goes back.
 MachineStateResult KeepMachineIn(const std::filesystem::path& directory,

@@ -1,5 +1,6 @@
 #include "platform/system/InterruptCleanup.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -72,9 +73,21 @@ sigset_t HandledSignals() {
   _exit(128 + signal);
 }
 
+// Points standard output and error at nothing: what the run's threads write once the
+// cleanup began tells of the failures the cleanup makes them meet (a world folder gone, a
+// file removed under them), not of the run, and would read as the run's own failure.
+void SilenceTheRun() {
+  const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nothing < 0) return;
+  (void)::dup2(nothing, STDOUT_FILENO);
+  (void)::dup2(nothing, STDERR_FILENO);
+  (void)::close(nothing);
+}
+
 void CleanUpAfter(int signal) {
   Cleanups& cleanups = TheCleanups();
   cleanups.interrupted = true;
+  SilenceTheRun();
   std::unique_lock steps(cleanups.steps);
   // Held to the end: an owner that ends its registration now waits for the process's end,
   // so that nothing it completes afterwards is half undone.

@@ -6,7 +6,9 @@
 // then does every cleanup registered at that moment: the actions first (putting back what
 // the run moved, ending a program it started), then the removals of the host paths the run
 // made, each newest first; and ends the process by the same signal with its default
-// action, so that whoever started it sees the signal's status.
+// action, so that whoever started it sees the signal's status. From the cleanup's start,
+// what the run writes to standard output and error goes nowhere: a failure the cleanup
+// makes a thread meet is no failure of the run.
 //
 // The cleanups run on that thread while the run's other threads go on: a cleanup takes no
 // lock those threads may hold, and a path is removed by renaming it away first, so that a

@@ -252,8 +252,8 @@ TEST_F(HostOutputFileTest, OnlyARegularFileWithinTheLimitIsRead) {
 TEST_F(HostOutputFileTest, AWorkFolderIsUniqueAndGoesWhole) {
   fs::path first;
   {
-    const plat::HostWorkFolder one("z410-test-");
-    const plat::HostWorkFolder two("z410-test-");
+    const plat::HostWorkFolder one("test-");
+    const plat::HostWorkFolder two("test-");
     ASSERT_FALSE(one.Path().empty()) << one.Error();
     EXPECT_NE(one.Path(), two.Path());
     Store(one.Path() / "inside", "work");

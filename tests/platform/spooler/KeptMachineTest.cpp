@@ -25,6 +25,7 @@
 #include "platform/spooler/KeptMachine.h"
 #include "platform/spooler/KeptMachineMoves.h"
 #include "platform/spooler/MachineStateFile.h"
+#include "platform/spooler/SetAsideRecord.h"
 #include "platform/spooler/Spooler.h"
 
 namespace {
@@ -211,6 +212,22 @@ TEST_F(KeptMachineTest, AFreshStartSetsAsideAMachineARunChanged) {
   ExpectPopulated();
 }
 
+// A set-aside takes a former-N no entry holds: a file or a link that leads nowhere in the
+// place of one is passed over and left as it was.
+TEST_F(KeptMachineTest, ASetAsidePassesOverEveryEntryOfAFormerName) {
+  const std::vector<uint8_t> state = SavedState();
+  WriteHost(directory_ / "former-1", {1, 2, 3});
+  fs::create_symlink("nowhere", directory_ / "former-2");
+  plat::World::Reset();
+  const plat::MachineStateResult fresh = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
+  ASSERT_TRUE(fresh.ok) << fresh.message;
+  EXPECT_NE(fresh.message.find("set aside in " + (directory_ / "former-3").string()), std::string::npos)
+      << fresh.message;
+  EXPECT_EQ(ReadHost(plat::KeptMachine::StateFile(directory_ / "former-3")), state);
+  EXPECT_EQ(ReadHost(directory_ / "former-1"), std::vector<uint8_t>({1, 2, 3}));
+  EXPECT_EQ(fs::read_symlink(directory_ / "former-2"), "nowhere");
+}
+
 // A run that started fresh and keeps nothing (it failed) puts the machine it set aside
 // back, and what it made in the directory goes; a run that set nothing aside changes
 // nothing.
@@ -235,6 +252,58 @@ TEST_F(KeptMachineTest, AFailedFreshStartPutsTheMachineItSetAsideBack) {
   ExpectPopulated();
   EXPECT_EQ(plat::PutBackSetAsideMachine().message, "no machine was set aside");
   EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
+// A fresh start killed outright (a world that ends without a save or a put-back) leaves the
+// machine it set aside in former-N: the next run that holds the directory puts it back,
+// whether the kill came after the moves or amid them, and says so; one whose save was
+// completed keeps its new machine.
+TEST_F(KeptMachineTest, TheNextRunPutsBackWhatAKilledFreshStartSetAside) {
+  using plat::SetAsideRecord;
+  const std::vector<uint8_t> state = SavedState();
+  WriteHost(directory_ / "notes.txt", {4});
+  const std::map<std::string, std::vector<uint8_t>> before = Tree(directory_);
+  const fs::path former = directory_ / "former-1";
+  const struct {
+    const char* when;
+    std::function<void()> killedRun;
+  } cases[] = {
+      {"after the moves",
+       [&] {
+         ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+         fs::create_directories(directory_ / "jobs");
+         WriteHost(directory_ / "jobs" / "made by the killed run.prn", {1, 2, 3});
+       }},
+      {"amid the moves",
+       [&] {
+         fs::create_directories(former);
+         ASSERT_EQ(SetAsideRecord::Write(directory_, {former, SetAsideRecord::Stage::Moving}), 0);
+         fs::rename(StateFile(), plat::KeptMachine::StateFile(former));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    plat::World::Reset();
+    c.killedRun();
+    plat::World::Reset();
+    const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    EXPECT_NE(loaded.message.find("set aside in " + former.string() + " was put back"), std::string::npos)
+        << loaded.message;
+    ExpectPopulated();
+    EXPECT_EQ(Tree(directory_), before);
+  }
+
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  const std::vector<uint8_t> fresh = ReadHost(StateFile());
+  ASSERT_EQ(SetAsideRecord::Write(directory_, {former, SetAsideRecord::Stage::SetAside}), 0);
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
+  EXPECT_EQ(ReadHost(StateFile()), fresh) << "its save was completed";
+  EXPECT_EQ(ReadHost(plat::KeptMachine::StateFile(former)), state);
+  EXPECT_FALSE(fs::exists(SetAsideRecord::File(directory_)));
 }
 
 // A move that fails while a fresh start sets the machine aside (a mount point, a busy

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/system/InterruptCleanup.h"
@@ -55,6 +58,46 @@ TEST(InterruptCleanup, AnInterruptWaitsForTheStepRemovesWhatIsRegisteredAndEndsB
     fs::remove(completed);
   }
   EXPECT_TRUE(fs::is_empty(folder)) << "nothing renamed away stays";
+  fs::remove_all(folder);
+}
+
+// What a thread writes to standard output or error once the cleanup began (a failure the
+// removals made it meet) reaches neither: only what it wrote before does.
+TEST(InterruptCleanup, WhatTheRunSaysOnceTheCleanupBeganGoesNowhere) {
+  const fs::path folder = ::test::FreshTestFolder("interrupt-silent");
+  const fs::path out = folder / "out.txt";
+  const fs::path errors = folder / "errors.txt";
+  const fs::path started = folder / "cleanup-started";
+  const fs::path said = folder / "said";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    (void)::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+    (void)::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    plat::InterruptCleanup::HandleSignals();
+    const auto action = plat::InterruptCleanup::OnInterrupt([started, said] {
+      std::ofstream(started) << "the cleanup runs";
+      for (int waited = 0; !fs::exists(said) && waited < 10000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    constexpr std::string_view kBefore = "before\n";
+    constexpr std::string_view kAfter = "FAILED: the world went\n";
+    for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) (void)!::write(descriptor, kBefore.data(), kBefore.size());
+    ::kill(::getpid(), SIGTERM);
+    while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) (void)!::write(descriptor, kAfter.data(), kAfter.size());
+    std::ofstream(said) << "said";
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  for (const fs::path& file : {out, errors}) {
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before\n") << file;
+  }
   fs::remove_all(folder);
 }
 

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DrvhostFixture.h"
+#include "drvhost/FileArgument.h"
 #include "platform/Windows.h"
 #include "platform/spooler/KeptMachine.h"
 #include "platform/system/World.h"
@@ -29,7 +30,7 @@ namespace {
 
 using namespace drvhosttest;
 
-enum class Damage { Cut, Empty, RandomBytes, Folder, Fifo };
+enum class Damage { Cut, Empty, RandomBytes, Folder, Fifo, Huge };
 
 std::string NameOf(Damage damage) {
   switch (damage) {
@@ -38,12 +39,14 @@ std::string NameOf(Damage damage) {
     case Damage::RandomBytes: return "RandomBytes";
     case Damage::Folder: return "Folder";
     case Damage::Fifo: return "Fifo";
+    case Damage::Huge: return "Huge";
   }
   return "";
 }
 
 // Puts the damage in the file's place: its first 2,000 bytes, nothing, 50 KB of random bytes,
-// a folder or a FIFO of its name.
+// a folder or a FIFO of its name, or its bytes followed by nothing (a sparse end) to a byte
+// past the most a file of its kind may hold, which loads as the file itself.
 void Inflict(Damage damage, const fs::path& file) {
   const std::string bytes = ReadAll(file);
   fs::remove(file);
@@ -59,6 +62,10 @@ void Inflict(Damage damage, const fs::path& file) {
     }
     case Damage::Folder: fs::create_directories(file / "inside"); break;
     case Damage::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); break;
+    case Damage::Huge:
+      std::ofstream(file, std::ios::binary) << bytes;
+      fs::resize_file(file, (file.extension() == ".gpd" ? FileArgument::kDriverDataFileLimit : FileArgument::kModuleLimit) + 1);
+      break;
   }
 }
 
@@ -175,6 +182,9 @@ TEST_P(DamagedMediumTest, AnInstallIsRefusedBeforeItPlacesAnythingAndNamesTheFil
   EXPECT_EQ(run.status, 1) << run.out << run.errors;
   EXPECT_NE(run.errors.find("  where: " + (work_ / "m").string()), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find(GetParam().file + "\n"), std::string::npos) << run.errors;
+  if (GetParam().damage == Damage::Huge) {
+    EXPECT_NE(run.errors.find("is a regular file of at most"), std::string::npos) << run.errors;
+  }
   EXPECT_EQ(Differences(kept, SnapshotOf(state_)), "") << "the kept machine changed";
   const std::string installed = InstalledDataFile(state_);
   EXPECT_TRUE(installed == dataFile) << "the installed data file has " << installed.size() << " bytes, not "
@@ -186,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(DataFilesAndModules, DamagedMediumTest,
                                            DamagedFile{"z410.gpd", Damage::RandomBytes},
                                            DamagedFile{"z410.gpd", Damage::Folder},
                                            DamagedFile{"z410.gpd", Damage::Fifo},
+                                           DamagedFile{"z410.gpd", Damage::Huge},
                                            DamagedFile{"Z410UI.DLL", Damage::Cut},
                                            DamagedFile{"Z410UI.DLL", Damage::Empty},
                                            DamagedFile{"Z410UI.DLL", Damage::RandomBytes},
@@ -195,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(DataFilesAndModules, DamagedMediumTest,
                                            DamagedFile{"Z410RES.DLL", Damage::Fifo},
                                            DamagedFile{"Z410JOB.DLL", Damage::Empty},
                                            DamagedFile{"Z410JOB.DLL", Damage::RandomBytes},
-                                           DamagedFile{"Z410JOB.DLL", Damage::Folder}),
+                                           DamagedFile{"Z410JOB.DLL", Damage::Folder},
+                                           DamagedFile{"Z410JOB.DLL", Damage::Huge}),
                          CaseName);
 
 // When the module answers a failure to DrvUpgradePrinter (here because the installed data

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DrvhostFixture.h"
 #include "platform/files/HostFileLock.h"
@@ -110,26 +111,48 @@ TEST_F(InterruptedRunTest, AnInterruptedRunLeavesNothingButTheLastCompletedSave)
   }
 }
 
-// A world folder whose owner no longer holds its lock (a run killed outright) is removed by
-// the next run; a live run's folder, and anything else in the temporary folder, stays.
-TEST_F(InterruptedRunTest, ARunRemovesTheWorldFoldersOfEndedRunsOnly) {
-  const fs::path dead = temporary_ / "z410-world-Dead01";
-  const fs::path live = temporary_ / "z410-world-Live01";
+// A main job killed outright while its machine is set aside cannot put it back: the next run
+// does, and finds the machine the killed run found.
+TEST_F(InterruptedRunTest, TheNextRunPutsBackTheMachineOfAMainJobKilledOutright) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const std::set<std::string> entries = Entries(state_);
+  const pid_t run = Start("", "killed", OwnTemporaryFolder());
+  ASSERT_TRUE(WaitUntil([this] { return fs::exists(state_ / "former-1" / "machine.state"); }));
+  ASSERT_EQ(::kill(run, SIGKILL), 0);
+  (void)Finish(run, "killed");
+
+  const HostRun printers = Run("--json printers");
+  EXPECT_EQ(printers.status, 0) << printers.errors;
+  EXPECT_NE(printers.out.find("\"Office\""), std::string::npos) << printers.out;
+  EXPECT_NE(printers.out.find("was put back"), std::string::npos) << printers.out;
+  EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+  EXPECT_EQ(Entries(state_), entries);
+}
+
+// A world folder or a work folder (Ghostscript's) whose owner no longer holds its lock (a
+// run killed outright) is removed by the next run; a live run's folder, and anything else in
+// the temporary folder, stays.
+TEST_F(InterruptedRunTest, ARunRemovesTheFoldersOfEndedRunsOnly) {
+  const fs::path dead[] = {temporary_ / "z410-world-Dead01", temporary_ / "z410-work-pictures-Dead02"};
+  const fs::path live[] = {temporary_ / "z410-world-Live01", temporary_ / "z410-work-pictures-Live02"};
   const fs::path others[] = {temporary_ / "z410-worlds-notes", temporary_ / "other-world"};
-  for (const fs::path& folder : {dead, live, others[0], others[1]}) {
+  for (const fs::path& folder : {dead[0], dead[1], live[0], live[1], others[0], others[1]}) {
     fs::create_directories(folder / "C" / "WINDOWS");
     std::ofstream(folder / "C" / "WINDOWS" / "file.txt") << "left";
   }
-  const int held = ::open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  std::vector<int> held;
+  for (const fs::path& folder : live) {
+    held.push_back(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(held.back(), 0);
+    ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
+  }
 
   const HostRun run = Finish(Start("printers", "sweeping", OwnTemporaryFolder()), "sweeping");
-  ::close(held);
+  for (const int descriptor : held) ::close(descriptor);
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.errors;
-  EXPECT_FALSE(fs::exists(dead));
-  EXPECT_TRUE(fs::exists(live / "C" / "WINDOWS" / "file.txt"));
+  for (const fs::path& folder : dead) EXPECT_FALSE(fs::exists(folder)) << folder;
+  for (const fs::path& folder : live) EXPECT_TRUE(fs::exists(folder / "C" / "WINDOWS" / "file.txt")) << folder;
   for (const fs::path& folder : others) EXPECT_TRUE(fs::exists(folder / "C" / "WINDOWS" / "file.txt")) << folder;
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// A folder that a run makes in the host's temporary folder and holds while it works in it:
+// a world's files (WorldFolder), a piece of work's (HostWorkFolder). It is made under a
+// unique name of its kind and locked (flock on the folder's own descriptor) for as long as
+// the object lives, so that a run killed outright (SIGKILL, a crash) leaves a folder whose
+// lock anyone can take: a later run removes those (RemoveThoseOfEndedRuns), and never a
+// live run's. Its owner removes it; the object only holds the lock.
+
+#include <filesystem>
+#include <string_view>
+
+namespace plat {
+
+class RunFolder {
+ public:
+  // The kinds of folder, by the start of their names.
+  static constexpr std::string_view kWorldKind = "z410-world-";
+  static constexpr std::string_view kWorkKind = "z410-work-";
+
+  RunFolder() = default;
+  // Makes `base`/`name`XXXXXX, where `name` starts with a kind, and locks it. Path() is
+  // empty when it could not be made, and Error() tells the errno value.
+  RunFolder(const std::filesystem::path& base, std::string_view name);
+  RunFolder(RunFolder&& other) noexcept;
+  RunFolder& operator=(RunFolder&& other) noexcept;
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  // Gives the lock up; the folder stays.
+  ~RunFolder();
+
+  const std::filesystem::path& Path() const { return path_; }
+  int Error() const { return error_; }
+  // The locked descriptor: a program the run starts to work in the folder may inherit it,
+  // so that the folder stays held while that program lives.
+  int LockDescriptor() const { return lock_; }
+
+  // Removes the folders of every kind under `base` whose holder no longer lives (their lock
+  // can be taken) and answers how many went. Folders of live runs, and anything else, stay.
+  static int RemoveThoseOfEndedRuns(const std::filesystem::path& base);
+
+ private:
+  std::filesystem::path path_;
+  int lock_ = -1;
+  int error_ = 0;
+};
+
+}  // namespace plat
