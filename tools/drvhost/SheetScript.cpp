@@ -124,6 +124,10 @@ std::string ClosedUnplayed(const SheetScript::Action& action, const std::string&
          "Escape does (play it in a \"dialog\" ... \"end\" block before the action)";
 }
 
+// A click, or a tick or clear of a check box (a button too): a dialog it opens is one the
+// user asked for, which the script must play.
+bool PressesAButton(const SheetScript::Action& action) { return action.verb == "click" || action.verb == "check"; }
+
 // What was done, as the report lists it: a dialog with its own actions.
 Report::Value Done(const SheetScript::Action& action) {
   if (action.verb != "dialog") return ActionText(action);
@@ -133,6 +137,11 @@ Report::Value Done(const SheetScript::Action& action) {
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// How deep dialog blocks nest: a dialog opened from a dialog opened from a page is two.
+// Modal dialogs of the sheets nest three deep at most; the bound keeps a script's
+// reading and playing from recursing as deep as its lines go.
+constexpr size_t kMostNestedDialogs = 8;
 
 }  // namespace
 
@@ -184,7 +193,9 @@ SheetScript SheetScript::Parse(std::istream& in, const std::string& path) {
     std::vector<Action>& into = open.empty() ? actions : open.back()->inside;
     into.push_back(std::move(action));
     if (into.back().verb == "dialog") {
-      if (!open.empty()) throw BadLine(path, line, "a dialog inside a dialog");
+      if (open.size() == kMostNestedDialogs) {
+        throw BadLine(path, line, "dialogs nest at most " + std::to_string(kMostNestedDialogs) + " deep");
+      }
       open.push_back(&into.back());
     }
   }
@@ -233,12 +244,14 @@ void SheetScript::CheckDialogs(const Action& action) const {
                   Named(*waiting->dialog) + " did not open: the dialog that opened is " + closed.front() +
                       " (cancelled, as nobody acted in it)");
   }
-  if (action.verb == "click") throw BadLine(path_, action.line, ClosedUnplayed(action, closed.front()));
+  if (PressesAButton(action)) throw BadLine(path_, action.line, ClosedUnplayed(action, closed.front()));
 }
 
-// The actions of a dialog play once it is shown, opened by a later action of the page;
-// ok and cancel press its buttons. The first action that cannot be done there ends the
-// dialog's script, and the page action after it reports the line.
+// The actions of a dialog play once it is shown, opened by a later action of the page (or
+// of the dialog it is nested in); ok and cancel press its buttons, and a dialog block inside
+// queues the dialog a later action of this one opens. The first action that cannot be done
+// there, here or in a dialog it opened, ends the dialog's script, and the page action after
+// it reports the line.
 void SheetScript::QueueDialog(const Action& dialog) const {
   int id = 0;
   static_cast<void>(ParseNumber(dialog.words[0], id));
@@ -248,6 +261,10 @@ void SheetScript::QueueDialog(const Action& dialog) const {
     const Action& dialog = *queuedDialogs_[index].dialog;
     queuedDialogs_[index].opened = true;
     for (const Action& action : dialog.inside) {
+      if (action.verb == "dialog") {
+        QueueDialog(action);
+        continue;
+      }
       const bool done = action.verb == "ok"       ? plat::ui::Click(window, IDOK)
                         : action.verb == "cancel" ? plat::ui::Click(window, IDCANCEL)
                                                   : PerformIn(window, action);
@@ -255,8 +272,9 @@ void SheetScript::QueueDialog(const Action& dialog) const {
         dialogFailure_ = Failure{action.line, CouldNot(action)};
         return;
       }
+      if (dialogFailure_) return;  // a dialog this action opened did not go as written
       const std::vector<std::string> closed = watch_->Take(action.line, Named(action));
-      if (!closed.empty() && action.verb == "click") {
+      if (!closed.empty() && PressesAButton(action)) {
         dialogFailure_ = Failure{action.line, ClosedUnplayed(action, closed.front())};
         return;
       }

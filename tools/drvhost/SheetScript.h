@@ -34,7 +34,8 @@ class PropertySheet;
 //   dialog ID ... end         the actions up to "end" (one a line) are done in the next
 //                             modal dialog of template ID, which an action after "end"
 //                             opens; ok and cancel there press the dialog's buttons, and
-//                             one of them must close the dialog by its "end"
+//                             one of them must close the dialog by its "end"; a block
+//                             inside a block plays a dialog that one opens
 //
 // A script may start with a UTF-8 byte-order mark.
 class SheetScript {
@@ -64,8 +65,8 @@ class SheetScript {
   // the user could not do (a missing, hidden or disabled control, an item that is not
   // there, a page that refuses to be left) is a HostFailure naming its line and the action;
   // so is a dialog that does not open as the script says (another one opens first, or none
-  // does) or is still open at its "end", and a click that opened a dialog the script does
-  // not play. Every dialog no script played is noted in `watch` with the line of the
+  // does) or is still open at its "end", and a click or check that opened a dialog the
+  // script does not play. Every dialog no script played is noted in `watch` with the line of the
   // action that opened it. The error texts show the script's words through EchoedText.
   // Answers what was done, a dialog with its own actions.
   Report::Value Play(plat::PropertySheet& sheet, DialogWatch& watch, const std::function<void()>& beforeClosing) const;

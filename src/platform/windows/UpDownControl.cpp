@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <compare>
 #include <cstdint>
+#include <charconv>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/windows/ControlSupport.h"
@@ -140,6 +142,38 @@ bool ShowsEnd(const Window& window, const UpDownControl& control, const SpinView
   return ReadBuddy(control, shown) && shown == view.position && view.position == (up ? control.upper : control.lower);
 }
 
+// The number the user reads beside the control: its position where the buddy shows it,
+// else the buddy's own text when that is a decimal number ("4.39" or "4,39"), as pages
+// that keep the number themselves write it; none otherwise.
+std::optional<double> ShownNumber(const Window& window, const SpinView& view) {
+  if ((window.style & UDS_SETBUDDYINT) != 0) return view.position;
+  std::string text(view.buddyText.size(), '\0');
+  std::transform(view.buddyText.begin(), view.buddyText.end(), text.begin(), [](char16_t c) {
+    return c == u',' ? '.' : c < 0x80 ? static_cast<char>(c) : '\x7F';
+  });
+  double number = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number, std::chars_format::fixed);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
+// A click that took the shown number against the direction asked went round from the end
+// of the control's numbers to the other end, as a page may turn it. A control that wraps
+// by itself (UDS_WRAP) has no end to stop at.
+bool TurnedRound(const Window& window, const SpinView& before, const SpinView& after, bool up) {
+  if ((window.style & UDS_WRAP) != 0) return false;
+  const std::optional<double> from = ShownNumber(window, before);
+  const std::optional<double> to = ShownNumber(window, after);
+  return from && to && (up ? *to < *from : *to > *from);
+}
+
+// Whether a turn of the number round would show: then the run ends at the next turn, and
+// a view seen again (after a first click that turned round) is no reason to skip turns.
+bool ShowsTurns(const Window& window, const SpinView& view) {
+  return (window.style & UDS_WRAP) == 0 && ShownNumber(window, view).has_value();
+}
+
 }  // namespace
 
 LRESULT UpDownControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -189,7 +223,8 @@ LRESULT UpDownControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
 
 bool UpDownControl::UserSpin(HWND handle, int steps) {
   ControlRef<UpDownControl> control(handle);
-  if (!control || steps == 0 || !IsWindowEnabled(handle) || !IsWindowVisible(handle)) return false;
+  if (!control || !IsWindowEnabled(handle) || !IsWindowVisible(handle)) return false;
+  if (steps == 0) return true;  // no click asked
   const Window& window = control.window();
   const bool up = steps > 0;
   // The clicks asked for, counted without overflow for the lowest int.
@@ -197,13 +232,19 @@ bool UpDownControl::UserSpin(HWND handle, int steps) {
   // What the user saw before each click of the run, with the clicks then left.
   std::map<SpinView, uint64_t> seen;
   SpinView shown = Look(handle, *control);
-  while (left > 0) {
+  for (bool first = true; left > 0; first = false) {
     seen.emplace(shown, left);
     ClickArrow(handle, window, *control, up);
     --left;
     const SpinView after = Look(handle, *control);
     if (after == shown || ShowsEnd(window, *control, after, up)) break;
-    if (const auto earlier = seen.find(after); earlier != seen.end()) {
+    // Past the first click, a number turned round means the end was just passed: the user
+    // clicks back once, which turns it round again, to the end in the direction asked.
+    if (!first && TurnedRound(window, shown, after, up)) {
+      ClickArrow(handle, window, *control, !up);
+      break;
+    }
+    if (const auto earlier = seen.find(after); earlier != seen.end() && !ShowsTurns(window, after)) {
       // Round to a view seen before: each whole turn more would end where it began.
       left %= earlier->second - left;
       seen.clear();

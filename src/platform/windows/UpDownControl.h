@@ -21,9 +21,13 @@ class UpDownControl : public ControlState {
   // The user stops early where clicking on could take the spin no further: after a
   // click that changed nothing the user sees (the position and the buddy's text), and,
   // without UDS_WRAP, once the buddy shows the position at the range's end the arrow
-  // moves toward. Where the view comes round to one seen before, the whole turns still
-  // asked are skipped. So a spin costs no more clicks than the spin has views, however
-  // many steps are asked.
+  // moves toward, or, without UDS_WRAP, once a click after the first took the number
+  // shown (the position, or the buddy's own decimal text) round against the direction
+  // asked, as a page may turn it from one end to the other: the user then clicks back
+  // once, which turns it round again to the end in the direction asked, and stops. Where
+  // the view of a number that cannot turn round comes back to one seen before, the whole
+  // turns still asked are skipped. So a spin costs no more clicks than two turns of its
+  // views, however many steps are asked; a spin of no steps clicks nothing.
   [[nodiscard]] static bool UserSpin(HWND window, int steps);
 
   std::u16string DumpState() const override;

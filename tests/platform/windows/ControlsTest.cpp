@@ -327,7 +327,7 @@ TEST_F(ControlsTest, UpDownRangesWrapAndThousands) {
 
 // However many steps are asked, a spin goes no further than the range's end in the
 // direction asked, and costs no more clicks than the control has views: past the end or
-// round and round a wrapping range.
+// round and round a wrapping range. No steps click nothing, and are no failure.
 TEST_F(ControlsTest, ASpinFarPastItsRangeStopsAtTheEndAskedAfterFewClicks) {
   const auto clicks = [](const Lines& seen) { return std::count_if(seen.begin(), seen.end(), [](const std::string& line) {
                                                 return line.rfind("DELTAPOS", 0) == 0;
@@ -339,7 +339,7 @@ TEST_F(ControlsTest, ASpinFarPastItsRangeStopsAtTheEndAskedAfterFewClicks) {
     int steps;
     const char16_t* shown;
     long clicks;
-  } spins[] = {{1000000, u"3", 1}, {INT_MIN, u"1", 2}, {INT_MAX, u"3", 2}, {-1000000, u"1", 2}};
+  } spins[] = {{1000000, u"3", 1}, {0, u"3", 0}, {INT_MIN, u"1", 2}, {INT_MAX, u"3", 2}, {-1000000, u"1", 2}};
   for (const auto& spin : spins) {
     ASSERT_TRUE(ui::Spin(dialog_, kCopiesSpin, spin.steps));
     EXPECT_EQ(ui::Text(dialog_, kCopies), spin.shown) << spin.steps;

@@ -39,6 +39,8 @@ TEST_F(DrvhostProcessTest, FullRunInstallsEveryModelAndReachesEachEntryPoint) {
   const nlohmann::json report = run.Json();
   EXPECT_TRUE(report["ok"].get<bool>());
   EXPECT_TRUE(report["conclusion"]["as expected"].get<bool>()) << report["conclusion"];
+  // Nothing the installs stored reads as damaged.
+  EXPECT_EQ(Result(report, "event log"), nullptr) << run.out;
 
   const nlohmann::json* install = Result(report, "install z410c");
   ASSERT_NE(install, nullptr) << run.out;
@@ -166,6 +168,17 @@ TEST_F(DrvhostProcessTest, InstallPlacesOnlyTheProductsModules) {
   EXPECT_EQ((*install)["files placed"], nlohmann::json({"Z410UI.DLL", "z410.gpd", "Z410RES.DLL", "Z410JOB.DLL"}));
   EXPECT_EQ((*install)["helper modules not on the medium"],
             nlohmann::json({"KZBAFD32.DLL", "RADURAZ.DLL", "KZBFTM.DLL"}));
+}
+
+// The settings an install stores for a printer (its default DEVMODE), made while the
+// medium's module, which the install checked, is still loaded beside the installed one,
+// read whole in a later run: nothing reports them damaged.
+TEST_F(DrvhostInstalledTest, ThePrinterAnInstallStoredReadsWhole) {
+  for (const std::string& command : {std::string("info Office"), std::string("devmode Office")}) {
+    const HostRun run = Run("--json " + command);
+    ASSERT_EQ(run.status, 0) << run.out << run.errors;
+    EXPECT_EQ(Result(run.Json(), "event log"), nullptr) << command << "\n" << run.out;
+  }
 }
 
 TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {

@@ -77,6 +77,46 @@ TEST_F(SheetScriptTest, AScriptWithAByteOrderMarkPlaysAsWithoutAndListsTheDialog
       "ok"])"));
 }
 
+// Dialog blocks nest: a block inside a block plays the dialog that the outer one's action
+// opens (Configure Font DIMMs, which More Configuration Options opens at the first tick of
+// its Font DIMM(s) box), and the report lists each dialog's own actions. A tick or a click
+// that opens a dialog no block plays stops the run on its line, in a dialog as on a page.
+TEST_F(SheetScriptTest, ADialogBlockInsideABlockPlaysTheDialogTheOuterOneOpens) {
+  const std::string inMore = "page Configure\ndialog 7500\n";
+  const std::string closed = "cancel\nend\nclick 7049\ncancel\n";
+  const HostRun nested = Play(inMore + "dialog 7100\ndump\ncancel\nend\ncheck 7047 on\n" + closed, " --device");
+  ASSERT_EQ(nested.status, 0) << nested.out << nested.errors;
+  const nlohmann::json report = nested.Json();
+  const nlohmann::json& sheet = *Result(report, "sheet");
+  EXPECT_EQ(sheet["actions"], nlohmann::json::parse(R"([
+      "page Configure",
+      {"dialog 7500": [{"dialog 7100": ["dump", "cancel"]}, "check 7047 on", "cancel"]},
+      "click 7049",
+      "cancel"])"));
+  ASSERT_EQ(sheet["dumps"].size(), 1u) << sheet.dump(2);
+  EXPECT_NE(sheet["dumps"][0]["window"][0].get<std::string>().find("template=#7100"), std::string::npos)
+      << sheet["dumps"].dump(2);
+  EXPECT_FALSE(sheet.contains("dialogs closed unplayed")) << sheet.dump(2);
+
+  const struct {
+    std::string script;
+    int line;
+    std::string why;
+  } unplayed[] = {
+      {inMore + "check 7047 on\n" + closed, 3, "check 7047 on opened dialog #7100"},
+      {inMore + "dialog 7100\nclick 7110\ncancel\nend\ncheck 7047 on\n" + closed, 4,
+       "click 7110 opened dialog #7200"},
+  };
+  for (const auto& c : unplayed) {
+    const HostRun run = Play(c.script, " --device");
+    EXPECT_EQ(run.status, 1) << c.why;
+    const nlohmann::json failed = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(failed.is_discarded()) << run.out;
+    EXPECT_EQ(failed["failure"]["where"], (work_ / "script.txt").string() + ":" + std::to_string(c.line));
+    EXPECT_NE(failed["failure"]["why"].get<std::string>().find(c.why), std::string::npos) << failed["failure"];
+  }
+}
+
 // A watermark text the machine's code page cannot hold is never dropped without a word:
 // the dialog says so and stays open with the text, so the script's dialog is still open at
 // its end. One the code page holds is kept and reported in UTF-8.
@@ -107,6 +147,8 @@ TEST_F(SheetScriptTest, AWatermarkTextTheCodePageCannotHoldIsToldAndOneItHoldsIs
 
 TEST_F(SheetScriptTest, ALineThatCannotBePlayedAsWrittenNamesItsLineAndWhatWentWrong) {
   const fs::path out = work_ / "sheet.devmode";
+  std::string nineDeep = "page Effects\n";
+  for (int i = 0; i < 9; ++i) nineDeep += "dialog 5000\n";
   const struct {
     std::string name;
     std::string script;
@@ -122,6 +164,7 @@ TEST_F(SheetScriptTest, ALineThatCannotBePlayedAsWrittenNamesItsLineAndWhatWentW
       {"another dialog opening", "page Effects\ndialog 5001\nok\nend\nclick 6013\nok\n", 2,
        "dialog 5001 did not open: the dialog that opened is #5000"},
       {"a dialog nothing opens", "page Effects\ndialog 5000\nok\nend\nok\n", 2, "dialog 5000 never opened"},
+      {"dialogs nested too deep", nineDeep, 10, "dialogs nest at most 8 deep"},
   };
   for (const auto& c : cases) {
     const HostRun run = Play(c.script, " --out " + Quoted(out.string()));

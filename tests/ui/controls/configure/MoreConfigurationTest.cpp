@@ -4,6 +4,7 @@
 // and large-paper switches, and Cancel taking everything back.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -134,6 +135,27 @@ TEST_F(MoreConfigurationTest, TheWorkSpaceSpinWrapsAtItsEnds) {
     ASSERT_TRUE(plat::ui::Spin(dialog, kWorkSpaceSpin, 1));
     EXPECT_EQ(sheet.Value(attr::kDriverWorkSpace), kWorkSpaceMinimum);
   });
+}
+
+// A spin of many steps stops at the end of the work space's range in the direction asked,
+// however many steps (a decimal separator of either kind), rather than wherever the page's
+// turns from end to end leave it; one click at an end still turns it round.
+TEST_F(MoreConfigurationTest, AWorkSpaceSpinOfManyStepsStopsAtTheEndItComesTo) {
+  for (const std::u16string separator : {u".", u","}) {
+    SetDecimalSeparator(separator);
+    InDialog(WorkSpaceRange, [&](OpenSheet& sheet, HWND dialog) {
+      const struct {
+        int steps;
+        int16_t stored;
+      } spins[] = {{1000000, kWorkSpaceMaximum}, {INT_MAX, kWorkSpaceMaximum}, {-1000000, kWorkSpaceMinimum},
+                   {INT_MIN, kWorkSpaceMinimum}, {-3, 1950}, {1, 1975}, {-2, 1925}, {80, kWorkSpaceMaximum}};
+      for (const auto& spin : spins) {
+        ASSERT_TRUE(plat::ui::Spin(dialog, kWorkSpaceSpin, spin.steps));
+        EXPECT_EQ(sheet.Value(attr::kDriverWorkSpace), spin.stored) << spin.steps << " " << &spin - spins;
+      }
+      EXPECT_EQ(plat::ui::Text(dialog, kWorkSpace), u"20" + separator + u"00");
+    });
+  }
 }
 
 // Total memory takes the listed sizes 64 and 128 only.
