@@ -258,11 +258,22 @@ TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink("/dev/null", work_ / "device");
   fs::create_symlink("nowhere", work_ / "dangling");
-  for (const fs::path& folder : {script_, fifo, work_ / "device", work_ / "dangling"}) {
-    const HostRun run = RunWithin("sheet Office --png " + Quoted(folder.string()));
-    EXPECT_EQ(run.status, 1) << folder;
-    EXPECT_NE(run.errors.find("  where: " + folder.string() + "\n"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("not a folder"), std::string::npos) << run.errors;
+  fs::create_symlink("loop", work_ / "loop");
+  const struct {
+    fs::path folder;
+    std::string why;
+  } cases[] = {
+      {script_, "it is a file, not a folder"},
+      {fifo, "it is a FIFO, not a folder"},
+      {work_ / "device", "it is a character device, not a folder"},
+      {work_ / "dangling", "it is a symbolic link that leads nowhere, not a folder"},
+      {work_ / "loop", "it is a symbolic link in a loop of links, not a folder"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = RunWithin("sheet Office --png " + Quoted(c.folder.string()));
+    EXPECT_EQ(run.status, 1) << c.folder;
+    EXPECT_NE(run.errors.find("  where: " + c.folder.string() + "\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(c.why), std::string::npos) << run.errors;
   }
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_FALSE(fs::exists(work_ / "nowhere"));
