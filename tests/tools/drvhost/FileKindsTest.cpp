@@ -169,6 +169,26 @@ TEST_P(OutputKindsTest, AnOutputOntoAFifoADeviceOrALinkIsWrittenIntoAndTakesNoFi
   EXPECT_EQ(std::distance(fs::directory_iterator(outputs), fs::directory_iterator()), 4) << "no temporary is left";
 }
 
+// An output onto a file of a kept machine (its state, its lock, reached through a link, a
+// module of its file store) is refused before anything is done, naming the path: the
+// machine stays whole and loads as before.
+TEST_P(OutputKindsTest, AnOutputOntoAKeptMachinesOwnFileIsRefused) {
+  fs::create_symlink(state_ / "machine.lock", work_ / "lock link");
+  const fs::path stored = fs::directory_iterator(state_ / "files")->path();
+  for (const fs::path& target : {state_ / "machine.state", work_ / "lock link", stored}) {
+    SCOPED_TRACE(target.string());
+    const fs::path own = fs::canonical(target);
+    const std::string before = ReadAll(own);
+    const HostRun run = RunWithin(CommandOnto(target));
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("  where: " + target.string() + "\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("it is a file of the machine kept in " + state_.string()), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(ReadAll(own) == before) << "the file changed";
+  }
+  EXPECT_EQ(Run("printers").status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryOutput, OutputKindsTest, ::testing::ValuesIn(kOutputCommands),
                          [](const ::testing::TestParamInfo<OutputCommand>& info) { return info.param.name; });
 
