@@ -299,4 +299,33 @@ TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
   EXPECT_FALSE(fs::exists(work_ / "nowhere"));
 }
 
+// A path is shown as the user gave it, but never raw: its line breaks, escape sequences and
+// bytes of no character are written \xNN wherever the report names it (a failure's where,
+// a result's file), in text and in JSON alike, and the JSON stays valid.
+TEST_F(FileKindsTest, APathIsShownWithItsControlsAndStrayBytesEscaped) {
+  const std::string odd = "a\nb\x1b[7mc\xff";
+  const std::string shown = "a\\x0Ab\\x1B[7mc\\xFF";
+  const fs::path missingFolder = work_ / (odd + "-missing") / "job.pxl";
+  const fs::path job = work_ / (odd + ".pxl");
+  const auto noRawByte = [](const std::string& text) {
+    return text.find('\x1b') == std::string::npos && text.find('\xff') == std::string::npos;
+  };
+
+  const HostRun failed = Run("print Office --out " + Quoted(missingFolder.string()));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.errors.find("  where: " + work_.string() + "/" + shown + "-missing/job.pxl\n"), std::string::npos)
+      << failed.errors;
+  EXPECT_TRUE(noRawByte(failed.errors)) << failed.errors;
+  const HostRun failedJson = Run("--json print Office --out " + Quoted(missingFolder.string()));
+  const nlohmann::json failure = nlohmann::json::parse(failedJson.out, nullptr, false);
+  ASSERT_FALSE(failure.is_discarded()) << failedJson.out;
+  EXPECT_EQ(failure["failure"]["where"], work_.string() + "/" + shown + "-missing/job.pxl");
+
+  const HostRun printed = Run("print Office --pages 1 --out " + Quoted(job.string()));
+  EXPECT_EQ(printed.status, 0) << printed.errors;
+  EXPECT_TRUE(fs::is_regular_file(job));
+  EXPECT_NE(printed.out.find("file: " + work_.string() + "/" + shown + ".pxl\n"), std::string::npos) << printed.out;
+  EXPECT_TRUE(noRawByte(printed.out)) << printed.out;
+}
+
 }  // namespace
