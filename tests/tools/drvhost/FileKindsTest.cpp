@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -299,6 +301,26 @@ TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
   EXPECT_FALSE(fs::exists(work_ / "nowhere"));
 }
 
+// A run whose standard output is `out` (a descriptor of the caller's), in its own temporary
+// folder, bounded in time as RunWithin is; what it wrote to standard output is not kept.
+HostRun RunWritingTo(int out, const fs::path& work, const fs::path& state, const fs::path& temporary,
+                     const std::string& arguments) {
+  const fs::path errors = work / "piped-errors.txt";
+  const std::string command = "exec env TMPDIR=" + Quoted(temporary.string()) + " timeout -s KILL 20 " +
+                              Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state.string()) + " " +
+                              arguments + " 2>" + Quoted(errors.string());
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out, STDOUT_FILENO);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = -1;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ReadAll(errors)};
+}
+
 // A path is shown as the user gave it, but never raw: its line breaks, escape sequences and
 // bytes of no character are written \xNN wherever the report names it (a failure's where,
 // a result's file), in text and in JSON alike, and the JSON stays valid.
@@ -326,6 +348,41 @@ TEST_F(FileKindsTest, APathIsShownWithItsControlsAndStrayBytesEscaped) {
   EXPECT_TRUE(fs::is_regular_file(job));
   EXPECT_NE(printed.out.find("file: " + work_.string() + "/" + shown + ".pxl\n"), std::string::npos) << printed.out;
   EXPECT_TRUE(noRawByte(printed.out)) << printed.out;
+}
+
+// A reader that leaves before the run has written everything (a FIFO's, or standard
+// output's, as `drvhost ... | head` does) fails the run with status 1, saying what could
+// not be written; the run still cleans up after itself, leaving no world folder.
+TEST_F(FileKindsTest, AReaderThatLeavesEarlyFailsTheRunWhichLeavesNothingBehind) {
+  const fs::path temporary = work_ / "tmp";
+  fs::create_directories(temporary);
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread reader([&fifo] {
+    const int descriptor = open(fifo.c_str(), O_RDONLY);
+    char first[100];
+    static_cast<void>(read(descriptor, first, sizeof first));
+    close(descriptor);
+  });
+  const int discard = open("/dev/null", O_WRONLY);
+  const HostRun job = RunWritingTo(discard, work_, state_, temporary,
+                                   "print Office --pages 100 --out " + Quoted(fifo.string()));
+  close(discard);
+  reader.join();
+  EXPECT_EQ(job.status, 1) << job.errors;
+  EXPECT_NE(job.errors.find(fifo.string()), std::string::npos) << job.errors;
+  EXPECT_NE(job.errors.find("Broken pipe"), std::string::npos) << job.errors;
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  close(pipe[0]);
+  const HostRun report = RunWritingTo(pipe[1], work_, state_, temporary, "caps Office");
+  close(pipe[1]);
+  EXPECT_EQ(report.status, 1) << report.errors;
+  EXPECT_NE(report.errors.find("drvhost: FAILED: writing the report\n  where: standard output\n"), std::string::npos)
+      << report.errors;
+  EXPECT_TRUE(fs::is_empty(temporary)) << "a run's world folder is left behind";
 }
 
 }  // namespace
