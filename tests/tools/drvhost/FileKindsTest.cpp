@@ -267,7 +267,8 @@ TEST_F(DrvhostProcessTest, AModelThatIsNoRegularFileIsRefusedByName) {
 }
 
 // The picture folder: one reached through a link takes the pictures; a path that names
-// something other than a folder is refused before the sheet opens, and stays as it was.
+// something other than a folder, or one that could not be made (below a file, a name too
+// long), is refused before the sheet opens, and stays as it was.
 TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
   const fs::path pictures = work_ / "pictures";
   fs::create_directories(pictures);
@@ -290,6 +291,8 @@ TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
       {work_ / "device", "it is a character device, not a folder"},
       {work_ / "dangling", "it is a symbolic link that leads nowhere, not a folder"},
       {work_ / "loop", "it is a symbolic link in a loop of links, not a folder"},
+      {script_ / "pictures" / "of today", "it would lie in " + script_.string() + ", which is a file, not a folder"},
+      {work_ / std::string(300, 'p'), "File name too long"},
   };
   for (const auto& c : cases) {
     const HostRun run = RunWithin("sheet Office --png " + Quoted(c.folder.string()));
