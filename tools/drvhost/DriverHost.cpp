@@ -58,6 +58,16 @@ void ReportEventLog(Report& report) {
   if (!events.empty()) report.Add("event log", {{"reported", std::move(events)}});
 }
 
+// A report that standard output did not take (a pipe whose reader has gone) is a failure:
+// said on standard error, since the run's answer never reached whoever asked.
+bool DeliveredReport(std::ostream& out, std::ostream& errors) {
+  if (out.flush()) return true;
+  errors << "drvhost: FAILED: writing the report\n"
+         << "  where: standard output\n"
+         << "  why:   it takes no more bytes (a pipe whose reader has gone, say); what the run did stands\n";
+  return false;
+}
+
 }  // namespace
 
 DriverHost::DriverHost(Settings settings) : settings_(std::move(settings)) {}
@@ -83,6 +93,7 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   ReportEventLog(report);
   if (settings_.command.empty()) FullRun::Conclude(report);
   report.Print(settings_.json, out, errors);
+  if (!DeliveredReport(out, errors)) return kFailedStatus;
   return report.Failed() ? kFailedStatus : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "EchoedText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/text/TextConversion.h"
@@ -23,24 +24,43 @@ void AppendEscaped(std::string& text, std::string_view bytes) {
   }
 }
 
-}  // namespace
+// How a text is echoed: whether a backslash is doubled (so that an escape reads apart from
+// a backslash the text held), and how many characters are kept.
+struct EchoRule {
+  bool doubledBackslash;
+  size_t characters;
+};
 
-std::string EchoedText(std::string_view bytes) {
+std::string Echoed(std::string_view bytes, EchoRule rule) {
   std::string text;
   size_t at = 0;
-  for (size_t characters = 0; at < bytes.size() && characters < kEchoedCharacters; ++characters) {
+  for (size_t characters = 0; at < bytes.size() && characters < rule.characters; ++characters) {
     const size_t length = plat::FirstCharBytes(plat::kCodePageUtf8, bytes.substr(at));
     const std::string_view character = bytes.substr(at, length == 0 ? 1 : length);
     const std::u16string code = length == 0 ? std::u16string() : plat::FromUtf8(character);
     if (length == 0 || (code.size() == 1 && Hidden(code[0]))) {
       AppendEscaped(text, character);
     } else {
-      text += character == "\\" ? std::string_view("\\\\") : character;
+      text += rule.doubledBackslash && character == "\\" ? std::string_view("\\\\") : character;
     }
     at += character.size();
   }
   if (at < bytes.size()) text += "... (" + std::to_string(bytes.size()) + " bytes)";
   return text;
+}
+
+// Printable ASCII alone: shown as it is.
+bool PlainAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+}  // namespace
+
+std::string EchoedText(std::string_view bytes) { return Echoed(bytes, {true, kEchoedCharacters}); }
+
+std::string ShownText(std::string_view bytes) {
+  if (PlainAscii(bytes)) return std::string(bytes);
+  return Echoed(bytes, {false, bytes.size()});
 }
 
 std::string EchoedQuoted(std::string_view bytes) { return "\"" + EchoedText(bytes) + "\""; }

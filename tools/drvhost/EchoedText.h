@@ -14,3 +14,11 @@ inline constexpr size_t kEchoedCharacters = 64;
 std::string EchoedText(std::string_view bytes);
 // The echoed text in double quotes.
 std::string EchoedQuoted(std::string_view bytes);
+
+// A text of the report (a path or a name as the user gave it, a module's answer, a
+// failure's reason) as a terminal or a JSON reader is given it: the bytes EchoedText
+// escapes are written \xNN, everything else stays, a backslash and its length too. So
+// Windows paths read as they are, a text already echoed shows the same, and a path holding
+// a line break, an escape sequence or a byte of no character cannot break or hide a line
+// of the report.
+std::string ShownText(std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "FileArgument.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <system_error>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "HostFailure.h"
 #include "platform/files/HostInputFile.h"
 #include "platform/files/HostOutputFile.h"
+#include "platform/spooler/KeptMachine.h"
 
 namespace {
 
@@ -89,9 +91,14 @@ void FileArgument::RefuseUnwritable(const std::string& path, const std::string& 
   if (const int error = plat::HostOutputFile::Resolve(path, destination); error != 0) {
     throw HostFailure(step, path, WhyUnwritable(error));
   }
+  if (const std::filesystem::path machine = plat::KeptMachine::MachineHolding(destination.file); !machine.empty()) {
+    throw HostFailure(step, path, "it is a file of the machine kept in " + machine.string() +
+                                      ", which an output would break; name a file outside it");
+  }
 }
 
 void FileArgument::Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step) {
+  RefuseUnwritable(path, step);
   plat::HostOutputFile file(path);
   int error = file.Open();
   if (error != 0) throw HostFailure(step, path, WhyUnwritable(error));

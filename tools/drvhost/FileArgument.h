@@ -31,11 +31,12 @@ class FileArgument {
   static void RefuseUnreadable(const std::string& path, Input input);
 
   // Refuses a path the command could not write its output to (a folder, a file in a folder
-  // that does not exist, a link that leads nowhere, a socket); `step` says what the file was
-  // for ("writing a DEVMODE").
+  // that does not exist, a chain of links that never ends, a socket) or must not (a file of
+  // a kept machine: its state, its lock); `step` says what the file was for ("writing a
+  // DEVMODE").
   static void RefuseUnwritable(const std::string& path, const std::string& step);
-  // Writes the bytes as the file's whole content; a file that cannot be written is a
-  // HostFailure and keeps what it held.
+  // Writes the bytes as the file's whole content; a file that cannot be written, or that
+  // RefuseUnwritable refuses, is a HostFailure and keeps what it held.
   static void Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step);
   // Why a path cannot be written, from the answer of the host writer.
   static std::string WhyUnwritable(int error);

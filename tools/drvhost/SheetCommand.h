@@ -34,7 +34,8 @@ class SheetCommand {
   // Every step that fails is a HostFailure.
   static Report::Value Run(const Options& options);
   // Refuses a picture folder that names something other than a folder (links followed): a
-  // file, a device, a FIFO, a link that leads nowhere. One that does not exist is made when
-  // the pictures are saved; each picture in it is written as every output file is.
+  // file, a device, a FIFO, a link that leads nowhere; or that could not be made: a name too
+  // long, one below a file. One that does not exist is made when the pictures are saved;
+  // each picture in it is written as every output file is.
   static void RefusePictureFolder(const std::string& folder);
 };

@@ -1,11 +1,15 @@
 #include "platform/files/HostEntryKind.h"
 
+#include <cerrno>
+
 namespace plat {
 
 std::string HostEntryKind(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  switch (fs::status(path, error).type()) {
+  const fs::file_type type = fs::status(path, error).type();
+  if (error.value() == ELOOP) return "a symbolic link in a loop of links";
+  switch (type) {
     case fs::file_type::directory:
       return "a folder";
     case fs::file_type::regular:

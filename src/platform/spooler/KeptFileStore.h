@@ -19,6 +19,7 @@ class KeptFileStore {
 
   // The store of a state directory.
   static KeptFileStore Of(const std::filesystem::path& stateDirectory);
+  const std::filesystem::path& Directory() const { return directory_; }
 
   // Copies the content from its source into the store unless it is there already.
   [[nodiscard]] bool Put(const StoredContent& content, std::string& why) const;

@@ -321,6 +321,25 @@ bool KeptMachine::StartedFresh() const {
 
 fs::path KeptMachine::LockFile(const fs::path& directory) { return directory / "machine.lock"; }
 
+fs::path KeptMachine::MachineHolding(const fs::path& file) {
+  const auto isStateDirectory = [](const fs::path& folder) {
+    std::error_code error;
+    return fs::exists(StateFile(folder), error) || fs::exists(LockFile(folder), error);
+  };
+  const auto folderOf = [](const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+  };
+  const fs::path folder = folderOf(file);
+  for (const fs::path& own : {StateFile(folder), LockFile(folder), FreshMark(folder)}) {
+    if (file.filename() == own.filename() && isStateDirectory(folder)) return folder.lexically_normal();
+  }
+  const fs::path above = folderOf(folder);
+  if (folder.filename() == KeptFileStore::Of(above).Directory().filename() && isStateDirectory(above)) {
+    return above.lexically_normal();
+  }
+  return {};
+}
+
 void KeptMachine::HoldLock(HostFileLock lock) {
   std::lock_guard guard(mutex_);
   lock_ = std::move(lock);

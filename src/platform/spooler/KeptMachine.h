@@ -85,6 +85,11 @@ class KeptMachine {
   // marks nothing.
   static std::filesystem::path FreshMark(const std::filesystem::path& directory);
   static std::vector<uint8_t> FreshMarkOf(std::span<const uint8_t> state);
+  // The state directory whose machine `file` is part of (its state file, lock or fresh
+  // mark, or a file of its file store), or empty when it is none: a folder is a state
+  // directory while it holds a state file or a lock. A host program's output must not
+  // replace such a file, or the machine (or the lock that keeps two runs apart) is lost.
+  static std::filesystem::path MachineHolding(const std::filesystem::path& file);
 
   // Whether this run started its machine fresh (its saves then mark the state as such).
   void SetStartedFresh(bool fresh);

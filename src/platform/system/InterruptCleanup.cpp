@@ -21,6 +21,9 @@ namespace plat {
 namespace {
 
 constexpr int kHandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Ignored while the program runs: a write into a pipe or FIFO whose reader has gone fails
+// with EPIPE, which the writer reports, instead of ending the process where it stands.
+constexpr int kIgnoredSignal = SIGPIPE;
 
 // Made once and never destroyed: the handling thread may use it while the process's exit
 // destroys everything else.
@@ -134,6 +137,7 @@ void InterruptCleanup::HandleSignals() {
   std::call_once(started, [] {
     const sigset_t set = HandledSignals();
     (void)pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    (void)signal(kIgnoredSignal, SIG_IGN);
     std::thread(HandleSignalsOnThisThread, set).detach();
   });
 }
@@ -187,9 +191,10 @@ InterruptCleanup::Deferral InterruptCleanup::Defer() { return Deferral(); }
 void InterruptCleanup::StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes) {
   sigset_t none;
   sigemptyset(&none);
-  const sigset_t handled = HandledSignals();
+  sigset_t byDefault = HandledSignals();
+  sigaddset(&byDefault, kIgnoredSignal);
   (void)posix_spawnattr_setsigmask(&attributes, &none);
-  (void)posix_spawnattr_setsigdefault(&attributes, &handled);
+  (void)posix_spawnattr_setsigdefault(&attributes, &byDefault);
   short flags = 0;
   (void)posix_spawnattr_getflags(&attributes, &flags);
   (void)posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));

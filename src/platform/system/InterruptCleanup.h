@@ -8,7 +8,10 @@
 // made, each newest first; and ends the process by the same signal with its default
 // action, so that whoever started it sees the signal's status. From the cleanup's start,
 // what the run writes to standard output and error goes nowhere: a failure the cleanup
-// makes a thread meet is no failure of the run.
+// makes a thread meet is no failure of the run. SIGPIPE is ignored from the start: a write
+// into a pipe or FIFO whose reader has gone fails with EPIPE, and the run reports that
+// failure and cleans up as after any other, rather than ending where it stands and leaving
+// its world folder behind.
 //
 // The cleanups run on that thread while the run's other threads go on: a cleanup takes no
 // lock those threads may hold, and a path is removed by renaming it away first, so that a
@@ -60,9 +63,9 @@ class InterruptCleanup {
   };
 
   // Blocks the three signals in the calling thread, and so in every thread it starts
-  // later, and starts the thread that handles them. Call it first in main, before any
-  // other thread starts; later calls do nothing. A program that never calls it ends by a
-  // signal as before, and its registrations are never done.
+  // later, ignores SIGPIPE, and starts the thread that handles them. Call it first in main,
+  // before any other thread starts; later calls do nothing. A program that never calls it
+  // ends by a signal as before, and its registrations are never done.
   static void HandleSignals();
 
   // Removes `path` (a file, or a folder with everything in it) if the run is interrupted
@@ -85,8 +88,8 @@ class InterruptCleanup {
   static Deferral Defer();
 
   // Sets a program start's attributes so that the program starts with none of the signals
-  // blocked and their default actions, as it would outside this process: else it inherits
-  // the handling thread's blocking, and a Ctrl-C would not end it.
+  // blocked and their default actions (SIGPIPE's too), as it would outside this process:
+  // else it inherits the handling thread's blocking, and a Ctrl-C would not end it.
   static void StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes);
 
   // Removes a path as an interrupted run does: renamed beside itself first, then removed

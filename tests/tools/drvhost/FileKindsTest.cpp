@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -169,6 +171,26 @@ TEST_P(OutputKindsTest, AnOutputOntoAFifoADeviceOrALinkIsWrittenIntoAndTakesNoFi
   EXPECT_EQ(std::distance(fs::directory_iterator(outputs), fs::directory_iterator()), 4) << "no temporary is left";
 }
 
+// An output onto a file of a kept machine (its state, its lock, reached through a link, a
+// module of its file store) is refused before anything is done, naming the path: the
+// machine stays whole and loads as before.
+TEST_P(OutputKindsTest, AnOutputOntoAKeptMachinesOwnFileIsRefused) {
+  fs::create_symlink(state_ / "machine.lock", work_ / "lock link");
+  const fs::path stored = fs::directory_iterator(state_ / "files")->path();
+  for (const fs::path& target : {state_ / "machine.state", work_ / "lock link", stored}) {
+    SCOPED_TRACE(target.string());
+    const fs::path own = fs::canonical(target);
+    const std::string before = ReadAll(own);
+    const HostRun run = RunWithin(CommandOnto(target));
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("  where: " + target.string() + "\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("it is a file of the machine kept in " + state_.string()), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(ReadAll(own) == before) << "the file changed";
+  }
+  EXPECT_EQ(Run("printers").status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryOutput, OutputKindsTest, ::testing::ValuesIn(kOutputCommands),
                          [](const ::testing::TestParamInfo<OutputCommand>& info) { return info.param.name; });
 
@@ -245,7 +267,8 @@ TEST_F(DrvhostProcessTest, AModelThatIsNoRegularFileIsRefusedByName) {
 }
 
 // The picture folder: one reached through a link takes the pictures; a path that names
-// something other than a folder is refused before the sheet opens, and stays as it was.
+// something other than a folder, or one that could not be made (below a file, a name too
+// long), is refused before the sheet opens, and stays as it was.
 TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
   const fs::path pictures = work_ / "pictures";
   fs::create_directories(pictures);
@@ -258,14 +281,111 @@ TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink("/dev/null", work_ / "device");
   fs::create_symlink("nowhere", work_ / "dangling");
-  for (const fs::path& folder : {script_, fifo, work_ / "device", work_ / "dangling"}) {
-    const HostRun run = RunWithin("sheet Office --png " + Quoted(folder.string()));
-    EXPECT_EQ(run.status, 1) << folder;
-    EXPECT_NE(run.errors.find("  where: " + folder.string() + "\n"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("not a folder"), std::string::npos) << run.errors;
+  fs::create_symlink("loop", work_ / "loop");
+  const struct {
+    fs::path folder;
+    std::string why;
+  } cases[] = {
+      {script_, "it is a file, not a folder"},
+      {fifo, "it is a FIFO, not a folder"},
+      {work_ / "device", "it is a character device, not a folder"},
+      {work_ / "dangling", "it is a symbolic link that leads nowhere, not a folder"},
+      {work_ / "loop", "it is a symbolic link in a loop of links, not a folder"},
+      {script_ / "pictures" / "of today", "it would lie in " + script_.string() + ", which is a file, not a folder"},
+      {work_ / std::string(300, 'p'), "File name too long"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = RunWithin("sheet Office --png " + Quoted(c.folder.string()));
+    EXPECT_EQ(run.status, 1) << c.folder;
+    EXPECT_NE(run.errors.find("  where: " + c.folder.string() + "\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(c.why), std::string::npos) << run.errors;
   }
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_FALSE(fs::exists(work_ / "nowhere"));
+}
+
+// A run whose standard output is `out` (a descriptor of the caller's), in its own temporary
+// folder, bounded in time as RunWithin is; what it wrote to standard output is not kept.
+HostRun RunWritingTo(int out, const fs::path& work, const fs::path& state, const fs::path& temporary,
+                     const std::string& arguments) {
+  const fs::path errors = work / "piped-errors.txt";
+  const std::string command = "exec env TMPDIR=" + Quoted(temporary.string()) + " timeout -s KILL 20 " +
+                              Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state.string()) + " " +
+                              arguments + " 2>" + Quoted(errors.string());
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out, STDOUT_FILENO);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = -1;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ReadAll(errors)};
+}
+
+// A path is shown as the user gave it, but never raw: its line breaks, escape sequences and
+// bytes of no character are written \xNN wherever the report names it (a failure's where,
+// a result's file), in text and in JSON alike, and the JSON stays valid.
+TEST_F(FileKindsTest, APathIsShownWithItsControlsAndStrayBytesEscaped) {
+  const std::string odd = "a\nb\x1b[7mc\xff";
+  const std::string shown = "a\\x0Ab\\x1B[7mc\\xFF";
+  const fs::path missingFolder = work_ / (odd + "-missing") / "job.pxl";
+  const fs::path job = work_ / (odd + ".pxl");
+  const auto noRawByte = [](const std::string& text) {
+    return text.find('\x1b') == std::string::npos && text.find('\xff') == std::string::npos;
+  };
+
+  const HostRun failed = Run("print Office --out " + Quoted(missingFolder.string()));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.errors.find("  where: " + work_.string() + "/" + shown + "-missing/job.pxl\n"), std::string::npos)
+      << failed.errors;
+  EXPECT_TRUE(noRawByte(failed.errors)) << failed.errors;
+  const HostRun failedJson = Run("--json print Office --out " + Quoted(missingFolder.string()));
+  const nlohmann::json failure = nlohmann::json::parse(failedJson.out, nullptr, false);
+  ASSERT_FALSE(failure.is_discarded()) << failedJson.out;
+  EXPECT_EQ(failure["failure"]["where"], work_.string() + "/" + shown + "-missing/job.pxl");
+
+  const HostRun printed = Run("print Office --pages 1 --out " + Quoted(job.string()));
+  EXPECT_EQ(printed.status, 0) << printed.errors;
+  EXPECT_TRUE(fs::is_regular_file(job));
+  EXPECT_NE(printed.out.find("file: " + work_.string() + "/" + shown + ".pxl\n"), std::string::npos) << printed.out;
+  EXPECT_TRUE(noRawByte(printed.out)) << printed.out;
+}
+
+// A reader that leaves before the run has written everything (a FIFO's, or standard
+// output's, as `drvhost ... | head` does) fails the run with status 1, saying what could
+// not be written; the run still cleans up after itself, leaving no world folder.
+TEST_F(FileKindsTest, AReaderThatLeavesEarlyFailsTheRunWhichLeavesNothingBehind) {
+  const fs::path temporary = work_ / "tmp";
+  fs::create_directories(temporary);
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread reader([&fifo] {
+    const int descriptor = open(fifo.c_str(), O_RDONLY);
+    char first[100];
+    static_cast<void>(read(descriptor, first, sizeof first));
+    close(descriptor);
+  });
+  const int discard = open("/dev/null", O_WRONLY);
+  const HostRun job = RunWritingTo(discard, work_, state_, temporary,
+                                   "print Office --pages 100 --out " + Quoted(fifo.string()));
+  close(discard);
+  reader.join();
+  EXPECT_EQ(job.status, 1) << job.errors;
+  EXPECT_NE(job.errors.find(fifo.string()), std::string::npos) << job.errors;
+  EXPECT_NE(job.errors.find("Broken pipe"), std::string::npos) << job.errors;
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  close(pipe[0]);
+  const HostRun report = RunWritingTo(pipe[1], work_, state_, temporary, "caps Office");
+  close(pipe[1]);
+  EXPECT_EQ(report.status, 1) << report.errors;
+  EXPECT_NE(report.errors.find("drvhost: FAILED: writing the report\n  where: standard output\n"), std::string::npos)
+      << report.errors;
+  EXPECT_TRUE(fs::is_empty(temporary)) << "a run's world folder is left behind";
 }
 
 }  // namespace
