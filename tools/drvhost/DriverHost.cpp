@@ -163,7 +163,7 @@ void DriverHost::RunCommand(Report& report, std::ostream& notices) {
   try {
     RunOn(machine, medium, report);
   } catch (...) {
-    if (const std::optional<std::string> putBack = machine.PutBackWhatWasSetAside()) {
+    if (const std::optional<std::string> putBack = machine.UndoTheStart()) {
       report.Add("machine", {{"after the failure", *putBack}});
     }
     throw;

@@ -39,7 +39,7 @@ void HostMachine::Keep() const {
   if (!saved.ok) throw HostFailure("keeping the machine", directory_.string(), saved.message);
 }
 
-std::optional<std::string> HostMachine::PutBackWhatWasSetAside() const {
-  if (plat::Current<plat::KeptMachine>().SetAsideFolder().empty()) return std::nullopt;
+std::optional<std::string> HostMachine::UndoTheStart() const {
+  if (!plat::Current<plat::KeptMachine>().HasStartToUndo()) return std::nullopt;
   return plat::PutBackSetAsideMachine().message;
 }

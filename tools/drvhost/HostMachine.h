@@ -21,9 +21,10 @@ class HostMachine {
   // leaves the state kept before whole.
   void Keep() const;
 
-  // For a run that failed: puts a machine the fresh start set aside back where it was,
-  // and says what became of it; nothing when none was set aside.
-  std::optional<std::string> PutBackWhatWasSetAside() const;
+  // For a run that failed: puts a machine the fresh start set aside back where it was, or
+  // removes what a run that started a new machine made in the directory, and says what
+  // became of it; nothing when the start left nothing to undo.
+  std::optional<std::string> UndoTheStart() const;
 
   // How the machine came to be: new, or loaded from the state directory.
   const std::string& Origin() const { return origin_; }

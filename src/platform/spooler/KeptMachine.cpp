@@ -228,6 +228,28 @@ MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
   return {true, what + " was put back"};
 }
 
+// Removes what a run made in the directory since it found the entries `found` there: every
+// entry but those and what lasts, each renamed away first so that a writer still at work
+// cannot make it again.
+void RemoveWhatTheRunMade(const fs::path& directory, const std::vector<fs::path>& found) {
+  std::error_code error;
+  for (const fs::path& name : MovableEntries(directory, error)) {
+    if (std::find(found.begin(), found.end(), name) == found.end()) InterruptCleanup::RemovePath(directory / name);
+  }
+}
+
+// Starts a new machine in a directory that keeps none: what the directory holds stays, and
+// what the run makes there goes if the run fails or is interrupted before its first save.
+MachineStateResult NewMachineIn(const fs::path& directory) {
+  std::error_code error;
+  std::vector<fs::path> found = MovableEntries(directory, error);
+  if (error) return {false, "the state directory " + directory.string() + " cannot be read: " + error.message()};
+  InterruptCleanup::Registration removeMade =
+      InterruptCleanup::OnInterrupt([directory, found] { RemoveWhatTheRunMade(directory, found); });
+  Current<KeptMachine>().RememberEntriesFound(std::move(found), std::move(removeMade));
+  return {true, "a new machine will be kept in " + directory.string()};
+}
+
 // Whether the machine kept in the directory is the one a fresh start saved there: the
 // fresh mark names its state file.
 bool IsFreshStartsMachine(const fs::path& directory) {
@@ -242,9 +264,7 @@ bool IsFreshStartsMachine(const fs::path& directory) {
 // why it could not.
 MachineStateResult ClearForFreshStart(const fs::path& directory) {
   std::error_code error;
-  if (!fs::exists(KeptMachine::StateFile(directory), error)) {
-    return {true, "a new machine will be kept in " + directory.string()};
-  }
+  if (!fs::exists(KeptMachine::StateFile(directory), error)) return NewMachineIn(directory);
   if (IsFreshStartsMachine(directory)) {
     return {true, "the machine a fresh start left in " + directory.string() +
                       " will be forgotten once a new machine is kept there"};
@@ -353,7 +373,25 @@ void KeptMachine::RememberState(std::vector<uint8_t> bytes) {
 void KeptMachine::RememberSetAside(fs::path folder, InterruptCleanup::Registration putBack) {
   std::lock_guard lock(mutex_);
   setAside_ = std::move(folder);
+  entriesFound_.reset();
   putBackOnInterrupt_ = std::move(putBack);
+}
+
+void KeptMachine::RememberEntriesFound(std::vector<fs::path> names, InterruptCleanup::Registration removeMade) {
+  std::lock_guard lock(mutex_);
+  setAside_.clear();
+  entriesFound_ = std::move(names);
+  putBackOnInterrupt_ = std::move(removeMade);
+}
+
+std::optional<std::vector<fs::path>> KeptMachine::EntriesFound() const {
+  std::lock_guard lock(mutex_);
+  return entriesFound_;
+}
+
+bool KeptMachine::HasStartToUndo() const {
+  std::lock_guard lock(mutex_);
+  return !setAside_.empty() || entriesFound_.has_value();
 }
 
 fs::path KeptMachine::SetAsideFolder() const {
@@ -389,7 +427,7 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
                                                   : "the folder holds no " + file.filename().string());
     }
     kept.SetDirectory(directory);
-    return {true, "a new machine will be kept in " + directory.string()};
+    return NewMachineIn(directory);
   }
   std::vector<uint8_t> bytes;
   if (!ReadWholeHostFile(file, bytes)) return Refused(file, "it cannot be read");
@@ -486,8 +524,14 @@ MachineStateResult PutBackSetAsideMachine() {
   KeptMachine& kept = Current<KeptMachine>();
   const fs::path directory = kept.Directory();
   const fs::path former = kept.SetAsideFolder();
-  if (directory.empty() || former.empty()) return {true, "no machine was set aside"};
+  const std::optional<std::vector<fs::path>> found = kept.EntriesFound();
+  if (directory.empty() || (former.empty() && !found)) return {true, "no machine was set aside"};
   const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+  if (found) {
+    RemoveWhatTheRunMade(directory, *found);
+    kept.RememberSetAside({});
+    return {true, "what the run made in " + directory.string() + " was removed"};
+  }
   if (const std::optional<std::string> failed = PutBack(directory, former, MoveWithTheWorldsFaults)) {
     return {false, "the machine set aside in " + former.string() + " could not all be put back into " +
                        directory.string() + ": " + *failed};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ MachineStateResult KeepMachineIn(const std::filesystem::path& directory,
 // Undoes a fresh start's setting aside, for a run that started fresh and keeps nothing
 // (it failed): what the run made in the directory is removed, and the machine set aside
 // into former-N moves back where it was, so that the next run finds it there. A run that
-// set nothing aside changes nothing.
+// started a new machine where none was kept removes what it made beside the entries it
+// found there. A run that did neither changes nothing.
 MachineStateResult PutBackSetAsideMachine();
 
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
@@ -99,6 +101,13 @@ class KeptMachine {
   // none), and what puts it back if the run is interrupted before a save replaces it.
   void RememberSetAside(std::filesystem::path folder, InterruptCleanup::Registration putBack = {});
   std::filesystem::path SetAsideFolder() const;
+  // The entries the directory held when this run started a new machine in it (none kept
+  // there), and what removes the rest if the run is interrupted before a save keeps it.
+  void RememberEntriesFound(std::vector<std::filesystem::path> names, InterruptCleanup::Registration removeMade);
+  std::optional<std::vector<std::filesystem::path>> EntriesFound() const;
+  // Whether a failure of the run has a start to undo: a machine set aside, or what the run
+  // made beside the entries it found.
+  bool HasStartToUndo() const;
 
   // The state file's bytes as this run last read or wrote them.
   void RememberState(std::vector<uint8_t> bytes);
@@ -108,6 +117,7 @@ class KeptMachine {
   mutable std::mutex mutex_;
   std::filesystem::path directory_;
   std::filesystem::path setAside_;
+  std::optional<std::vector<std::filesystem::path>> entriesFound_;
   std::vector<uint8_t> state_;
   bool startedFresh_ = false;
   HostFileLock lock_;

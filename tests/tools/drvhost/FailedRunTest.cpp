@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,15 +62,23 @@ TEST_F(DrvhostInstalledTest, AMainJobThatFailsLeavesTheMachineWhereItWas) {
 
 // A main job whose every answer was as expected but whose machine cannot be kept (here the
 // fresh mark it must replace is a folder that holds something, as a full disk would refuse
-// the save) ends with the failure, not with the run's good answers, on its last line.
+// the save) ends with the failure, not with the run's good answers, on its last line. In a
+// folder that kept no machine, it removes what it made there (its jobs, pictures and stored
+// files) and leaves what the folder held.
 TEST_F(DrvhostProcessTest, AMainJobWhoseMachineCannotBeKeptSaysSoOnItsLastLine) {
   if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
   fs::create_directories(state_ / "machine.fresh" / "in the way");
+  std::ofstream(state_ / "notes.txt") << "mine";
   const HostRun run = Run("");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(LastLine(run.out), "full run: FAILED: keeping the machine") << run.out << run.errors;
   EXPECT_EQ(run.out.find("every answer as expected"), std::string::npos);
   EXPECT_NE(run.errors.find("machine.fresh cannot be removed"), std::string::npos) << run.errors;
+  std::set<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(state_)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"machine.fresh", "machine.lock", "notes.txt"}));
+  EXPECT_TRUE(fs::exists(state_ / "machine.fresh" / "in the way"));
+  EXPECT_EQ(ReadAll(state_ / "notes.txt"), "mine");
 }
 
 // A save killed before it renamed its new state over the old leaves the new bytes beside
