@@ -17,21 +17,26 @@ fs::path WorldFolder::DefaultBase() {
 
 WorldFolder::WorldFolder() : WorldFolder(DefaultBase()) {}
 
-WorldFolder::WorldFolder(const fs::path& base) : held_(base, RunFolder::kWorldKind), path_(held_.Path()) {
-  // No deferral holds an interruption off here (the world's lock is held while its areas are
-  // made): the folder is registered as soon as it is made, and a registration that comes
-  // once an interruption's cleanup began removes it itself. Only a process that ends in the
-  // moment between the two leaves it, unlocked, and the next run removes it as the folder
-  // of an ended run.
+WorldFolder::WorldFolder(const fs::path& base) {
+  // Made and registered in one step that an interruption cannot split. No deferral holds
+  // an interruption off here: the world's lock is held while its areas are made, and a
+  // deferred step may wait for it.
+  removal_ = InterruptCleanup::RemoveOnInterruptAsMade([this, &base] {
+    held_ = RunFolder(base, RunFolder::kWorldKind);
+    return held_.Path();
+  });
+  path_ = held_.Path();
   if (path_.empty()) {
     throw std::runtime_error((held_.Error() == EAGAIN ? "cannot hold a new file sandbox in "
                                                       : "cannot create the file sandbox in ") +
                              base.string());
   }
-  removal_ = InterruptCleanup::RemoveOnInterrupt(path_);
   root_ = path_ / "machine";
   std::error_code error;
-  if (!fs::create_directory(root_, error)) throw std::runtime_error("cannot create the file sandbox in " + path_.string());
+  if (!fs::create_directory(root_, error)) {
+    fs::remove_all(path_, error);
+    throw std::runtime_error("cannot create the file sandbox in " + path_.string());
+  }
 }
 
 WorldFolder::~WorldFolder() {

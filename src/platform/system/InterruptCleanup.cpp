@@ -144,26 +144,54 @@ void InterruptCleanup::HandleSignals() {
 
 InterruptCleanup::Registration InterruptCleanup::RemoveOnInterrupt(fs::path path) {
   Cleanups& cleanups = TheCleanups();
-  std::unique_lock lock(cleanups.mutex, std::defer_lock);
   if (deferralsHeld > 0) {
     // A cleanup cannot hold the mutex while this thread holds a deferral: it waits for the
     // deferral first.
-    lock.lock();
-  } else {
-    // A cleanup that began holds the mutex to the process's end, and has taken the list it
-    // removes: a path made meanwhile would stay, so this thread removes it itself, and the
-    // cleanup waits for that before it ends the process.
-    ++cleanups.registering;
-    while (!lock.try_lock()) {
-      if (cleanups.interrupted) {
-        RemovePath(path);
-        --cleanups.registering;
-        WaitForTheEnd();
-      }
-      std::this_thread::yield();
-    }
-    --cleanups.registering;
+    std::lock_guard lock(cleanups.mutex);
+    const uint64_t id = cleanups.nextId++;
+    cleanups.removals.emplace(id, std::move(path));
+    return Registration(id);
   }
+  ++cleanups.registering;
+  return RegisterCounted(std::move(path));
+}
+
+InterruptCleanup::Registration InterruptCleanup::RemoveOnInterruptAsMade(const std::function<fs::path()>& make) {
+  Cleanups& cleanups = TheCleanups();
+  if (deferralsHeld > 0) {
+    fs::path made = make();
+    return made.empty() ? Registration() : RemoveOnInterrupt(std::move(made));
+  }
+  // Counted before the making: a cleanup that has not yet begun waits for it at its end,
+  // and one that has begun is seen here, before anything is made.
+  ++cleanups.registering;
+  if (cleanups.interrupted) {
+    --cleanups.registering;
+    WaitForTheEnd();
+  }
+  fs::path made = make();
+  if (made.empty()) {
+    --cleanups.registering;
+    return Registration();
+  }
+  return RegisterCounted(std::move(made));
+}
+
+InterruptCleanup::Registration InterruptCleanup::RegisterCounted(fs::path path) {
+  // A cleanup that began holds the mutex to the process's end, and has taken the list it
+  // removes: a path made meanwhile would stay, so this thread removes it itself, and the
+  // cleanup waits for that (the count) before it ends the process.
+  Cleanups& cleanups = TheCleanups();
+  std::unique_lock lock(cleanups.mutex, std::defer_lock);
+  while (!lock.try_lock()) {
+    if (cleanups.interrupted) {
+      RemovePath(path);
+      --cleanups.registering;
+      WaitForTheEnd();
+    }
+    std::this_thread::yield();
+  }
+  --cleanups.registering;
   const uint64_t id = cleanups.nextId++;
   cleanups.removals.emplace(id, std::move(path));
   return Registration(id);

@@ -72,9 +72,19 @@ class InterruptCleanup {
   // while the registration lives. Register a path before making it (a path that does not
   // exist is no harm), or at once after making it: a registration that comes when an
   // interruption's cleanup has begun removes the path itself (the cleanup waits for that
-  // removal before it ends the process) and waits for the process's end. A path made but not yet registered is left behind if the process ends between the
-  // two, so a path made under a Deferral is registered under the same one.
+  // removal before it ends the process) and waits for the process's end. A path made but
+  // not yet registered is left behind if the process ends between the two, so a path made
+  // under a Deferral is registered under the same one, and one made without is made
+  // through RemoveOnInterruptAsMade.
   static Registration RemoveOnInterrupt(std::filesystem::path path);
+
+  // Makes a path by `make` (which answers the path it made, or an empty one when it made
+  // nothing) and registers its removal, with no moment between the two that an
+  // interruption could find: a cleanup that begins meanwhile waits for the making and the
+  // registration, which then removes the path itself. For paths made where no Deferral may
+  // be held (under a lock that a deferred step may wait for). `make` must take no lock and
+  // wait for no other thread: it makes the path with the host's own calls.
+  static Registration RemoveOnInterruptAsMade(const std::function<std::filesystem::path()>& make);
 
   // Runs `action` if the run is interrupted while the registration lives. It runs on the
   // handling thread: it must not wait for the run's other threads or their locks, and must
@@ -95,6 +105,10 @@ class InterruptCleanup {
   // Removes a path as an interrupted run does: renamed beside itself first, then removed
   // with everything in it. Quiet: a path that is not there, or cannot go, is left.
   static void RemovePath(const std::filesystem::path& path);
+
+ private:
+  // Registers `path` for a thread counted among those registering (Cleanups::registering).
+  static Registration RegisterCounted(std::filesystem::path path);
 };
 
 }  // namespace plat

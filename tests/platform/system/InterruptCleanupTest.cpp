@@ -138,4 +138,30 @@ TEST(InterruptCleanup, APathRegisteredOnlyOnceTheCleanupBeganIsRemovedAllTheSame
   fs::remove_all(folder);
 }
 
+// A folder made where no step may hold the cleanup off, and registered as it is made: an
+// interruption that comes between the making and the registration waits for both, and the
+// folder goes. Made first and registered after, it would stay.
+TEST(InterruptCleanup, APathMadeAndRegisteredAsOneIsNeverLeftBetweenTheTwo) {
+  const fs::path folder = ::test::FreshTestFolder("interrupt-as-made");
+  const fs::path made = folder / "made-as-one";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    plat::InterruptCleanup::HandleSignals();
+    const auto removal = plat::InterruptCleanup::RemoveOnInterruptAsMade([made] {
+      fs::create_directories(made / "inside");
+      ::kill(::getpid(), SIGTERM);
+      // Long enough for a cleanup that did not wait for the making to end the process.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return made;
+    });
+    ::_exit(0);  // not reached: the registration finds the cleanup under way
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(fs::is_empty(folder)) << "the folder made just before the interruption stayed";
+  fs::remove_all(folder);
+}
+
 }  // namespace
