@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "HostFailure.h"
+#include "platform/files/HostEntryKind.h"
 #include "platform/system/World.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +24,7 @@ HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart 
             << " holds" << std::endl;
   });
   std::error_code error;
-  if (!loaded.ok && start == plat::KeptMachineStart::LoadOnly && !fs::is_regular_file(directory_, error) &&
+  if (!loaded.ok && start == plat::KeptMachineStart::LoadOnly && !plat::WhyNoFolderCanBeThere(directory_) &&
       !fs::exists(plat::KeptMachine::StateFile(directory_), error)) {
     loaded.message += "; `install` or the full run (no command) starts one there";
   }

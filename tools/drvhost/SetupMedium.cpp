@@ -23,11 +23,9 @@ constexpr std::u16string_view kModelFolder = u"E:\\MODELS\\";
 constexpr std::string_view kDataFileExtension = ".gpd";
 
 HostFailure MissingFolder(const fs::path& hostDirectory) {
-  std::error_code error;
   return HostFailure("mounting the installation medium", hostDirectory.string(),
-                     fs::exists(hostDirectory, error)
-                         ? "it is " + plat::HostEntryKind(hostDirectory) + ", not a folder"
-                         : "the directory does not exist; build the driver module and the models first");
+                     plat::WhyNoFolderCanBeThere(hostDirectory)
+                         .value_or("the directory does not exist; build the driver module and the models first"));
 }
 
 void RequireFolder(const fs::path& hostDirectory) {

@@ -96,22 +96,8 @@ void SavePictures(plat::PropertySheet& sheet, const SheetCommand::Options& optio
 }  // namespace
 
 void SheetCommand::RefusePictureFolder(const std::string& folder) {
-  namespace fs = std::filesystem;
-  constexpr const char* kMaking = "making the picture directory";
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return;
-  if (fs::exists(fs::symlink_status(folder, error))) {
-    throw HostFailure(kMaking, folder, "it is " + plat::HostEntryKind(folder) + ", not a folder");
-  }
-  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
-    throw HostFailure(kMaking, folder, error.message());
-  }
-  // Nothing there: it is made, with the folders it lies in, below the nearest one there.
-  fs::path above = fs::path(folder).parent_path();
-  while (!above.empty() && !fs::exists(fs::symlink_status(above, error))) above = above.parent_path();
-  if (!above.empty() && !fs::is_directory(above, error)) {
-    throw HostFailure(kMaking, folder, "it would lie in " + above.string() + ", which is " +
-                                           plat::HostEntryKind(above) + ", not a folder");
+  if (const std::optional<std::string> why = plat::WhyNoFolderCanBeThere(folder)) {
+    throw HostFailure("making the picture directory", folder, *why);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/files/HostEntryKind.h"
 
 #include <cerrno>
+#include <system_error>
 
 namespace plat {
 
@@ -25,6 +26,27 @@ std::string HostEntryKind(const std::filesystem::path& path) {
     default:
       return fs::is_symlink(fs::symlink_status(path, error)) ? "a symbolic link that leads nowhere" : "nothing";
   }
+}
+
+}  // namespace plat
+
+namespace plat {
+
+std::optional<std::string> WhyNoFolderCanBeThere(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::is_directory(path, error)) return std::nullopt;
+  if (fs::exists(fs::symlink_status(path, error))) return "it is " + HostEntryKind(path) + ", not a folder";
+  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+    return error.message();
+  }
+  // Nothing there: it is made, with the folders it lies in, below the nearest one there.
+  fs::path above = path.parent_path();
+  while (!above.empty() && !fs::exists(fs::symlink_status(above, error))) above = above.parent_path();
+  if (!above.empty() && !fs::is_directory(above, error)) {
+    return "it would lie in " + above.string() + ", which is " + HostEntryKind(above) + ", not a folder";
+  }
+  return std::nullopt;
 }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -10,5 +11,11 @@ namespace plat {
 // "a socket", "a symbolic link that leads nowhere", "a symbolic link in a loop of links", or
 // "nothing" when there is no entry.
 [[nodiscard]] std::string HostEntryKind(const std::filesystem::path& path);
+
+// Why `path` cannot be a folder a run works in: it names something other than a folder
+// ("it is a FIFO, not a folder"), or nothing, in a place where no folder can be made ("it
+// would lie in X, which is a file, not a folder"). Nothing when it is a folder (links
+// followed), or when it can be made with the folders it lies in.
+[[nodiscard]] std::optional<std::string> WhyNoFolderCanBeThere(const std::filesystem::path& path);
 
 }  // namespace plat

@@ -75,6 +75,19 @@ int WriteThroughFaults(int descriptor, const void* bytes, size_t count, int64_t 
   return fitting < wanted ? ENOSPC : 0;
 }
 
+// Opens `path` to be written whole: made anew, or emptied first.
+int OpenWhole(const std::filesystem::path& path) {
+  CountHostCall();
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+// Closes a descriptor the host wrote for itself; `error` (the writes' failure) comes first.
+int CloseWhole(int descriptor, int error) {
+  CountHostCall();
+  const int closed = close(descriptor) == 0 ? 0 : errno;
+  return error != 0 ? error : closed;
+}
+
 }  // namespace
 
 int TakeWriteFaults(size_t count, size_t& storing) {
@@ -93,6 +106,38 @@ int WriteToHostAt(int descriptor, const void* bytes, size_t count, int64_t offse
   done = 0;
   if (offset < 0) return EINVAL;
   return WriteThroughFaults(descriptor, bytes, count, offset, done);
+}
+
+int WriteWholeHostFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  const int descriptor = OpenWhole(path);
+  if (descriptor < 0) return errno;
+  size_t done = 0;
+  return CloseWhole(descriptor, WriteAll(descriptor, bytes.data(), bytes.size(), kAtPosition, done));
+}
+
+int CopyWholeHostFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  constexpr size_t kPiece = 1 << 20;
+  CountHostCall();
+  const int source = open(from.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (source < 0) return errno;
+  const int target = OpenWhole(to);
+  if (target < 0) {
+    const int error = errno;
+    (void)CloseWhole(source, 0);
+    return error;
+  }
+  std::vector<uint8_t> piece(kPiece);
+  int error = 0;
+  for (int64_t offset = 0; error == 0;) {
+    size_t got = 0;
+    error = ReadFromHostAt(source, piece.data(), piece.size(), offset, got);
+    if (error != 0 || got == 0) break;
+    size_t done = 0;
+    error = WriteAll(target, piece.data(), got, kAtPosition, done);
+    offset += static_cast<int64_t>(got);
+  }
+  (void)CloseWhole(source, 0);
+  return CloseWhole(target, error);
 }
 
 int ReadFromHostAt(int descriptor, void* bytes, size_t count, int64_t offset, size_t& done) {

@@ -37,6 +37,13 @@ namespace plat {
 // read) or holds more than `limit` bytes (nothing past the limit is read).
 [[nodiscard]] bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
                                      uint64_t limit = std::numeric_limits<uint64_t>::max());
+// Writes `path` whole with the bytes, made anew or emptied first, with no fault injected:
+// for the files the host itself lays down (a kept machine's files loaded into its world).
+// Answers 0 or the errno value of the failure, a full disk's too.
+[[nodiscard]] int WriteWholeHostFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// Copies the file `from` whole into `to` the same way, with the errno value of the first
+// failure (a full disk's, which a library copy reports only as an input/output error).
+[[nodiscard]] int CopyWholeHostFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Writes the bytes as the target's whole content through a HostOutputFile: a regular
 // target holds either its old bytes or all the new ones (a device or FIFO receives them).
 [[nodiscard]] int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);

@@ -27,15 +27,17 @@ WorldFolder::WorldFolder(const fs::path& base) {
   });
   path_ = held_.Path();
   if (path_.empty()) {
-    throw std::runtime_error((held_.Error() == EAGAIN ? "cannot hold a new file sandbox in "
-                                                      : "cannot create the file sandbox in ") +
-                             base.string());
+    throw std::runtime_error(held_.Error() == EAGAIN
+                                 ? "cannot hold a new file sandbox in " + base.string()
+                                 : "cannot create the file sandbox in " + base.string() + ": " +
+                                       std::generic_category().message(held_.Error()));
   }
   root_ = path_ / "machine";
   std::error_code error;
   if (!fs::create_directory(root_, error)) {
+    const std::string why = error.message();
     fs::remove_all(path_, error);
-    throw std::runtime_error("cannot create the file sandbox in " + path_.string());
+    throw std::runtime_error("cannot create the file sandbox in " + path_.string() + ": " + why);
   }
 }
 

@@ -41,6 +41,12 @@ MachineStateResult Refused(const fs::path& file, const std::string& why) {
                      "; the state was left as it is and nothing of it was loaded"};
 }
 
+// A sound machine that this host cannot take in (its temporary folder is full, say).
+MachineStateResult NotLoaded(const fs::path& file, const std::string& why) {
+  return {false, "the machine kept in " + file.string() + " cannot be loaded here: " + why +
+                     "; the state was left as it is and nothing of it was loaded"};
+}
+
 MachineImage CurrentImage(std::string& why, bool& complete) {
   MachineImage image;
   {
@@ -434,7 +440,7 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
   std::optional<MachineImage> image = MachineStateFile::Decode(bytes, why);
   if (!image) return Refused(file, why);
   if (!ResolveStoredFiles(KeptFileStore::Of(directory), *image, why)) return Refused(file, why);
-  if (!SandboxFiles::Replace(Current<FileSystem>().SandboxRoot(), image->files, why)) return Refused(file, why);
+  if (!SandboxFiles::Replace(Current<FileSystem>().SandboxRoot(), image->files, why)) return NotLoaded(file, why);
   // A machine kept before its system folders were made still gets them.
   Current<FileSystem>().MakeSystemFolders();
   // The registry bytes were decoded once already, so this cannot fail.
@@ -449,8 +455,8 @@ MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart sta
                                  const HostFileLock::WaitNotice& waiting) {
   const fs::path file = KeptMachine::StateFile(directory);
   std::error_code error;
-  if (fs::exists(directory, error) && !fs::is_directory(directory, error)) {
-    return {false, "the state directory " + directory.string() + " is " + HostEntryKind(directory) + ", not a folder"};
+  if (const std::optional<std::string> why = WhyNoFolderCanBeThere(directory)) {
+    return {false, "the state directory " + directory.string() + " cannot keep a machine: " + *why};
   }
   const bool loadOnly = start == KeptMachineStart::LoadOnly;
   if (loadOnly && !fs::is_directory(directory, error)) return NoMachineIn(directory, "the folder does not exist");

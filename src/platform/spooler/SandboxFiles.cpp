@@ -3,7 +3,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -37,42 +38,42 @@ std::u16string ParentOf(std::u16string_view path) {
   return std::u16string(slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash));
 }
 
-bool WriteHostFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
-}
-
 // A new empty directory beside `root`, named after it.
-bool MakeSibling(const fs::path& root, const char* purpose, fs::path& made) {
+std::error_code MakeSibling(const fs::path& root, const char* purpose, fs::path& made) {
   std::string pattern = root.string() + purpose + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) return false;
+  if (!mkdtemp(pattern.data())) return {errno, std::generic_category()};
   made = pattern;
-  return true;
+  return {};
 }
 
-// Moves every entry of one directory into another; false when one cannot be moved.
-bool MoveChildren(const fs::path& from, const fs::path& to) {
+// Moves every entry of one directory into another; the first failure, if any.
+std::error_code MoveChildren(const fs::path& from, const fs::path& to) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
     fs::rename(entry.path(), to / entry.path().filename(), error);
-    if (error) return false;
+    if (error) return error;
   }
-  return !error;
+  return error;
 }
 
-bool WriteEntry(const fs::path& path, const SandboxEntry& entry) {
+std::error_code WriteEntry(const fs::path& path, const SandboxEntry& entry) {
   std::error_code error;
-  if (entry.isDirectory) return fs::create_directory(path, error);
-  if (entry.stored) return fs::copy_file(entry.stored->source, path, error);
-  return WriteHostFile(path, entry.bytes);
+  if (entry.isDirectory) {
+    fs::create_directory(path, error);
+    return error;
+  }
+  const int failure = entry.stored ? CopyWholeHostFile(entry.stored->source, path) : WriteWholeHostFile(path, entry.bytes);
+  return {failure, std::generic_category()};
 }
 
-bool WriteEntries(const fs::path& directory, const std::vector<SandboxEntry>& entries) {
-  return std::all_of(entries.begin(), entries.end(), [&](const SandboxEntry& entry) {
-    return WriteEntry(directory / fs::path(ToUtf8(entry.path)), entry);
-  });
+// Why the first entry that cannot be written failed, naming it; nothing when all were.
+std::optional<std::string> WhyEntriesCannotBeWritten(const fs::path& directory,
+                                                     const std::vector<SandboxEntry>& entries) {
+  for (const SandboxEntry& entry : entries) {
+    const fs::path path = directory / fs::path(ToUtf8(entry.path));
+    if (const std::error_code error = WriteEntry(path, entry)) return path.string() + ": " + error.message();
+  }
+  return std::nullopt;
 }
 
 // Reads a file into its entry: a small one whole, a large one as its stored content.
@@ -125,30 +126,31 @@ bool SandboxFiles::IsValidList(const std::vector<SandboxEntry>& entries) {
 bool SandboxFiles::Replace(const fs::path& root, const std::vector<SandboxEntry>& entries, std::string& why) {
   std::error_code ignored;
   fs::path staging;
-  if (!MakeSibling(root, ".load", staging)) {
-    why = "cannot make a directory beside " + root.string();
+  if (const std::error_code error = MakeSibling(root, ".load", staging)) {
+    why = "cannot make a directory beside " + root.string() + ": " + error.message();
     return false;
   }
-  if (!WriteEntries(staging, entries)) {
+  if (const std::optional<std::string> failure = WhyEntriesCannotBeWritten(staging, entries)) {
     fs::remove_all(staging, ignored);
-    why = "cannot write the kept files into " + staging.string();
+    why = "cannot write the kept file " + *failure;
     return false;
   }
   fs::path old;
-  bool moved = MakeSibling(root, ".old", old) && MoveChildren(root, old);
-  if (moved && !MoveChildren(staging, root)) {
-    // Puts the old contents back so that the root is never left half replaced.
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) fs::remove_all(entry.path(), ignored);
-    MoveChildren(old, root);
-    moved = false;
-  } else if (!moved && !old.empty()) {
-    MoveChildren(old, root);
+  std::error_code error = MakeSibling(root, ".old", old);
+  if (!error) error = MoveChildren(root, old);
+  if (!error) {
+    error = MoveChildren(staging, root);
+    // What came in goes, so that the old contents go back whole: the root is never left
+    // half replaced.
+    if (error) {
+      for (const fs::directory_entry& entry : fs::directory_iterator(root, ignored)) fs::remove_all(entry.path(), ignored);
+    }
   }
+  if (error && !old.empty()) (void)MoveChildren(old, root);
   fs::remove_all(staging, ignored);
   if (!old.empty()) fs::remove_all(old, ignored);
-  if (!moved) why = "cannot replace the files of " + root.string();
-  return moved;
+  if (error) why = "cannot replace the files of " + root.string() + ": " + error.message();
+  return !error;
 }
 
 }  // namespace plat

@@ -204,6 +204,26 @@ TEST_F(HostOutputFileTest, AWriteThatEndsShortLeavesTheTargetAsItWasAndNoTempora
   EXPECT_TRUE(fs::is_symlink(folder_ / "full.out"));
 }
 
+// The host's own whole writes and copies (a kept machine's files laid into its world) take
+// no fault meant for the machine, copy every byte over several pieces, and tell a full disk
+// as such.
+TEST_F(HostOutputFileTest, TheHostsOwnWholeWritesTellAFullDisk) {
+  std::string content(3 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 131 % 251);
+  const fs::path source = folder_ / "module.dll";
+  const fs::path copy = folder_ / "copy.dll";
+  plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Write, 1);
+  ASSERT_EQ(plat::WriteWholeHostFile(source, BytesOf(content)), 0);
+  ASSERT_EQ(plat::CopyWholeHostFile(source, copy), 0);
+  EXPECT_EQ(::test::ReadHostFileText(source), content);
+  EXPECT_EQ(::test::ReadHostFileText(copy), content);
+
+  EXPECT_EQ(plat::WriteWholeHostFile("/dev/full", BytesOf(content)), ENOSPC);
+  EXPECT_EQ(plat::CopyWholeHostFile(source, "/dev/full"), ENOSPC);
+  EXPECT_EQ(plat::CopyWholeHostFile(folder_ / "missing.dll", folder_ / "never.dll"), ENOENT);
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"copy.dll", "module.dll"}));
+}
+
 // Only a regular file of at most the limit is read; every other kind is refused without a
 // byte read and without waiting, a file over the limit by its size alone.
 TEST_F(HostOutputFileTest, OnlyARegularFileWithinTheLimitIsRead) {

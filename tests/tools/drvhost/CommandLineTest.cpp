@@ -86,16 +86,29 @@ TEST_F(DrvhostInstalledTest, EveryFileArgumentRefusesAFolderAndNamesIt) {
   }
 }
 
-// A state folder or a medium given as a file or a FIFO says what it is, rather than that it
-// does not exist, and is left as it was.
+// A state folder or a medium given as something other than a folder, or as a place where
+// no folder can be, says what it is, rather than that it does not exist, and is left as it
+// was.
 TEST_F(DrvhostProcessTest, AFolderArgumentGivenSomethingElseNamesWhatItIs) {
   const fs::path file = work_ / "a file";
   std::ofstream(file) << "not a folder";
   const fs::path fifo = work_ / "a fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("nowhere", work_ / "dangling");
+  fs::create_symlink("loop", work_ / "loop");
+  const struct {
+    fs::path path;
+    std::string why;
+  } cases[] = {
+      {file, "is a file, not a folder"},
+      {fifo, "is a FIFO, not a folder"},
+      {work_ / "dangling", "is a symbolic link that leads nowhere, not a folder"},
+      {work_ / "loop", "is a symbolic link in a loop of links, not a folder"},
+      {file / "state", "it would lie in " + file.string() + ", which is a file, not a folder"},
+  };
   const std::string program = Quoted(::test::DrvhostProgram());
-  for (const auto& [path, kind] : {std::pair{file, std::string("a file")}, std::pair{fifo, std::string("a FIFO")}}) {
-    const std::string given = Quoted(path.string());
+  for (const auto& c : cases) {
+    const std::string given = Quoted(c.path.string());
     const std::string state = "--state " + Quoted(state_.string());
     for (const std::string& arguments : {"--state " + given + " printers", "--state " + given + " install",
                                          state + " --modules " + given + " install",
@@ -104,12 +117,14 @@ TEST_F(DrvhostProcessTest, AFolderArgumentGivenSomethingElseNamesWhatItIs) {
       const int status = std::system((program + " " + arguments + " >/dev/null 2>" + Quoted(errors.string())).c_str());
       EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
       const std::string why = ReadAll(errors);
-      EXPECT_NE(why.find("  where: " + path.string() + "\n"), std::string::npos) << arguments << ": " << why;
-      EXPECT_NE(why.find("is " + kind + ", not a folder"), std::string::npos) << arguments << ": " << why;
+      EXPECT_NE(why.find("  where: " + c.path.string() + "\n"), std::string::npos) << arguments << ": " << why;
+      EXPECT_NE(why.find(c.why), std::string::npos) << arguments << ": " << why;
+      EXPECT_EQ(why.find("starts one there"), std::string::npos) << arguments << ": " << why;
     }
   }
   EXPECT_EQ(ReadAll(file), "not a folder");
   EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(fs::exists(work_ / "nowhere"));
 }
 
 // A DEVMODE holds 31 characters of its printer's name: convert reaches a printer of a longer
