@@ -1,5 +1,7 @@
 #include "platform/files/HostEntryKind.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <system_error>
 
@@ -47,6 +49,13 @@ std::optional<std::string> WhyNoFolderCanBeThere(const std::filesystem::path& pa
     return "it would lie in " + above.string() + ", which is " + HostEntryKind(above) + ", not a folder";
   }
   return std::nullopt;
+}
+
+bool PathNamesOpenFile(const std::filesystem::path& path, int descriptor) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(descriptor, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
 }
 
 }  // namespace plat

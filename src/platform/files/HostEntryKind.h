@@ -18,4 +18,8 @@ namespace plat {
 // followed), or when it can be made with the folders it lies in.
 [[nodiscard]] std::optional<std::string> WhyNoFolderCanBeThere(const std::filesystem::path& path);
 
+// Whether `path` itself (not followed if a link) still names the file or folder open on
+// `descriptor`: false once it was removed, or replaced by another, since it was opened.
+[[nodiscard]] bool PathNamesOpenFile(const std::filesystem::path& path, int descriptor);
+
 }  // namespace plat

@@ -12,6 +12,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/HostEntryKind.h"
+
 namespace plat {
 
 namespace {
@@ -20,6 +22,8 @@ namespace {
 constexpr int kHolderLooks = 20;
 constexpr auto kHolderLookPause = std::chrono::milliseconds(10);
 constexpr size_t kIdBytes = 24;
+// A lock file that its holders keep removing is given up after this many takings.
+constexpr int kTakingsOfARemovedFile = 100;
 
 // The live process whose id the lock file holds; 0 when none is written (yet).
 long HolderOf(int descriptor) {
@@ -44,6 +48,21 @@ void WriteHolder(int descriptor) {
   if (::ftruncate(descriptor, 0) == 0) (void)!::pwrite(descriptor, id.data(), id.size(), 0);
 }
 
+// Takes the lock on the descriptor, waiting for another holder after telling `waiting` (and
+// `told`) once; 0 or the errno value of the failure.
+int LockWaiting(int descriptor, const HostFileLock::WaitNotice& waiting, bool& told) {
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return 0;
+  if (errno != EWOULDBLOCK) return errno;
+  if (waiting) {
+    waiting(LookForHolder(descriptor));
+    told = true;
+  }
+  while (::flock(descriptor, LOCK_EX) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 }  // namespace
 
 HostFileLock::HostFileLock(HostFileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
@@ -59,40 +78,36 @@ HostFileLock& HostFileLock::operator=(HostFileLock&& other) noexcept {
 HostFileLock::~HostFileLock() { Release(); }
 
 HostFileLock HostFileLock::Acquire(const std::filesystem::path& file, std::string& why, const WaitNotice& waiting) {
-  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (descriptor < 0) {
-    why = "cannot open " + file.string() + ": " + std::strerror(errno);
-    return HostFileLock();
-  }
-  return Lock(descriptor, file, why, waiting);
+  return Take(file, O_RDWR | O_CREAT, why, waiting);
 }
 
 HostFileLock HostFileLock::AcquireExisting(const std::filesystem::path& file, std::string& why,
                                            const WaitNotice& waiting) {
-  const int descriptor = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  if (descriptor < 0) {
-    why = "cannot open " + file.string() + ": " + std::strerror(errno);
-    return HostFileLock();
-  }
-  return Lock(descriptor, file, why, waiting);
+  return Take(file, O_RDWR, why, waiting);
 }
 
-HostFileLock HostFileLock::Lock(int descriptor, const std::filesystem::path& file, std::string& why,
+HostFileLock HostFileLock::Take(const std::filesystem::path& file, int openFlags, std::string& why,
                                 const WaitNotice& waiting) {
-  int locked = ::flock(descriptor, LOCK_EX | LOCK_NB);
-  if (locked != 0 && errno == EWOULDBLOCK) {
-    if (waiting) waiting(LookForHolder(descriptor));
-    do {
-      locked = ::flock(descriptor, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-  }
-  if (locked != 0) {
-    why = "cannot lock " + file.string() + ": " + std::strerror(errno);
+  bool told = false;
+  for (int attempt = 0; attempt < kTakingsOfARemovedFile; ++attempt) {
+    const int descriptor = ::open(file.c_str(), openFlags | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+      why = "cannot open " + file.string() + ": " + std::strerror(errno);
+      return HostFileLock();
+    }
+    if (const int error = LockWaiting(descriptor, told ? WaitNotice() : waiting, told); error != 0) {
+      why = "cannot lock " + file.string() + ": " + std::strerror(error);
+      (void)::close(descriptor);
+      return HostFileLock();
+    }
+    if (PathNamesOpenFile(file, descriptor)) {
+      WriteHolder(descriptor);
+      return HostFileLock(descriptor);
+    }
     (void)::close(descriptor);
-    return HostFileLock();
   }
-  WriteHolder(descriptor);
-  return HostFileLock(descriptor);
+  why = "cannot lock " + file.string() + ": another process removed it each time it was had";
+  return HostFileLock();
 }
 
 // Closing the descriptor gives the lock up.

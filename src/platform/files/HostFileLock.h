@@ -24,7 +24,10 @@ class HostFileLock {
   ~HostFileLock();
 
   // Waits until the lock on the file (made when missing) is this process's. A lock that
-  // cannot be had holds nothing, and `why` says why.
+  // cannot be had holds nothing, and `why` says why. A holder may remove the file before it
+  // gives the lock up (a run that made the file's folder and failed): the lock is then
+  // taken on the file the path names afresh, so that two processes never hold two files
+  // of one name.
   [[nodiscard]] static HostFileLock Acquire(const std::filesystem::path& file, std::string& why,
                                             const WaitNotice& waiting = {});
   // The same for a file that exists only: a missing one is not made, and nothing is held.
@@ -35,7 +38,7 @@ class HostFileLock {
 
  private:
   explicit HostFileLock(int descriptor) : descriptor_(descriptor) {}
-  static HostFileLock Lock(int descriptor, const std::filesystem::path& file, std::string& why,
+  static HostFileLock Take(const std::filesystem::path& file, int openFlags, std::string& why,
                            const WaitNotice& waiting);
   void Release();
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/files/HostEntryKind.h"
 
 namespace fs = std::filesystem;
 
@@ -28,15 +29,6 @@ int LockFolder(const fs::path& folder) {
   if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return descriptor;
   (void)::close(descriptor);
   return -1;
-}
-
-// Whether the folder at `path` is still the one open on the descriptor: a run that found
-// it unlocked in the moment between its making and its locking removed it.
-bool StillThere(const fs::path& path, int descriptor) {
-  struct stat held {};
-  struct stat named {};
-  return ::fstat(descriptor, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
 }
 
 bool IsOfAKind(const std::string& name) {
@@ -57,7 +49,9 @@ RunFolder::RunFolder(const fs::path& base, std::string_view name) {
       return;
     }
     lock_ = LockFolder(pattern);
-    if (lock_ >= 0 && StillThere(pattern, lock_)) {
+    // A run that found the folder unlocked in the moment between its making and its
+    // locking removed it: it is made again.
+    if (lock_ >= 0 && PathNamesOpenFile(pattern, lock_)) {
       path_ = std::move(pattern);
     } else if (lock_ >= 0) {
       (void)::close(std::exchange(lock_, -1));

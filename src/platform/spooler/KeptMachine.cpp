@@ -35,6 +35,9 @@ namespace {
 // The most a fresh mark holds: a file beside the state that is larger is no mark and is not
 // read further.
 constexpr size_t kFreshMarkMost = 128;
+// A directory that the runs holding it keep removing (each made it, and failed) is given up
+// after this many makings.
+constexpr int kMakingsOfTheDirectory = 100;
 
 MachineStateResult Refused(const fs::path& file, const std::string& why) {
   return {false, "the machine kept in " + file.string() + " is refused: " + why +
@@ -234,25 +237,53 @@ MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
   return {true, what + " was put back"};
 }
 
-// Removes what a run made in the directory since it found the entries `found` there: every
-// entry but those and what lasts, each renamed away first so that a writer still at work
-// cannot make it again.
-void RemoveWhatTheRunMade(const fs::path& directory, const std::vector<fs::path>& found) {
+// Makes the directory and the folders it lies in, as create_directories does, and answers
+// the folders made, in the order made.
+std::vector<fs::path> MakeFoldersOf(const fs::path& directory, std::error_code& error) {
+  std::vector<fs::path> made;
+  fs::path folder;
+  for (const fs::path& part : directory) {
+    if (part.empty()) continue;
+    folder /= part;
+    if (::mkdir(folder.c_str(), 0777) == 0) {
+      made.push_back(folder);
+      continue;
+    }
+    const int failure = errno;
+    if (failure == EEXIST && fs::is_directory(folder, error)) continue;
+    if (!error) error.assign(failure == EEXIST ? ENOTDIR : failure, std::generic_category());
+    break;
+  }
+  return made;
+}
+
+// Removes what a run made in the directory since it started a new machine there: every
+// entry but those it found and what lasts, each renamed away first so that a writer still
+// at work cannot make it again. A lock file the run made goes too (still held: a run that
+// waits for it takes it anew), and so do a directory the run made, and the folders it made
+// above it, that nothing else came into.
+void RemoveWhatTheRunMade(const fs::path& directory, const NewMachineStart& start) {
   std::error_code error;
+  const std::vector<fs::path>& found = start.entriesFound;
   for (const fs::path& name : MovableEntries(directory, error)) {
     if (std::find(found.begin(), found.end(), name) == found.end()) InterruptCleanup::RemovePath(directory / name);
+  }
+  if (start.lockFileMade) fs::remove(KeptMachine::LockFile(directory), error);
+  for (auto folder = start.foldersMade.rbegin(); folder != start.foldersMade.rend(); ++folder) {
+    fs::remove(*folder, error);
   }
 }
 
 // Starts a new machine in a directory that keeps none: what the directory holds stays, and
-// what the run makes there goes if the run fails or is interrupted before its first save.
-MachineStateResult NewMachineIn(const fs::path& directory) {
+// what the run makes there, and what `start` tells it made to hold it, goes if the run fails
+// or is interrupted before its first save.
+MachineStateResult NewMachineIn(const fs::path& directory, NewMachineStart start) {
   std::error_code error;
-  std::vector<fs::path> found = MovableEntries(directory, error);
+  start.entriesFound = MovableEntries(directory, error);
   if (error) return {false, "the state directory " + directory.string() + " cannot be read: " + error.message()};
   InterruptCleanup::Registration removeMade =
-      InterruptCleanup::OnInterrupt([directory, found] { RemoveWhatTheRunMade(directory, found); });
-  Current<KeptMachine>().RememberEntriesFound(std::move(found), std::move(removeMade));
+      InterruptCleanup::OnInterrupt([directory, start] { RemoveWhatTheRunMade(directory, start); });
+  Current<KeptMachine>().RememberNewStart(std::move(start), std::move(removeMade));
   return {true, "a new machine will be kept in " + directory.string()};
 }
 
@@ -268,9 +299,9 @@ bool IsFreshStartsMachine(const fs::path& directory) {
 // Starts anew in the directory: what a run made there since a fresh start is set aside, a
 // machine only a fresh start saved is left to be replaced by the next save. Tells which, or
 // why it could not.
-MachineStateResult ClearForFreshStart(const fs::path& directory) {
+MachineStateResult ClearForFreshStart(const fs::path& directory, const NewMachineStart& made) {
   std::error_code error;
-  if (!fs::exists(KeptMachine::StateFile(directory), error)) return NewMachineIn(directory);
+  if (!fs::exists(KeptMachine::StateFile(directory), error)) return NewMachineIn(directory, made);
   if (IsFreshStartsMachine(directory)) {
     return {true, "the machine a fresh start left in " + directory.string() +
                       " will be forgotten once a new machine is kept there"};
@@ -379,25 +410,25 @@ void KeptMachine::RememberState(std::vector<uint8_t> bytes) {
 void KeptMachine::RememberSetAside(fs::path folder, InterruptCleanup::Registration putBack) {
   std::lock_guard lock(mutex_);
   setAside_ = std::move(folder);
-  entriesFound_.reset();
+  newStart_.reset();
   putBackOnInterrupt_ = std::move(putBack);
 }
 
-void KeptMachine::RememberEntriesFound(std::vector<fs::path> names, InterruptCleanup::Registration removeMade) {
+void KeptMachine::RememberNewStart(NewMachineStart start, InterruptCleanup::Registration removeMade) {
   std::lock_guard lock(mutex_);
   setAside_.clear();
-  entriesFound_ = std::move(names);
+  newStart_ = std::move(start);
   putBackOnInterrupt_ = std::move(removeMade);
 }
 
-std::optional<std::vector<fs::path>> KeptMachine::EntriesFound() const {
+std::optional<NewMachineStart> KeptMachine::NewStart() const {
   std::lock_guard lock(mutex_);
-  return entriesFound_;
+  return newStart_;
 }
 
 bool KeptMachine::HasStartToUndo() const {
   std::lock_guard lock(mutex_);
-  return !setAside_.empty() || entriesFound_.has_value();
+  return !setAside_.empty() || newStart_.has_value();
 }
 
 fs::path KeptMachine::SetAsideFolder() const {
@@ -410,9 +441,12 @@ bool KeptMachine::IsRememberedState(std::span<const uint8_t> bytes) const {
   return !state_.empty() && std::equal(state_.begin(), state_.end(), bytes.begin(), bytes.end());
 }
 
+namespace {
+
 // Starts the machine in a directory this run holds the lock of, as KeepMachineIn does;
 // `stateWasThere` tells whether the state file was there before the run waited for the lock.
-MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineStart start, bool stateWasThere) {
+MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineStart start, bool stateWasThere,
+                                        const NewMachineStart& made) {
   const fs::path file = KeptMachine::StateFile(directory);
   const bool loadOnly = start == KeptMachineStart::LoadOnly;
   KeptMachine& kept = Current<KeptMachine>();
@@ -422,7 +456,7 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
   kept.RememberSetAside({});
   if (start == KeptMachineStart::Fresh) {
     const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
-    MachineStateResult cleared = ClearForFreshStart(directory);
+    MachineStateResult cleared = ClearForFreshStart(directory, made);
     if (cleared.ok) kept.SetDirectory(directory);
     return cleared;
   }
@@ -433,7 +467,7 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
                                                   : "the folder holds no " + file.filename().string());
     }
     kept.SetDirectory(directory);
-    return NewMachineIn(directory);
+    return NewMachineIn(directory, made);
   }
   std::vector<uint8_t> bytes;
   if (!ReadWholeHostFile(file, bytes)) return Refused(file, "it cannot be read");
@@ -451,36 +485,59 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
   return {true, "the machine kept in " + directory.string() + " was loaded"};
 }
 
+// Makes the directory, unless the run only loads, and takes its lock, telling in `made`
+// the folders the run made and whether it made the lock file. A run that made them
+// and failed removes them before it gives the lock up: a run that waited for it makes them
+// again.
+MachineStateResult HoldDirectory(const fs::path& directory, bool loadOnly, bool stateWasThere,
+                                 const HostFileLock::WaitNotice& waiting, NewMachineStart& made) {
+  const fs::path lockFile = KeptMachine::LockFile(directory);
+  std::string why;
+  std::error_code error;
+  for (int making = 0; making < kMakingsOfTheDirectory; ++making) {
+    if (!loadOnly) made.foldersMade = MakeFoldersOf(directory, error);
+    if (error) return {false, "cannot make the state directory " + directory.string() + ": " + error.message()};
+    made.lockFileMade = !fs::exists(fs::symlink_status(lockFile, error));
+    // Loading only makes nothing in a folder that keeps no machine: without a state file,
+    // only a folder a run held before (what a save killed there left is to go) has a lock
+    // to take.
+    const HostFileLock::WaitNotice tell = making == 0 ? waiting : HostFileLock::WaitNotice();
+    HostFileLock lock = loadOnly && !stateWasThere ? HostFileLock::AcquireExisting(lockFile, why, tell)
+                                                   : HostFileLock::Acquire(lockFile, why, tell);
+    if (lock.Held()) {
+      Current<KeptMachine>().HoldLock(std::move(lock));
+      return {true, {}};
+    }
+    if (loadOnly || fs::is_directory(directory, error)) break;
+  }
+  if (loadOnly && !fs::exists(lockFile, error)) {
+    return NoMachineIn(directory, fs::is_directory(directory, error)
+                                      ? "the folder holds no " + KeptMachine::StateFile(directory).filename().string()
+                                      : "the folder does not exist");
+  }
+  return {false, "the state directory " + directory.string() + " cannot be had: " + why};
+}
+
+}  // namespace
+
 MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart start,
                                  const HostFileLock::WaitNotice& waiting) {
-  const fs::path file = KeptMachine::StateFile(directory);
-  std::error_code error;
   if (const std::optional<std::string> why = WhyNoFolderCanBeThere(directory)) {
     return {false, "the state directory " + directory.string() + " cannot keep a machine: " + *why};
   }
   const bool loadOnly = start == KeptMachineStart::LoadOnly;
+  std::error_code error;
   if (loadOnly && !fs::is_directory(directory, error)) return NoMachineIn(directory, "the folder does not exist");
-  const std::string noStateFile = "the folder holds no " + file.filename().string();
-  const bool stateWasThere = fs::exists(file, error);
-  if (!loadOnly) fs::create_directories(directory, error);
-  if (error) return {false, "cannot make the state directory " + directory.string() + ": " + error.message()};
-  KeptMachine& kept = Current<KeptMachine>();
-  kept.HoldLock(HostFileLock());
-  std::string why;
-  const fs::path lockFile = KeptMachine::LockFile(directory);
-  // Loading only makes nothing in a folder that keeps no machine: without a state file, only
-  // a folder a run held before (what a save killed there left is to go) has a lock to take.
-  HostFileLock lock = loadOnly && !stateWasThere ? HostFileLock::AcquireExisting(lockFile, why, waiting)
-                                                 : HostFileLock::Acquire(lockFile, why, waiting);
-  if (!lock.Held()) {
-    if (loadOnly && !fs::exists(lockFile, error)) return NoMachineIn(directory, noStateFile);
-    return {false, "the state directory " + directory.string() + " cannot be had: " + why};
+  const bool stateWasThere = fs::exists(KeptMachine::StateFile(directory), error);
+  Current<KeptMachine>().HoldLock(HostFileLock());
+  NewMachineStart made;
+  if (MachineStateResult held = HoldDirectory(directory, loadOnly, stateWasThere, waiting, made); !held.ok) {
+    return held;
   }
-  kept.HoldLock(std::move(lock));
   RemoveLeftoversOfDeadWriters(directory);
   const MachineStateResult putBack = PutBackWhatAKilledRunSetAside(directory);
   if (!putBack.ok) return putBack;
-  MachineStateResult started = StartInHeldDirectory(directory, start, stateWasThere);
+  MachineStateResult started = StartInHeldDirectory(directory, start, stateWasThere, made);
   if (!putBack.message.empty()) started.message = putBack.message + "; " + started.message;
   return started;
 }
@@ -530,11 +587,11 @@ MachineStateResult PutBackSetAsideMachine() {
   KeptMachine& kept = Current<KeptMachine>();
   const fs::path directory = kept.Directory();
   const fs::path former = kept.SetAsideFolder();
-  const std::optional<std::vector<fs::path>> found = kept.EntriesFound();
-  if (directory.empty() || (former.empty() && !found)) return {true, "no machine was set aside"};
+  const std::optional<NewMachineStart> newStart = kept.NewStart();
+  if (directory.empty() || (former.empty() && !newStart)) return {true, "no machine was set aside"};
   const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
-  if (found) {
-    RemoveWhatTheRunMade(directory, *found);
+  if (newStart) {
+    RemoveWhatTheRunMade(directory, *newStart);
     kept.RememberSetAside({});
     return {true, "what the run made in " + directory.string() + " was removed"};
   }

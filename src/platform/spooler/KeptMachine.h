@@ -60,7 +60,7 @@ MachineStateResult KeepMachineIn(const std::filesystem::path& directory,
 // (it failed): what the run made in the directory is removed, and the machine set aside
 // into former-N moves back where it was, so that the next run finds it there. A run that
 // started a new machine where none was kept removes what it made beside the entries it
-// found there. A run that did neither changes nothing.
+// found there, and the folders it made to hold it. A run that did neither changes nothing.
 MachineStateResult PutBackSetAsideMachine();
 
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
@@ -69,6 +69,16 @@ MachineStateResult PutBackSetAsideMachine();
 // written at all. Large files (the driver's modules) are kept once beside the state file,
 // not inside it (see KeptFileStore).
 MachineStateResult SaveKeptMachine();
+
+// What a run found where it started a new machine: the entries the directory held, the
+// folders the run made to hold it (the directory among them when it was not there), in the
+// order made, and whether it made the lock file. A run that fails before its first save
+// leaves what it found and removes the rest.
+struct NewMachineStart {
+  std::vector<std::filesystem::path> entriesFound;
+  std::vector<std::filesystem::path> foldersMade;
+  bool lockFileMade = false;
+};
 
 // The world area that remembers the state directory.
 class KeptMachine {
@@ -101,12 +111,12 @@ class KeptMachine {
   // none), and what puts it back if the run is interrupted before a save replaces it.
   void RememberSetAside(std::filesystem::path folder, InterruptCleanup::Registration putBack = {});
   std::filesystem::path SetAsideFolder() const;
-  // The entries the directory held when this run started a new machine in it (none kept
-  // there), and what removes the rest if the run is interrupted before a save keeps it.
-  void RememberEntriesFound(std::vector<std::filesystem::path> names, InterruptCleanup::Registration removeMade);
-  std::optional<std::vector<std::filesystem::path>> EntriesFound() const;
+  // What this run found where it started a new machine (none was kept there), and what
+  // removes the rest if the run is interrupted before a save keeps it.
+  void RememberNewStart(NewMachineStart start, InterruptCleanup::Registration removeMade);
+  std::optional<NewMachineStart> NewStart() const;
   // Whether a failure of the run has a start to undo: a machine set aside, or what the run
-  // made beside the entries it found.
+  // made for a new one.
   bool HasStartToUndo() const;
 
   // The state file's bytes as this run last read or wrote them.
@@ -117,7 +127,7 @@ class KeptMachine {
   mutable std::mutex mutex_;
   std::filesystem::path directory_;
   std::filesystem::path setAside_;
-  std::optional<std::vector<std::filesystem::path>> entriesFound_;
+  std::optional<NewMachineStart> newStart_;
   std::vector<uint8_t> state_;
   bool startedFresh_ = false;
   HostFileLock lock_;

@@ -63,8 +63,8 @@ TEST_F(DrvhostInstalledTest, AMainJobThatFailsLeavesTheMachineWhereItWas) {
 // A main job whose every answer was as expected but whose machine cannot be kept (here the
 // fresh mark it must replace is a folder that holds something, as a full disk would refuse
 // the save) ends with the failure, not with the run's good answers, on its last line. In a
-// folder that kept no machine, it removes what it made there (its jobs, pictures and stored
-// files) and leaves what the folder held.
+// folder that kept no machine, it removes what it made there (its jobs, pictures, stored
+// files and lock) and leaves what the folder held.
 TEST_F(DrvhostProcessTest, AMainJobWhoseMachineCannotBeKeptSaysSoOnItsLastLine) {
   if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
   fs::create_directories(state_ / "machine.fresh" / "in the way");
@@ -76,9 +76,37 @@ TEST_F(DrvhostProcessTest, AMainJobWhoseMachineCannotBeKeptSaysSoOnItsLastLine) 
   EXPECT_NE(run.errors.find("machine.fresh cannot be removed"), std::string::npos) << run.errors;
   std::set<std::string> left;
   for (const fs::directory_entry& entry : fs::directory_iterator(state_)) left.insert(entry.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"machine.fresh", "machine.lock", "notes.txt"}));
+  EXPECT_EQ(left, (std::set<std::string>{"machine.fresh", "notes.txt"}));
   EXPECT_TRUE(fs::exists(state_ / "machine.fresh" / "in the way"));
   EXPECT_EQ(ReadAll(state_ / "notes.txt"), "mine");
+}
+
+// A run that fails where no folder was (a damaged driver data file, refused by the install)
+// removes the state folder it made, and the folders it made to hold it; folders that were
+// there stay as they were.
+TEST_F(DrvhostProcessTest, ARunThatFailsRemovesTheStateFolderItMade) {
+  const fs::path damaged = work_ / "models with a damaged one";
+  fs::create_directories(damaged);
+  for (const fs::directory_entry& model : fs::directory_iterator(::test::ModelDir())) {
+    if (model.path().extension() == ".gpd") fs::copy_file(model.path(), damaged / model.path().filename());
+  }
+  fs::resize_file(damaged / "z410c.gpd", 2000);
+  const fs::path there = work_ / "there";
+  fs::create_directories(there);
+  std::ofstream(there / "notes.txt") << "mine";
+  for (const fs::path& state : {there / "new" / "folders" / "state", there / "made" / ".." / "beside"}) {
+    state_ = state;
+    for (const std::string command : {"", "install --model z410c --name Second"}) {
+      const std::string what = state.string() + ": " + command;
+      const HostRun run = Run("--models " + Quoted(damaged.string()) + " " + command);
+      EXPECT_EQ(run.status, 1) << what << "\n" << run.out << run.errors;
+      EXPECT_NE(run.errors.find("checking the driver data file"), std::string::npos) << what << ": " << run.errors;
+      std::set<std::string> left;
+      for (const fs::directory_entry& entry : fs::directory_iterator(there)) left.insert(entry.path().filename().string());
+      EXPECT_EQ(left, std::set<std::string>{"notes.txt"}) << what;
+      EXPECT_EQ(ReadAll(there / "notes.txt"), "mine") << what;
+    }
+  }
 }
 
 // A save killed before it renamed its new state over the old leaves the new bytes beside

@@ -1,0 +1,76 @@
+#include "platform/files/HostFileLock.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "support/TestFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether some descriptor holds the lock on the file the path names now.
+bool IsHeld(const fs::path& file) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool free = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+  (void)::close(descriptor);
+  return !free;
+}
+
+// A waiter told whom it waits for, once; its holder removes the lock file before giving the
+// lock up (a run that made the folder and failed). A waiter that may make the file takes the
+// lock on the one the path names afresh, never on the removed one; a waiter for an existing
+// file only holds nothing and says why.
+TEST(HostFileLock, AWaiterWhoseHolderRemovedTheFileNeverHoldsTheRemovedOne) {
+  const fs::path folder = ::test::FreshTestFolder("host-file-lock");
+  const fs::path file = folder / "machine.lock";
+  for (const bool mayMake : {true, false}) {
+    SCOPED_TRACE(mayMake ? "Acquire" : "AcquireExisting");
+    std::string why;
+    std::optional<plat::HostFileLock> holder(plat::HostFileLock::Acquire(file, why));
+    ASSERT_TRUE(holder->Held()) << why;
+    std::atomic<int> notices{0};
+    std::atomic<long> toldHolder{0};
+    std::future<std::pair<bool, std::string>> waiter = std::async(std::launch::async, [&] {
+      std::string waiterWhy;
+      const auto told = [&](long holderId) {
+        toldHolder = holderId;
+        ++notices;
+      };
+      const plat::HostFileLock lock = mayMake ? plat::HostFileLock::Acquire(file, waiterWhy, told)
+                                              : plat::HostFileLock::AcquireExisting(file, waiterWhy, told);
+      return std::pair{lock.Held() && IsHeld(file), waiterWhy};
+    });
+    while (notices == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fs::remove(file);
+    holder.reset();
+    const auto [held, waiterWhy] = waiter.get();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(toldHolder, ::getpid());
+    if (mayMake) {
+      EXPECT_TRUE(held) << waiterWhy;
+      EXPECT_TRUE(fs::is_regular_file(file));
+    } else {
+      EXPECT_FALSE(held);
+      EXPECT_NE(waiterWhy.find("cannot open " + file.string() + ": No such file or directory"), std::string::npos)
+          << waiterWhy;
+      EXPECT_FALSE(fs::exists(file));
+    }
+    fs::remove(file);
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
