@@ -86,25 +86,28 @@ TEST_F(DrvhostInstalledTest, EveryFileArgumentRefusesAFolderAndNamesIt) {
   }
 }
 
-// A state folder or a medium given as something other than a folder, or as a place where
-// no folder can be, says what it is, rather than that it does not exist, and is left as it
-// was.
+// Every folder argument (the state folder, the medium's folders, the picture folder) given
+// something other than a folder, or a place where no folder can be made, says what it is,
+// rather than that it does not exist, before anything is done, and leaves it as it was.
 TEST_F(DrvhostProcessTest, AFolderArgumentGivenSomethingElseNamesWhatItIs) {
   const fs::path file = work_ / "a file";
   std::ofstream(file) << "not a folder";
   const fs::path fifo = work_ / "a fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", work_ / "device");
   fs::create_symlink("nowhere", work_ / "dangling");
   fs::create_symlink("loop", work_ / "loop");
   const struct {
     fs::path path;
     std::string why;
   } cases[] = {
-      {file, "is a file, not a folder"},
-      {fifo, "is a FIFO, not a folder"},
-      {work_ / "dangling", "is a symbolic link that leads nowhere, not a folder"},
-      {work_ / "loop", "is a symbolic link in a loop of links, not a folder"},
+      {file, "it is a file, not a folder"},
+      {fifo, "it is a FIFO, not a folder"},
+      {work_ / "device", "it is a character device, not a folder"},
+      {work_ / "dangling", "it is a symbolic link that leads nowhere, not a folder"},
+      {work_ / "loop", "it is a symbolic link in a loop of links, not a folder"},
       {file / "state", "it would lie in " + file.string() + ", which is a file, not a folder"},
+      {work_ / std::string(300, 'p'), "File name too long"},
   };
   const std::string program = Quoted(::test::DrvhostProgram());
   for (const auto& c : cases) {
@@ -112,7 +115,8 @@ TEST_F(DrvhostProcessTest, AFolderArgumentGivenSomethingElseNamesWhatItIs) {
     const std::string state = "--state " + Quoted(state_.string());
     for (const std::string& arguments : {"--state " + given + " printers", "--state " + given + " install",
                                          state + " --modules " + given + " install",
-                                         state + " --models " + given + " install"}) {
+                                         state + " --models " + given + " install",
+                                         state + " sheet Office --png " + given}) {
       const fs::path errors = work_ / "errors.txt";
       const int status = std::system((program + " " + arguments + " >/dev/null 2>" + Quoted(errors.string())).c_str());
       EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
@@ -125,6 +129,7 @@ TEST_F(DrvhostProcessTest, AFolderArgumentGivenSomethingElseNamesWhatItIs) {
   EXPECT_EQ(ReadAll(file), "not a folder");
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_FALSE(fs::exists(work_ / "nowhere"));
+  EXPECT_FALSE(fs::exists(state_)) << "the runs were refused before the machine was touched";
 }
 
 // A DEVMODE holds 31 characters of its printer's name: convert reaches a printer of a longer

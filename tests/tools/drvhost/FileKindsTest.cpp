@@ -266,10 +266,9 @@ TEST_F(DrvhostProcessTest, AModelThatIsNoRegularFileIsRefusedByName) {
   EXPECT_FALSE(fs::exists(state_));
 }
 
-// The picture folder: one reached through a link takes the pictures; a path that names
-// something other than a folder, or one that could not be made (below a file, a name too
-// long), is refused before the sheet opens, and stays as it was.
-TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
+// A picture folder reached through a link takes the pictures, and the link stays. What
+// names no folder is refused as every folder argument is (CommandLineTest).
+TEST_F(FileKindsTest, APictureFolderReachedThroughALinkTakesThePictures) {
   const fs::path pictures = work_ / "pictures";
   fs::create_directories(pictures);
   fs::create_symlink("pictures", work_ / "to pictures");
@@ -277,31 +276,6 @@ TEST_F(FileKindsTest, ThePictureFolderMustBeAFolder) {
   EXPECT_EQ(linked.status, 0) << linked.errors;
   EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::is_symlink(work_ / "to pictures"));
-  const fs::path fifo = work_ / "fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  fs::create_symlink("/dev/null", work_ / "device");
-  fs::create_symlink("nowhere", work_ / "dangling");
-  fs::create_symlink("loop", work_ / "loop");
-  const struct {
-    fs::path folder;
-    std::string why;
-  } cases[] = {
-      {script_, "it is a file, not a folder"},
-      {fifo, "it is a FIFO, not a folder"},
-      {work_ / "device", "it is a character device, not a folder"},
-      {work_ / "dangling", "it is a symbolic link that leads nowhere, not a folder"},
-      {work_ / "loop", "it is a symbolic link in a loop of links, not a folder"},
-      {script_ / "pictures" / "of today", "it would lie in " + script_.string() + ", which is a file, not a folder"},
-      {work_ / std::string(300, 'p'), "File name too long"},
-  };
-  for (const auto& c : cases) {
-    const HostRun run = RunWithin("sheet Office --png " + Quoted(c.folder.string()));
-    EXPECT_EQ(run.status, 1) << c.folder;
-    EXPECT_NE(run.errors.find("  where: " + c.folder.string() + "\n"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find(c.why), std::string::npos) << run.errors;
-  }
-  EXPECT_TRUE(fs::is_fifo(fifo));
-  EXPECT_FALSE(fs::exists(work_ / "nowhere"));
 }
 
 // A run whose standard output is `out` (a descriptor of the caller's), in its own temporary
