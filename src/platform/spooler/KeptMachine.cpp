@@ -17,6 +17,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/HostEntryKind.h"
 #include "platform/files/HostFileIo.h"
+#include "platform/files/HostInputFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/system/World.h"
@@ -42,6 +43,12 @@ constexpr int kMakingsOfTheDirectory = 100;
 MachineStateResult Refused(const fs::path& file, const std::string& why) {
   return {false, "the machine kept in " + file.string() + " is refused: " + why +
                      "; the state was left as it is and nothing of it was loaded"};
+}
+
+// A state's size past the most a state file holds, told as such.
+std::string TooManyBytes(uint64_t size) {
+  return std::to_string(size) + " bytes, more than the " + std::to_string(MachineStateFile::kMostBytes >> 20) +
+         " MiB a machine's state may hold";
 }
 
 // A sound machine that this host cannot take in (its temporary folder is full, say).
@@ -293,7 +300,8 @@ bool IsFreshStartsMachine(const fs::path& directory) {
   std::vector<uint8_t> state;
   std::vector<uint8_t> mark;
   return ReadWholeHostFile(KeptMachine::FreshMark(directory), mark, kFreshMarkMost) &&
-         ReadWholeHostFile(KeptMachine::StateFile(directory), state) && mark == KeptMachine::FreshMarkOf(state);
+         ReadWholeHostFile(KeptMachine::StateFile(directory), state, MachineStateFile::kMostBytes) &&
+         mark == KeptMachine::FreshMarkOf(state);
 }
 
 // Starts anew in the directory: what a run made there since a fresh start is set aside, a
@@ -469,8 +477,10 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
     kept.SetDirectory(directory);
     return NewMachineIn(directory, made);
   }
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeHostFile(file, bytes)) return Refused(file, "it cannot be read");
+  HostInputFile::Result read = HostInputFile::Read(file, MachineStateFile::kMostBytes);
+  if (read.refusal == HostInputFile::Refusal::TooLarge) return Refused(file, "it holds " + TooManyBytes(read.size));
+  if (read.refusal != HostInputFile::Refusal::None) return Refused(file, "it cannot be read");
+  std::vector<uint8_t> bytes = std::move(read.bytes);
   std::optional<MachineImage> image = MachineStateFile::Decode(bytes, why);
   if (!image) return Refused(file, why);
   if (!ResolveStoredFiles(KeptFileStore::Of(directory), *image, why)) return Refused(file, why);
@@ -555,6 +565,9 @@ MachineStateResult SaveKeptMachine() {
   if (!complete || !StoreLargeFiles(store, image, why)) return {false, "the machine was not saved: " + why};
   const fs::path file = KeptMachine::StateFile(directory);
   std::vector<uint8_t> state = MachineStateFile::Encode(image);
+  if (state.size() > MachineStateFile::kMostBytes) {
+    return {false, "the machine was not saved: its state would hold " + TooManyBytes(state.size())};
+  }
   KeptMachine& kept = Current<KeptMachine>();
   // What this run loaded (or last saved) is still what the file holds: while the directory
   // is the world's, no other process writes it. A file removed meanwhile is written again.

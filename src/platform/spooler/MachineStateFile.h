@@ -36,6 +36,11 @@ class MachineStateFile {
   // The CRC-32 of the bytes.
   static uint32_t Checksum(std::span<const uint8_t> bytes);
   static constexpr size_t kHeaderSize = 16;
+  // The most bytes a state file holds, so that a huge or endless file is refused by its size
+  // before it is read. Files of a megabyte and more are kept beside it (KeptFileStore), so a
+  // machine's state is well under a megabyte; a machine that would need more is not saved,
+  // and the state it replaces stays.
+  static constexpr uint64_t kMostBytes = uint64_t{256} << 20;
 };
 
 }  // namespace plat

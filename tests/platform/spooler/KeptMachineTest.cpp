@@ -492,14 +492,26 @@ TEST_F(KeptMachineTest, DamagedStateIsRefusedWithAMessageAndNothingIsLoadedOrLos
 }
 
 // A state file that is no regular file (a FIFO put in its place) is refused at once: it is
-// neither waited on nor read, and it stays where it is.
-TEST_F(KeptMachineTest, AStateThatIsNoRegularFileIsRefusedWithoutWaiting) {
+// neither waited on nor read, and it stays where it is. One larger than a state may be (a
+// sparse file of gigabytes) is refused by its size, before a byte is read.
+TEST_F(KeptMachineTest, AStateThatIsNoRegularFileOrTooLargeIsRefusedWithoutReadingIt) {
   fs::create_directories(directory_);
   ASSERT_EQ(mkfifo(StateFile().c_str(), 0600), 0);
   const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_);
   EXPECT_FALSE(loaded.ok);
   EXPECT_NE(loaded.message.find("it cannot be read"), std::string::npos) << loaded.message;
   EXPECT_TRUE(fs::is_fifo(StateFile()));
+
+  fs::remove(StateFile());
+  std::ofstream(StateFile()).close();
+  const uint64_t huge = uint64_t{3} << 30;
+  fs::resize_file(StateFile(), huge);
+  const plat::MachineStateResult large = plat::KeepMachineIn(directory_);
+  EXPECT_FALSE(large.ok);
+  EXPECT_NE(large.message.find("it holds 3221225472 bytes, more than the 256 MiB a machine's state may hold"),
+            std::string::npos)
+      << large.message;
+  EXPECT_EQ(fs::file_size(StateFile()), huge);
 }
 
 TEST_F(KeptMachineTest, WellSealedStatesWithImpossibleContentsAreRefused) {
