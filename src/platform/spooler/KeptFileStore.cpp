@@ -37,7 +37,7 @@ bool KeptFileStore::Put(const StoredContent& content, std::string& why) const {
 
 bool KeptFileStore::Resolve(StoredContent& content, std::string& why) const {
   const fs::path stored = PathOf(content);
-  const std::optional<StoredContent> found = StoredContent::OfHostFile(stored);
+  const std::optional<StoredContent> found = StoredContent::OfHostFile(stored, content.size);
   if (!found || !found->SameBytesAs(content)) {
     why = "its kept file " + stored.string() + " is missing or damaged";
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <optional>
 
@@ -16,8 +17,11 @@ struct StoredContent {
 
   bool operator==(const StoredContent&) const = default;
 
-  // The content of a host file, read in blocks; nullopt when it cannot be read whole.
-  [[nodiscard]] static std::optional<StoredContent> OfHostFile(const std::filesystem::path& file);
+  // The content of a host file, read in blocks; nullopt when it cannot be read whole, or
+  // is no regular file (links followed): a FIFO is never waited on, a device never read.
+  // Nothing past `most` bytes is read: a file that holds more is refused.
+  [[nodiscard]] static std::optional<StoredContent> OfHostFile(const std::filesystem::path& file,
+                                                               uint64_t most = std::numeric_limits<uint64_t>::max());
   // True when both describe the same bytes, wherever they are held.
   bool SameBytesAs(const StoredContent& other) const {
     return size == other.size && crc32 == other.crc32 && adler32 == other.adler32;

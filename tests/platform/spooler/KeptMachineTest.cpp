@@ -596,14 +596,29 @@ TEST_F(KeptMachineTest, LargeFilesAreKeptOnceBesideTheState) {
   ASSERT_EQ(changed.size(), 1u) << "the old copy is removed";
   EXPECT_EQ(ReadHost(changed[0]), std::vector<uint8_t>(module.begin(), module.end()));
 
-  std::vector<uint8_t> damaged = ReadHost(changed[0]);
+  // A damaged copy, one that grew without end, and what is no file in its place (a FIFO
+  // nobody writes, the endless device): each is refused at once, without waiting.
+  const fs::path kept = changed[0];
+  std::vector<uint8_t> damaged = ReadHost(kept);
   damaged[99] ^= 0x01;
-  WriteHost(changed[0], damaged);
-  plat::World::Reset();
-  plat::MachineStateResult loaded = plat::KeepMachineIn(directory_);
-  EXPECT_FALSE(loaded.ok);
-  EXPECT_NE(loaded.message.find("missing or damaged"), std::string::npos) << loaded.message;
-  EXPECT_EQ(ReadFile(u"C:\\Drivers\\Z410UI.DLL"), "<missing>") << "nothing of the refused state was taken";
+  const std::function<void()> spoil[] = {
+      [&] { WriteHost(kept, damaged); },
+      [&] {
+        WriteHost(kept, {});
+        fs::resize_file(kept, uint64_t{3} << 30);
+      },
+      [&] { ASSERT_EQ(mkfifo(kept.c_str(), 0600), 0); },
+      [&] { fs::create_symlink("/dev/zero", kept); },
+  };
+  for (const auto& make : spoil) {
+    fs::remove(kept);
+    make();
+    plat::World::Reset();
+    plat::MachineStateResult loaded = plat::KeepMachineIn(directory_);
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_NE(loaded.message.find("missing or damaged"), std::string::npos) << loaded.message;
+    EXPECT_EQ(ReadFile(u"C:\\Drivers\\Z410UI.DLL"), "<missing>") << "nothing of the refused state was taken";
+  }
 }
 
 // States written before large files were kept apart (version 1) are still read.
