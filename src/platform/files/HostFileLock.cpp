@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,11 @@ void WriteHolder(int descriptor) {
   if (::ftruncate(descriptor, 0) == 0) (void)!::pwrite(descriptor, id.data(), id.size(), 0);
 }
 
+bool IsRegularFile(int descriptor) {
+  struct stat info {};
+  return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Takes the lock on the descriptor, waiting for another holder after telling `waiting` (and
 // `told`) once; 0 or the errno value of the failure.
 int LockWaiting(int descriptor, const HostFileLock::WaitNotice& waiting, bool& told) {
@@ -90,9 +96,15 @@ HostFileLock HostFileLock::Take(const std::filesystem::path& file, int openFlags
                                 const WaitNotice& waiting) {
   bool told = false;
   for (int attempt = 0; attempt < kTakingsOfARemovedFile; ++attempt) {
-    const int descriptor = ::open(file.c_str(), openFlags | O_CLOEXEC, 0644);
+    const int descriptor = ::open(file.c_str(), openFlags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (descriptor < 0) {
-      why = "cannot open " + file.string() + ": " + std::strerror(errno);
+      why = "cannot open " + file.string() + ": " +
+            (errno == ELOOP ? "it is a symbolic link, and a lock is a file of its own" : std::strerror(errno));
+      return HostFileLock();
+    }
+    if (!IsRegularFile(descriptor)) {
+      why = "cannot lock " + file.string() + ": it is " + HostEntryKind(file) + ", not a file";
+      (void)::close(descriptor);
       return HostFileLock();
     }
     if (const int error = LockWaiting(descriptor, told ? WaitNotice() : waiting, told); error != 0) {

@@ -27,7 +27,9 @@ class HostFileLock {
   // cannot be had holds nothing, and `why` says why. A holder may remove the file before it
   // gives the lock up (a run that made the file's folder and failed): the lock is then
   // taken on the file the path names afresh, so that two processes never hold two files
-  // of one name.
+  // of one name. The file must be a regular file of its own: a link (never followed, so no
+  // file is made or locked elsewhere), a folder, a FIFO or a device in its place holds
+  // nothing.
   [[nodiscard]] static HostFileLock Acquire(const std::filesystem::path& file, std::string& why,
                                             const WaitNotice& waiting = {});
   // The same for a file that exists only: a missing one is not made, and nothing is held.

@@ -247,6 +247,7 @@ MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
 // Makes the directory and the folders it lies in, as create_directories does, and answers
 // the folders made, in the order made.
 std::vector<fs::path> MakeFoldersOf(const fs::path& directory, std::error_code& error) {
+  error.clear();
   std::vector<fs::path> made;
   fs::path folder;
   for (const fs::path& part : directory) {
@@ -507,7 +508,8 @@ MachineStateResult HoldDirectory(const fs::path& directory, bool loadOnly, bool 
   for (int making = 0; making < kMakingsOfTheDirectory; ++making) {
     if (!loadOnly) made.foldersMade = MakeFoldersOf(directory, error);
     if (error) return {false, "cannot make the state directory " + directory.string() + ": " + error.message()};
-    made.lockFileMade = !fs::exists(fs::symlink_status(lockFile, error));
+    std::error_code ignored;
+    made.lockFileMade = !fs::exists(fs::symlink_status(lockFile, ignored));
     // Loading only makes nothing in a folder that keeps no machine: without a state file,
     // only a folder a run held before (what a save killed there left is to go) has a lock
     // to take.

@@ -4,11 +4,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -70,6 +73,47 @@ TEST(HostFileLock, AWaiterWhoseHolderRemovedTheFileNeverHoldsTheRemovedOne) {
     }
     fs::remove(file);
   }
+  fs::remove_all(folder);
+}
+
+// Only a regular file of its own is a lock: a link is never followed (no file is made or
+// locked where it leads), and a folder or a FIFO in the lock's place holds nothing. Each
+// says why, and stays as it was.
+TEST(HostFileLock, OnlyARegularFileOfItsOwnIsALock) {
+  const fs::path folder = ::test::FreshTestFolder("host-file-lock-kinds");
+  const fs::path target = folder / "elsewhere";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::string why;
+  } cases[] = {
+      {"a link to a file", [&](const fs::path& lock) { std::ofstream(target) << "x"; fs::create_symlink(target, lock); },
+       "it is a symbolic link"},
+      {"a link that leads nowhere", [&](const fs::path& lock) { fs::create_symlink(target, lock); },
+       "it is a symbolic link"},
+      {"a link to the endless device", [](const fs::path& lock) { fs::create_symlink("/dev/zero", lock); },
+       "it is a symbolic link"},
+      {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }, "Is a directory"},
+      {"a FIFO", [](const fs::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, "it is a FIFO, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path lock = folder / "machine.lock";
+    c.make(lock);
+    const fs::file_status before = fs::symlink_status(lock);
+    for (const bool mayMake : {true, false}) {
+      std::string why;
+      const plat::HostFileLock held =
+          mayMake ? plat::HostFileLock::Acquire(lock, why) : plat::HostFileLock::AcquireExisting(lock, why);
+      EXPECT_FALSE(held.Held());
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+    EXPECT_EQ(fs::symlink_status(lock).type(), before.type());
+    EXPECT_FALSE(fs::exists(target) && fs::file_size(target) != 1) << "the link's target was written";
+    fs::remove(lock);
+    fs::remove(target);
+  }
+  EXPECT_FALSE(IsHeld(target));
   fs::remove_all(folder);
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -11,12 +15,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/HostFiles.h"
 #include "support/SpoolerFixture.h"
 #include "platform/files/FileFaults.h"
+#include "platform/files/HostFileLock.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Files.h"
 #include "platform/registry/Registry.h"
@@ -421,6 +429,32 @@ TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRun) {
   for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
   for (const fs::path& file : others) EXPECT_TRUE(fs::exists(file)) << file;
   EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
+// A run that waits for a new folder's lock while the run holding it fails and removes the
+// folder it made (lock file and all) makes the folder again and starts its machine there,
+// holding the lock of the file the folder now holds.
+TEST_F(KeptMachineTest, ARunWaitingForAFolderItsMakerRemovedMakesItAgain) {
+  const fs::path lock = plat::KeptMachine::LockFile(directory_);
+  fs::create_directories(directory_);
+  std::string why;
+  std::optional<plat::HostFileLock> maker(plat::HostFileLock::Acquire(lock, why));
+  ASSERT_TRUE(maker->Held()) << why;
+  std::atomic<bool> told{false};
+  std::future<plat::MachineStateResult> waiter = std::async(std::launch::async, [&] {
+    return plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOrNew, [&](long) { told = true; });
+  });
+  while (!told) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fs::remove(lock);
+  fs::remove(directory_);
+  maker.reset();
+  const plat::MachineStateResult started = waiter.get();
+  EXPECT_TRUE(started.ok) << started.message;
+  EXPECT_TRUE(fs::is_regular_file(lock));
+  const int probe = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "the run holds the lock of the file the folder holds";
+  ::close(probe);
 }
 
 // Loading only: a directory that is not there, or keeps no machine, is refused, and
