@@ -169,7 +169,13 @@ InterruptCleanup::Registration InterruptCleanup::RemoveOnInterruptAsMade(const s
     --cleanups.registering;
     WaitForTheEnd();
   }
-  fs::path made = make();
+  fs::path made;
+  try {
+    made = make();
+  } catch (...) {
+    --cleanups.registering;
+    throw;
+  }
   if (made.empty()) {
     --cleanups.registering;
     return Registration();
