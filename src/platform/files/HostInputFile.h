@@ -34,6 +34,11 @@ class HostInputFile {
 
   // The file's bytes when it is a regular file of at most `limit` bytes.
   [[nodiscard]] static Result Read(const std::filesystem::path& path, uint64_t limit);
+  // Opens the file when Read would read it, for a reader that takes it in pieces: a
+  // descriptor the caller closes, or -1 with `result` telling the refusal. The kind and size
+  // are judged before the open and again on the open file; the reader still stops at the
+  // limit, for a file that grows while it is read.
+  [[nodiscard]] static int Open(const std::filesystem::path& path, uint64_t limit, Result& result);
   // What Read would refuse the file for, told from its kind and size alone: nothing is
   // opened or read (Refusal::None with no bytes when it would be read).
   [[nodiscard]] static Result Check(const std::filesystem::path& path, uint64_t limit);
