@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/threads/MachineWaits.h"
+
 namespace fs = std::filesystem;
 
 namespace plat {
@@ -105,7 +107,12 @@ void CleanUpAfter(int signal) {
 
 void HandleSignalsOnThisThread(sigset_t set) {
   int signal = 0;
-  while (sigwait(&set, &signal) != 0) {
+  {
+    // Only a signal from outside ends this wait: the machine's waits skip their time
+    // while the rest of the run waits on them.
+    const MachineWaits::OutsideTheMachine outside;
+    while (sigwait(&set, &signal) != 0) {
+    }
   }
   CleanUpAfter(signal);
 }

@@ -40,6 +40,8 @@ struct WaitsState {
   std::mutex mutex;
   std::vector<Waiter*> waiters;
   std::atomic<int64_t> skippedMs{0};
+  // Threads that wait outside the machine (OutsideTheMachine).
+  std::atomic<size_t> outside{0};
   // Made anew in a forked child, where the parent's other waiters are gone.
   alignas(std::condition_variable) unsigned char changedStorage[sizeof(std::condition_variable)];
 
@@ -55,6 +57,7 @@ void UnlockWaitsAfterFork() { Waits().mutex.unlock(); }
 void ForgetOtherWaitersInChild() {
   WaitsState& state = Waits();
   state.waiters.clear();
+  state.outside = 0;
   new (state.changedStorage) std::condition_variable;
   state.mutex.unlock();
 }
@@ -103,13 +106,17 @@ bool SkipWhileQuiet(WaitsState& state, milliseconds now) {
     if (*waiter->deadline <= now) return false;  // its thread is about to time out
     earliest = std::min(earliest.value_or(*waiter->deadline), *waiter->deadline);
   }
-  if (!earliest || ProgramThreads() > state.waiters.size()) return false;
+  if (!earliest || ProgramThreads() > state.waiters.size() + state.outside) return false;
   state.skippedMs += (*earliest - now).count();
   state.Changed().notify_all();
   return true;
 }
 
 }  // namespace
+
+MachineWaits::OutsideTheMachine::OutsideTheMachine() { ++Waits().outside; }
+
+MachineWaits::OutsideTheMachine::~OutsideTheMachine() { --Waits().outside; }
 
 std::mutex& MachineWaits::Lock() { return Waits().mutex; }
 

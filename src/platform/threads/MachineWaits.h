@@ -19,9 +19,21 @@ namespace plat {
 // passing in real time. A thread anywhere else (running, or blocked outside the
 // platform's waits: a lock, a join, the host's own sleep) may end a wait, so while one
 // exists time passes in real time only. The machine's clock (plat::Clock) adds the
-// skipped time, so its tick count and date agree with the waits.
+// skipped time, so its tick count and date agree with the waits. A thread that waits for
+// something no thread of the machine brings (a signal from outside) says so while it
+// waits (OutsideTheMachine), and is not counted.
 class MachineWaits {
  public:
+  // While alive, the calling thread waits outside the machine for something none of the
+  // machine's threads can bring, and does not hold the machine's time back.
+  class [[nodiscard]] OutsideTheMachine {
+   public:
+    OutsideTheMachine();
+    ~OutsideTheMachine();
+    OutsideTheMachine(const OutsideTheMachine&) = delete;
+    OutsideTheMachine& operator=(const OutsideTheMachine&) = delete;
+  };
+
   // The lock over the waits and the states of the objects waited on.
   static std::mutex& Lock();
 

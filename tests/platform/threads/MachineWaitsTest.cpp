@@ -6,8 +6,12 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/system/Clock.h"
 #include "platform/system/Handles.h"
+#include "platform/system/InterruptCleanup.h"
 #include "platform/system/Time.h"
 #include "platform/system/World.h"
 #include "platform/threads/Synchronization.h"
@@ -184,6 +188,25 @@ TEST_F(MachineWaitsTest, AWaitThatAnotherThreadEndsIsEndedByIt) {
     DeleteCriticalSection(&ender.section);
     CloseHandle(ender.semaphore);
   }
+}
+
+// The thread that waits for an interrupting signal never ends a machine wait: in a process
+// of its own that handles the signals, a lone wait of an hour still skips to its deadline,
+// as the machine's tick count shows, rather than passing in real time.
+TEST_F(MachineWaitsTest, TheSignalThreadDoesNotHoldTheMachinesTimeBack) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(30);  // ends the child by SIGALRM if the hour passes in real time
+    plat::InterruptCleanup::HandleSignals();
+    const DWORD start = GetTickCount();
+    const steady_clock::time_point wall = steady_clock::now();
+    Sleep(kHour);
+    ::_exit(GetTickCount() - start >= kHour && steady_clock::now() - wall < 30s ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the hour passed in real time: " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the machine's clock did not move by the hour";
 }
 
 }  // namespace
