@@ -26,7 +26,7 @@ for target in GraphBinaryFuzzer PatternFuzzer StringFuzzer; do
 #!/usr/bin/env bash
 sleep 600 &
 sleeper=$!
-trap 'kill $sleeper; echo "stat::number_of_executed_units: 7"; exit 130' INT
+trap 'kill $sleeper; wait $sleeper; echo "stat::number_of_executed_units: 7"; exit 130' INT
 echo "$$ $sleeper" >"$STARTED"
 wait
 EOF
