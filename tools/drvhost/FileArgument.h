@@ -38,6 +38,4 @@ class FileArgument {
   // Writes the bytes as the file's whole content; a file that cannot be written, or that
   // RefuseUnwritable refuses, is a HostFailure and keeps what it held.
   static void Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step);
-  // Why a path cannot be written, from the answer of the host writer.
-  static std::string WhyUnwritable(int error);
 };

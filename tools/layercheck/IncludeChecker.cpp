@@ -1,10 +1,14 @@
 #include "IncludeChecker.h"
 
 #include <algorithm>
-#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "platform/files/HostFileRefusal.h"
+#include "platform/files/HostInputFile.h"
 
 namespace {
 
@@ -17,18 +21,30 @@ bool IsSourceFile(const std::filesystem::path& file) {
 
 int IncludeChecker::CheckTree(const std::filesystem::path& root) {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file() && IsSourceFile(entry.path())) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
   int found = 0;
+  // The folder being read when the walk stops on an error: the root, or the last entry met.
+  std::filesystem::path reading = root;
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator entry(root, error), end; !error && entry != end;
+       entry.increment(error)) {
+    reading = entry->path();
+    std::error_code kind;
+    // A link to a FIFO or device is no regular file: the reader would refuse it anyway.
+    if (IsSourceFile(reading) && entry->is_regular_file(kind)) files.push_back(reading);
+  }
+  if (error) found += Unreadable(reading.lexically_relative(root).generic_string(), error.message());
+  std::sort(files.begin(), files.end());
   for (const auto& file : files) found += CheckFile(file, file.lexically_relative(root).generic_string());
   return found;
 }
 
 int IncludeChecker::CheckFile(const std::filesystem::path& file, const std::string& path) {
   static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-  std::ifstream in(file);
+  const plat::HostInputFile::Result read = plat::HostInputFile::Read(file, kMostBytes);
+  if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a source file", kMostBytes}); !why.empty()) {
+    return Unreadable(path, why);
+  }
+  std::istringstream in(std::string(read.bytes.begin(), read.bytes.end()));
   int found = 0;
   int number = 0;
   for (std::string line; std::getline(in, line);) {
@@ -42,4 +58,9 @@ int IncludeChecker::CheckFile(const std::filesystem::path& file, const std::stri
     ++found;
   }
   return found;
+}
+
+int IncludeChecker::Unreadable(const std::string& path, const std::string& why) {
+  report_ << path << ": cannot be read: " << why << '\n';
+  return 1;
 }

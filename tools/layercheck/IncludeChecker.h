@@ -1,14 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
 #include "LayerTable.h"
 
 // Reads every source file under a source root and reports each include that the layer
-// table forbids, one line each: "<path from the root>:<line>: <what is wrong>".
+// table forbids, one line each: "<path from the root>:<line>: <what is wrong>". A source file
+// or folder that cannot be read is reported the same way ("<path>: cannot be read: why")
+// and counted, since the check cannot show it keeps the layering. Links are followed to
+// files, never into folders (a loop of links cannot hold the check).
 class IncludeChecker {
  public:
+  // The most bytes a source file is read with: the largest of the project holds ~100 KB.
+  static constexpr uint64_t kMostBytes = 16 * 1024 * 1024;
+
   IncludeChecker(const LayerTable& table, std::ostream& report) : table_(table), report_(report) {}
 
   // The number of forbidden includes under `root`; files are read in path order so that
@@ -17,6 +24,7 @@ class IncludeChecker {
 
  private:
   int CheckFile(const std::filesystem::path& file, const std::string& path);
+  int Unreadable(const std::string& path, const std::string& why);
 
   const LayerTable& table_;
   std::ostream& report_;

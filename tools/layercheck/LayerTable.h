@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@
 //   os-allowed <folder>        files of <folder> may include operating-system headers
 class LayerTable {
  public:
+  // The most bytes a table is read with: the project's holds a few kilobytes.
+  static constexpr uint64_t kMostBytes = 1024 * 1024;
+
   // The table, or nothing with `error` saying which line is wrong.
   [[nodiscard]] static std::optional<LayerTable> Parse(std::istream& in, std::string& error);
 

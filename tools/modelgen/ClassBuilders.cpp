@@ -137,9 +137,9 @@ std::vector<int32_t> ReadMediaTurns(NodeReader& reader) {
     const nlohmann::json& value = (*member)[i];
     const int64_t turn = value.is_number_integer() ? value.get<int64_t>() : 0;
     if (turn != 90 && turn != 180 && turn != 270) {
-      reader.Problems().Report(at.Below(i), "a turn is 90, 180 or 270 degrees, not " + value.dump());
+      reader.Problems().Report(at.Below(i), "a turn is 90, 180 or 270 degrees, not " + NodeReader::Shown(value));
     } else if (std::find(turns.begin(), turns.end(), turn) != turns.end()) {
-      reader.Problems().Report(at.Below(i), "turn " + value.dump() + " is listed twice");
+      reader.Problems().Report(at.Below(i), "turn " + NodeReader::Shown(value) + " is listed twice");
     } else {
       turns.push_back(static_cast<int32_t>(turn));
     }
@@ -271,7 +271,7 @@ std::unique_ptr<MPersistentObject> BuildPermittedMedia(const std::string&, NodeR
   for (size_t i = 0; i < codes->size(); ++i) {
     const nlohmann::json& code = (*codes)[i];
     if (!code.is_number_integer() || code.get<int64_t>() <= 0 || code.get<int64_t>() > INT16_MAX) {
-      reader.Problems().Report(at.Below(i), "media code " + code.dump() + " is out of range 1..32767");
+      reader.Problems().Report(at.Below(i), "media code " + NodeReader::Shown(code) + " is out of range 1..32767");
       continue;
     }
     permitted->Append(static_cast<int16_t>(code.get<int64_t>()));
@@ -327,7 +327,7 @@ std::unique_ptr<MPersistentObject> BuildCapabilities(const std::string&, NodeRea
   for (size_t i = 0; i < set->size(); ++i) {
     const nlohmann::json& number = (*set)[i];
     if (!number.is_number_integer() || number.get<int64_t>() < 0 || number.get<int64_t>() >= bits) {
-      reader.Problems().Report(at.Below(i), "bit number " + number.dump() + " is out of range 0.." +
+      reader.Problems().Report(at.Below(i), "bit number " + NodeReader::Shown(number) + " is out of range 0.." +
                                                 std::to_string(bits - 1));
       continue;
     }

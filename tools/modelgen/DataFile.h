@@ -12,6 +12,10 @@ class MPersistentObject;
 // they are exactly what the driver reads back. Needs a simulated machine (plat::World).
 class DataFile {
  public:
+  // The most bytes a data file is read with: the models hold tens of kilobytes, and the
+  // driver host takes no larger one.
+  static constexpr uint64_t kMostBytes = 16 * 1024 * 1024;
+
   // The objects' serial numbers (a process-wide count at creation) are cleared first, so
   // that the same model gives the same bytes whatever was made before it.
   [[nodiscard]] static std::vector<uint8_t> Bytes(MPersistentObject& root);

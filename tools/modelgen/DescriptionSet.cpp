@@ -1,7 +1,9 @@
 #include "DescriptionSet.h"
 
-#include <fstream>
-#include <sstream>
+#include <system_error>
+
+#include "platform/files/HostFileRefusal.h"
+#include "platform/files/HostInputFile.h"
 
 namespace {
 
@@ -26,18 +28,19 @@ DescriptionSet::Node DescriptionSet::Part(const std::string& name) const {
 
 void DescriptionSet::LoadFile(const std::filesystem::path& file, const Location& includedAt, bool isMain,
                               Diagnostics& diagnostics) {
-  const std::filesystem::path key = std::filesystem::weakly_canonical(file);
-  if (!loaded_.insert(key).second) return;  // an include met twice (or a cycle) is read once
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    diagnostics.Report(includedAt, "cannot read the file " + file.string());
+  std::error_code unresolved;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, unresolved);
+  // An include met twice (or a cycle) is read once.
+  if (!loaded_.insert(unresolved ? file : canonical).second) return;
+  const plat::HostInputFile::Result read = plat::HostInputFile::Read(file, kMostBytes);
+  if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a model description", kMostBytes});
+      !why.empty()) {
+    diagnostics.Report(includedAt, "cannot read the file " + file.string() + ": " + why);
     return;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   const Location top{file.string(), ""};
   auto document = std::make_unique<nlohmann::json>(
-      nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true));
+      nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true));
   if (document->is_discarded()) {
     diagnostics.Report(top, "the file is not valid JSON");
     return;

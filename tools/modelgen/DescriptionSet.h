@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,9 +16,13 @@
 // "description" (a line of text), "include" (files of shared parts, relative to it),
 // "parts" (named nodes that any node of the set may stand for with {"part": "Name"})
 // and, in the file given to modelgen, "root" (the node of the stored object). Comments
-// (// and /* */) are allowed.
+// (// and /* */) are allowed. Each file is read only when it is a regular file of at most
+// kMostBytes (plat::HostInputFile): a FIFO, a device or a huge file is refused at once.
 class DescriptionSet {
  public:
+  // The most bytes a description file holds: the models' largest holds about 10 KB.
+  static constexpr uint64_t kMostBytes = 1024 * 1024;
+
   struct Node {
     const nlohmann::json* value = nullptr;
     Location location;

@@ -43,7 +43,7 @@ std::unique_ptr<MPersistentObject> ModelBuilder::BuildNode(const nlohmann::json&
     return nullptr;
   }
   if (!node.is_object()) {
-    diagnostics_.Report(at, "expected a node (a JSON object), found " + node.dump());
+    diagnostics_.Report(at, "expected a node (a JSON object), found " + NodeReader::Shown(node));
     return nullptr;
   }
   if (node.contains("part")) {

@@ -15,6 +15,18 @@ const nlohmann::json* NodeReader::Find(const char* key, bool required) {
   return &*found;
 }
 
+std::string NodeReader::Shown(const nlohmann::json& value) {
+  constexpr size_t kMostShown = 40;
+  constexpr auto kReplaced = nlohmann::json::error_handler_t::replace;  // a character cut in two
+  if (value.is_array()) return "a list";
+  if (value.is_object()) return "an object";
+  if (value.is_string() && value.get_ref<const std::string&>().size() > kMostShown) {
+    const nlohmann::json start = value.get_ref<const std::string&>().substr(0, kMostShown);
+    return start.dump(-1, ' ', false, kReplaced) + "...";
+  }
+  return value.dump(-1, ' ', false, kReplaced);
+}
+
 const nlohmann::json* NodeReader::Member(const char* key) { return Find(key, false); }
 
 std::optional<int64_t> NodeReader::IntegerIn(const char* key, int64_t minimum, int64_t maximum, bool required) {
@@ -22,7 +34,7 @@ std::optional<int64_t> NodeReader::IntegerIn(const char* key, int64_t minimum, i
   if (value == nullptr) return std::nullopt;
   const Location at = location_.Below(key);
   if (!value->is_number_integer()) {
-    diagnostics_.Report(at, "expected an integer, found " + value->dump());
+    diagnostics_.Report(at, "expected an integer, found " + Shown(*value));
     return std::nullopt;
   }
   // Unsigned members above the signed range are out of every range used here.
@@ -44,7 +56,7 @@ std::string NodeReader::Text(const char* key, const std::string& fallback, bool 
   const nlohmann::json* value = Find(key, required);
   if (value == nullptr) return fallback;
   if (!value->is_string()) {
-    diagnostics_.Report(location_.Below(key), "expected a string, found " + value->dump());
+    diagnostics_.Report(location_.Below(key), "expected a string, found " + Shown(*value));
     return fallback;
   }
   return value->get<std::string>();
@@ -56,7 +68,7 @@ GPoint NodeReader::Pair(const char* key, bool required) {
   const Location at = location_.Below(key);
   if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number_integer() ||
       !(*value)[1].is_number_integer()) {
-    diagnostics_.Report(at, "expected a pair of integers [x, y], found " + value->dump());
+    diagnostics_.Report(at, "expected a pair of integers [x, y], found " + Shown(*value));
     return {};
   }
   int16_t parts[2] = {0, 0};
@@ -75,7 +87,7 @@ int32_t NodeReader::AttributeId() {
   const nlohmann::json* value = Find("id", false);
   if (value == nullptr) return 0;
   if (!value->is_string()) {
-    diagnostics_.Report(location_.Below("id"), "an id is given by its catalogue name, found " + value->dump());
+    diagnostics_.Report(location_.Below("id"), "an id is given by its catalogue name, found " + Shown(*value));
     return 0;
   }
   const std::string name = value->get<std::string>();

@@ -9,6 +9,7 @@
 #include "model/attributes/GStringAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/HostEntryKind.h"
 #include "platform/modules/Modules.h"
 #include "platform/modules/ResourceStrings.h"
 #include "platform/system/World.h"
@@ -54,6 +55,16 @@ class DataModule {
   HMODULE module_ = nullptr;
 };
 
+// Why the module of that name did not load from the directory: it is not there, or what is
+// there is no module the check can read (a FIFO or a device is never opened to wait).
+std::string WhyNotLoaded(const std::string& name, const std::filesystem::path& directory) {
+  const std::string module = "the resource module " + name;
+  const std::string kind = plat::HostEntryKind(directory / name);
+  if (kind == "nothing") return module + " is not in " + directory.string();
+  const std::string in = module + " in " + directory.string();
+  return kind == "a file" ? in + " cannot be read as a module" : in + " cannot be read: it is " + kind + ", not a module";
+}
+
 }  // namespace
 
 void ResourceStringCheck::Check(MPersistentObject& model, const std::vector<ModelBuilder::StringReference>& strings,
@@ -61,7 +72,8 @@ void ResourceStringCheck::Check(MPersistentObject& model, const std::vector<Mode
   if (strings.empty()) return;
   const std::string modelModule = ModelModule(model);
   if (!plat::Current<plat::FileSystem>().Mount(kMountPoint, moduleDirectory_)) {
-    diagnostics.Report(strings.front().at, "the module directory " + moduleDirectory_.string() + " cannot be read");
+    diagnostics.Report(strings.front().at, "the module directory " + moduleDirectory_.string() + " cannot be read: " +
+                                               plat::WhyNoFolderCanBeThere(moduleDirectory_).value_or("it does not exist"));
     return;
   }
   std::map<std::string, std::unique_ptr<DataModule>> modules;
@@ -75,7 +87,7 @@ void ResourceStringCheck::Check(MPersistentObject& model, const std::vector<Mode
     auto [entry, added] = modules.try_emplace(name, std::make_unique<DataModule>(name));
     const DataModule& module = *entry->second;
     if (!module.IsLoaded()) {
-      if (added) diagnostics.Report(reference.at, "the resource module " + name + " is not in " + moduleDirectory_.string());
+      if (added) diagnostics.Report(reference.at, WhyNotLoaded(name, moduleDirectory_));
     } else if (!module.Holds(reference.id)) {
       diagnostics.Report(reference.at, what + " is not in the resource module " + name);
     }

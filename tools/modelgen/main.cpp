@@ -8,12 +8,17 @@
 // Validation includes the resource strings a model names: each must be held by the
 // resource module it names, read from --modules DIR (by default this build's modules).
 //
-// Problems are printed one a line as "file: /json/pointer: what is wrong"; the exit code
-// is 0 on success, 1 when a description or data file has problems, 2 for a usage error.
+// Files are read and written by the rules of every host program (HostInputFile,
+// HostOutputFile): a description or data file is read only when it is a regular file of at
+// most the size its kind allows; the data file is written whole or not at all, into a
+// device or FIFO as a copy onto it would, through a link to the file it names.
+//
+// Problems are printed one a line as "file: /json/pointer: what is wrong", a file that
+// cannot be read or written as "file: what was done: why"; the exit code is 0 on success, 1
+// when a description or data file has problems or a file cannot be used, 2 for a usage
+// error.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -24,38 +29,52 @@
 #include "ModelCompiler.h"
 #include "ModelDumper.h"
 #include "model/core/MPersistentObject.h"
+#include "platform/files/HostFileRefusal.h"
+#include "platform/files/HostInputFile.h"
+#include "platform/files/HostOutputFile.h"
+#include "platform/files/WorldFolder.h"
 #include "platform/system/InterruptCleanup.h"
 
 namespace {
 
-// Writes beside the target and renames, so that a build never sees half a file; an
-// interrupted build leaves neither.
-bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  const plat::InterruptCleanup::Registration removal = plat::InterruptCleanup::RemoveOnInterrupt(temporary);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return false;
-  }
-  const plat::InterruptCleanup::Deferral whole = plat::InterruptCleanup::Defer();
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  return !error;
+constexpr int kProblemStatus = 1;
+constexpr int kUsageStatus = 2;
+
+int Refuse(const std::string& path, const char* step, const std::string& why) {
+  std::fprintf(stderr, "%s: %s: %s\n", path.c_str(), step, why.c_str());
+  return kProblemStatus;
+}
+
+// What was printed reached standard output: a reader that left (a closed pipe) or a full
+// disk fails the run.
+int Delivered() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  return Refuse("standard output", "writing the tree", "it cannot be written");
+}
+
+// The data file's bytes as the file's whole content: a regular file is replaced at once or
+// keeps what it held.
+int WriteDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  constexpr const char* kStep = "writing the data file";
+  plat::HostOutputFile file(path);
+  if (const int error = file.Open(); error != 0) return Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error));
+  int error = file.Write(bytes);
+  if (error == 0) error = file.Commit();
+  return error == 0 ? 0 : Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error));
 }
 
 int Generate(const std::string& description, const std::string& output, const std::string& modules) {
+  // A path no data file can be written to is refused before the model is built.
+  if (const std::string why = plat::HostFileRefusal::OfOutputTarget(output); !why.empty()) {
+    return Refuse(output, "writing the data file", why);
+  }
   Diagnostics diagnostics;
   const std::vector<uint8_t> bytes = ModelCompiler::Compile(description, diagnostics, modules);
   if (bytes.empty()) {
     std::fputs(diagnostics.Text().c_str(), stderr);
-    return 1;
+    return kProblemStatus;
   }
-  if (!WriteFileAtomically(output, bytes)) {
-    std::fprintf(stderr, "%s: cannot write the data file\n", output.c_str());
-    return 1;
-  }
-  return 0;
+  return WriteDataFile(output, bytes);
 }
 
 int Check(const std::vector<std::string>& descriptions, const std::string& modules) {
@@ -64,27 +83,68 @@ int Check(const std::vector<std::string>& descriptions, const std::string& modul
     Diagnostics diagnostics;
     if (ModelCompiler::Compile(description, diagnostics, modules).empty()) {
       std::fputs(diagnostics.Text().c_str(), stderr);
-      status = 1;
+      status = kProblemStatus;
     }
   }
   return status;
 }
 
 int Dump(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the file\n", file.c_str());
-    return 1;
+  constexpr const char* kStep = "reading the data file";
+  const plat::HostInputFile::Result read = plat::HostInputFile::Read(file, DataFile::kMostBytes);
+  if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a driver data file", DataFile::kMostBytes});
+      !why.empty()) {
+    return Refuse(file, kStep, why);
   }
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::string why;
-  std::unique_ptr<MPersistentObject> model = DataFile::Restore(bytes, why);
-  if (!model) {
-    std::fprintf(stderr, "%s: not a readable data file: %s\n", file.c_str(), why.c_str());
-    return 1;
-  }
+  std::unique_ptr<MPersistentObject> model = DataFile::Restore(read.bytes, why);
+  if (!model) return Refuse(file, kStep, "not a readable data file: " + why);
   std::fputs(ModelDumper::Dump(*model).c_str(), stdout);
-  return 0;
+  return Delivered();
+}
+
+CLI::Validator NotEmpty(const std::string& what) {
+  return CLI::Validator([what](const std::string& value) { return value.empty() ? what + " is empty" : std::string(); },
+                        "", "not empty");
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app{"Builds the driver data file of a printer model description, checks descriptions, dumps data files"};
+  std::vector<std::string> inputs;
+  std::string output;
+  std::string modules = Z410_MODELGEN_MODULE_DIR;
+  bool check = false;
+  bool dump = false;
+  app.add_option("inputs", inputs, "descriptions (or, with --dump, one data file)")
+      ->required()
+      ->check(NotEmpty("a file name"));
+  auto* outputOption = app.add_option("-o,--output", output, "the data file to write")->check(NotEmpty("the output"));
+  app.add_option("--modules", modules, "where the resource modules the models name are found")
+      ->capture_default_str()
+      ->check(NotEmpty("the module directory"));
+  auto* checkFlag = app.add_flag("--check", check, "validate the descriptions only")->excludes(outputOption);
+  app.add_flag("--dump", dump, "print a data file as a tree")->excludes(checkFlag)->excludes(outputOption);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
+    std::fprintf(stderr, "modelgen: %s; modelgen --help tells what it takes\n", error.what());
+    return kUsageStatus;
+  }
+
+  if (dump) {
+    if (inputs.size() != 1) {
+      std::fputs("modelgen: --dump takes one data file\n", stderr);
+      return kUsageStatus;
+    }
+    return Dump(inputs[0]);
+  }
+  if (check) return Check(inputs, modules);
+  if (inputs.size() != 1 || output.empty()) {
+    std::fputs("modelgen: give one description and --output FILE (or --check, or --dump)\n", stderr);
+    return kUsageStatus;
+  }
+  return Generate(inputs[0], output, modules);
 }
 
 }  // namespace
@@ -92,30 +152,14 @@ int Dump(const std::string& file) {
 int main(int argc, char** argv) {
   // Before any thread starts: every thread inherits the blocked signals.
   plat::InterruptCleanup::HandleSignals();
-  CLI::App app{"Builds the driver data file of a printer model description, checks descriptions, dumps data files"};
-  std::vector<std::string> inputs;
-  std::string output;
-  std::string modules = Z410_MODELGEN_MODULE_DIR;
-  bool check = false;
-  bool dump = false;
-  app.add_option("inputs", inputs, "descriptions (or, with --dump, one data file)")->required();
-  app.add_option("-o,--output", output, "the data file to write");
-  app.add_option("--modules", modules, "where the resource modules the models name are found")->capture_default_str();
-  auto* checkFlag = app.add_flag("--check", check, "validate the descriptions only");
-  app.add_flag("--dump", dump, "print a data file as a tree")->excludes(checkFlag);
-  CLI11_PARSE(app, argc, argv);
-
-  if (dump) {
-    if (inputs.size() != 1 || !output.empty()) {
-      std::fputs("--dump takes one data file and no --output\n", stderr);
-      return 2;
-    }
-    return Dump(inputs[0]);
+  // The world folders of runs killed outright (its own or another host program's) go.
+  (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "modelgen: failed: %s\n", failure.what());
+  } catch (...) {
+    std::fputs("modelgen: failed for a reason it cannot name\n", stderr);
   }
-  if (check) return Check(inputs, modules);
-  if (inputs.size() != 1 || output.empty()) {
-    std::fputs("give one description and --output FILE (or --check, or --dump)\n", stderr);
-    return 2;
-  }
-  return Generate(inputs[0], output, modules);
+  return kProblemStatus;
 }

@@ -193,7 +193,8 @@ ElfSectionReader::Result ElfSectionReader::Read(const ReadAt& read, uint64_t fil
 
 ElfSectionReader::Result ElfSectionReader::ReadFile(const std::filesystem::path& file,
                                                     std::string_view sectionName) {
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits: a FIFO in a module's place is refused by its status, not opened to wait for a writer.
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return {Status::kUnreadable, {}};
   struct stat status{};
   Result result{Status::kUnreadable, {}};

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -21,56 +19,14 @@
 #include <vector>
 
 #include "DrvhostFixture.h"
+#include "support/FifoReader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using namespace drvhosttest;
-
-// The reading end of a FIFO, as the program a user pipes into: it takes what is written
-// until the run has ended. It holds the FIFO open for writing as well, so that it never
-// waits for a writer and a run that replaced the FIFO leaves it with nothing, not hanging.
-class FifoReader {
- public:
-  explicit FifoReader(const fs::path& fifo)
-      : descriptor_(open(fifo.c_str(), O_RDWR | O_NONBLOCK)), thread_([this] { Read(); }) {}
-  ~FifoReader() { static_cast<void>(Finish()); }
-  FifoReader(const FifoReader&) = delete;
-  FifoReader& operator=(const FifoReader&) = delete;
-
-  // What was read, once the run has ended.
-  std::string Finish() {
-    ended_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
-    return bytes_;
-  }
-
- private:
-  void Read() {
-    char buffer[4096];
-    for (;;) {
-      pollfd waiting{descriptor_, POLLIN, 0};
-      const bool ended = ended_;
-      if (poll(&waiting, 1, 100) <= 0) {
-        if (ended) return;
-        continue;
-      }
-      const ssize_t got = read(descriptor_, buffer, sizeof buffer);
-      if (got > 0) {
-        bytes_.append(buffer, static_cast<size_t>(got));
-      } else if (ended) {
-        return;  // no FIFO there any more: a regular file reads as ended
-      }
-    }
-  }
-
-  int descriptor_;
-  std::atomic<bool> ended_{false};
-  std::string bytes_;
-  std::thread thread_;
-};
+using ::test::FifoReader;
 
 // A run bounded in time (killed after 20 seconds), so that a run that would never end fails
 // the test instead.

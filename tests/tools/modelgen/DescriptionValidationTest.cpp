@@ -32,7 +32,7 @@ struct Case {
   const char* what;
   std::string description;
   const char* path;     // the JSON pointer reported
-  const char* message;  // a part of the message
+  std::string message;  // a part of the message
 };
 
 // Each bad description is refused with the file, the JSON path and what is wrong, and
@@ -50,6 +50,12 @@ TEST_F(DescriptionValidationTest, BadDescriptionsAreReportedWithFilePathAndReaso
        "cannot be described"},
       {"misspelt member", RootWith(R"({"class": "GValueAttribute", "id": "Copies", "vlaue": 1})"),
        "/root/children/0/vlaue", "unknown member"},
+      {"a list nested too deeply to walk where a node stands",
+       R"({"root": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "/root",
+       "expected a node (a JSON object), found a list"},
+      {"a long string where an integer stands",
+       RootWith(R"({"class": "GValueAttribute", "id": "Copies", "value": ")" + std::string(1000, 'x') + R"("})"),
+       "/root/children/0/value", "expected an integer, found \"" + std::string(40, 'x') + "\"..."},
       {"value out of range", RootWith(R"({"class": "GValueAttribute", "id": "Copies", "value": 40000})"),
        "/root/children/0/value", "out of range -32768..32767"},
       {"value of the wrong type", RootWith(R"({"class": "GValueAttribute", "id": "Copies", "value": "1"})"),

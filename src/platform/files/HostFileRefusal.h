@@ -1,0 +1,35 @@
+#pragma once
+// Why a host program cannot read or write a file a user named, as the sentence its message
+// gives: every program a user runs (drvhost, modelgen, layercheck) says it the same way for
+// the same kind of path, from the answers of the host reader (HostInputFile) and writer
+// (HostOutputFile).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/files/HostInputFile.h"
+
+namespace plat {
+
+class HostFileRefusal {
+ public:
+  // What a kind of input is and the most bytes it may hold, as the refusal names them.
+  struct Content {
+    const char* name;  // "a driver data file"
+    uint64_t limit;
+  };
+
+  // Why the reader refused the input ("it is a FIFO, not a regular file; a driver data file
+  // is a regular file of at most 16777216 bytes"), or an empty text when it read it.
+  [[nodiscard]] static std::string OfInput(const HostInputFile::Result& result, const Content& content);
+  // Why the writer cannot write to an output, from its answer (an errno value).
+  [[nodiscard]] static std::string OfOutput(int error);
+  // Why an output cannot or must not be written to `target`, or an empty text: a path the
+  // writer refuses (a folder, a file in a folder that does not exist, a chain of links that
+  // never ends, a socket), or a file of a kept machine (its state, its lock, its store),
+  // which an output would break. Opens and makes nothing.
+  [[nodiscard]] static std::string OfOutputTarget(const std::filesystem::path& target);
+};
+
+}  // namespace plat

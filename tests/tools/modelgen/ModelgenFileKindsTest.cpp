@@ -1,0 +1,358 @@
+// What modelgen, run as a user runs it, does with each kind of path a user can name: a data
+// file written onto a FIFO, a device or a link is written into or through, never replaced;
+// a user's files beside it are never taken, and a run that fails leaves the output as it
+// was; an input that is no regular file, or larger than its kind allows, is refused at once
+// with its path; an empty path is a usage error. No run may hang or end on an uncaught
+// exception: each is bounded in time and must end with its own status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ModelgenTestSupport.h"
+#include "support/BuildPaths.h"
+#include "support/FifoReader.h"
+#include "support/HostFiles.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kProblemStatus = 1;
+constexpr int kUsageStatus = 2;
+
+struct ModelgenRun {
+  int status = -1;  // the exit status; -1 when the run ended by a signal (a crash, or killed as hung)
+  std::string out;
+  std::string errors;
+};
+
+// Runs a program (found on the path) with standard input from the null device and its
+// other descriptors as `redirect` sets them, and answers its wait status.
+int RunProgram(std::vector<std::string> words, const std::function<void(posix_spawn_file_actions_t&)>& redirect) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  redirect(actions);
+  pid_t child = -1;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = -1;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+std::string ReadAll(const fs::path& path) { return ::test::ReadHostFileText(path); }
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+class ModelgenFileKindsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = ::test::FreshTestFolder("modelgen-files");
+    description_ = work_ / "model.json";
+    WriteText(description_, kDescription);
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  // A run of modelgen with these arguments, killed after a minute (the machine may be
+  // busy) so that a run that would never end fails the test instead of holding it.
+  ModelgenRun Run(const std::vector<std::string>& arguments) const {
+    const fs::path out = work_ / "run-out.txt";
+    const fs::path errors = work_ / "run-errors.txt";
+    std::vector<std::string> words{"timeout", "-s", "KILL", "60", ::test::ModelgenProgram()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const int status = RunProgram(words, [&](posix_spawn_file_actions_t& actions) {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    });
+    // timeout answers 128 + the signal for a program a signal ended, 137 for one it killed.
+    const bool exited = WIFEXITED(status) && WEXITSTATUS(status) < 124;
+    return {exited ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+  }
+
+  ModelgenRun Generate(const fs::path& output) const { return Run({description_.string(), "-o", output.string()}); }
+
+  // The bytes modelgen writes for the description, as a regular file.
+  std::string DataFileBytes() const {
+    const fs::path file = work_ / "plain.gpd";
+    EXPECT_EQ(Generate(file).status, 0);
+    return ReadAll(file);
+  }
+
+  // A model of one attribute: it names no resource string, so any module folder serves.
+  static constexpr const char* kDescription =
+      R"({"root": {"class": "MPersistentComposite", "children": [
+           {"class": "GValueAttribute", "id": "Copies", "value": 1}]}})";
+
+  fs::path work_;
+  fs::path description_;
+};
+
+size_t EntriesIn(const fs::path& folder) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// A data file written onto a FIFO or a device (a link to the null device: no test needs
+// root) goes into it, and onto a link to the file the link names: the FIFO, the device and
+// the link stay what they were, and the FIFO's reader gets the whole data file. A user's
+// files beside the output and beside the link's target, named as a working file once was
+// (X.tmp, a file or a folder), are neither taken nor removed, and no temporary is left.
+TEST_F(ModelgenFileKindsTest, ADataFileOntoAFifoADeviceOrALinkIsWrittenIntoAndTakesNoFileBesideIt) {
+  const std::string expected = DataFileBytes();
+  ASSERT_GT(expected.size(), 4u);
+  const fs::path outputs = work_ / "outputs";
+  fs::create_directories(outputs / "linked.gpd.tmp");
+  WriteText(outputs / "fifo.tmp", "mine");
+  WriteText(outputs / "link.gpd.tmp", "mine");
+  WriteText(outputs / "linked.gpd", "earlier");
+  const fs::path fifo = outputs / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path device = outputs / "null";
+  fs::create_symlink("/dev/null", device);
+  const fs::path link = outputs / "link.gpd";
+  fs::create_symlink("linked.gpd", link);
+
+  ::test::FifoReader reader(fifo);
+  const ModelgenRun intoFifo = Generate(fifo);
+  EXPECT_EQ(intoFifo.status, 0) << intoFifo.errors;
+  EXPECT_TRUE(reader.Finish() == expected) << "the FIFO's reader gets the data file";
+  for (const fs::path& target : {device, link}) {
+    SCOPED_TRACE(target.string());
+    const ModelgenRun run = Generate(target);
+    EXPECT_EQ(run.status, 0) << run.errors;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_EQ(fs::read_symlink(device), "/dev/null");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(ReadAll(outputs / "linked.gpd") == expected) << "the link's target gets the data file";
+  EXPECT_EQ(ReadAll(outputs / "fifo.tmp"), "mine");
+  EXPECT_EQ(ReadAll(outputs / "link.gpd.tmp"), "mine");
+  EXPECT_TRUE(fs::is_directory(outputs / "linked.gpd.tmp"));
+  EXPECT_EQ(EntriesIn(outputs), 7u) << "no temporary is left";
+}
+
+// A run that fails leaves the output as it was and the user's F.tmp beside it untouched:
+// a description with problems, and a data file the device cannot take (the full device,
+// through a link).
+TEST_F(ModelgenFileKindsTest, ARunThatFailsLeavesTheOutputAndTheFilesBesideItAsTheyWere) {
+  const fs::path output = work_ / "model.gpd";
+  WriteText(output, "earlier");
+  WriteText(work_ / "model.gpd.tmp", "mine");
+  const fs::path bad = work_ / "bad.json";
+  WriteText(bad, R"({"root": {"class": "GNoSuchClass"}})");
+  const ModelgenRun problems = Run({bad.string(), "-o", output.string()});
+  EXPECT_EQ(problems.status, kProblemStatus);
+  EXPECT_NE(problems.errors.find("unknown class"), std::string::npos) << problems.errors;
+
+  const fs::path full = work_ / "full.gpd";
+  fs::create_symlink("/dev/full", full);
+  WriteText(work_ / "full.gpd.tmp", "mine");
+  const ModelgenRun noRoom = Generate(full);
+  EXPECT_EQ(noRoom.status, kProblemStatus);
+  EXPECT_NE(noRoom.errors.find(full.string() + ": writing the data file: "), std::string::npos) << noRoom.errors;
+  EXPECT_NE(noRoom.errors.find("No space left on device"), std::string::npos) << noRoom.errors;
+
+  EXPECT_EQ(ReadAll(output), "earlier");
+  EXPECT_EQ(ReadAll(work_ / "model.gpd.tmp"), "mine");
+  EXPECT_EQ(ReadAll(work_ / "full.gpd.tmp"), "mine");
+  EXPECT_TRUE(fs::is_symlink(full));
+  // The two descriptions, the two outputs, the two files beside them and the run's output and errors.
+  EXPECT_EQ(EntriesIn(work_), 8u) << "no temporary is left";
+}
+
+// An output no data file can be written to is refused before the model is built, naming
+// the path and why: a folder, a file in a folder that does not exist, a loop of links.
+TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
+  const fs::path folder = work_ / "folder";
+  fs::create_directories(folder);
+  const fs::path loop = work_ / "loop";
+  fs::create_symlink("loop", loop);
+  const struct {
+    fs::path target;
+    const char* why;
+  } cases[] = {
+      {folder, "it is a folder, not a file"},
+      {work_ / "missing" / "model.gpd", "its folder does not exist"},
+      {loop, "it is a symbolic link in a loop of links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    const ModelgenRun run = Generate(c.target);
+    EXPECT_EQ(run.status, kProblemStatus);
+    EXPECT_EQ(run.errors, c.target.string() + ": writing the data file: " + c.why + "\n");
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_TRUE(fs::is_symlink(loop));
+}
+
+// Every input given a path that is no regular file (a FIFO nobody writes, the endless
+// device through a link, a folder) or one larger than its kind allows (a sparse file of
+// 2.5 GB) is refused at once with status 1, naming the path and why; nothing is written.
+// Each reading command: --dump, a build, --check, and --check of a description including it.
+TEST_F(ModelgenFileKindsTest, AnInputThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path endless = work_ / "endless";
+  fs::create_symlink("/dev/zero", endless);
+  const fs::path folder = work_ / "folder";
+  fs::create_directories(folder);
+  const fs::path huge = work_ / "huge";
+  WriteText(huge, "");
+  fs::resize_file(huge, uint64_t{5} << 29);  // sparse: costs no disk
+  const struct {
+    fs::path input;
+    std::string why;
+  } inputs[] = {
+      {fifo, "it is a FIFO, not a regular file; "},
+      {endless, "it is a character device, not a regular file; "},
+      {folder, "it is a folder, not a file"},
+      {huge, "it holds 2684354560 bytes; "},
+  };
+  const fs::path output = work_ / "out.gpd";
+  const fs::path including = work_ / "including.json";
+  WriteText(including, R"({"include": ["fifo", "endless", "folder", "huge"], "root": {"class": "MPersistentComposite"}})");
+  std::vector<std::string> checked{"--check"};
+  for (const auto& [input, why] : inputs) {
+    SCOPED_TRACE(input.string());
+    const ModelgenRun dump = Run({"--dump", input.string()});
+    EXPECT_EQ(dump.status, kProblemStatus);
+    EXPECT_NE(dump.errors.find(input.string() + ": reading the data file: " + why), std::string::npos) << dump.errors;
+    EXPECT_EQ(dump.out, "");
+    const ModelgenRun build = Run({input.string(), "-o", output.string()});
+    EXPECT_EQ(build.status, kProblemStatus);
+    EXPECT_NE(build.errors.find("cannot read the file " + input.string() + ": " + why), std::string::npos)
+        << build.errors;
+    checked.push_back(input.string());
+  }
+  checked.push_back(including.string());
+  const ModelgenRun check = Run(checked);
+  EXPECT_EQ(check.status, kProblemStatus);
+  for (size_t i = 0; i < std::size(inputs); ++i) {
+    const std::string refused = "cannot read the file " + inputs[i].input.string() + ": " + inputs[i].why;
+    EXPECT_NE(check.errors.find(inputs[i].input.string() + ": /: " + refused), std::string::npos) << check.errors;
+    EXPECT_NE(check.errors.find(including.string() + ": /include/" + std::to_string(i) + ": " + refused),
+              std::string::npos)
+        << check.errors;
+  }
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// The resource modules a model names are read by the same rule: a module that is a FIFO or
+// the endless device, or a module folder that is a FIFO, is refused at once, naming it.
+TEST_F(ModelgenFileKindsTest, AResourceModuleThatIsNoRegularFileIsRefusedAtOnce) {
+  WriteText(description_, R"({"root": {"class": "MPersistentComposite", "children": [
+      {"class": "GTray", "id": "Tray", "name": "Tray 2", "number": 4,
+       "display": {"string": 1202, "module": "Z410RES.DLL"}}]}})");
+  const fs::path fifoModules = work_ / "fifo-modules";
+  fs::create_directories(fifoModules);
+  ASSERT_EQ(mkfifo((fifoModules / "Z410RES.DLL").c_str(), 0600), 0);
+  const fs::path endlessModules = work_ / "endless-modules";
+  fs::create_directories(endlessModules);
+  fs::create_symlink("/dev/zero", endlessModules / "Z410RES.DLL");
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    fs::path modules;
+    std::string why;
+  } cases[] = {
+      {fifoModules, "the resource module Z410RES.DLL in " + fifoModules.string() + " cannot be read: it is a FIFO"},
+      {endlessModules,
+       "the resource module Z410RES.DLL in " + endlessModules.string() + " cannot be read: it is a character device"},
+      {fifo, "the module directory " + fifo.string() + " cannot be read: it is a FIFO, not a folder"},
+  };
+  for (const auto& [modules, why] : cases) {
+    SCOPED_TRACE(modules.string());
+    const ModelgenRun run = Run({"--modules", modules.string(), "--check", description_.string()});
+    EXPECT_EQ(run.status, kProblemStatus);
+    EXPECT_NE(run.errors.find(why), std::string::npos) << run.errors;
+  }
+}
+
+// The limits are the kinds' own: a data file of up to 16 MB and a description of up to 1 MB
+// are read, and refused one byte past.
+TEST_F(ModelgenFileKindsTest, TheLimitsAreADataFilesAndADescriptions) {
+  const fs::path big = work_ / "big";
+  const struct {
+    uint64_t size;
+    std::vector<std::string> arguments;
+    std::string refusal;
+  } cases[] = {
+      {16 << 20, {"--dump", big.string()}, "not a readable data file"},
+      {(16 << 20) + 1, {"--dump", big.string()}, "a driver data file is a regular file of at most 16777216 bytes"},
+      {1 << 20, {"--check", big.string()}, "not valid JSON"},
+      {(1 << 20) + 1, {"--check", big.string()}, "a model description is a regular file of at most 1048576 bytes"},
+  };
+  for (const auto& [size, arguments, refusal] : cases) {
+    SCOPED_TRACE(std::to_string(size) + " " + arguments.front());
+    fs::remove(big);
+    WriteText(big, "");
+    fs::resize_file(big, size);
+    const ModelgenRun run = Run(arguments);
+    EXPECT_EQ(run.status, kProblemStatus);
+    EXPECT_NE(run.errors.find(refusal), std::string::npos) << run.errors;
+  }
+}
+
+// An empty path names no file: each file argument given one is a usage error, before
+// anything is read or written; so is a command line the parser refuses.
+TEST_F(ModelgenFileKindsTest, AnEmptyPathOrAWrongCommandLineIsAUsageError) {
+  const std::string output = (work_ / "out.gpd").string();
+  const std::string description = description_.string();
+  const std::vector<std::string> commandLines[] = {
+      {"", "-o", output},
+      {description, "-o", ""},
+      {"--check", ""},
+      {"--dump", ""},
+      {"--modules", "", description, "-o", output},
+      {"--no-such-option", description, "-o", output},
+      {},
+      {"--check", description, "-o", output},
+  };
+  for (const std::vector<std::string>& arguments : commandLines) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const ModelgenRun run = Run(arguments);
+    EXPECT_EQ(run.status, kUsageStatus) << run.errors;
+    EXPECT_NE(run.errors.find("modelgen --help"), std::string::npos) << run.errors;
+  }
+  EXPECT_FALSE(fs::exists(output));
+}
+
+// A reader of the tree that leaves early (a closed pipe) fails the dump with status 1,
+// naming standard output, instead of ending it by the signal.
+TEST_F(ModelgenFileKindsTest, ADumpWhoseReaderHasLeftFails) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  close(pipe[0]);
+  const fs::path errors = work_ / "errors.txt";
+  const int status = RunProgram(
+      {::test::ModelgenProgram(), "--dump", (modelgen::test::GoldenDir() / "small.gpd").string()},
+      [&](posix_spawn_file_actions_t& actions) {
+        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      });
+  close(pipe[1]);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), kProblemStatus);
+  EXPECT_EQ(ReadAll(errors), "standard output: writing the tree: it cannot be written\n");
+}
+
+}  // namespace
