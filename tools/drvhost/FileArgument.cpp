@@ -99,7 +99,7 @@ void FileArgument::RefuseUnwritable(const std::string& path, const std::string& 
 
 void FileArgument::Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step) {
   RefuseUnwritable(path, step);
-  plat::HostOutputFile file(path);
+  plat::HostOutputFile file(path, plat::HostOutputFile::Commitment::WithTheRun);
   int error = file.Open();
   if (error != 0) throw HostFailure(step, path, WhyUnwritable(error));
   error = file.Write(bytes);
