@@ -1,5 +1,6 @@
 #include "DriverHost.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -60,8 +61,8 @@ void ReportEventLog(Report& report) {
   if (!events.empty()) report.Add("event log", {{"reported", std::move(events)}});
 }
 
-// A report that standard output did not take (a pipe whose reader has gone) is a failure:
-// said on standard error, since the run's answer never reached whoever asked.
+// A report that its stream did not take (standard output, a pipe whose reader has gone) is
+// a failure: said on standard error, since the run's answer never reached whoever asked.
 bool DeliveredReport(std::ostream& out, std::ostream& errors) {
   if (out.flush()) return true;
   errors << "drvhost: FAILED: writing the report\n"
@@ -94,8 +95,10 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   ReportMessageBoxes(report);
   ReportEventLog(report);
   if (settings_.command.empty()) FullRun::Conclude(report);
-  report.Print(settings_.json, out, errors);
-  if (!DeliveredReport(out, errors)) return kFailedStatus;
+  // An output onto standard output holds that output's bytes alone: the report goes beside.
+  std::ostream& reportStream = WritesStandardOutput() ? errors : out;
+  report.Print(settings_.json, reportStream, errors);
+  if (!DeliveredReport(reportStream, errors)) return kFailedStatus;
   return report.Failed() ? kFailedStatus : 0;
 }
 
@@ -144,6 +147,11 @@ std::vector<std::string> DriverHost::OutputFiles() const {
     if (!out->empty()) outputs.push_back(*out);
   }
   return outputs;
+}
+
+bool DriverHost::WritesStandardOutput() const {
+  const std::vector<std::string> outputs = OutputFiles();
+  return std::any_of(outputs.begin(), outputs.end(), FileArgument::IsStandardOutput);
 }
 
 // The files a command reads and writes, checked before any work is done for them: an input

@@ -20,7 +20,7 @@ class RunOutputs;
 
 // One run of the host: loads the kept machine (a fresh one when no command is named),
 // runs the command, keeps the machine, commits the command's outputs together and prints
-// the report. Every failure ends the run
+// the report (on standard error when an output is standard output). Every failure ends the run
 // with its message and status 1, and leaves the kept machine where it was. Only the
 // commands that start a machine (the full run, install) make one; the others need the
 // machine kept in the state directory. A command line that cannot be read, a value of it
@@ -79,6 +79,8 @@ class DriverHost {
   std::optional<SetupMedium> MediumToInstallFrom() const;
   // The output files the command line names.
   std::vector<std::string> OutputFiles() const;
+  // Whether an output file is the program's standard output, which then holds its bytes alone.
+  bool WritesStandardOutput() const;
   void RefuseFilesThatCannotServe() const;
   void RunCommand(Report& report, std::ostream& notices);
   void RunOn(const std::optional<SetupMedium>& medium, Report& report);

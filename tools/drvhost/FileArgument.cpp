@@ -1,5 +1,8 @@
 #include "FileArgument.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -95,6 +98,13 @@ void FileArgument::RefuseUnwritable(const std::string& path, const std::string& 
     throw HostFailure(step, path, "it is a file of the machine kept in " + machine.string() +
                                       ", which an output would break; name a file outside it");
   }
+}
+
+bool FileArgument::IsStandardOutput(const std::string& path) {
+  const int nullDevice = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool discarded = nullDevice >= 0 && plat::HostOutputFile::LeadsTo(path, nullDevice);
+  if (nullDevice >= 0) close(nullDevice);
+  return !discarded && plat::HostOutputFile::LeadsTo(path, STDOUT_FILENO);
 }
 
 void FileArgument::Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step) {

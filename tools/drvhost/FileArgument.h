@@ -39,6 +39,10 @@ class FileArgument {
   // run's other outputs (plat::RunOutputs); a file that cannot be written, or that
   // RefuseUnwritable refuses, is a HostFailure and keeps what it held.
   static void Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step);
+  // Whether an output path leads to the program's standard output (/dev/stdout, a link to
+  // the file or pipe standard output writes to), which the null device never counts as:
+  // bytes written there mix with nothing.
+  static bool IsStandardOutput(const std::string& path);
   // Why a path cannot be written, from the answer of the host writer.
   static std::string WhyUnwritable(int error);
 };
