@@ -81,6 +81,9 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   } catch (const UsageError& error) {
     return RefuseCommandLine(error, settings_.json, out, errors);
   }
+  // An output onto standard output holds that output's bytes alone: the report goes beside.
+  // Asked before the run, which may replace the file standard output writes to.
+  std::ostream& reportStream = WritesStandardOutput() ? errors : out;
   (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
   Report report;
   AnswerMessageBoxesByDefault();
@@ -95,8 +98,6 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   ReportMessageBoxes(report);
   ReportEventLog(report);
   if (settings_.command.empty()) FullRun::Conclude(report);
-  // An output onto standard output holds that output's bytes alone: the report goes beside.
-  std::ostream& reportStream = WritesStandardOutput() ? errors : out;
   report.Print(settings_.json, reportStream, errors);
   if (!DeliveredReport(reportStream, errors)) return kFailedStatus;
   return report.Failed() ? kFailedStatus : 0;
