@@ -1,9 +1,11 @@
 #include "DriverHost.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <system_error>
 #include <utility>
 
 #include "CapsCommand.h"
@@ -23,6 +25,7 @@
 #include "SetupMedium.h"
 #include "UpgradeCommand.h"
 #include "UsageError.h"
+#include "platform/files/RunOutputs.h"
 #include "platform/files/WorldFolder.h"
 #include "platform/system/EventLog.h"
 #include "platform/system/MessageBox.h"
@@ -58,8 +61,8 @@ void ReportEventLog(Report& report) {
   if (!events.empty()) report.Add("event log", {{"reported", std::move(events)}});
 }
 
-// A report that standard output did not take (a pipe whose reader has gone) is a failure:
-// said on standard error, since the run's answer never reached whoever asked.
+// A report that its stream did not take (standard output, a pipe whose reader has gone) is
+// a failure: said on standard error, since the run's answer never reached whoever asked.
 bool DeliveredReport(std::ostream& out, std::ostream& errors) {
   if (out.flush()) return true;
   errors << "drvhost: FAILED: writing the report\n"
@@ -78,6 +81,9 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   } catch (const UsageError& error) {
     return RefuseCommandLine(error, settings_.json, out, errors);
   }
+  // An output onto standard output holds that output's bytes alone: the report goes beside.
+  // Asked before the run, which may replace the file standard output writes to.
+  std::ostream& reportStream = WritesStandardOutput() ? errors : out;
   (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
   Report report;
   AnswerMessageBoxesByDefault();
@@ -92,8 +98,8 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   ReportMessageBoxes(report);
   ReportEventLog(report);
   if (settings_.command.empty()) FullRun::Conclude(report);
-  report.Print(settings_.json, out, errors);
-  if (!DeliveredReport(out, errors)) return kFailedStatus;
+  report.Print(settings_.json, reportStream, errors);
+  if (!DeliveredReport(reportStream, errors)) return kFailedStatus;
   return report.Failed() ? kFailedStatus : 0;
 }
 
@@ -135,14 +141,25 @@ std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
   return medium;
 }
 
+std::vector<std::string> DriverHost::OutputFiles() const {
+  std::vector<std::string> outputs;
+  for (const std::string* out : {&settings_.sheet.devModeOut, &settings_.devModeOut, &settings_.convertOut,
+                                 &settings_.print.out}) {
+    if (!out->empty()) outputs.push_back(*out);
+  }
+  return outputs;
+}
+
+bool DriverHost::WritesStandardOutput() const {
+  const std::vector<std::string> outputs = OutputFiles();
+  return std::any_of(outputs.begin(), outputs.end(), FileArgument::IsStandardOutput);
+}
+
 // The files a command reads and writes, checked before any work is done for them: an input
 // the host would not read, or an output it could not write (a folder, a file in a folder that
 // does not exist), ends the run before the machine is touched.
 void DriverHost::RefuseFilesThatCannotServe() const {
-  for (const std::string* out : {&settings_.sheet.devModeOut, &settings_.devModeOut, &settings_.convertOut,
-                                 &settings_.print.out}) {
-    if (!out->empty()) FileArgument::RefuseUnwritable(*out, "writing the command's output file");
-  }
+  for (const std::string& out : OutputFiles()) FileArgument::RefuseUnwritable(out, "writing the command's output file");
   for (const std::string* devMode : {&settings_.devModeFile, &settings_.print.devModeFile, &settings_.convertIn}) {
     if (!devMode->empty()) FileArgument::RefuseUnreadable(*devMode, FileArgument::Input::DevMode);
   }
@@ -154,14 +171,19 @@ void DriverHost::RefuseFilesThatCannotServe() const {
 
 // What the run takes from outside the machine is checked before the machine is touched, and
 // a run that fails after a fresh start set the kept machine aside puts it back: a failed
-// run leaves the machine where it was.
+// run leaves the machine where it was. The outputs the run makes wait until the machine is
+// kept, and then take their places together; a run that fails removes them, and every
+// output keeps what it held.
 void DriverHost::RunCommand(Report& report, std::ostream& notices) {
   RefuseFilesThatCannotServe();
   const std::optional<SetupMedium> medium = MediumToInstallFrom();
   const HostMachine machine(settings_.stateDirectory, StartFor(settings_.command), notices);
   report.Add("machine", {{"state", machine.Origin()}});
   try {
-    RunOn(machine, medium, report);
+    plat::RunOutputs outputs;
+    RunOn(medium, report);
+    machine.Keep();
+    Commit(outputs);
   } catch (...) {
     if (const std::optional<std::string> putBack = machine.UndoTheStart()) {
       report.Add("machine", {{"after the failure", *putBack}});
@@ -170,7 +192,7 @@ void DriverHost::RunCommand(Report& report, std::ostream& notices) {
   }
 }
 
-void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report) {
+void DriverHost::RunOn(const std::optional<SetupMedium>& medium, Report& report) {
   if (medium) medium->Mount();
   if (settings_.command.empty()) {
     const std::filesystem::path state(settings_.stateDirectory);
@@ -203,5 +225,13 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }
-  machine.Keep();
+}
+
+void DriverHost::Commit(plat::RunOutputs& outputs) {
+  const plat::RunOutputs::Result committed = outputs.Commit();
+  if (committed.error != 0) {
+    throw HostFailure("committing the run's outputs", committed.file.string(),
+                      "it cannot take its new bytes: " + std::generic_category().message(committed.error) +
+                          "; the outputs before it took theirs, it and those after it keep what they held");
+  }
 }

@@ -12,11 +12,15 @@
 #include "SheetCommand.h"
 #include "platform/spooler/KeptMachine.h"
 
-class HostMachine;
 class UsageError;
 
+namespace plat {
+class RunOutputs;
+}
+
 // One run of the host: loads the kept machine (a fresh one when no command is named),
-// runs the command, keeps the machine and prints the report. Every failure ends the run
+// runs the command, keeps the machine, commits the command's outputs together and prints
+// the report (on standard error when an output is standard output). Every failure ends the run
 // with its message and status 1, and leaves the kept machine where it was. Only the
 // commands that start a machine (the full run, install) make one; the others need the
 // machine kept in the state directory. A command line that cannot be read, a value of it
@@ -73,9 +77,15 @@ class DriverHost {
   static plat::KeptMachineStart StartFor(const std::string& command);
   // The installation medium of the commands that install, checked; none for the others.
   std::optional<SetupMedium> MediumToInstallFrom() const;
+  // The output files the command line names.
+  std::vector<std::string> OutputFiles() const;
+  // Whether an output file is the program's standard output, which then holds its bytes alone.
+  bool WritesStandardOutput() const;
   void RefuseFilesThatCannotServe() const;
   void RunCommand(Report& report, std::ostream& notices);
-  void RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report);
+  void RunOn(const std::optional<SetupMedium>& medium, Report& report);
+  // Puts the run's outputs in place; a failure is a HostFailure naming the first that failed.
+  static void Commit(plat::RunOutputs& outputs);
 
   Settings settings_;
 };

@@ -1,5 +1,8 @@
 #include "FileArgument.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 #include <system_error>
 #include <utility>
@@ -55,9 +58,16 @@ void FileArgument::RefuseUnwritable(const std::string& path, const std::string& 
   }
 }
 
+bool FileArgument::IsStandardOutput(const std::string& path) {
+  const int nullDevice = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool discarded = nullDevice >= 0 && plat::HostOutputFile::LeadsTo(path, nullDevice);
+  if (nullDevice >= 0) close(nullDevice);
+  return !discarded && plat::HostOutputFile::LeadsTo(path, STDOUT_FILENO);
+}
+
 void FileArgument::Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step) {
   RefuseUnwritable(path, step);
-  plat::HostOutputFile file(path);
+  plat::HostOutputFile file(path, plat::HostOutputFile::Commitment::WithTheRun);
   int error = file.Open();
   if (error != 0) throw HostFailure(step, path, plat::HostFileRefusal::OfOutput(error));
   error = file.Write(bytes);

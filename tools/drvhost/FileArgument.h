@@ -35,7 +35,12 @@ class FileArgument {
   // a kept machine: its state, its lock); `step` says what the file was for ("writing a
   // DEVMODE").
   static void RefuseUnwritable(const std::string& path, const std::string& step);
-  // Writes the bytes as the file's whole content; a file that cannot be written, or that
+  // Writes the bytes as the file's whole content, which takes the file's place with the
+  // run's other outputs (plat::RunOutputs); a file that cannot be written, or that
   // RefuseUnwritable refuses, is a HostFailure and keeps what it held.
   static void Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step);
+  // Whether an output path leads to the program's standard output (/dev/stdout, a link to
+  // the file or pipe standard output writes to), which the null device never counts as:
+  // bytes written there mix with nothing.
+  static bool IsStandardOutput(const std::string& path);
 };

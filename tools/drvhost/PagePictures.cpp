@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "platform/files/HostInputFile.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/files/HostWorkFolder.h"
+#include "platform/files/RunOutputs.h"
 #include "platform/system/InterruptCleanup.h"
 
 namespace fs = std::filesystem;
@@ -52,16 +54,18 @@ bool IsPagePicture(const std::string& name, const std::string& stem) {
   return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void RemovePagePictures(const fs::path& job) {
+// The pictures of an earlier job of this name that the new job's pictures do not replace go
+// with the run's outputs, so that the pictures beside a job are all of that job; a run that
+// fails leaves them.
+void RemoveEarlierPicturesWithTheRun(const fs::path& job, const std::vector<fs::path>& saved) {
   const std::string stem = job.stem().string();
   std::error_code error;
-  std::vector<fs::path> pictures;
   for (const fs::directory_entry& entry : fs::directory_iterator(job.parent_path(), error)) {
-    if (entry.is_regular_file(error) && !entry.is_symlink(error) && IsPagePicture(entry.path().filename().string(), stem)) {
-      pictures.push_back(entry.path());
+    if (entry.is_regular_file(error) && !entry.is_symlink(error) && IsPagePicture(entry.path().filename().string(), stem) &&
+        std::find(saved.begin(), saved.end(), entry.path()) == saved.end()) {
+      plat::RunOutputs::RemoveWithTheRun(entry.path());
     }
   }
-  for (const fs::path& picture : pictures) fs::remove(picture, error);
 }
 
 // Ghostscript's output-file pattern: the pictures' path with '%' doubled and the page's
@@ -163,16 +167,43 @@ bool RenderedCleanly(const GhostscriptRun& run) {
 
 // The pictures Ghostscript made in the work folder, written beside the job as every output
 // file is, in page order.
-Report::Value SavePictures(const fs::path& job, const fs::path& work) {
-  Report::Value pictures = Report::Value::array();
+std::vector<fs::path> SavePictures(const fs::path& job, const fs::path& work) {
+  std::vector<fs::path> saved;
   for (int page = 1; fs::exists(PictureOfPage(work / job.filename(), page)); ++page) {
     const std::string picture = ReadWorkFile(PictureOfPage(work / job.filename(), page), kPictureLimit);
-    const fs::path saved = PictureOfPage(job, page);
-    FileArgument::Write(saved.string(), std::span(reinterpret_cast<const uint8_t*>(picture.data()), picture.size()),
+    saved.push_back(PictureOfPage(job, page));
+    FileArgument::Write(saved.back().string(),
+                        std::span(reinterpret_cast<const uint8_t*>(picture.data()), picture.size()),
                         "saving a page's picture");
-    pictures.push_back(saved.string());
   }
-  return pictures;
+  return saved;
+}
+
+Report::Value Listed(const std::vector<fs::path>& pictures) {
+  Report::Value listed = Report::Value::array();
+  for (const fs::path& picture : pictures) listed.push_back(picture.string());
+  return listed;
+}
+
+// Renders the job's program into pictures beside the job; nothing when the host has no
+// Ghostscript.
+std::optional<std::vector<fs::path>> RenderPictures(const fs::path& job, const std::string& program) {
+  const plat::HostWorkFolder work("pictures-");
+  if (work.Path().empty()) {
+    throw HostFailure("making a work folder for Ghostscript", fs::temp_directory_path().string(),
+                      std::generic_category().message(work.Error()));
+  }
+  const fs::path programFile = work.Path() / "job.program.ps";
+  const fs::path messages = work.Path() / "gs.txt";
+  WriteProgramFile(programFile, PostScriptJob::Program(program));
+  const GhostscriptRun run =
+      RunGhostscript(programFile, OutputPattern(work.Path() / job.filename()), messages, work.LockDescriptor());
+  if (!run.started) return std::nullopt;
+  if (!RenderedCleanly(run)) {
+    throw HostFailure("rendering the job's pages with Ghostscript", job.string(),
+                      "gs ended with status " + std::to_string(run.status) + ": " + WhatGhostscriptSaid(run.messages));
+  }
+  return SavePictures(job, work.Path());
 }
 
 }  // namespace
@@ -182,31 +213,16 @@ Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes) {
   if (plat::HostOutputFile::Resolve(job, destination) != 0 || destination.way != plat::HostOutputFile::Way::Replace) {
     return {{"pictures", "none: the job went into a device or FIFO, not a file"}};
   }
-  const plat::HostInputFile::Result read = plat::HostInputFile::Read(destination.file, bytes);
+  const plat::HostInputFile::Result read = plat::HostInputFile::Read(plat::RunOutputs::Holding(destination.file), bytes);
   if (read.refusal != plat::HostInputFile::Refusal::None) {
     throw HostFailure("reading the job back for Ghostscript", job.string(), "it is no longer the job just printed");
   }
-  RemovePagePictures(job);
-  // An interrupted rendering leaves no picture beside the job.
-  const plat::InterruptCleanup::Registration interrupted =
-      plat::InterruptCleanup::OnInterrupt([job] { RemovePagePictures(job); });
-  const plat::HostWorkFolder work("pictures-");
-  if (work.Path().empty()) {
-    throw HostFailure("making a work folder for Ghostscript", fs::temp_directory_path().string(),
-                      std::generic_category().message(work.Error()));
-  }
-  const fs::path program = work.Path() / "job.program.ps";
-  const fs::path messages = work.Path() / "gs.txt";
-  WriteProgramFile(program, PostScriptJob::Program(std::string(read.bytes.begin(), read.bytes.end())));
-  const GhostscriptRun run =
-      RunGhostscript(program, OutputPattern(work.Path() / job.filename()), messages, work.LockDescriptor());
-  if (!run.started) {
+  const std::optional<std::vector<fs::path>> saved =
+      RenderPictures(job, std::string(read.bytes.begin(), read.bytes.end()));
+  RemoveEarlierPicturesWithTheRun(job, saved.value_or(std::vector<fs::path>()));
+  if (!saved) {
     return {{"pictures", "none: Ghostscript (gs) is not installed on this host; install the package ghostscript "
                          "to see the pages"}};
   }
-  if (!RenderedCleanly(run)) {
-    throw HostFailure("rendering the job's pages with Ghostscript", job.string(),
-                      "gs ended with status " + std::to_string(run.status) + ": " + WhatGhostscriptSaid(run.messages));
-  }
-  return {{"pictures", SavePictures(job, work.Path())}, {"dots per inch", kDotsPerInch}};
+  return {{"pictures", Listed(*saved)}, {"dots per inch", kDotsPerInch}};
 }

@@ -8,10 +8,12 @@
 // The pages of a PostScript job file saved as PNG pictures beside it, rendered by
 // Ghostscript (the host's `gs`) from the job's program in a work folder of its own:
 // `office.ps` gives `office-1.png`, `office-2.png` ..., each written as every output file
-// is (a link's target gets the picture). Pictures of an earlier job of that name (regular
-// files) go first. A job that went into a device or FIFO has no pictures; without
-// Ghostscript the result says so and nothing is rendered; a job Ghostscript refuses is a
-// HostFailure with its messages, and leaves no pictures (the job file stays).
+// is (a link's target gets the picture) and committed with the job, as the run's outputs
+// are (plat::RunOutputs); the job is read back from where it waits for that. Pictures of an
+// earlier job of that name (regular files) that the new ones do not replace go with that
+// commit. A job that went into a device or FIFO has no pictures; without Ghostscript the
+// result says so and nothing is rendered; a job Ghostscript refuses is a HostFailure with
+// its messages, and the run that fails leaves the job and every picture as they were.
 class PagePictures {
  public:
   static constexpr int kDotsPerInch = 100;

@@ -23,6 +23,7 @@
 #include "platform/text/TextConversion.h"
 #include "platform/windows/PropertySheet.h"
 #include "platform/windows/PropertySheetHost.h"
+#include "platform/files/RunOutputs.h"
 #include "platform/windows/WindowPicture.h"
 
 namespace {
@@ -75,9 +76,10 @@ std::string FileNamePart(const std::u16string& title) {
 
 void SavePictures(plat::PropertySheet& sheet, const SheetCommand::Options& options, SheetRun& run) {
   if (options.pngDirectory.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(options.pngDirectory, error);
-  if (error) throw HostFailure("making the picture directory", options.pngDirectory, error.message());
+  // Made with the run's outputs: a run that fails removes the folders it made for them.
+  if (const int error = plat::RunOutputs::MakeFolders(options.pngDirectory); error != 0) {
+    throw HostFailure("making the picture directory", options.pngDirectory, std::generic_category().message(error));
+  }
   const int shownBefore = sheet.Current();
   for (int i = 0; i < sheet.PageCount(); ++i) {
     if (options.page && *options.page != i) continue;

@@ -1,6 +1,7 @@
 // drvhost: plays the spooler and an application on a simulated machine kept in a state
 // directory, and drives the printer driver's module through its exports.
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -9,8 +10,10 @@
 #include <CLI/CLI.hpp>
 
 #include "DriverHost.h"
+#include "EchoedText.h"
 #include "EntryPointCalls.h"
 #include "SheetScript.h"
+#include "platform/files/HostOutputFile.h"
 #include "platform/system/InterruptCleanup.h"
 
 namespace {
@@ -37,6 +40,9 @@ bool AsksForJson(int argc, char** argv) {
 int main(int argc, char** argv) {
   // Before any thread starts: every thread inherits the blocked signals.
   plat::InterruptCleanup::HandleSignals();
+  plat::HostOutputFile::SayWhenWaitingForAReader([](const std::filesystem::path& fifo) {
+    std::cerr << "drvhost: waiting for a reader of the FIFO " << ShownText(fifo.string()) << std::endl;
+  });
   DriverHost::Settings settings;
   settings.stateDirectory = DRVHOST_DEFAULT_STATE;
   settings.moduleDirectory = DRVHOST_MODULE_DIR;

@@ -23,9 +23,10 @@ struct FileJobReport {
 
 // A job's output channel into a host file, written as every output of the host is
 // (plat::HostOutputFile). A regular file's bytes go to a temporary beside it, which the
-// channel's Close renames over it once every byte is on the disk: a job that fails, is
-// aborted or whose channel goes without Close leaves nothing at the target (a file that
-// was there stays as it was) and no temporary. A device or FIFO receives the job as it is
+// channel's Close renames over it once every byte is on the disk (or hands to the run that
+// holds its outputs, which renames it with the others once the run has succeeded): a job
+// that fails, is aborted or whose channel goes without Close leaves nothing at the target
+// (a file that was there stays as it was) and no temporary. A device or FIFO receives the job as it is
 // written; a link's target receives it by those rules. A failed write or close answers
 // kWriteFailed, so the job aborts.
 class FileOutputChannel : public GOutputChannel {

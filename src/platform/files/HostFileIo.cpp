@@ -190,8 +190,9 @@ bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& 
   return true;
 }
 
-int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes) {
-  HostOutputFile file(target);
+int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                    HostOutputFile::Commitment commitment) {
+  HostOutputFile file(target, commitment);
   int error = file.Open();
   if (error == 0) error = file.Write(bytes);
   if (error == 0) error = file.Commit();

@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/files/HostOutputFile.h"
+
 namespace plat {
 
 // Writes `count` bytes at the descriptor's position; `done` tells how many were stored.
@@ -45,8 +47,10 @@ namespace plat {
 // failure (a full disk's, which a library copy reports only as an input/output error).
 [[nodiscard]] int CopyWholeHostFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Writes the bytes as the target's whole content through a HostOutputFile: a regular
-// target holds either its old bytes or all the new ones (a device or FIFO receives them).
-[[nodiscard]] int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+// target holds either its old bytes or all the new ones (a device or FIFO receives them),
+// from the Commit that `commitment` names.
+[[nodiscard]] int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                                  HostOutputFile::Commitment commitment = HostOutputFile::Commitment::AtCommit);
 // Whether `file` is one ReplaceHostFile writes the target's new bytes into before the
 // rename, which a writer killed half-way leaves behind (HostOutputFile::IsTemporaryOf).
 [[nodiscard]] bool IsReplacementOf(const std::filesystem::path& file, const std::filesystem::path& target);

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iostream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/files/HostFileIo.h"
+#include "platform/files/RunOutputs.h"
 
 namespace plat {
 
@@ -89,16 +92,71 @@ void TakeOverModeAndOwner(int descriptor, const fs::path& replaced) {
   }
 }
 
+bool SameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether the host's own following of the target's links ended at the file the system
+// reaches: not so where a link's text names no path (a process's descriptor of a pipe).
+bool IsFileReached(const fs::path& file, const struct stat& reached) {
+  struct stat info {};
+  return stat(file.c_str(), &info) == 0 && SameFile(info, reached);
+}
+
+// What the system reaches through a link the host cannot follow by its text is written
+// into through the target's path, as a copy onto it does; a folder or socket is refused.
+int WriteIntoWhatTheSystemReaches(const fs::path& target, const struct stat& reached,
+                                  HostOutputFile::Destination& destination) {
+  if (S_ISDIR(reached.st_mode)) return EISDIR;
+  if (S_ISSOCK(reached.st_mode)) return ENXIO;
+  destination = {target, HostOutputFile::Way::WriteInto};
+  return 0;
+}
+
+struct {
+  std::mutex mutex;
+  HostOutputFile::ReaderWaitNotice notice = [](const fs::path& fifo) {
+    std::cerr << program_invocation_short_name << ": waiting for a reader of the FIFO " << fifo.string() << std::endl;
+  };
+} readerWaitNotice;
+
+void SayThatItWaitsForAReader(const fs::path& fifo) {
+  const std::lock_guard lock(readerWaitNotice.mutex);
+  if (readerWaitNotice.notice) readerWaitNotice.notice(fifo);
+}
+
+int OpenForWriting(const fs::path& file, int flags) {
+  for (;;) {
+    const int descriptor = open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
+    if (descriptor >= 0 || errno != EINTR) return descriptor;
+  }
+}
+
 }  // namespace
 
 int HostOutputFile::Resolve(const fs::path& target, Destination& destination) {
   if (target.empty()) return ENOENT;
   fs::path file;
-  if (const int error = FollowLinks(target, file); error != 0) return error;
+  const int followed = FollowLinks(target, file);
+  if (struct stat reached {}; stat(target.c_str(), &reached) == 0 && !IsFileReached(file, reached)) {
+    return WriteIntoWhatTheSystemReaches(target, reached, destination);
+  }
+  if (followed != 0) return followed;
   Way way = Way::Replace;
   if (const int error = WayFor(file, way); error != 0) return error;
   destination = {std::move(file), way};
   return 0;
+}
+
+bool HostOutputFile::LeadsTo(const fs::path& target, int descriptor) {
+  struct stat reached {};
+  struct stat held {};
+  return stat(target.c_str(), &reached) == 0 && fstat(descriptor, &held) == 0 && SameFile(reached, held);
+}
+
+HostOutputFile::ReaderWaitNotice HostOutputFile::SayWhenWaitingForAReader(ReaderWaitNotice notice) {
+  const std::lock_guard lock(readerWaitNotice.mutex);
+  return std::exchange(readerWaitNotice.notice, std::move(notice));
 }
 
 bool HostOutputFile::IsTemporaryOf(const fs::path& file, const fs::path& target) {
@@ -106,7 +164,8 @@ bool HostOutputFile::IsTemporaryOf(const fs::path& file, const fs::path& target)
   return file.parent_path() == target.parent_path() && file.filename().string().rfind(prefix, 0) == 0;
 }
 
-HostOutputFile::HostOutputFile(fs::path target) : target_(std::move(target)) {}
+HostOutputFile::HostOutputFile(fs::path target, Commitment commitment)
+    : target_(std::move(target)), commitment_(commitment) {}
 
 HostOutputFile::~HostOutputFile() { Discard(); }
 
@@ -117,12 +176,27 @@ const fs::path& HostOutputFile::WorkingFile() const {
 int HostOutputFile::Open() {
   Discard();
   if (const int error = Resolve(target_, destination_); error != 0) return error;
-  if (destination_.way == Way::Replace) return OpenTemporary();
-  for (;;) {
-    descriptor_ = open(destination_.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (descriptor_ >= 0) return 0;
-    if (errno != EINTR) return errno;
+  return destination_.way == Way::Replace ? OpenTemporary() : OpenToWriteInto();
+}
+
+// A FIFO with no reader is opened once more after saying that the run waits for one, so
+// that a run does not wait without a word; its writes then wait as every writer's do.
+int HostOutputFile::OpenToWriteInto() {
+  struct stat info {};
+  if (stat(destination_.file.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+    descriptor_ = OpenForWriting(destination_.file, O_NONBLOCK);
+    if (descriptor_ >= 0) {
+      const int flags = fcntl(descriptor_, F_GETFL);
+      if (flags >= 0 && fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) == 0) return 0;
+      const int error = errno;
+      static_cast<void>(Close());
+      return error;
+    }
+    if (errno != ENXIO) return errno;
+    SayThatItWaitsForAReader(destination_.file);
   }
+  descriptor_ = OpenForWriting(destination_.file, 0);
+  return descriptor_ >= 0 ? 0 : errno;
 }
 
 int HostOutputFile::OpenTemporary() {
@@ -177,6 +251,7 @@ int HostOutputFile::Commit() {
   if (error == 0 && destination_.way == Way::Replace && fsync(descriptor_) != 0) error = errno;
   const int closed = Close();
   if (error == 0) error = closed;
+  if (error == 0 && destination_.way == Way::Replace && HandToTheRun()) return 0;
   // An interruption between the rename and the end of the registration finds no temporary
   // left to remove, so the two need not be one step (and no lock is held over the rename,
   // which consults the world's faults).
@@ -187,6 +262,13 @@ int HostOutputFile::Commit() {
   }
   RemoveTemporary();
   return error;
+}
+
+bool HostOutputFile::HandToTheRun() {
+  RunOutputs* const run = commitment_ == Commitment::WithTheRun ? RunOutputs::Open() : nullptr;
+  if (run == nullptr) return false;
+  run->Hold(std::exchange(temporary_, {}), destination_.file, std::move(temporaryOnInterrupt_));
+  return true;
 }
 
 void HostOutputFile::Discard() {

@@ -16,7 +16,7 @@ class PngFile {
   static constexpr size_t kMaxPixels = size_t{1} << 24;
 
   // Writes the bitmap through the host's output writer (ReplaceHostFile): a file is
-  // replaced only when the whole picture was written. False with the reason in `problem`
+  // replaced only when the whole picture was written, and with the run's other outputs. False with the reason in `problem`
   // when it cannot be.
   [[nodiscard]] static bool Save(const GdiBitmap& bitmap, const std::string& path, std::string& problem);
   // A 32-bit bitmap of the picture; null with the reason when the bytes are not a PNG

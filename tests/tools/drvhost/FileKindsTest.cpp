@@ -1,7 +1,8 @@
 // What drvhost does with each kind of path a user can name for a file it writes or reads:
-// an output onto a FIFO, a device or a link is written into or through, never replaced, and
-// a user's files beside it are never taken; an input that never ends or is larger than its
-// kind allows is refused at once with its path and the limit; an empty path is a usage error.
+// an output onto a FIFO, a device, a pipe (standard output's too) or a link is written into
+// or through, never replaced, and a user's files beside it are never taken; an input that
+// never ends or is larger than its kind allows is refused at once with its path and the
+// limit; an empty path is a usage error.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -145,6 +147,141 @@ TEST_P(OutputKindsTest, AnOutputOntoAKeptMachinesOwnFileIsRefused) {
     EXPECT_TRUE(ReadAll(own) == before) << "the file changed";
   }
   EXPECT_EQ(Run("printers").status, 0);
+}
+
+// Reads a descriptor to its end on a thread of its own, as the program a user pipes into.
+class Drain {
+ public:
+  explicit Drain(int descriptor) : descriptor_(descriptor), thread_([this] { Read(); }) {}
+  ~Drain() { static_cast<void>(Finish()); }
+  Drain(const Drain&) = delete;
+  Drain& operator=(const Drain&) = delete;
+
+  std::string Finish() {
+    if (thread_.joinable()) thread_.join();
+    return bytes_;
+  }
+
+ private:
+  void Read() {
+    char buffer[4096];
+    for (ssize_t got = 0; (got = read(descriptor_, buffer, sizeof buffer)) > 0;) {
+      bytes_.append(buffer, static_cast<size_t>(got));
+    }
+    close(descriptor_);
+  }
+
+  int descriptor_;
+  std::string bytes_;
+  std::thread thread_;
+};
+
+// A run whose standard output, standard error and descriptor `piped` (when not -1) are pipes
+// the test reads to their ends, bounded in time as RunWithin is.
+struct PipedRun {
+  int status = -1;
+  std::string out;
+  std::string errors;
+  std::string piped;
+};
+
+PipedRun RunPiped(const fs::path& state, const std::string& arguments, int piped = -1) {
+  int out[2], errors[2], extra[2] = {-1, -1};
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(errors), 0);
+  if (piped >= 0) {
+    EXPECT_EQ(pipe(extra), 0);
+  }
+  const std::string command = "exec timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
+                              Quoted(state.string()) + " " + arguments;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(errors[1], STDERR_FILENO);
+    if (piped >= 0) dup2(extra[1], piped);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (const int end : {out[1], errors[1], extra[1]}) {
+    if (end >= 0) close(end);
+  }
+  Drain outDrain(out[0]);
+  Drain errorsDrain(errors[0]);
+  std::optional<Drain> extraDrain;
+  if (piped >= 0) extraDrain.emplace(extra[0]);
+  int status = -1;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, outDrain.Finish(), errorsDrain.Finish(),
+          extraDrain ? extraDrain->Finish() : std::string()};
+}
+
+// An output onto standard output (/dev/stdout, /dev/fd/1) or onto another pipe the run was
+// given (/dev/fd/N, as a shell's `>(cmd)` names one) is written into as a FIFO is. Standard
+// output then holds the output's bytes alone: the report, in text or JSON, comes on standard
+// error. Onto another pipe the report stays on standard output.
+TEST_P(OutputKindsTest, AnOutputOntoStandardOutputOrAPipeIsWrittenIntoAndTheReportStaysOut) {
+  const std::string command = GetParam().name;
+  const fs::path written = work_ / "written.out";
+  const HostRun onFile = RunWithin("--json " + CommandOnto(written));
+  ASSERT_EQ(onFile.status, 0) << onFile.errors;
+  const std::string bytes = ReadAll(written);
+  const auto sameOutput = [&](const std::string& got) {
+    // A job tells the time it was printed: the same size is as close as two jobs come.
+    return command == "print" ? got.size() == bytes.size() : got == bytes;
+  };
+  for (const std::string stdout : {"/dev/stdout", "/dev/fd/1"}) {
+    for (const std::string json : {"", "--json "}) {
+      SCOPED_TRACE(stdout + " " + json);
+      const PipedRun run = RunPiped(state_, json + CommandOnto(stdout));
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_TRUE(sameOutput(run.out)) << run.out.size() << " bytes, not " << bytes.size();
+      EXPECT_NE(run.errors.find(command), std::string::npos) << "the report is on standard error:\n" << run.errors;
+      if (!json.empty()) {
+        EXPECT_FALSE(nlohmann::json::parse(run.errors, nullptr, false).is_discarded()) << run.errors;
+      }
+    }
+  }
+  constexpr int kPiped = 9;
+  const PipedRun piped = RunPiped(state_, "--json " + CommandOnto("/dev/fd/" + std::to_string(kPiped)), kPiped);
+  EXPECT_EQ(piped.status, 0) << piped.errors;
+  EXPECT_TRUE(sameOutput(piped.piped)) << piped.piped.size() << " bytes, not " << bytes.size();
+  EXPECT_FALSE(nlohmann::json::parse(piped.out, nullptr, false).is_discarded()) << piped.out;
+  EXPECT_EQ(piped.errors, "");
+}
+
+// An output onto a FIFO nobody reads yet says once, on standard error, that the run waits
+// for a reader and which FIFO; the reader that comes then gets the output whole.
+TEST_P(OutputKindsTest, AnOutputOntoAFifoWithNoReaderSaysItWaitsForOne) {
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const std::string command = "exec timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
+                              Quoted(state_.string()) + " " + CommandOnto(fifo) + " >/dev/null";
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(errors[1], STDERR_FILENO);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errors[1]);
+  const std::string notice = "drvhost: waiting for a reader of the FIFO " + fifo.string() + "\n";
+  std::string said;
+  char buffer[256];
+  for (ssize_t got = 0; said.find(notice) == std::string::npos && (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, static_cast<size_t>(got));
+  }
+  ASSERT_NE(said.find(notice), std::string::npos) << said;
+  Drain reader(open(fifo.c_str(), O_RDONLY));
+  Drain rest(errors[0]);
+  int status = -1;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  said += rest.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+  EXPECT_GT(reader.Finish().size(), 200u);
+  EXPECT_EQ(said, notice) << "said once, and nothing more";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOutput, OutputKindsTest, ::testing::ValuesIn(kOutputCommands),

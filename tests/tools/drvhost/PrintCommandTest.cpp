@@ -321,8 +321,8 @@ TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
   EXPECT_TRUE(fs::exists(job));
   EXPECT_FALSE(fs::exists(work_ / "office-1.png")) << "a picture of the earlier job stayed beside the new one";
 
-  // A job Ghostscript refuses fails the command with Ghostscript's error; the job stays
-  // for a look, and no picture is left.
+  // A job Ghostscript refuses fails the command with Ghostscript's error, and the run that
+  // fails leaves the job and its pictures as they were.
   const fs::path programs = work_ / "programs";
   fs::create_directories(programs);
   {

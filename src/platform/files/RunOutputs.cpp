@@ -1,0 +1,124 @@
+#include "platform/files/RunOutputs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <utility>
+
+#include "platform/files/HostFileIo.h"
+
+namespace plat {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<RunOutputs*> openHolder{nullptr};
+
+bool IsRegularFile(const fs::path& file) {
+  struct stat info {};
+  return lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+RunOutputs::RunOutputs() {
+  [[maybe_unused]] RunOutputs* const before = openHolder.exchange(this);
+  assert(before == nullptr && "one run's outputs are held at a time");
+}
+
+RunOutputs::~RunOutputs() {
+  openHolder.store(nullptr);
+  RemoveWhatWasMade();
+}
+
+RunOutputs* RunOutputs::Open() { return openHolder.load(); }
+
+void RunOutputs::Hold(fs::path temporary, fs::path file, InterruptCleanup::Registration removal) {
+  const std::lock_guard lock(mutex_);
+  held_.push_back({std::move(temporary), std::move(file), std::move(removal)});
+}
+
+void RunOutputs::RemoveWithTheRun(const fs::path& file) {
+  if (RunOutputs* const run = Open()) {
+    const std::lock_guard lock(run->mutex_);
+    run->removals_.push_back(file);
+  } else if (IsRegularFile(file)) {
+    unlink(file.c_str());
+  }
+}
+
+int RunOutputs::MakeFolders(const fs::path& folder) {
+  RunOutputs* const run = Open();
+  fs::path prefix;
+  for (const fs::path& part : folder) {
+    prefix /= part;
+    if (mkdir(prefix.c_str(), 0777) == 0) {
+      if (run == nullptr) continue;
+      const std::lock_guard lock(run->mutex_);
+      run->madeFolders_.push_back(prefix);
+    } else if (errno != EEXIST) {
+      return errno;
+    }
+  }
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+fs::path RunOutputs::Holding(const fs::path& file) {
+  RunOutputs* const run = Open();
+  if (run == nullptr) return file;
+  const std::lock_guard lock(run->mutex_);
+  const auto newest = std::find_if(run->held_.rbegin(), run->held_.rend(), [&](const Held& held) { return held.file == file; });
+  return newest == run->held_.rend() ? file : newest->temporary;
+}
+
+RunOutputs::Result RunOutputs::Commit() {
+  const std::lock_guard lock(mutex_);
+  Result result;
+  {
+    // Done whole: an interruption finds every output committed, or none. The renames take
+    // only leaf locks (the world's faults), which no thread holds while it waits for this.
+    const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+    for (Held& held : held_) {
+      result.error = RenameOnHost(held.temporary, held.file);
+      if (result.error != 0) {
+        result.file = held.file;
+        break;
+      }
+      held.temporary.clear();
+      held.removal.Release();
+    }
+  }
+  RemoveTemporariesLocked();
+  if (result.error != 0) return result;
+  madeFolders_.clear();
+  for (const fs::path& file : std::exchange(removals_, {})) {
+    if (IsRegularFile(file)) unlink(file.c_str());
+  }
+  return result;
+}
+
+void RunOutputs::RemoveWhatWasMade() {
+  const std::lock_guard lock(mutex_);
+  RemoveTemporariesLocked();
+  removals_.clear();
+  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) rmdir(folder->c_str());
+  madeFolders_.clear();
+}
+
+void RunOutputs::RemoveTemporariesLocked() {
+  for (Held& held : held_) {
+    if (!held.temporary.empty()) unlink(held.temporary.c_str());
+    held.removal.Release();
+  }
+  held_.clear();
+}
+
+}  // namespace plat

@@ -1,0 +1,79 @@
+#pragma once
+// The outputs of one run, held between being made and being committed together. While a
+// holder is open, an output file written to go with the run (HostOutputFile::Commitment::
+// WithTheRun) has its temporary, whole and on the disk, handed here at its own Commit instead
+// of being renamed over its target; the run's Commit renames every one in the order they
+// came, after the run has done everything else (the machine kept). A run that fails drops
+// the holder: every temporary is removed, and each target keeps what it held. So a run
+// commits all of its outputs, or none, as far as renames that cannot fail make it so.
+// Without an open holder such an output is committed at once, as every other is.
+//
+// Only the bytes of regular files wait here: a device or a FIFO receives them as they are
+// written, and they stay given whatever becomes of the run. The holder is the process's one
+// (the modules the host loads write their outputs through the same platform); at most one
+// is open at a time, and its calls may come from any thread.
+
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "platform/system/InterruptCleanup.h"
+
+namespace plat {
+
+class RunOutputs {
+ public:
+  // What a Commit answers: 0, or the errno value of the first file that could not be put in
+  // place, and that file. The files before it are in place; it and those after it are not.
+  struct Result {
+    int error = 0;
+    std::filesystem::path file;
+  };
+
+  RunOutputs();
+  // Removes every temporary not committed: their targets keep what they held.
+  ~RunOutputs();
+  RunOutputs(const RunOutputs&) = delete;
+  RunOutputs& operator=(const RunOutputs&) = delete;
+
+  // The open holder, or null.
+  [[nodiscard]] static RunOutputs* Open();
+
+  // Takes a finished temporary (closed, its bytes on the disk), to be renamed over `file` at
+  // Commit; `removal` removes it if the run is interrupted meanwhile.
+  void Hold(std::filesystem::path temporary, std::filesystem::path file, InterruptCleanup::Registration removal);
+  // Removes `file` at Commit, after the renames (a page's picture of an earlier job that the
+  // new job no longer has), when it is still a regular file; at once when no holder is open.
+  static void RemoveWithTheRun(const std::filesystem::path& file);
+  // Makes the folder, with the folders it lies in that are missing (a picture folder named
+  // on the command line); a run dropped without Commit removes those it made, deepest
+  // first, where they are still empty, so what a user put there meanwhile stays. Answers 0
+  // or the errno value of the folder that could not be made.
+  [[nodiscard]] static int MakeFolders(const std::filesystem::path& folder);
+  // Where the bytes that will be at `file` are now: the newest temporary held for it, or
+  // the file itself when none is held (or no holder is open).
+  [[nodiscard]] static std::filesystem::path Holding(const std::filesystem::path& file);
+
+  // Renames every held temporary over its file, in the order they came, then removes what
+  // RemoveWithTheRun named; an interruption waits for the end of it. After a failure the
+  // temporaries not renamed are removed.
+  [[nodiscard]] Result Commit();
+
+ private:
+  struct Held {
+    std::filesystem::path temporary;
+    std::filesystem::path file;
+    InterruptCleanup::Registration removal;
+  };
+
+  void RemoveWhatWasMade();
+  // With mutex_ held: removes the temporaries not renamed (those renamed hold no name).
+  void RemoveTemporariesLocked();
+
+  mutable std::mutex mutex_;
+  std::vector<Held> held_;
+  std::vector<std::filesystem::path> removals_;
+  std::vector<std::filesystem::path> madeFolders_;
+};
+
+}  // namespace plat

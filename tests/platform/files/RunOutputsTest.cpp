@@ -1,0 +1,226 @@
+// A run's outputs held until the run commits them together, and the outputs a process
+// reaches only through its descriptors (a pipe, standard output) or that wait for a reader.
+#include "platform/files/RunOutputs.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files/FileFaults.h"
+#include "platform/files/HostOutputFile.h"
+#include "platform/system/World.h"
+#include "support/HostFiles.h"
+#include "support/TestFolder.h"
+#include "support/Watchdog.h"
+#include "support/WorldTest.h"
+
+namespace runoutputstest {
+
+namespace fs = std::filesystem;
+using Commitment = plat::HostOutputFile::Commitment;
+
+std::span<const uint8_t> BytesOf(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+void Store(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+int WriteWhole(const fs::path& target, const std::string& text, Commitment commitment) {
+  plat::HostOutputFile out(target, commitment);
+  int error = out.Open();
+  if (error == 0) error = out.Write(BytesOf(text));
+  return error == 0 ? out.Commit() : error;
+}
+
+class RunOutputsTest : public plat::test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    folder_ = ::test::FreshTestFolder("run-outputs");
+  }
+  void TearDown() override {
+    fs::remove_all(folder_);
+    WorldTest::TearDown();
+  }
+
+  fs::path folder_;
+};
+
+// While a run holds its outputs, each one that goes with the run waits whole in its
+// temporary (where it can be read back) and its target keeps what it held; the run's commit
+// puts every one in place and removes what it was asked to, a run dropped without commit
+// removes every temporary, and a rename that fails stops the commit there: the outputs
+// before it are in place, it and those after keep what they held, and no temporary is left.
+// A file of the host's own (a kept machine's state) is committed at once all the same.
+TEST_F(RunOutputsTest, TheOutputsOfARunTakeTheirPlacesWhenItCommitsThem) {
+  const std::vector<fs::path> outputs = {folder_ / "job.ps", folder_ / "job-1.png", folder_ / "job-2.png"};
+  const fs::path stale = folder_ / "job-3.png";
+  const fs::path own = folder_ / "machine.state";
+  const struct {
+    const char* name;
+    bool commit;
+    std::optional<uint32_t> failingRename;  // how many renames succeed before one fails
+    size_t inPlace;                        // how many outputs hold the new bytes after
+  } cases[] = {
+      {"committed", true, std::nullopt, 3},
+      {"dropped without commit", false, std::nullopt, 0},
+      {"the first rename fails", true, 0, 0},
+      {"the second rename fails", true, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::World::Reset();
+    for (const fs::path& output : outputs) Store(output, "earlier");
+    Store(stale, "a page the new job does not have");
+    {
+      plat::RunOutputs run;
+      ASSERT_EQ(plat::RunOutputs::Open(), &run);
+      for (const fs::path& output : outputs) {
+        ASSERT_EQ(WriteWhole(output, "new " + output.filename().string(), Commitment::WithTheRun), 0);
+        EXPECT_EQ(::test::ReadHostFileText(output), "earlier");
+        EXPECT_EQ(::test::ReadHostFileText(plat::RunOutputs::Holding(output)), "new " + output.filename().string());
+      }
+      ASSERT_EQ(WriteWhole(own, "saved", Commitment::AtCommit), 0);
+      EXPECT_EQ(::test::ReadHostFileText(own), "saved");
+      plat::RunOutputs::RemoveWithTheRun(stale);
+      EXPECT_TRUE(fs::exists(stale));
+      if (c.failingRename) plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Rename, 1, *c.failingRename);
+      if (c.commit) {
+        const plat::RunOutputs::Result result = run.Commit();
+        EXPECT_EQ(result.error, c.failingRename ? EACCES : 0);
+        EXPECT_EQ(result.file, c.failingRename ? outputs[c.inPlace] : fs::path());
+      }
+    }
+    EXPECT_EQ(plat::RunOutputs::Open(), nullptr);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      EXPECT_EQ(::test::ReadHostFileText(outputs[i]), i < c.inPlace ? "new " + outputs[i].filename().string() : "earlier")
+          << outputs[i];
+    }
+    EXPECT_EQ(fs::exists(stale), c.inPlace != outputs.size()) << "a stale picture goes with a whole commit alone";
+    std::set<std::string> expected = {"job.ps", "job-1.png", "job-2.png", "machine.state"};
+    if (fs::exists(stale)) expected.insert("job-3.png");
+    EXPECT_EQ(Names(folder_), expected) << "no temporary is left";
+  }
+}
+
+// Without a run holding its outputs, an output that goes with the run is committed at once.
+TEST_F(RunOutputsTest, WithoutARunAnOutputIsCommittedAtOnce) {
+  const fs::path job = folder_ / "job.pxl";
+  Store(job, "earlier");
+  ASSERT_EQ(WriteWhole(job, "new", Commitment::WithTheRun), 0);
+  EXPECT_EQ(::test::ReadHostFileText(job), "new");
+  EXPECT_EQ(plat::RunOutputs::Holding(job), job);
+  EXPECT_EQ(Names(folder_), std::set<std::string>{"job.pxl"});
+}
+
+// The folders a run makes for its outputs stay once it commits; a run dropped without commit
+// removes those it made that are still empty, and leaves those holding a file a user put
+// there meanwhile and the folders that were there before.
+TEST_F(RunOutputsTest, ARunDroppedRemovesTheFoldersItMadeWhereTheyStayEmpty) {
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "dropped");
+    fs::remove_all(folder_ / "made");
+    const fs::path pictures = folder_ / "made" / "by the run" / ".." / "pictures";
+    {
+      plat::RunOutputs run;
+      ASSERT_EQ(plat::RunOutputs::MakeFolders(pictures), 0);
+      EXPECT_TRUE(fs::is_directory(pictures));
+      Store(folder_ / "made" / "by the run" / "mine.txt", "a user's file");
+      if (commit) {
+        EXPECT_EQ(run.Commit().error, 0);
+      }
+    }
+    EXPECT_EQ(fs::is_directory(pictures), commit);
+    EXPECT_EQ(::test::ReadHostFileText(folder_ / "made" / "by the run" / "mine.txt"), "a user's file");
+  }
+  Store(folder_ / "a file", "");
+  EXPECT_EQ(plat::RunOutputs::MakeFolders(folder_ / "a file"), ENOTDIR);
+  EXPECT_EQ(plat::RunOutputs::MakeFolders(folder_ / "a file" / "below"), ENOTDIR);
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"a file", "made"}));
+}
+
+// A pipe the process reaches through a descriptor (/dev/fd/N, /proc/self/fd/N, as a shell's
+// `>(cmd)` or /dev/stdout names it) is written into as a FIFO is, through the path given; a
+// descriptor onto a regular file leads to that file, which is replaced as any file is.
+TEST_F(RunOutputsTest, APipeReachedThroughADescriptorIsWrittenInto) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const fs::path file = folder_ / "through-a-descriptor.out";
+  Store(file, "earlier");
+  const int onFile = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(onFile, 0);
+  const std::string job = "the job's bytes";
+  for (const std::string folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    SCOPED_TRACE(folder);
+    const fs::path throughPipe = folder + std::to_string(pipe[1]);
+    plat::HostOutputFile::Destination destination;
+    ASSERT_EQ(plat::HostOutputFile::Resolve(throughPipe, destination), 0);
+    EXPECT_EQ(destination.way, plat::HostOutputFile::Way::WriteInto);
+    EXPECT_EQ(destination.file, throughPipe);
+    EXPECT_TRUE(plat::HostOutputFile::LeadsTo(throughPipe, pipe[1]));
+    EXPECT_FALSE(plat::HostOutputFile::LeadsTo(throughPipe, onFile));
+    ASSERT_EQ(WriteWhole(throughPipe, job, Commitment::WithTheRun), 0);
+    std::string read(job.size(), '\0');
+    EXPECT_EQ(::read(pipe[0], read.data(), read.size()), static_cast<ssize_t>(job.size()));
+    EXPECT_EQ(read, job);
+
+    const fs::path throughFile = folder + std::to_string(onFile);
+    ASSERT_EQ(plat::HostOutputFile::Resolve(throughFile, destination), 0);
+    EXPECT_EQ(destination.way, plat::HostOutputFile::Way::Replace);
+    EXPECT_EQ(destination.file, fs::canonical(file));
+    EXPECT_TRUE(plat::HostOutputFile::LeadsTo(throughFile, onFile));
+  }
+  close(onFile);
+  close(pipe[0]);
+  close(pipe[1]);
+}
+
+// An output onto a FIFO nobody reads says once that it waits for a reader, naming the FIFO,
+// and then waits for one; a FIFO with a reader is written into without a word.
+TEST_F(RunOutputsTest, AFifoWithNoReaderIsSaidOnceAndWaitedFor) {
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<fs::path> said;
+  std::promise<void> waiting;
+  const plat::HostOutputFile::ReaderWaitNotice before =
+      plat::HostOutputFile::SayWhenWaitingForAReader([&](const fs::path& named) {
+        said.push_back(named);
+        waiting.set_value();
+      });
+  const testsupport::Watchdog watchdog("waiting for a FIFO's reader", std::chrono::seconds(20));
+  std::future<int> written =
+      std::async(std::launch::async, [&] { return WriteWhole(fifo, "for the reader", Commitment::WithTheRun); });
+  waiting.get_future().wait();
+  const int reader = open(fifo.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(written.get(), 0);
+  std::string read(64, '\0');
+  read.resize(static_cast<size_t>(::read(reader, read.data(), read.size())));
+  EXPECT_EQ(read, "for the reader");
+
+  const int early = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  EXPECT_EQ(WriteWhole(fifo, "again", Commitment::WithTheRun), 0);
+  close(early);
+  close(reader);
+  plat::HostOutputFile::SayWhenWaitingForAReader(before);
+  EXPECT_EQ(said, std::vector<fs::path>{fifo});
+}
+
+}  // namespace runoutputstest

@@ -1,0 +1,191 @@
+// A run of drvhost commits its outputs together once it has succeeded (a job with its
+// pictures, a DEVMODE once the machine is kept): a run that fails after it made an output,
+// in any way, leaves each output as it was.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "DrvhostFixture.h"
+#include "support/Watchdog.h"
+
+namespace fs = std::filesystem;
+
+namespace committedoutputstest {
+
+using namespace drvhosttest;
+
+constexpr char kPostScriptModel[] = "z410ps";
+
+// The outputs before the run: an earlier job with its two pictures, and a DEVMODE file.
+const std::map<std::string, std::string> kEarlier = {{"j.ps", "an earlier job"},
+                                                     {"j-1.png", "an earlier job's first page"},
+                                                     {"j-3.png", "an earlier job's third page"},
+                                                     {"x.devmode", "an earlier DEVMODE"}};
+
+// A started run whose standard error the test reads as it comes.
+struct WatchedRun {
+  pid_t process = -1;
+  int errors = -1;
+
+  // Reads standard error until `text` has come; false when the run ended first.
+  bool WaitFor(const std::string& text, std::string& read) const {
+    char buffer[512];
+    while (read.find(text) == std::string::npos) {
+      const ssize_t got = ::read(errors, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      read.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+  }
+  // The wait status.
+  int Finish() const {
+    int status = -1;
+    while (::waitpid(process, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(errors);
+    return status;
+  }
+};
+
+// A machine with "Office" (model z410) and the PostScript printer "Office PS", installed once.
+class CommittedOutputsTest : public DrvhostInstalledTest {
+ protected:
+  static void SetUpTestSuite() {
+    DrvhostInstalledTest::SetUpTestSuite();
+    if (!installedOk_ || !PostScriptModelBuilt()) return;
+    const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(installed_.string()) +
+                                " --models " + Quoted(::test::TestModelDir()) +
+                                " install --model z410ps --name 'Office PS' >/dev/null";
+    installedOk_ = std::system(command.c_str()) == 0;
+  }
+  void SetUp() override {
+    if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+    DrvhostInstalledTest::SetUp();
+    if (IsSkipped()) return;
+    outputs_ = work_ / "outputs";
+    std::ofstream(work_ / "ok.txt") << "ok\n";
+  }
+
+  static bool PostScriptModelBuilt() {
+    return fs::exists(fs::path(::test::TestModelDir()) / (std::string(kPostScriptModel) + ".gpd"));
+  }
+
+  void PlaceEarlierOutputs() const {
+    fs::remove_all(outputs_);
+    fs::create_directories(outputs_);
+    for (const auto& [name, text] : kEarlier) std::ofstream(outputs_ / name) << text;
+  }
+
+  // Every output as it was before the run, and (unless a kill left them) no temporary.
+  void ExpectEarlierOutputs(bool temporariesMayStay) const {
+    for (const auto& [name, text] : kEarlier) EXPECT_TRUE(ReadAll(outputs_ / name) == text) << name << " was replaced";
+    for (const fs::directory_entry& entry : fs::directory_iterator(outputs_)) {
+      const std::string name = entry.path().filename().string();
+      const bool temporary = name.find(".new-") != std::string::npos;
+      EXPECT_TRUE(kEarlier.count(name) != 0 || name == "j-2.png" || (temporary && temporariesMayStay)) << name;
+    }
+  }
+
+  // Starts a run whose standard error comes through a pipe the test reads.
+  WatchedRun Watch(const std::string& arguments) const {
+    int errors[2];
+    EXPECT_EQ(::pipe(errors), 0);
+    const std::string command = "exec " + Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) +
+                                " " + arguments + " >" + Quoted((work_ / "watched-out.txt").string());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(errors[1], STDERR_FILENO);
+      ::close(errors[0]);
+      ::close(errors[1]);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(errors[1]);
+    return {child, errors[0]};
+  }
+
+  fs::path outputs_;
+};
+
+// Each way a run can fail once an output is made: a later output that cannot be written (a
+// page's picture whose name is a folder), a step after the outputs that fails (Ghostscript
+// refusing the job), the machine that cannot be kept after the sheet gave its DEVMODE (its
+// fresh mark is a folder that holds something, as a full disk refuses the save), and a run
+// interrupted or killed outright while a page's picture waits for its FIFO's reader. The
+// job, its pictures and the DEVMODE file keep what they held; the machine loads as before.
+TEST_F(CommittedOutputsTest, ARunThatFailsLeavesEachOutputAsItWas) {
+  const fs::path programs = work_ / "programs";
+  fs::create_directories(programs);
+  std::ofstream(programs / "gs") << "#!/bin/sh\necho 'Error: /undefined in O'\nexit 1\n";
+  fs::permissions(programs / "gs", fs::perms::owner_all);
+  const std::string print = "print 'Office PS' --pages 2 --out " + Quoted((work_ / "outputs" / "j.ps").string());
+  const std::string sheet = "sheet Office --script " + Quoted((work_ / "ok.txt").string()) + " --out " +
+                            Quoted((work_ / "outputs" / "x.devmode").string());
+  const fs::path secondPicture = work_ / "outputs" / "j-2.png";
+  const struct {
+    const char* name;
+    std::function<void()> setUp;
+    std::string environment;
+    std::string command;
+    std::string failure;       // on standard error of a run that ends by itself
+    std::optional<int> signal; // sent once the run says it waits for the FIFO's reader
+  } cases[] = {
+      {"a page's picture is a folder", [&] { fs::create_directories(secondPicture); }, "", print,
+       "saving a page's picture", std::nullopt},
+      {"Ghostscript refuses the job", [] {}, "PATH=" + Quoted(programs.string() + ":/usr/bin:/bin"), print,
+       "rendering the job's pages with Ghostscript", std::nullopt},
+      {"the machine cannot be kept", [&] { fs::create_directories(state_ / "machine.fresh" / "in the way"); }, "",
+       sheet, "keeping the machine", std::nullopt},
+      {"interrupted", [&] { ASSERT_EQ(mkfifo(secondPicture.c_str(), 0600), 0); }, "", print, "", SIGTERM},
+      {"killed outright", [&] { ASSERT_EQ(mkfifo(secondPicture.c_str(), 0600), 0); }, "", print, "", SIGKILL},
+  };
+  const std::string kept = ReadAll(state_ / "machine.state");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testsupport::Watchdog watchdog(c.name, std::chrono::seconds(60));
+    PlaceEarlierOutputs();
+    fs::remove_all(state_ / "machine.fresh");
+    c.setUp();
+    if (c.signal) {
+      const WatchedRun run = Watch(c.command);
+      std::string errors;
+      ASSERT_TRUE(run.WaitFor("waiting for a reader of the FIFO " + secondPicture.string() + "\n", errors)) << errors;
+      ::kill(run.process, *c.signal);
+      const int status = run.Finish();
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == *c.signal) << status;
+    } else {
+      const HostRun run = Finish(Start(c.command, "run", c.environment));
+      EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << run.out << run.errors;
+      EXPECT_NE(run.errors.find(c.failure), std::string::npos) << run.errors;
+    }
+    ExpectEarlierOutputs(c.signal == SIGKILL);
+    fs::remove_all(state_ / "machine.fresh");
+    EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+    EXPECT_EQ(Run("printers").status, 0);
+  }
+}
+
+// A run that succeeds commits the job with its pictures, and the pictures of the earlier,
+// longer job that the new ones do not replace go with them.
+TEST_F(CommittedOutputsTest, ARunThatSucceedsCommitsTheJobWithItsPictures) {
+  PlaceEarlierOutputs();
+  const HostRun run = Run("print 'Office PS' --pages 2 --out " + Quoted((outputs_ / "j.ps").string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  EXPECT_NE(ReadAll(outputs_ / "j.ps"), kEarlier.at("j.ps"));
+  for (const char* picture : {"j-1.png", "j-2.png"}) EXPECT_EQ(ReadAll(outputs_ / picture).substr(1, 3), "PNG");
+  EXPECT_FALSE(fs::exists(outputs_ / "j-3.png"));
+  EXPECT_EQ(ReadAll(outputs_ / "x.devmode"), kEarlier.at("x.devmode"));
+}
+
+}  // namespace committedoutputstest
