@@ -159,7 +159,7 @@ struct TestMedium {
     fs::create_directories(modules);
     fs::create_directories(models);
     for (const fs::directory_entry& module : fs::directory_iterator(::test::MediumDir())) {
-      fs::copy_file(module.path(), modules / module.path().filename(), fs::copy_options::create_symlinks);
+      fs::create_symlink(module.path(), modules / module.path().filename());
     }
     for (const fs::directory_entry& model : fs::directory_iterator(::test::ModelDir())) {
       const fs::path name = model.path().filename();
