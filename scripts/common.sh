@@ -8,11 +8,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # resources/*.rc; FreeType, libpng and the two font families are what the GDI draws text
 # and writes pictures with; nlohmann-json and CLI11 serve modelgen, which writes the printer
 # models at build time; libtiff-dev is the raster benchmark's PackBits reference; ghostscript
-# renders the PostScript writer's jobs in its tests.
+# renders the PostScript writer's jobs in its tests; libssl-dev's libcrypto computes the
+# SHA-256 digests drvhost checks the installation medium's files against.
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libjpeg62-turbo-dev libgtest-dev
           libgmock-dev libbenchmark-dev libtiff-dev libsqlite3-dev libboost-serialization-dev ccache
           clang libclang-rt-dev binutils-mingw-w64-x86-64 nlohmann-json3-dev libcli11-dev
-          libfreetype-dev libpng-dev fonts-dejavu-core fonts-noto-cjk lld ghostscript)
+          libfreetype-dev libpng-dev fonts-dejavu-core fonts-noto-cjk lld ghostscript libssl-dev)
 
 install_missing() {
   local missing=()

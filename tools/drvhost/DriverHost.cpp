@@ -138,6 +138,7 @@ std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
   const std::vector<std::string> models =
       settings_.command.empty() ? medium.Models() : std::vector<std::string>{settings_.install.model};
   for (const std::string& model : models) static_cast<void>(medium.ModelFile(model));
+  medium.RequireCatalogued(models);
   return medium;
 }
 

@@ -75,7 +75,8 @@ class DriverHost {
   void ReadCommandValues() const;
   // How a command starts on the state directory.
   static plat::KeptMachineStart StartFor(const std::string& command);
-  // The installation medium of the commands that install, checked; none for the others.
+  // The installation medium of the commands that install, checked on the host (every file
+  // the command would place against its folder's catalogue too); none for the others.
   std::optional<SetupMedium> MediumToInstallFrom() const;
   // The output files the command line names.
   std::vector<std::string> OutputFiles() const;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "HostFailure.h"
+#include "platform/files/HostFileIo.h"
 #include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostInputFile.h"
 #include "platform/files/HostOutputFile.h"
@@ -30,9 +31,26 @@ const InputKind& KindOf(FileArgument::Input input) {
       {Input::DriverDataFile,
        {"reading the driver data file", {"a driver data file", FileArgument::kDriverDataFileLimit}}},
       {Input::Module, {"reading a module of the installation medium", {"a module", FileArgument::kModuleLimit}}},
+      {Input::Catalogue,
+       {"reading the catalogue of the installation medium", {"a medium's catalogue", FileArgument::kCatalogueLimit}}},
   };
   return kKinds.at(input);
 }
+
+// A descriptor HostInputFile opened, closed whatever ends its reading.
+class OpenInput {
+ public:
+  explicit OpenInput(int descriptor) : descriptor_(descriptor) {}
+  OpenInput(const OpenInput&) = delete;
+  OpenInput& operator=(const OpenInput&) = delete;
+  ~OpenInput() {
+    if (descriptor_ >= 0) (void)plat::CloseOnHost(descriptor_);
+  }
+  int Descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
 
 void RefuseFor(const plat::HostInputFile::Result& result, const std::string& path, const InputKind& kind) {
   if (std::string why = plat::HostFileRefusal::OfInput(result, kind.content); !why.empty()) {
@@ -46,6 +64,28 @@ std::vector<uint8_t> FileArgument::Read(const std::string& path, Input input) {
   plat::HostInputFile::Result result = plat::HostInputFile::Read(path, KindOf(input).content.limit);
   RefuseFor(result, path, KindOf(input));
   return std::move(result.bytes);
+}
+
+Sha256::Digest FileArgument::Digest(const std::string& path, Input input) {
+  const InputKind& kind = KindOf(input);
+  plat::HostInputFile::Result result;
+  const OpenInput file(plat::HostInputFile::Open(path, kind.content.limit, result));
+  RefuseFor(result, path, kind);
+  Sha256 sha;
+  std::vector<uint8_t> block(size_t{1} << 20);
+  uint64_t read = 0;
+  for (size_t got = block.size(); got == block.size(); read += got) {
+    result.error = plat::ReadFromHostAt(file.Descriptor(), block.data(), block.size(), static_cast<int64_t>(read), got);
+    // A file that grew past the limit while it was read is refused as one that was larger.
+    if (result.error != 0 || read + got > kind.content.limit) {
+      using Refusal = plat::HostInputFile::Refusal;
+      result.refusal = result.error != 0 ? Refusal::CannotRead : Refusal::TooLarge;
+      result.size = read + got;
+      RefuseFor(result, path, kind);
+    }
+    sha.Add(std::span(block.data(), got));
+  }
+  return sha.Finish();
 }
 
 void FileArgument::RefuseUnreadable(const std::string& path, Input input) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Sha256.h"
+
 // A file named on the command line, as the host reads or writes it. Every input is read by
 // one rule (plat::HostInputFile): a regular file of at most the size its kind allows; every
 // output is written by one writer (plat::HostOutputFile): a regular file replaced whole, a
@@ -14,7 +16,7 @@ class FileArgument {
  public:
   // The kinds of file the host reads, each with the most bytes it may hold: those named on
   // the command line, and those an install takes from the medium.
-  enum class Input { DevMode, SheetScript, DriverDataFile, Module };
+  enum class Input { DevMode, SheetScript, DriverDataFile, Module, Catalogue };
   // A DEVMODE: its public part and at most 64 KB of private part.
   static constexpr uint64_t kDevModeLimit = 220 + 64 * 1024;
   // A sheet script: far more lines than a user plays on one sheet.
@@ -23,10 +25,15 @@ class FileArgument {
   static constexpr uint64_t kDriverDataFileLimit = 16 * 1024 * 1024;
   // A module: those of a build with the sanitizers hold under 200 MB.
   static constexpr uint64_t kModuleLimit = 512 * 1024 * 1024;
+  // A folder's catalogue of the medium: a line of under 400 bytes for each of thousands of files.
+  static constexpr uint64_t kCatalogueLimit = 1024 * 1024;
 
   // The file's bytes; a file the rule refuses or that cannot be read is a HostFailure
   // naming the path (and the limit, where the file is no regular file or too large).
   static std::vector<uint8_t> Read(const std::string& path, Input input);
+  // The SHA-256 digest of the file's bytes, read by the same rule in pieces (a module may
+  // hold hundreds of megabytes).
+  [[nodiscard]] static Sha256::Digest Digest(const std::string& path, Input input);
   // Refuses the file as Read would, told from its kind and size alone (nothing is opened).
   static void RefuseUnreadable(const std::string& path, Input input);
 

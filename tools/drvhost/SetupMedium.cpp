@@ -7,6 +7,7 @@
 
 #include "FileArgument.h"
 #include "HostFailure.h"
+#include "MediumCatalogue.h"
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/HostEntryKind.h"
@@ -58,6 +59,18 @@ void RequireMediumFile(const fs::path& file, const std::string& doing, FileArgum
     throw HostFailure(doing, file.string(), "not a regular file: " + plat::HostEntryKind(file));
   }
   FileArgument::RefuseUnreadable(file.string(), kind);
+}
+
+// The catalogue of a folder of the medium, found by name as its files are.
+MediumCatalogue CatalogueOf(const fs::path& hostDirectory) {
+  const std::optional<fs::path> catalogue = EntryNamed(hostDirectory, plat::FromUtf8(MediumCatalogue::kFileName));
+  if (!catalogue) {
+    throw HostFailure("checking the installation medium against its catalogue",
+                      (hostDirectory / MediumCatalogue::kFileName).string(),
+                      "the folder holds no catalogue of its files' digests (the build writes one beside the files it "
+                      "makes), so none of its files can be shown to be the build's; nothing was installed");
+  }
+  return MediumCatalogue::Read(*catalogue);
 }
 
 }  // namespace
@@ -125,6 +138,21 @@ std::vector<std::u16string> SetupMedium::HelperModulesHeld() const {
     held.push_back(helper);
   }
   return held;
+}
+
+void SetupMedium::RequireCatalogued(const std::vector<std::string>& models) const {
+  const MediumCatalogue modules = CatalogueOf(moduleDirectory_);
+  std::vector<std::u16string> placed = HelperModulesHeld();
+  placed.insert(placed.begin(), kDriverModule);
+  for (const std::u16string& module : placed) {
+    const fs::path file = EntryNamed(moduleDirectory_, module).value_or(moduleDirectory_ / plat::ToUtf8(module));
+    modules.RequireListed(file, FileArgument::Input::Module);
+  }
+  const MediumCatalogue dataFiles = CatalogueOf(modelDirectory_);
+  for (const std::string& model : models) {
+    dataFiles.RequireListed(modelDirectory_ / (model + std::string(kDataFileExtension)),
+                            FileArgument::Input::DriverDataFile);
+  }
 }
 
 std::string SetupMedium::HostPathOf(std::u16string_view windowsPath) const {

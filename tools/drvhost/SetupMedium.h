@@ -35,6 +35,12 @@ class SetupMedium {
   // The helper modules (of HelperModules) the medium holds; one there that is not a regular
   // file, or is larger than a module may be, is a HostFailure naming it.
   std::vector<std::u16string> HelperModulesHeld() const;
+  // Checks every file an install of the models would place (the driver module, the helper
+  // modules held, the models' data files) against the catalogue of its folder
+  // (MediumCatalogue), before any of them is placed or loaded: a folder without a catalogue,
+  // a damaged catalogue, or a file it does not list or lists with other bytes is a
+  // HostFailure naming that file.
+  void RequireCatalogued(const std::vector<std::string>& models) const;
   // Where the host keeps a file of the medium named by its Windows path, as a user finds it.
   std::string HostPathOf(std::u16string_view windowsPath) const;
   // The Windows path of a module on the medium.

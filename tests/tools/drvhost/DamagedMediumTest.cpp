@@ -1,7 +1,9 @@
-// An install from a medium one of whose files is damaged (cut, empty, random bytes) or is no
-// file at all (a folder, a FIFO) is refused before anything is placed, naming the file, and
-// the printers already installed are untouched; an upgrade whose module answers a failure
-// for a printer names it and keeps nothing.
+// An install from a medium one of whose files is damaged (cut, empty, random bytes, bytes
+// changed in its middle) or is no file at all (a folder, a FIFO), or is not the file its
+// folder's catalogue lists, or whose catalogue is missing or damaged, is refused before
+// anything is placed or loaded, naming the file, and the printers already installed are
+// untouched and still print; an upgrade whose module answers a failure for a printer names
+// it and keeps nothing.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,7 +33,7 @@ namespace {
 
 using namespace drvhosttest;
 
-enum class Damage { Cut, Empty, RandomBytes, Folder, Fifo, Huge };
+enum class Damage { Cut, Empty, RandomBytes, Folder, Fifo, Huge, MiddleBytes };
 
 std::string NameOf(Damage damage) {
   switch (damage) {
@@ -40,13 +43,15 @@ std::string NameOf(Damage damage) {
     case Damage::Folder: return "Folder";
     case Damage::Fifo: return "Fifo";
     case Damage::Huge: return "Huge";
+    case Damage::MiddleBytes: return "MiddleBytes";
   }
   return "";
 }
 
 // Puts the damage in the file's place: its first 2,000 bytes, nothing, 50 KB of random bytes,
-// a folder or a FIFO of its name, or its bytes followed by nothing (a sparse end) to a byte
-// past the most a file of its kind may hold, which loads as the file itself.
+// a folder or a FIFO of its name, its bytes followed by nothing (a sparse end) to a byte
+// past the most a file of its kind may hold, which loads as the file itself, or its bytes
+// with every 1,000th byte of the middle third turned over (its headers intact).
 void Inflict(Damage damage, const fs::path& file) {
   const std::string bytes = ReadAll(file);
   fs::remove(file);
@@ -66,6 +71,12 @@ void Inflict(Damage damage, const fs::path& file) {
       std::ofstream(file, std::ios::binary) << bytes;
       fs::resize_file(file, (file.extension() == ".gpd" ? FileArgument::kDriverDataFileLimit : FileArgument::kModuleLimit) + 1);
       break;
+    case Damage::MiddleBytes: {
+      std::string changed = bytes;
+      for (size_t at = changed.size() / 3; at < 2 * changed.size() / 3; at += 1000) changed[at] = static_cast<char>(~changed[at]);
+      std::ofstream(file, std::ios::binary) << changed;
+      break;
+    }
   }
 }
 
@@ -138,6 +149,28 @@ void Overwrite(const std::u16string& path, const std::string& bytes) {
   CloseHandle(file);
 }
 
+// A medium of the test's own in `work`: links to the build's modules and copies of its
+// driver data files, each folder with the catalogue the build wrote for it.
+struct TestMedium {
+  fs::path modules;
+  fs::path models;
+
+  explicit TestMedium(const fs::path& work) : modules(work / "modules"), models(work / "models") {
+    fs::create_directories(modules);
+    fs::create_directories(models);
+    for (const fs::directory_entry& module : fs::directory_iterator(::test::MediumDir())) {
+      fs::create_symlink(module.path(), modules / module.path().filename());
+    }
+    for (const fs::directory_entry& model : fs::directory_iterator(::test::ModelDir())) {
+      const fs::path name = model.path().filename();
+      if (name.extension() == ".gpd" || name == kCatalogue) fs::copy_file(model.path(), models / name);
+    }
+  }
+  std::string Arguments() const { return "--modules " + Quoted(modules.string()) + " --models " + Quoted(models.string()); }
+
+  static constexpr const char* kCatalogue = "CATALOGUE.SHA256";
+};
+
 struct DamagedFile {
   std::string file;
   Damage damage;
@@ -154,19 +187,10 @@ class DamagedMediumTest : public DrvhostInstalledTest, public ::testing::WithPar
   // A medium of its own: links to the build's modules and copies of its driver data files,
   // the file of the case damaged.
   std::string Medium() const {
-    const fs::path modules = work_ / "modules";
-    const fs::path models = work_ / "models";
-    fs::create_directories(modules);
-    fs::create_directories(models);
-    for (const fs::directory_entry& module : fs::directory_iterator(::test::MediumDir())) {
-      fs::copy_file(module.path(), modules / module.path().filename(), fs::copy_options::create_symlinks);
-    }
-    for (const fs::directory_entry& model : fs::directory_iterator(::test::ModelDir())) {
-      if (model.path().extension() == ".gpd") fs::copy_file(model.path(), models / model.path().filename());
-    }
-    const fs::path damaged = (fs::exists(models / GetParam().file) ? models : modules) / GetParam().file;
+    const TestMedium medium(work_);
+    const fs::path damaged = (fs::exists(medium.models / GetParam().file) ? medium.models : medium.modules) / GetParam().file;
     Inflict(GetParam().damage, damaged);
-    return "--modules " + Quoted(modules.string()) + " --models " + Quoted(models.string());
+    return medium.Arguments();
   }
 };
 
@@ -209,6 +233,159 @@ INSTANTIATE_TEST_SUITE_P(DataFilesAndModules, DamagedMediumTest,
                                            DamagedFile{"Z410JOB.DLL", Damage::Folder},
                                            DamagedFile{"Z410JOB.DLL", Damage::Huge}),
                          CaseName);
+
+// What a case does to the test's medium, answering the file the refusal must name; the model
+// the install takes, and words of the refusal's reason.
+struct MediumChange {
+  std::string name;
+  std::function<fs::path(const TestMedium&)> change;
+  std::string model;
+  std::string why;
+};
+
+std::string ChangeName(const ::testing::TestParamInfo<MediumChange>& info) { return info.param.name; }
+void PrintTo(const MediumChange& change, std::ostream* out) { *out << change.name; }
+
+fs::path Changed(const fs::path& file, Damage damage) {
+  Inflict(damage, file);
+  return file;
+}
+
+// The catalogue's bytes, with `edit` applied, in place of the catalogue (a link to the build's).
+fs::path EditedCatalogue(const fs::path& folder, const std::function<void(std::string&)>& edit) {
+  const fs::path catalogue = folder / TestMedium::kCatalogue;
+  std::string bytes = ReadAll(catalogue);
+  edit(bytes);
+  fs::remove(catalogue);
+  std::ofstream(catalogue, std::ios::binary) << bytes;
+  return catalogue;
+}
+
+// The catalogue replaced by another kind of entry, made by `make` at its path.
+fs::path CatalogueReplaced(const fs::path& folder, const std::function<void(const fs::path&)>& make) {
+  const fs::path catalogue = folder / TestMedium::kCatalogue;
+  fs::remove(catalogue);
+  make(catalogue);
+  return catalogue;
+}
+
+class CatalogueRefusalTest : public DrvhostInstalledTest, public ::testing::WithParamInterface<MediumChange> {};
+
+// The install and the main job are refused, naming the file, before a byte of the medium is
+// placed or a module of it loaded (a module damaged in its middle ends the process that
+// loads it); the machine keeps every file as it was, and its printer still prints.
+TEST_P(CatalogueRefusalTest, AnInstallAndAMainJobAreRefusedNamingTheFileAndTheEarlierPrinterStillPrints) {
+  const TestMedium medium(work_);
+  const fs::path named = GetParam().change(medium);
+  const Snapshot kept = SnapshotOf(state_);
+
+  const HostRun install = Run(medium.Arguments() + " install --model " + GetParam().model + " --name New");
+  const HostRun mainJob = Run(medium.Arguments(), "main");
+  for (const HostRun* run : {&install, &mainJob}) {
+    EXPECT_EQ(run->status, 1) << run->out << run->errors;
+    EXPECT_NE(run->errors.find("  where: " + named.string() + "\n"), std::string::npos) << run->errors;
+    EXPECT_NE(run->errors.find(GetParam().why), std::string::npos) << run->errors;
+  }
+  EXPECT_NE(mainJob.out.find("full run: FAILED: "), std::string::npos) << mainJob.out;
+  EXPECT_EQ(Differences(kept, SnapshotOf(state_)), "") << "the kept machine changed";
+
+  const fs::path job = work_ / "office.pxl";
+  const HostRun print = Run("print Office --out " + Quoted(job.string()), "print");
+  EXPECT_EQ(print.status, 0) << print.out << print.errors;
+  EXPECT_GT(fs::exists(job) ? fs::file_size(job) : 0, 0u);
+}
+
+const char* const kDiffers = "its bytes are not those the build made";
+const char* const kNotListed = "does not list it";
+const char* const kNoCatalogue = "holds no catalogue";
+const char* const kDamaged = "the catalogue is damaged at line";
+
+INSTANTIATE_TEST_SUITE_P(
+    FilesAndCatalogues, CatalogueRefusalTest,
+    ::testing::Values(
+        MediumChange{"DriverModuleMiddleBytes",
+                     [](const TestMedium& m) { return Changed(m.modules / "Z410UI.DLL", Damage::MiddleBytes); }, "z410",
+                     kDiffers},
+        MediumChange{"ResourceModuleMiddleBytes",
+                     [](const TestMedium& m) { return Changed(m.modules / "Z410RES.DLL", Damage::MiddleBytes); }, "z410",
+                     kDiffers},
+        MediumChange{"PrintModuleMiddleBytes",
+                     [](const TestMedium& m) { return Changed(m.modules / "Z410JOB.DLL", Damage::MiddleBytes); }, "z410",
+                     kDiffers},
+        MediumChange{"DataFileMiddleBytes",
+                     [](const TestMedium& m) { return Changed(m.models / "z410.gpd", Damage::MiddleBytes); }, "z410",
+                     kDiffers},
+        MediumChange{"HelperModuleNotListed",
+                     [](const TestMedium& m) {
+                       fs::copy_file(m.modules / "Z410RES.DLL", m.modules / "KZBFTM.DLL");
+                       return m.modules / "KZBFTM.DLL";
+                     },
+                     "z410", kNotListed},
+        MediumChange{"DataFileNotListed",
+                     [](const TestMedium& m) {
+                       fs::copy_file(m.models / "z410.gpd", m.models / "z410x.gpd");
+                       return m.models / "z410x.gpd";
+                     },
+                     "z410x", kNotListed},
+        MediumChange{"NoModuleCatalogue",
+                     [](const TestMedium& m) {
+                       fs::remove(m.modules / TestMedium::kCatalogue);
+                       return m.modules / TestMedium::kCatalogue;
+                     },
+                     "z410", kNoCatalogue},
+        MediumChange{"NoModelCatalogue",
+                     [](const TestMedium& m) {
+                       fs::remove(m.models / TestMedium::kCatalogue);
+                       return m.models / TestMedium::kCatalogue;
+                     },
+                     "z410", kNoCatalogue},
+        MediumChange{"CatalogueCutShort",
+                     [](const TestMedium& m) {
+                       return EditedCatalogue(m.models, [](std::string& bytes) { bytes.resize(bytes.size() / 2); });
+                     },
+                     "z410", kDamaged},
+        MediumChange{"CatalogueDigitChanged",
+                     [](const TestMedium& m) {
+                       return EditedCatalogue(m.modules, [](std::string& bytes) {
+                         char& digit = bytes[bytes.find('\n') + 1];
+                         digit = digit == '0' ? '1' : '0';
+                       });
+                     },
+                     "z410", kDamaged},
+        MediumChange{"CatalogueFolder",
+                     [](const TestMedium& m) {
+                       return CatalogueReplaced(m.modules, [](const fs::path& at) { fs::create_directories(at / "in"); });
+                     },
+                     "z410", "it is a folder"},
+        MediumChange{"CatalogueFifo",
+                     [](const TestMedium& m) {
+                       return CatalogueReplaced(m.models, [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); });
+                     },
+                     "z410", "a FIFO"},
+        MediumChange{"CatalogueEndlessDevice",
+                     [](const TestMedium& m) {
+                       return CatalogueReplaced(m.modules, [](const fs::path& at) { fs::create_symlink("/dev/zero", at); });
+                     },
+                     "z410", "character device"},
+        MediumChange{"CatalogueDanglingLink",
+                     [](const TestMedium& m) {
+                       return CatalogueReplaced(m.models, [](const fs::path& at) { fs::create_symlink("gone", at); });
+                     },
+                     "z410", "cannot be opened"},
+        MediumChange{"CatalogueLinkLoop",
+                     [](const TestMedium& m) {
+                       return CatalogueReplaced(m.modules, [](const fs::path& at) { fs::create_symlink(at.filename(), at); });
+                     },
+                     "z410", "cannot be opened"},
+        MediumChange{"CatalogueHuge",
+                     [](const TestMedium& m) {
+                       return CatalogueReplaced(m.models, [](const fs::path& at) {
+                         std::ofstream(at, std::ios::binary) << "# Z410 medium catalogue 1\n";
+                         fs::resize_file(at, FileArgument::kCatalogueLimit + 1);
+                       });
+                     },
+                     "z410", "is a regular file of at most"}),
+    ChangeName);
 
 // When the module answers a failure to DrvUpgradePrinter (here because the installed data
 // file was cut after the install), the report still shows each printer's answer, and the run

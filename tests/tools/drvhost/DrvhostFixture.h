@@ -39,6 +39,16 @@ inline std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
+// Writes the catalogue of a folder of a test's own medium with the build's own writer
+// (cmake/WriteCatalogue.cmake), listing every file there: for a medium that holds, on purpose,
+// a file the build did not make. False when the writer fails.
+[[nodiscard]] inline bool WriteCatalogue(const fs::path& folder) {
+  const fs::path script = fs::path(::test::TestSourceDir()) / ".." / "cmake" / "WriteCatalogue.cmake";
+  const std::string command = Quoted(::test::CMakeProgram()) + " -DFOLDER=" + Quoted(folder.string()) + " -P " +
+                              Quoted(script.string()) + " >/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
 class DrvhostProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -148,9 +148,9 @@ TEST_F(DrvhostProcessTest, SheetHelpListsEveryScriptAction) {
   }
 }
 
-// The installation medium holds the modules the product builds and nothing of the tests',
-// so an install places the product's files alone and names the helper modules the build
-// does not make as missing.
+// The installation medium holds the modules the product builds, with their catalogue, and
+// nothing of the tests', so an install places the product's files alone and names the helper
+// modules the build does not make as missing.
 TEST_F(DrvhostProcessTest, InstallPlacesOnlyTheProductsModules) {
   if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
   std::vector<std::string> medium;
@@ -158,7 +158,7 @@ TEST_F(DrvhostProcessTest, InstallPlacesOnlyTheProductsModules) {
     medium.push_back(entry.path().filename().string());
   }
   std::sort(medium.begin(), medium.end());
-  EXPECT_EQ(medium, (std::vector<std::string>{"Z410JOB.DLL", "Z410RES.DLL", "Z410UI.DLL"}));
+  EXPECT_EQ(medium, (std::vector<std::string>{"CATALOGUE.SHA256", "Z410JOB.DLL", "Z410RES.DLL", "Z410UI.DLL"}));
 
   const HostRun run = Run("--json install --model z410");
   ASSERT_EQ(run.status, 0) << run.out << run.errors;

@@ -36,6 +36,8 @@ TEST_F(DrvhostInstalledTest, AMainJobThatFailsLeavesTheMachineWhereItWas) {
     if (model.path().extension() == ".gpd") fs::copy_file(model.path(), damaged / model.path().filename());
   }
   std::ofstream(damaged / "z999.gpd") << "not a driver data file";
+  // Listed in its folder's catalogue, the data file is refused only once the module loads it.
+  ASSERT_TRUE(WriteCatalogue(damaged));
   const std::string kept = ReadAll(state_ / "machine.state");
   const struct {
     std::string medium;
@@ -91,6 +93,8 @@ TEST_F(DrvhostProcessTest, ARunThatFailsRemovesTheStateFolderItMade) {
     if (model.path().extension() == ".gpd") fs::copy_file(model.path(), damaged / model.path().filename());
   }
   fs::resize_file(damaged / "z410c.gpd", 2000);
+  // Listed in its folder's catalogue, the data file is refused only once the module loads it.
+  ASSERT_TRUE(WriteCatalogue(damaged));
   const fs::path there = work_ / "there";
   fs::create_directories(there);
   std::ofstream(there / "notes.txt") << "mine";

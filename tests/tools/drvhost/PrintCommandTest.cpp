@@ -350,6 +350,7 @@ TEST_F(PrintCommandTest, APrinterWhoseDriverLacksThePrintModuleSaysSo) {
   for (const char* module : {"Z410UI.DLL", "Z410RES.DLL"}) {
     fs::create_symlink(fs::path(::test::ModuleDir()) / module, medium / module);
   }
+  fs::create_symlink(fs::path(::test::MediumDir()) / "CATALOGUE.SHA256", medium / "CATALOGUE.SHA256");
   const PrintRun install = Run("--modules " + QuotedForShell(medium.string()) + " install --model z410 --name Bare");
   ASSERT_EQ(install.status, 0) << install.out << install.errors;
   const fs::path job = work_ / "bare.pxl";
