@@ -35,7 +35,8 @@ class SetupMedium {
   // The helper modules (of HelperModules) the medium holds; one there that is not a regular
   // file, or is larger than a module may be, is a HostFailure naming it.
   std::vector<std::u16string> HelperModulesHeld() const;
-  // Where the host keeps a file of the medium named by its Windows path, as a user finds it.
+  // Where the host keeps a file of the machine named by its Windows path, as a user finds
+  // it: one of the medium in the folder the user gave, any other in the machine's world folder.
   std::string HostPathOf(std::u16string_view windowsPath) const;
   // The Windows path of a module on the medium.
   std::u16string ModuleFile(std::u16string_view module) const;
