@@ -32,7 +32,9 @@ TEST_F(DrvhostProcessTest, EveryUsageErrorEndsWithOneStatusAndAnswersInJsonWhenA
       {"caps Office 70000", "70000"},
       {"install --model", "--model"},
       {"install --name ''", "the printer name is empty"},
+      {"install --model ''", "the model name is empty"},
       {"sheet Office --page 1", "--page requires --png"},
+      {"sheet Office --png pictures --page -1", "-1 not in range 0 to 2147483647"},
       {"convert in.devmode out.devmode CDM_CONVERT --printer ''", "the printer name is empty"},
   };
   for (const auto& c : cases) ExpectUsageError(c.arguments, c.why);
