@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
   app.add_option("--models", settings.modelDirectory, "directory of the built driver data files")
       ->check(NotEmpty("the model directory"));
   app.add_flag("--json", settings.json, "print the results as JSON");
+  app.footer("The manual: " DRVHOST_MANUAL "\n"
+             "(what each command does with every kind of path, what an interrupted or killed run leaves,\n"
+             "the kept machine, installs and media, and the limits)");
 
   auto* install = app.add_subcommand("install", "install the driver and add a printer");
   install->add_option("--model", settings.install.model, "model to install (a data file's name; default z410c)")
