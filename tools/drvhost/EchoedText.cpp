@@ -7,11 +7,14 @@
 
 namespace {
 
-// Characters that would not show as themselves on one line: controls, and the marks
-// that break a line or turn the direction of the text after them (all in the BMP).
+// Characters that would not show as themselves on one line: controls, the marks that
+// break a line or turn the direction of the text after them, and the marks of no width
+// that stand between characters unseen (a zero-width space, a word joiner, a byte-order
+// mark), all in the BMP. The joiners of letters (U+200C, U+200D) are parts of words.
 bool Hidden(char16_t code) {
-  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x200E || code == 0x200F ||
-         (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x200B || code == 0x200E || code == 0x200F ||
+         (code >= 0x2028 && code <= 0x202E) || code == 0x2060 || (code >= 0x2066 && code <= 0x2069) ||
+         code == 0xFEFF;
 }
 
 void AppendEscaped(std::string& text, std::string_view bytes) {

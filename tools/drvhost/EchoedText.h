@@ -7,9 +7,9 @@
 // Bytes of a user's file made fit to stand in a message on one line: printable ASCII
 // and whole UTF-8 characters stay as they are; a backslash is doubled; every other byte
 // (a control character, DEL, a C1 control, a character that turns the direction of the
-// text or breaks the line, a byte of no whole UTF-8 character) is written \xNN. Bytes
-// past the first kEchoedCharacters characters are left out, the text then ending
-// "... (N bytes)" with the length of all of it.
+// text or breaks the line, a mark of no width such as U+FEFF, a byte of no whole UTF-8
+// character) is written \xNN. Bytes past the first kEchoedCharacters characters are left
+// out, the text then ending "... (N bytes)" with the length of all of it.
 inline constexpr size_t kEchoedCharacters = 64;
 std::string EchoedText(std::string_view bytes);
 // The echoed text in double quotes.

@@ -32,11 +32,13 @@ std::u16string DriverDirectory() {
 std::u16string FileName(const std::u16string& path) { return path.substr(path.find_last_of(u'\\') + 1); }
 
 // Places a file of the medium in the driver directory, where AddPrinterDriverW takes it from.
-void Place(const std::u16string& source, const std::u16string& driverDirectory) {
+// A failure names both files where the host keeps them.
+void Place(const SetupMedium& medium, const std::u16string& source, const std::u16string& driverDirectory) {
   const std::u16string target = driverDirectory + u"\\" + FileName(source);
   if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) {
-    throw HostFailure("copying a driver file", plat::ToUtf8(source) + " to " + plat::ToUtf8(target),
-                      "CopyFileW failed, last error " + WindowsErrors::Describe(GetLastError()));
+    const DWORD error = GetLastError();
+    throw HostFailure("copying a driver file", medium.HostPathOf(source) + " to " + medium.HostPathOf(target),
+                      WindowsErrors::WhyFileCallFailed("CopyFileW", error, medium.HostPathOf(driverDirectory)));
   }
 }
 
@@ -58,7 +60,8 @@ Report::Value Names(const std::vector<std::u16string>& names) {
   return list;
 }
 
-void AddDriver(std::u16string name, std::u16string dataFile, const std::vector<std::u16string>& helpers) {
+void AddDriver(const SetupMedium& medium, std::u16string name, std::u16string dataFile,
+               const std::vector<std::u16string>& helpers) {
   std::u16string module = SetupMedium::kDriverModule;
   std::u16string dependents = MultiString(helpers);
   std::u16string dataType = u"RAW";
@@ -71,8 +74,9 @@ void AddDriver(std::u16string name, std::u16string dataFile, const std::vector<s
   info.pDependentFiles = helpers.empty() ? nullptr : dependents.data();
   info.pDefaultDataType = dataType.data();
   if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) {
+    const DWORD error = GetLastError();
     throw HostFailure("adding the printer driver", plat::ToUtf8(name),
-                      "AddPrinterDriverW failed, last error " + WindowsErrors::Describe(GetLastError()));
+                      WindowsErrors::WhyFileCallFailed("AddPrinterDriverW", error, medium.HostPathOf(DriverDirectory())));
   }
 }
 
@@ -133,13 +137,13 @@ std::string InstallCommand::Run(const SetupMedium& medium, const Options& option
   for (const std::u16string& helper : helpers) placed.push_back(medium.ModuleFile(helper));
   const std::u16string directory = DriverDirectory();
   for (std::u16string& file : placed) {
-    Place(file, directory);
+    Place(medium, file, directory);
     file = FileName(file);
   }
 
   const std::u16string driver = plat::FromUtf8(DriverName(options.model));
   const std::u16string printer = options.printer.empty() ? driver : plat::FromUtf8(options.printer);
-  AddDriver(driver, FileName(dataFile), helpers);
+  AddDriver(medium, driver, FileName(dataFile), helpers);
   RemoveStaged(placed, directory);
   AddPrinter(printer, driver);
 

@@ -162,7 +162,9 @@ std::string SetupMedium::HostPathOf(std::u16string_view windowsPath) const {
       return (*hostDirectory / plat::ToUtf8(windowsPath.substr(folder.size()))).string();
     }
   }
-  return plat::ToUtf8(windowsPath);
+  const plat::FileSystem& files = plat::Current<plat::FileSystem>();
+  const std::optional<plat::WindowsPath> full = files.FullPath(windowsPath);
+  return full ? files.Locate(*full).hostPath.string() : plat::ToUtf8(windowsPath);
 }
 
 std::u16string SetupMedium::ModuleFile(std::u16string_view module) const {

@@ -41,7 +41,8 @@ class SetupMedium {
   // a damaged catalogue, or a file it does not list or lists with other bytes is a
   // HostFailure naming that file.
   void RequireCatalogued(const std::vector<std::string>& models) const;
-  // Where the host keeps a file of the medium named by its Windows path, as a user finds it.
+  // Where the host keeps a file of the machine named by its Windows path, as a user finds
+  // it: one of the medium in the folder the user gave, any other in the machine's world folder.
   std::string HostPathOf(std::u16string_view windowsPath) const;
   // The Windows path of a module on the medium.
   std::u16string ModuleFile(std::u16string_view module) const;

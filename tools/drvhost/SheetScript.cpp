@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -138,6 +139,12 @@ Report::Value Done(const SheetScript::Action& action) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// What a spin takes: any whole number of steps an int holds.
+std::string StepsExpected() {
+  return "expected a number of steps from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+         std::to_string(std::numeric_limits<int>::max());
+}
+
 // How deep dialog blocks nest: a dialog opened from a dialog opened from a page is two.
 // Modal dialogs of the sheets nest three deep at most; the bound keeps a script's
 // reading and playing from recursing as deep as its lines go.
@@ -182,7 +189,7 @@ SheetScript SheetScript::Parse(std::istream& in, const std::string& path) {
       throw BadLine(path, line, "expected ok, cancel, yes or no");
     }
     if (verb->name == "check" && words[2] != "on" && words[2] != "off") throw BadLine(path, line, "expected on or off");
-    if (verb->name == "spin" && !ParseNumber(words[2], number)) throw BadLine(path, line, "expected a number of steps");
+    if (verb->name == "spin" && !ParseNumber(words[2], number)) throw BadLine(path, line, StepsExpected());
     Action action{line, words.front(), std::vector<std::string>(words.begin() + 1, words.end()), {}};
     if (action.verb == "end") {
       if (open.empty()) throw BadLine(path, line, "end without a dialog");

@@ -57,3 +57,8 @@ std::string WindowsErrors::Describe(DWORD code) {
   if (found == std::end(kNamedErrors)) return "error " + std::to_string(code);
   return std::string(found->name) + " (" + std::to_string(code) + ")";
 }
+
+std::string WindowsErrors::WhyFileCallFailed(std::string_view call, DWORD code, const std::string& hostFolder) {
+  if (code == ERROR_DISK_FULL) return "the disk that holds " + hostFolder + " is full (ENOSPC)";
+  return std::string(call) + " failed, last error " + Describe(code);
+}

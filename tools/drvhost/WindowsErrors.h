@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/WinTypes.h"
 
@@ -9,4 +10,9 @@ class WindowsErrors {
  public:
   // "ERROR_MOD_NOT_FOUND (126)"; an unnamed code is shown as "error 1234".
   static std::string Describe(DWORD code);
+  // Why a call that writes the machine's files into `hostFolder` failed. A full disk is the
+  // host's own failure (the machine's files lie in the host's temporary folder), told in
+  // the host's words with the folder: "the disk that holds /tmp/z410-world-.../w32x86 is
+  // full (ENOSPC)"; any other failure is "CALL failed, last error ...".
+  static std::string WhyFileCallFailed(std::string_view call, DWORD code, const std::string& hostFolder);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,9 +58,13 @@ int main(int argc, char** argv) {
   app.add_option("--models", settings.modelDirectory, "directory of the built driver data files")
       ->check(NotEmpty("the model directory"));
   app.add_flag("--json", settings.json, "print the results as JSON");
+  app.footer("The manual: " DRVHOST_MANUAL "\n"
+             "(what each command does with every kind of path, what an interrupted or killed run leaves,\n"
+             "the kept machine, installs and media, and the limits)");
 
   auto* install = app.add_subcommand("install", "install the driver and add a printer");
-  install->add_option("--model", settings.install.model, "model to install (a data file's name; default z410c)");
+  install->add_option("--model", settings.install.model, "model to install (a data file's name; default z410c)")
+      ->check(NotEmpty("the model name"));
   install->add_option("--name", settings.install.printer, "printer name (default: the driver's name)")
       ->check(NotEmpty("the printer name"));
   app.add_subcommand("printers", "list the printers");
@@ -88,7 +93,9 @@ int main(int argc, char** argv) {
       ->check(NotEmpty("the script file"));
   auto* png = sheet->add_option("--png", settings.sheet.pngDirectory, "save each page's picture into this directory")
                    ->check(NotEmpty("the picture directory"));
-  sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)")->needs(png);
+  sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)")
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()))
+      ->needs(png);
   sheet->add_option("--out", settings.sheet.devModeOut, "file to write the DEVMODE the document sheet returns after ok")
       ->check(NotEmpty("the output file"))
       ->excludes(device);

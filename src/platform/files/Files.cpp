@@ -109,19 +109,24 @@ int AccessFlags(bool canRead, bool canWrite, bool truncates) {
 }
 
 // Writes the copy beside the target under a temporary name and renames it over the
-// target: an existing target is replaced whole or not at all.
+// target: an existing target is replaced whole or not at all. The copy keeps the source's
+// permissions and goes through the machine's write faults; a full disk is ERROR_DISK_FULL.
 DWORD CopyThroughTemporary(const fs::path& source, const fs::path& target) {
   std::string temporary = (target.parent_path() / ".copy-XXXXXX").string();
   int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) return plat::WindowsErrorFromErrno(errno);
   close(descriptor);
-  std::error_code error;
-  fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-  if (!error) error.assign(plat::RenameOnHost(temporary, target), std::generic_category());
-  if (!error) return ERROR_SUCCESS;
+  int error = plat::CopyHostFileAsMachine(source, temporary);
+  if (error == 0) {
+    std::error_code kept;
+    const fs::perms mode = fs::status(source, kept).permissions();
+    if (!kept) fs::permissions(temporary, mode, kept);
+    error = kept ? kept.value() : plat::RenameOnHost(temporary, target);
+  }
+  if (error == 0) return ERROR_SUCCESS;
   std::error_code ignored;
   fs::remove(temporary, ignored);
-  return plat::WindowsErrorFromErrno(error.value());
+  return plat::WindowsErrorFromErrno(error);
 }
 
 BOOL ReportHostResult(int result) {

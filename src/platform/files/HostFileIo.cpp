@@ -88,6 +88,49 @@ int CloseWhole(int descriptor, int error) {
   return error != 0 ? error : closed;
 }
 
+// A write of the copies below: WriteAll (no fault injected) or WriteThroughFaults.
+using PieceWriter = int (*)(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done);
+
+// Writes the piece whole, a short write's rest after it.
+int WritePiece(PieceWriter writer, int descriptor, const uint8_t* bytes, size_t count) {
+  for (size_t written = 0; written < count;) {
+    size_t done = 0;
+    if (const int error = writer(descriptor, bytes + written, count - written, kAtPosition, done); error != 0) {
+      return error;
+    }
+    if (done == 0) return EIO;
+    written += done;
+  }
+  return 0;
+}
+
+// Copies `from` whole into `to` (made anew or emptied first) piece by piece, with the
+// errno value of the first failure: a full disk's is ENOSPC, which a library copy that
+// stops short reports only as an input/output error.
+int CopyPieces(const std::filesystem::path& from, const std::filesystem::path& to, PieceWriter writer) {
+  constexpr size_t kPiece = 1 << 20;
+  CountHostCall();
+  const int source = open(from.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (source < 0) return errno;
+  const int target = OpenWhole(to);
+  if (target < 0) {
+    const int error = errno;
+    (void)CloseWhole(source, 0);
+    return error;
+  }
+  std::vector<uint8_t> piece(kPiece);
+  int error = 0;
+  for (int64_t offset = 0; error == 0;) {
+    size_t got = 0;
+    error = ReadFromHostAt(source, piece.data(), piece.size(), offset, got);
+    if (error != 0 || got == 0) break;
+    error = WritePiece(writer, target, piece.data(), got);
+    offset += static_cast<int64_t>(got);
+  }
+  (void)CloseWhole(source, 0);
+  return CloseWhole(target, error);
+}
+
 }  // namespace
 
 int TakeWriteFaults(size_t count, size_t& storing) {
@@ -116,28 +159,11 @@ int WriteWholeHostFile(const std::filesystem::path& path, std::span<const uint8_
 }
 
 int CopyWholeHostFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  constexpr size_t kPiece = 1 << 20;
-  CountHostCall();
-  const int source = open(from.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (source < 0) return errno;
-  const int target = OpenWhole(to);
-  if (target < 0) {
-    const int error = errno;
-    (void)CloseWhole(source, 0);
-    return error;
-  }
-  std::vector<uint8_t> piece(kPiece);
-  int error = 0;
-  for (int64_t offset = 0; error == 0;) {
-    size_t got = 0;
-    error = ReadFromHostAt(source, piece.data(), piece.size(), offset, got);
-    if (error != 0 || got == 0) break;
-    size_t done = 0;
-    error = WriteAll(target, piece.data(), got, kAtPosition, done);
-    offset += static_cast<int64_t>(got);
-  }
-  (void)CloseWhole(source, 0);
-  return CloseWhole(target, error);
+  return CopyPieces(from, to, WriteAll);
+}
+
+int CopyHostFileAsMachine(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return CopyPieces(from, to, WriteThroughFaults);
 }
 
 int ReadFromHostAt(int descriptor, void* bytes, size_t count, int64_t offset, size_t& done) {

@@ -46,6 +46,9 @@ namespace plat {
 // Copies the file `from` whole into `to` the same way, with the errno value of the first
 // failure (a full disk's, which a library copy reports only as an input/output error).
 [[nodiscard]] int CopyWholeHostFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same copy as the simulated machine writes a file (CopyFileW): through the faults
+// injected into the current world, a full disk among them.
+[[nodiscard]] int CopyHostFileAsMachine(const std::filesystem::path& from, const std::filesystem::path& to);
 // Writes the bytes as the target's whole content through a HostOutputFile: a regular
 // target holds either its old bytes or all the new ones (a device or FIFO receives them),
 // from the Commit that `commitment` names.

@@ -6,6 +6,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files/HostFileIo.h"
+#include "platform/system/HostErrors.h"
+
 namespace fs = std::filesystem;
 
 namespace plat {
@@ -27,11 +30,12 @@ bool KeptFileStore::Put(const StoredContent& content, std::string& why) const {
   // under a content's name.
   const fs::path passing = target.string() + ".new";
   fs::create_directories(directory_, error);
-  if (!error) fs::copy_file(content.source, passing, fs::copy_options::overwrite_existing, error);
+  if (!error) error.assign(CopyWholeHostFile(content.source, passing), std::generic_category());
   if (!error) fs::rename(passing, target, error);
   if (!error) return true;
-  fs::remove(passing, error);
-  why = "cannot keep " + content.source.string() + " in " + directory_.string();
+  std::error_code ignored;
+  fs::remove(passing, ignored);
+  why = "cannot keep " + content.source.string() + " in " + directory_.string() + ": " + HostErrorText(error.value());
   return false;
 }
 

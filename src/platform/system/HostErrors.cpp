@@ -1,6 +1,7 @@
 #include "platform/system/HostErrors.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/system/LastError.h"
 
@@ -38,6 +39,13 @@ DWORD WindowsErrorFromErrno(int error) {
     default:
       return ERROR_GEN_FAILURE;
   }
+}
+
+std::string HostErrorText(int error) {
+  if (error == ENOSPC || error == EDQUOT) return std::string("the disk is full (") + strerrorname_np(error) + ")";
+  const char* name = strerrorname_np(error);
+  const std::string text = std::strerror(error);
+  return name == nullptr ? text : text + " (" + name + ")";
 }
 
 }  // namespace plat

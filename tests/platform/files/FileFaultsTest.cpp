@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -229,26 +230,39 @@ TEST_F(FileFaultsTest, MoveFileExReplacesOnlyWhenAskedAndAFailedRenameChangesNot
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(FileFaultsTest, AFailedRenameLeavesTheCopyTargetAsItWas) {
-  Store("source");
-  ASSERT_TRUE(CopyFileW(u"C:\\Work\\f.bin", u"C:\\Work\\target.bin", FALSE));
-  Store("changed");
-  Faults().Fail(Kind::Rename, 1);
-  EXPECT_FALSE(CopyFileW(u"C:\\Work\\f.bin", u"C:\\Work\\target.bin", FALSE));
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW(u"C:\\Work\\*", &found);
-  ASSERT_NE(search, INVALID_HANDLE_VALUE);
-  int entries = 1;
-  while (FindNextFileW(search, &found)) ++entries;
-  FindClose(search);
-  EXPECT_EQ(entries, 4) << ". .. f.bin target.bin: nothing else is left behind";
-  FILE* in = plat::fopen("C:\\Work\\target.bin", "rb");
-  ASSERT_NE(in, nullptr);
-  char text[8] = {};
-  EXPECT_EQ(std::fread(text, 1, sizeof text - 1, in), 6u);
-  std::fclose(in);
-  EXPECT_STREQ(text, "source");
+// A copy that fails, at its rename or because the disk fills half-way, tells why and
+// leaves the target as it was, with no part copy beside it.
+TEST_F(FileFaultsTest, AFailedCopyLeavesTheTargetAsItWasAndTellsWhy) {
+  const struct {
+    const char* name;
+    std::function<void()> fault;
+    DWORD error;
+  } cases[] = {
+      {"a failed rename", [] { Faults().Fail(Kind::Rename, 1); }, ERROR_ACCESS_DENIED},
+      {"a disk that fills", [] { Faults().SetFreeSpace(3); }, ERROR_DISK_FULL},
+  };
+  for (const auto& c : cases) {
+    Store("source");
+    ASSERT_TRUE(CopyFileW(u"C:\\Work\\f.bin", u"C:\\Work\\target.bin", FALSE)) << c.name;
+    Store("changed");
+    c.fault();
+    EXPECT_FALSE(CopyFileW(u"C:\\Work\\f.bin", u"C:\\Work\\target.bin", FALSE)) << c.name;
+    EXPECT_EQ(GetLastError(), c.error) << c.name;
+    Faults().SetFreeSpace(std::nullopt);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(u"C:\\Work\\*", &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    int entries = 1;
+    while (FindNextFileW(search, &found)) ++entries;
+    FindClose(search);
+    EXPECT_EQ(entries, 4) << c.name << ": . .. f.bin target.bin: nothing else is left behind";
+    FILE* in = plat::fopen("C:\\Work\\target.bin", "rb");
+    ASSERT_NE(in, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text - 1, in), 6u) << c.name;
+    std::fclose(in);
+    EXPECT_STREQ(text, "source") << c.name;
+  }
 }
 
 }  // namespace

@@ -655,6 +655,22 @@ TEST_F(KeptMachineTest, LargeFilesAreKeptOnceBesideTheState) {
   }
 }
 
+// A store that cannot take a large file fails the save with the host's reason, and the
+// state before it stays.
+TEST_F(KeptMachineTest, AStoreThatCannotTakeAFileSaysWhyAndTheStateStays) {
+  const std::vector<uint8_t> state = SavedState();
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Drivers", nullptr));
+  WriteFile(u"C:\\Drivers\\Z410UI.DLL", std::string(plat::SandboxFiles::kLargeFileSize + 5, 'm'));
+  const fs::path store = directory_ / "files";
+  fs::remove_all(store);
+  WriteHost(store, {'x'});
+  plat::MachineStateResult saved = plat::SaveKeptMachine();
+  EXPECT_FALSE(saved.ok);
+  EXPECT_NE(saved.message.find(" in " + store.string() + ": "), std::string::npos) << saved.message;
+  EXPECT_NE(saved.message.find("Not a directory (ENOTDIR)"), std::string::npos) << saved.message;
+  EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
 // States written before large files were kept apart (version 1) are still read.
 TEST_F(KeptMachineTest, StatesOfTheFirstVersionAreStillRead) {
   std::vector<uint8_t> state = SavedState();

@@ -32,7 +32,9 @@ TEST_F(DrvhostProcessTest, EveryUsageErrorEndsWithOneStatusAndAnswersInJsonWhenA
       {"caps Office 70000", "70000"},
       {"install --model", "--model"},
       {"install --name ''", "the printer name is empty"},
+      {"install --model ''", "the model name is empty"},
       {"sheet Office --page 1", "--page requires --png"},
+      {"sheet Office --png pictures --page -1", "-1 not in range 0 to 2147483647"},
       {"convert in.devmode out.devmode CDM_CONVERT --printer ''", "the printer name is empty"},
   };
   for (const auto& c : cases) ExpectUsageError(c.arguments, c.why);
@@ -45,7 +47,13 @@ TEST_F(DrvhostProcessTest, EveryCommandRefusesAnEmptyPrinterName) {
   for (const std::string& command : commands) ExpectUsageError(command, "the printer name is empty");
 }
 
-TEST_F(DrvhostProcessTest, HelpEndsWellAndNamesTheDefaults) {
+TEST_F(DrvhostProcessTest, HelpEndsWellAndNamesTheDefaultsAndTheManual) {
+  const HostRun top = Run("--help");
+  EXPECT_EQ(top.status, 0) << top.errors;
+  const size_t named = top.out.find("The manual: ");
+  ASSERT_NE(named, std::string::npos) << top.out;
+  const size_t path = named + std::string("The manual: ").size();
+  EXPECT_TRUE(fs::is_regular_file(top.out.substr(path, top.out.find('\n', path) - path))) << top.out;
   const HostRun help = Run("install --help");
   EXPECT_EQ(help.status, 0) << help.errors;
   EXPECT_NE(help.out.find("default z410c"), std::string::npos) << help.out;

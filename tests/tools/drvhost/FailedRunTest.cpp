@@ -3,6 +3,8 @@
 // left there.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -110,6 +112,64 @@ TEST_F(DrvhostProcessTest, ARunThatFailsRemovesTheStateFolderItMade) {
       EXPECT_EQ(left, std::set<std::string>{"notes.txt"}) << what;
       EXPECT_EQ(ReadAll(there / "notes.txt"), "mine") << what;
     }
+  }
+}
+
+// A disk that fills: a tmpfs of its own, smaller than the driver module, mounted in a mount
+// namespace that goes with the run.
+class FullDiskTest : public DrvhostProcessTest {
+ protected:
+  void SetUp() override {
+    DrvhostProcessTest::SetUp();
+    if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+    disk_ = work_ / "disk";
+    fs::create_directories(disk_);
+    if (std::system(("unshare -m sh -c " + Quoted("mount -t tmpfs -o size=64k z410-test " + Quoted(disk_.string())) +
+                     " 2>/dev/null").c_str()) != 0) {
+      GTEST_SKIP() << "no disk can be mounted here (a mount namespace needs the right to mount)";
+    }
+  }
+
+  // Runs drvhost on the full disk with `environment` (assignments such as TMPDIR=...) and
+  // `state`; what the disk holds after the run is listed into `listing`, one path a line.
+  HostRun RunOnFullDisk(const std::string& environment, const fs::path& state, const std::string& arguments) const {
+    const uintmax_t module = fs::file_size(fs::path(::test::ModuleDir()) / "Z410UI.DLL");
+    const std::string run = "env " + environment + " " + Quoted(::test::DrvhostProgram()) + " --state " +
+                            Quoted(state.string()) + " " + arguments + " >" + Quoted((work_ / "out.txt").string()) +
+                            " 2>" + Quoted((work_ / "errors.txt").string());
+    const std::string inside = "mount -t tmpfs -o size=" + std::to_string(module / 2048) + "k z410-test " +
+                               Quoted(disk_.string()) + " || exit 99; " + run + "; status=$?; find " +
+                               Quoted(disk_.string()) + " -mindepth 1 >" + Quoted((work_ / "listing.txt").string()) +
+                               "; exit $status";
+    const int status = std::system(("unshare -m sh -c " + Quoted(inside)).c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(work_ / "out.txt"), ReadAll(work_ / "errors.txt")};
+  }
+
+  fs::path disk_;
+};
+
+// An install whose temporary folder (the machine's files) or state folder (the kept
+// modules) lies on a full disk fails naming the host folder and the reason, never a Windows
+// error number or path, and leaves no state folder and nothing on the disk.
+TEST_F(FullDiskTest, AFullDiskIsToldWithItsHostFolderAndNothingIsLeft) {
+  const struct {
+    std::string name;
+    std::string environment;
+    fs::path state;
+    std::string why;
+  } cases[] = {
+      {"a full temporary folder", "TMPDIR=" + Quoted(disk_.string()), state_, "the disk that holds " + disk_.string()},
+      {"a full state folder", "", disk_ / "state", "in " + (disk_ / "state" / "files").string() + ": the disk is full"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = RunOnFullDisk(c.environment, c.state, "install --model z410 --name Office");
+    EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out << run.errors;
+    EXPECT_NE(run.errors.find(c.why), std::string::npos) << c.name << ": " << run.errors;
+    EXPECT_NE(run.errors.find("(ENOSPC)"), std::string::npos) << c.name << ": " << run.errors;
+    EXPECT_EQ(run.errors.find("last error"), std::string::npos) << c.name << ": " << run.errors;
+    EXPECT_EQ(run.errors.find(":\\"), std::string::npos) << c.name << ": no Windows path: " << run.errors;
+    EXPECT_EQ(ReadAll(work_ / "listing.txt"), "") << c.name;
+    EXPECT_FALSE(fs::exists(state_)) << c.name;
   }
 }
 

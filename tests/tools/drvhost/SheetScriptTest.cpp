@@ -165,6 +165,8 @@ TEST_F(SheetScriptTest, ALineThatCannotBePlayedAsWrittenNamesItsLineAndWhatWentW
        "dialog 5001 did not open: the dialog that opened is #5000"},
       {"a dialog nothing opens", "page Effects\ndialog 5000\nok\nend\nok\n", 2, "dialog 5000 never opened"},
       {"dialogs nested too deep", nineDeep, 10, "dialogs nest at most 8 deep"},
+      {"a spin beyond an int", "page Finishing\nspin 3016 2147483648\nok\n", 2,
+       "expected a number of steps from -2147483648 to 2147483647"},
   };
   for (const auto& c : cases) {
     const HostRun run = Play(c.script, " --out " + Quoted(out.string()));
@@ -240,6 +242,10 @@ TEST_F(SheetScriptTest, TheScriptsWordsInARefusalAreEscapedAndCut) {
   } cases[] = {
       {"a NUL and controls in a verb", std::string("fr\0b\x1b[2J\n", 10), "unknown action \"fr\\x00b\\x1B[2J\""},
       {"a stray byte and a turned direction", "click 12\xFF\xE2\x80\xAE" "3\n", "\"12\\xFF\\xE2\\x80\\xAE3\" is not a control id"},
+      {"a byte-order mark starting a later line", "page Effects\n\xEF\xBB\xBF" "click 6013\n",
+       "unknown action \"\\xEF\\xBB\\xBFclick\""},
+      {"marks of no width inside an id", "click 1\xE2\x80\x8B" "2\xE2\x81\xA0" "3\xEF\xBB\xBF\n",
+       "\"1\\xE2\\x80\\x8B2\\xE2\\x81\\xA03\\xEF\\xBB\\xBF\" is not a control id"},
       {"an overlong NUL and a lone surrogate", "click 1\xC0\x80\xED\xA0\x80" "é\n",
        "\"1\\xC0\\x80\\xED\\xA0\\x80é\" is not a control id"},
       {"a long typed text", "page Effects\ntype 99999 " + std::string(1 << 16, 'A') + "\nok\n",

@@ -1,5 +1,7 @@
 #include "ui/controls/custompaper/GCustomPaperNameWrapper.h"
 
+#include <algorithm>
+
 #include "model/values/TextConversion.h"
 #include "platform/system/MessageBox.h"
 #include "platform/windows/User32.h"
@@ -12,6 +14,7 @@ constexpr uint16_t kUntitled = 11029;
 constexpr uint16_t kStandardName = 11007;
 constexpr uint16_t kNameMissing = 11005;
 constexpr uint16_t kNameNotKept = 11055;
+constexpr uint16_t kNameControl = 11018;
 constexpr uint16_t kReplaceStored = 11008;
 constexpr uint16_t kNameTaken = 11009;
 constexpr uint16_t kTooMany = 11010;
@@ -38,6 +41,10 @@ OLWString Wide(const OLCString& narrow) {
   OLWString wide;
   (void)NarrowToWide(narrow, wide);
   return wide;
+}
+
+bool HoldsControlCharacter(const OLWString& name) {
+  return std::any_of(name.Data(), name.Data() + name.Length(), [](char16_t unit) { return unit < u' '; });
 }
 
 OLCString WithoutTrailingBlanks(const OLCString& name) {
@@ -178,21 +185,27 @@ void GCustomPaperNameWrapper::RenameWorking() {
   SaveNew();
 }
 
-int GCustomPaperNameWrapper::OnAction() {
+std::optional<GCustomPaperNameWrapper::NameProblem> GCustomPaperNameWrapper::ProblemOfTypedName() {
+  const OLWString typed = combo_.Text();
   // A name the form list cannot keep whole is told as such, not as a missing one.
-  if ((mode_ == kSave || mode_ == kRename) && !WholeNarrow(combo_.Text())) {
-    Problem(kNameNotKept, MB_ICONEXCLAMATION);
+  if (!WholeNarrow(typed)) return NameProblem{kNameNotKept, MB_ICONEXCLAMATION};
+  // The spooler keeps no form whose name holds a control character (a tab typed or
+  // pasted): told as such, not as a form list too full to take the size.
+  if (HoldsControlCharacter(typed)) return NameProblem{kNameControl, MB_ICONHAND};
+  // An empty name would be stored as a form named by nothing the user chose: refused.
+  if (OLCString(TypedName().Trim(OLCString::kBoth, ' ')).Length() == 0) return NameProblem{kNameMissing, MB_ICONHAND};
+  return std::nullopt;
+}
+
+int GCustomPaperNameWrapper::OnAction() {
+  const bool naming = mode_ == kSave || mode_ == kRename;
+  if (const std::optional<NameProblem> problem = naming ? ProblemOfTypedName() : std::nullopt) {
+    Problem(problem->message, problem->icon);
     FocusName();
     return 1;
   }
   OLCString name = TypedName();
-  // An empty name would be stored as a form named by nothing the user chose: refused.
-  if ((mode_ == kSave || mode_ == kRename) && OLCString(name.Trim(OLCString::kBoth, ' ')).Length() == 0) {
-    Problem(kNameMissing, MB_ICONHAND);
-    FocusName();
-    return 1;
-  }
-  if (mode_ == kSave || mode_ == kRename) {
+  if (naming) {
     name = WithoutTrailingBlanks(name);
     (void)SetDlgItemTextW(DialogWindow(), kNameCombo, Wide(name).Data());
   }

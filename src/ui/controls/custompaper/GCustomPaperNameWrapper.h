@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
@@ -47,7 +48,15 @@ class GCustomPaperNameWrapper : public GControlWrapper {
   static int32_t MediaNameCallback(const OLWString& name, void* wrapper);
 
  private:
+  // A message box that refuses a typed name: its text's string id and its icon.
+  struct NameProblem {
+    uint16_t message;
+    UINT icon;
+  };
+
   GCustomPaperFeature& Custom() const { return static_cast<GCustomPaperFeature&>(*Feature()); }
+  // Why the name typed cannot be saved as a form's name; nothing when it can.
+  std::optional<NameProblem> ProblemOfTypedName();
   // The combo's text (after SetUntitled when it cannot be read).
   OLCString TypedName();
   void Problem(uint16_t message, UINT type);

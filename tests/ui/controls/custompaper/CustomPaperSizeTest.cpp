@@ -281,19 +281,33 @@ TEST_F(CustomPaperSizeTest, AnEmptyNameDefinesNothing) {
   EXPECT_FALSE(Offers(u"Untitled"));
 }
 
-// A name the ANSI code page cannot hold defines nothing: the user is told so, not that the
-// name is missing, and the name stays in its field to be changed.
-TEST_F(CustomPaperSizeTest, ANameTheCodePageCannotHoldIsToldAndDefinesNothing) {
+// A name no form can carry defines nothing: the user is told what is wrong with it (not
+// that it is missing, nor that too many papers are defined), and the name stays in its
+// field to be changed.
+TEST_F(CustomPaperSizeTest, ANameNoFormCanCarryIsToldAndDefinesNothing) {
   const std::vector<std::u16string> formsBefore = PaperNames();
-  const auto script = [](HWND dialog) {
-    ASSERT_TRUE(plat::ui::Type(dialog, kName, u"\u6771\u4eac"));
-    Boxes().Expect(IDOK);
-    const size_t before = Boxes().Shown().size();
-    ASSERT_TRUE(plat::ui::Click(dialog, kAction));
-    ASSERT_EQ(Boxes().Shown().size(), before + 1);
-    EXPECT_EQ(Boxes().Shown().back().text, u"Some characters of this name cannot be kept. Change the name and try again.");
-    EXPECT_EQ(Boxes().Shown().back().caption, u"Custom Paper Problem");
-    EXPECT_EQ(plat::ui::Text(dialog, kName), u"\u6771\u4eac");
+  const std::u16string notKept = u"Some characters of this name cannot be kept. Change the name and try again.";
+  const std::u16string control =
+      u"A paper name cannot hold a tab or another control character.  Please type the name without it.";
+  const struct {
+    std::u16string name;
+    std::u16string told;
+  } cases[] = {
+      {u"\u6771\u4eac", notKept},
+      {u"Wide\tcard", control},
+      {u"Line\x1B[7m", control},
+  };
+  const auto script = [&](HWND dialog) {
+    for (const auto& c : cases) {
+      ASSERT_TRUE(plat::ui::Type(dialog, kName, c.name));
+      Boxes().Expect(IDOK);
+      const size_t before = Boxes().Shown().size();
+      ASSERT_TRUE(plat::ui::Click(dialog, kAction));
+      ASSERT_EQ(Boxes().Shown().size(), before + 1);
+      EXPECT_EQ(Boxes().Shown().back().text, c.told);
+      EXPECT_EQ(Boxes().Shown().back().caption, u"Custom Paper Problem");
+      EXPECT_EQ(plat::ui::Text(dialog, kName), c.name);
+    }
   };
   Open(kInches, {script}, [](OpenSheet& sheet) { EXPECT_TRUE(StoredSizes(sheet.Context()).empty()); });
   EXPECT_EQ(PaperNames(), formsBefore);
