@@ -174,7 +174,10 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   if (medium) medium->Mount();
   if (settings_.command.empty()) {
     const std::filesystem::path state(settings_.stateDirectory);
-    FullRun::Run(*medium, (state / "pictures").string(), state / "jobs", report);
+    const std::filesystem::path pictures = state / "pictures";
+    const std::filesystem::path jobs = state / "jobs";
+    machine.WillMake({pictures.filename(), jobs.filename()});
+    FullRun::Run(*medium, pictures.string(), jobs, report);
   } else if (settings_.command == "install") {
     static_cast<void>(InstallCommand::Run(*medium, settings_.install, "install", report));
   } else if (settings_.command == "printers") {
@@ -203,5 +206,5 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
   }
-  machine.Keep();
+  if (const std::optional<std::string> left = machine.Keep()) report.Add("machine", {{"kept", *left}});
 }
