@@ -165,8 +165,8 @@ struct PutBackOutcome {
 
 // Removes the entries the journal names as made by the run, then says so in the journal;
 // the reason when it cannot. Done once: a put-back taken again after a crash skips it.
-std::optional<std::string> RemoveWhatTheJournalNamesMade(const fs::path& directory, const SetAsideRecord::Journal& journal,
-                                                const Steps& steps) {
+std::optional<std::string> RemoveWhatTheJournalNamesMade(const fs::path& directory,
+                                                         const SetAsideRecord::Journal& journal, const Steps& steps) {
   if (journal.madeRemoved || journal.made.empty()) return std::nullopt;
   for (const fs::path& name : journal.made) {
     steps.Next();
@@ -219,7 +219,9 @@ NotMovedBack MoveBackWhatTheRunMoved(const fs::path& directory, const SetAsideRe
 // again while it puts back.
 PutBackOutcome PutBackByJournal(const fs::path& directory, const SetAsideRecord::Journal& journal, const Steps& steps,
                                 bool runAtWork) {
-  if (const std::optional<std::string> failed = RemoveWhatTheJournalNamesMade(directory, journal, steps)) return {false, *failed};
+  if (const std::optional<std::string> failed = RemoveWhatTheJournalNamesMade(directory, journal, steps)) {
+    return {false, *failed};
+  }
   NotMovedBack left;
   std::error_code error;
   if (!journal.folder.empty() && fs::is_directory(fs::symlink_status(journal.folder, error))) {
@@ -233,8 +235,8 @@ PutBackOutcome PutBackByJournal(const fs::path& directory, const SetAsideRecord:
   steps.Next();
   SetAsideRecord::Remove(directory);
   if (left.taken.empty()) return {true, {}};
-  return {true, Joined(left.taken) + " stayed in " + journal.folder.string() + ", since entries of their names came into " +
-                    directory.string() + " meanwhile"};
+  return {true, Joined(left.taken) + " stayed in " + journal.folder.string() +
+                    ", since entries of their names came into " + directory.string() + " meanwhile"};
 }
 
 // Puts back what this run set aside, as its journal tells.
@@ -265,7 +267,8 @@ fs::path SetAside(const fs::path& directory, std::string& why) {
   steps.Next();
   if (const int failed = SetAsideRecord::Begin(directory, folder)) {
     why = failure + ": " + journal.string() +
-          (failed == EEXIST ? " is in the way (it is no journal of this program)" : " cannot be made: " + std::string(std::strerror(failed)));
+          (failed == EEXIST ? " is in the way (it is no journal of this program)"
+                            : " cannot be made: " + std::string(std::strerror(failed)));
     return {};
   }
   steps.Next();

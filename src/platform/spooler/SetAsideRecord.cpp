@@ -32,7 +32,8 @@ bool IsFormerFolderName(std::string_view name) {
 
 // One entry of a directory: no path of several parts, nor one that leads out of it.
 bool IsEntryName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 std::string Escaped(const std::string& name) {

@@ -345,6 +345,29 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
   EXPECT_TRUE(fs::exists(directory_ / "former-1" / "mine" / "kept.txt"));
 }
 
+// A user's entry made after a fresh start was killed outright, in the place of one it had
+// set aside, is never replaced: both stay, the one set aside in its folder, and the put-back
+// says so; the rest of the machine comes back.
+TEST_F(KeptMachineTest, APutBackNeverReplacesAnEntryMadeInThePlaceOfOneSetAside) {
+  const std::vector<uint8_t> state = SavedState();
+  WriteHost(directory_ / "notes.txt", {1});
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  plat::World::Reset();  // killed outright: no save, no put-back
+  WriteHost(directory_ / "notes.txt", {2});
+
+  const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  EXPECT_NE(loaded.message.find("was put back; notes.txt stayed in " + (directory_ / "former-1").string()),
+            std::string::npos)
+      << loaded.message;
+  ExpectPopulated();
+  EXPECT_EQ(ReadHost(StateFile()), state);
+  EXPECT_EQ(ReadHost(directory_ / "notes.txt"), std::vector<uint8_t>{2});
+  EXPECT_EQ(ReadHost(directory_ / "former-1" / "notes.txt"), std::vector<uint8_t>{1});
+  EXPECT_FALSE(fs::exists(plat::SetAsideRecord::File(directory_)));
+}
+
 // A move that fails while a fresh start sets the machine aside (a mount point, a busy
 // folder) stops the set-aside: what was moved goes back, the start is refused saying why,
 // and nothing is lost. Each move in turn is made to fail.
