@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes, as the note a fresh start keeps in a state directory while it sets
-// the machine aside (machine.set-aside), to the reader a later run reads it with. A note
-// read names a former-N folder inside the directory, one of the two stages, and is written
-// back as exactly its own bytes; any other note is no note.
+// Feeds arbitrary bytes, as the journal a fresh start keeps in a state directory while it
+// sets the machine aside (machine.set-aside), to the reader a later run reads it with. A
+// journal read names a former-N folder inside the directory (or none, cut short before it
+// did) and entries of one name each, which never lead out of the directory; the writers
+// write it back as bytes that read as the same journal; any other file is no journal.
 
 #include <stdlib.h>
 
@@ -21,10 +22,19 @@ namespace fs = std::filesystem;
 using plat::SetAsideRecord;
 
 void WriteSeeds() {
-  for (const char* note : {"moving into former-1\n", "set aside in former-12\n", "set aside in former-\n",
-                           "moving into former-1/../x\n", "moving into former-2"}) {
-    fuzz::WriteSeed(fuzz::Bytes(note, note + std::string(note).size()));
+  for (const char* journal :
+       {"z410 set-aside journal 1\nfolder former-1\nmove machine.state\nmove files\nmove u%0A1.txt\n",
+        "z410 set-aside journal 1\nfolder former-12\nmove jobs\nmake files\nmake jobs\nmade removed\n",
+        "z410 set-aside journal 1\nfolder former-2\nmove a\nmake b\nmove c", "z410 set-aside jo",
+        "z410 set-aside journal 1\nfolder former-\n", "z410 set-aside journal 1\nfolder former-1\nmove ../x\n",
+        "moving into former-1\n"}) {
+    fuzz::WriteSeed(fuzz::Bytes(journal, journal + std::string(journal).size()));
   }
+}
+
+bool IsOneEntry(const fs::path& name) {
+  const std::string text = name.string();
+  return !text.empty() && text != "." && text != ".." && text.find('/') == std::string::npos;
 }
 
 // A state directory of the process's own, made once and removed at its end.
@@ -61,17 +71,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const std::optional<SetAsideRecord::Note> note = SetAsideRecord::Read(Directory());
-  if (note) {
-    const std::string name = note->folder.filename().string();
-    if (note->folder.parent_path() != Directory() || name.rfind("former-", 0) != 0 ||
-        name.find_first_not_of("0123456789", 7) != std::string::npos || name.size() == 7) {
-      fuzz::Report("a note names no former-N folder of the directory");
-    }
-    const fuzz::Bytes input(data, data + size);
-    if (SetAsideRecord::Write(Directory(), *note) != 0) fuzz::Report("a note read cannot be written back");
-    if (ReadAll(file) != input) fuzz::Report("a note read is written back as other bytes");
+  const SetAsideRecord::Reading reading = SetAsideRecord::Read(Directory());
+  const std::optional<SetAsideRecord::Journal> parsed = SetAsideRecord::Parse({data, size}, Directory());
+  if ((reading.found == SetAsideRecord::Found::Journal) != parsed.has_value()) {
+    fuzz::Report("the file and its bytes read as different journals");
   }
+  SetAsideRecord::Remove(Directory());
+  if (!parsed) return 0;
+  const SetAsideRecord::Journal& journal = *parsed;
+  if (reading.journal != journal) fuzz::Report("the file and its bytes read as different journals");
+  const std::string name = journal.folder.filename().string();
+  if (!journal.folder.empty() &&
+      (journal.folder.parent_path() != Directory() || name.rfind("former-", 0) != 0 ||
+       name.find_first_not_of("0123456789", 7) != std::string::npos || name.size() == 7)) {
+    fuzz::Report("a journal names no former-N folder of the directory");
+  }
+  for (const auto* names : {&journal.moved, &journal.made}) {
+    for (const fs::path& entry : *names) {
+      if (!IsOneEntry(entry)) fuzz::Report("a journal names what is not one entry of the directory");
+    }
+  }
+  if (SetAsideRecord::Parse(SetAsideRecord::Encode(journal), Directory()) != journal) {
+    fuzz::Report("a journal read is written back as another");
+  }
+  if (journal.folder.empty()) return 0;
+  if (SetAsideRecord::Begin(Directory(), journal.folder) != 0 ||
+      SetAsideRecord::AddMoves(Directory(), journal.moved) != 0 ||
+      SetAsideRecord::AddMade(Directory(), journal.made) != 0 ||
+      (journal.madeRemoved && SetAsideRecord::AddMadeRemoved(Directory()) != 0)) {
+    fuzz::Report("a journal read cannot be written again");
+  }
+  if (ReadAll(file) != SetAsideRecord::Encode(journal)) fuzz::Report("the journal's writers and its encoding differ");
   SetAsideRecord::Remove(Directory());
   return 0;
 }

@@ -182,8 +182,8 @@ void DriverHost::RunCommand(Report& report, std::ostream& notices) {
   report.Add("machine", {{"state", machine.Origin()}});
   try {
     plat::RunOutputs outputs;
-    RunOn(medium, report);
-    machine.Keep();
+    RunOn(machine, medium, report);
+    if (const std::optional<std::string> left = machine.Keep()) report.Add("machine", {{"kept", *left}});
     Commit(outputs);
   } catch (...) {
     if (const std::optional<std::string> putBack = machine.UndoTheStart()) {
@@ -193,11 +193,14 @@ void DriverHost::RunCommand(Report& report, std::ostream& notices) {
   }
 }
 
-void DriverHost::RunOn(const std::optional<SetupMedium>& medium, Report& report) {
+void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report) {
   if (medium) medium->Mount();
   if (settings_.command.empty()) {
     const std::filesystem::path state(settings_.stateDirectory);
-    FullRun::Run(*medium, (state / "pictures").string(), state / "jobs", report);
+    const std::filesystem::path pictures = state / "pictures";
+    const std::filesystem::path jobs = state / "jobs";
+    machine.WillMake({pictures.filename(), jobs.filename()});
+    FullRun::Run(*medium, pictures.string(), jobs, report);
   } else if (settings_.command == "install") {
     static_cast<void>(InstallCommand::Run(*medium, settings_.install, "install", report));
   } else if (settings_.command == "printers") {

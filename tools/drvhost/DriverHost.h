@@ -12,6 +12,7 @@
 #include "SheetCommand.h"
 #include "platform/spooler/KeptMachine.h"
 
+class HostMachine;
 class UsageError;
 
 namespace plat {
@@ -84,7 +85,7 @@ class DriverHost {
   bool WritesStandardOutput() const;
   void RefuseFilesThatCannotServe() const;
   void RunCommand(Report& report, std::ostream& notices);
-  void RunOn(const std::optional<SetupMedium>& medium, Report& report);
+  void RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report);
   // Puts the run's outputs in place; a failure is a HostFailure naming the first that failed.
   static void Commit(plat::RunOutputs& outputs);
 

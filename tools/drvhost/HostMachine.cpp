@@ -35,9 +35,16 @@ HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart 
   origin_ = loaded.message;
 }
 
-void HostMachine::Keep() const {
+std::optional<std::string> HostMachine::Keep() const {
   plat::MachineStateResult saved = plat::SaveKeptMachine();
   if (!saved.ok) throw HostFailure("keeping the machine", directory_.string(), saved.message);
+  if (saved.notice.empty()) return std::nullopt;
+  return saved.notice;
+}
+
+void HostMachine::WillMake(const std::vector<fs::path>& names) const {
+  plat::MachineStateResult recorded = plat::RecordEntriesToMake(names);
+  if (!recorded.ok) throw HostFailure("recording what the run makes", directory_.string(), recorded.message);
 }
 
 std::optional<std::string> HostMachine::UndoTheStart() const {

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/spooler/KeptMachine.h"
 
@@ -18,8 +19,14 @@ class HostMachine {
   HostMachine(const std::filesystem::path& stateDirectory, plat::KeptMachineStart start, std::ostream& notices);
 
   // Saves the machine into its state directory; a failed save is a HostFailure and
-  // leaves the state kept before whole.
-  void Keep() const;
+  // leaves the state kept before whole. Answers what the save found and left as it was
+  // (a file of the machine's store it has no record of), if anything.
+  [[nodiscard]] std::optional<std::string> Keep() const;
+
+  // Names the entries the run is about to make in the state directory, before it makes
+  // them, so that undoing a fresh start removes them (and nothing else); a HostFailure when
+  // they cannot be recorded.
+  void WillMake(const std::vector<std::filesystem::path>& names) const;
 
   // For a run that failed: puts a machine the fresh start set aside back where it was, or
   // removes what a run that started a new machine made in the directory, and says what

@@ -50,17 +50,26 @@ bool KeptFileStore::Resolve(StoredContent& content, std::string& why) const {
   return true;
 }
 
-void KeptFileStore::KeepOnly(const std::vector<SandboxEntry>& entries) const {
-  std::set<fs::path> kept;
+std::set<fs::path> KeptFileStore::FilesOf(const std::vector<SandboxEntry>& entries) const {
+  std::set<fs::path> files;
   for (const SandboxEntry& entry : entries) {
-    if (entry.stored) kept.insert(PathOf(*entry.stored));
+    if (entry.stored) files.insert(PathOf(*entry.stored));
   }
+  return files;
+}
+
+std::vector<fs::path> KeptFileStore::KeepOnly(const std::vector<SandboxEntry>& entries,
+                                              const std::set<fs::path>& known) const {
+  const std::set<fs::path> kept = FilesOf(entries);
   std::vector<fs::path> unused;
+  std::vector<fs::path> unknown;
   std::error_code error;
   for (const fs::directory_entry& file : fs::directory_iterator(directory_, error)) {
-    if (!kept.count(file.path())) unused.push_back(file.path());
+    if (kept.count(file.path())) continue;
+    (known.count(file.path()) ? unused : unknown).push_back(file.path());
   }
   for (const fs::path& file : unused) fs::remove(file, error);
+  return unknown;
 }
 
 }  // namespace plat

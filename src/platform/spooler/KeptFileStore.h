@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,14 @@ class KeptFileStore {
   [[nodiscard]] bool Put(const StoredContent& content, std::string& why) const;
   // Finds the content in the store, checks its bytes and points its source there.
   [[nodiscard]] bool Resolve(StoredContent& content, std::string& why) const;
-  // Removes every file of the store that no entry refers to.
-  void KeepOnly(const std::vector<SandboxEntry>& entries) const;
+  // The store's files that the entries refer to.
+  std::set<std::filesystem::path> FilesOf(const std::vector<SandboxEntry>& entries) const;
+  // Removes the files of the store that no entry refers to among those the machine is known
+  // to have kept there (`known`: what a state referred to, or a save put); answers the others
+  // that no entry refers to (a file of the user's, what a run killed while it put a file left),
+  // which stay as they are.
+  [[nodiscard]] std::vector<std::filesystem::path> KeepOnly(const std::vector<SandboxEntry>& entries,
+                                                            const std::set<std::filesystem::path>& known) const;
 
  private:
   std::filesystem::path PathOf(const StoredContent& content) const;

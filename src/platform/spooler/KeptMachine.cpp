@@ -1,17 +1,19 @@
 #include "platform/spooler/KeptMachine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/files/FileSystem.h"
@@ -36,6 +38,8 @@ namespace {
 // The most a fresh mark holds: a file beside the state that is larger is no mark and is not
 // read further.
 constexpr size_t kFreshMarkMost = 128;
+// How every fresh mark begins (a C string, for the mark's format).
+constexpr std::string_view kFreshMarkHead = "fresh start's machine.state: ";
 // A directory that the runs holding it keep removing (each made it, and failed) is given up
 // after this many makings.
 constexpr int kMakingsOfTheDirectory = 100;
@@ -92,16 +96,13 @@ bool IsLasting(const fs::path& directory, const fs::path& entry) {
          IsFormerMachine(entry.filename());
 }
 
-// Makes the first former-N of the directory whose name no entry holds (a file, a link that
-// leads nowhere), and answers it; empty, with `error` set, when a folder cannot be made.
-fs::path MakeFreeFormerFolder(const fs::path& directory, std::error_code& error) {
+// The first former-N of the directory whose name no entry holds (a file, a link that leads
+// nowhere).
+fs::path FreeFormerFolder(const fs::path& directory) {
   for (int number = 1;; ++number) {
     fs::path folder = directory / (std::string(kFormerPrefix) + std::to_string(number));
-    if (::mkdir(folder.c_str(), 0777) == 0) return folder;
-    if (errno != EEXIST) {
-      error = std::error_code(errno, std::generic_category());
-      return {};
-    }
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(folder, error))) return folder;
   }
 }
 
@@ -114,134 +115,207 @@ std::vector<fs::path> MovableEntries(const fs::path& directory, std::error_code&
   return names;
 }
 
-using Mover = std::function<std::error_code(const fs::path& from, const fs::path& to)>;
-
-std::error_code MoveWithTheWorldsFaults(const fs::path& from, const fs::path& to) {
-  return Current<KeptMachineMoves>().Move(from, to);
+// The entries of the directory that a fresh start's own machine makes there: its store, its
+// state and its fresh mark.
+std::vector<fs::path> MachinesOwnEntries(const fs::path& directory) {
+  return {KeptFileStore::Of(directory).Directory().filename(), KeptMachine::StateFile(directory).filename(),
+          KeptMachine::FreshMark(directory).filename()};
 }
 
-// Moves the named entries of `from` back into `to`, and `from` goes once that leaves it
-// empty; says what became of them.
-std::string MoveBack(const std::vector<fs::path>& names, const fs::path& from, const fs::path& to,
-                     const Mover& move) {
-  std::string stuck;
-  for (const fs::path& name : names) {
-    if (const std::error_code error = move(from / name, to / name)) {
-      stuck += (stuck.empty() ? "" : ", ") + name.string() + " (" + error.message() + ")";
+// Where the steps of a set-aside or a put-back are taken: through the world's moves, whose
+// faults and stops a test plans, or on the host alone, by a cleanup that cannot reach the
+// world.
+class Steps {
+ public:
+  static Steps OfTheWorld() { return Steps(&Current<KeptMachineMoves>()); }
+  static Steps OnTheHost() { return Steps(nullptr); }
+
+  void Next() const {
+    if (world_ != nullptr) world_->Step();
+  }
+  [[nodiscard]] std::error_code Move(const fs::path& from, const fs::path& to) const {
+    return world_ != nullptr ? world_->Move(from, to) : KeptMachineMoves::MoveOnHost(from, to);
+  }
+
+ private:
+  explicit Steps(KeptMachineMoves* world) : world_(world) {}
+  KeptMachineMoves* world_;
+};
+
+bool EntryIsThere(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+// How often a move back into the directory removes an entry of a name the run made that it
+// made again meanwhile: an interrupted run's threads are still at work while it puts back.
+constexpr int kMovesBack = 8;
+
+// What a put-back did: whether it is done (the journal is gone), and what it has to tell.
+struct PutBackOutcome {
+  bool done = false;
+  std::string told;
+};
+
+// Removes the entries the journal names as made by the run, then says so in the journal;
+// the reason when it cannot. Done once: a put-back taken again after a crash skips it.
+std::optional<std::string> RemoveWhatTheJournalNamesMade(const fs::path& directory,
+                                                         const SetAsideRecord::Journal& journal, const Steps& steps) {
+  if (journal.madeRemoved || journal.made.empty()) return std::nullopt;
+  for (const fs::path& name : journal.made) {
+    steps.Next();
+    if (EntryIsThere(directory / name)) InterruptCleanup::RemovePath(directory / name);
+  }
+  steps.Next();
+  if (const int failed = SetAsideRecord::AddMadeRemoved(directory)) {
+    return SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed);
+  }
+  return std::nullopt;
+}
+
+// The names that did not move back: those whose place a new entry holds, and those whose
+// move failed, with why.
+struct NotMovedBack {
+  std::vector<std::string> taken;
+  std::vector<std::string> failed;
+};
+
+// Moves back each entry the journal names that is still in the folder, never over an entry
+// of the directory.
+NotMovedBack MoveBackWhatTheRunMoved(const fs::path& directory, const SetAsideRecord::Journal& journal,
+                                     const Steps& steps, bool runAtWork) {
+  NotMovedBack left;
+  for (const fs::path& name : journal.moved) {
+    const fs::path from = journal.folder / name;
+    if (!EntryIsThere(from)) continue;
+    std::error_code moved = steps.Move(from, directory / name);
+    const bool made = std::find(journal.made.begin(), journal.made.end(), name) != journal.made.end();
+    for (int attempt = 0; runAtWork && made && moved == std::errc::file_exists && attempt < kMovesBack; ++attempt) {
+      InterruptCleanup::RemovePath(directory / name);
+      moved = steps.Move(from, directory / name);
+    }
+    if (moved == std::errc::file_exists) {
+      left.taken.push_back(name.string());
+    } else if (moved) {
+      left.failed.push_back(name.string() + " (" + moved.message() + ")");
     }
   }
+  return left;
+}
+
+// Undoes the set-aside a journal tells of. The entries the run made go first, and only those
+// it named before it made them; the journal says so before anything moves back, so that a
+// put-back cut short and taken again never takes an entry moved back for one the run made.
+// Then each entry still in the folder moves back, unless an entry of its name came into the
+// directory meanwhile (a user's: both stay, the one set aside in the folder). The folder goes
+// once empty, then the journal. Each step can be cut by a crash and taken again with the same
+// end. `runAtWork`: the run that made the entries is this one, whose threads may make one
+// again while it puts back.
+PutBackOutcome PutBackByJournal(const fs::path& directory, const SetAsideRecord::Journal& journal, const Steps& steps,
+                                bool runAtWork) {
+  if (const std::optional<std::string> failed = RemoveWhatTheJournalNamesMade(directory, journal, steps)) {
+    return {false, *failed};
+  }
+  NotMovedBack left;
   std::error_code error;
-  if (stuck.empty() && fs::remove(from, error)) return "what was moved is back where it was";
-  return "what could not be moved back stays in " + from.string() + (stuck.empty() ? "" : ": " + stuck);
+  if (!journal.folder.empty() && fs::is_directory(fs::symlink_status(journal.folder, error))) {
+    left = MoveBackWhatTheRunMoved(directory, journal, steps, runAtWork);
+    if (!left.failed.empty()) {
+      return {false, "what could not be moved back stays in " + journal.folder.string() + ": " + Joined(left.failed)};
+    }
+    steps.Next();
+    ::rmdir(journal.folder.c_str());
+  }
+  steps.Next();
+  SetAsideRecord::Remove(directory);
+  if (left.taken.empty()) return {true, {}};
+  return {true, Joined(left.taken) + " stayed in " + journal.folder.string() +
+                    ", since entries of their names came into " + directory.string() + " meanwhile"};
+}
+
+// Puts back what this run set aside, as its journal tells.
+PutBackOutcome PutBackOwnSetAside(const fs::path& directory, const Steps& steps) {
+  const SetAsideRecord::Reading reading = SetAsideRecord::Read(directory);
+  if (reading.found != SetAsideRecord::Found::Journal) {
+    return {false, SetAsideRecord::File(directory).string() + " no longer holds the journal of the set-aside"};
+  }
+  return PutBackByJournal(directory, reading.journal, steps, true);
 }
 
 // Moves the kept machine and everything beside it, but the lock and the machines set aside
-// before, into a new former-N folder of the directory, and answers the folder. A move that
-// fails stops the set-aside: what was moved goes back, `why` says why, and the answer is
-// empty. Nothing is removed but the new folder, once empty again.
+// before, into a new former-N folder of the directory, and answers the folder. The journal
+// names the folder and the entries before anything moves, and the entries the new machine
+// will make once they have moved. A step that fails stops the set-aside: what was moved goes
+// back, `why` says why, and the answer is empty.
 fs::path SetAside(const fs::path& directory, std::string& why) {
   std::error_code error;
   const std::vector<fs::path> names = MovableEntries(directory, error);
-  const fs::path folder = error ? fs::path() : MakeFreeFormerFolder(directory, error);
   if (error) {
     why = "cannot set the machine kept in " + directory.string() + " aside: " + error.message();
     return {};
   }
+  const fs::path folder = FreeFormerFolder(directory);
+  const fs::path journal = SetAsideRecord::File(directory);
   const std::string failure = "cannot set the machine kept in " + directory.string() + " aside into " + folder.string();
-  // The note comes before the first move and tells when the last is done, so that the next
-  // run puts the machine back if this one is killed before it keeps its own.
-  if (const int failed = SetAsideRecord::Write(directory, {folder, SetAsideRecord::Stage::Moving})) {
-    fs::remove(folder, error);
-    why = failure + ": " + SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed);
+  const Steps steps = Steps::OfTheWorld();
+  steps.Next();
+  if (const int failed = SetAsideRecord::Begin(directory, folder)) {
+    why = failure + ": " + journal.string() +
+          (failed == EEXIST ? " is in the way (it is no journal of this program)"
+                            : " cannot be made: " + std::string(std::strerror(failed)));
     return {};
   }
-  std::vector<fs::path> moved;
+  steps.Next();
+  int failed = SetAsideRecord::AddMoves(directory, names);
+  steps.Next();
+  if (failed == 0 && ::mkdir(folder.c_str(), 0777) != 0) failed = errno;
+  if (failed != 0) {
+    SetAsideRecord::Remove(directory);
+    why = failure + ": " + std::strerror(failed);
+    return {};
+  }
+  const SetAsideRecord::Journal planned{folder, names, {}, false};
   for (const fs::path& name : names) {
-    if (const std::error_code failed = MoveWithTheWorldsFaults(directory / name, folder / name)) {
-      why = failure + ": " + name.string() + " cannot be moved: " + failed.message() + "; " +
-            MoveBack(moved, folder, directory, MoveWithTheWorldsFaults);
-      SetAsideRecord::Remove(directory);
+    if (const std::error_code moveFailed = steps.Move(directory / name, folder / name)) {
+      const PutBackOutcome back = PutBackByJournal(directory, planned, steps, false);
+      why = failure + ": " + name.string() + " cannot be moved: " + moveFailed.message() + "; " +
+            (back.done ? "what was moved is back where it was" : back.told);
       return {};
     }
-    moved.push_back(name);
   }
-  if (const int failed = SetAsideRecord::Write(directory, {folder, SetAsideRecord::Stage::SetAside})) {
-    why = failure + ": " + SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed) +
-          "; " + MoveBack(moved, folder, directory, MoveWithTheWorldsFaults);
-    SetAsideRecord::Remove(directory);
+  steps.Next();
+  if (const int unwritten = SetAsideRecord::AddMade(directory, MachinesOwnEntries(directory))) {
+    const PutBackOutcome back = PutBackByJournal(directory, planned, steps, false);
+    why = failure + ": " + journal.string() + " cannot be written: " + std::strerror(unwritten) + "; " +
+          (back.done ? "what was moved is back where it was" : back.told);
     return {};
   }
   return folder;
 }
 
-// How often a move back into the directory removes an entry of its name that the run made
-// again meanwhile: an interrupted run's threads are still at work while it puts back.
-constexpr int kMovesBack = 8;
-
-// A move back into the state directory: what stands in the way was made by the run (the
-// directory is this run's while it holds the lock, and held only what lasts after the
-// set-aside), and goes.
-Mover ReplacingWhatTheRunMade(const Mover& move) {
-  return [move](const fs::path& from, const fs::path& to) {
-    std::error_code error = move(from, to);
-    for (int attempt = 0; error == std::errc::file_exists && attempt < kMovesBack; ++attempt) {
-      InterruptCleanup::RemovePath(to);
-      error = move(from, to);
-    }
-    return error;
-  };
-}
-
-// Puts the machine set aside in `former` back into `directory`: what a run made there since
-// (everything but what lasts) goes first, each entry renamed away before it is removed so
-// that a writer still at work cannot make it again, then every entry of `former` moves
-// back. Answers what failed, or nothing.
-std::optional<std::string> PutBack(const fs::path& directory, const fs::path& former, const Mover& move) {
-  std::error_code error;
-  for (const fs::path& name : MovableEntries(directory, error)) InterruptCleanup::RemovePath(directory / name);
-  std::vector<fs::path> names;
-  for (fs::directory_iterator entry(former, error), end; !error && entry != end; entry.increment(error)) {
-    names.push_back(entry->path().filename());
-  }
-  if (error) return error.message();
-  const std::string moved = MoveBack(names, former, directory, ReplacingWhatTheRunMade(move));
-  if (fs::exists(former, error)) return moved;
-  SetAsideRecord::Remove(directory);
-  return std::nullopt;
-}
-
 // Puts back the machine a fresh start killed outright (SIGKILL, a crash) left set aside, as
-// its note tells: entries it was still moving go back beside those it had not moved yet; a
-// set-aside it completed is undone as an interrupted run undoes it, unless its save was
-// completed too (a machine.state is there), which keeps the new machine. Answers what was
-// done (empty: nothing was left), and whether all of it went back.
+// its journal tells: what the run made goes, and every entry it moved comes back. A machine
+// the run saved is kept: its save ended the journal. Answers what was done (empty: nothing
+// was left), and whether all of it went back.
 MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
-  const std::optional<SetAsideRecord::Note> note = SetAsideRecord::Read(directory);
+  const SetAsideRecord::Reading reading = SetAsideRecord::Read(directory);
+  if (reading.found == SetAsideRecord::Found::None) return {true, ""};
+  if (reading.found == SetAsideRecord::Found::Foreign) {
+    return {true, SetAsideRecord::File(directory).string() + " is no journal of this program and was left as it is"};
+  }
   const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
-  std::error_code error;
-  if (!note || !fs::is_directory(note->folder, error) ||
-      (note->stage == SetAsideRecord::Stage::SetAside && fs::exists(KeptMachine::StateFile(directory), error))) {
-    SetAsideRecord::Remove(directory);
-    return {true, ""};
-  }
-  std::optional<std::string> failed;
-  if (note->stage == SetAsideRecord::Stage::SetAside) {
-    failed = PutBack(directory, note->folder, KeptMachineMoves::MoveOnHost);
-  } else {
-    std::vector<fs::path> names;
-    for (fs::directory_iterator entry(note->folder, error), end; !error && entry != end; entry.increment(error)) {
-      names.push_back(entry->path().filename());
-    }
-    const std::string moved = MoveBack(names, note->folder, directory, KeptMachineMoves::MoveOnHost);
-    if (fs::exists(note->folder, error)) {
-      failed = moved;
-    } else {
-      SetAsideRecord::Remove(directory);
-    }
-  }
-  const std::string what = "the machine a run that was killed had set aside in " + note->folder.string();
-  if (failed) return {false, what + " could not all be put back into " + directory.string() + ": " + *failed};
-  return {true, what + " was put back"};
+  const PutBackOutcome back = PutBackByJournal(directory, reading.journal, Steps::OfTheWorld(), false);
+  const fs::path& folder = reading.journal.folder;
+  const std::string what = "the machine a run that was killed had set aside in " + folder.string();
+  if (!back.done) return {false, what + " could not all be put back into " + directory.string() + ": " + back.told};
+  if (folder.empty()) return {true, ""};
+  return {true, what + " was put back" + (back.told.empty() ? "" : "; " + back.told)};
 }
 
 // Makes the directory and the folders it lies in, as create_directories does, and answers
@@ -318,28 +392,66 @@ MachineStateResult ClearForFreshStart(const fs::path& directory, const NewMachin
   std::string why;
   const fs::path former = SetAside(directory, why);
   if (former.empty()) return {false, why};
-  Current<KeptMachine>().RememberSetAside(former, InterruptCleanup::OnInterrupt([directory, former] {
-    (void)PutBack(directory, former, KeptMachineMoves::MoveOnHost);
+  Current<KeptMachine>().RememberSetAside(former, InterruptCleanup::OnInterrupt([directory] {
+    (void)PutBackOwnSetAside(directory, Steps::OnTheHost());
   }));
   return {true, "the machine kept in " + directory.string() + " was set aside in " + former.string() +
                     " (--state " + former.string() + " works on it); a new machine will be kept in " +
                     directory.string()};
 }
 
-// The new bytes of the state file, of the fresh mark or of the set-aside's note that a
-// write killed before its rename left behind. Only a run that holds the directory's lock
-// may call this: no other writer is at work then.
+// The first bytes (at most `count`) and the size of a regular file that is no link; nothing
+// for any other entry, which is neither waited on nor read.
+std::optional<std::pair<std::vector<uint8_t>, uint64_t>> Beginning(const fs::path& file, size_t count) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::pair<std::vector<uint8_t>, uint64_t>> beginning;
+  if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+    std::vector<uint8_t> bytes(std::min<uint64_t>(count, static_cast<uint64_t>(info.st_size)));
+    if (::pread(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size())) {
+      beginning.emplace(std::move(bytes), static_cast<uint64_t>(info.st_size));
+    }
+  }
+  ::close(descriptor);
+  return beginning;
+}
+
+// Whether the file, named as the new bytes of the state file or of the fresh mark that a
+// save writes before its rename, holds such bytes, whole or cut short: what a save killed
+// before its rename left, which no user's file of the same name is taken for.
+bool HoldsWhatASaveWrote(const fs::path& file, const fs::path& directory) {
+  if (IsReplacementOf(file, KeptMachine::StateFile(directory))) {
+    const auto beginning = Beginning(file, MachineStateFile::kHeaderSize);
+    return beginning && MachineStateFile::MayBeAStateCutShort(beginning->first, beginning->second);
+  }
+  if (IsReplacementOf(file, KeptMachine::FreshMark(directory))) {
+    const auto beginning = Beginning(file, kFreshMarkMost + 1);
+    if (!beginning || beginning->second > kFreshMarkMost) return false;
+    const std::string_view text(reinterpret_cast<const char*>(beginning->first.data()), beginning->first.size());
+    return text.substr(0, kFreshMarkHead.size()) == kFreshMarkHead.substr(0, text.size());
+  }
+  return false;
+}
+
+// Removes what a save killed before its rename left beside the state file or the fresh mark.
+// Only a run that holds the directory's lock may call this: no other writer is at work then.
 void RemoveLeftoversOfDeadWriters(const fs::path& directory) {
   std::vector<fs::path> leftovers;
   std::error_code error;
   for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
-    if (IsReplacementOf(entry->path(), KeptMachine::StateFile(directory)) ||
-        IsReplacementOf(entry->path(), KeptMachine::FreshMark(directory)) ||
-        IsReplacementOf(entry->path(), SetAsideRecord::File(directory))) {
-      leftovers.push_back(entry->path());
-    }
+    if (HoldsWhatASaveWrote(entry->path(), directory)) leftovers.push_back(entry->path());
   }
   for (const fs::path& leftover : leftovers) fs::remove(leftover, error);
+}
+
+// What a save tells of the files of the store it left, having no record of them.
+std::string UnknownInTheStore(const KeptFileStore& store, const std::vector<fs::path>& unknown) {
+  if (unknown.empty()) return {};
+  std::vector<std::string> names;
+  for (const fs::path& file : unknown) names.push_back(file.filename().string());
+  return Joined(names) + (unknown.size() == 1 ? " is" : " are") + " in the machine's store " +
+         store.Directory().string() + " but no file of the machine: left as it is";
 }
 
 MachineStateResult NoMachineIn(const fs::path& directory, const std::string& why) {
@@ -370,7 +482,7 @@ std::vector<uint8_t> KeptMachine::FreshMarkOf(std::span<const uint8_t> state) {
     at += step;
   }
   char text[kFreshMarkMost];
-  const int length = std::snprintf(text, sizeof text, "fresh start's machine.state: %zu bytes, crc32 %08x adler32 %08x\n",
+  const int length = std::snprintf(text, sizeof text, "%s%zu bytes, crc32 %08x adler32 %08x\n", kFreshMarkHead.data(),
                                    state.size(), MachineStateFile::Checksum(state), static_cast<unsigned>(adler));
   return std::vector<uint8_t>(text, text + length);
 }
@@ -409,6 +521,16 @@ fs::path KeptMachine::MachineHolding(const fs::path& file) {
 void KeptMachine::HoldLock(HostFileLock lock) {
   std::lock_guard guard(mutex_);
   lock_ = std::move(lock);
+}
+
+void KeptMachine::RememberStoredFiles(std::set<fs::path> files) {
+  std::lock_guard lock(mutex_);
+  storedFiles_ = std::move(files);
+}
+
+std::set<fs::path> KeptMachine::StoredFiles() const {
+  std::lock_guard lock(mutex_);
+  return storedFiles_;
 }
 
 void KeptMachine::RememberState(std::vector<uint8_t> bytes) {
@@ -492,6 +614,7 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
   (void)RegistryFile::Decode(image->registry, Current<Registry>());
   Current<Spooler>().Replace(std::move(image->spooler));
   kept.SetDirectory(directory);
+  kept.RememberStoredFiles(KeptFileStore::Of(directory).FilesOf(image->files));
   kept.RememberState(std::move(bytes));
   return {true, "the machine kept in " + directory.string() + " was loaded"};
 }
@@ -564,13 +687,19 @@ MachineStateResult SaveKeptMachine() {
   bool complete = false;
   const MachineImage image = CurrentImage(why, complete);
   const KeptFileStore store = KeptFileStore::Of(directory);
+  KeptMachine& kept = Current<KeptMachine>();
+  if (complete) {
+    std::set<fs::path> known = kept.StoredFiles();
+    known.merge(store.FilesOf(image.files));
+    kept.RememberStoredFiles(std::move(known));
+  }
+  Current<KeptMachineMoves>().Step();
   if (!complete || !StoreLargeFiles(store, image, why)) return {false, "the machine was not saved: " + why};
   const fs::path file = KeptMachine::StateFile(directory);
   std::vector<uint8_t> state = MachineStateFile::Encode(image);
   if (state.size() > MachineStateFile::kMostBytes) {
     return {false, "the machine was not saved: its state would hold " + TooManyBytes(state.size())};
   }
-  KeptMachine& kept = Current<KeptMachine>();
   // What this run loaded (or last saved) is still what the file holds: while the directory
   // is the world's, no other process writes it. A file removed meanwhile is written again.
   std::error_code error;
@@ -583,19 +712,22 @@ MachineStateResult SaveKeptMachine() {
   const fs::path mark = KeptMachine::FreshMark(directory);
   fs::remove(mark, error);
   if (error) return {false, "the machine was not saved: " + mark.string() + " cannot be removed: " + error.message()};
+  Current<KeptMachineMoves>().Step();
   if (int failure = ReplaceHostFile(file, state)) {
     return {false, "the machine was not saved to " + file.string() + ": " + std::strerror(failure)};
   }
   const std::vector<uint8_t> freshMark = KeptMachine::FreshMarkOf(state);
   kept.RememberState(std::move(state));
-  store.KeepOnly(image.files);
+  const std::vector<fs::path> unknown = store.KeepOnly(image.files, kept.StoredFiles());
+  kept.RememberStoredFiles(store.FilesOf(image.files));
   if (kept.StartedFresh() && ReplaceHostFile(mark, freshMark) != 0) {
     return {false, "the machine was saved to " + file.string() + ", but " + mark.string() + " cannot be written"};
   }
-  // The new machine is kept: a machine set aside for it stays aside.
+  // The new machine is kept: a machine set aside for it stays aside, and its journal ends.
+  Current<KeptMachineMoves>().Step();
   if (!kept.SetAsideFolder().empty()) SetAsideRecord::Remove(directory);
   kept.RememberSetAside({});
-  return {true, "the machine was saved to " + file.string()};
+  return {true, "the machine was saved to " + file.string(), UnknownInTheStore(store, unknown)};
 }
 
 MachineStateResult PutBackSetAsideMachine() {
@@ -610,12 +742,25 @@ MachineStateResult PutBackSetAsideMachine() {
     kept.RememberSetAside({});
     return {true, "what the run made in " + directory.string() + " was removed"};
   }
-  if (const std::optional<std::string> failed = PutBack(directory, former, MoveWithTheWorldsFaults)) {
+  const PutBackOutcome back = PutBackOwnSetAside(directory, Steps::OfTheWorld());
+  if (!back.done) {
     return {false, "the machine set aside in " + former.string() + " could not all be put back into " +
-                       directory.string() + ": " + *failed};
+                       directory.string() + ": " + back.told};
   }
   kept.RememberSetAside({});
-  return {true, "the machine set aside in " + former.string() + " was put back into " + directory.string()};
+  return {true, "the machine set aside in " + former.string() + " was put back into " + directory.string() +
+                    (back.told.empty() ? "" : "; " + back.told)};
+}
+
+MachineStateResult RecordEntriesToMake(const std::vector<fs::path>& names) {
+  KeptMachine& kept = Current<KeptMachine>();
+  const fs::path directory = kept.Directory();
+  if (directory.empty() || kept.SetAsideFolder().empty()) return {true, ""};
+  Current<KeptMachineMoves>().Step();
+  if (const int failed = SetAsideRecord::AddMade(directory, names)) {
+    return {false, SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed)};
+  }
+  return {true, ""};
 }
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct [[nodiscard]] MachineStateResult {
   bool ok = false;
   // What happened, for the host to show: the reason of a refusal or failure.
   std::string message;
+  // What a save that succeeded found and left as it was, for the host to show; empty when
+  // there is nothing to tell.
+  std::string notice = {};
 };
 
 // How a host program starts on a state directory.
@@ -47,9 +51,11 @@ enum class KeptMachineStart {
 // machine stays as it was, nothing of the state is taken, and the directory is not kept (so
 // that a later save cannot overwrite what may be mended).
 // What a writer killed half-way through a save left in the directory (a state file's new
-// bytes not yet renamed over it) is removed once the directory is this world's, whatever
-// the start finds then, and a machine that a fresh start killed outright left set aside
-// (SetAsideRecord) is put back first, unless that start's save was completed. `waiting` is told once when another process holds the directory.
+// bytes not yet renamed over it: a file of a temporary's name that holds what a save writes)
+// is removed once the directory is this world's, whatever the start finds then, and a
+// machine that a fresh start killed outright left set aside is put back first, as the
+// journal of its set-aside tells (SetAsideRecord), unless that start's save was completed.
+// `waiting` is told once when another process holds the directory.
 // A run interrupted by a signal (InterruptCleanup) leaves the directory as its last
 // completed save: a machine a fresh start set aside and no save replaced goes back.
 MachineStateResult KeepMachineIn(const std::filesystem::path& directory,
@@ -63,11 +69,20 @@ MachineStateResult KeepMachineIn(const std::filesystem::path& directory,
 // found there, and the folders it made to hold it. A run that did neither changes nothing.
 MachineStateResult PutBackSetAsideMachine();
 
+// Names entries that the run is about to make in its state directory (the full run's jobs
+// and pictures, say), before it makes them: while a machine is set aside for a fresh start,
+// a put-back after the run failed or was killed removes them, and no other entry of the
+// directory. Nothing is recorded when no machine is set aside. A failure (the journal cannot
+// be written) tells the run not to make them.
+MachineStateResult RecordEntriesToMake(const std::vector<std::filesystem::path>& names);
+
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
 // written beside the old one and renamed over it, so a failed save leaves the previous
 // state whole. A machine that did not change since it was loaded or last saved is not
 // written at all. Large files (the driver's modules) are kept once beside the state file,
-// not inside it (see KeptFileStore).
+// not inside it (see KeptFileStore); the store's files the machine no longer refers to go,
+// those the machine kept before, and a file of the store that no machine of this run
+// referred to stays and is named in the result's notice.
 MachineStateResult SaveKeptMachine();
 
 // What a run found where it started a new machine: the entries the directory held, the
@@ -119,6 +134,11 @@ class KeptMachine {
   // made for a new one.
   bool HasStartToUndo() const;
 
+  // The files of the directory's store that the machine is known to keep there: those the
+  // state this run read or wrote refers to, and those its saves put there.
+  void RememberStoredFiles(std::set<std::filesystem::path> files);
+  std::set<std::filesystem::path> StoredFiles() const;
+
   // The state file's bytes as this run last read or wrote them.
   void RememberState(std::vector<uint8_t> bytes);
   bool IsRememberedState(std::span<const uint8_t> bytes) const;
@@ -129,6 +149,7 @@ class KeptMachine {
   std::filesystem::path setAside_;
   std::optional<NewMachineStart> newStart_;
   std::vector<uint8_t> state_;
+  std::set<std::filesystem::path> storedFiles_;
   bool startedFresh_ = false;
   HostFileLock lock_;
   // Ends before the lock is given up.

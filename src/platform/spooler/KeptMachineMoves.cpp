@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -14,7 +15,19 @@ void KeptMachineMoves::FailMove(int error, uint32_t skip) {
   skip_ = skip;
 }
 
+void KeptMachineMoves::StopBeforeStep(uint32_t step) {
+  std::lock_guard lock(mutex_);
+  stopBefore_ = step;
+  steps_ = 0;
+}
+
+void KeptMachineMoves::Step() {
+  std::lock_guard lock(mutex_);
+  if (stopBefore_ == steps_++) ::_exit(kStoppedStatus);
+}
+
 std::error_code KeptMachineMoves::Move(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Step();
   {
     std::lock_guard lock(mutex_);
     if (error_ != 0) {

@@ -114,6 +114,21 @@ uint32_t MachineStateFile::Checksum(std::span<const uint8_t> bytes) {
   return static_cast<uint32_t>(crc);
 }
 
+bool MachineStateFile::MayBeAStateCutShort(std::span<const uint8_t> first, uint64_t size) {
+  StateWriter header;
+  header.WriteU32(kMagic);
+  const std::vector<uint8_t> magic = header.Take();
+  const size_t compared = std::min(first.size(), magic.size());
+  if (!std::equal(first.begin(), first.begin() + static_cast<ptrdiff_t>(compared), magic.begin())) return false;
+  StateReader in(first);
+  in.Skip(magic.size());
+  const uint32_t version = in.ReadU32();
+  if (in.Failed()) return true;
+  if (version < kFirstVersion || version > kVersion) return false;
+  const uint32_t length = in.ReadU32();
+  return in.Failed() || size <= kHeaderSize + uint64_t{length};
+}
+
 std::vector<uint8_t> MachineStateFile::Encode(const MachineImage& image) {
   StateWriter body;
   body.WriteBlock(image.registry);

@@ -33,6 +33,11 @@ class MachineStateFile {
   static std::vector<uint8_t> Encode(const MachineImage& image);
   [[nodiscard]] static std::optional<MachineImage> Decode(std::span<const uint8_t> bytes, std::string& why);
 
+  // Whether a file of `size` bytes whose first bytes (all of them, up to kHeaderSize) are
+  // `first` can be a state written whole or cut short: what a save killed before its rename
+  // leaves. An empty file can (the save wrote nothing yet).
+  [[nodiscard]] static bool MayBeAStateCutShort(std::span<const uint8_t> first, uint64_t size);
+
   // The CRC-32 of the bytes.
   static uint32_t Checksum(std::span<const uint8_t> bytes);
   static constexpr size_t kHeaderSize = 16;

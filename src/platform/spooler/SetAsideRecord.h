@@ -1,35 +1,70 @@
 #pragma once
-// The note a fresh start keeps in a state directory while the machine kept there is set
-// aside for it (machine.set-aside): which former-N folder holds the machine, and whether the
-// moves into it are done. A run killed outright (SIGKILL, a crash) cannot put the machine
-// back itself; the next run that holds the directory reads the note and does.
+// The journal a fresh start keeps in a state directory while the machine kept there is set
+// aside for it (machine.set-aside). It is only ever appended to, and each line is written
+// before the step it tells of, so a run killed outright (SIGKILL, a crash) at any moment
+// leaves complete lines that name everything it may have done; the next run that holds the
+// directory undoes that, and nothing else:
+//
+//   z410 set-aside journal 1    the first line
+//   folder former-N             the folder the entries move into, made after this line
+//   move NAME                   an entry of the directory that moves into the folder
+//   make NAME                   an entry the run is about to make in the directory
+//   made removed                a put-back removed every entry the run made
+//
+// A NAME is one entry of the directory (no '/', neither "." nor ".."), with '%' and the line
+// end written as %25 and %0A. A last line without its line end was cut short: the step it
+// tells of was not begun.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace plat {
 
 class SetAsideRecord {
  public:
-  enum class Stage {
-    // The entries are being moved: each is either still in the directory or in the folder.
-    Moving,
-    // Every entry is in the folder; what the directory holds besides was made by the run.
-    SetAside,
-  };
-  struct Note {
-    // The former-N folder's name, inside the directory.
+  struct Journal {
+    // The former-N folder, inside the directory; empty when the journal was cut short
+    // before it named one (nothing was moved then).
     std::filesystem::path folder;
-    Stage stage = Stage::Moving;
+    // The names of the entries moved (or about to move) into the folder, in order.
+    std::vector<std::filesystem::path> moved;
+    // The names of the entries the run made (or was about to make) in the directory.
+    std::vector<std::filesystem::path> made;
+    bool madeRemoved = false;
+
+    bool operator==(const Journal&) const = default;
   };
+  // What the directory holds in the journal's place.
+  enum class Found { None, Journal, Foreign };
+  struct Reading {
+    Found found = Found::None;
+    Journal journal;
+  };
+  // The most bytes a journal holds: a file that is larger is none of this program's.
+  static constexpr uint64_t kMostBytes = uint64_t{64} << 20;
 
   static std::filesystem::path File(const std::filesystem::path& directory);
-  // Writes the note whole (it holds its old text or the new one); 0 or the errno value.
-  [[nodiscard]] static int Write(const std::filesystem::path& directory, const Note& note);
-  // The note kept in the directory; nothing when there is none, or it names no former-N
-  // folder of the directory (a note cut short, a file of the user's).
-  static std::optional<Note> Read(const std::filesystem::path& directory);
-  // Forgets the note: the machine is back, or the run kept its own in its place.
+  // Makes the journal (never over an entry of its name) naming the folder; 0 or the errno
+  // value (EEXIST when an entry holds its name).
+  [[nodiscard]] static int Begin(const std::filesystem::path& directory, const std::filesystem::path& folder);
+  // Adds a line for each entry that moves into the folder, or that the run makes.
+  [[nodiscard]] static int AddMoves(const std::filesystem::path& directory,
+                                    std::span<const std::filesystem::path> names);
+  [[nodiscard]] static int AddMade(const std::filesystem::path& directory,
+                                   std::span<const std::filesystem::path> names);
+  // Tells that a put-back removed every entry the run made.
+  [[nodiscard]] static int AddMadeRemoved(const std::filesystem::path& directory);
+  // The journal kept in the directory; Foreign for an entry of its name that is no journal
+  // (a file of the user's, a link, a folder), which is left as it is.
+  static Reading Read(const std::filesystem::path& directory);
+  // The journal the bytes hold, its folder inside `directory`; nothing when they are none.
+  static std::optional<Journal> Parse(std::span<const uint8_t> bytes, const std::filesystem::path& directory);
+  // The bytes of a journal: what Begin and the additions write, in that order.
+  static std::vector<uint8_t> Encode(const Journal& journal);
+  // Forgets the journal: the machine is back, or the run kept its own in its place.
   static void Remove(const std::filesystem::path& directory);
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdlib.h>
@@ -237,14 +238,16 @@ TEST_F(KeptMachineTest, ASetAsidePassesOverEveryEntryOfAFormerName) {
 }
 
 // A run that started fresh and keeps nothing (it failed) puts the machine it set aside
-// back, and what it made in the directory goes; a run that set nothing aside changes
-// nothing.
+// back, and what it named before it made it in the directory goes; what the user put there
+// meanwhile stays. A run that set nothing aside changes nothing.
 TEST_F(KeptMachineTest, AFailedFreshStartPutsTheMachineItSetAsideBack) {
   const std::vector<uint8_t> state = SavedState();
   plat::World::Reset();
   ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  ASSERT_TRUE(plat::RecordEntriesToMake({"jobs"}).ok);
   fs::create_directories(directory_ / "jobs");
   WriteHost(directory_ / "jobs" / "made by the failed run.prn", {1, 2, 3});
+  WriteHost(directory_ / "the user's.txt", {4});
 
   const plat::MachineStateResult putBack = plat::PutBackSetAsideMachine();
   ASSERT_TRUE(putBack.ok) << putBack.message;
@@ -252,6 +255,7 @@ TEST_F(KeptMachineTest, AFailedFreshStartPutsTheMachineItSetAsideBack) {
   EXPECT_EQ(ReadHost(StateFile()), state);
   EXPECT_FALSE(fs::exists(directory_ / "former-1"));
   EXPECT_FALSE(fs::exists(directory_ / "jobs"));
+  EXPECT_EQ(ReadHost(directory_ / "the user's.txt"), std::vector<uint8_t>{4});
   EXPECT_TRUE(fs::exists(plat::KeptMachine::LockFile(directory_)));
   EXPECT_EQ(plat::PutBackSetAsideMachine().message, "no machine was set aside") << "put back once only";
 
@@ -262,56 +266,106 @@ TEST_F(KeptMachineTest, AFailedFreshStartPutsTheMachineItSetAsideBack) {
   EXPECT_EQ(ReadHost(StateFile()), state);
 }
 
-// A fresh start killed outright (a world that ends without a save or a put-back) leaves the
-// machine it set aside in former-N: the next run that holds the directory puts it back,
-// whether the kill came after the moves or amid them, and says so; one whose save was
-// completed keeps its new machine.
-TEST_F(KeptMachineTest, TheNextRunPutsBackWhatAKilledFreshStartSetAside) {
-  using plat::SetAsideRecord;
-  const std::vector<uint8_t> state = SavedState();
-  WriteHost(directory_ / "notes.txt", {4});
-  const std::map<std::string, std::vector<uint8_t>> before = Tree(directory_);
-  const fs::path former = directory_ / "former-1";
-  const struct {
-    const char* when;
-    std::function<void()> killedRun;
-  } cases[] = {
-      {"after the moves",
-       [&] {
-         ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
-         fs::create_directories(directory_ / "jobs");
-         WriteHost(directory_ / "jobs" / "made by the killed run.prn", {1, 2, 3});
-       }},
-      {"amid the moves",
-       [&] {
-         fs::create_directories(former);
-         ASSERT_EQ(SetAsideRecord::Write(directory_, {former, SetAsideRecord::Stage::Moving}), 0);
-         fs::rename(StateFile(), plat::KeptMachine::StateFile(former));
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.when);
+// Runs `run` in a child process whose world stops before its step numbered `step` as a kill
+// would (KeptMachineMoves): answers whether the run was stopped there; false when it ran to
+// its end. A run that fails its own checks fails the test.
+bool StoppedBeforeStep(uint32_t step, const std::function<bool()>& run) {
+  const pid_t child = ::fork();
+  if (child == 0) {
     plat::World::Reset();
-    c.killedRun();
-    plat::World::Reset();
-    const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
-    ASSERT_TRUE(loaded.ok) << loaded.message;
-    EXPECT_NE(loaded.message.find("set aside in " + former.string() + " was put back"), std::string::npos)
-        << loaded.message;
-    ExpectPopulated();
-    EXPECT_EQ(Tree(directory_), before);
+    plat::Current<plat::KeptMachineMoves>().StopBeforeStep(step);
+    ::_exit(run() ? 0 : 1);
   }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  const int code = WEXITSTATUS(status);
+  EXPECT_TRUE(code == 0 || code == plat::KeptMachineMoves::kStoppedStatus) << "step " << step << ": " << code;
+  return code == plat::KeptMachineMoves::kStoppedStatus;
+}
 
+// A main job over a state that holds a machine (with a file in its store) and the user's
+// files is killed before each step of its set-aside and of the save that ends it; the user
+// puts a file into the folder; the run that puts the machine back is killed before each of
+// its steps, and the next one too, at the same step of its own; a last run loads the machine.
+// Every entry of the user's and the machine are then byte for byte what they were, and the
+// file put in meanwhile stays. A main job that ran to its end keeps its new machine.
+TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Drivers", nullptr));
+  WriteFile(u"C:\\Drivers\\Z410UI.DLL", std::string(plat::SandboxFiles::kLargeFileSize + 5, 'm'));
+  SavedState();
+  fs::create_directories(directory_ / "mine");
+  WriteHost(directory_ / "mine" / "kept.txt", {1, 2});
+  WriteHost(directory_ / "notes.txt", {3});
+  const std::map<std::string, std::vector<uint8_t>> before = Tree(directory_);
+  const fs::path meanwhile = directory_ / "new.txt";
+  // The main job: a fresh start that makes a folder of its own and saves a machine that
+  // keeps another file in its store.
+  const auto mainJob = [this] {
+    const fs::path jobs = directory_ / "jobs";
+    if (!CreateDirectoryW(u"C:\\Drivers", nullptr)) return false;
+    WriteFile(u"C:\\Drivers\\Z410UI.DLL", std::string(plat::SandboxFiles::kLargeFileSize + 7, 'n'));
+    return plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok &&
+           plat::RecordEntriesToMake({jobs.filename()}).ok && fs::create_directories(jobs) &&
+           plat::SaveKeptMachine().ok;
+  };
+  const auto recovery = [this] { return plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok; };
+  const fs::path killed = directory_.parent_path() / "as the kill left it";
+  const auto restore = [&](const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  };
+  std::map<std::string, std::vector<uint8_t>> expected = before;
+  expected["new.txt"] = {9};
   plat::World::Reset();
-  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
-  ASSERT_TRUE(plat::SaveKeptMachine().ok);
-  const std::vector<uint8_t> fresh = ReadHost(StateFile());
-  ASSERT_EQ(SetAsideRecord::Write(directory_, {former, SetAsideRecord::Stage::SetAside}), 0);
+  uint32_t mainSteps = 0;
+  for (; StoppedBeforeStep(mainSteps, mainJob); ++mainSteps) {
+    restore(directory_, killed);
+    for (uint32_t recoverySteps = 0;; ++recoverySteps) {
+      SCOPED_TRACE("main job killed before step " + std::to_string(mainSteps) + ", its put-back before step " +
+                   std::to_string(recoverySteps));
+      restore(killed, directory_);
+      WriteHost(meanwhile, {9});
+      const bool cut = StoppedBeforeStep(recoverySteps, recovery);
+      if (cut) StoppedBeforeStep(recoverySteps, recovery);
+      ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
+      ExpectPopulated();
+      EXPECT_EQ(ReadFile(u"C:\\Drivers\\Z410UI.DLL"), std::string(plat::SandboxFiles::kLargeFileSize + 5, 'm'));
+      plat::World::Reset();
+      ASSERT_EQ(Tree(directory_), expected);
+      if (!cut) break;
+    }
+    fs::remove(meanwhile);
+  }
+  EXPECT_GT(mainSteps, 8u) << "the set-aside's steps were counted";
   plat::World::Reset();
   ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
-  EXPECT_EQ(ReadHost(StateFile()), fresh) << "its save was completed";
-  EXPECT_EQ(ReadHost(plat::KeptMachine::StateFile(former)), state);
-  EXPECT_FALSE(fs::exists(SetAsideRecord::File(directory_)));
+  EXPECT_EQ(ReadFile(u"C:\\Drivers\\Z410UI.DLL"), std::string(plat::SandboxFiles::kLargeFileSize + 7, 'n'))
+      << "a main job that ran to its end keeps its machine";
+  EXPECT_TRUE(fs::exists(directory_ / "former-1" / "mine" / "kept.txt"));
+}
+
+// A user's entry made after a fresh start was killed outright, in the place of one it had
+// set aside, is never replaced: both stay, the one set aside in its folder, and the put-back
+// says so; the rest of the machine comes back.
+TEST_F(KeptMachineTest, APutBackNeverReplacesAnEntryMadeInThePlaceOfOneSetAside) {
+  const std::vector<uint8_t> state = SavedState();
+  WriteHost(directory_ / "notes.txt", {1});
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  plat::World::Reset();  // killed outright: no save, no put-back
+  WriteHost(directory_ / "notes.txt", {2});
+
+  const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  EXPECT_NE(loaded.message.find("was put back; notes.txt stayed in " + (directory_ / "former-1").string()),
+            std::string::npos)
+      << loaded.message;
+  ExpectPopulated();
+  EXPECT_EQ(ReadHost(StateFile()), state);
+  EXPECT_EQ(ReadHost(directory_ / "notes.txt"), std::vector<uint8_t>{2});
+  EXPECT_EQ(ReadHost(directory_ / "former-1" / "notes.txt"), std::vector<uint8_t>{1});
+  EXPECT_FALSE(fs::exists(plat::SetAsideRecord::File(directory_)));
 }
 
 // A move that fails while a fresh start sets the machine aside (a mount point, a busy
@@ -408,27 +462,72 @@ TEST_F(KeptMachineTest, AKilledFirstSaveLeavesNothingForTheNextRunToTripOn) {
   fs::create_directories(directory_);
   WriteHost(plat::KeptMachine::LockFile(directory_), {});
   const fs::path leftover = directory_ / "machine.state.new-a1B2c3";
-  WriteHost(leftover, std::vector<uint8_t>(4096, 0x5A));
+  const std::vector<uint8_t> state = plat::MachineStateFile::Encode({});
+  WriteHost(leftover, std::vector<uint8_t>(state.begin(), state.begin() + state.size() / 2));
   const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
   EXPECT_FALSE(loaded.ok);
   EXPECT_NE(loaded.message.find("the folder holds no machine.state"), std::string::npos) << loaded.message;
   EXPECT_FALSE(fs::exists(leftover));
 }
 
-// A save killed before its rename leaves the new bytes beside the state file; the next run
-// that holds the directory removes them, and nothing else.
-TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRun) {
+// A save killed before its rename leaves the new bytes beside the state file or the fresh
+// mark, whole or cut short: the next run that holds the directory removes them. A file of
+// such a name that holds other bytes (a user's), a link, or a file of another name stays.
+TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRunAndNothingElse) {
   const std::vector<uint8_t> state = SavedState();
   plat::World::Reset();
-  const std::vector<fs::path> leftovers = {directory_ / "machine.state.new-a1B2c3", directory_ / "machine.fresh.new-Zz9yY8"};
-  const std::vector<fs::path> others = {directory_ / "notes.new-a1B2c3", directory_ / "machine.state.old"};
-  for (const fs::path& file : leftovers) WriteHost(file, std::vector<uint8_t>(4096, 0x5A));
-  for (const fs::path& file : others) WriteHost(file, {7});
+  const std::vector<uint8_t> mark = plat::KeptMachine::FreshMarkOf(state);
+  const std::map<fs::path, std::vector<uint8_t>> leftovers = {
+      {directory_ / "machine.state.new-a1B2c3", state},
+      {directory_ / "machine.state.new-d4E5f6", std::vector<uint8_t>(state.begin(), state.begin() + 6)},
+      {directory_ / "machine.state.new-g7H8i9", {}},
+      {directory_ / "machine.fresh.new-Zz9yY8", std::vector<uint8_t>(mark.begin(), mark.begin() + 40)},
+  };
+  const std::map<fs::path, std::vector<uint8_t>> others = {
+      {directory_ / "machine.state.new-mine", {'m', 'i', 'n', 'e'}},
+      {directory_ / "machine.state.new-long", std::vector<uint8_t>(4096, 0x5A)},
+      {directory_ / "machine.fresh.new-mine", std::vector<uint8_t>(mark.size(), 'x')},
+      {directory_ / "notes.new-a1B2c3", state},
+      {directory_ / "machine.state.old", state},
+  };
+  for (const auto& [file, bytes] : leftovers) WriteHost(file, bytes);
+  for (const auto& [file, bytes] : others) WriteHost(file, bytes);
+  fs::create_symlink(StateFile(), directory_ / "machine.state.new-link");
 
   ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
-  for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
-  for (const fs::path& file : others) EXPECT_TRUE(fs::exists(file)) << file;
+  for (const auto& [file, bytes] : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const auto& [file, bytes] : others) EXPECT_EQ(ReadHost(file), bytes) << file;
+  EXPECT_TRUE(fs::is_symlink(directory_ / "machine.state.new-link"));
   EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
+// The store's tidy-up removes the copies the machine no longer refers to, and only those:
+// a file of the store that no machine of the run referred to (a user's, what a copy killed
+// half-way left) stays, and the save names it.
+TEST_F(KeptMachineTest, TheStoresTidyUpLeavesWhatItHasNoRecordOfAndNamesIt) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Drivers", nullptr));
+  WriteFile(u"C:\\Drivers\\Z410UI.DLL", std::string(plat::SandboxFiles::kLargeFileSize + 5, 'a'));
+  SavedState();
+  const fs::path store = directory_ / "files";
+  const std::vector<fs::path> old = {fs::directory_iterator(store)->path()};
+  const std::map<fs::path, std::vector<uint8_t>> strangers = {{store / "mine.txt", {1}},
+                                                              {store / (old[0].filename().string() + ".new"), {2}}};
+  for (const auto& [file, bytes] : strangers) WriteHost(file, bytes);
+
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_).ok);
+  WriteFile(u"C:\\Drivers\\Z410UI.DLL", std::string(plat::SandboxFiles::kLargeFileSize + 5, 'b'));
+  const plat::MachineStateResult saved = plat::SaveKeptMachine();
+  ASSERT_TRUE(saved.ok) << saved.message;
+  EXPECT_FALSE(fs::exists(old[0])) << "the copy the machine no longer refers to goes";
+  for (const auto& [file, bytes] : strangers) {
+    EXPECT_EQ(ReadHost(file), bytes) << file;
+    EXPECT_NE(saved.notice.find(file.filename().string()), std::string::npos) << saved.notice;
+  }
+  EXPECT_NE(saved.notice.find("no file of the machine: left as it is"), std::string::npos) << saved.notice;
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_).ok);
+  EXPECT_EQ(ReadFile(u"C:\\Drivers\\Z410UI.DLL"), std::string(plat::SandboxFiles::kLargeFileSize + 5, 'b'));
 }
 
 // A run that waits for a new folder's lock while the run holding it fails and removes the

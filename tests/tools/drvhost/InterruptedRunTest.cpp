@@ -112,14 +112,18 @@ TEST_F(InterruptedRunTest, AnInterruptedRunLeavesNothingButTheLastCompletedSave)
 }
 
 // A main job killed outright while its machine is set aside cannot put it back: the next run
-// does, and finds the machine the killed run found.
+// does, and finds the machine the killed run found, the user's files beside it, and a file
+// the user put into the folder after the kill.
 TEST_F(InterruptedRunTest, TheNextRunPutsBackTheMachineOfAMainJobKilledOutright) {
+  for (int file = 1; file <= 20; ++file) std::ofstream(state_ / ("u" + std::to_string(file) + ".txt")) << file;
   const std::string kept = ReadAll(state_ / "machine.state");
-  const std::set<std::string> entries = Entries(state_);
+  std::set<std::string> entries = Entries(state_);
   const pid_t run = Start("", "killed", OwnTemporaryFolder());
   ASSERT_TRUE(WaitUntil([this] { return fs::exists(state_ / "former-1" / "machine.state"); }));
   ASSERT_EQ(::kill(run, SIGKILL), 0);
   (void)Finish(run, "killed");
+  std::ofstream(state_ / "new.txt") << "put in after the kill";
+  entries.insert("new.txt");
 
   const HostRun printers = Run("--json printers");
   EXPECT_EQ(printers.status, 0) << printers.errors;
@@ -127,6 +131,8 @@ TEST_F(InterruptedRunTest, TheNextRunPutsBackTheMachineOfAMainJobKilledOutright)
   EXPECT_NE(printers.out.find("was put back"), std::string::npos) << printers.out;
   EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
   EXPECT_EQ(Entries(state_), entries);
+  EXPECT_EQ(ReadAll(state_ / "new.txt"), "put in after the kill");
+  EXPECT_EQ(ReadAll(state_ / "u17.txt"), "17");
 }
 
 // A world folder or a work folder (Ghostscript's) whose owner no longer holds its lock (a
