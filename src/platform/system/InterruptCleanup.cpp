@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -138,6 +139,9 @@ void InterruptCleanup::HandleSignals() {
     const sigset_t set = HandledSignals();
     (void)pthread_sigmask(SIG_BLOCK, &set, nullptr);
     (void)signal(kIgnoredSignal, SIG_IGN);
+    // A thread that returns from main or exits while the cleanup removes the run's paths
+    // stops here; without room the exit goes as before.
+    (void)std::atexit(&LetTheCleanupEndTheProcess);
     std::thread(HandleSignalsOnThisThread, set).detach();
   });
 }
@@ -221,6 +225,10 @@ InterruptCleanup::Deferral::Deferral() {
 InterruptCleanup::Deferral::~Deferral() { --deferralsHeld; }
 
 InterruptCleanup::Deferral InterruptCleanup::Defer() { return Deferral(); }
+
+void InterruptCleanup::LetTheCleanupEndTheProcess() {
+  if (TheCleanups().interrupted && deferralsHeld == 0) WaitForTheEnd();
+}
 
 void InterruptCleanup::StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes) {
   sigset_t none;

@@ -6,7 +6,10 @@
 // then does every cleanup registered at that moment: the actions first (putting back what
 // the run moved, ending a program it started), then the removals of the host paths the run
 // made, each newest first; and ends the process by the same signal with its default
-// action, so that whoever started it sees the signal's status. From the cleanup's start,
+// action, so that whoever started it sees the signal's status. Once the cleanup has begun, a
+// thread of the run that would end the process first (a return from main, an exit, a fatal
+// error's end) waits for it instead, so that a removal the cleanup began is done whole
+// before the process ends. From the cleanup's start,
 // what the run writes to standard output and error goes nowhere: a failure the cleanup
 // makes a thread meet is no failure of the run. SIGPIPE is ignored from the start: a write
 // into a pipe or FIFO whose reader has gone fails with EPIPE, and the run reports that
@@ -101,6 +104,13 @@ class InterruptCleanup {
   // blocked and their default actions (SIGPIPE's too), as it would outside this process:
   // else it inherits the handling thread's blocking, and a Ctrl-C would not end it.
   static void StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes);
+
+  // For a thread about to end the process: while an interruption's cleanup is under way,
+  // waits for the cleanup to end the process by its signal, so that no removal it began is
+  // cut short; else returns at once. A thread that holds a Deferral returns at once too:
+  // the cleanup waits for that thread's step, so it could never end. HandleSignals has
+  // every exit of the process call it; an end that bypasses exit calls it first.
+  static void LetTheCleanupEndTheProcess();
 
   // Removes a path as an interrupted run does: renamed beside itself first, then removed
   // with everything in it. Quiet: a path that is not there, or cannot go, is left.
