@@ -91,10 +91,22 @@ void FileArgument::RefuseUnwritable(const std::string& path, const std::string& 
   if (const int error = plat::HostOutputFile::Resolve(path, destination); error != 0) {
     throw HostFailure(step, path, WhyUnwritable(error));
   }
-  if (const std::filesystem::path machine = plat::KeptMachine::MachineHolding(destination.file); !machine.empty()) {
-    throw HostFailure(step, path, "it is a file of the machine kept in " + machine.string() +
-                                      ", which an output would break; name a file outside it");
-  }
+  RefuseAMachinesOwn(path, destination.file, step);
+}
+
+void FileArgument::RefuseAMachinesOwn(const std::string& path, const std::filesystem::path& destination,
+                                      const std::string& step) {
+  // Every link followed, of the folders the path lies in too, for the place it leads to.
+  std::error_code error;
+  std::filesystem::path place = std::filesystem::weakly_canonical(destination, error);
+  if (error) place = destination;
+  const std::filesystem::path machine = plat::KeptMachine::MachineHolding(place);
+  if (machine.empty()) return;
+  const bool direct = std::filesystem::absolute(path, error).lexically_normal() == place;
+  throw HostFailure(step, path, "it lies among the files of the machine kept in " + machine.string() +
+                                    (direct ? "" : " (it leads to " + place.string() + ")") +
+                                    ", which an output would break, or the next run that saves the machine "
+                                    "remove; name a place outside them");
 }
 
 void FileArgument::Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step) {
