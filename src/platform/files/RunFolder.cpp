@@ -16,6 +16,7 @@
 #include "platform/files/HostEntryKind.h"
 #include "platform/files/HostFileIo.h"
 #include "platform/files/HostInputFile.h"
+#include "platform/system/InterruptCleanup.h"
 
 namespace fs = std::filesystem;
 
@@ -79,8 +80,7 @@ RunFolder::RunFolder(const fs::path& base, std::string_view name) {
     if (lock_ >= 0 && PathNamesOpenFile(pattern, lock_)) {
       if (const int error = WriteMark(fs::path(pattern) / kMarkName, lock_); error != 0) {
         (void)::close(std::exchange(lock_, -1));
-        std::error_code ignored;
-        fs::remove_all(pattern, ignored);
+        Remove(pattern);
         error_ = error;
         return;
       }
@@ -119,13 +119,14 @@ int RunFolder::RemoveThoseOfEndedRuns(const fs::path& base) {
     const int lock = LockFolder(folder, false);
     if (lock < 0) continue;
     if (CarriesItsMark(folder, lock) && PathNamesOpenFile(folder, lock)) {
-      fs::remove_all(folder, error);
-      if (!error) ++removed;
+      if (Remove(folder)) ++removed;
     }
     (void)::close(lock);
   }
   return removed;
 }
+
+bool RunFolder::Remove(const fs::path& folder) { return InterruptCleanup::RemovePath(folder, std::string(kMarkName)); }
 
 std::string RunFolder::MarkOf(uint64_t device, uint64_t inode) {
   return "z410 run folder " + std::to_string(device) + " " + std::to_string(inode) + "\n";

@@ -48,6 +48,11 @@ class RunFolder {
   // live runs, and anything else, stay.
   static int RemoveThoseOfEndedRuns(const std::filesystem::path& base);
 
+  // Removes a run's folder with everything in it, as an interrupted run does
+  // (InterruptCleanup::RemovePath), its mark last: a removal cut short (SIGKILL) leaves a
+  // folder still marked, which the next run's sweep removes. Answers whether it all went.
+  static bool Remove(const std::filesystem::path& folder);
+
   // The mark of the folder with this device and inode: the whole content of its mark file.
   [[nodiscard]] static std::string MarkOf(uint64_t device, uint64_t inode);
   // Whether `bytes`, read from the mark file of the folder open on `folder`, are its mark.

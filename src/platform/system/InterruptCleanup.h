@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <shared_mutex>
+#include <string>
 
 namespace plat {
 
@@ -71,6 +72,12 @@ class InterruptCleanup {
   // ends by a signal as before, and its registrations are never done.
   static void HandleSignals();
 
+  // A path to remove on an interruption, and the entry of it to remove last.
+  struct Removal {
+    std::filesystem::path path;
+    std::string last;
+  };
+
   // Removes `path` (a file, or a folder with everything in it) if the run is interrupted
   // while the registration lives. Register a path before making it (a path that does not
   // exist is no harm), or at once after making it: a registration that comes when an
@@ -79,7 +86,9 @@ class InterruptCleanup {
   // not yet registered is left behind if the process ends between the two, so a path made
   // under a Deferral is registered under the same one, and one made without is made
   // through RemoveOnInterruptAsMade.
-  static Registration RemoveOnInterrupt(std::filesystem::path path);
+  // A folder whose entry `last` marks it as the run's (RunFolder) keeps that entry until
+  // everything else in it went, so that a removal cut short leaves a folder still marked.
+  static Registration RemoveOnInterrupt(std::filesystem::path path, std::string last = {});
 
   // Makes a path by `make` (which answers the path it made, or an empty one when it made
   // nothing) and registers its removal, with no moment between the two that an
@@ -87,7 +96,8 @@ class InterruptCleanup {
   // registration, which then removes the path itself. For paths made where no Deferral may
   // be held (under a lock that a deferred step may wait for). `make` must take no lock and
   // wait for no other thread: it makes the path with the host's own calls.
-  static Registration RemoveOnInterruptAsMade(const std::function<std::filesystem::path()>& make);
+  static Registration RemoveOnInterruptAsMade(const std::function<std::filesystem::path()>& make,
+                                             std::string last = {});
 
   // Runs `action` if the run is interrupted while the registration lives. It runs on the
   // handling thread: it must not wait for the run's other threads or their locks, and must
@@ -113,12 +123,13 @@ class InterruptCleanup {
   static void LetTheCleanupEndTheProcess();
 
   // Removes a path as an interrupted run does: renamed beside itself first, then removed
-  // with everything in it. Quiet: a path that is not there, or cannot go, is left.
-  static void RemovePath(const std::filesystem::path& path);
+  // with everything in it, a folder's entry `last` (when given) after all the others. Quiet:
+  // a path that is not there, or cannot go, is left; answers whether nothing of it is left.
+  static bool RemovePath(const std::filesystem::path& path, const std::string& last = {});
 
  private:
-  // Registers `path` for a thread counted among those registering (Cleanups::registering).
-  static Registration RegisterCounted(std::filesystem::path path);
+  // Registers a removal for a thread counted among those registering (Cleanups::registering).
+  static Registration RegisterCounted(Removal removal);
 };
 
 }  // namespace plat
