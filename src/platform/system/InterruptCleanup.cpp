@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -102,6 +103,16 @@ void CleanUpAfter(int signal) {
   }
   while (cleanups.registering > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EndBy(signal);
+}
+
+// Removes what the folder holds, with everything in it, but its entry `kept`.
+void RemoveAllBut(const fs::path& folder, const std::string& kept) {
+  std::vector<fs::path> entries;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->path().filename() != kept) entries.push_back(entry->path());
+  }
+  for (const fs::path& entry : entries) fs::remove_all(entry, error);
 }
 
 void HandleSignalsOnThisThread(sigset_t set) {
@@ -249,13 +260,7 @@ bool InterruptCleanup::RemovePath(const fs::path& path, const std::string& last)
   away += ".removing-" + std::to_string(::getpid());
   fs::rename(path, away, error);
   const fs::path removing = error ? path : away;
-  if (!last.empty()) {
-    std::vector<fs::path> entries;
-    for (fs::directory_iterator entry(removing, error), end; !error && entry != end; entry.increment(error)) {
-      if (entry->path().filename() != last) entries.push_back(entry->path());
-    }
-    for (const fs::path& entry : entries) fs::remove_all(entry, error);
-  }
+  if (!last.empty()) RemoveAllBut(removing, last);
   fs::remove_all(removing, error);
   return !error;
 }
