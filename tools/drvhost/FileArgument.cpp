@@ -98,6 +98,13 @@ void FileArgument::RefuseUnwritable(const std::string& path, const std::string& 
   }
 }
 
+void FileArgument::RefuseAMachinesOwn(const std::string& path, const std::filesystem::path& destination,
+                                      const std::string& step) {
+  if (std::string why = plat::HostFileRefusal::OfAMachinesOwn(path, destination); !why.empty()) {
+    throw HostFailure(step, path, std::move(why));
+  }
+}
+
 bool FileArgument::IsStandardOutput(const std::string& path) {
   const int nullDevice = open("/dev/null", O_WRONLY | O_CLOEXEC);
   const bool discarded = nullDevice >= 0 && plat::HostOutputFile::LeadsTo(path, nullDevice);

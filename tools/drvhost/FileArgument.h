@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,9 +40,14 @@ class FileArgument {
 
   // Refuses a path the command could not write its output to (a folder, a file in a folder
   // that does not exist, a chain of links that never ends, a socket) or must not (a file of
-  // a kept machine: its state, its lock); `step` says what the file was for ("writing a
-  // DEVMODE").
+  // a kept machine: its state, its lock, its file store, links followed); `step` says what
+  // the file was for ("writing a DEVMODE").
   static void RefuseUnwritable(const std::string& path, const std::string& step);
+  // Refuses an output `path` (a file, or a folder the command writes files into) whose
+  // `destination` (the path, or the file a link of that name leads to) lies, once every
+  // link is followed, among a kept machine's own entries (KeptMachine::MachineHolding).
+  static void RefuseAMachinesOwn(const std::string& path, const std::filesystem::path& destination,
+                                 const std::string& step);
   // Writes the bytes as the file's whole content, which takes the file's place with the
   // run's other outputs (plat::RunOutputs); a file that cannot be written, or that
   // RefuseUnwritable refuses, is a HostFailure and keeps what it held.

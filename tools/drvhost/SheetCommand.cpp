@@ -12,6 +12,7 @@
 #include "DevModeFields.h"
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
+#include "FileArgument.h"
 #include "HostFailure.h"
 #include "PrinterConnection.h"
 #include "SheetScript.h"
@@ -101,6 +102,7 @@ void SheetCommand::RefusePictureFolder(const std::string& folder) {
   if (const std::optional<std::string> why = plat::WhyNoFolderCanBeThere(folder)) {
     throw HostFailure("making the picture directory", folder, *why);
   }
+  FileArgument::RefuseAMachinesOwn(folder, folder, "making the picture directory");
 }
 
 namespace {

@@ -35,7 +35,8 @@ class SheetCommand {
   static Report::Value Run(const Options& options);
   // Refuses a picture folder that names something other than a folder (links followed): a
   // file, a device, a FIFO, a link that leads nowhere; or that could not be made: a name too
-  // long, one below a file. One that does not exist is made when the pictures are saved;
-  // each picture in it is written as every output file is.
+  // long, one below a file; or that lies, links followed, among a kept machine's own entries
+  // (its file store, a machine set aside). One that does not exist is made when the pictures
+  // are saved; each picture in it is written as every output file is.
   static void RefusePictureFolder(const std::string& folder);
 };

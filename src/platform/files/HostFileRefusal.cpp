@@ -58,11 +58,22 @@ std::string HostFileRefusal::OfOutput(int error) {
 std::string HostFileRefusal::OfOutputTarget(const std::filesystem::path& target) {
   HostOutputFile::Destination destination;
   if (const int error = HostOutputFile::Resolve(target, destination); error != 0) return OfOutput(error);
-  if (const std::filesystem::path machine = KeptMachine::MachineHolding(destination.file); !machine.empty()) {
-    return "it is a file of the machine kept in " + machine.string() +
-           ", which an output would break; name a file outside it";
-  }
-  return {};
+  return OfAMachinesOwn(target, destination.file);
+}
+
+std::string HostFileRefusal::OfAMachinesOwn(const std::filesystem::path& target,
+                                            const std::filesystem::path& destination) {
+  // Every link followed, of the folders the path lies in too, for the place it leads to.
+  std::error_code error;
+  std::filesystem::path place = std::filesystem::weakly_canonical(destination, error);
+  if (error) place = destination;
+  const std::filesystem::path machine = KeptMachine::MachineHolding(place);
+  if (machine.empty()) return {};
+  const bool direct = std::filesystem::absolute(target, error).lexically_normal() == place;
+  return "it lies among the files of the machine kept in " + machine.string() +
+         (direct ? "" : " (it leads to " + place.string() + ")") +
+         ", which an output would break, or the next run that saves the machine remove; name a place outside "
+         "them";
 }
 
 }  // namespace plat

@@ -27,9 +27,15 @@ class HostFileRefusal {
   [[nodiscard]] static std::string OfOutput(int error);
   // Why an output cannot or must not be written to `target`, or an empty text: a path the
   // writer refuses (a folder, a file in a folder that does not exist, a chain of links that
-  // never ends, a socket), or a file of a kept machine (its state, its lock, its store),
-  // which an output would break. Opens and makes nothing.
+  // never ends, a socket), or a file of a kept machine (OfAMachinesOwn), which an output
+  // would break. Opens and makes nothing.
   [[nodiscard]] static std::string OfOutputTarget(const std::filesystem::path& target);
+  // Why an output `target` (a file, or a folder a program writes files into) whose
+  // `destination` (the target, or what a link of that name leads to) lies, once every link
+  // is followed, among a kept machine's own entries (its state, lock, fresh mark, set-aside
+  // journal, file store, machines set aside) must not be written, or an empty text.
+  [[nodiscard]] static std::string OfAMachinesOwn(const std::filesystem::path& target,
+                                                  const std::filesystem::path& destination);
 };
 
 }  // namespace plat

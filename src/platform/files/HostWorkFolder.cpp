@@ -18,13 +18,12 @@ HostWorkFolder::HostWorkFolder(const std::string& purpose) {
     error_ = held_.Error();
     return;
   }
-  removedOnInterrupt_ = InterruptCleanup::RemoveOnInterrupt(held_.Path());
+  removedOnInterrupt_ = InterruptCleanup::RemoveOnInterrupt(held_.Path(), std::string(RunFolder::kMarkName));
 }
 
 HostWorkFolder::~HostWorkFolder() {
   if (held_.Path().empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(held_.Path(), ignored);
+  RunFolder::Remove(held_.Path());
   removedOnInterrupt_.Release();
 }
 

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -12,6 +14,9 @@
 #include <vector>
 
 #include "platform/files/HostEntryKind.h"
+#include "platform/files/HostFileIo.h"
+#include "platform/files/HostInputFile.h"
+#include "platform/system/InterruptCleanup.h"
 
 namespace fs = std::filesystem;
 
@@ -19,20 +24,41 @@ namespace plat {
 
 namespace {
 
-// A sweeper can take a new folder only in the moment between its making and its locking.
+// A run's sweep can hold a new folder only in the moment between its making and its
+// locking, and removes none before it is marked; a run of a build that swept by name alone
+// removes it then, and it is made again.
 constexpr int kAttemptsToHold = 100;
 
-// A descriptor of the folder, locked without waiting; -1 when another process holds it.
-int LockFolder(const fs::path& folder) {
+// A descriptor of the folder itself (a link is never followed), locked; -1 when it cannot
+// be opened, or when another process holds it and `wait` is false.
+int LockFolder(const fs::path& folder, bool wait) {
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (descriptor < 0) return -1;
-  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return descriptor;
+  int locked = -1;
+  do {
+    locked = ::flock(descriptor, LOCK_EX | (wait ? 0 : LOCK_NB));
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) return descriptor;
   (void)::close(descriptor);
   return -1;
 }
 
 bool IsOfAKind(const std::string& name) {
   return name.rfind(RunFolder::kWorldKind, 0) == 0 || name.rfind(RunFolder::kWorkKind, 0) == 0;
+}
+
+// Writes the mark of the folder open on `folder` into `path`, its mark file.
+int WriteMark(const fs::path& path, int folder) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return errno;
+  const std::string mark = RunFolder::MarkOf(status.st_dev, status.st_ino);
+  return WriteWholeHostFile(path, std::span(reinterpret_cast<const uint8_t*>(mark.data()), mark.size()));
+}
+
+// Whether the folder, held by `lock`, carries its own mark.
+bool CarriesItsMark(const fs::path& folder, int lock) {
+  const HostInputFile::Result mark = HostInputFile::Read(folder / RunFolder::kMarkName, RunFolder::kMarkLimit);
+  return mark.refusal == HostInputFile::Refusal::None && RunFolder::IsMarkOf(mark.bytes, lock);
 }
 
 }  // namespace
@@ -48,10 +74,16 @@ RunFolder::RunFolder(const fs::path& base, std::string_view name) {
       error_ = errno;
       return;
     }
-    lock_ = LockFolder(pattern);
-    // A run that found the folder unlocked in the moment between its making and its
-    // locking removed it: it is made again.
+    // Waits out a sweep that holds the new folder for a moment: it finds no mark, and
+    // passes it by.
+    lock_ = LockFolder(pattern, true);
     if (lock_ >= 0 && PathNamesOpenFile(pattern, lock_)) {
+      if (const int error = WriteMark(fs::path(pattern) / kMarkName, lock_); error != 0) {
+        (void)::close(std::exchange(lock_, -1));
+        Remove(pattern);
+        error_ = error;
+        return;
+      }
       path_ = std::move(pattern);
     } else if (lock_ >= 0) {
       (void)::close(std::exchange(lock_, -1));
@@ -84,13 +116,27 @@ int RunFolder::RemoveThoseOfEndedRuns(const fs::path& base) {
   }
   int removed = 0;
   for (const fs::path& folder : candidates) {
-    const int lock = LockFolder(folder);
+    const int lock = LockFolder(folder, false);
     if (lock < 0) continue;
-    fs::remove_all(folder, error);
-    if (!error) ++removed;
+    if (CarriesItsMark(folder, lock) && PathNamesOpenFile(folder, lock)) {
+      if (Remove(folder)) ++removed;
+    }
     (void)::close(lock);
   }
   return removed;
+}
+
+bool RunFolder::Remove(const fs::path& folder) { return InterruptCleanup::RemovePath(folder, std::string(kMarkName)); }
+
+std::string RunFolder::MarkOf(uint64_t device, uint64_t inode) {
+  return "z410 run folder " + std::to_string(device) + " " + std::to_string(inode) + "\n";
+}
+
+bool RunFolder::IsMarkOf(std::span<const uint8_t> bytes, int folder) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return false;
+  const std::string mark = MarkOf(status.st_dev, status.st_ino);
+  return std::equal(bytes.begin(), bytes.end(), mark.begin(), mark.end());
 }
 
 }  // namespace plat

@@ -1,12 +1,18 @@
 #pragma once
 // A folder that a run makes in the host's temporary folder and holds while it works in it:
 // a world's files (WorldFolder), a piece of work's (HostWorkFolder). It is made under a
-// unique name of its kind and locked (flock on the folder's own descriptor) for as long as
-// the object lives, so that a run killed outright (SIGKILL, a crash) leaves a folder whose
-// lock anyone can take: a later run removes those (RemoveThoseOfEndedRuns), and never a
-// live run's. Its owner removes it; the object only holds the lock.
+// unique name of its kind, locked (flock on the folder's own descriptor) for as long as the
+// object lives, and marked: a file inside names the folder by its device and inode, which
+// no other folder has. A run killed outright (SIGKILL, a crash) leaves a folder whose lock
+// anyone can take: a later run removes those that carry their own mark
+// (RemoveThoseOfEndedRuns), and never a live run's, nor a folder a user named like one (it
+// carries no mark), nor a copy of one (its mark names another folder). Its owner removes
+// it; the object only holds the lock.
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace plat {
@@ -16,10 +22,13 @@ class RunFolder {
   // The kinds of folder, by the start of their names.
   static constexpr std::string_view kWorldKind = "z410-world-";
   static constexpr std::string_view kWorkKind = "z410-work-";
+  // The mark's file inside the folder, and the most bytes a mark holds.
+  static constexpr std::string_view kMarkName = ".z410-run-folder";
+  static constexpr uint64_t kMarkLimit = 128;
 
   RunFolder() = default;
-  // Makes `base`/`name`XXXXXX, where `name` starts with a kind, and locks it. Path() is
-  // empty when it could not be made, and Error() tells the errno value.
+  // Makes `base`/`name`XXXXXX, where `name` starts with a kind, locks it and marks it.
+  // Path() is empty when it could not be made, and Error() tells the errno value.
   RunFolder(const std::filesystem::path& base, std::string_view name);
   RunFolder(RunFolder&& other) noexcept;
   RunFolder& operator=(RunFolder&& other) noexcept;
@@ -35,8 +44,19 @@ class RunFolder {
   int LockDescriptor() const { return lock_; }
 
   // Removes the folders of every kind under `base` whose holder no longer lives (their lock
-  // can be taken) and answers how many went. Folders of live runs, and anything else, stay.
+  // can be taken) and that carry their own mark, and answers how many went. Folders of
+  // live runs, and anything else, stay.
   static int RemoveThoseOfEndedRuns(const std::filesystem::path& base);
+
+  // Removes a run's folder with everything in it, as an interrupted run does
+  // (InterruptCleanup::RemovePath), its mark last: a removal cut short (SIGKILL) leaves a
+  // folder still marked, which the next run's sweep removes. Answers whether it all went.
+  static bool Remove(const std::filesystem::path& folder);
+
+  // The mark of the folder with this device and inode: the whole content of its mark file.
+  [[nodiscard]] static std::string MarkOf(uint64_t device, uint64_t inode);
+  // Whether `bytes`, read from the mark file of the folder open on `folder`, are its mark.
+  [[nodiscard]] static bool IsMarkOf(std::span<const uint8_t> bytes, int folder);
 
  private:
   std::filesystem::path path_;

@@ -21,10 +21,12 @@ WorldFolder::WorldFolder(const fs::path& base) {
   // Made and registered in one step that an interruption cannot split. No deferral holds
   // an interruption off here: the world's lock is held while its areas are made, and a
   // deferred step may wait for it.
-  removal_ = InterruptCleanup::RemoveOnInterruptAsMade([this, &base] {
-    held_ = RunFolder(base, RunFolder::kWorldKind);
-    return held_.Path();
-  });
+  removal_ = InterruptCleanup::RemoveOnInterruptAsMade(
+      [this, &base] {
+        held_ = RunFolder(base, RunFolder::kWorldKind);
+        return held_.Path();
+      },
+      std::string(RunFolder::kMarkName));
   path_ = held_.Path();
   if (path_.empty()) {
     throw std::runtime_error(held_.Error() == EAGAIN
@@ -36,7 +38,7 @@ WorldFolder::WorldFolder(const fs::path& base) {
   std::error_code error;
   if (!fs::create_directory(root_, error)) {
     const std::string why = error.message();
-    fs::remove_all(path_, error);
+    RunFolder::Remove(path_);
     throw std::runtime_error("cannot create the file sandbox in " + path_.string() + ": " + why);
   }
 }
@@ -44,8 +46,7 @@ WorldFolder::WorldFolder(const fs::path& base) {
 WorldFolder::~WorldFolder() {
   // The folder holds only what the world made; mounted host directories are reached by
   // mapping, never by a link inside it, so removing it leaves them alone.
-  std::error_code error;
-  fs::remove_all(path_, error);
+  RunFolder::Remove(path_);
   removal_.Release();
 }
 

@@ -3,7 +3,8 @@
 // the host's temporary folder, removed with everything in it when the object goes, or when
 // a signal interrupts the run (InterruptCleanup). Its owner holds a lock on the folder while
 // it lives, so that a run killed outright (SIGKILL, a crash) leaves a folder whose lock
-// anyone can take: a later run removes those, and never a live run's folder.
+// anyone can take: a later run removes those that carry a run's mark (RunFolder), and never
+// a live run's folder nor one a user named like it.
 
 #include <filesystem>
 
@@ -33,8 +34,8 @@ class WorldFolder {
   bool MakeFolders(const std::filesystem::path& folder) const;
 
   // Removes the world folders and work folders (RunFolder) under `base` whose owner no
-  // longer lives (their lock can be taken) and answers how many went. Folders of live
-  // runs, and anything else, stay.
+  // longer lives (their lock can be taken) and that carry their own mark, and answers how
+  // many went. Folders of live runs, and anything else, stay.
   static int RemoveThoseOfEndedRuns(const std::filesystem::path& base);
   static int RemoveThoseOfEndedRuns();
 

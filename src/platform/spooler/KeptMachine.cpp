@@ -96,6 +96,20 @@ bool IsLasting(const fs::path& directory, const fs::path& entry) {
          IsFormerMachine(entry.filename());
 }
 
+// Whether an entry of the directory is the machine's own, for an output to leave alone: what
+// lasts, the state file, its fresh mark, a state being written, and the file store.
+bool IsTheMachines(const fs::path& directory, const fs::path& entry) {
+  const fs::path state = KeptMachine::StateFile(directory);
+  return IsLasting(directory, entry) || entry == state || entry == KeptMachine::FreshMark(directory) ||
+         IsReplacementOf(entry, state) || entry == KeptFileStore::Of(directory).Directory();
+}
+
+// A folder is a state directory while it holds a state file or a lock.
+bool IsStateDirectory(const fs::path& folder) {
+  std::error_code error;
+  return fs::exists(KeptMachine::StateFile(folder), error) || fs::exists(KeptMachine::LockFile(folder), error);
+}
+
 // The first former-N of the directory whose name no entry holds (a file, a link that leads
 // nowhere).
 fs::path FreeFormerFolder(const fs::path& directory) {
@@ -500,20 +514,14 @@ bool KeptMachine::StartedFresh() const {
 fs::path KeptMachine::LockFile(const fs::path& directory) { return directory / "machine.lock"; }
 
 fs::path KeptMachine::MachineHolding(const fs::path& file) {
-  const auto isStateDirectory = [](const fs::path& folder) {
-    std::error_code error;
-    return fs::exists(StateFile(folder), error) || fs::exists(LockFile(folder), error);
-  };
-  const auto folderOf = [](const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-  };
-  const fs::path folder = folderOf(file);
-  for (const fs::path& own : {StateFile(folder), LockFile(folder), FreshMark(folder)}) {
-    if (file.filename() == own.filename() && isStateDirectory(folder)) return folder.lexically_normal();
-  }
-  const fs::path above = folderOf(folder);
-  if (folder.filename() == KeptFileStore::Of(above).Directory().filename() && isStateDirectory(above)) {
-    return above.lexically_normal();
+  std::error_code error;
+  fs::path entry = fs::absolute(file, error).lexically_normal();
+  if (error) return {};
+  if (!entry.has_filename()) entry = entry.parent_path();
+  // The file is the machine's when it, or a folder it lies in, is an entry of the machine.
+  for (; entry.has_relative_path(); entry = entry.parent_path()) {
+    const fs::path directory = entry.parent_path();
+    if (IsTheMachines(directory, entry) && IsStateDirectory(directory)) return directory;
   }
   return {};
 }

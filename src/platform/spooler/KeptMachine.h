@@ -112,10 +112,13 @@ class KeptMachine {
   // marks nothing.
   static std::filesystem::path FreshMark(const std::filesystem::path& directory);
   static std::vector<uint8_t> FreshMarkOf(std::span<const uint8_t> state);
-  // The state directory whose machine `file` is part of (its state file, lock or fresh
-  // mark, or a file of its file store), or empty when it is none: a folder is a state
-  // directory while it holds a state file or a lock. A host program's output must not
-  // replace such a file, or the machine (or the lock that keeps two runs apart) is lost.
+  // The state directory whose machine `file` is part of, or empty when it is none: its
+  // state file (or one being written), lock, fresh mark or set-aside note, or what lies in
+  // its file store or a machine set aside (former-N), at any depth. A folder is a state
+  // directory while it holds a state file or a lock. The path is taken as it is written
+  // (links are not followed): a host program's output is judged by where it leads. An
+  // output must not replace such a file, or the machine (or the lock that keeps two runs
+  // apart) is lost, nor be put among them, where the machine's tidy-up removes it.
   static std::filesystem::path MachineHolding(const std::filesystem::path& file);
 
   // Whether this run started its machine fresh (its saves then mark the state as such).

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -33,7 +35,7 @@ struct Cleanups {
   std::mutex mutex;
   // Done first: what must not be lost if the process ends before the removals are done.
   std::map<uint64_t, std::function<void()>> actions;
-  std::map<uint64_t, fs::path> removals;
+  std::map<uint64_t, InterruptCleanup::Removal> removals;
   uint64_t nextId = 1;
   // Steps that must be done whole hold it shared; the cleanup holds it alone.
   std::shared_mutex steps;
@@ -99,10 +101,20 @@ void CleanUpAfter(int signal) {
   std::lock_guard lock(cleanups.mutex);
   for (auto action = cleanups.actions.rbegin(); action != cleanups.actions.rend(); ++action) action->second();
   for (auto removal = cleanups.removals.rbegin(); removal != cleanups.removals.rend(); ++removal) {
-    InterruptCleanup::RemovePath(removal->second);
+    InterruptCleanup::RemovePath(removal->second.path, removal->second.last);
   }
   while (cleanups.registering > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EndBy(signal);
+}
+
+// Removes what the folder holds, with everything in it, but its entry `kept`.
+void RemoveAllBut(const fs::path& folder, const std::string& kept) {
+  std::vector<fs::path> entries;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->path().filename() != kept) entries.push_back(entry->path());
+  }
+  for (const fs::path& entry : entries) fs::remove_all(entry, error);
 }
 
 void HandleSignalsOnThisThread(sigset_t set) {
@@ -145,29 +157,33 @@ void InterruptCleanup::HandleSignals() {
     const sigset_t set = HandledSignals();
     (void)pthread_sigmask(SIG_BLOCK, &set, nullptr);
     (void)signal(kIgnoredSignal, SIG_IGN);
+    // A thread that returns from main or exits while the cleanup removes the run's paths
+    // stops here; without room the exit goes as before.
+    (void)std::atexit(&LetTheCleanupEndTheProcess);
     std::thread(HandleSignalsOnThisThread, set).detach();
   });
 }
 
-InterruptCleanup::Registration InterruptCleanup::RemoveOnInterrupt(fs::path path) {
+InterruptCleanup::Registration InterruptCleanup::RemoveOnInterrupt(fs::path path, std::string last) {
   Cleanups& cleanups = TheCleanups();
   if (deferralsHeld > 0) {
     // A cleanup cannot hold the mutex while this thread holds a deferral: it waits for the
     // deferral first.
     std::lock_guard lock(cleanups.mutex);
     const uint64_t id = cleanups.nextId++;
-    cleanups.removals.emplace(id, std::move(path));
+    cleanups.removals.emplace(id, Removal{std::move(path), std::move(last)});
     return Registration(id);
   }
   ++cleanups.registering;
-  return RegisterCounted(std::move(path));
+  return RegisterCounted({std::move(path), std::move(last)});
 }
 
-InterruptCleanup::Registration InterruptCleanup::RemoveOnInterruptAsMade(const std::function<fs::path()>& make) {
+InterruptCleanup::Registration InterruptCleanup::RemoveOnInterruptAsMade(const std::function<fs::path()>& make,
+                                                                        std::string last) {
   Cleanups& cleanups = TheCleanups();
   if (deferralsHeld > 0) {
     fs::path made = make();
-    return made.empty() ? Registration() : RemoveOnInterrupt(std::move(made));
+    return made.empty() ? Registration() : RemoveOnInterrupt(std::move(made), std::move(last));
   }
   // Counted before the making: a cleanup that has not yet begun waits for it at its end,
   // and one that has begun is seen here, before anything is made.
@@ -187,10 +203,10 @@ InterruptCleanup::Registration InterruptCleanup::RemoveOnInterruptAsMade(const s
     --cleanups.registering;
     return Registration();
   }
-  return RegisterCounted(std::move(made));
+  return RegisterCounted({std::move(made), std::move(last)});
 }
 
-InterruptCleanup::Registration InterruptCleanup::RegisterCounted(fs::path path) {
+InterruptCleanup::Registration InterruptCleanup::RegisterCounted(Removal removal) {
   // A cleanup that began holds the mutex to the process's end, and has taken the list it
   // removes: a path made meanwhile would stay, so this thread removes it itself, and the
   // cleanup waits for that (the count) before it ends the process.
@@ -198,7 +214,7 @@ InterruptCleanup::Registration InterruptCleanup::RegisterCounted(fs::path path) 
   std::unique_lock lock(cleanups.mutex, std::defer_lock);
   while (!lock.try_lock()) {
     if (cleanups.interrupted) {
-      RemovePath(path);
+      RemovePath(removal.path, removal.last);
       --cleanups.registering;
       WaitForTheEnd();
     }
@@ -206,7 +222,7 @@ InterruptCleanup::Registration InterruptCleanup::RegisterCounted(fs::path path) 
   }
   --cleanups.registering;
   const uint64_t id = cleanups.nextId++;
-  cleanups.removals.emplace(id, std::move(path));
+  cleanups.removals.emplace(id, std::move(removal));
   return Registration(id);
 }
 
@@ -229,6 +245,10 @@ InterruptCleanup::Deferral::~Deferral() { --deferralsHeld; }
 
 InterruptCleanup::Deferral InterruptCleanup::Defer() { return Deferral(); }
 
+void InterruptCleanup::LetTheCleanupEndTheProcess() {
+  if (TheCleanups().interrupted && deferralsHeld == 0) WaitForTheEnd();
+}
+
 void InterruptCleanup::StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes) {
   sigset_t none;
   sigemptyset(&none);
@@ -241,12 +261,15 @@ void InterruptCleanup::StartProgramsWithDefaultSignals(posix_spawnattr_t& attrib
   (void)posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
 }
 
-void InterruptCleanup::RemovePath(const fs::path& path) {
+bool InterruptCleanup::RemovePath(const fs::path& path, const std::string& last) {
   std::error_code error;
   fs::path away = path;
   away += ".removing-" + std::to_string(::getpid());
   fs::rename(path, away, error);
-  fs::remove_all(error ? path : away, error);
+  const fs::path removing = error ? path : away;
+  if (!last.empty()) RemoveAllBut(removing, last);
+  fs::remove_all(removing, error);
+  return !error;
 }
 
 }  // namespace plat

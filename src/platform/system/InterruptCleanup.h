@@ -6,7 +6,10 @@
 // then does every cleanup registered at that moment: the actions first (putting back what
 // the run moved, ending a program it started), then the removals of the host paths the run
 // made, each newest first; and ends the process by the same signal with its default
-// action, so that whoever started it sees the signal's status. From the cleanup's start,
+// action, so that whoever started it sees the signal's status. Once the cleanup has begun, a
+// thread of the run that would end the process first (a return from main, an exit, a fatal
+// error's end) waits for it instead, so that a removal the cleanup began is done whole
+// before the process ends. From the cleanup's start,
 // what the run writes to standard output and error goes nowhere: a failure the cleanup
 // makes a thread meet is no failure of the run. SIGPIPE is ignored from the start: a write
 // into a pipe or FIFO whose reader has gone fails with EPIPE, and the run reports that
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <shared_mutex>
+#include <string>
 
 namespace plat {
 
@@ -68,6 +72,12 @@ class InterruptCleanup {
   // ends by a signal as before, and its registrations are never done.
   static void HandleSignals();
 
+  // A path to remove on an interruption, and the entry of it to remove last.
+  struct Removal {
+    std::filesystem::path path;
+    std::string last;
+  };
+
   // Removes `path` (a file, or a folder with everything in it) if the run is interrupted
   // while the registration lives. Register a path before making it (a path that does not
   // exist is no harm), or at once after making it: a registration that comes when an
@@ -76,7 +86,9 @@ class InterruptCleanup {
   // not yet registered is left behind if the process ends between the two, so a path made
   // under a Deferral is registered under the same one, and one made without is made
   // through RemoveOnInterruptAsMade.
-  static Registration RemoveOnInterrupt(std::filesystem::path path);
+  // A folder whose entry `last` marks it as the run's (RunFolder) keeps that entry until
+  // everything else in it went, so that a removal cut short leaves a folder still marked.
+  static Registration RemoveOnInterrupt(std::filesystem::path path, std::string last = {});
 
   // Makes a path by `make` (which answers the path it made, or an empty one when it made
   // nothing) and registers its removal, with no moment between the two that an
@@ -84,7 +96,8 @@ class InterruptCleanup {
   // registration, which then removes the path itself. For paths made where no Deferral may
   // be held (under a lock that a deferred step may wait for). `make` must take no lock and
   // wait for no other thread: it makes the path with the host's own calls.
-  static Registration RemoveOnInterruptAsMade(const std::function<std::filesystem::path()>& make);
+  static Registration RemoveOnInterruptAsMade(const std::function<std::filesystem::path()>& make,
+                                             std::string last = {});
 
   // Runs `action` if the run is interrupted while the registration lives. It runs on the
   // handling thread: it must not wait for the run's other threads or their locks, and must
@@ -102,13 +115,21 @@ class InterruptCleanup {
   // else it inherits the handling thread's blocking, and a Ctrl-C would not end it.
   static void StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes);
 
+  // For a thread about to end the process: while an interruption's cleanup is under way,
+  // waits for the cleanup to end the process by its signal, so that no removal it began is
+  // cut short; else returns at once. A thread that holds a Deferral returns at once too:
+  // the cleanup waits for that thread's step, so it could never end. HandleSignals has
+  // every exit of the process call it; an end that bypasses exit calls it first.
+  static void LetTheCleanupEndTheProcess();
+
   // Removes a path as an interrupted run does: renamed beside itself first, then removed
-  // with everything in it. Quiet: a path that is not there, or cannot go, is left.
-  static void RemovePath(const std::filesystem::path& path);
+  // with everything in it, a folder's entry `last` (when given) after all the others. Quiet:
+  // a path that is not there, or cannot go, is left; answers whether nothing of it is left.
+  static bool RemovePath(const std::filesystem::path& path, const std::string& last = {});
 
  private:
-  // Registers `path` for a thread counted among those registering (Cleanups::registering).
-  static Registration RegisterCounted(std::filesystem::path path);
+  // Registers a removal for a thread counted among those registering (Cleanups::registering).
+  static Registration RegisterCounted(Removal removal);
 };
 
 }  // namespace plat

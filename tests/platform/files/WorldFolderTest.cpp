@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 // folders passes it by, and it goes with its world.
 TEST(WorldFolder, GoesWithItsWorldAndNeverWhileItLives) {
   const fs::path base = ::test::FreshTestFolder("world-folder");
-  const fs::path ended = base / "z410-world-Ended1";
-  fs::create_directories(ended / "C" / "WINDOWS");
+  // What a world killed outright leaves: its folder, marked, that no run holds.
+  const fs::path ended = plat::RunFolder(base, plat::RunFolder::kWorldKind).Path();
+  fs::create_directories(ended / "machine" / "C" / "WINDOWS");
   fs::path path;
   {
     const plat::WorldFolder folder(base);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/system/InterruptCleanup.h"
+#include "platform/system/Process.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -162,6 +163,51 @@ TEST(InterruptCleanup, APathMadeAndRegisteredAsOneIsNeverLeftBetweenTheTwo) {
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_TRUE(fs::is_empty(folder)) << "the folder made just before the interruption stayed";
   fs::remove_all(folder);
+}
+
+// A run that ends the process while the cleanup removes its folder (its main thread
+// returning, a fatal error met in a file the cleanup took away) waits for the cleanup: the
+// folder goes whole, nothing renamed away is left, and the process ends by the signal.
+TEST(InterruptCleanup, AnEndOfTheProcessDuringTheCleanupWaitsForItsRemovals) {
+  const struct {
+    const char* how;
+    void (*end)();
+  } ends[] = {
+      {"an exit", [] { std::exit(0); }},
+      {"a fatal error's end", [] { plat::TerminateProcess(3); }},
+  };
+  for (const auto& end : ends) {
+    const fs::path folder = ::test::FreshTestFolder("interrupt-ending");
+    const fs::path world = folder / "world";
+    const fs::path started = folder / "cleanup-started";
+    const fs::path ending = folder / "run-ending";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      plat::InterruptCleanup::HandleSignals();
+      // Enough entries that removing them lasts well past the moment the run ends.
+      fs::create_directories(world);
+      for (int i = 0; i < 2000; ++i) std::ofstream(world / ("file-" + std::to_string(i))) << i;
+      const auto removal = plat::InterruptCleanup::RemoveOnInterrupt(world);
+      // The removals begin once the run is ending.
+      const auto action = plat::InterruptCleanup::OnInterrupt([started, ending] {
+        std::ofstream(started) << "the cleanup runs";
+        for (int waited = 0; !fs::exists(ending) && waited < 10000; ++waited) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+      ::kill(::getpid(), SIGTERM);
+      while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::ofstream(ending) << "ending";
+      end.end();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << end.how << ": " << status;
+    fs::remove(started);
+    fs::remove(ending);
+    EXPECT_TRUE(fs::is_empty(folder)) << end.how << ": the folder, or what renaming it away left, stayed";
+    fs::remove_all(folder);
+  }
 }
 
 }  // namespace

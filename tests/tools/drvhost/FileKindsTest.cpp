@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -62,6 +63,20 @@ class FileKindsTest : public DrvhostInstalledTest {
   }
 
   HostRun RunWithin(const std::string& arguments) const { return ::RunWithin(work_, state_, arguments); }
+
+  // What the state folder holds, at every depth: each entry's size and time of change.
+  struct StateEntry {
+    uintmax_t size = 0;
+    fs::file_time_type changed;
+    bool operator==(const StateEntry&) const = default;
+  };
+  std::map<fs::path, StateEntry> StateEntries() const {
+    std::map<fs::path, StateEntry> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(state_)) {
+      entries[entry.path()] = {entry.is_regular_file() ? entry.file_size() : 0, entry.last_write_time()};
+    }
+    return entries;
+  }
 
   static inline fs::path devMode_;
   fs::path script_;
@@ -130,21 +145,24 @@ TEST_P(OutputKindsTest, AnOutputOntoAFifoADeviceOrALinkIsWrittenIntoAndTakesNoFi
 }
 
 // An output onto a file of a kept machine (its state, its lock, reached through a link, a
-// module of its file store) is refused before anything is done, naming the path: the
-// machine stays whole and loads as before.
+// module of its file store), or a new file among them (in its file store, reached through a
+// link to the store or to the state folder), is refused before anything is done, naming the
+// path: the machine stays whole and loads as before, and nothing is added to it.
 TEST_P(OutputKindsTest, AnOutputOntoAKeptMachinesOwnFileIsRefused) {
   fs::create_symlink(state_ / "machine.lock", work_ / "lock link");
+  fs::create_symlink(state_ / "files", work_ / "store link");
+  fs::create_symlink(state_, work_ / "state link");
   const fs::path stored = fs::directory_iterator(state_ / "files")->path();
-  for (const fs::path& target : {state_ / "machine.state", work_ / "lock link", stored}) {
+  const std::map<fs::path, StateEntry> before = StateEntries();
+  for (const fs::path& target : {state_ / "machine.state", work_ / "lock link", stored, state_ / "files" / "new.out",
+                                 work_ / "store link" / "new.out", work_ / "state link" / "files" / "new.out"}) {
     SCOPED_TRACE(target.string());
-    const fs::path own = fs::canonical(target);
-    const std::string before = ReadAll(own);
     const HostRun run = RunWithin(CommandOnto(target));
     EXPECT_EQ(run.status, 1) << run.errors;
     EXPECT_NE(run.errors.find("  where: " + target.string() + "\n"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("it is a file of the machine kept in " + state_.string()), std::string::npos)
+    EXPECT_NE(run.errors.find("it lies among the files of the machine kept in " + state_.string()), std::string::npos)
         << run.errors;
-    EXPECT_TRUE(ReadAll(own) == before) << "the file changed";
+    EXPECT_TRUE(StateEntries() == before) << "the state folder changed";
   }
   EXPECT_EQ(Run("printers").status, 0);
 }
@@ -369,6 +387,24 @@ TEST_F(FileKindsTest, APictureFolderReachedThroughALinkTakesThePictures) {
   EXPECT_EQ(linked.status, 0) << linked.errors;
   EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::is_symlink(work_ / "to pictures"));
+}
+
+// A picture folder that lies, links followed, in a kept machine's file store (the store, a
+// folder not yet made inside it, either reached through a link) is refused before anything
+// is done, naming it: nothing is added to the machine.
+TEST_F(FileKindsTest, APictureFolderInAKeptMachinesStoreIsRefused) {
+  fs::create_symlink(state_ / "files", work_ / "store link");
+  const std::map<fs::path, StateEntry> before = StateEntries();
+  for (const fs::path& folder : {state_ / "files", state_ / "files" / "pictures", work_ / "store link",
+                                 work_ / "store link" / "pictures"}) {
+    SCOPED_TRACE(folder.string());
+    const HostRun run = RunWithin("sheet Office --page 0 --png " + Quoted(folder.string()));
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("  where: " + folder.string() + "\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("it lies among the files of the machine kept in " + state_.string()), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(StateEntries() == before) << "the state folder changed";
+  }
 }
 
 // A run whose standard output is `out` (a descriptor of the caller's), in its own temporary

@@ -21,6 +21,7 @@
 
 #include "DrvhostFixture.h"
 #include "platform/files/HostFileLock.h"
+#include "platform/files/RunFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -135,14 +136,17 @@ TEST_F(InterruptedRunTest, TheNextRunPutsBackTheMachineOfAMainJobKilledOutright)
   EXPECT_EQ(ReadAll(state_ / "u17.txt"), "17");
 }
 
-// A world folder or a work folder (Ghostscript's) whose owner no longer holds its lock (a
-// run killed outright) is removed by the next run; a live run's folder, and anything else in
-// the temporary folder, stays.
+// A world folder or a work folder (Ghostscript's) that a run made and marked, and whose owner
+// no longer holds its lock (a run killed outright), is removed by the next run; a live run's
+// folder, a user's folder named like a run's, and anything else in the temporary folder,
+// stays.
 TEST_F(InterruptedRunTest, ARunRemovesTheFoldersOfEndedRunsOnly) {
-  const fs::path dead[] = {temporary_ / "z410-world-Dead01", temporary_ / "z410-work-pictures-Dead02"};
+  const fs::path dead[] = {plat::RunFolder(temporary_, plat::RunFolder::kWorldKind).Path(),
+                           plat::RunFolder(temporary_, "z410-work-pictures-").Path()};
   const fs::path live[] = {temporary_ / "z410-world-Live01", temporary_ / "z410-work-pictures-Live02"};
-  const fs::path others[] = {temporary_ / "z410-worlds-notes", temporary_ / "other-world"};
-  for (const fs::path& folder : {dead[0], dead[1], live[0], live[1], others[0], others[1]}) {
+  const fs::path others[] = {temporary_ / "z410-worlds-notes", temporary_ / "other-world",
+                             temporary_ / "z410-world-mine", temporary_ / "z410-work-pictures-mine"};
+  for (const fs::path& folder : {dead[0], dead[1], live[0], live[1], others[0], others[1], others[2], others[3]}) {
     fs::create_directories(folder / "C" / "WINDOWS");
     std::ofstream(folder / "C" / "WINDOWS" / "file.txt") << "left";
   }
