@@ -153,6 +153,19 @@ TEST_F(DescriptionValidationTest, ProblemsInSharedPartsNameTheSharedFile) {
   EXPECT_EQ(diagnostics.Text(), shared.string() + ": /parts/Bad: missing member \"value\"\n");
 }
 
+// A path, a member name or a value that holds a byte a terminal would act on (an escape, a
+// line break) is shown with that byte written \xNN: a problem is one line, whatever the
+// description's text.
+TEST_F(DescriptionValidationTest, ControlBytesInPathsNamesAndValuesAreWrittenAsEscapes) {
+  const auto file = Write("model\x1B[2J\n.json", R"({"root": {"class": "GValueAttribute", "\u0007": 1,
+                                                    "value": "\r\u001b]0;x\u0007"}})");
+  Diagnostics diagnostics;
+  EXPECT_TRUE(ModelCompiler::Compile(file, diagnostics).empty());
+  const std::string shownFile = folder_.string() + "/model\\x1B[2J\\x0A.json";
+  EXPECT_EQ(diagnostics.Text(), shownFile + R"(: /root/value: expected an integer, found "\r\u001b]0;x\u0007")" + "\n" +
+                                    shownFile + R"(: /root/\x07: unknown member "\x07")" + "\n");
+}
+
 // Every problem of a description is reported in one run, not only the first.
 TEST_F(DescriptionValidationTest, AllProblemsAreReportedAtOnce) {
   const auto file = Write("model.json", RootWith(R"({"class": "GValueAttribute", "id": "Nope", "value": 1},
