@@ -84,6 +84,12 @@ TEST_F(DescriptionValidationTest, BadDescriptionsAreReportedWithFilePathAndReaso
        R"({"parts": {"Loop": {"class": "GAttributeComposite", "children": [{"part": "Loop"}]}},
            "root": {"part": "Loop"}})",
        "/parts/Loop/children/0/part", "contains itself"},
+      // The walk for the media pools once took each naming of a part anew: twice a level,
+      // 64 levels deep.
+      {"part containing itself twice",
+       R"({"parts": {"Loop": {"class": "GAttributeComposite", "children": [{"part": "Loop"}, {"part": "Loop"}]}},
+           "root": {"part": "Loop"}})",
+       "/parts/Loop/children/1/part", "contains itself"},
       {"missing include", R"({"include": ["missing.json"], "root": {"class": "MPersistentComposite"}})",
        "/include/0", "cannot read the file"},
       {"mixed enumeration",
@@ -141,6 +147,33 @@ TEST_F(DescriptionValidationTest, BadDescriptionsAreReportedWithFilePathAndReaso
     const std::string text = diagnostics.Text();
     EXPECT_NE(text.find(expected), std::string::npos) << text;
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
+  }
+}
+
+// Parts that name parts many times over stand for more nodes than any model holds: the
+// description is refused by that count, once, instead of being built for ever, whether the
+// parts are lists standing in a list or nodes holding nodes.
+TEST_F(DescriptionValidationTest, PartsStandingForTooManyNodesAreRefusedByTheirCount) {
+  constexpr int kLevels = 40;  // 2^40 nodes
+  const auto doubling = [](const std::string& part, const std::string& next, bool asList) {
+    const std::string twice = R"({"part": ")" + next + R"("}, {"part": ")" + next + R"("})";
+    return "\"" + part + "\": " +
+           (asList ? "[" + twice + "]" : R"({"class": "GAttributeComposite", "children": [)" + twice + "]}");
+  };
+  for (const bool asList : {true, false}) {
+    SCOPED_TRACE(asList ? "list parts" : "node parts");
+    std::string parts;
+    for (int level = 0; level < kLevels; ++level) {
+      parts += doubling("P" + std::to_string(level), "P" + std::to_string(level + 1), asList) + ", ";
+    }
+    parts += "\"P" + std::to_string(kLevels) + R"(": {"class": "GValueAttribute", "value": 1})";
+    const std::string root = asList ? RootWith(R"({"part": "P0"})") : R"({"root": {"part": "P0"}})";
+    const auto file = Write("model.json", "{\"parts\": {" + parts + "}, " + root.substr(1));
+    Diagnostics diagnostics;
+    EXPECT_TRUE(ModelCompiler::Compile(file, diagnostics).empty());
+    ASSERT_EQ(diagnostics.Entries().size(), 1u) << diagnostics.Text();
+    EXPECT_EQ(diagnostics.Entries()[0].message,
+              "the description stands for more than 10000 nodes (its parts stand for parts too many times over)");
   }
 }
 
