@@ -5,8 +5,8 @@
 #include <set>
 #include <utility>
 
-#include "EchoedText.h"
 #include "HostFailure.h"
+#include "platform/text/EchoedText.h"
 
 namespace fs = std::filesystem;
 
@@ -61,11 +61,11 @@ std::string Folded(std::string_view name) {
 MediumCatalogue::Entry EntryOf(std::string_view line, const std::string& path, size_t number) {
   const std::optional<Sha256::Digest> digest = DigestOfHex(line.substr(0, kHexDigits));
   if (!digest || line.substr(kHexDigits, kNameGap.size()) != kNameGap) {
-    Damaged(path, number, EchoedQuoted(line) + " is not a file's SHA-256 (64 lower-case hex digits), two spaces and its name");
+    Damaged(path, number, plat::EchoedQuoted(line) + " is not a file's SHA-256 (64 lower-case hex digits), two spaces and its name");
   }
   const std::string_view name = line.substr(kHexDigits + kNameGap.size());
   if (!IsCatalogueName(name)) {
-    Damaged(path, number, "the name " + EchoedQuoted(name) +
+    Damaged(path, number, "the name " + plat::EchoedQuoted(name) +
                               " is not 1 to 255 printable ASCII characters other than a space, '/', '\\' and ','");
   }
   return {std::string(name), *digest};
@@ -75,7 +75,7 @@ MediumCatalogue::Entry EntryOf(std::string_view line, const std::string& path, s
 void RequireEnd(std::string_view line, std::string_view listed, const std::string& path, size_t number) {
   const std::optional<Sha256::Digest> digest = DigestOfHex(line.substr(kEnd.size()));
   if (!digest) {
-    Damaged(path, number, EchoedQuoted(line) + " is not the end line: \"" + std::string(kEnd) +
+    Damaged(path, number, plat::EchoedQuoted(line) + " is not the end line: \"" + std::string(kEnd) +
                               "\" and 64 lower-case hex digits");
   }
   if (*digest != Sha256::Of({reinterpret_cast<const uint8_t*>(listed.data()), listed.size()})) {
@@ -100,12 +100,12 @@ MediumCatalogue MediumCatalogue::Parse(std::span<const uint8_t> bytes, const std
     }
     const size_t newline = text.find('\n', at);
     if (newline == std::string_view::npos) {
-      Damaged(path, number, EchoedQuoted(text.substr(at)) + " has no line end (the catalogue was cut short)");
+      Damaged(path, number, plat::EchoedQuoted(text.substr(at)) + " has no line end (the catalogue was cut short)");
     }
     const std::string_view line = text.substr(at, newline - at);
     if (number == 1) {
       if (line != kHeading) {
-        Damaged(path, number, EchoedQuoted(line) + " is not the heading \"" + std::string(kHeading) + "\"");
+        Damaged(path, number, plat::EchoedQuoted(line) + " is not the heading \"" + std::string(kHeading) + "\"");
       }
     } else if (line.starts_with(kEnd)) {
       RequireEnd(line, text.substr(0, at), path, number);

@@ -3,12 +3,12 @@
 #include <ostream>
 #include <utility>
 
-#include "EchoedText.h"
+#include "platform/text/EchoedText.h"
 
 namespace {
 
 std::string Scalar(const Report::Value& value) {
-  if (value.is_string()) return ShownText(value.get<std::string>());
+  if (value.is_string()) return plat::ShownText(value.get<std::string>());
   if (value.is_null()) return "(none)";
   return value.dump();
 }
@@ -18,7 +18,7 @@ bool IsScalar(const Report::Value& value) { return !value.is_object() && !value.
 void PrintValue(std::ostream& out, const Report::Value& value, int indent);
 
 void PrintNamed(std::ostream& out, const std::string& name, const Report::Value& value, int indent) {
-  out << std::string(indent, ' ') << ShownText(name) << ':';
+  out << std::string(indent, ' ') << plat::ShownText(name) << ':';
   if (IsScalar(value)) {
     out << ' ' << Scalar(value) << '\n';
     return;
@@ -69,7 +69,8 @@ void Report::Add(const std::string& command, Value result) {
 // A failure names what the user gave (a path, a printer, a value) as given: it is shown,
 // in text and in JSON alike, by the report's one rule for such bytes.
 void Report::Fail(const HostFailure& failure) {
-  failure_ = HostFailure(ShownText(failure.What()), ShownText(failure.Where()), ShownText(failure.Why()));
+  failure_ = HostFailure(plat::ShownText(failure.What()), plat::ShownText(failure.Where()),
+                         plat::ShownText(failure.Why()));
 }
 
 void Report::Conclude(const std::string& line, bool asExpected) { conclusion_ = std::make_pair(line, asExpected); }
@@ -85,10 +86,10 @@ std::vector<std::string> Report::CommandsWithFailedAnswers() const {
 
 void Report::PrintText(std::ostream& out, std::ostream& errors) const {
   for (const Value& entry : results_) {
-    out << ShownText(entry["command"].get<std::string>()) << '\n';
+    out << plat::ShownText(entry["command"].get<std::string>()) << '\n';
     PrintValue(out, entry["result"], 2);
   }
-  if (conclusion_) out << ShownText(conclusion_->first) << '\n';
+  if (conclusion_) out << plat::ShownText(conclusion_->first) << '\n';
   if (failure_) {
     errors << "drvhost: FAILED: " << failure_->What() << '\n'
         << "  where: " << failure_->Where() << '\n'

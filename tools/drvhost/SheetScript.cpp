@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "DialogWatch.h"
-#include "EchoedText.h"
+#include "platform/text/EchoedText.h"
 #include "FileArgument.h"
 #include "HostFailure.h"
 #include "platform/system/MessageBox.h"
@@ -114,7 +114,7 @@ std::string ActionText(const SheetScript::Action& action) {
 }
 
 // The action as a message names it.
-std::string Named(const SheetScript::Action& action) { return EchoedText(ActionText(action)); }
+std::string Named(const SheetScript::Action& action) { return plat::EchoedText(ActionText(action)); }
 
 std::string CouldNot(const SheetScript::Action& action) {
   return "the user could not " + Named(action) + " there (no such control or item shown, or it is disabled)";
@@ -177,13 +177,13 @@ SheetScript SheetScript::Parse(std::istream& in, const std::string& path) {
     const std::vector<std::string> words = Split(text);
     if (words.empty() || words.front().front() == '#') continue;
     const Verb* verb = VerbNamed(words.front());
-    if (verb == nullptr) throw BadLine(path, line, "unknown action " + EchoedQuoted(words.front()));
+    if (verb == nullptr) throw BadLine(path, line, "unknown action " + plat::EchoedQuoted(words.front()));
     if (words.size() - 1 != verb->words) {
       throw BadLine(path, line, words.front() + " takes " + std::to_string(verb->words) + " argument(s)");
     }
     int number = 0;
     if (verb->words > 0 && TakesId(words.front()) && !ParseNumber(words[1], number)) {
-      throw BadLine(path, line, EchoedQuoted(words[1]) + " is not a control id");
+      throw BadLine(path, line, plat::EchoedQuoted(words[1]) + " is not a control id");
     }
     if (verb->name == "answer" && Answers().count(words[1]) == 0) {
       throw BadLine(path, line, "expected ok, cancel, yes or no");

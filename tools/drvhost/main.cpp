@@ -11,11 +11,11 @@
 #include <CLI/CLI.hpp>
 
 #include "DriverHost.h"
-#include "EchoedText.h"
 #include "EntryPointCalls.h"
 #include "SheetScript.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/system/InterruptCleanup.h"
+#include "platform/text/EchoedText.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   // Before any thread starts: every thread inherits the blocked signals.
   plat::InterruptCleanup::HandleSignals();
   plat::HostOutputFile::SayWhenWaitingForAReader([](const std::filesystem::path& fifo) {
-    std::cerr << "drvhost: waiting for a reader of the FIFO " << ShownText(fifo.string()) << std::endl;
+    std::cerr << "drvhost: waiting for a reader of the FIFO " << plat::ShownText(fifo.string()) << std::endl;
   });
   DriverHost::Settings settings;
   settings.stateDirectory = DRVHOST_DEFAULT_STATE;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "DescriptionLimits.h"
 #include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostInputFile.h"
 
@@ -14,7 +15,18 @@ const std::set<std::string> kSharedKeys{"description", "include", "parts"};
 
 bool DescriptionSet::Load(const std::filesystem::path& file, Diagnostics& diagnostics) {
   const size_t before = diagnostics.Entries().size();
-  LoadFile(file, Location{file.string(), ""}, true, diagnostics);
+  LoadFile(file, Location{file.string(), ""}, /*isMain=*/true, diagnostics);
+  return Loaded(file, before, diagnostics);
+}
+
+bool DescriptionSet::LoadText(const std::filesystem::path& file, const std::vector<uint8_t>& bytes,
+                              Diagnostics& diagnostics) {
+  const size_t before = diagnostics.Entries().size();
+  if (FirstMet(file)) TakeFile(file, bytes, /*isMain=*/true, diagnostics);
+  return Loaded(file, before, diagnostics);
+}
+
+bool DescriptionSet::Loaded(const std::filesystem::path& file, size_t before, Diagnostics& diagnostics) {
   if (root_.value == nullptr && diagnostics.Entries().size() == before) {
     diagnostics.Report(Location{file.string(), ""}, "the description has no \"root\"");
   }
@@ -26,21 +38,30 @@ DescriptionSet::Node DescriptionSet::Part(const std::string& name) const {
   return found == parts_.end() ? Node{} : found->second;
 }
 
-void DescriptionSet::LoadFile(const std::filesystem::path& file, const Location& includedAt, bool isMain,
-                              Diagnostics& diagnostics) {
+bool DescriptionSet::FirstMet(const std::filesystem::path& file) {
   std::error_code unresolved;
   const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, unresolved);
-  // An include met twice (or a cycle) is read once.
-  if (!loaded_.insert(unresolved ? file : canonical).second) return;
+  return loaded_.insert(unresolved ? file : canonical).second;
+}
+
+void DescriptionSet::LoadFile(const std::filesystem::path& file, const Location& includedAt, bool isMain,
+                              Diagnostics& diagnostics) {
+  if (!FirstMet(file)) return;
+  constexpr uint64_t kMostBytes = DescriptionLimits::kMostBytes;
   const plat::HostInputFile::Result read = plat::HostInputFile::Read(file, kMostBytes);
   if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a model description", kMostBytes});
       !why.empty()) {
     diagnostics.Report(includedAt, "cannot read the file " + file.string() + ": " + why);
     return;
   }
+  TakeFile(file, read.bytes, isMain, diagnostics);
+}
+
+void DescriptionSet::TakeFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, bool isMain,
+                              Diagnostics& diagnostics) {
   const Location top{file.string(), ""};
   auto document = std::make_unique<nlohmann::json>(
-      nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true));
+      nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true));
   if (document->is_discarded()) {
     diagnostics.Report(top, "the file is not valid JSON");
     return;

@@ -17,12 +17,10 @@
 // "parts" (named nodes that any node of the set may stand for with {"part": "Name"})
 // and, in the file given to modelgen, "root" (the node of the stored object). Comments
 // (// and /* */) are allowed. Each file is read only when it is a regular file of at most
-// kMostBytes (plat::HostInputFile): a FIFO, a device or a huge file is refused at once.
+// DescriptionLimits::kMostBytes (plat::HostInputFile): a FIFO, a device or a huge file is
+// refused at once.
 class DescriptionSet {
  public:
-  // The most bytes a description file holds: the models' largest holds about 10 KB.
-  static constexpr uint64_t kMostBytes = 1024 * 1024;
-
   struct Node {
     const nlohmann::json* value = nullptr;
     Location location;
@@ -30,14 +28,23 @@ class DescriptionSet {
 
   // Reads the file and its includes; problems go to the diagnostics (false then).
   [[nodiscard]] bool Load(const std::filesystem::path& file, Diagnostics& diagnostics);
+  // The same with the main file's bytes given: `file` names it in the problems, and its
+  // includes are read from the file system relative to it.
+  [[nodiscard]] bool LoadText(const std::filesystem::path& file, const std::vector<uint8_t>& bytes,
+                              Diagnostics& diagnostics);
 
   const Node& Root() const { return root_; }
   // The named part, or a node with a null value when there is none.
   Node Part(const std::string& name) const;
 
  private:
+  // True for a file first met: an include met twice (or a cycle) is read once.
+  bool FirstMet(const std::filesystem::path& file);
   void LoadFile(const std::filesystem::path& file, const Location& includedAt, bool isMain,
                 Diagnostics& diagnostics);
+  void TakeFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, bool isMain,
+                Diagnostics& diagnostics);
+  [[nodiscard]] bool Loaded(const std::filesystem::path& file, size_t problemsBefore, Diagnostics& diagnostics);
   void TakeParts(const nlohmann::json& parts, const Location& at, Diagnostics& diagnostics);
 
   std::vector<std::unique_ptr<nlohmann::json>> documents_;

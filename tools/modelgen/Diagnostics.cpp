@@ -1,5 +1,7 @@
 #include "Diagnostics.h"
 
+#include "platform/text/EchoedText.h"
+
 namespace {
 
 // A member name as a JSON pointer writes it: '~' and '/' escaped.
@@ -30,8 +32,9 @@ void Diagnostics::Report(const Location& location, std::string message) {
 std::string Diagnostics::Text() const {
   std::string text;
   for (const Entry& entry : entries_) {
-    text += entry.location.file + ": " + (entry.location.path.empty() ? "/" : entry.location.path) + ": " +
-            entry.message + "\n";
+    text += plat::ShownText(entry.location.file) + ": " +
+            plat::ShownText(entry.location.path.empty() ? "/" : entry.location.path) + ": " +
+            plat::ShownText(entry.message) + "\n";
   }
   return text;
 }

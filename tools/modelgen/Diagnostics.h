@@ -24,7 +24,9 @@ class Diagnostics {
   void Report(const Location& location, std::string message);
   bool Empty() const { return entries_.empty(); }
   const std::vector<Entry>& Entries() const { return entries_; }
-  // One line per problem: "file: /json/pointer: message".
+  // One line per problem: "file: /json/pointer: message", each part shown as a terminal is
+  // given a user's text (plat::ShownText): a control byte in a path, a member name or a
+  // value is written \xNN, never breaks or hides a line.
   std::string Text() const;
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ClassBuilders.h"
+#include "DescriptionLimits.h"
 #include "model/attributes/AttributeIdCatalogue.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MPersistentObject.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-// Deeper nesting than any model needs; it bounds the walk over a damaged description.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxDepth = DescriptionLimits::kMostDepth;
 
 bool IsItemKind(int32_t id) { return id == attr::kTray || id == attr::kBin || id == attr::kMedia; }
 
@@ -37,7 +37,18 @@ std::unique_ptr<MPersistentObject> ModelBuilder::Build() {
   return object;
 }
 
+bool ModelBuilder::Met(const Location& at) {
+  if (++met_ <= DescriptionLimits::kMostNodes) return true;
+  if (!tooManyReported_) {
+    diagnostics_.Report(at, "the description stands for more than " + std::to_string(DescriptionLimits::kMostNodes) +
+                                " nodes (its parts stand for parts too many times over)");
+    tooManyReported_ = true;
+  }
+  return false;
+}
+
 std::unique_ptr<MPersistentObject> ModelBuilder::BuildNode(const nlohmann::json& node, const Location& at) {
+  if (!Met(at)) return nullptr;
   if (depth_ > kMaxDepth) {
     diagnostics_.Report(at, "the description nests too deeply");
     return nullptr;
@@ -68,6 +79,7 @@ std::unique_ptr<MPersistentObject> ModelBuilder::BuildNode(const nlohmann::json&
 std::vector<std::unique_ptr<MPersistentObject>> ModelBuilder::BuildPart(const nlohmann::json& node,
                                                                      const Location& at, bool inList) {
   std::vector<std::unique_ptr<MPersistentObject>> objects;
+  if (!Met(at)) return objects;
   NodeReader reader(node, at, diagnostics_);
   const std::string name = reader.Text("part", "", true);
   reader.Finish();
@@ -149,8 +161,12 @@ void ModelBuilder::CollectMedia(const nlohmann::json& value, const Location& at,
   }
   if (!value.is_object()) return;
   if (auto part = value.find("part"); part != value.end() && part->is_string()) {
+    // A part is walked once, however often it is named: a part naming itself, or parts
+    // naming parts many times over, are walked in the time of their text.
     const DescriptionSet::Node node = description_.Part(part->get<std::string>());
-    if (node.value != nullptr) CollectMedia(*node.value, node.location, depth + 1);
+    if (node.value != nullptr && mediaWalkedParts_.insert(part->get<std::string>()).second) {
+      CollectMedia(*node.value, node.location, depth + 1);
+    }
     return;
   }
   auto className = value.find("class");
@@ -158,7 +174,9 @@ void ModelBuilder::CollectMedia(const nlohmann::json& value, const Location& at,
   if (className != value.end() && *className == "GMediaPool" && id != value.end() && *id == "MediaPool") {
     Diagnostics scratch;  // the pool's own problems are reported when it is built
     ModelBuilder poolBuilder(description_, scratch);
+    poolBuilder.met_ = met_;  // the nodes met building pools count towards the whole
     std::unique_ptr<MPersistentObject> pool = poolBuilder.BuildNode(value, at);
+    met_ = poolBuilder.met_;
     if (auto* media = dynamic_cast<GMediaPool*>(pool.get())) {
       for (int32_t i = 0; i < media->Children().Count(); ++i) {
         auto* medium = dynamic_cast<GMedia*>(media->Children().At(i)->Target());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,18 @@ class ModelBuilder {
   // One entry of a list member: a node, or the nodes of a part.
   std::vector<std::unique_ptr<MPersistentObject>> BuildListItem(const nlohmann::json& node, const Location& at);
   void CheckSiblingIds(const std::vector<std::unique_ptr<MPersistentObject>>& objects, const Location& list);
+  // Counts a node or part reference met while building (the media pools' included); false
+  // past DescriptionLimits::kMostNodes, reported once, at the first node refused.
+  [[nodiscard]] bool Met(const Location& at);
 
   const DescriptionSet& description_;
   Diagnostics& diagnostics_;
   // The parts being built, innermost last: a part met again inside itself is a cycle.
   std::vector<std::string> activeParts_;
   int depth_ = 0;
+  size_t met_ = 0;
+  bool tooManyReported_ = false;
+  std::set<std::string> mediaWalkedParts_;
   std::map<int16_t, std::unique_ptr<GMedia>> media_;
   std::vector<StringReference> strings_;
 };

@@ -35,6 +35,20 @@ std::vector<uint8_t> ModelCompiler::Compile(const std::filesystem::path& descrip
                                             const std::optional<std::filesystem::path>& moduleDirectory) {
   DescriptionSet set;
   if (!set.Load(description, diagnostics)) return {};
+  return CompileLoaded(set, description, diagnostics, moduleDirectory);
+}
+
+std::vector<uint8_t> ModelCompiler::CompileText(const std::filesystem::path& description,
+                                                const std::vector<uint8_t>& bytes, Diagnostics& diagnostics,
+                                                const std::optional<std::filesystem::path>& moduleDirectory) {
+  DescriptionSet set;
+  if (!set.LoadText(description, bytes, diagnostics)) return {};
+  return CompileLoaded(set, description, diagnostics, moduleDirectory);
+}
+
+std::vector<uint8_t> ModelCompiler::CompileLoaded(const DescriptionSet& set, const std::filesystem::path& description,
+                                                  Diagnostics& diagnostics,
+                                                  const std::optional<std::filesystem::path>& moduleDirectory) {
   ModelBuilder builder(set, diagnostics);
   std::unique_ptr<MPersistentObject> model = builder.Build();
   if (!model) return {};

@@ -7,6 +7,8 @@
 
 #include "Diagnostics.h"
 
+class DescriptionSet;
+
 // A description to its driver data file: read, validated, built with the module's classes,
 // saved, and read back to make sure the file shows the model built (the same tree dump). Needs a simulated
 // machine (plat::World) for the module's binary file.
@@ -18,4 +20,14 @@ class ModelCompiler {
   [[nodiscard]] static std::vector<uint8_t> Compile(
       const std::filesystem::path& description, Diagnostics& diagnostics,
       const std::optional<std::filesystem::path>& moduleDirectory = std::nullopt);
+  // The same with the description's bytes given (`description` names it; its includes are
+  // read relative to it).
+  [[nodiscard]] static std::vector<uint8_t> CompileText(
+      const std::filesystem::path& description, const std::vector<uint8_t>& bytes, Diagnostics& diagnostics,
+      const std::optional<std::filesystem::path>& moduleDirectory = std::nullopt);
+
+ private:
+  [[nodiscard]] static std::vector<uint8_t> CompileLoaded(
+      const DescriptionSet& set, const std::filesystem::path& description, Diagnostics& diagnostics,
+      const std::optional<std::filesystem::path>& moduleDirectory);
 };

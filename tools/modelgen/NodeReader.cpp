@@ -1,5 +1,6 @@
 #include "NodeReader.h"
 
+#include "DescriptionLimits.h"
 #include "model/attributes/AttributeIdCatalogue.h"
 
 NodeReader::NodeReader(const nlohmann::json& node, Location location, Diagnostics& diagnostics)
@@ -16,7 +17,7 @@ const nlohmann::json* NodeReader::Find(const char* key, bool required) {
 }
 
 std::string NodeReader::Shown(const nlohmann::json& value) {
-  constexpr size_t kMostShown = 40;
+  constexpr size_t kMostShown = DescriptionLimits::kMostShownBytes;
   constexpr auto kReplaced = nlohmann::json::error_handler_t::replace;  // a character cut in two
   if (value.is_array()) return "a list";
   if (value.is_object()) return "an object";

@@ -20,8 +20,8 @@ class NodeReader {
   NodeReader(const nlohmann::json& node, Location location, Diagnostics& diagnostics);
 
   // A value as a problem's message shows it: a number or literal as written, a string as
-  // written up to 40 characters, a list or an object by its kind alone (a value nested ever
-  // so deep is never walked).
+  // written up to DescriptionLimits::kMostShownBytes, a list or an object by its kind
+  // alone (a value nested ever so deep is never walked).
   static std::string Shown(const nlohmann::json& value);
 
   const Location& Where() const { return location_; }

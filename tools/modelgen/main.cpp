@@ -14,9 +14,10 @@
 // device or FIFO as a copy onto it would, through a link to the file it names.
 //
 // Problems are printed one a line as "file: /json/pointer: what is wrong", a file that
-// cannot be read or written as "file: what was done: why"; the exit code is 0 on success, 1
-// when a description or data file has problems or a file cannot be used, 2 for a usage
-// error.
+// cannot be read or written as "file: what was done: why", every byte of a path, a name or
+// a value a user gave that would not show as itself on one line written \xNN (as drvhost
+// shows them); the exit code is 0 on success, 1 when a description or data file has
+// problems or a file cannot be used, 2 for a usage error.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -34,6 +35,7 @@
 #include "platform/files/HostOutputFile.h"
 #include "platform/files/WorldFolder.h"
 #include "platform/system/InterruptCleanup.h"
+#include "platform/text/EchoedText.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ constexpr int kProblemStatus = 1;
 constexpr int kUsageStatus = 2;
 
 int Refuse(const std::string& path, const char* step, const std::string& why) {
-  std::fprintf(stderr, "%s: %s: %s\n", path.c_str(), step, why.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", plat::ShownText(path).c_str(), step, plat::ShownText(why).c_str());
   return kProblemStatus;
 }
 
@@ -128,7 +130,7 @@ int Run(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
-    std::fprintf(stderr, "modelgen: %s; modelgen --help tells what it takes\n", error.what());
+    std::fprintf(stderr, "modelgen: %s; modelgen --help tells what it takes\n", plat::ShownText(error.what()).c_str());
     return kUsageStatus;
   }
 
@@ -157,7 +159,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "modelgen: failed: %s\n", failure.what());
+    std::fprintf(stderr, "modelgen: failed: %s\n", plat::ShownText(failure.what()).c_str());
   } catch (...) {
     std::fputs("modelgen: failed for a reason it cannot name\n", stderr);
   }

@@ -84,6 +84,12 @@ TEST_F(DescriptionValidationTest, BadDescriptionsAreReportedWithFilePathAndReaso
        R"({"parts": {"Loop": {"class": "GAttributeComposite", "children": [{"part": "Loop"}]}},
            "root": {"part": "Loop"}})",
        "/parts/Loop/children/0/part", "contains itself"},
+      // The walk for the media pools once took each naming of a part anew: twice a level,
+      // 64 levels deep.
+      {"part containing itself twice",
+       R"({"parts": {"Loop": {"class": "GAttributeComposite", "children": [{"part": "Loop"}, {"part": "Loop"}]}},
+           "root": {"part": "Loop"}})",
+       "/parts/Loop/children/1/part", "contains itself"},
       {"missing include", R"({"include": ["missing.json"], "root": {"class": "MPersistentComposite"}})",
        "/include/0", "cannot read the file"},
       {"mixed enumeration",
@@ -144,6 +150,33 @@ TEST_F(DescriptionValidationTest, BadDescriptionsAreReportedWithFilePathAndReaso
   }
 }
 
+// Parts that name parts many times over stand for more nodes than any model holds: the
+// description is refused by that count, once, instead of being built for ever, whether the
+// parts are lists standing in a list or nodes holding nodes.
+TEST_F(DescriptionValidationTest, PartsStandingForTooManyNodesAreRefusedByTheirCount) {
+  constexpr int kLevels = 40;  // 2^40 nodes
+  const auto doubling = [](const std::string& part, const std::string& next, bool asList) {
+    const std::string twice = R"({"part": ")" + next + R"("}, {"part": ")" + next + R"("})";
+    return "\"" + part + "\": " +
+           (asList ? "[" + twice + "]" : R"({"class": "GAttributeComposite", "children": [)" + twice + "]}");
+  };
+  for (const bool asList : {true, false}) {
+    SCOPED_TRACE(asList ? "list parts" : "node parts");
+    std::string parts;
+    for (int level = 0; level < kLevels; ++level) {
+      parts += doubling("P" + std::to_string(level), "P" + std::to_string(level + 1), asList) + ", ";
+    }
+    parts += "\"P" + std::to_string(kLevels) + R"(": {"class": "GValueAttribute", "value": 1})";
+    const std::string root = asList ? RootWith(R"({"part": "P0"})") : R"({"root": {"part": "P0"}})";
+    const auto file = Write("model.json", "{\"parts\": {" + parts + "}, " + root.substr(1));
+    Diagnostics diagnostics;
+    EXPECT_TRUE(ModelCompiler::Compile(file, diagnostics).empty());
+    ASSERT_EQ(diagnostics.Entries().size(), 1u) << diagnostics.Text();
+    EXPECT_EQ(diagnostics.Entries()[0].message,
+              "the description stands for more than 10000 nodes (its parts stand for parts too many times over)");
+  }
+}
+
 // A problem inside a shared part is reported in the file that holds the part.
 TEST_F(DescriptionValidationTest, ProblemsInSharedPartsNameTheSharedFile) {
   const auto shared = Write("shared.json", R"({"parts": {"Bad": {"class": "GValueAttribute", "id": "Copies"}}})");
@@ -151,6 +184,19 @@ TEST_F(DescriptionValidationTest, ProblemsInSharedPartsNameTheSharedFile) {
   Diagnostics diagnostics;
   EXPECT_TRUE(ModelCompiler::Compile(file, diagnostics).empty());
   EXPECT_EQ(diagnostics.Text(), shared.string() + ": /parts/Bad: missing member \"value\"\n");
+}
+
+// A path, a member name or a value that holds a byte a terminal would act on (an escape, a
+// line break) is shown with that byte written \xNN: a problem is one line, whatever the
+// description's text.
+TEST_F(DescriptionValidationTest, ControlBytesInPathsNamesAndValuesAreWrittenAsEscapes) {
+  const auto file = Write("model\x1B[2J\n.json", R"({"root": {"class": "GValueAttribute", "\u0007": 1,
+                                                    "value": "\r\u001b]0;x\u0007"}})");
+  Diagnostics diagnostics;
+  EXPECT_TRUE(ModelCompiler::Compile(file, diagnostics).empty());
+  const std::string shownFile = folder_.string() + "/model\\x1B[2J\\x0A.json";
+  EXPECT_EQ(diagnostics.Text(), shownFile + R"(: /root/value: expected an integer, found "\r\u001b]0;x\u0007")" + "\n" +
+                                    shownFile + R"(: /root/\x07: unknown member "\x07")" + "\n");
 }
 
 // Every problem of a description is reported in one run, not only the first.

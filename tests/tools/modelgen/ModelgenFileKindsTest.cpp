@@ -312,6 +312,32 @@ TEST_F(ModelgenFileKindsTest, TheLimitsAreADataFilesAndADescriptions) {
   }
 }
 
+// A path that holds bytes a terminal acts on (an escape sequence, a line break) is named in
+// the refusal with each such byte written \xNN, as drvhost names paths: the refusal stays
+// one line and shows the path as it is.
+TEST_F(ModelgenFileKindsTest, APathWithControlBytesIsNamedWithThemEscaped) {
+  const std::string odd = "odd\x1B[2J\n";
+  const std::string shown = "odd\\x1B[2J\\x0A";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string refusal;
+  } cases[] = {
+      {{"--check", (work_ / odd).string()}, (work_ / shown).string() + ": /: cannot read the file " +
+                                                (work_ / shown).string() + ": "},
+      {{"--dump", (work_ / odd).string()}, (work_ / shown).string() + ": reading the data file: "},
+      {{description_.string(), "-o", (work_ / odd / "out.gpd").string()},
+       (work_ / shown / "out.gpd").string() + ": writing the data file: "},
+  };
+  for (const auto& [arguments, refusal] : cases) {
+    SCOPED_TRACE(arguments.front());
+    const ModelgenRun run = Run(arguments);
+    EXPECT_EQ(run.status, kProblemStatus);
+    EXPECT_EQ(run.errors.rfind(refusal, 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.find('\x1B'), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+  }
+}
+
 // An empty path names no file: each file argument given one is a usage error, before
 // anything is read or written; so is a command line the parser refuses.
 TEST_F(ModelgenFileKindsTest, AnEmptyPathOrAWrongCommandLineIsAUsageError) {

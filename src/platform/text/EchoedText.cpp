@@ -1,9 +1,11 @@
-#include "EchoedText.h"
+#include "platform/text/EchoedText.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/text/TextConversion.h"
+
+namespace plat {
 
 namespace {
 
@@ -38,9 +40,9 @@ std::string Echoed(std::string_view bytes, EchoRule rule) {
   std::string text;
   size_t at = 0;
   for (size_t characters = 0; at < bytes.size() && characters < rule.characters; ++characters) {
-    const size_t length = plat::FirstCharBytes(plat::kCodePageUtf8, bytes.substr(at));
+    const size_t length = FirstCharBytes(kCodePageUtf8, bytes.substr(at));
     const std::string_view character = bytes.substr(at, length == 0 ? 1 : length);
-    const std::u16string code = length == 0 ? std::u16string() : plat::FromUtf8(character);
+    const std::u16string code = length == 0 ? std::u16string() : FromUtf8(character);
     if (length == 0 || (code.size() == 1 && Hidden(code[0]))) {
       AppendEscaped(text, character);
     } else {
@@ -67,3 +69,5 @@ std::string ShownText(std::string_view bytes) {
 }
 
 std::string EchoedQuoted(std::string_view bytes) { return "\"" + EchoedText(bytes) + "\""; }
+
+}  // namespace plat

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-// Bytes of a user's file made fit to stand in a message on one line: printable ASCII
+namespace plat {
+
+// Bytes a user gave (a file's, a path's) made fit to stand in a message on one line: printable ASCII
 // and whole UTF-8 characters stay as they are; a backslash is doubled; every other byte
 // (a control character, DEL, a C1 control, a character that turns the direction of the
 // text or breaks the line, a mark of no width such as U+FEFF, a byte of no whole UTF-8
@@ -22,3 +24,5 @@ std::string EchoedQuoted(std::string_view bytes);
 // a line break, an escape sequence or a byte of no character cannot break or hide a line
 // of the report.
 std::string ShownText(std::string_view bytes);
+
+}  // namespace plat
