@@ -3,7 +3,6 @@
 // mark (which names its device and inode): any other content, a mark of another folder
 // among them, leaves it and what it holds.
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "FuzzSupport.h"
+#include "ProcessFolder.h"
 #include "platform/files/RunFolder.h"
 
 namespace {
@@ -27,24 +27,9 @@ void WriteSeeds() {
   }
 }
 
-// The temporary folder the sweep looks in, of the process's own, made once and removed at
-// its end.
-struct SweptFolder {
-  SweptFolder() {
-    std::string pattern = (fs::temp_directory_path() / "z410-fuzz-run-folders-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fuzz::Report("cannot make a temporary folder");
-    path = pattern;
-  }
-  ~SweptFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
 const fs::path& Base() {
-  static const SweptFolder base;
-  return base.path;
+  static const fuzz::ProcessFolder folder("z410-fuzz-run-folders-");
+  return folder.Path();
 }
 
 std::string MarkOf(const fs::path& folder) {

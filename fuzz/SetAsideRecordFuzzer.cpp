@@ -4,16 +4,14 @@
 // did) and entries of one name each, which never lead out of the directory; the writers
 // write it back as bytes that read as the same journal; any other file is no journal.
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "FuzzSupport.h"
+#include "ProcessFolder.h"
 #include "platform/spooler/SetAsideRecord.h"
 
 namespace {
@@ -37,23 +35,9 @@ bool IsOneEntry(const fs::path& name) {
   return !text.empty() && text != "." && text != ".." && text.find('/') == std::string::npos;
 }
 
-// A state directory of the process's own, made once and removed at its end.
-struct StateDirectory {
-  StateDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "z410-fuzz-set-aside-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fuzz::Report("cannot make a state directory");
-    path = pattern;
-  }
-  ~StateDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
 const fs::path& Directory() {
-  static const StateDirectory directory;
-  return directory.path;
+  static const fuzz::ProcessFolder folder("z410-fuzz-set-aside-");
+  return folder.Path();
 }
 
 fuzz::Bytes ReadAll(const fs::path& file) {
