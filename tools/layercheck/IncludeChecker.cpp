@@ -64,7 +64,11 @@ int IncludeChecker::CheckTree(const std::filesystem::path& root) {
     // A link to a FIFO or device is no regular file: the reader would refuse it anyway.
     if (IsSourceFile(reading) && entry->is_regular_file(kind)) files.push_back(reading);
   }
-  if (error) found += Unreadable(reading.lexically_relative(root).generic_string(), error.message());
+  if (error) {
+    // The root itself is named as it was given, an entry below it from the root.
+    found += Unreadable(reading == root ? root.string() : reading.lexically_relative(root).generic_string(),
+                        error.message());
+  }
   std::sort(files.begin(), files.end());
   for (const auto& file : files) found += CheckFile(file, file.lexically_relative(root).generic_string());
   return found;
@@ -92,6 +96,7 @@ int IncludeChecker::CheckFile(const std::filesystem::path& file, const std::stri
 }
 
 int IncludeChecker::Unreadable(const std::string& path, const std::string& why) {
+  ++unreadable_;
   report_ << plat::ShownText(path) << ": cannot be read: " << plat::ShownText(why) << '\n';
   return 1;
 }

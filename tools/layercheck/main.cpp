@@ -59,9 +59,13 @@ int Check(const std::string& tablePath, const std::filesystem::path& root) {
   }
   IncludeChecker checker(*table, std::cout);
   const int found = checker.CheckTree(root);
-  if (found > 0) {
-    std::cout << found << " include(s) break the layering of "
-              << plat::ShownText(std::filesystem::path(tablePath).filename().string()) << '\n';
+  const std::string tableName = plat::ShownText(std::filesystem::path(tablePath).filename().string());
+  if (const int breaking = found - checker.Unreadable(); breaking > 0) {
+    std::cout << breaking << " include(s) break the layering of " << tableName << '\n';
+  }
+  if (checker.Unreadable() > 0) {
+    std::cout << checker.Unreadable() << " file(s) or folder(s) could not be read: the layering of " << tableName
+              << " is not shown to hold there\n";
   }
   return Delivered(found == 0 ? 0 : kFailureStatus);
 }
