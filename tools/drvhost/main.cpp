@@ -15,6 +15,7 @@
 #include "SheetScript.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/system/InterruptCleanup.h"
+#include "platform/system/StandardDescriptors.h"
 #include "platform/text/EchoedText.h"
 
 namespace {
@@ -39,6 +40,8 @@ bool AsksForJson(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file is opened: a closed standard output must not become the first of them.
+  if (!plat::StandardDescriptors::HoldTheClosedOnes()) return 1;
   // Before any thread starts: every thread inherits the blocked signals.
   plat::InterruptCleanup::HandleSignals();
   plat::HostOutputFile::SayWhenWaitingForAReader([](const std::filesystem::path& fifo) {

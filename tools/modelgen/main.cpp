@@ -37,6 +37,7 @@
 #include "platform/files/HostOutputFile.h"
 #include "platform/files/WorldFolder.h"
 #include "platform/system/InterruptCleanup.h"
+#include "platform/system/StandardDescriptors.h"
 #include "platform/text/EchoedText.h"
 
 namespace {
@@ -164,6 +165,8 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file is opened: a closed standard output must not become the first of them.
+  if (!plat::StandardDescriptors::HoldTheClosedOnes()) return kProblemStatus;
   // Before any thread starts: every thread inherits the blocked signals.
   plat::InterruptCleanup::HandleSignals();
   // The world folders of runs killed outright (its own or another host program's) go.

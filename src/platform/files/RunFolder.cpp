@@ -126,7 +126,13 @@ int RunFolder::RemoveThoseOfEndedRuns(const fs::path& base) {
   return removed;
 }
 
-bool RunFolder::Remove(const fs::path& folder) { return InterruptCleanup::RemovePath(folder, std::string(kMarkName)); }
+bool RunFolder::Remove(const fs::path& folder) {
+  // Done whole: an interruption that comes meanwhile waits for it. The folder is renamed
+  // away first, so the interruption's own removal of it would find nothing by its name and
+  // end the process with the renamed folder half removed.
+  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+  return InterruptCleanup::RemovePath(folder, std::string(kMarkName));
+}
 
 std::string RunFolder::MarkOf(uint64_t device, uint64_t inode) {
   return "z410 run folder " + std::to_string(device) + " " + std::to_string(inode) + "\n";

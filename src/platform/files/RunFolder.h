@@ -50,7 +50,8 @@ class RunFolder {
 
   // Removes a run's folder with everything in it, as an interrupted run does
   // (InterruptCleanup::RemovePath), its mark last: a removal cut short (SIGKILL) leaves a
-  // folder still marked, which the next run's sweep removes. Answers whether it all went.
+  // folder still marked, which the next run's sweep removes; an interruption waits for it.
+  // Answers whether it all went.
   static bool Remove(const std::filesystem::path& folder);
 
   // The mark of the folder with this device and inode: the whole content of its mark file.

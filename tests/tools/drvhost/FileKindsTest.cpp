@@ -491,4 +491,30 @@ TEST_F(FileKindsTest, AReaderThatLeavesEarlyFailsTheRunWhichLeavesNothingBehind)
   EXPECT_TRUE(fs::is_empty(temporary)) << "a run's world folder is left behind";
 }
 
+// A standard output (or error) its caller closed is taken by no file the run opens: the
+// report, or a job onto /dev/stdout, never lands in the kept machine's lock or another file
+// of the machine. A report that cannot be written fails the run, as onto a pipe with no
+// reader; the machine's files are as they were, and the lock holds only its process id.
+TEST_F(FileKindsTest, AClosedStandardOutputTakesNoFileOfTheRun) {
+  const fs::path lock = state_ / "machine.lock";
+  const std::string errors = Quoted((work_ / "errors.txt").string());
+  const std::vector<std::string> runs = {"printers >&-", "printers >&- 2>&-", "--json caps Office 2 <&- >&-",
+                                         "print Office --pages 1 --out /dev/stdout >&- 2>" + errors};
+  for (const std::string& run : runs) {
+    SCOPED_TRACE(run);
+    auto before = StateEntries();
+    before.erase(lock);
+    const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) + " " + run;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    auto after = StateEntries();
+    after.erase(lock);
+    EXPECT_EQ(before, after);
+    const std::string held = ReadAll(lock);
+    EXPECT_EQ(held.find_first_not_of("0123456789\n"), std::string::npos) << held.substr(0, 200);
+  }
+  EXPECT_NE(ReadAll(work_ / "errors.txt").find("FAILED: writing the report"), std::string::npos);
+  EXPECT_EQ(Run("printers").status, 0);
+}
+
 }  // namespace

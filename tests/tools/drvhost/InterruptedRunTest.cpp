@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,6 +165,40 @@ TEST_F(InterruptedRunTest, ARunRemovesTheFoldersOfEndedRunsOnly) {
   for (const fs::path& folder : dead) EXPECT_FALSE(fs::exists(folder)) << folder;
   for (const fs::path& folder : live) EXPECT_TRUE(fs::exists(folder / "C" / "WINDOWS" / "file.txt")) << folder;
   for (const fs::path& folder : others) EXPECT_TRUE(fs::exists(folder / "C" / "WINDOWS" / "file.txt")) << folder;
+}
+
+// A signal that comes while a run removes its world folder at its end waits for that
+// removal: the folder is renamed away first, so the signal's own removal would find nothing
+// by its name, and a process ended then leaves the renamed folder half removed. The run's
+// world holds many files (put there by the test) so that its removal takes a while.
+TEST_F(InterruptedRunTest, ASignalDuringTheRemovalOfTheWorldFolderWaitsForIt) {
+  constexpr int kFiles = 20000;
+  const pid_t run =
+      Start("print Office --pages 1000 --out " + Quoted((work_ / "job.pxl").string()), "removing", OwnTemporaryFolder());
+  ASSERT_TRUE(WaitUntil([this] { return !WorldFolders(temporary_).empty(); }));
+  const fs::path filler = temporary_ / *WorldFolders(temporary_).begin() / "filler";
+  std::error_code error;
+  fs::create_directory(filler, error);
+  // Until the run begins to remove its folder, at the latest.
+  for (int file = 0; file < kFiles && std::ofstream(filler / std::to_string(file)); ++file) {
+  }
+  const auto removing = [this] {
+    const std::set<std::string> worlds = WorldFolders(temporary_);
+    return std::any_of(worlds.begin(), worlds.end(),
+                       [](const std::string& name) { return name.find(".removing-") != std::string::npos; });
+  };
+  const auto ended = [run] {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(run), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+  };
+  while (!removing() && !ended()) {
+  }
+  ASSERT_TRUE(removing()) << "the run ended before its removal was seen";
+  ASSERT_EQ(::kill(run, SIGTERM), 0);
+  const HostRun finished = Finish(run, "removing");
+  EXPECT_TRUE(WIFSIGNALED(finished.status) || (WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0))
+      << finished.status << "\n" << finished.errors;
+  EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
 }
 
 // A run that finds the state held by another run says once on standard error that it waits,
