@@ -173,10 +173,15 @@ const fs::path& HostOutputFile::WorkingFile() const {
   return destination_.way == Way::Replace ? temporary_ : destination_.file;
 }
 
-int HostOutputFile::Open() {
+int HostOutputFile::Open(const TemporaryRecord& record) {
+  // An output that goes with the run tells its temporary to the run's record, when the
+  // caller gives none of its own.
+  if (!record && commitment_ == Commitment::WithTheRun) {
+    if (const TemporaryRecord run = RunOutputs::Record()) return Open(run);
+  }
   Discard();
   if (const int error = Resolve(target_, destination_); error != 0) return error;
-  return destination_.way == Way::Replace ? OpenTemporary() : OpenToWriteInto();
+  return destination_.way == Way::Replace ? OpenTemporary(record) : OpenToWriteInto();
 }
 
 // A FIFO with no reader is opened once more after saying that the run waits for one, so
@@ -199,10 +204,13 @@ int HostOutputFile::OpenToWriteInto() {
   return descriptor_ >= 0 ? 0 : errno;
 }
 
-int HostOutputFile::OpenTemporary() {
+int HostOutputFile::OpenTemporary(const TemporaryRecord& record) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     fs::path name = destination_.file;
     name += std::string(kTemporaryInfix) + UniqueLetters();
+    if (record) {
+      if (const int error = record(name); error != 0) return error;
+    }
     // Made and registered whole, so that an interruption never leaves it behind; only the
     // host's own calls are made meanwhile (no lock of the world is taken under the deferral).
     const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();

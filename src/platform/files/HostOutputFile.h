@@ -66,6 +66,12 @@ class HostOutputFile {
   using ReaderWaitNotice = std::function<void(const std::filesystem::path& fifo)>;
   static ReaderWaitNotice SayWhenWaitingForAReader(ReaderWaitNotice notice);
 
+  // Told the name of a temporary before it is made, so that a record kept elsewhere (a
+  // lock file, a journal) names it should the process be killed before it is gone: a later
+  // run then removes only a temporary such a record shows this program made. An errno value
+  // it answers fails the Open, and nothing is made.
+  using TemporaryRecord = std::function<int(const std::filesystem::path& temporary)>;
+
   explicit HostOutputFile(std::filesystem::path target, Commitment commitment = Commitment::AtCommit);
   // Discards what was not committed.
   ~HostOutputFile();
@@ -74,8 +80,10 @@ class HostOutputFile {
 
   // Resolves the target and opens the file the bytes go into: a new temporary beside a
   // regular file (with the mode and, where the user may, the owner of the file it
-  // replaces), or the device or FIFO itself.
-  [[nodiscard]] int Open();
+  // replaces), or the device or FIFO itself. `record`, when given, is told the temporary's
+  // name before it is made; an output that goes with the run and is given none tells the
+  // record of the run's held outputs (RunOutputs), if they have one.
+  [[nodiscard]] int Open(const TemporaryRecord& record = {});
   // Adds bytes to the file; small pieces are gathered and written together.
   [[nodiscard]] int Write(std::span<const uint8_t> bytes);
   // Writes what was gathered.
@@ -97,7 +105,7 @@ class HostOutputFile {
   const std::filesystem::path& WorkingFile() const;
 
  private:
-  [[nodiscard]] int OpenTemporary();
+  [[nodiscard]] int OpenTemporary(const TemporaryRecord& record);
   [[nodiscard]] int OpenToWriteInto();
   // Hands the closed temporary to the run's held outputs; false when none are held.
   [[nodiscard]] bool HandToTheRun();
