@@ -28,15 +28,64 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# takes_no_arguments <usage> "$@": for a script that takes no arguments: --help (or -h)
+# prints the usage and ends with 0; anything else is refused with the usage and status 2,
+# before anything is done.
+takes_no_arguments() {
+  local usage=$1
+  shift
+  [ $# -eq 0 ] && return
+  if [[ $# -eq 1 && ($1 == --help || $1 == -h) ]]; then
+    echo "$usage"
+    exit 0
+  fi
+  local given
+  given=$(printf ' %q' "$@")
+  echo "$(basename "$0") takes no arguments, not:$given" >&2
+  echo "$usage" >&2
+  exit 2
+}
+
+# run_step <command...>: runs one step of a script (a build, a test run, a program) in a
+# process group of its own and answers its status. Ctrl-C, SIGTERM or SIGHUP reaching the
+# script, through its process group (a terminal's Ctrl-C) or sent to it alone (kill PID),
+# is passed on to every process of the step (the compilers of a build, the programs of a
+# test run); the script waits for the step to end and then ends by the same signal, so that
+# no process of the step is left running.
+run_step() {
+  # Job control gives the step a group of its own, and does not start it with SIGINT
+  # ignored as a background command of a script would be.
+  set -m
+  "$@" &
+  local step=$! status=0
+  set +m
+  step_signal=""
+  trap 'step_interrupted INT' INT
+  trap 'step_interrupted TERM' TERM
+  trap 'step_interrupted HUP' HUP
+  # A trap ends the wait early: wait again until the step itself has ended.
+  while wait "$step" || status=$?; kill -0 "$step" 2>/dev/null; do status=0; done
+  trap - INT TERM HUP
+  if [ -n "$step_signal" ]; then kill -s "$step_signal" "$$"; fi
+  return "$status"
+}
+
+# step_interrupted <signal>: passes the signal on to the step's group (or to the step
+# alone, in the moment before it has made its group) and remembers it.
+step_interrupted() {
+  step_signal=$1
+  kill -s "$1" -- "-$step" 2>/dev/null || kill -s "$1" "$step" 2>/dev/null || true
+}
+
 # configure <dir> <cmake options...>
 configure() {
   local dir=$1
   shift
-  cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
+  run_step cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
 }
 
 # build <dir> <cmake options...>: configures the tree and builds all of it.
 build() {
   configure "$@"
-  cmake --build "$root/$1"
+  run_step cmake --build "$root/$1"
 }

@@ -1,20 +1,52 @@
 #include "IncludeChecker.h"
 
 #include <algorithm>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostInputFile.h"
+#include "platform/text/EchoedText.h"
 
 namespace {
 
 bool IsSourceFile(const std::filesystem::path& file) {
   const std::string extension = file.extension().string();
   return extension == ".h" || extension == ".cpp" || extension == ".c";
+}
+
+// An include a line makes: the mark it opens with ('<' or '"') and the header it names.
+struct Include {
+  char opening;
+  std::string header;
+};
+
+// The line's include, when it is one: blanks, '#', blanks, "include", blanks, then a header
+// name between '<' or '"' and the next '>' or '"'. Read in one pass without recursion, so that
+// a line of any length (a source may hold megabytes on one line) costs no stack.
+std::optional<Include> IncludeOf(std::string_view line) {
+  const auto skipBlanks = [&line] {
+    const size_t start = line.find_first_not_of(" \t\v\f\r");
+    line.remove_prefix(start == std::string_view::npos ? line.size() : start);
+  };
+  skipBlanks();
+  if (!line.starts_with('#')) return std::nullopt;
+  line.remove_prefix(1);
+  skipBlanks();
+  constexpr std::string_view kDirective = "include";
+  if (!line.starts_with(kDirective)) return std::nullopt;
+  line.remove_prefix(kDirective.size());
+  skipBlanks();
+  if (line.empty() || (line.front() != '<' && line.front() != '"')) return std::nullopt;
+  const char opening = line.front();
+  line.remove_prefix(1);
+  const size_t closing = line.find_first_of(">\"");
+  if (closing == 0 || closing == std::string_view::npos) return std::nullopt;
+  return Include{opening, std::string(line.substr(0, closing))};
 }
 
 }  // namespace
@@ -32,14 +64,17 @@ int IncludeChecker::CheckTree(const std::filesystem::path& root) {
     // A link to a FIFO or device is no regular file: the reader would refuse it anyway.
     if (IsSourceFile(reading) && entry->is_regular_file(kind)) files.push_back(reading);
   }
-  if (error) found += Unreadable(reading.lexically_relative(root).generic_string(), error.message());
+  if (error) {
+    // The root itself is named as it was given, an entry below it from the root.
+    found += Unreadable(reading == root ? root.string() : reading.lexically_relative(root).generic_string(),
+                        error.message());
+  }
   std::sort(files.begin(), files.end());
   for (const auto& file : files) found += CheckFile(file, file.lexically_relative(root).generic_string());
   return found;
 }
 
 int IncludeChecker::CheckFile(const std::filesystem::path& file, const std::string& path) {
-  static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   const plat::HostInputFile::Result read = plat::HostInputFile::Read(file, kMostBytes);
   if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a source file", kMostBytes}); !why.empty()) {
     return Unreadable(path, why);
@@ -49,18 +84,19 @@ int IncludeChecker::CheckFile(const std::filesystem::path& file, const std::stri
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
-    std::smatch match;
-    if (!std::regex_search(line, match, include)) continue;
-    const std::string target = match[2];
-    const std::string fault = match[1] == "\"" ? table_.CheckQuoted(path, target) : table_.CheckAngled(path, target);
+    const std::optional<Include> include = IncludeOf(line);
+    if (!include) continue;
+    const std::string fault = include->opening == '"' ? table_.CheckQuoted(path, include->header)
+                                                      : table_.CheckAngled(path, include->header);
     if (fault.empty()) continue;
-    report_ << path << ':' << number << ": " << fault << '\n';
+    report_ << plat::ShownText(path) << ':' << number << ": " << plat::ShownText(fault) << '\n';
     ++found;
   }
   return found;
 }
 
 int IncludeChecker::Unreadable(const std::string& path, const std::string& why) {
-  report_ << path << ": cannot be read: " << why << '\n';
+  ++unreadable_;
+  report_ << plat::ShownText(path) << ": cannot be read: " << plat::ShownText(why) << '\n';
   return 1;
 }

@@ -18,9 +18,11 @@ class IncludeChecker {
 
   IncludeChecker(const LayerTable& table, std::ostream& report) : table_(table), report_(report) {}
 
-  // The number of forbidden includes under `root`; files are read in path order so that
-  // the report is the same on every run.
+  // The number of forbidden includes under `root`, and of files and folders that could not
+  // be read; files are read in path order so that the report is the same on every run.
   [[nodiscard]] int CheckTree(const std::filesystem::path& root);
+  // How many of those are files or folders that could not be read.
+  int Unreadable() const { return unreadable_; }
 
  private:
   int CheckFile(const std::filesystem::path& file, const std::string& path);
@@ -28,4 +30,5 @@ class IncludeChecker {
 
   const LayerTable& table_;
   std::ostream& report_;
+  int unreadable_ = 0;
 };

@@ -20,7 +20,9 @@
 // problems or a file cannot be used, 2 for a usage error.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -65,10 +67,20 @@ int WriteDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return error == 0 ? 0 : Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error));
 }
 
+// Whether the output names the description itself, links followed: the data file would
+// take the place of the text it was built from.
+bool IsTheDescription(const std::string& output, const std::string& description) {
+  std::error_code unknown;
+  return std::filesystem::equivalent(output, description, unknown);
+}
+
 int Generate(const std::string& description, const std::string& output, const std::string& modules) {
   // A path no data file can be written to is refused before the model is built.
   if (const std::string why = plat::HostFileRefusal::OfOutputTarget(output); !why.empty()) {
     return Refuse(output, "writing the data file", why);
+  }
+  if (IsTheDescription(output, description)) {
+    return Refuse(output, "writing the data file", "it is the description being built");
   }
   Diagnostics diagnostics;
   const std::vector<uint8_t> bytes = ModelCompiler::Compile(description, diagnostics, modules);

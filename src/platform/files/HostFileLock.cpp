@@ -23,6 +23,8 @@ namespace {
 constexpr int kHolderLooks = 20;
 constexpr auto kHolderLookPause = std::chrono::milliseconds(10);
 constexpr size_t kIdBytes = 24;
+// The most of a lock file that is read for a former holder's note; a note is a few lines.
+constexpr size_t kMostFileBytes = 64 * 1024;
 // A lock file that its holders keep removing is given up after this many takings.
 constexpr int kTakingsOfARemovedFile = 100;
 
@@ -43,10 +45,27 @@ long LookForHolder(int descriptor) {
   return 0;
 }
 
-// Writes this process's id into the lock file it holds; the id is for waiters to show only.
-void WriteHolder(int descriptor) {
-  const std::string id = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(descriptor, 0) == 0) (void)!::pwrite(descriptor, id.data(), id.size(), 0);
+// The note the lock file holds after the id's line: its whole lines only (a write cut short
+// by a kill leaves no line that was never written whole).
+std::string NoteIn(int descriptor) {
+  std::string text(kMostFileBytes, '\0');
+  const ssize_t read = ::pread(descriptor, text.data(), text.size(), 0);
+  text.resize(read > 0 ? static_cast<size_t>(read) : 0);
+  const size_t idEnd = text.find('\n');
+  const size_t lastEnd = text.rfind('\n');
+  if (idEnd == std::string::npos || lastEnd == idEnd) return {};
+  return text.substr(idEnd + 1, lastEnd - idEnd);
+}
+
+// Writes this process's id into the lock file it holds, then the note: one write of the whole
+// text, then the file cut to it, so a kill in between leaves a note that is whole. The id is
+// for waiters to show only.
+int WriteHolder(int descriptor, std::string_view note) {
+  const std::string text = std::to_string(::getpid()) + "\n" + std::string(note);
+  const ssize_t written = ::pwrite(descriptor, text.data(), text.size(), 0);
+  if (written < 0) return errno;
+  if (static_cast<size_t>(written) != text.size()) return ENOSPC;
+  return ::ftruncate(descriptor, static_cast<off_t>(text.size())) == 0 ? 0 : errno;
 }
 
 bool IsRegularFile(int descriptor) {
@@ -71,12 +90,14 @@ int LockWaiting(int descriptor, const HostFileLock::WaitNotice& waiting, bool& t
 
 }  // namespace
 
-HostFileLock::HostFileLock(HostFileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+HostFileLock::HostFileLock(HostFileLock&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), formerNote_(std::move(other.formerNote_)) {}
 
 HostFileLock& HostFileLock::operator=(HostFileLock&& other) noexcept {
   if (this != &other) {
     Release();
     descriptor_ = std::exchange(other.descriptor_, -1);
+    formerNote_ = std::move(other.formerNote_);
   }
   return *this;
 }
@@ -113,8 +134,11 @@ HostFileLock HostFileLock::Take(const std::filesystem::path& file, int openFlags
       return HostFileLock();
     }
     if (PathNamesOpenFile(file, descriptor)) {
-      WriteHolder(descriptor);
-      return HostFileLock(descriptor);
+      std::string note = NoteIn(descriptor);
+      // The id tells waiters whom they wait for; a lock whose id cannot be written is held all
+      // the same.
+      (void)WriteHolder(descriptor, note);
+      return HostFileLock(descriptor, std::move(note));
     }
     (void)::close(descriptor);
   }
@@ -122,9 +146,14 @@ HostFileLock HostFileLock::Take(const std::filesystem::path& file, int openFlags
   return HostFileLock();
 }
 
+int HostFileLock::Note(std::string_view note) {
+  return Held() ? WriteHolder(descriptor_, note) : EBADF;
+}
+
 // Closing the descriptor gives the lock up.
 void HostFileLock::Release() {
   if (descriptor_ >= 0) (void)::close(std::exchange(descriptor_, -1));
+  formerNote_.clear();
 }
 
 }  // namespace plat

@@ -2,11 +2,15 @@
 // An exclusive lock on a host file, for state that several runs of host programs share:
 // while one object holds it, another process asking for it waits. The lock goes with the
 // object (or with the process). The holder writes its process id into the file, so that a
-// process that must wait can say for whom.
+// process that must wait can say for whom, and after it a note of what it is making (Note),
+// so that the next holder knows what a holder killed meanwhile left: the file holds the id's
+// line, then the note's lines.
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace plat {
 
@@ -38,13 +42,26 @@ class HostFileLock {
 
   [[nodiscard]] bool Held() const { return descriptor_ >= 0; }
 
+  // The note a former holder left in the file and never cleared (one killed before it was
+  // done, say), as it was when this holder took the lock: its whole lines only. It stays in
+  // the file, after this holder's id, until this holder writes a note of its own, so that a
+  // holder killed before it dealt with it leaves it to the next.
+  [[nodiscard]] const std::string& FormerNote() const { return formerNote_; }
+  // Writes the note (whole lines, each ending in a newline) after this holder's id, in place
+  // of the one before; an empty note clears it. Replace a note only once what it names is
+  // dealt with: a kill while the file is written leaves the old note or the new one. Answers
+  // 0 or the errno value of the failure (EBADF when no lock is held).
+  [[nodiscard]] int Note(std::string_view note);
+
  private:
-  explicit HostFileLock(int descriptor) : descriptor_(descriptor) {}
+  explicit HostFileLock(int descriptor, std::string formerNote)
+      : descriptor_(descriptor), formerNote_(std::move(formerNote)) {}
   static HostFileLock Take(const std::filesystem::path& file, int openFlags, std::string& why,
                            const WaitNotice& waiting);
   void Release();
 
   int descriptor_ = -1;
+  std::string formerNote_;
 };
 
 }  // namespace plat

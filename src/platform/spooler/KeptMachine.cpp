@@ -21,6 +21,7 @@
 #include "platform/files/HostEntryKind.h"
 #include "platform/files/HostFileIo.h"
 #include "platform/files/HostInputFile.h"
+#include "platform/files/HostOutputFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/system/World.h"
@@ -538,15 +539,65 @@ bool HoldsWhatASaveWrote(const fs::path& file, const fs::path& directory) {
   return false;
 }
 
-// Removes what a save killed before its rename left beside the state file or the fresh mark.
-// Only a run that holds the directory's lock may call this: no other writer is at work then.
-void RemoveLeftoversOfDeadWriters(const fs::path& directory) {
-  std::vector<fs::path> leftovers;
-  std::error_code error;
-  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
-    if (HoldsWhatASaveWrote(entry->path(), directory)) leftovers.push_back(entry->path());
+// How the lock's note names a temporary a save is about to make beside the state.
+constexpr std::string_view kMakingNote = "making ";
+
+// The lock's note naming the temporary a save makes in the directory; nothing for one
+// elsewhere (beside the file a link in the state's place leads to), which no later run
+// removes.
+std::string MakingNote(const fs::path& directory, const fs::path& temporary) {
+  if (temporary.parent_path() != directory) return {};
+  return std::string(kMakingNote) + temporary.filename().string() + "\n";
+}
+
+// The temporaries beside the state that a note a former holder of the lock left names.
+std::vector<fs::path> TemporariesNoted(const fs::path& directory, std::string_view note) {
+  std::vector<fs::path> named;
+  for (size_t at = 0; at < note.size();) {
+    const size_t end = note.find('\n', at);
+    const std::string_view line = note.substr(at, end - at);
+    at = end == std::string_view::npos ? note.size() : end + 1;
+    if (line.substr(0, kMakingNote.size()) != kMakingNote) continue;
+    const std::string_view text = line.substr(kMakingNote.size());
+    const fs::path name{std::string(text)};
+    const bool oneEntry = text.find('\0') == std::string_view::npos && name.has_filename() && name == name.filename();
+    if (oneEntry) named.push_back(directory / name);
   }
-  for (const fs::path& leftover : leftovers) fs::remove(leftover, error);
+  return named;
+}
+
+// Removes what a save killed before its rename left beside the state file or the fresh
+// mark: only a temporary the lock's note shows a save of this program made, and that still
+// holds what a save writes (a file of the user's that took its name since stays). The note
+// stays in the lock until every such file is gone, so a run killed here leaves it to the
+// next. Only a run that holds the directory's lock may call this: no other writer is at work
+// then.
+void RemoveLeftoversOfDeadWriters(const fs::path& directory) {
+  KeptMachine& kept = Current<KeptMachine>();
+  const std::string note = kept.FormerLockNote();
+  if (note.empty()) return;
+  std::error_code error;
+  for (const fs::path& leftover : TemporariesNoted(directory, note)) {
+    if (HoldsWhatASaveWrote(leftover, directory)) fs::remove(leftover, error);
+  }
+  // A note that cannot be cleared names only files that are gone now.
+  (void)kept.NoteInLock({});
+}
+
+// Writes a file of the machine beside the state (the state, the fresh mark) through a
+// temporary that the lock's note names while it exists.
+int ReplaceMachineFile(const fs::path& directory, const fs::path& file, std::span<const uint8_t> bytes) {
+  KeptMachine& kept = Current<KeptMachine>();
+  HostOutputFile output(file);
+  int error = output.Open([&](const fs::path& temporary) { return kept.NoteInLock(MakingNote(directory, temporary)); });
+  if (error == 0) error = output.Write(bytes);
+  if (error == 0) error = output.Flush();
+  // A run killed here leaves the new bytes beside the file, and the note that names them.
+  if (error == 0) Current<KeptMachineMoves>().Step();
+  if (error == 0) error = output.Commit();
+  // Once renamed or removed, the temporary needs no note: one left names a file that is gone.
+  (void)kept.NoteInLock({});
+  return error;
 }
 
 // What a save tells of the files of the store it left, having no record of them.
@@ -637,6 +688,16 @@ fs::path KeptMachine::MachineHolding(const fs::path& file) {
 void KeptMachine::HoldLock(HostFileLock lock) {
   std::lock_guard guard(mutex_);
   lock_ = std::move(lock);
+}
+
+std::string KeptMachine::FormerLockNote() const {
+  std::lock_guard guard(mutex_);
+  return lock_.FormerNote();
+}
+
+int KeptMachine::NoteInLock(std::string_view note) {
+  std::lock_guard guard(mutex_);
+  return lock_.Note(note);
 }
 
 void KeptMachine::RememberStoredFiles(std::set<fs::path> files) {
@@ -829,14 +890,14 @@ MachineStateResult SaveKeptMachine() {
   fs::remove(mark, error);
   if (error) return {false, "the machine was not saved: " + mark.string() + " cannot be removed: " + error.message()};
   Current<KeptMachineMoves>().Step();
-  if (int failure = ReplaceHostFile(file, state)) {
+  if (int failure = ReplaceMachineFile(directory, file, state)) {
     return {false, "the machine was not saved to " + file.string() + ": " + std::strerror(failure)};
   }
   const std::vector<uint8_t> freshMark = KeptMachine::FreshMarkOf(state);
   kept.RememberState(std::move(state));
   const std::vector<fs::path> unknown = store.KeepOnly(image.files, kept.StoredFiles());
   kept.RememberStoredFiles(store.FilesOf(image.files));
-  if (kept.StartedFresh() && ReplaceHostFile(mark, freshMark) != 0) {
+  if (kept.StartedFresh() && ReplaceMachineFile(directory, mark, freshMark) != 0) {
     return {false, "the machine was saved to " + file.string() + ", but " + mark.string() + " cannot be written"};
   }
   // The new machine is kept: a machine set aside for it stays aside, and its journal ends.

@@ -10,6 +10,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/HostFileLock.h"
@@ -51,10 +52,11 @@ enum class KeptMachineStart {
 // machine stays as it was, nothing of the state is taken, and the directory is not kept (so
 // that a later save cannot overwrite what may be mended).
 // What a writer killed half-way through a save left in the directory (a state file's new
-// bytes not yet renamed over it: a file of a temporary's name that holds what a save writes)
-// is removed once the directory is this world's, whatever the start finds then, and the
-// start of a run killed outright before its save completed is undone first, as the start's
-// journal tells (SetAsideRecord): what it made goes, and a machine it set aside comes back.
+// bytes not yet renamed over it: a temporary the lock file's note names, that holds what a
+// save writes) is removed once the directory is this world's, whatever the start finds then,
+// and the start of a run killed outright before its save completed is undone first, as the
+// start's journal tells (SetAsideRecord): what it made goes, and a machine it set aside comes
+// back.
 // `waiting` is told once when another process holds the directory.
 // A run interrupted by a signal (InterruptCleanup) leaves the directory as its last
 // completed save: a machine a fresh start set aside and no save replaced goes back, and
@@ -114,6 +116,11 @@ class KeptMachine {
   void SetDirectory(std::filesystem::path directory);
   // Holds the lock on the directory (an empty lock gives up the one held).
   void HoldLock(HostFileLock lock);
+  // The note the held lock's file kept from a former holder, and writes this run's note
+  // there in its place (HostFileLock::Note): the temporary a save is about to make, so that
+  // the next run removes it if this one is killed before it is gone.
+  std::string FormerLockNote() const;
+  [[nodiscard]] int NoteInLock(std::string_view note);
   // The lock file of a state directory.
   static std::filesystem::path LockFile(const std::filesystem::path& directory);
   std::filesystem::path Directory() const;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -114,6 +115,52 @@ TEST(HostFileLock, OnlyARegularFileOfItsOwnIsALock) {
     fs::remove(target);
   }
   EXPECT_FALSE(IsHeld(target));
+  fs::remove_all(folder);
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file holds the holder's id, then its note. A holder taking the lock finds the whole
+// lines of the note a former holder left (a line cut short by a kill is none) and keeps them
+// in the file after its own id until it writes a note of its own; an empty note clears it.
+TEST(HostFileLock, TheNextHolderFindsTheWholeLinesOfAFormerHoldersNote) {
+  const fs::path folder = ::test::FreshTestFolder("host-file-lock-note");
+  const fs::path file = folder / "machine.lock";
+  const std::string id = std::to_string(::getpid()) + "\n";
+  const struct {
+    std::string left;
+    std::string found;
+  } cases[] = {
+      {"", ""},
+      {"4242\n", ""},
+      {"4242", ""},
+      {"4242\nmaking a\n", "making a\n"},
+      {"4242\nmaking a\nmaking b\n", "making a\nmaking b\n"},
+      {"4242\nmaking a\nmaking b", "making a\n"},
+      {"4242\nmak", ""},
+      {"123456789012345678901234567890\nmaking a\n", "making a\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.left;
+    std::string why;
+    plat::HostFileLock held = plat::HostFileLock::Acquire(file, why);
+    ASSERT_TRUE(held.Held()) << why;
+    EXPECT_EQ(held.FormerNote(), c.found);
+    EXPECT_EQ(Contents(file), id + c.found);
+  }
+  std::string why;
+  plat::HostFileLock held = plat::HostFileLock::Acquire(file, why);
+  ASSERT_EQ(held.Note("making a-much-longer-name\n"), 0);
+  EXPECT_EQ(Contents(file), id + "making a-much-longer-name\n");
+  ASSERT_EQ(held.Note("making b\n"), 0);
+  EXPECT_EQ(Contents(file), id + "making b\n");
+  ASSERT_EQ(held.Note({}), 0);
+  EXPECT_EQ(Contents(file), id);
+  EXPECT_EQ(plat::HostFileLock().Note("making c\n"), EBADF);
   fs::remove_all(folder);
 }
 

@@ -54,6 +54,8 @@ void WriteHost(const fs::path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
 // Every entry below a folder (but the lock) with its bytes, a folder's as nothing.
 std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& folder) {
   std::map<std::string, std::vector<uint8_t>> tree;
@@ -601,11 +603,12 @@ TEST(FreshMark, NamesTheStateBySizeAndChecksums) {
             std::vector<uint8_t>(mark.begin(), mark.end()));
 }
 
-// A save killed during the first save into a new folder leaves the lock and the new bytes
-// only: a run that only loads removes the bytes, then says that no machine is kept there.
+// A save killed during the first save into a new folder leaves the lock, whose note names
+// the save's temporary, and the new bytes: a run that only loads removes the bytes, then says
+// that no machine is kept there.
 TEST_F(KeptMachineTest, AKilledFirstSaveLeavesNothingForTheNextRunToTripOn) {
   fs::create_directories(directory_);
-  WriteHost(plat::KeptMachine::LockFile(directory_), {});
+  WriteHost(plat::KeptMachine::LockFile(directory_), Text("4242\nmaking machine.state.new-a1B2c3\n"));
   const fs::path leftover = directory_ / "machine.state.new-a1B2c3";
   const std::vector<uint8_t> state = plat::MachineStateFile::Encode({});
   WriteHost(leftover, std::vector<uint8_t>(state.begin(), state.begin() + state.size() / 2));
@@ -616,8 +619,10 @@ TEST_F(KeptMachineTest, AKilledFirstSaveLeavesNothingForTheNextRunToTripOn) {
 }
 
 // A save killed before its rename leaves the new bytes beside the state file or the fresh
-// mark, whole or cut short: the next run that holds the directory removes them. A file of
-// such a name that holds other bytes (a user's), a link, or a file of another name stays.
+// mark, whole or cut short, and the lock's note naming them: the next run that holds the
+// directory removes them and clears the note. What no whole line of the note names (a copy
+// of the state kept under such a name, a line cut short, a name with a folder in it), and a
+// named file that holds other bytes (a user's that took the name since) or is a link, stays.
 TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRunAndNothingElse) {
   const std::vector<uint8_t> state = SavedState();
   plat::World::Reset();
@@ -629,21 +634,35 @@ TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRunAndNothingElse) 
       {directory_ / "machine.fresh.new-Zz9yY8", std::vector<uint8_t>(mark.begin(), mark.begin() + 40)},
   };
   const std::map<fs::path, std::vector<uint8_t>> others = {
+      {directory_ / "machine.state.new-backup", state},
+      {directory_ / "machine.state.new-cutOff", state},
       {directory_ / "machine.state.new-mine", {'m', 'i', 'n', 'e'}},
       {directory_ / "machine.state.new-long", std::vector<uint8_t>(4096, 0x5A)},
       {directory_ / "machine.fresh.new-mine", std::vector<uint8_t>(mark.size(), 'x')},
       {directory_ / "notes.new-a1B2c3", state},
       {directory_ / "machine.state.old", state},
+      {directory_ / "mine" / "machine.state.new-a1B2c3", state},
   };
   for (const auto& [file, bytes] : leftovers) WriteHost(file, bytes);
+  fs::create_directories(directory_ / "mine");
   for (const auto& [file, bytes] : others) WriteHost(file, bytes);
   fs::create_symlink(StateFile(), directory_ / "machine.state.new-link");
+  std::string note = "4242\n";
+  for (const std::string name : {"machine.state.new-a1B2c3", "machine.state.new-d4E5f6", "machine.state.new-g7H8i9",
+                                 "machine.fresh.new-Zz9yY8", "machine.state.new-mine", "machine.state.new-long",
+                                 "machine.fresh.new-mine", "notes.new-a1B2c3", "machine.state.new-link",
+                                 "mine/machine.state.new-a1B2c3", "../machine.state.new-a1B2c3"}) {
+    note += "making " + name + "\n";
+  }
+  note += "making machine.state.new-cutOff";
+  WriteHost(plat::KeptMachine::LockFile(directory_), Text(note));
 
   ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
   for (const auto& [file, bytes] : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
   for (const auto& [file, bytes] : others) EXPECT_EQ(ReadHost(file), bytes) << file;
   EXPECT_TRUE(fs::is_symlink(directory_ / "machine.state.new-link"));
   EXPECT_EQ(ReadHost(StateFile()), state);
+  EXPECT_EQ(ReadHost(plat::KeptMachine::LockFile(directory_)), Text(std::to_string(::getpid()) + "\n"));
 }
 
 // The store's tidy-up removes the copies the machine no longer refers to, and only those:

@@ -202,16 +202,21 @@ TEST_F(FullDiskTest, AFullDiskIsToldWithItsHostFolderAndNothingIsLeft) {
 }
 
 // A save killed before it renamed its new state over the old leaves the new bytes beside
-// it; the next run that holds the state removes them and keeps the machine as it was.
-TEST_F(DrvhostInstalledTest, ARunRemovesWhatAKilledSaveLeft) {
+// it, and the lock's note naming them; the next run that holds the state removes them and
+// keeps the machine as it was. A copy of the state the user keeps under such a name stays.
+TEST_F(DrvhostInstalledTest, ARunRemovesWhatAKilledSaveLeftAndNoCopyOfTheUsers) {
   const std::string kept = ReadAll(state_ / "machine.state");
   const std::vector<fs::path> leftovers = {state_ / "machine.state.new-Qx3b9Z", state_ / "machine.state.new-0aZ7yy"};
   for (const fs::path& leftover : leftovers) std::ofstream(leftover) << kept.substr(0, kept.size() / 2);
+  std::ofstream(state_ / "machine.lock") << "4242\nmaking machine.state.new-Qx3b9Z\nmaking machine.state.new-0aZ7yy\n";
+  const fs::path backup = state_ / "machine.state.new-backup";
+  fs::copy_file(state_ / "machine.state", backup);
 
   const HostRun run = Run("printers");
   ASSERT_EQ(run.status, 0) << run.errors;
   for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
   EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+  EXPECT_EQ(ReadAll(backup), kept);
 }
 
 }  // namespace

@@ -179,12 +179,15 @@ TEST_F(ModelgenFileKindsTest, ARunThatFailsLeavesTheOutputAndTheFilesBesideItAsT
 }
 
 // An output no data file can be written to is refused before the model is built, naming
-// the path and why: a folder, a file in a folder that does not exist, a loop of links.
+// the path and why: a folder, a file in a folder that does not exist, a loop of links, and
+// the description being built (by its name or through a link), which keeps its bytes.
 TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
   const fs::path folder = work_ / "folder";
   fs::create_directories(folder);
   const fs::path loop = work_ / "loop";
   fs::create_symlink("loop", loop);
+  const fs::path toTheDescription = work_ / "model.gpd";
+  fs::create_symlink(description_.filename(), toTheDescription);
   const struct {
     fs::path target;
     const char* why;
@@ -192,6 +195,8 @@ TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
       {folder, "it is a folder, not a file"},
       {work_ / "missing" / "model.gpd", "its folder does not exist"},
       {loop, "it is a symbolic link in a loop of links"},
+      {description_, "it is the description being built"},
+      {toTheDescription, "it is the description being built"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target.string());
@@ -201,6 +206,7 @@ TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
   }
   EXPECT_TRUE(fs::is_empty(folder));
   EXPECT_TRUE(fs::is_symlink(loop));
+  EXPECT_EQ(ReadAll(description_), kDescription);
 }
 
 // Every input given a path that is no regular file (a FIFO nobody writes, the endless

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# scripts/fuzz-campaign's command line: an option without its value, or with an empty one,
+# a count out of range (0 minutes, which libFuzzer would take as no limit) and an unknown
+# option are usage errors (status 2, naming the option) before anything is done; --help
+# prints the usage with 0; a run's folder that is a file is refused with 1; a run's folder
+# whose name starts with a dash is made and used. The fuzz program is a stand-in that ends
+# at once, as a run of a minute would.
+#   fuzz-campaign-arguments.sh <the fuzz-campaign script>
+set -euo pipefail
+campaign=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- output:" >&2
+  cat "$work/output" >&2 || true
+  echo "--- errors:" >&2
+  cat "$work/errors" >&2 || true
+  exit 1
+}
+
+mkdir built
+printf '#!/usr/bin/env bash\necho "stat::number_of_executed_units: 3"\n' >built/PatternFuzzer
+chmod +x built/PatternFuzzer
+echo "a file of yours" >a-file
+
+# expect <status> <text on standard error or output> <arguments...>
+expect() {
+  local wanted=$1 text=$2 status=0
+  shift 2
+  "$campaign" "$@" >output 2>errors || status=$?
+  [ "$status" -eq "$wanted" ] || fail "fuzz-campaign $* ended with $status, not $wanted"
+  grep -qF -- "$text" output errors || fail "fuzz-campaign $* did not say: $text"
+}
+
+expect 2 "fuzz-campaign: -o takes a value" -b built Pattern -o
+expect 2 "fuzz-campaign: --out takes a value" -b built --out "" Pattern
+expect 2 "fuzz-campaign: -b takes a value" Pattern -b ""
+expect 2 'fuzz-campaign: -m takes a count from 1 to 999999, not "0"' -b built -m 0 Pattern
+expect 2 'fuzz-campaign: -j takes a count from 1 to 9999, not "10000"' -b built -j 10000 Pattern
+expect 2 "fuzz-campaign: unknown option --bogus" -b built --bogus Pattern
+expect 0 "-m, --minutes N" --help
+expect 1 "the run's folder a-file is a regular file, not a folder" -b built -o a-file Pattern
+[ "$(cat a-file)" = "a file of yours" ] || fail "the file named as the run's folder was changed"
+expect 0 "fuzzing 1 targets" -b built -o -dashed -m 1 Pattern
+grep -Eq '^PatternFuzzer +1 +3 ' -- -dashed/table.txt || fail "no table in the folder named with a leading dash"
