@@ -1,8 +1,10 @@
-// Feeds arbitrary bytes, as the journal a fresh start keeps in a state directory while it
-// sets the machine aside (machine.set-aside), to the reader a later run reads it with. A
-// journal read names a former-N folder inside the directory (or none, cut short before it
-// did) and entries of one name each, which never lead out of the directory; the writers
-// write it back as bytes that read as the same journal; any other file is no journal.
+// Feeds arbitrary bytes, as the journal a run keeps in a state directory while its start is
+// to be undone (machine.set-aside), to the reader a later run reads it with. A journal read
+// names a former-N folder inside the directory (or none: a new machine's start, or one cut
+// short before it named one), entries moved of one name each, only with a folder, and
+// entries made of one name each or a folder's and one inside it, which never lead out of the
+// directory; the writers write it back as bytes that read as the same journal; any other
+// file is no journal.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +27,8 @@ void WriteSeeds() {
         "z410 set-aside journal 1\nfolder former-12\nmove jobs\nmake files\nmake jobs\nmade removed\n",
         "z410 set-aside journal 1\nfolder former-2\nmove a\nmake b\nmove c", "z410 set-aside jo",
         "z410 set-aside journal 1\nfolder former-\n", "z410 set-aside journal 1\nfolder former-1\nmove ../x\n",
-        "moving into former-1\n"}) {
+        "moving into former-1\n", "z410 set-aside journal 1\nmake files\nmake jobs\nmake jobs/a.prn.new-x%0Ay\n",
+        "z410 set-aside journal 1\nmove jobs\n", "z410 set-aside journal 1\nmake jobs/../x\nmake a/b/c\n"}) {
     fuzz::WriteSeed(fuzz::Bytes(journal, journal + std::string(journal).size()));
   }
 }
@@ -33,6 +36,11 @@ void WriteSeeds() {
 bool IsOneEntry(const fs::path& name) {
   const std::string text = name.string();
   return !text.empty() && text != "." && text != ".." && text.find('/') == std::string::npos;
+}
+
+// One entry, or a folder and one entry inside it.
+bool IsEntryOrEntryInside(const fs::path& path) {
+  return IsOneEntry(path) || (IsOneEntry(path.parent_path()) && IsOneEntry(path.filename()));
 }
 
 const fs::path& Directory() {
@@ -70,15 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        name.find_first_not_of("0123456789", 7) != std::string::npos || name.size() == 7)) {
     fuzz::Report("a journal names no former-N folder of the directory");
   }
-  for (const auto* names : {&journal.moved, &journal.made}) {
-    for (const fs::path& entry : *names) {
-      if (!IsOneEntry(entry)) fuzz::Report("a journal names what is not one entry of the directory");
-    }
+  if (journal.folder.empty() && !journal.moved.empty()) fuzz::Report("a journal moves entries into no folder");
+  for (const fs::path& entry : journal.moved) {
+    if (!IsOneEntry(entry)) fuzz::Report("a journal moves what is not one entry of the directory");
+  }
+  for (const fs::path& entry : journal.made) {
+    if (!IsEntryOrEntryInside(entry)) fuzz::Report("a journal makes what is not an entry of the directory or of a folder in it");
   }
   if (SetAsideRecord::Parse(SetAsideRecord::Encode(journal), Directory()) != journal) {
     fuzz::Report("a journal read is written back as another");
   }
-  if (journal.folder.empty()) return 0;
   if (SetAsideRecord::Begin(Directory(), journal.folder) != 0 ||
       SetAsideRecord::AddMoves(Directory(), journal.moved) != 0 ||
       SetAsideRecord::AddMade(Directory(), journal.made) != 0 ||

@@ -27,6 +27,7 @@
 #include "UsageError.h"
 #include "platform/files/RunOutputs.h"
 #include "platform/files/WorldFolder.h"
+#include "platform/spooler/KeptMachine.h"
 #include "platform/system/EventLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
@@ -174,14 +175,16 @@ void DriverHost::RefuseFilesThatCannotServe() const {
 // a run that fails after a fresh start set the kept machine aside puts it back: a failed
 // run leaves the machine where it was. The outputs the run makes wait until the machine is
 // kept, and then take their places together; a run that fails removes them, and every
-// output keeps what it held.
+// output keeps what it held. Each output's temporary in a folder of the state directory is
+// named in the journal of the machine's start before it is made, so that a run killed
+// outright before its save leaves nothing there that the next run cannot tell is its own.
 void DriverHost::RunCommand(Report& report, std::ostream& notices) {
   RefuseFilesThatCannotServe();
   const std::optional<SetupMedium> medium = MediumToInstallFrom();
   const HostMachine machine(settings_.stateDirectory, StartFor(settings_.command), notices);
   report.Add("machine", {{"state", machine.Origin()}});
   try {
-    plat::RunOutputs outputs;
+    plat::RunOutputs outputs(plat::RecordTemporaryToMake);
     RunOn(machine, medium, report);
     if (const std::optional<std::string> left = machine.Keep()) report.Add("machine", {{"kept", *left}});
     Commit(outputs);

@@ -174,6 +174,11 @@ const fs::path& HostOutputFile::WorkingFile() const {
 }
 
 int HostOutputFile::Open(const TemporaryRecord& record) {
+  // An output that goes with the run tells its temporary to the run's record, when the
+  // caller gives none of its own.
+  if (!record && commitment_ == Commitment::WithTheRun) {
+    if (const TemporaryRecord run = RunOutputs::Record()) return Open(run);
+  }
   Discard();
   if (const int error = Resolve(target_, destination_); error != 0) return error;
   return destination_.way == Way::Replace ? OpenTemporary(record) : OpenToWriteInto();

@@ -81,7 +81,8 @@ class HostOutputFile {
   // Resolves the target and opens the file the bytes go into: a new temporary beside a
   // regular file (with the mode and, where the user may, the owner of the file it
   // replaces), or the device or FIFO itself. `record`, when given, is told the temporary's
-  // name before it is made.
+  // name before it is made; an output that goes with the run and is given none tells the
+  // record of the run's held outputs (RunOutputs), if they have one.
   [[nodiscard]] int Open(const TemporaryRecord& record = {});
   // Adds bytes to the file; small pieces are gathered and written together.
   [[nodiscard]] int Write(std::span<const uint8_t> bytes);

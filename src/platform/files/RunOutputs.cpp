@@ -27,7 +27,7 @@ bool IsRegularFile(const fs::path& file) {
 
 }  // namespace
 
-RunOutputs::RunOutputs() {
+RunOutputs::RunOutputs(HostOutputFile::TemporaryRecord record) : record_(std::move(record)) {
   [[maybe_unused]] RunOutputs* const before = openHolder.exchange(this);
   assert(before == nullptr && "one run's outputs are held at a time");
 }
@@ -38,6 +38,11 @@ RunOutputs::~RunOutputs() {
 }
 
 RunOutputs* RunOutputs::Open() { return openHolder.load(); }
+
+HostOutputFile::TemporaryRecord RunOutputs::Record() {
+  RunOutputs* const run = Open();
+  return run == nullptr ? HostOutputFile::TemporaryRecord() : run->record_;
+}
 
 void RunOutputs::Hold(fs::path temporary, fs::path file, InterruptCleanup::Registration removal) {
   const std::lock_guard lock(mutex_);

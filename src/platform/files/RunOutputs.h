@@ -12,11 +12,16 @@
 // written, and they stay given whatever becomes of the run. The holder is the process's one
 // (the modules the host loads write their outputs through the same platform); at most one
 // is open at a time, and its calls may come from any thread.
+//
+// A holder may be given a record that is told the name of each such output's temporary
+// before it is made (HostOutputFile::TemporaryRecord): a journal of the run's own, so that
+// what a run killed outright left can be told from what anyone else put there.
 
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
+#include "platform/files/HostOutputFile.h"
 #include "platform/system/InterruptCleanup.h"
 
 namespace plat {
@@ -30,7 +35,7 @@ class RunOutputs {
     std::filesystem::path file;
   };
 
-  RunOutputs();
+  explicit RunOutputs(HostOutputFile::TemporaryRecord record = {});
   // Removes every temporary not committed: their targets keep what they held.
   ~RunOutputs();
   RunOutputs(const RunOutputs&) = delete;
@@ -38,6 +43,8 @@ class RunOutputs {
 
   // The open holder, or null.
   [[nodiscard]] static RunOutputs* Open();
+  // The record the open holder was given, or none.
+  [[nodiscard]] static HostOutputFile::TemporaryRecord Record();
 
   // Takes a finished temporary (closed, its bytes on the disk), to be renamed over `file` at
   // Commit; `removal` removes it if the run is interrupted meanwhile.
@@ -70,6 +77,7 @@ class RunOutputs {
   // With mutex_ held: removes the temporaries not renamed (those renamed hold no name).
   void RemoveTemporariesLocked();
 
+  const HostOutputFile::TemporaryRecord record_;
   mutable std::mutex mutex_;
   std::vector<Held> held_;
   std::vector<std::filesystem::path> removals_;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -137,6 +138,15 @@ std::vector<fs::path> MachinesOwnEntries(const fs::path& directory) {
           KeptMachine::FreshMark(directory).filename()};
 }
 
+bool IsMachinesOwn(const fs::path& directory, const fs::path& name) {
+  const std::vector<fs::path> own = MachinesOwnEntries(directory);
+  return std::find(own.begin(), own.end(), name) != own.end();
+}
+
+// Serialises the additions to the journal of the run's start, which the run's threads make
+// as they make their outputs, with its end.
+std::mutex journalWrites;
+
 // Where the steps of a set-aside or a put-back are taken: through the world's moves, whose
 // faults and stops a test plans, or on the host alone, by a cleanup that cannot reach the
 // world.
@@ -162,6 +172,12 @@ bool EntryIsThere(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
+// Whether the entry is a folder itself, not a link to one.
+bool IsFolderItself(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(fs::symlink_status(path, error));
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
@@ -178,20 +194,60 @@ struct PutBackOutcome {
   std::string told;
 };
 
-// Removes the entries the journal names as made by the run, then says so in the journal;
-// the reason when it cannot. Done once: a put-back taken again after a crash skips it.
-std::optional<std::string> RemoveWhatTheJournalNamesMade(const fs::path& directory,
-                                                         const SetAsideRecord::Journal& journal, const Steps& steps) {
-  if (journal.madeRemoved || journal.made.empty()) return std::nullopt;
-  for (const fs::path& name : journal.made) {
+// Removes an entry of the directory the journal names as made by the run: one of the
+// machine's own whole (its store, state and mark hold nothing of anyone else's), a folder of
+// the run's outputs only while it is empty, once what the run made inside it went; anything
+// else of that name (a user's file, a link) is no folder the run made. Answers whether
+// nothing of that name is left.
+bool RemoveMadeEntry(const fs::path& directory, const fs::path& name) {
+  const fs::path entry = directory / name;
+  if (!EntryIsThere(entry)) return true;
+  if (IsMachinesOwn(directory, name)) return InterruptCleanup::RemovePath(entry);
+  return IsFolderItself(entry) && ::rmdir(entry.c_str()) == 0;
+}
+
+// Removes a file the journal names as made by the run inside a folder of the directory (an
+// output's temporary): a regular file, in a folder that is one itself. A folder or a link a
+// user put under its name stays.
+void RemoveMadeInside(const fs::path& directory, const fs::path& path) {
+  const fs::path file = directory / path;
+  std::error_code error;
+  if (IsFolderItself(file.parent_path()) && fs::is_regular_file(fs::symlink_status(file, error))) {
+    ::unlink(file.c_str());
+  }
+}
+
+// What the removal of the entries a run made did: why it could not be told in the journal,
+// and the entries of their names that stayed, since they hold what the run did not make.
+struct MadeRemoval {
+  std::optional<std::string> failed;
+  std::vector<std::string> left;
+};
+
+// Removes what the journal names as made by the run, the files made inside folders first,
+// then says so in the journal. Done once: a put-back taken again after a crash skips it.
+MadeRemoval RemoveWhatTheJournalNamesMade(const fs::path& directory, const SetAsideRecord::Journal& journal,
+                                          const Steps& steps) {
+  MadeRemoval removal;
+  if (journal.madeRemoved || journal.made.empty()) return removal;
+  for (const fs::path& path : journal.made) {
+    if (!path.has_parent_path()) continue;
     steps.Next();
-    if (EntryIsThere(directory / name)) InterruptCleanup::RemovePath(directory / name);
+    RemoveMadeInside(directory, path);
+  }
+  for (const fs::path& name : journal.made) {
+    if (name.has_parent_path()) continue;
+    steps.Next();
+    const bool gone = RemoveMadeEntry(directory, name);
+    if (!gone && std::find(removal.left.begin(), removal.left.end(), name.string()) == removal.left.end()) {
+      removal.left.push_back(name.string());
+    }
   }
   steps.Next();
   if (const int failed = SetAsideRecord::AddMadeRemoved(directory)) {
-    return SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed);
+    removal.failed = SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed);
   }
-  return std::nullopt;
+  return removal;
 }
 
 // The names that did not move back: those whose place a new entry holds, and those whose
@@ -212,7 +268,7 @@ NotMovedBack MoveBackWhatTheRunMoved(const fs::path& directory, const SetAsideRe
     std::error_code moved = steps.Move(from, directory / name);
     const bool made = std::find(journal.made.begin(), journal.made.end(), name) != journal.made.end();
     for (int attempt = 0; runAtWork && made && moved == std::errc::file_exists && attempt < kMovesBack; ++attempt) {
-      InterruptCleanup::RemovePath(directory / name);
+      if (!RemoveMadeEntry(directory, name)) break;
       moved = steps.Move(from, directory / name);
     }
     if (moved == std::errc::file_exists) {
@@ -224,19 +280,19 @@ NotMovedBack MoveBackWhatTheRunMoved(const fs::path& directory, const SetAsideRe
   return left;
 }
 
-// Undoes the set-aside a journal tells of. The entries the run made go first, and only those
-// it named before it made them; the journal says so before anything moves back, so that a
-// put-back cut short and taken again never takes an entry moved back for one the run made.
-// Then each entry still in the folder moves back, unless an entry of its name came into the
-// directory meanwhile (a user's: both stay, the one set aside in the folder). The folder goes
-// once empty, then the journal. Each step can be cut by a crash and taken again with the same
-// end. `runAtWork`: the run that made the entries is this one, whose threads may make one
-// again while it puts back.
+// Undoes the start a journal tells of. The entries the run made go first, and only those
+// it named before it made them (a folder of its outputs only once what it made there went,
+// and while nothing else is in it); the journal says so before anything moves back, so that
+// a put-back cut short and taken again never takes an entry moved back for one the run made.
+// Then each entry still in the folder set aside moves back, unless an entry of its name came
+// into the directory meanwhile (a user's, or a folder of the run's that holds a user's file:
+// both stay, the one set aside in the folder). The folder goes once empty, then the journal.
+// Each step can be cut by a crash and taken again with the same end. `runAtWork`: the run
+// that made the entries is this one, whose threads may make one again while it puts back.
 PutBackOutcome PutBackByJournal(const fs::path& directory, const SetAsideRecord::Journal& journal, const Steps& steps,
                                 bool runAtWork) {
-  if (const std::optional<std::string> failed = RemoveWhatTheJournalNamesMade(directory, journal, steps)) {
-    return {false, *failed};
-  }
+  const MadeRemoval removal = RemoveWhatTheJournalNamesMade(directory, journal, steps);
+  if (removal.failed) return {false, *removal.failed};
   NotMovedBack left;
   std::error_code error;
   if (!journal.folder.empty() && fs::is_directory(fs::symlink_status(journal.folder, error))) {
@@ -249,9 +305,15 @@ PutBackOutcome PutBackByJournal(const fs::path& directory, const SetAsideRecord:
   }
   steps.Next();
   SetAsideRecord::Remove(directory);
-  if (left.taken.empty()) return {true, {}};
-  return {true, Joined(left.taken) + " stayed in " + journal.folder.string() +
-                    ", since entries of their names came into " + directory.string() + " meanwhile"};
+  std::string told;
+  if (!removal.left.empty()) {
+    told = Joined(removal.left) + " stayed in " + directory.string() + ", since what the run did not make is there";
+  }
+  if (!left.taken.empty()) {
+    told += (told.empty() ? "" : "; ") + Joined(left.taken) + " stayed in " + journal.folder.string() +
+            ", since entries of their names came into " + directory.string() + " meanwhile";
+  }
+  return {true, told};
 }
 
 // Puts back what this run set aside, as its journal tells.
@@ -314,10 +376,10 @@ fs::path SetAside(const fs::path& directory, std::string& why) {
   return folder;
 }
 
-// Puts back the machine a fresh start killed outright (SIGKILL, a crash) left set aside, as
-// its journal tells: what the run made goes, and every entry it moved comes back. A machine
-// the run saved is kept: its save ended the journal. Answers what was done (empty: nothing
-// was left), and whether all of it went back.
+// Undoes the start of a run killed outright (SIGKILL, a crash) before its save kept its
+// machine, as the start's journal tells: what the run made goes, and every entry a fresh
+// start set aside comes back. A machine the run saved is kept: its save ended the journal.
+// Answers what was done (empty: nothing was left), and whether all of it was undone.
 MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
   const SetAsideRecord::Reading reading = SetAsideRecord::Read(directory);
   if (reading.found == SetAsideRecord::Found::None) return {true, ""};
@@ -327,10 +389,15 @@ MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
   const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
   const PutBackOutcome back = PutBackByJournal(directory, reading.journal, Steps::OfTheWorld(), false);
   const fs::path& folder = reading.journal.folder;
+  const std::string told = back.told.empty() ? "" : "; " + back.told;
+  if (folder.empty()) {
+    const std::string what = "what a run that was killed made in " + directory.string() + " before it kept a machine";
+    if (!back.done) return {false, what + " could not all be removed: " + back.told};
+    return {true, reading.journal.made.empty() ? "" : what + " was removed" + told};
+  }
   const std::string what = "the machine a run that was killed had set aside in " + folder.string();
   if (!back.done) return {false, what + " could not all be put back into " + directory.string() + ": " + back.told};
-  if (folder.empty()) return {true, ""};
-  return {true, what + " was put back" + (back.told.empty() ? "" : "; " + back.told)};
+  return {true, what + " was put back" + told};
 }
 
 // Makes the directory and the folders it lies in, as create_directories does, and answers
@@ -354,32 +421,55 @@ std::vector<fs::path> MakeFoldersOf(const fs::path& directory, std::error_code& 
   return made;
 }
 
-// Removes what a run made in the directory since it started a new machine there: every
-// entry but those it found and what lasts, each renamed away first so that a writer still
-// at work cannot make it again. A lock file the run made goes too (still held: a run that
-// waits for it takes it anew), and so do a directory the run made, and the folders it made
-// above it, that nothing else came into.
-void RemoveWhatTheRunMade(const fs::path& directory, const NewMachineStart& start) {
-  std::error_code error;
-  const std::vector<fs::path>& found = start.entriesFound;
-  for (const fs::path& name : MovableEntries(directory, error)) {
-    if (std::find(found.begin(), found.end(), name) == found.end()) InterruptCleanup::RemovePath(directory / name);
+// Adds to the journal the entries the run is about to make in the directory, but those
+// whose names an entry holds already (a user's, or one the run found there): the run makes
+// none of those, and a put-back must not take them.
+int RecordMade(const fs::path& directory, const std::vector<fs::path>& names) {
+  std::vector<fs::path> toMake;
+  for (const fs::path& name : names) {
+    if (!EntryIsThere(directory / name)) toMake.push_back(name);
   }
+  return toMake.empty() ? 0 : SetAsideRecord::AddMade(directory, toMake);
+}
+
+// Removes what a run made in the directory since it started a new machine there, as the
+// journal of the start names it, and then the journal. A lock file the run made goes too
+// (still held: a run that waits for it takes it anew), and so do a directory the run made,
+// and the folders it made above it, that nothing else came into.
+PutBackOutcome RemoveWhatTheRunMade(const fs::path& directory, const NewMachineStart& start, const Steps& steps) {
+  const PutBackOutcome removed = PutBackOwnSetAside(directory, steps);
+  if (!removed.done) return removed;
+  std::error_code error;
   if (start.lockFileMade) fs::remove(KeptMachine::LockFile(directory), error);
   for (auto folder = start.foldersMade.rbegin(); folder != start.foldersMade.rend(); ++folder) {
     fs::remove(*folder, error);
   }
+  return removed;
 }
 
-// Starts a new machine in a directory that keeps none: what the directory holds stays, and
-// what the run makes there, and what `start` tells it made to hold it, goes if the run fails
-// or is interrupted before its first save.
+// Starts a new machine in a directory that keeps none. The journal of the start names what
+// the run will make there, before it makes it: that goes if the run fails or is interrupted
+// before its first save, or, after a run killed outright, when the next run takes the
+// directory; with what `start` tells it made to hold it. What the directory holds stays, and
+// so does what anyone else puts there meanwhile.
 MachineStateResult NewMachineIn(const fs::path& directory, NewMachineStart start) {
-  std::error_code error;
-  start.entriesFound = MovableEntries(directory, error);
-  if (error) return {false, "the state directory " + directory.string() + " cannot be read: " + error.message()};
-  InterruptCleanup::Registration removeMade =
-      InterruptCleanup::OnInterrupt([directory, start] { RemoveWhatTheRunMade(directory, start); });
+  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+  const Steps steps = Steps::OfTheWorld();
+  steps.Next();
+  int failed = SetAsideRecord::Begin(directory, {});
+  if (failed == 0) {
+    steps.Next();
+    failed = RecordMade(directory, MachinesOwnEntries(directory));
+    if (failed != 0) SetAsideRecord::Remove(directory);
+  }
+  if (failed != 0) {
+    const fs::path journal = SetAsideRecord::File(directory);
+    return {false, "the state directory " + directory.string() + " cannot keep a new machine: " + journal.string() +
+                       (failed == EEXIST ? " is in the way (it is no journal of this program)"
+                                         : " cannot be written: " + std::string(std::strerror(failed)))};
+  }
+  InterruptCleanup::Registration removeMade = InterruptCleanup::OnInterrupt(
+      [directory, start] { (void)RemoveWhatTheRunMade(directory, start, Steps::OnTheHost()); });
   Current<KeptMachine>().RememberNewStart(std::move(start), std::move(removeMade));
   return {true, "a new machine will be kept in " + directory.string()};
 }
@@ -521,6 +611,24 @@ std::string UnknownInTheStore(const KeptFileStore& store, const std::vector<fs::
 
 MachineStateResult NoMachineIn(const fs::path& directory, const std::string& why) {
   return {false, "no machine is kept in " + directory.string() + ": " + why};
+}
+
+// Ends the start's journal once the new machine is kept: nothing of the start is to be
+// undone any more.
+void EndTheJournalOfTheStart(const fs::path& directory) {
+  KeptMachine& kept = Current<KeptMachine>();
+  const std::lock_guard lock(journalWrites);
+  if (kept.HasStartToUndo()) SetAsideRecord::Remove(directory);
+  kept.RememberSetAside({});
+}
+
+// Where a file lies in a folder of the directory, links to the folder followed: the
+// folder's name and the file's; none for a file anywhere else.
+std::optional<fs::path> InAFolderOf(const fs::path& directory, const fs::path& file) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(fs::absolute(file, error).parent_path(), error);
+  if (error || folder.parent_path() != fs::canonical(directory, error) || error) return std::nullopt;
+  return folder.filename() / file.filename();
 }
 
 }  // namespace
@@ -794,8 +902,7 @@ MachineStateResult SaveKeptMachine() {
   }
   // The new machine is kept: a machine set aside for it stays aside, and its journal ends.
   Current<KeptMachineMoves>().Step();
-  if (!kept.SetAsideFolder().empty()) SetAsideRecord::Remove(directory);
-  kept.RememberSetAside({});
+  EndTheJournalOfTheStart(directory);
   return {true, "the machine was saved to " + file.string(), UnknownInTheStore(store, unknown)};
 }
 
@@ -807,9 +914,11 @@ MachineStateResult PutBackSetAsideMachine() {
   if (directory.empty() || (former.empty() && !newStart)) return {true, "no machine was set aside"};
   const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
   if (newStart) {
-    RemoveWhatTheRunMade(directory, *newStart);
+    const PutBackOutcome removed = RemoveWhatTheRunMade(directory, *newStart, Steps::OfTheWorld());
+    const std::string what = "what the run made in " + directory.string();
+    if (!removed.done) return {false, what + " could not all be removed: " + removed.told};
     kept.RememberSetAside({});
-    return {true, "what the run made in " + directory.string() + " was removed"};
+    return {true, what + " was removed" + (removed.told.empty() ? "" : "; " + removed.told)};
   }
   const PutBackOutcome back = PutBackOwnSetAside(directory, Steps::OfTheWorld());
   if (!back.done) {
@@ -824,12 +933,24 @@ MachineStateResult PutBackSetAsideMachine() {
 MachineStateResult RecordEntriesToMake(const std::vector<fs::path>& names) {
   KeptMachine& kept = Current<KeptMachine>();
   const fs::path directory = kept.Directory();
-  if (directory.empty() || kept.SetAsideFolder().empty()) return {true, ""};
+  const std::lock_guard lock(journalWrites);
+  if (directory.empty() || !kept.HasStartToUndo()) return {true, ""};
   Current<KeptMachineMoves>().Step();
-  if (const int failed = SetAsideRecord::AddMade(directory, names)) {
+  if (const int failed = RecordMade(directory, names)) {
     return {false, SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed)};
   }
   return {true, ""};
+}
+
+int RecordTemporaryToMake(const fs::path& temporary) {
+  KeptMachine& kept = Current<KeptMachine>();
+  const fs::path directory = kept.Directory();
+  const std::lock_guard lock(journalWrites);
+  if (directory.empty() || !kept.HasStartToUndo()) return 0;
+  const std::optional<fs::path> inside = InAFolderOf(directory, temporary);
+  if (!inside) return 0;
+  Current<KeptMachineMoves>().Step();
+  return SetAsideRecord::AddMade(directory, {{*inside}});
 }
 
 }  // namespace plat

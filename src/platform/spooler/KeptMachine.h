@@ -53,29 +53,45 @@ enum class KeptMachineStart {
 // that a later save cannot overwrite what may be mended).
 // What a writer killed half-way through a save left in the directory (a state file's new
 // bytes not yet renamed over it: a temporary the lock file's note names, that holds what a
-// save writes) is removed once the directory is this world's, whatever the start finds then, and a
-// machine that a fresh start killed outright left set aside is put back first, as the
-// journal of its set-aside tells (SetAsideRecord), unless that start's save was completed.
+// save writes) is removed once the directory is this world's, whatever the start finds then,
+// and the start of a run killed outright before its save completed is undone first, as the
+// start's journal tells (SetAsideRecord): what it made goes, and a machine it set aside comes
+// back.
 // `waiting` is told once when another process holds the directory.
 // A run interrupted by a signal (InterruptCleanup) leaves the directory as its last
-// completed save: a machine a fresh start set aside and no save replaced goes back.
+// completed save: a machine a fresh start set aside and no save replaced goes back, and
+// what a new machine's start made goes.
+// A start that is to be undone (a fresh start's set-aside, a new machine where none was
+// kept) keeps the journal of what it moves and makes until its first save completes; a
+// directory where an entry of the journal's name is no journal refuses such a start.
 MachineStateResult KeepMachineIn(const std::filesystem::path& directory,
                                  KeptMachineStart start = KeptMachineStart::LoadOrNew,
                                  const HostFileLock::WaitNotice& waiting = {});
 
-// Undoes a fresh start's setting aside, for a run that started fresh and keeps nothing
-// (it failed): what the run made in the directory is removed, and the machine set aside
-// into former-N moves back where it was, so that the next run finds it there. A run that
-// started a new machine where none was kept removes what it made beside the entries it
-// found there, and the folders it made to hold it. A run that did neither changes nothing.
+// Undoes a start, for a run that keeps nothing (it failed): what the journal names as made
+// by the run is removed (a folder of its outputs only once what the run made inside it went,
+// and only while nothing else is in it: it stays, and is named, when it holds what anyone
+// else put there), and the machine a fresh start set aside into former-N moves back where it
+// was, so that the next run finds it there. A run that started a new machine where none was
+// kept removes, besides, the lock file and the folders it made to hold it where they stay
+// empty. A run that did neither changes nothing.
 MachineStateResult PutBackSetAsideMachine();
 
 // Names entries that the run is about to make in its state directory (the full run's jobs
-// and pictures, say), before it makes them: while a machine is set aside for a fresh start,
-// a put-back after the run failed or was killed removes them, and no other entry of the
-// directory. Nothing is recorded when no machine is set aside. A failure (the journal cannot
-// be written) tells the run not to make them.
+// and pictures, say), before it makes them: while the run's start is to be undone, a
+// put-back after the run failed or was killed removes them, and no other entry of the
+// directory. Nothing is recorded when no start is to be undone, nor for a name an entry
+// holds already (the run does not make that one). A failure (the journal cannot be written)
+// tells the run not to make them.
 MachineStateResult RecordEntriesToMake(const std::vector<std::filesystem::path>& names);
+
+// Names a file that the run is about to make in a folder of its state directory (an
+// output's temporary, HostOutputFile::TemporaryRecord), before it makes it: while the run's
+// start is to be undone, a put-back after the run failed or was killed removes it, and
+// nothing else in that folder. A file anywhere else, or while no start is to be undone, is
+// not recorded. Answers 0, or the errno value of a journal that cannot be written, which
+// tells the run not to make the file.
+[[nodiscard]] int RecordTemporaryToMake(const std::filesystem::path& temporary);
 
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
 // written beside the old one and renamed over it, so a failed save leaves the previous
@@ -86,12 +102,10 @@ MachineStateResult RecordEntriesToMake(const std::vector<std::filesystem::path>&
 // referred to stays and is named in the result's notice.
 MachineStateResult SaveKeptMachine();
 
-// What a run found where it started a new machine: the entries the directory held, the
-// folders the run made to hold it (the directory among them when it was not there), in the
-// order made, and whether it made the lock file. A run that fails before its first save
-// leaves what it found and removes the rest.
+// What a run made to hold a directory where it started a new machine: the folders (the
+// directory among them when it was not there), in the order made, and whether it made the
+// lock file. A run that fails before its first save removes them where they stay empty.
 struct NewMachineStart {
-  std::vector<std::filesystem::path> entriesFound;
   std::vector<std::filesystem::path> foldersMade;
   bool lockFileMade = false;
 };

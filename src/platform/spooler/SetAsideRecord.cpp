@@ -50,7 +50,7 @@ std::string Escaped(const std::string& name) {
   return text;
 }
 
-std::optional<std::string> Unescaped(std::string_view text) {
+std::optional<std::string> UnescapedName(std::string_view text) {
   std::string name;
   for (size_t at = 0; at < text.size(); ++at) {
     if (text[at] != '%') {
@@ -71,9 +71,30 @@ std::optional<std::string> Unescaped(std::string_view text) {
   return name;
 }
 
+// An entry's name, or a folder's and an entry's inside it, joined by '/'.
+std::string EscapedPath(const fs::path& path) {
+  std::string text;
+  for (const fs::path& part : path) text += (text.empty() ? "" : "/") + Escaped(part.string());
+  return text;
+}
+
+// A path of at most `parts` names.
+std::optional<fs::path> UnescapedPath(std::string_view text, size_t parts) {
+  fs::path path;
+  for (size_t part = 0; part < parts; ++part) {
+    const size_t end = text.find('/');
+    const std::optional<std::string> name = UnescapedName(text.substr(0, end));
+    if (!name) return std::nullopt;
+    path /= *name;
+    if (end == std::string_view::npos) return path;
+    text.remove_prefix(end + 1);
+  }
+  return std::nullopt;
+}
+
 std::string Lines(std::string_view verb, std::span<const fs::path> names) {
   std::string text;
-  for (const fs::path& name : names) text += std::string(verb) + Escaped(name.string()) + "\n";
+  for (const fs::path& name : names) text += std::string(verb) + EscapedPath(name) + "\n";
   return text;
 }
 
@@ -100,11 +121,12 @@ int Add(const fs::path& directory, std::string_view text) {
   return Write(SetAsideRecord::File(directory), text, O_APPEND);
 }
 
-bool TakeLine(std::string_view line, std::string_view verb, std::vector<fs::path>& names) {
+// Takes a line of the verb naming a path of at most `parts` names.
+bool TakeLine(std::string_view line, std::string_view verb, size_t parts, std::vector<fs::path>& names) {
   if (line.substr(0, verb.size()) != verb) return false;
-  const std::optional<std::string> name = Unescaped(line.substr(verb.size()));
+  std::optional<fs::path> name = UnescapedPath(line.substr(verb.size()), parts);
   if (!name) return false;
-  names.emplace_back(*name);
+  names.push_back(std::move(*name));
   return true;
 }
 
@@ -156,11 +178,10 @@ std::optional<SetAsideRecord::Journal> SetAsideRecord::Parse(std::span<const uin
     text.remove_prefix(end + 1);
     if (first && line.substr(0, kFolder.size()) == kFolder && IsFormerFolderName(line.substr(kFolder.size()))) {
       journal.folder = directory / std::string(line.substr(kFolder.size()));
-    } else if (journal.folder.empty()) {
-      return std::nullopt;
     } else if (line == kMadeRemoved.substr(0, kMadeRemoved.size() - 1)) {
       journal.madeRemoved = true;
-    } else if (!TakeLine(line, kMove, journal.moved) && !TakeLine(line, kMake, journal.made)) {
+    } else if (!TakeLine(line, kMake, 2, journal.made) &&
+               (journal.folder.empty() || !TakeLine(line, kMove, 1, journal.moved))) {
       return std::nullopt;
     }
     first = false;

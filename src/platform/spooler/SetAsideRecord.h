@@ -1,19 +1,25 @@
 #pragma once
-// The journal a fresh start keeps in a state directory while the machine kept there is set
-// aside for it (machine.set-aside). It is only ever appended to, and each line is written
-// before the step it tells of, so a run killed outright (SIGKILL, a crash) at any moment
-// leaves complete lines that name everything it may have done; the next run that holds the
-// directory undoes that, and nothing else:
+// The journal a run keeps in a state directory while the start of its new machine is still
+// to be undone (machine.set-aside): while the machine kept there is set aside for a fresh
+// start, or while a new machine started where none was kept is not saved yet. It is only
+// ever appended to, and each line is written before the step it tells of, so a run killed
+// outright (SIGKILL, a crash) at any moment leaves complete lines that name everything it
+// may have done; the next run that holds the directory undoes that, and nothing else:
 //
 //   z410 set-aside journal 1    the first line
-//   folder former-N             the folder the entries move into, made after this line
-//   move NAME                   an entry of the directory that moves into the folder
+//   folder former-N             the folder the entries move into, made after this line; a
+//                               run that set nothing aside names none
+//   move NAME                   an entry of the directory that moves into the folder (only
+//                               after a folder line)
 //   make NAME                   an entry the run is about to make in the directory
+//   make NAME/ENTRY             an entry the run is about to make inside the directory's
+//                               folder NAME (an output's temporary), whoever made the folder
 //   made removed                a put-back removed every entry the run made
 //
-// A NAME is one entry of the directory (no '/', neither "." nor ".."), with '%' and the line
-// end written as %25 and %0A. A last line without its line end was cut short: the step it
-// tells of was not begun.
+// A NAME or ENTRY is one entry of a directory (no '/', neither "." nor ".."), with '%' and
+// the line end written as %25 and %0A. A last line without its line end was cut short: the
+// step it tells of was not begun. Journals written before the make lines of two parts and
+// the journals without a folder came are read as they were.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,7 +37,8 @@ class SetAsideRecord {
     std::filesystem::path folder;
     // The names of the entries moved (or about to move) into the folder, in order.
     std::vector<std::filesystem::path> moved;
-    // The names of the entries the run made (or was about to make) in the directory.
+    // The entries the run made (or was about to make) in the directory: their names, or a
+    // folder's name and the name of an entry inside it.
     std::vector<std::filesystem::path> made;
     bool madeRemoved = false;
 
@@ -47,10 +54,12 @@ class SetAsideRecord {
   static constexpr uint64_t kMostBytes = uint64_t{64} << 20;
 
   static std::filesystem::path File(const std::filesystem::path& directory);
-  // Makes the journal (never over an entry of its name) naming the folder; 0 or the errno
-  // value (EEXIST when an entry holds its name).
+  // Makes the journal (never over an entry of its name) naming the folder, or none when it
+  // is empty (a new machine's start); 0 or the errno value (EEXIST when an entry holds its
+  // name).
   [[nodiscard]] static int Begin(const std::filesystem::path& directory, const std::filesystem::path& folder);
-  // Adds a line for each entry that moves into the folder, or that the run makes.
+  // Adds a line for each entry that moves into the folder, or that the run makes (a name,
+  // or a folder's name and an entry's inside it).
   [[nodiscard]] static int AddMoves(const std::filesystem::path& directory,
                                     std::span<const std::filesystem::path> names);
   [[nodiscard]] static int AddMade(const std::filesystem::path& directory,

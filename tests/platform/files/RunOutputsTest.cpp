@@ -130,6 +130,47 @@ TEST_F(RunOutputsTest, WithoutARunAnOutputIsCommittedAtOnce) {
   EXPECT_EQ(Names(folder_), std::set<std::string>{"job.pxl"});
 }
 
+// A run's record is told the temporary of each output that goes with the run before it is
+// made, and nothing else: not a file of the host's own, not a FIFO's output, not an output
+// whose caller gives its own record. A record that refuses fails the output, which makes
+// nothing and leaves its target as it was.
+TEST_F(RunOutputsTest, ARunsRecordIsToldEachTemporaryOfItsOutputsBeforeItIsMade) {
+  const fs::path job = folder_ / "job.pxl";
+  const fs::path own = folder_ / "machine.state";
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::vector<fs::path> told;
+  int refusal = 0;
+  {
+    plat::RunOutputs run([&](const fs::path& temporary) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(temporary))) << temporary;
+      told.push_back(temporary);
+      return refusal;
+    });
+    ASSERT_EQ(WriteWhole(job, "job", Commitment::WithTheRun), 0);
+    ASSERT_EQ(WriteWhole(own, "state", Commitment::AtCommit), 0);
+    ASSERT_EQ(WriteWhole(fifo, "bytes", Commitment::WithTheRun), 0);
+    plat::HostOutputFile given(folder_ / "given.pxl", Commitment::WithTheRun);
+    ASSERT_EQ(given.Open([](const fs::path&) { return 0; }), 0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front(), plat::RunOutputs::Holding(job));
+    EXPECT_TRUE(plat::HostOutputFile::IsTemporaryOf(told.front(), job)) << told.front();
+
+    refusal = EROFS;
+    Store(folder_ / "refused.pxl", "earlier");
+    EXPECT_EQ(WriteWhole(folder_ / "refused.pxl", "new", Commitment::WithTheRun), EROFS);
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(::test::ReadHostFileText(folder_ / "refused.pxl"), "earlier");
+    given.Discard();
+    EXPECT_EQ(Names(folder_), (std::set<std::string>{"fifo", "machine.state", "refused.pxl",
+                                                      told.front().filename().string()}));
+  }
+  ::close(reader);
+  EXPECT_FALSE(plat::RunOutputs::Record()) << "no record once the run is dropped";
+}
+
 // The folders a run makes for its outputs stay once it commits; a run dropped without commit
 // removes those it made that are still empty, and leaves those holding a file a user put
 // there meanwhile and the folders that were there before.

@@ -31,6 +31,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/system/World.h"
+#include "platform/spooler/KeptFileStore.h"
 #include "platform/spooler/KeptMachine.h"
 #include "platform/spooler/KeptMachineMoves.h"
 #include "platform/spooler/MachineStateFile.h"
@@ -239,25 +240,52 @@ TEST_F(KeptMachineTest, ASetAsidePassesOverEveryEntryOfAFormerName) {
   EXPECT_EQ(fs::read_symlink(directory_ / "former-2"), "nowhere");
 }
 
+// What a main job makes in the state folder's jobs folder before its save: the folder, named
+// first, and an output's temporary in it, named before it is made. Answers the temporary.
+fs::path MakeJobsAsTheMainJobDoes(const fs::path& directory) {
+  const fs::path jobs = directory / "jobs";
+  const fs::path temporary = jobs / "Office.prn.new-a1B2c3";
+  if (!plat::RecordEntriesToMake({jobs.filename()}).ok || !fs::create_directories(jobs) ||
+      plat::RecordTemporaryToMake(temporary) != 0) {
+    return {};
+  }
+  WriteHost(temporary, {1, 2, 3});
+  return temporary;
+}
+
 // A run that started fresh and keeps nothing (it failed) puts the machine it set aside
-// back, and what it named before it made it in the directory goes; what the user put there
-// meanwhile stays. A run that set nothing aside changes nothing.
+// back, and what it named before it made it in the directory goes: a folder of its outputs
+// only once what it made there went, so a folder that holds a file the user put there
+// meanwhile stays, and is named. What the user put in the folder meanwhile stays. A run that
+// set nothing aside changes nothing.
 TEST_F(KeptMachineTest, AFailedFreshStartPutsTheMachineItSetAsideBack) {
   const std::vector<uint8_t> state = SavedState();
-  plat::World::Reset();
-  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
-  ASSERT_TRUE(plat::RecordEntriesToMake({"jobs"}).ok);
-  fs::create_directories(directory_ / "jobs");
-  WriteHost(directory_ / "jobs" / "made by the failed run.prn", {1, 2, 3});
-  WriteHost(directory_ / "the user's.txt", {4});
+  for (const bool usersJob : {false, true}) {
+    SCOPED_TRACE(usersJob ? "a user's file in the run's jobs" : "the run's jobs alone");
+    plat::World::Reset();
+    ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+    const fs::path temporary = MakeJobsAsTheMainJobDoes(directory_);
+    ASSERT_FALSE(temporary.empty());
+    if (usersJob) WriteHost(directory_ / "jobs" / "the user's.prn", {5});
+    WriteHost(directory_ / "the user's.txt", {4});
 
-  const plat::MachineStateResult putBack = plat::PutBackSetAsideMachine();
-  ASSERT_TRUE(putBack.ok) << putBack.message;
-  EXPECT_NE(putBack.message.find("was put back into " + directory_.string()), std::string::npos) << putBack.message;
-  EXPECT_EQ(ReadHost(StateFile()), state);
-  EXPECT_FALSE(fs::exists(directory_ / "former-1"));
-  EXPECT_FALSE(fs::exists(directory_ / "jobs"));
-  EXPECT_EQ(ReadHost(directory_ / "the user's.txt"), std::vector<uint8_t>{4});
+    const plat::MachineStateResult putBack = plat::PutBackSetAsideMachine();
+    ASSERT_TRUE(putBack.ok) << putBack.message;
+    EXPECT_NE(putBack.message.find("was put back into " + directory_.string()), std::string::npos) << putBack.message;
+    EXPECT_EQ(putBack.message.find("jobs stayed in " + directory_.string() + ", since what the run did not make is there") !=
+                  std::string::npos,
+              usersJob)
+        << putBack.message;
+    EXPECT_EQ(ReadHost(StateFile()), state);
+    EXPECT_FALSE(fs::exists(directory_ / "former-1"));
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(fs::exists(directory_ / "jobs"), usersJob);
+    if (usersJob) {
+      EXPECT_EQ(ReadHost(directory_ / "jobs" / "the user's.prn"), std::vector<uint8_t>{5});
+    }
+    EXPECT_EQ(ReadHost(directory_ / "the user's.txt"), std::vector<uint8_t>{4});
+    fs::remove(directory_ / "the user's.txt");
+  }
   EXPECT_TRUE(fs::exists(plat::KeptMachine::LockFile(directory_)));
   EXPECT_EQ(plat::PutBackSetAsideMachine().message, "no machine was set aside") << "put back once only";
 
@@ -266,6 +294,55 @@ TEST_F(KeptMachineTest, AFailedFreshStartPutsTheMachineItSetAsideBack) {
   ExpectPopulated();
   EXPECT_EQ(plat::PutBackSetAsideMachine().message, "no machine was set aside");
   EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
+// A run that started a new machine in a folder that kept none and keeps nothing (it failed)
+// removes only what it named before it made it: the machine's own entries, its jobs folder
+// once its temporary went and while nothing else is in it, and the lock file it made. What
+// the folder held stays, and so does what the user put into it, and into its jobs folder,
+// while the run worked.
+TEST_F(KeptMachineTest, AFailedNewStartRemovesOnlyWhatItNamedMaking) {
+  for (const bool usersJob : {false, true}) {
+    SCOPED_TRACE(usersJob ? "a user's file in the run's jobs" : "the run's jobs alone");
+    fs::remove_all(directory_);
+    fs::create_directories(directory_ / "mine");
+    WriteHost(directory_ / "mine" / "kept.txt", {1});
+    WriteHost(directory_ / "notes.txt", {2});
+    plat::World::Reset();
+    const plat::MachineStateResult started = plat::KeepMachineIn(directory_);
+    ASSERT_TRUE(started.ok) << started.message;
+    EXPECT_NE(started.message.find("a new machine will be kept in"), std::string::npos) << started.message;
+    ASSERT_FALSE(MakeJobsAsTheMainJobDoes(directory_).empty());
+    fs::create_directories(plat::KeptFileStore::Of(directory_).Directory());
+    WriteHost(plat::KeptFileStore::Of(directory_).Directory() / "0000000000000001-00000000-00000000", {7});
+    WriteHost(StateFile(), {8});
+    WriteHost(directory_ / "the user's.txt", {3});
+    if (usersJob) WriteHost(directory_ / "jobs" / "the user's.prn", {4});
+    std::map<std::string, std::vector<uint8_t>> expected = {
+        {"mine", {}}, {"mine/kept.txt", {1}}, {"notes.txt", {2}}, {"the user's.txt", {3}}};
+    if (usersJob) expected.insert({{"jobs", {}}, {"jobs/the user's.prn", {4}}});
+
+    const plat::MachineStateResult removed = plat::PutBackSetAsideMachine();
+    ASSERT_TRUE(removed.ok) << removed.message;
+    EXPECT_NE(removed.message.find("what the run made in " + directory_.string() + " was removed"), std::string::npos)
+        << removed.message;
+    EXPECT_EQ(Tree(directory_), expected);
+    EXPECT_FALSE(fs::exists(plat::KeptMachine::LockFile(directory_))) << "the run made it";
+  }
+}
+
+// A folder that keeps no machine but holds an entry of the journal's name that is no
+// journal (a file of the user's) refuses a new machine, naming the entry, and keeps it.
+TEST_F(KeptMachineTest, ANewStartIsRefusedWhereTheJournalsPlaceIsTaken) {
+  fs::create_directories(directory_);
+  WriteHost(plat::SetAsideRecord::File(directory_), {'m', 'i', 'n', 'e'});
+  const plat::MachineStateResult started = plat::KeepMachineIn(directory_);
+  EXPECT_FALSE(started.ok);
+  EXPECT_NE(started.message.find(plat::SetAsideRecord::File(directory_).string() +
+                                 " is in the way (it is no journal of this program)"),
+            std::string::npos)
+      << started.message;
+  EXPECT_EQ(ReadHost(plat::SetAsideRecord::File(directory_)), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
 }
 
 // Runs `run` in a child process whose world stops before its step numbered `step` as a kill
@@ -287,11 +364,12 @@ bool StoppedBeforeStep(uint32_t step, const std::function<bool()>& run) {
 }
 
 // A main job over a state that holds a machine (with a file in its store) and the user's
-// files is killed before each step of its set-aside and of the save that ends it; the user
-// puts a file into the folder; the run that puts the machine back is killed before each of
-// its steps, and the next one too, at the same step of its own; a last run loads the machine.
-// Every entry of the user's and the machine are then byte for byte what they were, and the
-// file put in meanwhile stays. A main job that ran to its end keeps its new machine.
+// files is killed before each step of its set-aside, of the making of its jobs and of the
+// save that ends it; the user puts a file into the folder and one into its jobs folder; the
+// run that puts the machine back is killed before each of its steps, and the next one too,
+// at the same step of its own; a last run loads the machine. Every entry of the user's and
+// the machine are then byte for byte what they were, and the files put in meanwhile stay. A
+// main job that ran to its end keeps its new machine.
 TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
   ASSERT_TRUE(CreateDirectoryW(u"C:\\Drivers", nullptr));
   WriteFile(u"C:\\Drivers\\Z410UI.DLL", std::string(plat::SandboxFiles::kLargeFileSize + 5, 'm'));
@@ -301,15 +379,14 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
   WriteHost(directory_ / "notes.txt", {3});
   const std::map<std::string, std::vector<uint8_t>> before = Tree(directory_);
   const fs::path meanwhile = directory_ / "new.txt";
-  // The main job: a fresh start that makes a folder of its own and saves a machine that
-  // keeps another file in its store.
+  const fs::path meanwhileJob = directory_ / "jobs" / "the user's.prn";
+  // The main job: a fresh start that makes a folder of its own with an output's temporary in
+  // it and saves a machine that keeps another file in its store.
   const auto mainJob = [this] {
-    const fs::path jobs = directory_ / "jobs";
     if (!CreateDirectoryW(u"C:\\Drivers", nullptr)) return false;
     WriteFile(u"C:\\Drivers\\Z410UI.DLL", std::string(plat::SandboxFiles::kLargeFileSize + 7, 'n'));
     return plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok &&
-           plat::RecordEntriesToMake({jobs.filename()}).ok && fs::create_directories(jobs) &&
-           plat::SaveKeptMachine().ok;
+           !MakeJobsAsTheMainJobDoes(directory_).empty() && plat::SaveKeptMachine().ok;
   };
   const auto recovery = [this] { return plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok; };
   const fs::path killed = directory_.parent_path() / "as the kill left it";
@@ -319,6 +396,8 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
   };
   std::map<std::string, std::vector<uint8_t>> expected = before;
   expected["new.txt"] = {9};
+  expected["jobs"] = {};
+  expected["jobs/the user's.prn"] = {8};
   plat::World::Reset();
   uint32_t mainSteps = 0;
   for (; StoppedBeforeStep(mainSteps, mainJob); ++mainSteps) {
@@ -328,6 +407,8 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
                    std::to_string(recoverySteps));
       restore(killed, directory_);
       WriteHost(meanwhile, {9});
+      fs::create_directories(meanwhileJob.parent_path());
+      WriteHost(meanwhileJob, {8});
       const bool cut = StoppedBeforeStep(recoverySteps, recovery);
       if (cut) StoppedBeforeStep(recoverySteps, recovery);
       ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
@@ -338,13 +419,77 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
       if (!cut) break;
     }
     fs::remove(meanwhile);
+    fs::remove_all(meanwhileJob.parent_path());
   }
-  EXPECT_GT(mainSteps, 8u) << "the set-aside's steps were counted";
+  EXPECT_GT(mainSteps, 10u) << "the set-aside's steps were counted";
   plat::World::Reset();
   ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
   EXPECT_EQ(ReadFile(u"C:\\Drivers\\Z410UI.DLL"), std::string(plat::SandboxFiles::kLargeFileSize + 7, 'n'))
       << "a main job that ran to its end keeps its machine";
   EXPECT_TRUE(fs::exists(directory_ / "former-1" / "mine" / "kept.txt"));
+}
+
+// A main job in a folder that keeps no machine, but the user's files, is killed before each
+// step of its start, of the making of its jobs and of its first save; the user puts a file
+// into the folder and one into its jobs folder; the next run (one that only loads) is killed
+// before each step of its undoing of the start, and the run after it too, at the same step
+// of its own. The folder then holds what it held and what the user put in, byte for byte,
+// and nothing the killed run made but its lock file. A main job that ran to its end keeps
+// its machine.
+TEST_F(KeptMachineTest, KillsAtEveryStepOfANewStartAndOfItsUndoingLoseNothing) {
+  fs::create_directories(directory_ / "mine");
+  WriteHost(directory_ / "mine" / "kept.txt", {1, 2});
+  WriteHost(directory_ / "notes.txt", {3});
+  std::map<std::string, std::vector<uint8_t>> expected = Tree(directory_);
+  expected["new.txt"] = {9};
+  expected["jobs"] = {};
+  expected["jobs/the user's.prn"] = {8};
+  const auto mainJob = [this] {
+    if (!CreateDirectoryW(u"C:\\Drivers", nullptr)) return false;
+    WriteFile(u"C:\\Drivers\\Z410UI.DLL", std::string(plat::SandboxFiles::kLargeFileSize + 7, 'n'));
+    return plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok &&
+           !MakeJobsAsTheMainJobDoes(directory_).empty() && plat::SaveKeptMachine().ok;
+  };
+  // Refused, as no machine is kept, once it has undone the killed run's start.
+  const auto recovery = [this] {
+    (void)plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
+    return true;
+  };
+  const fs::path start = directory_.parent_path() / "before the main job";
+  const fs::path killed = directory_.parent_path() / "as the kill left it";
+  const auto restore = [&](const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  };
+  restore(directory_, start);
+  uint32_t mainSteps = 0;
+  for (; StoppedBeforeStep(mainSteps, mainJob); ++mainSteps) {
+    restore(directory_, killed);
+    for (uint32_t recoverySteps = 0;; ++recoverySteps) {
+      SCOPED_TRACE("main job killed before step " + std::to_string(mainSteps) + ", its undoing before step " +
+                   std::to_string(recoverySteps));
+      restore(killed, directory_);
+      WriteHost(directory_ / "new.txt", {9});
+      fs::create_directories(directory_ / "jobs");
+      WriteHost(directory_ / "jobs" / "the user's.prn", {8});
+      const bool cut = StoppedBeforeStep(recoverySteps, recovery);
+      if (cut) StoppedBeforeStep(recoverySteps, recovery);
+      plat::World::Reset();
+      const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
+      EXPECT_FALSE(loaded.ok);
+      EXPECT_NE(loaded.message.find("no machine is kept in " + directory_.string()), std::string::npos)
+          << loaded.message;
+      plat::World::Reset();
+      ASSERT_EQ(Tree(directory_), expected);
+      if (!cut) break;
+    }
+    restore(start, directory_);
+  }
+  EXPECT_GT(mainSteps, 5u) << "the start's steps were counted";
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
+  EXPECT_EQ(ReadFile(u"C:\\Drivers\\Z410UI.DLL"), std::string(plat::SandboxFiles::kLargeFileSize + 7, 'n'))
+      << "a main job that ran to its end keeps its machine";
 }
 
 // A user's entry made after a fresh start was killed outright, in the place of one it had

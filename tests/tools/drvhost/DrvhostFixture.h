@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +42,37 @@ inline std::string Quoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
+}
+
+// Waits until the condition holds; false when it did not within a minute.
+inline bool WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The names of a folder's entries.
+inline std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Stops a started run where it stands, does `meanwhile` (what a user does while the run
+// works), and lets the run go on; false when the run had ended before it was stopped.
+[[nodiscard]] inline bool WhileTheRunStands(pid_t run, const std::function<void()>& meanwhile) {
+  if (::kill(run, SIGSTOP) != 0) return false;
+  int status = 0;
+  const bool working = ::waitpid(run, &status, WNOHANG) == 0;
+  if (working) meanwhile();
+  ::kill(run, SIGCONT);
+  return working;
 }
 
 // Writes the catalogue of a folder of a test's own medium with the build's own writer

@@ -85,6 +85,34 @@ TEST_F(DrvhostProcessTest, AMainJobWhoseMachineCannotBeKeptSaysSoOnItsLastLine) 
   EXPECT_EQ(ReadAll(state_ / "notes.txt"), "mine");
 }
 
+// A main job in a folder that kept no machine and whose machine cannot be kept removes only
+// what it named before it made it: a file the user put into the folder while it worked
+// stays, and so does its jobs folder, where the user put a job meanwhile, holding that job
+// alone; the report names the folder that stayed.
+TEST_F(DrvhostProcessTest, AFailedMainJobLeavesWhatTheUserPutInWhileItWorked) {
+  if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
+  fs::create_directories(state_ / "machine.fresh" / "in the way");
+  std::ofstream(state_ / "notes.txt") << "mine";
+  const pid_t run = Start("", "failing");
+  ASSERT_TRUE(WaitUntil([this] { return fs::exists(state_ / "jobs"); })) << "the run made no jobs folder";
+  ASSERT_TRUE(WhileTheRunStands(run, [this] {
+    std::ofstream(state_ / "meanwhile.txt") << "put in while the run worked";
+    std::ofstream(state_ / "jobs" / "mine.prn") << "my job";
+  })) << "the run ended before the user put anything in";
+  const HostRun ended = Finish(run, "failing");
+  ASSERT_TRUE(WIFEXITED(ended.status)) << ended.status;
+  EXPECT_EQ(WEXITSTATUS(ended.status), 1) << ended.out << ended.errors;
+  EXPECT_EQ(LastLine(ended.out), "full run: FAILED: keeping the machine") << ended.out << ended.errors;
+  EXPECT_NE(ended.out.find("jobs stayed in " + state_.string() + ", since what the run did not make is there"),
+            std::string::npos)
+      << ended.out;
+  EXPECT_EQ(Entries(state_), (std::set<std::string>{"jobs", "machine.fresh", "meanwhile.txt", "notes.txt"}));
+  EXPECT_EQ(Entries(state_ / "jobs"), std::set<std::string>{"mine.prn"});
+  EXPECT_EQ(ReadAll(state_ / "jobs" / "mine.prn"), "my job");
+  EXPECT_EQ(ReadAll(state_ / "meanwhile.txt"), "put in while the run worked");
+  EXPECT_EQ(ReadAll(state_ / "notes.txt"), "mine");
+}
+
 // A run that fails where no folder was (a damaged driver data file, refused by the install)
 // removes the state folder it made, and the folders it made to hold it; folders that were
 // there stay as they were.

@@ -30,27 +30,6 @@ namespace {
 
 using namespace drvhosttest;
 
-constexpr auto kPatience = std::chrono::seconds(60);
-
-// Waits until the condition holds; false when it did not within the patience.
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-std::set<std::string> Entries(const fs::path& folder) {
-  std::set<std::string> names;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 std::set<std::string> WorldFolders(const fs::path& base) {
   std::set<std::string> worlds;
   for (const std::string& name : Entries(base)) {
@@ -113,19 +92,54 @@ TEST_F(InterruptedRunTest, AnInterruptedRunLeavesNothingButTheLastCompletedSave)
   }
 }
 
-// A main job killed outright while its machine is set aside cannot put it back: the next run
-// does, and finds the machine the killed run found, the user's files beside it, and a file
-// the user put into the folder after the kill.
+// Whether the folder holds an output's temporary (NAME.new-XXXXXX).
+bool HoldsATemporary(const fs::path& folder) {
+  const std::set<std::string> names = Entries(folder);
+  return std::any_of(names.begin(), names.end(),
+                     [](const std::string& name) { return name.find(".new-") != std::string::npos; });
+}
+
+// A main job interrupted while its machine is set aside and its jobs are being written puts
+// the machine back and removes what it made, but a job the user put into its jobs folder
+// while it worked, and a file put beside the machine: those stay, the folder too.
+TEST_F(InterruptedRunTest, AnInterruptedMainJobLeavesWhatTheUserPutInWhileItWorked) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  std::set<std::string> entries = Entries(state_);
+  const pid_t run = Start("", "interrupted", OwnTemporaryFolder());
+  ASSERT_TRUE(WaitUntil([this] { return HoldsATemporary(state_ / "jobs"); })) << "the run wrote no job";
+  ASSERT_TRUE(WhileTheRunStands(run, [&] {
+    std::ofstream(state_ / "meanwhile.txt") << "put in while the run worked";
+    std::ofstream(state_ / "jobs" / "mine.prn") << "my job";
+    ASSERT_EQ(::kill(run, SIGTERM), 0);
+  })) << "the run ended before the user put anything in";
+  const HostRun ended = Finish(run, "interrupted");
+  ASSERT_TRUE(WIFSIGNALED(ended.status)) << ended.status << "\n" << ended.out << ended.errors;
+  EXPECT_EQ(WTERMSIG(ended.status), SIGTERM);
+  entries.insert({"jobs", "meanwhile.txt"});
+  EXPECT_EQ(Entries(state_), entries);
+  EXPECT_EQ(Entries(state_ / "jobs"), std::set<std::string>{"mine.prn"});
+  EXPECT_EQ(ReadAll(state_ / "jobs" / "mine.prn"), "my job");
+  EXPECT_EQ(ReadAll(state_ / "meanwhile.txt"), "put in while the run worked");
+  EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+}
+
+// A main job killed outright while its machine is set aside and its jobs are being written
+// cannot put it back: the next run does, and finds the machine the killed run found, the
+// user's files beside it, and a file the user put into the folder, and one into the jobs
+// folder the killed run made, after the kill; the killed run's jobs are gone.
 TEST_F(InterruptedRunTest, TheNextRunPutsBackTheMachineOfAMainJobKilledOutright) {
   for (int file = 1; file <= 20; ++file) std::ofstream(state_ / ("u" + std::to_string(file) + ".txt")) << file;
   const std::string kept = ReadAll(state_ / "machine.state");
   std::set<std::string> entries = Entries(state_);
   const pid_t run = Start("", "killed", OwnTemporaryFolder());
-  ASSERT_TRUE(WaitUntil([this] { return fs::exists(state_ / "former-1" / "machine.state"); }));
+  ASSERT_TRUE(WaitUntil([this] {
+    return fs::exists(state_ / "former-1" / "machine.state") && HoldsATemporary(state_ / "jobs");
+  }));
   ASSERT_EQ(::kill(run, SIGKILL), 0);
   (void)Finish(run, "killed");
   std::ofstream(state_ / "new.txt") << "put in after the kill";
-  entries.insert("new.txt");
+  std::ofstream(state_ / "jobs" / "mine.prn") << "my job";
+  entries.insert({"new.txt", "jobs"});
 
   const HostRun printers = Run("--json printers");
   EXPECT_EQ(printers.status, 0) << printers.errors;
@@ -133,8 +147,36 @@ TEST_F(InterruptedRunTest, TheNextRunPutsBackTheMachineOfAMainJobKilledOutright)
   EXPECT_NE(printers.out.find("was put back"), std::string::npos) << printers.out;
   EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
   EXPECT_EQ(Entries(state_), entries);
+  EXPECT_EQ(Entries(state_ / "jobs"), std::set<std::string>{"mine.prn"});
   EXPECT_EQ(ReadAll(state_ / "new.txt"), "put in after the kill");
   EXPECT_EQ(ReadAll(state_ / "u17.txt"), "17");
+}
+
+// A first main job, in a folder that keeps no machine but the user's files, killed outright
+// while it writes its jobs, leaves a journal of what it made: the next run removes that, and
+// nothing else (a job the user put into the jobs folder after the kill, a file beside it),
+// then says that no machine is kept there. Its lock file is all the killed run leaves.
+TEST_F(InterruptedRunTest, TheNextRunRemovesWhatAFirstMainJobKilledOutrightMade) {
+  fs::remove_all(state_);
+  fs::create_directories(state_);
+  std::ofstream(state_ / "notes.txt") << "mine";
+  const pid_t run = Start("", "killed", OwnTemporaryFolder());
+  ASSERT_TRUE(WaitUntil([this] { return HoldsATemporary(state_ / "jobs"); }));
+  ASSERT_EQ(::kill(run, SIGKILL), 0);
+  (void)Finish(run, "killed");
+  std::ofstream(state_ / "new.txt") << "put in after the kill";
+  std::ofstream(state_ / "jobs" / "mine.prn") << "my job";
+
+  const HostRun printers = Run("printers");
+  EXPECT_EQ(printers.status, 1) << printers.out << printers.errors;
+  EXPECT_NE(printers.errors.find("the folder holds no machine.state"), std::string::npos) << printers.errors;
+  EXPECT_NE(printers.errors.find("what a run that was killed made in " + state_.string() +
+                                 " before it kept a machine was removed"),
+            std::string::npos)
+      << printers.errors;
+  EXPECT_EQ(Entries(state_), (std::set<std::string>{"jobs", "machine.lock", "new.txt", "notes.txt"}));
+  EXPECT_EQ(Entries(state_ / "jobs"), std::set<std::string>{"mine.prn"});
+  EXPECT_EQ(ReadAll(state_ / "notes.txt"), "mine");
 }
 
 // A world folder or a work folder (Ghostscript's) that a run made and marked, and whose owner
