@@ -29,10 +29,6 @@ constexpr int kHandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // with EPIPE, which the writer reports, instead of ending the process where it stands.
 constexpr int kIgnoredSignal = SIGPIPE;
 
-// The walks a removal takes over a folder another thread of the run removes at the same
-// time: each ends when the other remover took an entry first, and leaves less behind.
-constexpr int kRemovalWalks = 100;
-
 // Made once and never destroyed: the handling thread may use it while the process's exit
 // destroys everything else.
 struct Cleanups {
@@ -270,19 +266,10 @@ bool InterruptCleanup::RemovePath(const fs::path& path, const std::string& last)
   fs::path away = path;
   away += ".removing-" + std::to_string(::getpid());
   fs::rename(path, away, error);
-  // A path already renamed away is one another thread of the run is removing (a world
-  // folder at the end of its run, when a signal comes): it is removed here too, since the
-  // process may end before that thread is done.
-  const bool takenAway = !error || fs::exists(fs::symlink_status(away, error));
-  const fs::path removing = takenAway ? away : path;
+  const fs::path removing = error ? path : away;
   if (!last.empty()) RemoveAllBut(removing, last);
-  // An entry the other remover took first fails a walk: it is walked again while that
-  // makes headway.
-  for (int walk = 0; walk < kRemovalWalks; ++walk) {
-    fs::remove_all(removing, error);
-    if (!error || !fs::exists(fs::symlink_status(removing, error))) return true;
-  }
-  return false;
+  fs::remove_all(removing, error);
+  return !error;
 }
 
 }  // namespace plat

@@ -210,32 +210,4 @@ TEST(InterruptCleanup, AnEndOfTheProcessDuringTheCleanupWaitsForItsRemovals) {
   }
 }
 
-// A folder whose owner was removing it when the signal came (its removal renamed it away
-// and had removed part of it, as a world folder's at the end of a run) goes whole: the
-// cleanup finishes the removal the owner began, which the process's end would cut short.
-TEST(InterruptCleanup, AFolderItsOwnerWasRemovingIsRemovedWholeByTheCleanup) {
-  const fs::path folder = ::test::FreshTestFolder("interrupt-owner-removing");
-  const fs::path world = folder / "world";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    plat::InterruptCleanup::HandleSignals();
-    const auto removal = plat::InterruptCleanup::RemoveOnInterrupt(world, "mark");
-    fs::create_directories(world / "machine" / "C");
-    for (int i = 0; i < 100; ++i) std::ofstream(world / "machine" / "C" / ("file-" + std::to_string(i))) << i;
-    std::ofstream(world / "mark") << "the run's";
-    // The owner's removal, stopped where the signal finds it: renamed away, not yet removed.
-    fs::path away = world;
-    away += ".removing-" + std::to_string(::getpid());
-    fs::rename(world, away);
-    ::kill(::getpid(), SIGTERM);
-    std::this_thread::sleep_for(std::chrono::seconds(30));
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_TRUE(fs::is_empty(folder)) << "what the owner's removal renamed away stayed";
-  fs::remove_all(folder);
-}
-
 }  // namespace
