@@ -142,8 +142,10 @@ bool Poll(int descriptor, bool now, bool& ready) {
 }
 
 // Reads a stream to its end, or until one byte past the limit. A FIFO opened without
-// waiting reads as ended before any writer came: the read then says once that it waits
-// for one, and waits. A descriptor that has no bytes yet (EAGAIN) is waited on.
+// waiting reads as ended before any writer came, with nothing pending: the read then says
+// once that it waits for one, and waits. (A pipe whose writer left having written nothing
+// reads as ended too, but its end is pending at once: nothing is said, and it ends.) A
+// descriptor that has no bytes yet (EAGAIN) is waited on without a word: its writer is there.
 HostInputFile::Result ReadStream(int descriptor, const std::filesystem::path& path, uint64_t limit,
                                  bool mayWaitForAWriter) {
   HostInputFile::Result result;
