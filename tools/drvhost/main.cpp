@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   AddPrinter(sheet, settings.sheet.printer)->required();
   auto* document = sheet->add_flag_callback("--document", [&] { settings.sheet.kind = SheetCommand::Kind::Document; }, "the document sheet (default)");
   auto* device = sheet->add_flag_callback("--device", [&] { settings.sheet.kind = SheetCommand::Kind::Device; }, "the device sheet")->excludes(document);
-  sheet->add_option("--script", settings.sheet.script, "file of user actions, one a line (below)")
+  sheet->add_option("--script", settings.sheet.script, "file of user actions, one a line (below); - reads standard input")
       ->check(NotEmpty("the script file"));
   auto* png = sheet->add_option("--png", settings.sheet.pngDirectory, "save each page's picture into this directory")
                    ->check(NotEmpty("the picture directory"));
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   devmode->add_option("--out", settings.devModeOut, "file to write the DEVMODE's bytes to")
       ->check(NotEmpty("the output file"));
   auto* convert = app.add_subcommand("convert", "a DEVMODE file converted by the driver of the printer it names");
-  convert->add_option("IN", settings.convertIn, "file holding the DEVMODE")->required()->check(NotEmpty("the DEVMODE file"));
+  convert->add_option("IN", settings.convertIn, "file holding the DEVMODE (- reads standard input)")->required()->check(NotEmpty("the DEVMODE file"));
   convert->add_option("OUT", settings.convertOut, "file to write the converted DEVMODE to")
       ->required()
       ->check(NotEmpty("the output file"));
@@ -119,12 +119,12 @@ int main(int argc, char** argv) {
       ->check(NotEmpty("the printer name"));
   auto* query = app.add_subcommand("query", "the spooler's check whether a job's DEVMODE can be printed");
   AddPrinter(query, settings.printer)->required();
-  query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record")
+  query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record (- reads standard input)")
       ->required()
       ->check(NotEmpty("the DEVMODE file"));
   auto* print = app.add_subcommand("print", "print a printer's sample document into a job file (PostScript: its pages as PNG too)");
   AddPrinter(print, settings.print.printer)->required();
-  print->add_option("--devmode", settings.print.devModeFile, "file holding the document's DEVMODE (default: the printer's own)")
+  print->add_option("--devmode", settings.print.devModeFile, "file holding the document's DEVMODE (default: the printer's own; - reads standard input)")
       ->check(NotEmpty("the DEVMODE file"));
   print->add_option("--pages", settings.print.pages, "pages of the sample document (default 4)")->check(CLI::Range(1, 9999));
   print->add_option("--out", settings.print.out, "job file to write; a PostScript job's pages go beside it as FILE-N.png")

@@ -9,18 +9,23 @@
 // resource module it names, read from --modules DIR (by default this build's modules).
 //
 // Files are read and written by the rules of every host program (HostInputFile,
-// HostOutputFile): a description or data file is read only when it is a regular file of at
-// most the size its kind allows; the data file is written whole or not at all, into a
-// device or FIFO as a copy onto it would, through a link to the file it names.
+// HostOutputFile): a description or data file named on the command line is read once, up to
+// the size its kind allows, from a regular file or from "-" (standard input), a pipe, a
+// FIFO or a device; a description named twice is checked once; an included description is
+// read only when it is a regular file. The data file is written whole or not at all, into
+// a device or FIFO as a copy onto it would, through a link to the file it names.
 //
 // Problems are printed one a line as "file: /json/pointer: what is wrong", a file that
 // cannot be read or written as "file: what was done: why", every byte of a path, a name or
 // a value a user gave that would not show as itself on one line written \xNN (as drvhost
 // shows them); the exit code is 0 on success, 1 when a description or data file has
 // problems or a file cannot be used, 2 for a usage error.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -68,9 +73,10 @@ int WriteDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return error == 0 ? 0 : Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error));
 }
 
-// Whether the output names the description itself, links followed: the data file would
-// take the place of the text it was built from.
+// Whether the output names the description itself (standard input's file, for "-"), links
+// followed: the data file would take the place of the text it was built from.
 bool IsTheDescription(const std::string& output, const std::string& description) {
+  if (description == plat::HostInputFile::kStandardInput) return plat::HostOutputFile::LeadsTo(output, STDIN_FILENO);
   std::error_code unknown;
   return std::filesystem::equivalent(output, description, unknown);
 }
@@ -92,9 +98,12 @@ int Generate(const std::string& description, const std::string& output, const st
   return WriteDataFile(output, bytes);
 }
 
+// Each description named is read and checked once, however often it is named.
 int Check(const std::vector<std::string>& descriptions, const std::string& modules) {
   int status = 0;
+  std::set<std::string> checked;
   for (const std::string& description : descriptions) {
+    if (!checked.insert(description).second) continue;
     Diagnostics diagnostics;
     if (ModelCompiler::Compile(description, diagnostics, modules).empty()) {
       std::fputs(diagnostics.Text().c_str(), stderr);
@@ -106,7 +115,8 @@ int Check(const std::vector<std::string>& descriptions, const std::string& modul
 
 int Dump(const std::string& file) {
   constexpr const char* kStep = "reading the data file";
-  const plat::HostInputFile::Result read = plat::HostInputFile::Read(file, DataFile::kMostBytes);
+  const plat::HostInputFile::Result read =
+      plat::HostInputFile::Read(file, DataFile::kMostBytes, plat::HostInputFile::Rule::FileOrStream);
   if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a driver data file", DataFile::kMostBytes});
       !why.empty()) {
     return Refuse(file, kStep, why);
@@ -130,7 +140,7 @@ int Run(int argc, char** argv) {
   std::string modules = Z410_MODELGEN_MODULE_DIR;
   bool check = false;
   bool dump = false;
-  app.add_option("inputs", inputs, "descriptions (or, with --dump, one data file)")
+  app.add_option("inputs", inputs, "descriptions (or, with --dump, one data file); - reads standard input")
       ->required()
       ->check(NotEmpty("a file name"));
   auto* outputOption = app.add_option("-o,--output", output, "the data file to write")->check(NotEmpty("the output"));
