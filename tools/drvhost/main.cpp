@@ -10,9 +10,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "CommandLineValue.h"
 #include "DriverHost.h"
 #include "EntryPointCalls.h"
 #include "SheetScript.h"
+#include "cli/ParseRefusal.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/system/InterruptCleanup.h"
 #include "platform/system/StandardDescriptors.h"
@@ -26,9 +28,32 @@ CLI::Validator NotEmpty(const std::string& what) {
                         "", "not empty");
 }
 
+// A number by the command line's one rule (CommandLineValue), handed on to the parser in
+// plain decimal, which it would otherwise read as octal after a 0 and as hex after 0x.
+CLI::Validator Number(CommandLineValue::Range range) {
+  return CLI::Validator(
+      [range](std::string& value) {
+        const CommandLineValue::Number number = CommandLineValue::ReadNumber(value, range);
+        if (!number.value) return plat::EchoedQuoted(value) + " is " + number.why;
+        value = std::to_string(*number.value);
+        return std::string();
+      },
+      "a number from " + CommandLineValue::RangeText(range), "number");
+}
+
+// A text that becomes a name on the machine (a printer's, a model's): UTF-8.
+CLI::Validator Name() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        const std::string why = CommandLineValue::WhyNotAName(value);
+        return why.empty() ? why : plat::EchoedQuoted(value) + " is " + why;
+      },
+      "", "name");
+}
+
 // The printer a command acts on, named by its first positional argument: never empty.
 CLI::Option* AddPrinter(CLI::App* command, std::string& printer, const std::string& help = "printer name") {
-  return command->add_option("PRINTER", printer, help)->check(NotEmpty("the printer name"));
+  return command->add_option("PRINTER", printer, help)->check(NotEmpty("the printer name"))->check(Name());
 }
 
 // Whether the command line asks for JSON, read before it is parsed so that a command line
@@ -67,23 +92,25 @@ int main(int argc, char** argv) {
 
   auto* install = app.add_subcommand("install", "install the driver and add a printer");
   install->add_option("--model", settings.install.model, "model to install (a data file's name; default z410c)")
-      ->check(NotEmpty("the model name"));
+      ->check(NotEmpty("the model name"))
+      ->check(Name());
   install->add_option("--name", settings.install.printer, "printer name (default: the driver's name)")
-      ->check(NotEmpty("the printer name"));
+      ->check(NotEmpty("the printer name"))
+      ->check(Name());
   app.add_subcommand("printers", "list the printers");
   auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");
   AddPrinter(info, settings.printer)->required();
   auto* caps = app.add_subcommand("caps", "a printer's device capabilities, every one or the one of INDEX");
   AddPrinter(caps, settings.printer)->required();
-  caps->add_option("INDEX", settings.capability, "capability index (DC_PAPERS is 2)")->check(CLI::Range(0, 65535));
+  caps->add_option("INDEX", settings.capability, "capability index (DC_PAPERS is 2)")->transform(Number({0, 65535}));
   auto* events = app.add_subcommand("events", "print one document and show the job escapes and stamps it sends");
   AddPrinter(events, settings.printer)->required();
   events->add_option("--pages", settings.eventPages, "pages the document prints (default 2)")
-      ->check(CLI::Range(1, 999));
+      ->transform(Number({1, 999}));
   auto* call = app.add_subcommand("call", "call an entry point of a printer's driver module");
   call->add_option("ENTRYPOINT", settings.entryPoint, "export name")->required();
   call->add_option("ARGUMENTS", settings.arguments, "the printer, then the entry point's arguments");
-  std::string entryPointHelp = "entry points:";
+  std::string entryPointHelp = "entry points (a number in decimal, or hexadecimal after 0x; negative after -):";
   for (const EntryPointCalls::Usage& usage : EntryPointCalls::Usages()) {
     entryPointHelp += "\n  " + usage.entryPoint + " " + usage.arguments;
   }
@@ -97,7 +124,7 @@ int main(int argc, char** argv) {
   auto* png = sheet->add_option("--png", settings.sheet.pngDirectory, "save each page's picture into this directory")
                    ->check(NotEmpty("the picture directory"));
   sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)")
-      ->check(CLI::Range(0, std::numeric_limits<int>::max()))
+      ->transform(Number({0, std::numeric_limits<int>::max()}))
       ->needs(png);
   sheet->add_option("--out", settings.sheet.devModeOut, "file to write the DEVMODE the document sheet returns after ok")
       ->check(NotEmpty("the output file"))
@@ -116,7 +143,8 @@ int main(int argc, char** argv) {
   convert->add_option("MODE", settings.convertMode, "CDM_CONVERT, CDM_CONVERT351 or CDM_DRIVER_DEFAULT")->required();
   convert->add_option("--printer", settings.convertPrinter,
                       "the printer whose driver converts (default: the one the DEVMODE's dmDeviceName names)")
-      ->check(NotEmpty("the printer name"));
+      ->check(NotEmpty("the printer name"))
+      ->check(Name());
   auto* query = app.add_subcommand("query", "the spooler's check whether a job's DEVMODE can be printed");
   AddPrinter(query, settings.printer)->required();
   query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record (- reads standard input)")
@@ -126,7 +154,8 @@ int main(int argc, char** argv) {
   AddPrinter(print, settings.print.printer)->required();
   print->add_option("--devmode", settings.print.devModeFile, "file holding the document's DEVMODE (default: the printer's own; - reads standard input)")
       ->check(NotEmpty("the DEVMODE file"));
-  print->add_option("--pages", settings.print.pages, "pages of the sample document (default 4)")->check(CLI::Range(1, 9999));
+  print->add_option("--pages", settings.print.pages, "pages of the sample document (default 4)")
+      ->transform(Number({1, 9999}));
   print->add_option("--out", settings.print.out, "job file to write; a PostScript job's pages go beside it as FILE-N.png")
       ->required()
       ->check(NotEmpty("the output file"));
@@ -138,7 +167,7 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
-    return DriverHost::RefuseCommandLine(error.what(), AsksForJson(argc, argv), std::cout, std::cerr);
+    return DriverHost::RefuseCommandLine(cli::WhyRefused(app, error), AsksForJson(argc, argv), std::cout, std::cerr);
   }
   settings.command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
   return DriverHost(settings).Run(std::cout, std::cerr);

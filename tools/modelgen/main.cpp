@@ -36,6 +36,7 @@
 #include "Diagnostics.h"
 #include "ModelCompiler.h"
 #include "ModelDumper.h"
+#include "cli/ParseRefusal.h"
 #include "model/core/MPersistentObject.h"
 #include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostInputFile.h"
@@ -67,10 +68,12 @@ int Delivered() {
 int WriteDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   constexpr const char* kStep = "writing the data file";
   plat::HostOutputFile file(path);
-  if (const int error = file.Open(); error != 0) return Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error));
+  if (const int error = file.Open(); error != 0) {
+    return Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error, path));
+  }
   int error = file.Write(bytes);
   if (error == 0) error = file.Commit();
-  return error == 0 ? 0 : Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error));
+  return error == 0 ? 0 : Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error, path));
 }
 
 // Whether the output names the description itself (standard input's file, for "-"), links
@@ -153,7 +156,8 @@ int Run(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
-    std::fprintf(stderr, "modelgen: %s; modelgen --help tells what it takes\n", plat::ShownText(error.what()).c_str());
+    std::fprintf(stderr, "modelgen: %s; modelgen --help tells what it takes\n",
+                 plat::ShownText(cli::WhyRefused(app, error)).c_str());
     return kUsageStatus;
   }
 
