@@ -116,6 +116,13 @@ int DriverHost::RefuseCommandLine(const UsageError& error, bool json, std::ostre
   return kUsageErrorStatus;
 }
 
+int DriverHost::RefuseBeforeWork(const HostFailure& failure, bool json, std::ostream& out, std::ostream& errors) {
+  Report report;
+  report.Fail(failure);
+  report.Print(json, out, errors);
+  return kFailedStatus;
+}
+
 // The values the parser leaves as text are read by the readers their commands use, so a
 // value that cannot be read is refused as the parser refuses one, before anything is done.
 void DriverHost::ReadCommandValues() const {

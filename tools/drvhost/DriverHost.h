@@ -12,6 +12,7 @@
 #include "SheetCommand.h"
 #include "platform/spooler/KeptMachine.h"
 
+class HostFailure;
 class HostMachine;
 class UsageError;
 
@@ -69,6 +70,9 @@ class DriverHost {
   // JSON) and answers kUsageErrorStatus.
   static int RefuseCommandLine(const std::string& why, bool json, std::ostream& out, std::ostream& errors);
   static int RefuseCommandLine(const UsageError& error, bool json, std::ostream& out, std::ostream& errors);
+  // Reports a failure found before any work (an output that is one of the run's inputs) as a
+  // failed run reports it, and answers kFailedStatus.
+  static int RefuseBeforeWork(const HostFailure& failure, bool json, std::ostream& out, std::ostream& errors);
 
  private:
   // Reads every value of the command line the parser left as text; one that cannot be read

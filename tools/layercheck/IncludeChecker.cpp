@@ -97,6 +97,6 @@ int IncludeChecker::CheckFile(const std::filesystem::path& file, const std::stri
 
 int IncludeChecker::Unreadable(const std::string& path, const std::string& why) {
   ++unreadable_;
-  report_ << plat::ShownText(path) << ": cannot be read: " << plat::ShownText(why) << '\n';
+  errors_ << "layercheck: " << plat::ShownText(path) << ": cannot be read: " << plat::ShownText(why) << '\n';
   return 1;
 }

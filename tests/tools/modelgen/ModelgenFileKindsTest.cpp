@@ -188,15 +188,17 @@ TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
   fs::create_symlink("loop", loop);
   const fs::path toTheDescription = work_ / "model.gpd";
   fs::create_symlink(description_.filename(), toTheDescription);
+  const std::string theDescription =
+      "it is the same file as the input " + description_.string() + ", which the run reads: nothing is written";
   const struct {
     fs::path target;
-    const char* why;
+    std::string why;
   } cases[] = {
       {folder, "it is a folder, not a file"},
       {work_ / "missing" / "model.gpd", "its folder does not exist"},
       {loop, "it is a symbolic link in a loop of links"},
-      {description_, "it is the description being built"},
-      {toTheDescription, "it is the description being built"},
+      {description_, theDescription},
+      {toTheDescription, theDescription},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target.string());
