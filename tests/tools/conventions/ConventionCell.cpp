@@ -90,15 +90,16 @@ class Samples {
   }
 
   // The sample of `path`, or an empty path when it declares none (or it cannot be made).
+  // Arguments whose samples read the same (the DEVMODE inputs of drvhost) share one.
   fs::path Of(const DeclaredPath& path) {
     if (path.sample.empty()) return {};
-    const std::string key = path.program + "\t" + path.command + "\t" + path.option;
-    if (const auto made = made_.find(key); made != made_.end()) return made->second;
-    const fs::path value = folder_ / (path.Label() + "-" + std::to_string(made_.size()));
     const std::string sample = Substituted(path.sample, path, [this](const DeclaredPath& other) {
       const fs::path made = Of(other);
       return Quoted((made.empty() ? fs::path(other.defaultValue) : made).string());
     });
+    const std::string key = path.program + "\t" + sample;
+    if (const auto made = made_.find(key); made != made_.end()) return made->second;
+    const fs::path value = folder_ / (path.Label() + "-" + std::to_string(made_.size()));
     const std::string command = "cd " + Quoted(folder_.string()) + " && PROGRAM=" + Quoted(path.program) +
                                 " bash -c " + Quoted(sample) + " sample " + Quoted(value.string()) + " 2>&1";
     if (RunShell(command) != 0) throw std::runtime_error("the sample of " + path.Label() + " cannot be made: " + sample);
@@ -116,6 +117,28 @@ class Samples {
   fs::path folder_;
   std::map<std::string, fs::path> made_;
 };
+
+// A copy of a sample: its large files (a kept machine's modules, hundreds of megabytes,
+// which no run writes into: its store only adds and removes whole files) are hard links,
+// every other file a copy of its own.
+void CopySample(const fs::path& from, const fs::path& to) {
+  constexpr uintmax_t kLarge = 1 << 20;
+  if (!fs::is_directory(from)) {
+    fs::copy_file(from, to);
+    return;
+  }
+  fs::create_directory(to);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+    const fs::path copy = to / fs::relative(entry.path(), from);
+    if (entry.is_directory()) {
+      fs::create_directory(copy);
+    } else if (entry.file_size() >= kLarge) {
+      fs::create_hard_link(entry.path(), copy);
+    } else {
+      fs::copy_file(entry.path(), copy);
+    }
+  }
+}
 
 uid_t UidOf(User user) { return user == User::Root ? 0 : ::getpwnam("nobody")->pw_uid; }
 gid_t GidOf(User user) { return user == User::Root ? 0 : ::getgrnam("nogroup")->gr_gid; }
@@ -192,7 +215,7 @@ ConventionCell::ConventionCell(const DeclaredPath& argument, User user)
     if (member == nullptr) continue;
     members_.push_back(member);
     const fs::path sample = Samples::Get().Of(*member);
-    if (!sample.empty()) fs::copy(sample, ValidPath(*member), fs::copy_options::recursive);
+    if (!sample.empty()) CopySample(sample, ValidPath(*member));
   }
 }
 
@@ -249,6 +272,8 @@ void ConventionCell::HandOverToTheUser() const {
       entry.disable_recursion_pending();
       continue;
     }
+    // A sample's large file, shared with the other cells, is read only: it stays root's.
+    if (entry->is_regular_file() && entry->hard_link_count() > 1) continue;
     ChangeOwner(entry->path(), user_);
   }
 }
