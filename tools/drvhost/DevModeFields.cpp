@@ -260,10 +260,6 @@ Report::Value DevModeFields::ValueOf(const std::vector<uint8_t>& devMode, const 
   return FieldValue(devMode, field);
 }
 
-std::vector<uint8_t> DevModeFields::ReadFile(const std::string& path) {
-  return RecordOf(FileArgument::Read(path, FileArgument::Input::DevMode), path);
-}
-
 std::vector<uint8_t> DevModeFields::RecordOf(std::vector<uint8_t> bytes, const std::string& path) {
   if (bytes.size() < kLeastDevMode) {
     throw HostFailure("reading the DEVMODE file", path,

@@ -35,12 +35,10 @@ class DevModeFields {
   // The value of one public field as Describe shows it (null past the record's dmSize).
   static Report::Value ValueOf(const std::vector<uint8_t>& devMode, const std::string& name);
 
-  // The DEVMODE record kept in a file of the host, as every command reads one: the bytes
-  // the record declares (dmSize + dmDriverExtra). A file that cannot be read, or is too
-  // short for a DEVMODE's header or for the sizes it declares, is a HostFailure.
-  static std::vector<uint8_t> ReadFile(const std::string& path);
-  // The record of a DEVMODE file's bytes, as ReadFile takes it (`path` names the file in
-  // a refusal).
+  // The DEVMODE record of a DEVMODE file's bytes (read once by the run: CommandInputs), as
+  // every command takes one: the bytes the record declares (dmSize + dmDriverExtra). Bytes
+  // too short for a DEVMODE's header or for the sizes it declares are a HostFailure naming
+  // `path`, the file they were read from.
   static std::vector<uint8_t> RecordOf(std::vector<uint8_t> bytes, const std::string& path);
   // Replaces the file whole (a failed write leaves what it held); a file that cannot be
   // written is a HostFailure.

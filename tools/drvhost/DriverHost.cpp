@@ -164,18 +164,23 @@ bool DriverHost::WritesStandardOutput() const {
   return std::any_of(outputs.begin(), outputs.end(), FileArgument::IsStandardOutput);
 }
 
-// The files a command reads and writes, checked before any work is done for them: an input
-// the host would not read, or an output it could not write (a folder, a file in a folder that
-// does not exist), ends the run before the machine is touched.
-void DriverHost::RefuseFilesThatCannotServe() const {
+// The files a command reads and writes, taken before any work is done for them: an output
+// it could not write (a folder, a file in a folder that does not exist) ends the run before
+// any input is read, and every input is read whole, once, before the machine is touched: an
+// input that cannot be read ends the run there, and one from a pipe or a FIFO is never
+// read again.
+void DriverHost::TakeTheCommandsFiles() {
   for (const std::string& out : OutputFiles()) FileArgument::RefuseUnwritable(out, "writing the command's output file");
   for (const std::string* devMode : {&settings_.devModeFile, &settings_.print.devModeFile, &settings_.convertIn}) {
-    if (!devMode->empty()) FileArgument::RefuseUnreadable(*devMode, FileArgument::Input::DevMode);
+    if (!devMode->empty()) inputs_.Read(*devMode, FileArgument::Input::DevMode);
   }
-  if (!settings_.sheet.script.empty()) {
-    FileArgument::RefuseUnreadable(settings_.sheet.script, FileArgument::Input::SheetScript);
-  }
+  if (!settings_.sheet.script.empty()) inputs_.Read(settings_.sheet.script, FileArgument::Input::SheetScript);
   if (!settings_.sheet.pngDirectory.empty()) SheetCommand::RefusePictureFolder(settings_.sheet.pngDirectory);
+}
+
+const std::vector<uint8_t>& DriverHost::InputBytes(const std::string& path) const {
+  static const std::vector<uint8_t> kNone;
+  return path.empty() ? kNone : inputs_.Bytes(path);
 }
 
 // What the run takes from outside the machine is checked before the machine is touched, and
@@ -186,7 +191,7 @@ void DriverHost::RefuseFilesThatCannotServe() const {
 // named in the journal of the machine's start before it is made, so that a run killed
 // outright before its save leaves nothing there that the next run cannot tell is its own.
 void DriverHost::RunCommand(Report& report, std::ostream& notices) {
-  RefuseFilesThatCannotServe();
+  TakeTheCommandsFiles();
   const std::optional<SetupMedium> medium = MediumToInstallFrom();
   const HostMachine machine(settings_.stateDirectory, StartFor(settings_.command), notices);
   report.Add("machine", {{"state", machine.Origin()}});
@@ -218,7 +223,7 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else if (settings_.command == "info") {
     report.Add("info", PrinterCommands::Info(settings_.printer));
   } else if (settings_.command == "sheet") {
-    report.Add("sheet", SheetCommand::Run(settings_.sheet));
+    report.Add("sheet", SheetCommand::Run(settings_.sheet, InputBytes(settings_.sheet.script)));
   } else if (settings_.command == "caps") {
     report.Add("caps", CapsCommand::Run(settings_.printer, settings_.capability < 0
                                                                ? std::nullopt
@@ -226,14 +231,14 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else if (settings_.command == "devmode") {
     report.Add("devmode", DevModeCommand::Run(settings_.printer, settings_.devModeChanges, settings_.devModeOut));
   } else if (settings_.command == "convert") {
-    report.Add("convert", ConvertCommand::Run(settings_.convertIn, settings_.convertOut, settings_.convertMode,
-                                              settings_.convertPrinter));
+    report.Add("convert", ConvertCommand::Run(settings_.convertIn, InputBytes(settings_.convertIn), settings_.convertOut,
+                                              settings_.convertMode, settings_.convertPrinter));
   } else if (settings_.command == "events") {
     report.Add("events", EventsCommand::Run(settings_.printer, settings_.eventPages));
   } else if (settings_.command == "query") {
-    report.Add("query", QueryCommand::Run(settings_.printer, settings_.devModeFile));
+    report.Add("query", QueryCommand::Run(settings_.printer, settings_.devModeFile, InputBytes(settings_.devModeFile)));
   } else if (settings_.command == "print") {
-    report.Add("print", PrintCommand::Run(settings_.print));
+    report.Add("print", PrintCommand::Run(settings_.print, InputBytes(settings_.print.devModeFile)));
   } else if (settings_.command == "upgrade") {
     UpgradeCommand::Run(settings_.printer, report);
   } else {

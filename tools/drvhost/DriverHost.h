@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "CommandInputs.h"
 #include "InstallCommand.h"
 #include "PrintCommand.h"
 #include "Report.h"
@@ -87,11 +89,16 @@ class DriverHost {
   std::vector<std::string> OutputFiles() const;
   // Whether an output file is the program's standard output, which then holds its bytes alone.
   bool WritesStandardOutput() const;
-  void RefuseFilesThatCannotServe() const;
+  // Refuses the outputs that cannot be written, then reads every input the command line
+  // names, once (inputs_), and refuses a picture folder that cannot serve.
+  void TakeTheCommandsFiles();
+  // The bytes read from an input the command line names; none for an input not named.
+  const std::vector<uint8_t>& InputBytes(const std::string& path) const;
   void RunCommand(Report& report, std::ostream& notices);
   void RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report);
   // Puts the run's outputs in place; a failure is a HostFailure naming the first that failed.
   static void Commit(plat::RunOutputs& outputs);
 
   Settings settings_;
+  CommandInputs inputs_;
 };

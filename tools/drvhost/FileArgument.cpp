@@ -19,20 +19,29 @@ struct InputKind {
   const char* step;
   // What holds that many bytes at most.
   plat::HostFileRefusal::Content content;
+  plat::HostInputFile::Rule rule;
 };
 
 const InputKind& KindOf(FileArgument::Input input) {
   using Input = FileArgument::Input;
+  // A file the user names is read once, from whatever it is; a file of the medium is read
+  // twice (its digest checked, then placed or loaded), so only a regular file serves.
+  constexpr auto kNamed = plat::HostInputFile::Rule::FileOrStream;
+  constexpr auto kOfTheMedium = plat::HostInputFile::Rule::RegularFile;
   static const std::map<Input, InputKind> kKinds = {
       {Input::DevMode,
        {"reading the DEVMODE file",
-        {"a DEVMODE file (the public part and 64 KB of private part)", FileArgument::kDevModeLimit}}},
-      {Input::SheetScript, {"reading the sheet script", {"a sheet script", FileArgument::kSheetScriptLimit}}},
+        {"a DEVMODE file (the public part and 64 KB of private part)", FileArgument::kDevModeLimit},
+        kNamed}},
+      {Input::SheetScript, {"reading the sheet script", {"a sheet script", FileArgument::kSheetScriptLimit}, kNamed}},
       {Input::DriverDataFile,
-       {"reading the driver data file", {"a driver data file", FileArgument::kDriverDataFileLimit}}},
-      {Input::Module, {"reading a module of the installation medium", {"a module", FileArgument::kModuleLimit}}},
+       {"reading the driver data file", {"a driver data file", FileArgument::kDriverDataFileLimit}, kOfTheMedium}},
+      {Input::Module,
+       {"reading a module of the installation medium", {"a module", FileArgument::kModuleLimit}, kOfTheMedium}},
       {Input::Catalogue,
-       {"reading the catalogue of the installation medium", {"a medium's catalogue", FileArgument::kCatalogueLimit}}},
+       {"reading the catalogue of the installation medium",
+        {"a medium's catalogue", FileArgument::kCatalogueLimit},
+        kOfTheMedium}},
   };
   return kKinds.at(input);
 }
@@ -61,8 +70,9 @@ void RefuseFor(const plat::HostInputFile::Result& result, const std::string& pat
 }  // namespace
 
 std::vector<uint8_t> FileArgument::Read(const std::string& path, Input input) {
-  plat::HostInputFile::Result result = plat::HostInputFile::Read(path, KindOf(input).content.limit);
-  RefuseFor(result, path, KindOf(input));
+  const InputKind& kind = KindOf(input);
+  plat::HostInputFile::Result result = plat::HostInputFile::Read(path, kind.content.limit, kind.rule);
+  RefuseFor(result, path, kind);
   return std::move(result.bytes);
 }
 

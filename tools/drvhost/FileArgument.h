@@ -9,14 +9,17 @@
 #include "Sha256.h"
 
 // A file named on the command line, as the host reads or writes it. Every input is read by
-// one rule (plat::HostInputFile): a regular file of at most the size its kind allows; every
-// output is written by one writer (plat::HostOutputFile): a regular file replaced whole, a
-// device or FIFO written into, a link's target written. A path that cannot serve is a
-// HostFailure naming it and why, before anything is read from it or written to it.
+// one reader (plat::HostInputFile), by the rule its kind names: an input the user names (a
+// DEVMODE, a sheet script) is a regular file, or "-" (standard input), a pipe, a FIFO or a
+// device, read once up to the size its kind allows; a file of the installation medium is
+// read twice (its digest checked, then placed or loaded), so it is a regular file alone.
+// Every output is written by one writer (plat::HostOutputFile): a regular file replaced
+// whole, a device or FIFO written into, a link's target written. A path that cannot serve
+// is a HostFailure naming it and why, before anything is read from it or written to it.
 class FileArgument {
  public:
   // The kinds of file the host reads, each with the most bytes it may hold: those named on
-  // the command line, and those an install takes from the medium.
+  // the command line (DevMode, SheetScript), and those an install takes from the medium.
   enum class Input { DevMode, SheetScript, DriverDataFile, Module, Catalogue };
   // A DEVMODE: its public part and at most 64 KB of private part.
   static constexpr uint64_t kDevModeLimit = 220 + 64 * 1024;
@@ -29,13 +32,15 @@ class FileArgument {
   // A folder's catalogue of the medium: a line of under 400 bytes for each of thousands of files.
   static constexpr uint64_t kCatalogueLimit = 1024 * 1024;
 
-  // The file's bytes; a file the rule refuses or that cannot be read is a HostFailure
-  // naming the path (and the limit, where the file is no regular file or too large).
+  // The file's bytes, read by its kind's rule; a file the rule refuses or that cannot be read
+  // is a HostFailure naming the path (and the limit, where it is too large, or no regular
+  // file for a kind that must be one).
   static std::vector<uint8_t> Read(const std::string& path, Input input);
-  // The SHA-256 digest of the file's bytes, read by the same rule in pieces (a module may
-  // hold hundreds of megabytes).
+  // The SHA-256 digest of a file of the medium, read as a regular file in pieces (a module
+  // may hold hundreds of megabytes).
   [[nodiscard]] static Sha256::Digest Digest(const std::string& path, Input input);
-  // Refuses the file as Read would, told from its kind and size alone (nothing is opened).
+  // Refuses a file of the medium as Read would, told from its kind and size alone (nothing
+  // is opened).
   static void RefuseUnreadable(const std::string& path, Input input);
 
   // Refuses a path the command could not write its output to (a folder, a file in a folder

@@ -30,7 +30,7 @@ void PrintOnEachPrinter(const std::vector<std::string>& printers, const std::fil
     PrintCommand::Options options;
     options.printer = printer;
     options.out = (jobDirectory / (printer + ".prn")).string();
-    report.Add("print " + printer, PrintCommand::Run(options));
+    report.Add("print " + printer, PrintCommand::Run(options, {}));
   }
 }
 
@@ -79,7 +79,7 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
     options.printer = printers.front();
     options.kind = kind;
     options.pngDirectory = pictureDirectory;
-    report.Add("sheet", SheetCommand::Run(options));
+    report.Add("sheet", SheetCommand::Run(options, {}));
   }
   report.Add("devmode " + printers.front(), DevModeCommand::Run(printers.front(), {"dmCopies=2"}, ""));
   report.Add("convert " + printers.front(), ConvertCommand::OnPrinter(printers.front()));

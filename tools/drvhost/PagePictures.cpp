@@ -80,7 +80,8 @@ std::string OutputPattern(const fs::path& job) {
 // A file of the work folder (Ghostscript's messages, a picture it made), read as every input
 // is: a regular file of at most `limit` bytes; empty when it is not one.
 std::string ReadWorkFile(const fs::path& path, uint64_t limit) {
-  const plat::HostInputFile::Result read = plat::HostInputFile::Read(path, limit);
+  const plat::HostInputFile::Result read =
+      plat::HostInputFile::Read(path, limit, plat::HostInputFile::Rule::RegularFile);
   return std::string(read.bytes.begin(), read.bytes.end());
 }
 
@@ -213,7 +214,8 @@ Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes) {
   if (plat::HostOutputFile::Resolve(job, destination) != 0 || destination.way != plat::HostOutputFile::Way::Replace) {
     return {{"pictures", "none: the job went into a device or FIFO, not a file"}};
   }
-  const plat::HostInputFile::Result read = plat::HostInputFile::Read(plat::RunOutputs::Holding(destination.file), bytes);
+  const plat::HostInputFile::Result read = plat::HostInputFile::Read(plat::RunOutputs::Holding(destination.file), bytes,
+                                                                      plat::HostInputFile::Rule::RegularFile);
   if (read.refusal != plat::HostInputFile::Refusal::None) {
     throw HostFailure("reading the job back for Ghostscript", job.string(), "it is no longer the job just printed");
   }

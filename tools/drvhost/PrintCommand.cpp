@@ -29,9 +29,9 @@ std::u16string PrintModulePath(const std::u16string& userInterfaceModule) {
 
 }  // namespace
 
-Report::Value PrintCommand::Run(const Options& options) {
+Report::Value PrintCommand::Run(const Options& options, const std::vector<uint8_t>& devModeFile) {
   const std::vector<BYTE> devMode =
-      options.devModeFile.empty() ? std::vector<BYTE>() : DevModeFields::ReadFile(options.devModeFile);
+      options.devModeFile.empty() ? std::vector<BYTE>() : DevModeFields::RecordOf(devModeFile, options.devModeFile);
   const std::u16string printer = plat::FromUtf8(options.printer);
   const PrinterConnection connection(printer);
   const std::u16string modulePath = PrintModulePath(connection.DescribeDriver().configFile);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Report.h"
 
@@ -23,5 +25,7 @@ class PrintCommand {
     std::string out;
   };
 
-  static Report::Value Run(const Options& options);
+  // `devModeFile`: the bytes of options.devModeFile as the run read them (CommandInputs),
+  // none when it names none.
+  static Report::Value Run(const Options& options, const std::vector<uint8_t>& devModeFile);
 };

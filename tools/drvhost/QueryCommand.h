@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 // and, when not, the driver's message.
 class QueryCommand {
  public:
-  static Report::Value Run(const std::string& printer, const std::string& devModeFile);
+  // `bytes`: those of `devModeFile` as the run read them (CommandInputs).
+  static Report::Value Run(const std::string& printer, const std::string& devModeFile,
+                           const std::vector<uint8_t>& bytes);
   // The check for a DEVMODE already in memory; `source` says where it came from.
   static Report::Value Check(const std::string& printer, std::vector<BYTE> devMode, const std::string& source);
   // A job's DEVMODE asking for duplex printing, as the full run checks it on each printer.

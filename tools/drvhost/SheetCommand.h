@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Report.h"
 
@@ -31,8 +33,9 @@ class SheetCommand {
     std::string devModeOut;
   };
 
-  // Every step that fails is a HostFailure.
-  static Report::Value Run(const Options& options);
+  // Every step that fails is a HostFailure. `script`: the bytes of options.script as the
+  // run read them (CommandInputs), none when it names none.
+  static Report::Value Run(const Options& options, const std::vector<uint8_t>& script);
   // Refuses a picture folder that names something other than a folder (links followed): a
   // file, a device, a FIFO, a link that leads nowhere; or that could not be made: a name too
   // long, one below a file; or that lies, links followed, among a kept machine's own entries

@@ -10,7 +10,6 @@
 
 #include "DialogWatch.h"
 #include "platform/text/EchoedText.h"
-#include "FileArgument.h"
 #include "HostFailure.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
@@ -162,8 +161,7 @@ std::string SheetScript::Help() {
   return help;
 }
 
-SheetScript SheetScript::Load(const std::string& path) {
-  const std::vector<uint8_t> bytes = FileArgument::Read(path, FileArgument::Input::SheetScript);
+SheetScript SheetScript::Of(const std::vector<uint8_t>& bytes, const std::string& path) {
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   return Parse(in, path);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -54,10 +55,11 @@ class SheetScript {
   // Every verb with its arguments and what it does, one a line, for the command's help.
   static std::string Help();
 
-  // An unreadable file or an unknown verb, a missing or bad argument is a HostFailure
-  // naming the file and line; nothing is played then.
-  static SheetScript Load(const std::string& path);
-  // The script read from `in`, refused as Load refuses a file (`path` names it there).
+  // The script of a script file's bytes (read once by the run: CommandInputs). An unknown
+  // verb, a missing or bad argument is a HostFailure naming the file (`path`) and line;
+  // nothing is played then.
+  static SheetScript Of(const std::vector<uint8_t>& bytes, const std::string& path);
+  // The script read from `in`, refused as Of refuses a file's bytes (`path` names it there).
   static SheetScript Parse(std::istream& in, const std::string& path);
 
   // Plays every action on the open sheet, in order, calling `beforeClosing` once: before

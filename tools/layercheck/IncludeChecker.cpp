@@ -75,7 +75,8 @@ int IncludeChecker::CheckTree(const std::filesystem::path& root) {
 }
 
 int IncludeChecker::CheckFile(const std::filesystem::path& file, const std::string& path) {
-  const plat::HostInputFile::Result read = plat::HostInputFile::Read(file, kMostBytes);
+  const plat::HostInputFile::Result read =
+      plat::HostInputFile::Read(file, kMostBytes, plat::HostInputFile::Rule::RegularFile);
   if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a source file", kMostBytes}); !why.empty()) {
     return Unreadable(path, why);
   }

@@ -3,8 +3,10 @@
 // the root or a source file cannot be read (each named), or the report cannot be written;
 // 2 for a command line it cannot read (an argument too many or too few, an empty path).
 // Its paths are declared as every program's are (PathArguments): --path-arguments lists them.
-// The table and the sources are read by the rule of every host program (HostInputFile): a
-// regular file of at most the size its kind allows, so a FIFO or a device never hangs it.
+// The table is read as every input a user names is (HostInputFile's FileOrStream rule): a
+// regular file, or "-", a pipe, a FIFO or a device read once up to its limit. The sources,
+// found by walking the root, are read as regular files alone, so a FIFO or a device among
+// them never hangs the walk.
 // Paths and the bytes of an include are shown as every host program shows them (\xNN).
 #include <cstdio>
 #include <exception>
@@ -41,7 +43,7 @@ int Delivered(int status) {
 }
 
 int Check(const std::string& tablePath, const std::filesystem::path& root) {
-  const plat::HostInputFile::Result read = plat::HostInputFile::Read(tablePath, LayerTable::kMostBytes);
+  const plat::HostInputFile::Result read = plat::HostInputFile::Read(tablePath, LayerTable::kMostBytes, plat::HostInputFile::Rule::FileOrStream);
   if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a layer table", LayerTable::kMostBytes});
       !why.empty()) {
     return Fail(tablePath, "cannot read the table: " + why);

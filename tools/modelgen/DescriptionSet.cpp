@@ -48,7 +48,9 @@ void DescriptionSet::LoadFile(const std::filesystem::path& file, const Location&
                               Diagnostics& diagnostics) {
   if (!FirstMet(file)) return;
   constexpr uint64_t kMostBytes = DescriptionLimits::kMostBytes;
-  const plat::HostInputFile::Result read = plat::HostInputFile::Read(file, kMostBytes);
+  using Rule = plat::HostInputFile::Rule;
+  const plat::HostInputFile::Result read =
+      plat::HostInputFile::Read(file, kMostBytes, isMain ? Rule::FileOrStream : Rule::RegularFile);
   if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a model description", kMostBytes});
       !why.empty()) {
     diagnostics.Report(includedAt, "cannot read the file " + file.string() + ": " + why);

@@ -16,9 +16,12 @@
 // "description" (a line of text), "include" (files of shared parts, relative to it),
 // "parts" (named nodes that any node of the set may stand for with {"part": "Name"})
 // and, in the file given to modelgen, "root" (the node of the stored object). Comments
-// (// and /* */) are allowed. Each file is read only when it is a regular file of at most
-// DescriptionLimits::kMostBytes (plat::HostInputFile): a FIFO, a device or a huge file is
-// refused at once.
+// (// and /* */) are allowed. Each file holds at most DescriptionLimits::kMostBytes
+// (plat::HostInputFile). The main file, which the user names, is read once by the rule of
+// every input a user names: a regular file, or "-" (standard input), a pipe, a FIFO or a
+// device read up to the limit. An included file, named inside a description and met again
+// by every description that includes it, is read only when it is a regular file: a FIFO,
+// a device or a huge file is refused at once.
 class DescriptionSet {
  public:
   struct Node {

@@ -9,9 +9,11 @@
 // resource module it names, read from --modules DIR (by default this build's modules).
 //
 // Files are read and written by the rules of every host program (HostInputFile,
-// HostOutputFile): a description or data file is read only when it is a regular file of at
-// most the size its kind allows; the data file is written whole or not at all, into a
-// device or FIFO as a copy onto it would, through a link to the file it names.
+// HostOutputFile): a description or data file named on the command line is read once, up to
+// the size its kind allows, from a regular file or from "-" (standard input), a pipe, a
+// FIFO or a device; a description named twice is checked once; an included description is
+// read only when it is a regular file. The data file is written whole or not at all, into
+// a device or FIFO as a copy onto it would, through a link to the file it names.
 //
 // Problems are printed one a line as "file: /json/pointer: what is wrong", a file that
 // cannot be read or written as "file: what was done: why", every byte of a path, a name or
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,9 +86,12 @@ int Generate(const std::string& description, const std::string& output, const st
   return WriteDataFile(output, bytes);
 }
 
+// Each description named is read and checked once, however often it is named.
 int Check(const std::vector<std::string>& descriptions, const std::string& modules) {
   int status = 0;
+  std::set<std::string> checked;
   for (const std::string& description : descriptions) {
+    if (!checked.insert(description).second) continue;
     Diagnostics diagnostics;
     if (ModelCompiler::Compile(description, diagnostics, modules).empty()) {
       std::fputs(diagnostics.Text().c_str(), stderr);
@@ -97,7 +103,8 @@ int Check(const std::vector<std::string>& descriptions, const std::string& modul
 
 int Dump(const std::string& file) {
   constexpr const char* kStep = "reading the data file";
-  const plat::HostInputFile::Result read = plat::HostInputFile::Read(file, DataFile::kMostBytes);
+  const plat::HostInputFile::Result read =
+      plat::HostInputFile::Read(file, DataFile::kMostBytes, plat::HostInputFile::Rule::FileOrStream);
   if (const std::string why = plat::HostFileRefusal::OfInput(read, {"a driver data file", DataFile::kMostBytes});
       !why.empty()) {
     return Refuse(file, kStep, why);

@@ -210,7 +210,7 @@ int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path&
 }
 
 bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, uint64_t limit) {
-  HostInputFile::Result read = HostInputFile::Read(path, limit);
+  HostInputFile::Result read = HostInputFile::Read(path, limit, HostInputFile::Rule::RegularFile);
   if (read.refusal != HostInputFile::Refusal::None) return false;
   bytes = std::move(read.bytes);
   return true;

@@ -12,8 +12,23 @@ namespace {
 
 using Refusal = HostInputFile::Refusal;
 
-std::string Limit(const HostFileRefusal::Content& content) {
-  return std::string(content.name) + " is a regular file of at most " + std::to_string(content.limit) + " bytes";
+// The input's limit as its rule reads it.
+std::string Limit(const HostFileRefusal::Content& content, HostInputFile::Rule rule) {
+  const char* what = rule == HostInputFile::Rule::RegularFile ? " is a regular file of at most " : " holds at most ";
+  return std::string(content.name) + what + std::to_string(content.limit) + " bytes";
+}
+
+std::string TooLarge(const HostInputFile::Result& result, const HostFileRefusal::Content& content) {
+  if (!result.counted) return "it holds " + std::to_string(result.size) + " bytes; " + Limit(content, result.rule);
+  return "it gives more than " + std::to_string(content.limit) + " bytes (reading stopped after " +
+         std::to_string(result.size) + "); " + Limit(content, result.rule);
+}
+
+std::string NotRead(const HostInputFile::Result& result, const HostFileRefusal::Content& content) {
+  if (result.rule == HostInputFile::Rule::RegularFile) {
+    return "it is " + result.kind + ", not a regular file; " + Limit(content, result.rule);
+  }
+  return "it is " + result.kind + ", not a file, a pipe or a device";
 }
 
 std::string Because(const char* what, int error) { return std::string(what) + std::generic_category().message(error); }
@@ -27,10 +42,11 @@ std::string HostFileRefusal::OfInput(const HostInputFile::Result& result, const 
     case Refusal::Folder:
       return "it is a folder, not a file";
     case Refusal::NotRegular:
-      return "it is " + result.kind + ", not a regular file; " + Limit(content);
+      return NotRead(result, content);
     case Refusal::TooLarge:
-      return "it holds " + std::to_string(result.size) + " bytes; " + Limit(content);
+      return TooLarge(result, content);
     case Refusal::CannotOpen:
+      if (!result.kind.empty()) return "the file cannot be opened: it is " + result.kind;
       return Because("the file cannot be opened: ", result.error);
     case Refusal::CannotRead:
       return Because("the file cannot be read: ", result.error);

@@ -20,8 +20,10 @@ class HostFileRefusal {
     uint64_t limit;
   };
 
-  // Why the reader refused the input ("it is a FIFO, not a regular file; a driver data file
-  // is a regular file of at most 16777216 bytes"), or an empty text when it read it.
+  // Why the reader refused the input, in the words of the rule it was read by ("it is a FIFO,
+  // not a regular file; a driver data file is a regular file of at most 16777216 bytes";
+  // "it gives more than 65756 bytes (reading stopped after 65757); a DEVMODE file ... holds
+  // at most 65756 bytes"), or an empty text when it read it.
   [[nodiscard]] static std::string OfInput(const HostInputFile::Result& result, const Content& content);
   // Why the writer cannot write to an output, from its answer (an errno value).
   [[nodiscard]] static std::string OfOutput(int error);

@@ -57,7 +57,8 @@ int WriteMark(const fs::path& path, int folder) {
 
 // Whether the folder, held by `lock`, carries its own mark.
 bool CarriesItsMark(const fs::path& folder, int lock) {
-  const HostInputFile::Result mark = HostInputFile::Read(folder / RunFolder::kMarkName, RunFolder::kMarkLimit);
+  const HostInputFile::Result mark =
+      HostInputFile::Read(folder / RunFolder::kMarkName, RunFolder::kMarkLimit, HostInputFile::Rule::RegularFile);
   return mark.refusal == HostInputFile::Refusal::None && RunFolder::IsMarkOf(mark.bytes, lock);
 }
 

@@ -777,7 +777,8 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
     kept.SetDirectory(directory);
     return NewMachineIn(directory, made);
   }
-  HostInputFile::Result read = HostInputFile::Read(file, MachineStateFile::kMostBytes);
+  HostInputFile::Result read =
+      HostInputFile::Read(file, MachineStateFile::kMostBytes, HostInputFile::Rule::RegularFile);
   if (read.refusal == HostInputFile::Refusal::TooLarge) return Refused(file, "it holds " + TooManyBytes(read.size));
   if (read.refusal != HostInputFile::Refusal::None) return Refused(file, "it cannot be read");
   std::vector<uint8_t> bytes = std::move(read.bytes);

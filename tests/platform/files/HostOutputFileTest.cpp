@@ -1,5 +1,4 @@
-// The host's one writer of output files and its one rule for reading a user's file: what
-// becomes of each kind of path a user can name.
+// The host's one writer of output files: what becomes of each kind of path a user can name.
 #include "platform/files/HostOutputFile.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,6 @@
 
 #include "platform/files/FileFaults.h"
 #include "platform/files/HostFileIo.h"
-#include "platform/files/HostInputFile.h"
 #include "platform/files/HostWorkFolder.h"
 #include "platform/system/World.h"
 #include "support/HostFiles.h"
@@ -222,50 +220,6 @@ TEST_F(HostOutputFileTest, TheHostsOwnWholeWritesTellAFullDisk) {
   EXPECT_EQ(plat::CopyWholeHostFile(source, "/dev/full"), ENOSPC);
   EXPECT_EQ(plat::CopyWholeHostFile(folder_ / "missing.dll", folder_ / "never.dll"), ENOENT);
   EXPECT_EQ(Names(folder_), (std::set<std::string>{"copy.dll", "module.dll"}));
-}
-
-// Only a regular file of at most the limit is read; every other kind is refused without a
-// byte read and without waiting, a file over the limit by its size alone.
-TEST_F(HostOutputFileTest, OnlyARegularFileWithinTheLimitIsRead) {
-  using Refusal = plat::HostInputFile::Refusal;
-  const fs::path fits = folder_ / "fits";
-  const fs::path over = folder_ / "over";
-  const fs::path fifo = folder_ / "fifo";
-  Store(fits, std::string(100, 'a'));
-  Store(over, std::string(101, 'a'));
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  fs::create_symlink("fits", folder_ / "link");
-  fs::create_symlink("/dev/zero", folder_ / "endless");
-  const struct {
-    fs::path path;
-    Refusal refusal;
-    std::string kind;
-  } cases[] = {
-      {fits, Refusal::None, ""},
-      {folder_ / "link", Refusal::None, ""},
-      {over, Refusal::TooLarge, ""},
-      {folder_, Refusal::Folder, ""},
-      {fifo, Refusal::NotRegular, "a FIFO"},
-      {folder_ / "endless", Refusal::NotRegular, "a character device"},
-      {folder_ / "missing", Refusal::CannotOpen, ""},
-  };
-  const testsupport::Watchdog watchdog("reading inputs that never end", std::chrono::seconds(20));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path.string());
-    const plat::HostInputFile::Result checked = plat::HostInputFile::Check(c.path, 100);
-    const plat::HostInputFile::Result read = plat::HostInputFile::Read(c.path, 100);
-    EXPECT_EQ(checked.refusal, c.refusal);
-    EXPECT_EQ(read.refusal, c.refusal);
-    EXPECT_EQ(read.kind, c.kind);
-    EXPECT_TRUE(checked.bytes.empty());
-    EXPECT_EQ(read.bytes.size(), c.refusal == Refusal::None ? 100u : 0u);
-    if (c.refusal == Refusal::TooLarge) {
-      EXPECT_EQ(read.size, 101u);
-    }
-    if (c.refusal == Refusal::CannotOpen) {
-      EXPECT_EQ(read.error, ENOENT);
-    }
-  }
 }
 
 // A work folder is the piece of work's own, and goes with everything in it.

@@ -1,8 +1,9 @@
 // What drvhost does with each kind of path a user can name for a file it writes or reads:
 // an output onto a FIFO, a device, a pipe (standard output's too) or a link is written into
-// or through, never replaced, and a user's files beside it are never taken; an input that
-// never ends or is larger than its kind allows is refused at once with its path and the
-// limit; an empty path is a usage error.
+// or through, never replaced, and a user's files beside it are never taken; an input may be
+// standard input, a pipe or a FIFO, read once (a FIFO with no writer yet after a word); one
+// that never ends or is larger than its kind allows is refused at its limit with its path;
+// an empty path is a usage error.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -305,29 +306,30 @@ TEST_P(OutputKindsTest, AnOutputOntoAFifoWithNoReaderSaysItWaitsForOne) {
 INSTANTIATE_TEST_SUITE_P(EveryOutput, OutputKindsTest, ::testing::ValuesIn(kOutputCommands),
                          [](const ::testing::TestParamInfo<OutputCommand>& info) { return info.param.name; });
 
-// Every file argument given an input that never ends (an endless device, a FIFO nobody
-// writes) or one larger than its kind allows is refused at once with status 1, naming the
-// path and the limit; nothing is written and the machine is as it was.
-TEST_F(FileKindsTest, AnInputThatNeverEndsOrIsTooLargeIsRefusedAtOnce) {
+// Every file argument given an input that never ends (the endless device) or one larger
+// than its kind allows is refused at its limit with status 1, naming the path and the
+// limit (and, for the device, the bytes read: one past the limit); nothing is written and
+// the machine is as it was.
+TEST_F(FileKindsTest, AnInputThatNeverEndsOrIsTooLargeIsRefusedAtItsLimit) {
   const fs::path endless = work_ / "endless";
   fs::create_symlink("/dev/zero", endless);
-  const fs::path fifo = work_ / "fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const fs::path huge = work_ / "huge";
   std::ofstream(huge).close();
   fs::resize_file(huge, uint64_t{2} << 30);  // sparse: costs no disk
   const std::string kept = ReadAll(state_ / "machine.state");
   const fs::path out = work_ / "out.devmode";
-  for (const fs::path& input : {endless, fifo, huge}) {
+  for (const fs::path& input : {endless, huge}) {
     const std::string in = Quoted(input.string());
     const struct {
       std::string command;
       std::string limit;
+      std::string read;
     } cases[] = {
-        {"query Office --devmode " + in, "65756 bytes"},
-        {"print Office --devmode " + in + " --out " + Quoted(out.string()), "65756 bytes"},
-        {"convert " + in + " " + Quoted(out.string()) + " CDM_CONVERT", "65756 bytes"},
-        {"sheet Office --script " + in + " --out " + Quoted(out.string()), "1048576 bytes"},
+        {"query Office --devmode " + in, "65756 bytes", "reading stopped after 65757"},
+        {"print Office --devmode " + in + " --out " + Quoted(out.string()), "65756 bytes", "reading stopped after 65757"},
+        {"convert " + in + " " + Quoted(out.string()) + " CDM_CONVERT", "65756 bytes", "reading stopped after 65757"},
+        {"sheet Office --script " + in + " --out " + Quoted(out.string()), "1048576 bytes",
+         "reading stopped after 1048577"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.command);
@@ -335,10 +337,100 @@ TEST_F(FileKindsTest, AnInputThatNeverEndsOrIsTooLargeIsRefusedAtOnce) {
       EXPECT_EQ(run.status, 1) << run.errors;
       EXPECT_NE(run.errors.find("  where: " + input.string() + "\n"), std::string::npos) << run.errors;
       EXPECT_NE(run.errors.find(c.limit), std::string::npos) << run.errors;
+      EXPECT_EQ(run.errors.find(c.read) != std::string::npos, input == endless) << run.errors;
       EXPECT_FALSE(fs::exists(out));
       EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
     }
   }
+}
+
+// A run whose command line goes through bash, with DRVHOST standing for drvhost on the test's
+// machine, bounded in time as RunWithin is: for the pipes and process substitutions a user
+// gives the host.
+HostRun RunInBash(const fs::path& work, const fs::path& state, std::string line) {
+  const std::string host = "timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state.string());
+  line.replace(line.find("DRVHOST"), 7, host);
+  const fs::path out = work / "bash-out.txt";
+  const fs::path errors = work / "bash-errors.txt";
+  const std::string command =
+      "bash -c " + Quoted(line) + " </dev/null >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+}
+
+// Every input may come from standard input (-, /dev/stdin), a pipe or a process
+// substitution (<(...)): it is read once, front to back, and the command does with it what
+// it does with the same bytes in a file. Read twice, the pipe would give the second read
+// nothing.
+TEST_F(FileKindsTest, AnInputFromStandardInputOrAPipeIsReadOnce) {
+  const std::string devMode = Quoted(devMode_.string());
+  const std::string script = Quoted(script_.string());
+  const fs::path out = work_ / "out";
+  const fs::path converted = work_ / "converted";
+  const std::string to = Quoted(out.string());
+  const struct {
+    std::string line;
+    std::string reported;  // in the report
+    fs::path written;      // empty: none
+  } cases[] = {
+      {"cat " + devMode + " | DRVHOST query Office --devmode -", "printable: true", {}},
+      {"cat " + devMode + " | DRVHOST query Office --devmode /dev/stdin", "printable: true", {}},
+      {"DRVHOST convert <(cat " + devMode + ") " + Quoted(converted.string()) + " CDM_CONVERT", "CDM_CONVERT",
+       converted},
+      {"cat " + script + " | DRVHOST sheet Office --script - --out " + to, "sheet", out},
+      {"cat " + devMode + " | DRVHOST print Office --devmode - --pages 1 --out " + to, "pages: 1", out},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(out);
+    const HostRun run = RunInBash(work_, state_, c.line);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.out.find(c.reported), std::string::npos) << run.out;
+    if (!c.written.empty()) {
+      EXPECT_GT(ReadAll(c.written).size(), 220u);
+    }
+  }
+  ASSERT_EQ(RunInBash(work_, state_, "DRVHOST convert " + devMode + " " + to + " CDM_CONVERT").status, 0);
+  EXPECT_TRUE(ReadAll(converted) == ReadAll(out)) << "converted from a pipe as from the file";
+}
+
+// An input from a FIFO that nobody writes yet makes the run say once, on standard error,
+// that it waits for a writer and of which FIFO; the bytes the writer then gives are read,
+// and the run goes on as from a file.
+TEST_F(FileKindsTest, AnInputFromAFifoWithNoWriterSaysItWaitsForOne) {
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const std::string command = "exec timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
+                              Quoted(state_.string()) + " query Office --devmode " + Quoted(fifo.string()) +
+                              " >" + Quoted((work_ / "fifo-out.txt").string());
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(errors[1], STDERR_FILENO);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errors[1]);
+  const std::string notice = "drvhost: waiting for a writer of the FIFO " + fifo.string() + "\n";
+  std::string said;
+  char buffer[256];
+  for (ssize_t got = 0; said.find(notice) == std::string::npos && (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, static_cast<size_t>(got));
+  }
+  ASSERT_NE(said.find(notice), std::string::npos) << said;
+  {
+    std::ofstream writer(fifo, std::ios::binary);
+    writer << ReadAll(devMode_);
+  }
+  Drain rest(errors[0]);
+  int status = -1;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  said += rest.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+  EXPECT_NE(ReadAll(work_ / "fifo-out.txt").find("printable: true"), std::string::npos);
+  EXPECT_EQ(said, notice) << "said once, and nothing more";
 }
 
 // An empty path is no file: each file argument given one is a usage error, before anything

@@ -1,8 +1,10 @@
 // What modelgen, run as a user runs it, does with each kind of path a user can name: a data
 // file written onto a FIFO, a device or a link is written into or through, never replaced;
 // a user's files beside it are never taken, and a run that fails leaves the output as it
-// was; an input that is no regular file, or larger than its kind allows, is refused at once
-// with its path; an empty path is a usage error. No run may hang or end on an uncaught
+// was; an input named on the command line may be standard input, a pipe or a FIFO, read
+// once up to its kind's limit (a FIFO with no writer yet after a word); one larger than its
+// kind allows, a folder, or an included description that is no regular file is refused at
+// once with its path; an empty path is a usage error. No run may hang or end on an uncaught
 // exception: each is bounded in time and must end with its own status.
 #include <gtest/gtest.h>
 
@@ -211,11 +213,13 @@ TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
   EXPECT_EQ(ReadAll(description_), kDescription);
 }
 
-// Every input given a path that is no regular file (a FIFO nobody writes, the endless
-// device through a link, a folder) or one larger than its kind allows (a sparse file of
-// 2.5 GB) is refused at once with status 1, naming the path and why; nothing is written.
-// Each reading command: --dump, a build, --check, and --check of a description including it.
-TEST_F(ModelgenFileKindsTest, AnInputThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+// Every input named on the command line that gives more than its kind allows (the
+// endless device through a link, a sparse file of 2.5 GB) or is a folder is refused at once
+// with status 1, naming the path and why; so is an included description that is no regular
+// file (a FIFO nobody writes, the endless device, a folder) or too large. Nothing is
+// written. Each reading command: --dump, a build, --check, and --check of a description
+// including them.
+TEST_F(ModelgenFileKindsTest, AnInputThatIsTooLargeOrAFolderIsRefusedAtOnce) {
   const fs::path fifo = work_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const fs::path endless = work_ / "endless";
@@ -227,41 +231,142 @@ TEST_F(ModelgenFileKindsTest, AnInputThatIsNoRegularFileOrTooLargeIsRefusedAtOnc
   fs::resize_file(huge, uint64_t{5} << 29);  // sparse: costs no disk
   const struct {
     fs::path input;
-    std::string why;
+    std::string whyNamed;  // empty: not named on the command line here
+    std::string whyDumped;
+    std::string whyIncluded;
   } inputs[] = {
-      {fifo, "it is a FIFO, not a regular file; "},
-      {endless, "it is a character device, not a regular file; "},
-      {folder, "it is a folder, not a file"},
-      {huge, "it holds 2684354560 bytes; "},
+      {fifo, "", "", "it is a FIFO, not a regular file; "},
+      {endless, "it gives more than 1048576 bytes (reading stopped after 1048577); ",
+       "it gives more than 16777216 bytes (reading stopped after 16777217); ",
+       "it is a character device, not a regular file; "},
+      {folder, "it is a folder, not a file", "it is a folder, not a file", "it is a folder, not a file"},
+      {huge, "it holds 2684354560 bytes; ", "it holds 2684354560 bytes; ", "it holds 2684354560 bytes; "},
   };
   const fs::path output = work_ / "out.gpd";
   const fs::path including = work_ / "including.json";
   WriteText(including, R"({"include": ["fifo", "endless", "folder", "huge"], "root": {"class": "MPersistentComposite"}})");
   std::vector<std::string> checked{"--check"};
-  for (const auto& [input, why] : inputs) {
-    SCOPED_TRACE(input.string());
-    const ModelgenRun dump = Run({"--dump", input.string()});
+  for (const auto& c : inputs) {
+    if (c.whyNamed.empty()) continue;
+    SCOPED_TRACE(c.input.string());
+    const ModelgenRun dump = Run({"--dump", c.input.string()});
     EXPECT_EQ(dump.status, kProblemStatus);
-    EXPECT_NE(dump.errors.find(input.string() + ": reading the data file: " + why), std::string::npos) << dump.errors;
+    EXPECT_NE(dump.errors.find(c.input.string() + ": reading the data file: " + c.whyDumped), std::string::npos)
+        << dump.errors;
     EXPECT_EQ(dump.out, "");
-    const ModelgenRun build = Run({input.string(), "-o", output.string()});
+    const ModelgenRun build = Run({c.input.string(), "-o", output.string()});
     EXPECT_EQ(build.status, kProblemStatus);
-    EXPECT_NE(build.errors.find("cannot read the file " + input.string() + ": " + why), std::string::npos)
+    EXPECT_NE(build.errors.find("cannot read the file " + c.input.string() + ": " + c.whyNamed), std::string::npos)
         << build.errors;
-    checked.push_back(input.string());
+    checked.push_back(c.input.string());
   }
   checked.push_back(including.string());
   const ModelgenRun check = Run(checked);
   EXPECT_EQ(check.status, kProblemStatus);
   for (size_t i = 0; i < std::size(inputs); ++i) {
-    const std::string refused = "cannot read the file " + inputs[i].input.string() + ": " + inputs[i].why;
-    EXPECT_NE(check.errors.find(inputs[i].input.string() + ": /: " + refused), std::string::npos) << check.errors;
-    EXPECT_NE(check.errors.find(including.string() + ": /include/" + std::to_string(i) + ": " + refused),
+    const auto& c = inputs[i];
+    if (!c.whyNamed.empty()) {
+      EXPECT_NE(check.errors.find(c.input.string() + ": /: cannot read the file " + c.input.string() + ": " + c.whyNamed),
+                std::string::npos)
+          << check.errors;
+    }
+    EXPECT_NE(check.errors.find(including.string() + ": /include/" + std::to_string(i) + ": cannot read the file " +
+                                c.input.string() + ": " + c.whyIncluded),
               std::string::npos)
         << check.errors;
   }
   EXPECT_FALSE(fs::exists(output));
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A run of modelgen through bash, with MODELGEN standing for the program: for the pipes
+// and process substitutions a user gives it. Bounded in time as Run is.
+ModelgenRun RunInBash(const fs::path& work, std::string line) {
+  line.replace(line.find("MODELGEN"), 8, "timeout -s KILL 60 '" + std::string(::test::ModelgenProgram()) + "'");
+  const fs::path out = work / "bash-out.txt";
+  const fs::path errors = work / "bash-errors.txt";
+  const int status = RunProgram({"bash", "-c", line}, [&](posix_spawn_file_actions_t& actions) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  });
+  const bool exited = WIFEXITED(status) && WEXITSTATUS(status) < 124;
+  return {exited ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+}
+
+// A description or a data file may come from standard input (-), a pipe or a process
+// substitution: it is read once, front to back, and built, checked or dumped as the same
+// bytes in a file are. A description named twice is checked once, so "--check - -" reads
+// standard input once.
+TEST_F(ModelgenFileKindsTest, AnInputFromStandardInputOrAPipeIsReadOnce) {
+  const std::string expected = DataFileBytes();
+  const std::string description = "'" + description_.string() + "'";
+  const fs::path output = work_ / "piped.gpd";
+  const std::string to = "'" + output.string() + "'";
+  const fs::path golden = modelgen::test::GoldenDir() / "small.gpd";
+  const std::string tree = Run({"--dump", golden.string()}).out;
+  ASSERT_FALSE(tree.empty());
+  const struct {
+    std::string line;
+    std::string out;  // what standard output holds
+    bool builds;
+  } cases[] = {
+      {"cat " + description + " | MODELGEN - -o " + to, "", true},
+      {"MODELGEN <(cat " + description + ") -o " + to, "", true},
+      {"cat " + description + " | MODELGEN --check - -", "", false},
+      {"cat '" + golden.string() + "' | MODELGEN --dump -", tree, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(output);
+    const ModelgenRun run = RunInBash(work_, c.line);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(run.out == c.out) << run.out.size() << " bytes";
+    if (c.builds) {
+      EXPECT_TRUE(ReadAll(output) == expected) << "built from the pipe as from the file";
+    }
+  }
+}
+
+// A description from a FIFO that nobody writes yet makes the run say once, on standard
+// error, that it waits for a writer of that FIFO; the description the writer then gives
+// is built as from a file.
+TEST_F(ModelgenFileKindsTest, ADescriptionFromAFifoWithNoWriterSaysItWaitsForOne) {
+  const std::string expected = DataFileBytes();
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path output = work_ / "from-fifo.gpd";
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  std::vector<std::string> words{"timeout", "-s", "KILL", "60", ::test::ModelgenProgram(), fifo.string(), "-o",
+                                 output.string()};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, errors[0]);
+  pid_t child = -1;
+  ASSERT_EQ(posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(errors[1]);
+  const std::string notice = "modelgen: waiting for a writer of the FIFO " + fifo.string() + "\n";
+  std::string said;
+  char buffer[256];
+  for (ssize_t got = 0; said.find(notice) == std::string::npos && (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, static_cast<size_t>(got));
+  }
+  ASSERT_NE(said.find(notice), std::string::npos) << said;
+  WriteText(fifo, kDescription);
+  for (ssize_t got = 0; (got = read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(got));
+  close(errors[0]);
+  int status = -1;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+  EXPECT_EQ(said, notice) << "said once, and nothing more";
+  EXPECT_TRUE(ReadAll(output) == expected);
 }
 
 // The resource modules a model names are read by the same rule: a module that is a FIFO or
@@ -305,9 +410,9 @@ TEST_F(ModelgenFileKindsTest, TheLimitsAreADataFilesAndADescriptions) {
     std::string refusal;
   } cases[] = {
       {16 << 20, {"--dump", big.string()}, "not a readable data file"},
-      {(16 << 20) + 1, {"--dump", big.string()}, "a driver data file is a regular file of at most 16777216 bytes"},
+      {(16 << 20) + 1, {"--dump", big.string()}, "a driver data file holds at most 16777216 bytes"},
       {1 << 20, {"--check", big.string()}, "not valid JSON"},
-      {(1 << 20) + 1, {"--check", big.string()}, "a model description is a regular file of at most 1048576 bytes"},
+      {(1 << 20) + 1, {"--check", big.string()}, "a model description holds at most 1048576 bytes"},
   };
   for (const auto& [size, arguments, refusal] : cases) {
     SCOPED_TRACE(std::to_string(size) + " " + arguments.front());
