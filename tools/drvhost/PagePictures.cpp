@@ -121,7 +121,7 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   posix_spawn_file_actions_adddup2(&files, workFolderLock, kHeldLock);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  plat::InterruptCleanup::StartProgramsWithDefaultSignals(attributes);
+  plat::InterruptCleanup::StartProgramsWithTheSignalsFound(attributes);
   // Started and registered whole: an interrupted run ends Ghostscript before it removes
   // what Ghostscript was writing.
   pid_t child = 0;
@@ -142,6 +142,12 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   GhostscriptRun run;
   if (error != 0) return run;
   run.started = true;
+  // Its end is awaited without reaping it, and the interruption's stop ended before it is
+  // reaped: until then no other process can take its pid, which the stop would end.
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  stop.Release();
   // A wait that fails leaves a status that is no exit: the rendering counts as failed.
   int status = -1;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -44,10 +44,11 @@ bool AsksForJson(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, before any thread starts: every thread inherits the blocked signals, and
+  // a signal that comes from here on is taken once the handling thread waits for it.
+  plat::InterruptCleanup::HandleSignals();
   // Before any file is opened: a closed standard output must not become the first of them.
   if (!plat::StandardDescriptors::HoldTheClosedOnes()) return 1;
-  // Before any thread starts: every thread inherits the blocked signals.
-  plat::InterruptCleanup::HandleSignals();
   plat::HostOutputFile::SayWhenWaitingForAReader([](const std::filesystem::path& fifo) {
     std::cerr << "drvhost: waiting for a reader of the FIFO " << plat::ShownText(fifo.string()) << std::endl;
   });

@@ -177,10 +177,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, before any thread starts: every thread inherits the blocked signals, and
+  // a signal that comes from here on is taken once the handling thread waits for it.
+  plat::InterruptCleanup::HandleSignals();
   // Before any file is opened: a closed standard output must not become the first of them.
   if (!plat::StandardDescriptors::HoldTheClosedOnes()) return kProblemStatus;
-  // Before any thread starts: every thread inherits the blocked signals.
-  plat::InterruptCleanup::HandleSignals();
   // The world folders of runs killed outright (its own or another host program's) go.
   (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
   try {

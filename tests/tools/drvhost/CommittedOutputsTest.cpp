@@ -1,6 +1,7 @@
 // A run of drvhost commits its outputs together once it has succeeded (a job with its
 // pictures, a DEVMODE once the machine is kept): a run that fails after it made an output,
-// in any way, leaves each output as it was.
+// in any way, leaves each output as it was. The Ghostscript that renders the pictures ends
+// with an interrupted run.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,9 +15,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "DrvhostFixture.h"
+#include "support/ProgramProcess.h"
 #include "support/Watchdog.h"
 
 namespace fs = std::filesystem;
@@ -186,6 +189,40 @@ TEST_F(CommittedOutputsTest, ARunThatSucceedsCommitsTheJobWithItsPictures) {
   for (const char* picture : {"j-1.png", "j-2.png"}) EXPECT_EQ(ReadAll(outputs_ / picture).substr(1, 3), "PNG");
   EXPECT_FALSE(fs::exists(outputs_ / "j-3.png"));
   EXPECT_EQ(ReadAll(outputs_ / "x.devmode"), kEarlier.at("x.devmode"));
+}
+
+// Ghostscript starts with the signals as drvhost found them (SIGHUP ignored under nohup,
+// the others by default), and a run interrupted while Ghostscript renders stops it before it
+// ends by the signal. The Ghostscript is a stand-in that tells its pid and the signals it
+// ignores, then renders for ever.
+TEST_F(CommittedOutputsTest, AnInterruptedRunStopsTheGhostscriptItStarted) {
+  const fs::path programs = work_ / "programs";
+  const fs::path told = work_ / "ghostscript.txt";
+  fs::create_directories(programs);
+  std::ofstream(programs / "gs") << "#!/bin/sh\necho \"$$ $(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)\" >"
+                                 << Quoted(told.string() + ".new") << " && mv " << Quoted(told.string() + ".new") << " "
+                                 << Quoted(told.string()) << " && exec sleep 600\n";
+  fs::permissions(programs / "gs", fs::perms::owner_all);
+  fs::create_directories(outputs_);
+  ::test::ProgramProcess run({{::test::DrvhostProgram(), "--state", state_.string(), "print", "Office PS", "--out",
+                               (outputs_ / "j.ps").string()},
+                              work_ / "run-out.txt",
+                              work_ / "run-errors.txt",
+                              {"PATH=" + programs.string() + ":/usr/bin:/bin"},
+                              {SIGHUP}});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(told); })) << ReadAll(work_ / "run-errors.txt");
+  std::istringstream ghostscript(ReadAll(told));
+  pid_t process = 0;
+  unsigned long long ignored = 0;
+  ghostscript >> process >> std::hex >> ignored;
+  const auto ignores = [ignored](int signal) { return (ignored >> (signal - 1) & 1) != 0; };
+  EXPECT_TRUE(ignores(SIGHUP));
+  EXPECT_FALSE(ignores(SIGINT) || ignores(SIGTERM) || ignores(SIGPIPE)) << std::hex << ignored;
+  ASSERT_EQ(::kill(run.Pid(), SIGTERM), 0);
+  const int status = run.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(process))) << "Ghostscript is left running";
+  if (fs::exists("/proc/" + std::to_string(process))) ::kill(process, SIGKILL);
 }
 
 }  // namespace committedoutputstest

@@ -7,22 +7,27 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DrvhostFixture.h"
 #include "platform/files/HostFileLock.h"
 #include "platform/files/RunFolder.h"
+#include "support/HeldFifoReader.h"
+#include "support/ProgramProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +51,15 @@ class InterruptedRunTest : public DrvhostInstalledTest {
     fs::create_directories(temporary_);
   }
   std::string OwnTemporaryFolder() const { return "TMPDIR=" + Quoted(temporary_.string()); }
+
+  // drvhost on the test's state with these arguments, started as a shell starts it, with
+  // the temporary folder of its own and the signals `ignored` ignored.
+  ::test::ProgramProcess::Start Drvhost(const std::vector<std::string>& arguments, std::vector<int> ignored = {}) const {
+    std::vector<std::string> words{::test::DrvhostProgram(), "--state", state_.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return {words, work_ / "signalled-out.txt", work_ / "signalled-errors.txt", {"TMPDIR=" + temporary_.string()},
+            std::move(ignored)};
+  }
 
   fs::path temporary_;
 };
@@ -241,6 +255,49 @@ TEST_F(InterruptedRunTest, ASignalDuringTheRemovalOfTheWorldFolderWaitsForIt) {
   EXPECT_TRUE(WIFSIGNALED(finished.status) || (WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0))
       << finished.status << "\n" << finished.errors;
   EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
+}
+
+// A signal the run's starter had ignored (nohup, trap '' INT, a background command of a
+// script) stays ignored: sent while the run writes its job into a FIFO, it ends nothing, and
+// the run ends with 0 once the whole job is read, its world folder gone.
+TEST_F(InterruptedRunTest, ASignalIgnoredWhenTheRunStartsStaysIgnored) {
+  for (const int signal : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const fs::path job = work_ / ("job-" + std::to_string(signal) + ".pxl");
+    ASSERT_EQ(::mkfifo(job.c_str(), 0600), 0);
+    ::test::HeldFifoReader reader(job);
+    ::test::ProgramProcess run(Drvhost({"print", "Office", "--out", job.string()}, {signal}));
+    ASSERT_TRUE(reader.WaitForTheFirstBytes()) << ReadAll(work_ / "signalled-errors.txt");
+    ASSERT_EQ(::kill(run.Pid(), signal), 0);
+    const std::string bytes = reader.ReadToTheEnd();
+    const int status = run.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n"
+                                                                << ReadAll(work_ / "signalled-errors.txt");
+    EXPECT_NE(ReadAll(work_ / "signalled-out.txt").find("bytes: " + std::to_string(bytes.size()) + "\n"), std::string::npos)
+        << "the job read is not the job the run reports\n"
+        << ReadAll(work_ / "signalled-out.txt");
+    EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
+  }
+}
+
+// A signal that comes at once, while the run is still starting (before its main could do
+// anything), is not lost: each run ends by its signal, and leaves nothing.
+TEST_F(InterruptedRunTest, ASignalAtTheVeryStartEndsTheRunAndLeavesNothing) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const std::set<std::string> entries = Entries(state_);
+  const fs::path job = work_ / "job.pxl";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGINT}) {
+    ::test::ProgramProcess run(Drvhost({"print", "Office", "--out", job.string()}));
+    ASSERT_EQ(::kill(run.Pid(), signal), 0);
+    const int status = run.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << strsignal(signal) << ": " << status << "\n" << ReadAll(work_ / "signalled-errors.txt");
+  }
+  EXPECT_FALSE(fs::exists(job));
+  EXPECT_FALSE(HoldsATemporary(work_));
+  EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
+  EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+  EXPECT_EQ(Entries(state_), entries);
 }
 
 // A run that finds the state held by another run says once on standard error that it waits,
