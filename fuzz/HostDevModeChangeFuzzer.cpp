@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the host tool's reader of a DEVMODE change (`devmode --set
 // field=value`), as the command line gives it. The change is refused as a usage error or
-// taken; a taken change sets its field on a whole record without a failure, changes no byte
-// past the record's public part, and the record still prints. Any other exception is a
-// finding.
+// taken; a taken change's value is UTF-8 text (a name of the machine's is), sets its field
+// on a whole record without a failure, changes no byte past the record's public part, and
+// the record still prints. Any other exception is a finding.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,12 +17,14 @@
 #include "Report.h"
 #include "UsageError.h"
 #include "platform/Windows.h"
+#include "platform/text/TextConversion.h"
 
 namespace {
 
 void WriteSeeds() {
   for (const char* change : {"dmCopies=2", "copies=-3", "DMFORMNAME=A4", "dmDuplex=0x2", "dmBogus=1", "dmSize=3",
-                             "dmCopies=abc", "dmPelsWidth=4294967295", "formname=" "\xC3\x89" "t\xC3\xA9"}) {
+                             "dmCopies=abc", "dmPelsWidth=4294967295", "formname=" "\xC3\x89" "t\xC3\xA9",
+                             "dmCopies= 2", "dmCopies=+2", "dmCopies=010", "dmScale=-32768", "formname=Bad\xFFUTF"}) {
     const std::string text(change);
     fuzz::WriteSeed(fuzz::Bytes(text.begin(), text.end()));
   }
@@ -49,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const UsageError&) {
     return 0;
   }
+  const std::string value = change.substr(change.find('=') + 1);
+  std::u16string decoded;
+  if (!plat::MultiByteToUtf16(plat::kCodePageUtf8, value, decoded)) fuzz::Report("a change of no UTF-8 text was taken");
   const std::vector<uint8_t> record = WholeRecord();
   std::vector<uint8_t> changed = record;
   try {

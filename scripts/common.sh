@@ -72,6 +72,28 @@ takes_no_arguments() {
   exit 2
 }
 
+# number_in <name> <value> <lowest> <highest>: prints the value when it is a number of the
+# command line's rule (decimal digits alone: no blank, no '+', no other base) from lowest to
+# highest (both from 0), in plain decimal; else says which value and why ("not a number",
+# "out of range 1 to 9999") on standard error and fails with 2, the status of a command
+# line that cannot be read.
+number_in() {
+  local name=$1 value=$2 lowest=$3 highest=$4 shown
+  if [[ $value =~ ^[[:print:]]*$ ]]; then shown="\"$value\""; else shown=$(printf '%q' "$value"); fi
+  if [[ ! $value =~ ^-?[0-9]+$ ]]; then
+    echo "$(basename "$0"): $name: $shown is not a number" >&2
+    return 2
+  fi
+  # Leading zeros would make the shell read octal, and too many digits wrap around.
+  local digits=${value#"${value%%[!0]*}"}
+  digits=${digits:-0}
+  if [[ $value == -* || ${#digits} -gt ${#highest} || $digits -lt $lowest || $digits -gt $highest ]]; then
+    echo "$(basename "$0"): $name: $shown is out of range $lowest to $highest" >&2
+    return 2
+  fi
+  echo "$digits"
+}
+
 # run_step <command...>: runs one step of a script (a build, a test run, a program) in a
 # process group of its own and answers its status. Ctrl-C, SIGTERM or SIGHUP reaching the
 # script, through its process group (a terminal's Ctrl-C) or sent to it alone (kill PID),

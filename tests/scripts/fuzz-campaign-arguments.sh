@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # scripts/fuzz-campaign's command line: an option without its value, or with an empty one,
-# a count out of range (0 minutes, which libFuzzer would take as no limit) and an unknown
-# option are usage errors (status 2, naming the option) before anything is done; --help
-# prints the usage from the margin with 0; a run's folder that is a file is refused with 1;
-# a run's folder whose name starts with a dash is made and used; a target named twice is
-# run once. The fuzz program is a stand-in that ends at once, as a run of a minute would.
+# a count that is not a number or out of range (0 minutes, which libFuzzer would take as no
+# limit) and an unknown option are usage errors (status 2, naming the option) before
+# anything is done; --help prints the usage from the margin with 0; a run's folder that is a
+# file is refused with 1; a run's folder whose name starts with a dash is made and used; a
+# target named twice is run once. The fuzz program is a stand-in that ends at once, as a run
+# of a minute would.
 #   fuzz-campaign-arguments.sh <the fuzz-campaign script>
 set -euo pipefail
 campaign=$1
@@ -38,8 +39,12 @@ expect() {
 expect 2 "fuzz-campaign: -o takes a value" -b built Pattern -o
 expect 2 "fuzz-campaign: --out takes a value" -b built --out "" Pattern
 expect 2 "fuzz-campaign: -b takes a value" Pattern -b ""
-expect 2 'fuzz-campaign: -m takes a count from 1 to 999999, not "0"' -b built -m 0 Pattern
-expect 2 'fuzz-campaign: -j takes a count from 1 to 9999, not "10000"' -b built -j 10000 Pattern
+# Counts are read by the command line's one rule: decimal digits alone.
+expect 2 'fuzz-campaign: -m: "0" is out of range 1 to 999999' -b built -m 0 Pattern
+expect 2 'fuzz-campaign: -j: "10000" is out of range 1 to 9999' -b built -j 10000 Pattern
+expect 2 'fuzz-campaign: --stored-minutes: "0x10" is not a number' -b built --stored-minutes 0x10 Pattern
+expect 2 'fuzz-campaign: --jobs: " 3" is not a number' -b built --jobs " 3" Pattern
+expect 2 'fuzz-campaign: -m: "+3" is not a number' -b built -m +3 Pattern
 expect 2 "fuzz-campaign: unknown option --bogus" -b built --bogus Pattern
 expect 0 "-m, --minutes N" --help
 [[ $(head -n 1 output) == "usage: scripts/fuzz-campaign [options] [Target...]"* ]] ||

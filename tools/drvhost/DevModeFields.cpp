@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstddef>
 #include <limits>
 #include <string_view>
 
+#include "CommandLineValue.h"
 #include "DriverModule.h"
 #include "EntryPointTypes.h"
 #include "FileArgument.h"
@@ -151,13 +151,10 @@ const Field& FieldNamed(const std::string& name) {
   return *found;
 }
 
-int64_t Number(const std::string& text, const std::string& assignment) {
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw UsageError(assignment, "the value is not a decimal number");
-  }
-  return value;
+// The values a number field holds.
+CommandLineValue::Range RangeOf(Kind kind) {
+  if (kind == Kind::Short) return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
+  return {0, kind == Kind::Word ? std::numeric_limits<uint16_t>::max() : std::numeric_limits<uint32_t>::max()};
 }
 
 // One change of a public field, read from "name=value": the field and the value it takes.
@@ -177,16 +174,16 @@ Change ReadChange(const std::string& assignment) {
                                      SettableFields());
   }
   if (field.kind == Kind::Text) {
+    if (std::string why = CommandLineValue::WhyNotAName(value); !why.empty()) {
+      throw UsageError(assignment, std::move(why));
+    }
     std::u16string text = plat::FromUtf8(value);
     if (text.size() >= kTextCharacters) throw UsageError(assignment, "longer than 31 characters");
     return {field, std::move(text)};
   }
-  const int64_t number = Number(value, assignment);
-  const bool fits = field.kind == Kind::Short ? number >= std::numeric_limits<int16_t>::min() &&
-                                                    number <= std::numeric_limits<int16_t>::max()
-                                              : number >= 0 && number <= (field.kind == Kind::Word ? 0xFFFF : 0xFFFFFFFF);
-  if (!fits) throw UsageError(assignment, "the value does not fit the field");
-  return {field, {}, static_cast<uint32_t>(number)};
+  const CommandLineValue::Number number = CommandLineValue::ReadNumber(value, RangeOf(field.kind));
+  if (!number.value) throw UsageError(assignment, "the value is " + number.why);
+  return {field, {}, static_cast<uint32_t>(*number.value)};
 }
 
 Report::Value PrivatePart(const std::vector<uint8_t>& bytes, size_t at, size_t extra) {

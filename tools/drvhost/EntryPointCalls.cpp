@@ -1,8 +1,8 @@
 #include "EntryPointCalls.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -11,6 +11,7 @@
 #include "UsageError.h"
 #include "PrinterConnection.h"
 #include "CallAnswer.h"
+#include "CommandLineValue.h"
 #include "platform/Windows.h"
 #include "platform/text/TextConversion.h"
 
@@ -19,7 +20,7 @@ namespace {
 // What one argument of an entry point after the printer is, and the value it takes when
 // the command line does not give it.
 enum class ArgumentKind {
-  Number,   // a 32-bit number, decimal or 0x hex, signed or not
+  Number,   // a 32-bit number, decimal or 0x hex, signed or not (CommandLineValue)
   Numbers,  // every argument left, each a Number
   Text,     // any text
   Form,     // one of the texts its name lists, "sheet|settings|null"
@@ -31,18 +32,20 @@ struct Parameter {
   std::string_view fallback;
 };
 
-// Reads a Number argument; one that is not a number is a UsageError.
+// Reads a Number argument by the command line's rule; one that cannot be read is a
+// UsageError.
 int64_t ParseArgumentNumber(std::string_view text) {
-  const bool negative = !text.empty() && text.front() == '-';
-  std::string_view digits = negative ? text.substr(1) : text;
-  const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
-  if (hex) digits.remove_prefix(2);
-  uint64_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value > 0xFFFFFFFFu) {
-    throw UsageError(std::string(text), "not a 32-bit number (decimal or 0x hex)");
-  }
-  return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  constexpr CommandLineValue::Range kWord{std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()};
+  const CommandLineValue::Number number =
+      CommandLineValue::ReadNumber(text, kWord, CommandLineValue::Base::DecimalOrHex);
+  if (!number.value) throw UsageError(std::string(text), number.why);
+  return *number.value;
+}
+
+// Refuses a text that becomes a name on the machine (the printer's, an extension's) and
+// cannot be one.
+void CheckName(const std::string& text) {
+  if (std::string why = CommandLineValue::WhyNotAName(text); !why.empty()) throw UsageError(text, std::move(why));
 }
 
 std::vector<int64_t> ParseArgumentNumbers(const std::vector<std::string_view>& texts) {
@@ -83,6 +86,7 @@ class Arguments {
       throw UsageError(entryPoint_, std::string(values_.empty() ? "no printer named" : "the printer name is empty") +
                                         "; usage: call " + entryPoint_ + " " + Usage(parameters_));
     }
+    CheckName(values_.front());
     for (size_t index = 1; index < values_.size(); ++index) {
       if (index > parameters_.size()) {
         throw UsageError(values_[index], "one argument too many; usage: call " + entryPoint_ + " " + Usage(parameters_));
@@ -94,6 +98,7 @@ class Arguments {
       }
       if (parameter.kind == ArgumentKind::Number) static_cast<void>(Number(index));
       if (parameter.kind == ArgumentKind::Form) CheckForm(parameter, values_[index]);
+      if (parameter.kind == ArgumentKind::Text) CheckName(values_[index]);
     }
   }
 

@@ -126,7 +126,7 @@ void FileArgument::Write(const std::string& path, std::span<const uint8_t> bytes
   RefuseUnwritable(path, step);
   plat::HostOutputFile file(path, plat::HostOutputFile::Commitment::WithTheRun);
   int error = file.Open();
-  if (error != 0) throw HostFailure(step, path, plat::HostFileRefusal::OfOutput(error));
+  if (error != 0) throw HostFailure(step, path, plat::HostFileRefusal::OfOutput(error, path));
   error = file.Write(bytes);
   if (error == 0) error = file.Commit();
   if (error != 0) {

@@ -20,6 +20,7 @@
 #include "Z410UIResources.h"
 #include "platform/Windows.h"
 #include "platform/files/HostEntryKind.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 #include "platform/windows/PropertySheet.h"
@@ -221,6 +222,7 @@ Report::Value SheetCommand::Run(const Options& options, const std::vector<uint8_
     result["pages from"] = "the module's dialog templates: the module showed no sheet";
   }
   if (run.failure) throw *run.failure;
+  script.RefuseUntakenAnswers(plat::Current<plat::MessageBoxLog>().PendingAnswers());
   static_cast<void>(watch.Take(0, ""));  // shown after the last action
   result["pages"] = run.pages;
   result["actions"] = run.actions;

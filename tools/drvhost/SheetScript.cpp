@@ -115,8 +115,18 @@ std::string ActionText(const SheetScript::Action& action) {
 // The action as a message names it.
 std::string Named(const SheetScript::Action& action) { return plat::EchoedText(ActionText(action)); }
 
-std::string CouldNot(const SheetScript::Action& action) {
-  return "the user could not " + Named(action) + " there (no such control or item shown, or it is disabled)";
+// Why an action the sheet, or a dialog (`inDialog`), refused was not done, by what the
+// verb acts on.
+std::string WhyNotDone(const std::string& verb, bool inDialog) {
+  if (inDialog && (verb == "page" || verb == "apply")) return "a dialog has no pages: it acts on the sheet";
+  if (verb == "page") return "the sheet has no page of that index or title, or the page shown would not be left";
+  if (verb == "apply") return "the page shown refused it";
+  if (verb == "ok" || verb == "cancel") return "the page shown would not let the sheet close";
+  return "no control of that id is shown and enabled there, or it has no such item";
+}
+
+std::string CouldNot(const SheetScript::Action& action, bool inDialog = false) {
+  return Named(action) + " cannot be done: " + WhyNotDone(action.verb, inDialog);
 }
 
 std::string ClosedUnplayed(const SheetScript::Action& action, const std::string& dialog) {
@@ -213,6 +223,7 @@ Report::Value SheetScript::Play(plat::PropertySheet& sheet, DialogWatch& watch,
   Report::Value done = Report::Value::array();
   bool closing = false;
   queuedDialogs_.clear();
+  answersGiven_.clear();
   watch_ = &watch;
   static_cast<void>(watch.Take(0, ""));  // shown before any action
   for (const Action& action : actions_) {
@@ -232,6 +243,13 @@ Report::Value SheetScript::Play(plat::PropertySheet& sheet, DialogWatch& watch,
   }
   if (!closing) beforeClosing();
   return done;
+}
+
+void SheetScript::RefuseUntakenAnswers(size_t untaken) const {
+  if (untaken == 0 || untaken > answersGiven_.size()) return;
+  const Action& first = *answersGiven_[answersGiven_.size() - untaken];
+  throw BadLine(path_, first.line,
+                Named(first) + " was never taken: no message box was shown for it (each box takes the next answer)");
 }
 
 void SheetScript::CheckDialogs(const Action& action) const {
@@ -274,7 +292,7 @@ void SheetScript::QueueDialog(const Action& dialog) const {
                         : action.verb == "cancel" ? plat::ui::Click(window, IDCANCEL)
                                                   : PerformIn(window, action);
       if (!done) {
-        dialogFailure_ = Failure{action.line, CouldNot(action)};
+        dialogFailure_ = Failure{action.line, CouldNot(action, true)};
         return;
       }
       if (dialogFailure_) return;  // a dialog this action opened did not go as written
@@ -322,6 +340,7 @@ bool SheetScript::PerformIn(HWND page, const Action& action) const {
   if (action.verb == "page" || action.verb == "apply" || action.verb == "dialog") return false;  // sheet actions
   if (action.verb == "answer") {
     plat::Current<plat::MessageBoxLog>().Expect(Answers().at(action.words[0]));
+    answersGiven_.push_back(&action);
     return true;
   }
   if (action.verb == "dump") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -73,6 +74,11 @@ class SheetScript {
   // Answers what was done, a dialog with its own actions.
   Report::Value Play(plat::PropertySheet& sheet, DialogWatch& watch, const std::function<void()>& beforeClosing) const;
 
+  // After the sheet closed, with the answers the machine's message boxes left untaken
+  // (the last `untaken` the script gave): the first of them is a HostFailure naming its
+  // line, as a script that says the user answers a box no box asked is not what happened.
+  void RefuseUntakenAnswers(size_t untaken) const;
+
   // What the dump lines wrote down, in the order played: each the script line and the
   // window's lines.
   const Report::Value& Dumps() const { return dumps_; }
@@ -109,6 +115,8 @@ class SheetScript {
   // The first action a dialog's script could not do, reported after the page's action.
   mutable std::optional<Failure> dialogFailure_;
   mutable std::vector<QueuedDialog> queuedDialogs_;
+  // The answer actions played, in order: the message boxes take them first to last.
+  mutable std::vector<const Action*> answersGiven_;
   mutable DialogWatch* watch_ = nullptr;
   mutable Report::Value dumps_ = Report::Value::array();
 };

@@ -11,12 +11,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "CommandLineValue.h"
 #include "DriverHost.h"
 #include "EntryPointCalls.h"
 #include "FileArgument.h"
 #include "HostFailure.h"
 #include "PathArguments.h"
 #include "SheetScript.h"
+#include "cli/ParseRefusal.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/system/InterruptCleanup.h"
 #include "platform/system/StandardDescriptors.h"
@@ -30,9 +32,32 @@ CLI::Validator NotEmpty(const std::string& what) {
                         "", "not empty");
 }
 
+// A number by the command line's one rule (CommandLineValue), handed on to the parser in
+// plain decimal, which it would otherwise read as octal after a 0 and as hex after 0x.
+CLI::Validator Number(CommandLineValue::Range range) {
+  return CLI::Validator(
+      [range](std::string& value) {
+        const CommandLineValue::Number number = CommandLineValue::ReadNumber(value, range);
+        if (!number.value) return plat::EchoedQuoted(value) + " is " + number.why;
+        value = std::to_string(*number.value);
+        return std::string();
+      },
+      "a number from " + CommandLineValue::RangeText(range), "number");
+}
+
+// A text that becomes a name on the machine (a printer's, a model's): UTF-8.
+CLI::Validator Name() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        const std::string why = CommandLineValue::WhyNotAName(value);
+        return why.empty() ? why : plat::EchoedQuoted(value) + " is " + why;
+      },
+      "", "name");
+}
+
 // The printer a command acts on, named by its first positional argument: never empty.
 CLI::Option* AddPrinter(CLI::App* command, std::string& printer, const std::string& help = "printer name") {
-  return command->add_option("PRINTER", printer, help)->check(NotEmpty("the printer name"));
+  return command->add_option("PRINTER", printer, help)->check(NotEmpty("the printer name"))->check(Name());
 }
 
 // Whether the command line asks for JSON, read before it is parsed so that a command line
@@ -95,24 +120,26 @@ int main(int argc, char** argv) {
 
   auto* install = app.add_subcommand("install", "install the driver and add a printer");
   install->add_option("--model", settings.install.model, "model to install (a data file's name; default z410c)")
-      ->check(NotEmpty("the model name"));
+      ->check(NotEmpty("the model name"))
+      ->check(Name());
   install->add_option("--name", settings.install.printer, "printer name (default: the driver's name)")
-      ->check(NotEmpty("the printer name"));
+      ->check(NotEmpty("the printer name"))
+      ->check(Name());
   paths.Example(install, "drvhost --state STATE --modules MODULES --models MODELS install --model z410c --name Hall");
   app.add_subcommand("printers", "list the printers");
   auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");
   AddPrinter(info, settings.printer)->required();
   auto* caps = app.add_subcommand("caps", "a printer's device capabilities, every one or the one of INDEX");
   AddPrinter(caps, settings.printer)->required();
-  caps->add_option("INDEX", settings.capability, "capability index (DC_PAPERS is 2)")->check(CLI::Range(0, 65535));
+  caps->add_option("INDEX", settings.capability, "capability index (DC_PAPERS is 2)")->transform(Number({0, 65535}));
   auto* events = app.add_subcommand("events", "print one document and show the job escapes and stamps it sends");
   AddPrinter(events, settings.printer)->required();
   events->add_option("--pages", settings.eventPages, "pages the document prints (default 2)")
-      ->check(CLI::Range(1, 999));
+      ->transform(Number({1, 999}));
   auto* call = app.add_subcommand("call", "call an entry point of a printer's driver module");
   call->add_option("ENTRYPOINT", settings.entryPoint, "export name")->required();
   call->add_option("ARGUMENTS", settings.arguments, "the printer, then the entry point's arguments");
-  std::string entryPointHelp = "entry points:";
+  std::string entryPointHelp = "entry points (a number in decimal, or hexadecimal after 0x; negative after -):";
   for (const EntryPointCalls::Usage& usage : EntryPointCalls::Usages()) {
     entryPointHelp += "\n  " + usage.entryPoint + " " + usage.arguments;
   }
@@ -131,7 +158,7 @@ int main(int argc, char** argv) {
                     PathArgument(Kind::FolderWritten, "PICTURES", "a folder (made when missing) for PAGE-N.png files"),
                     "save each page's picture into this directory");
   sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)")
-      ->check(CLI::Range(0, std::numeric_limits<int>::max()))
+      ->transform(Number({0, std::numeric_limits<int>::max()}))
       ->needs(png);
   paths
       .Declare(sheet, "--out", settings.sheet.devModeOut, PathArgument(Kind::OutputFile, "SETTINGS", "a DEVMODE file"),
@@ -160,7 +187,8 @@ int main(int argc, char** argv) {
   convert->add_option("MODE", settings.convertMode, "CDM_CONVERT, CDM_CONVERT351 or CDM_DRIVER_DEFAULT")->required();
   convert->add_option("--printer", settings.convertPrinter,
                       "the printer whose driver converts (default: the one the DEVMODE's dmDeviceName names)")
-      ->check(NotEmpty("the printer name"));
+      ->check(NotEmpty("the printer name"))
+      ->check(Name());
   paths.Example(convert, "drvhost --state STATE convert IN OUT CDM_CONVERT");
   auto* query = app.add_subcommand("query", "the spooler's check whether a job's DEVMODE can be printed");
   AddPrinter(query, settings.printer)->required();
@@ -171,7 +199,8 @@ int main(int argc, char** argv) {
   AddPrinter(print, settings.print.printer)->required();
   paths.Declare(print, "--devmode", settings.print.devModeFile, devModeInput,
                 "file holding the document's DEVMODE (default: the printer's own)");
-  print->add_option("--pages", settings.print.pages, "pages of the sample document (default 4)")->check(CLI::Range(1, 9999));
+  print->add_option("--pages", settings.print.pages, "pages of the sample document (default 4)")
+      ->transform(Number({1, 9999}));
   paths
       .Declare(print, "--out", settings.print.out,
                PathArgument(Kind::OutputFile, "JOB", "a print job (a PostScript job's pages beside it as JOB-N.png)"),
@@ -186,7 +215,7 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
-    return DriverHost::RefuseCommandLine(error.what(), AsksForJson(argc, argv), std::cout, std::cerr);
+    return DriverHost::RefuseCommandLine(cli::WhyRefused(app, error), AsksForJson(argc, argv), std::cout, std::cerr);
   }
   // An output that is one of the run's own inputs would destroy what the run reads.
   if (const std::optional<PathArguments::Clash> clash = paths.OutputThatIsAnInput()) {

@@ -35,6 +35,7 @@
 #include "ModelCompiler.h"
 #include "ModelDumper.h"
 #include "PathArguments.h"
+#include "cli/ParseRefusal.h"
 #include "model/core/MPersistentObject.h"
 #include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostInputFile.h"
@@ -66,10 +67,12 @@ int Delivered() {
 int WriteDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   constexpr const char* kStep = "writing the data file";
   plat::HostOutputFile file(path);
-  if (const int error = file.Open(); error != 0) return Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error));
+  if (const int error = file.Open(); error != 0) {
+    return Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error, path));
+  }
   int error = file.Write(bytes);
   if (error == 0) error = file.Commit();
-  return error == 0 ? 0 : Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error));
+  return error == 0 ? 0 : Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error, path));
 }
 
 int Generate(const std::string& description, const std::string& output, const std::string& modules) {
@@ -151,7 +154,8 @@ int Run(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
-    std::fprintf(stderr, "modelgen: %s; modelgen --help tells what it takes\n", plat::ShownText(error.what()).c_str());
+    std::fprintf(stderr, "modelgen: %s; modelgen --help tells what it takes\n",
+                 plat::ShownText(cli::WhyRefused(app, error)).c_str());
     return kUsageStatus;
   }
 

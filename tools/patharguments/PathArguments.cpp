@@ -23,6 +23,13 @@ bool SameRegularFile(const std::string& output, const std::string& input) {
   return std::filesystem::is_regular_file(output, error) && std::filesystem::equivalent(output, input, error);
 }
 
+// The help of an option, with what "-" stands for where it stands for a stream.
+std::string HelpOf(const PathArgument& argument, const std::string& help) {
+  if (argument.kind == PathArgument::Kind::InputFile) return help + "; - reads standard input";
+  if (argument.kind == PathArgument::Kind::OutputFile) return help + "; - writes standard output";
+  return help;
+}
+
 }  // namespace
 
 std::string PathArguments::Clash::Why() const {
@@ -31,13 +38,13 @@ std::string PathArguments::Clash::Why() const {
 
 CLI::Option* PathArguments::Declare(CLI::App* command, const std::string& name, std::string& value,
                                     PathArgument argument, const std::string& help) {
-  CLI::Option* option = command->add_option(name, value, help);
+  CLI::Option* option = command->add_option(name, value, HelpOf(argument, help));
   return Add(command, name, option, std::move(argument), [&value] { return std::vector<std::string>{value}; });
 }
 
 CLI::Option* PathArguments::Declare(CLI::App* command, const std::string& name, std::vector<std::string>& values,
                                     PathArgument argument, const std::string& help) {
-  CLI::Option* option = command->add_option(name, values, help);
+  CLI::Option* option = command->add_option(name, values, HelpOf(argument, help));
   return Add(command, name, option, std::move(argument), [&values] { return values; });
 }
 

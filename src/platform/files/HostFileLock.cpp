@@ -142,7 +142,7 @@ HostFileLock HostFileLock::Take(const std::filesystem::path& file, int openFlags
     }
     (void)::close(descriptor);
   }
-  why = "cannot lock " + file.string() + ": another process removed it each time it was had";
+  why = "cannot lock " + file.string() + ": another process removed it each time this run locked it";
   return HostFileLock();
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/files/HostEntryKind.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/spooler/KeptMachine.h"
 
@@ -54,14 +55,18 @@ std::string HostFileRefusal::OfInput(const HostInputFile::Result& result, const 
   return Because("the file cannot be read: ", EIO);
 }
 
-std::string HostFileRefusal::OfOutput(int error) {
+std::string HostFileRefusal::OfOutput(int error, const std::filesystem::path& target) {
+  // As the system reads a path: a name ending in a slash is a folder's, whatever is there.
+  if (const std::string& text = target.native(); !text.empty() && text.back() == '/') {
+    return "a name ending in / names a folder, not a file";
+  }
   switch (error) {
     case EISDIR:
       return "it is a folder, not a file";
     case ENOENT:
       return "its folder does not exist";
     case ENOTDIR:
-      return "its folder is not a folder";
+      return WhyNoFolderCanBeThere(target).value_or("a folder on its path is a file");
     case ELOOP:
       return "it is a symbolic link in a loop of links";
     case ENXIO:
@@ -73,7 +78,7 @@ std::string HostFileRefusal::OfOutput(int error) {
 
 std::string HostFileRefusal::OfOutputTarget(const std::filesystem::path& target) {
   HostOutputFile::Destination destination;
-  if (const int error = HostOutputFile::Resolve(target, destination); error != 0) return OfOutput(error);
+  if (const int error = HostOutputFile::Resolve(target, destination); error != 0) return OfOutput(error, target);
   return OfAMachinesOwn(target, destination.file);
 }
 

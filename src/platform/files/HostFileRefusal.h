@@ -25,8 +25,9 @@ class HostFileRefusal {
   // "it gives more than 65756 bytes (reading stopped after 65757); a DEVMODE file ... holds
   // at most 65756 bytes"), or an empty text when it read it.
   [[nodiscard]] static std::string OfInput(const HostInputFile::Result& result, const Content& content);
-  // Why the writer cannot write to an output, from its answer (an errno value).
-  [[nodiscard]] static std::string OfOutput(int error);
+  // Why the writer cannot write to the output `target`, from its answer (an errno value): a
+  // name ending in a slash is told as a folder's, whatever the answer.
+  [[nodiscard]] static std::string OfOutput(int error, const std::filesystem::path& target);
   // Why an output cannot or must not be written to `target`, or an empty text: a path the
   // writer refuses (a folder, a file in a folder that does not exist, a chain of links that
   // never ends, a socket), or a file of a kept machine (OfAMachinesOwn), which an output

@@ -828,7 +828,7 @@ MachineStateResult HoldDirectory(const fs::path& directory, bool loadOnly, bool 
                                       ? "the folder holds no " + KeptMachine::StateFile(directory).filename().string()
                                       : "the folder does not exist");
   }
-  return {false, "the state directory " + directory.string() + " cannot be had: " + why};
+  return {false, "the state directory " + directory.string() + " cannot be used: " + why};
 }
 
 }  // namespace

@@ -74,7 +74,10 @@ std::optional<std::string> UnescapedName(std::string_view text) {
 // An entry's name, or a folder's and an entry's inside it, joined by '/'.
 std::string EscapedPath(const fs::path& path) {
   std::string text;
-  for (const fs::path& part : path) text += (text.empty() ? "" : "/") + Escaped(part.string());
+  for (const fs::path& part : path) {
+    if (!text.empty()) text += '/';
+    text += Escaped(part.string());
+  }
   return text;
 }
 

@@ -68,6 +68,12 @@ std::string ShownText(std::string_view bytes) {
   return Echoed(bytes, {false, bytes.size()});
 }
 
-std::string EchoedQuoted(std::string_view bytes) { return "\"" + EchoedText(bytes) + "\""; }
+std::string EchoedQuoted(std::string_view bytes) {
+  const std::string echoed = EchoedText(bytes);
+  std::string quoted;
+  quoted.reserve(echoed.size() + 2);
+  quoted.append(1, '"').append(echoed).append(1, '"');
+  return quoted;
+}
 
 }  // namespace plat

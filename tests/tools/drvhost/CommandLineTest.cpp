@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DrvhostFixture.h"
+#include "platform/text/EchoedText.h"
 
 namespace fs = std::filesystem;
 
@@ -34,10 +35,101 @@ TEST_F(DrvhostProcessTest, EveryUsageErrorEndsWithOneStatusAndAnswersInJsonWhenA
       {"install --name ''", "the printer name is empty"},
       {"install --model ''", "the model name is empty"},
       {"sheet Office --page 1", "--page requires --png"},
-      {"sheet Office --png pictures --page -1", "-1 not in range 0 to 2147483647"},
+      {"sheet Office --png pictures --page -1", "--page: \"-1\" is out of range 0 to 2147483647"},
       {"convert in.devmode out.devmode CDM_CONVERT --printer ''", "the printer name is empty"},
   };
   for (const auto& c : cases) ExpectUsageError(c.arguments, c.why);
+}
+
+// Every number of the command line is read by one rule: decimal digits alone, after a '-'
+// when negative; no blank, no '+', no other base (hexadecimal after 0x only where the usage
+// says so: call). A value that cannot be read ends the run with status 2 before any work,
+// naming the option, the value and why. A new numeric option joins by a row.
+TEST_F(DrvhostProcessTest, EveryNumberOfTheCommandLineIsReadByOneRule) {
+  const struct {
+    std::string arguments;
+    std::string why;
+  } cases[] = {
+      {"print Office --out x.pxl --pages 0x10", "--pages: \"0x10\" is not a number"},
+      {"print Office --out x.pxl --pages ' 3'", "--pages: \" 3\" is not a number"},
+      {"print Office --out x.pxl --pages abc", "--pages: \"abc\" is not a number"},
+      {"print Office --out x.pxl --pages 1-3", "--pages: \"1-3\" is not a number"},
+      {"print Office --out x.pxl --pages 10000", "--pages: \"10000\" is out of range 1 to 9999"},
+      {"events Office --pages +3", "--pages: \"+3\" is not a number"},
+      {"events Office --pages 1000", "--pages: \"1000\" is out of range 1 to 999"},
+      {"caps Office 12x", "INDEX: \"12x\" is not a number"},
+      {"caps Office 0b11", "INDEX: \"0b11\" is not a number"},
+      {"caps Office 99999999999999999999999", "INDEX: \"99999999999999999999999\" is out of range 0 to 65535"},
+      {"sheet Office --png pictures --page '2 '", "--page: \"2 \" is not a number"},
+      {"sheet Office --png pictures --page 1e3", "--page: \"1e3\" is not a number"},
+      {"devmode Office --set dmCopies=0x2", "the value is not a number"},
+      {"devmode Office --set 'dmCopies= 2'", "the value is not a number"},
+      {"devmode Office --set dmScale=-40000", "the value is out of range -32768 to 32767"},
+      {"call DrvDeviceCapabilities Office ' 2'", "not a number (decimal, or hexadecimal after 0x)"},
+      {"call DrvDeviceCapabilities Office +2", "not a number (decimal, or hexadecimal after 0x)"},
+      {"call DrvDeviceCapabilities Office 4294967296", "out of range -2147483648 to 4294967295"},
+  };
+  for (const auto& c : cases) ExpectUsageError(c.arguments, c.why);
+}
+
+// A text that becomes a name on the machine (a printer's, a model's, a form's, an
+// extension's) and is not UTF-8 is refused with status 2 before any work, its bytes shown
+// as \xNN: no two names of different bytes become one name of U+FFFD.
+TEST_F(DrvhostProcessTest, ANameThatIsNotUtf8IsRefusedWithItsBytesShown) {
+  const std::string why = "\"Bad\\xFFUTF\" is not UTF-8 text";
+  const std::string bad = Quoted("Bad\xFFUTF");
+  const std::string cases[] = {
+      "install --name " + bad,
+      "install --model " + bad,
+      "info " + bad,
+      "print " + bad + " --out x.pxl",
+      "upgrade " + bad,
+      "convert in.devmode out.devmode CDM_CONVERT --printer " + bad,
+  };
+  for (const std::string& arguments : cases) ExpectUsageError(arguments, why);
+  ExpectUsageError("devmode Office --set formname=" + bad, "not UTF-8 text", "formname=Bad\\xFFUTF");
+  ExpectUsageError("call DrvPrinterEvent " + bad, "not UTF-8 text", "Bad\\xFFUTF");
+  ExpectUsageError("call KZDrv_RegisterExtension Office " + bad, "not UTF-8 text", "Bad\\xFFUTF");
+}
+
+// A printer that exists is not reached, nor a new one added, by a name of other bytes that
+// would read the same once made UTF-8: the machine stays byte for byte as it was.
+TEST_F(DrvhostInstalledTest, AnInstallNamedInBytesOfNoCharacterChangesNothing) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  for (const char* name : {"Bad\xFFUTF", "Bad\xFEUTF"}) {
+    const HostRun run = Run("install --model z410 --name " + Quoted(name));
+    EXPECT_EQ(run.status, 2) << run.errors;
+    EXPECT_NE(run.errors.find(plat::ShownText(name)), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("\xEF\xBF\xBD"), std::string::npos) << "a raw U+FFFD: " << run.errors;
+  }
+  EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+  EXPECT_EQ(Run("printers").out.find("Bad"), std::string::npos);
+}
+
+// A number is read as the decimal it writes: 010 is ten, not the octal eight.
+TEST_F(DrvhostInstalledTest, ANumberWithLeadingZerosIsDecimal) {
+  const HostRun run = Run("--json print Office --pages 010 --out " + Quoted((work_ / "ten.pxl").string()));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ((*Result(run.Json(), "print"))["pages"], 10) << run.out;
+}
+
+// An output named with a slash at its end names a folder: it is refused as cp refuses one,
+// saying so, whether something of that name is there or not; nothing is made.
+TEST_F(DrvhostInstalledTest, AnOutputNameEndingInASlashIsRefusedAsAFolders) {
+  const fs::path file = work_ / "office.devmode";
+  ASSERT_EQ(Run("devmode Office --out " + Quoted(file.string())).status, 0);
+  const std::string bytes = ReadAll(file);
+  for (const std::string& target : {(work_ / "new.pxl").string() + "/", file.string() + "/"}) {
+    for (const std::string& command : {"print Office --out " + Quoted(target), "devmode Office --out " + Quoted(target),
+                                       "convert " + Quoted(file.string()) + " " + Quoted(target) + " CDM_CONVERT"}) {
+      const HostRun run = Run(command);
+      EXPECT_EQ(run.status, 1) << command;
+      EXPECT_NE(run.errors.find("a name ending in / names a folder, not a file"), std::string::npos)
+          << command << ": " << run.errors;
+    }
+  }
+  EXPECT_FALSE(fs::exists(work_ / "new.pxl"));
+  EXPECT_EQ(ReadAll(file), bytes);
 }
 
 // Every command that names a printer refuses an empty name alike, upgrade's optional one too.

@@ -3,6 +3,7 @@
 // with the file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,15 +117,23 @@ TEST_F(SheetCommandTest, DeviceSheetSavesOnlyThePageAsked) {
 }
 
 // A script acts inside the modal dialog a page opens (Watermark Details: a new
-// watermark) and answers message boxes.
+// watermark) and answers message boxes (the one Save shows for a quick-set name the code
+// page cannot hold).
 TEST_F(SheetCommandTest, ActionsInsideADialogAndAnswersArePlayed) {
   const fs::path script = Script(
-      "page Effects\ndialog 5000\nclick 5003\ntype 5006 QUARTERLY\nok\nend\nclick 6013\nanswer ok\nok\n");
+      "page Effects\ndialog 5000\nclick 5003\ntype 5006 QUARTERLY\nok\nend\nclick 6013\n"
+      "page Finishing\ntype 1011 \u6771\u4eac\nanswer cancel\nclick 1012\nok\n");
   const HostRun run = Run("sheet Office --document --script " + Quoted(script.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   const nlohmann::json sheet = SheetOf(run);
   EXPECT_EQ(sheet["actions"], nlohmann::json::parse(R"(["page Effects",
-      {"dialog 5000": ["click 5003", "type 5006 QUARTERLY", "ok"]}, "click 6013", "answer ok", "ok"])"));
+      {"dialog 5000": ["click 5003", "type 5006 QUARTERLY", "ok"]}, "click 6013", "page Finishing",
+      "type 1011 \u6771\u4eac", "answer cancel", "click 1012", "ok"])"));
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  const auto boxes = std::find_if(report["results"].begin(), report["results"].end(),
+                                  [](const nlohmann::json& entry) { return entry["command"] == "message boxes"; });
+  ASSERT_NE(boxes, report["results"].end()) << run.out;
+  EXPECT_EQ((*boxes)["result"]["shown"].at(0)["answer"], 2) << "the box took the script's cancel: " << run.out;
   EXPECT_TRUE(sheet["DEVMODE changes"].contains("private bytes changed")) << run.out;
 }
 
@@ -185,12 +194,12 @@ TEST_F(SheetCommandTest, ScriptsThatCannotBePlayedFailWithFileAndLine) {
       {"ok extra\n", ":1", "ok takes 0 argument(s)"},
       {"dump page\n", ":1", "dump takes 0 argument(s)"},
       // Read well, but the control is not on the page shown.
-      {"page Basics\nclick 424242\n", ":2", "could not click"},
+      {"page Basics\nclick 424242\n", ":2", "click 424242 cannot be done"},
       {"answer maybe\n", ":1", "expected ok, cancel, yes or no"},
       {"end\n", ":1", "end without a dialog"},
       {"page Effects\ndialog 5000\nclick 5003\n", ":2", "dialog without an end"},
       // Watermark Details opens, but has no such control: the line inside the dialog.
-      {"page Effects\ndialog 5000\nclick 424242\nend\nclick 6013\n", ":3", "could not click"},
+      {"page Effects\ndialog 5000\nclick 424242\nend\nclick 6013\n", ":3", "click 424242 cannot be done"},
   };
   for (const auto& c : cases) {
     const fs::path script = Script(c.script);
@@ -203,6 +212,31 @@ TEST_F(SheetCommandTest, ScriptsThatCannotBePlayedFailWithFileAndLine) {
   // No picture of a sheet whose script failed: one refused when read opens no sheet,
   // one that fails while played stops before the pictures.
   EXPECT_FALSE(fs::exists(pictures));
+}
+
+// An answer that no message box took is not what the script says the user did: the run
+// fails naming the answer's line, the first of those left when several are, and writes no
+// DEVMODE (an answer a box took passes: ActionsInsideADialogAndAnswersArePlayed).
+TEST_F(SheetCommandTest, AnAnswerThatNoMessageBoxTookFailsTheRun) {
+  const fs::path out = work_ / "out.devmode";
+  const struct {
+    std::string script;
+    std::string where;
+  } cases[] = {
+      {"page Basics\nanswer yes\nok\n", ":2"},
+      {"answer no\npage Basics\nanswer ok\n", ":1"},
+  };
+  for (const auto& c : cases) {
+    const fs::path script = Script(c.script);
+    const HostRun run = Run("sheet Office --script " + Quoted(script.string()) + " --out " + Quoted(out.string()));
+    EXPECT_EQ(run.status, 1) << c.script << run.out;
+    const nlohmann::json failure = nlohmann::json::parse(run.out)["failure"];
+    EXPECT_EQ(failure["where"], script.string() + c.where) << c.script << run.out;
+    EXPECT_NE(failure["why"].get<std::string>().find(" was never taken: no message box was shown for it"),
+              std::string::npos)
+        << c.script << run.out;
+    EXPECT_FALSE(fs::exists(out)) << c.script;
+  }
 }
 
 }  // namespace

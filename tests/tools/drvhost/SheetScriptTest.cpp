@@ -158,9 +158,10 @@ TEST_F(SheetScriptTest, ALineThatCannotBePlayedAsWrittenNamesItsLineAndWhatWentW
       {"a dialog its actions leave open",
        "page Effects\ndialog 5000\nclick 5003\ntype 5006 QUARTERLY\nend\nclick 6013\nok\n", 5,
        "dialog 5000 is still open at its end"},
-      {"a control that is not there", "page Effects\nclick 99999\nok\n", 2, "the user could not click 99999 there"},
+      {"a control that is not there", "page Effects\nclick 99999\nok\n", 2,
+       "click 99999 cannot be done: no control of that id is shown"},
       {"a control that is not there in a dialog", "page Effects\ndialog 5000\nclick 99999\nok\nend\nclick 6013\nok\n", 3,
-       "the user could not click 99999 there"},
+       "click 99999 cannot be done: no control of that id is shown"},
       {"another dialog opening", "page Effects\ndialog 5001\nok\nend\nclick 6013\nok\n", 2,
        "dialog 5001 did not open: the dialog that opened is #5000"},
       {"a dialog nothing opens", "page Effects\ndialog 5000\nok\nend\nok\n", 2, "dialog 5000 never opened"},
@@ -249,7 +250,7 @@ TEST_F(SheetScriptTest, TheScriptsWordsInARefusalAreEscapedAndCut) {
       {"an overlong NUL and a lone surrogate", "click 1\xC0\x80\xED\xA0\x80" "é\n",
        "\"1\\xC0\\x80\\xED\\xA0\\x80é\" is not a control id"},
       {"a long typed text", "page Effects\ntype 99999 " + std::string(1 << 16, 'A') + "\nok\n",
-       "the user could not type 99999 " + std::string(64 - 11, 'A') + "... (65547 bytes) there"},
+       "type 99999 " + std::string(64 - 11, 'A') + "... (65547 bytes) cannot be done"},
   };
   for (const auto& c : cases) {
     const HostRun run = Play(c.script);

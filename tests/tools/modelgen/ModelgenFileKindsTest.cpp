@@ -201,6 +201,9 @@ TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
       {loop, "it is a symbolic link in a loop of links"},
       {description_, theDescription},
       {toTheDescription, theDescription},
+      {work_.string() + "/new.gpd/", "a name ending in / names a folder, not a file"},
+      {description_.string() + "/", "a name ending in / names a folder, not a file"},
+      {description_ / "model.gpd", "it would lie in " + description_.string() + ", which is a file, not a folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target.string());
@@ -473,6 +476,19 @@ TEST_F(ModelgenFileKindsTest, AnEmptyPathOrAWrongCommandLineIsAUsageError) {
     EXPECT_NE(run.errors.find("modelgen --help"), std::string::npos) << run.errors;
   }
   EXPECT_FALSE(fs::exists(output));
+}
+
+// An option modelgen does not know is named, whatever else the command line lacks.
+TEST_F(ModelgenFileKindsTest, AnUnknownOptionIsNamed) {
+  const std::vector<std::string> commandLines[] = {
+      {"--bogus"}, {"--check", "--bogus"}, {description_.string(), "--bogus", "-o", "x.gpd"}};
+  for (const std::vector<std::string>& arguments : commandLines) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const ModelgenRun run = Run(arguments);
+    EXPECT_EQ(run.status, kUsageStatus) << run.errors;
+    EXPECT_EQ(run.errors, "modelgen: unknown option --bogus; modelgen --help tells what it takes\n");
+  }
+  EXPECT_FALSE(fs::exists("x.gpd"));
 }
 
 // A reader of the tree that leaves early (a closed pipe) fails the dump with status 1,
