@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DrvhostFixture.h"
 #include "platform/gdi/PngFile.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
@@ -350,7 +351,9 @@ TEST_F(PrintCommandTest, APrinterWhoseDriverLacksThePrintModuleSaysSo) {
   for (const char* module : {"Z410UI.DLL", "Z410RES.DLL"}) {
     fs::create_symlink(fs::path(::test::ModuleDir()) / module, medium / module);
   }
-  fs::create_symlink(fs::path(::test::MediumDir()) / "CATALOGUE.SHA256", medium / "CATALOGUE.SHA256");
+  // A medium the build made without the print module: its catalogue does not list it (with
+  // the build's own catalogue, which does, the install is refused).
+  ASSERT_TRUE(drvhosttest::WriteCatalogue(medium));
   const PrintRun install = Run("--modules " + QuotedForShell(medium.string()) + " install --model z410 --name Bare");
   ASSERT_EQ(install.status, 0) << install.out << install.errors;
   const fs::path job = work_ / "bare.pxl";
