@@ -145,6 +145,8 @@ std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
   SetupMedium medium(settings_.moduleDirectory, settings_.modelDirectory);
   const std::vector<std::string> models =
       settings_.command.empty() ? medium.Models() : std::vector<std::string>{settings_.install.model};
+  // The main job installs every model the build made: one whose data file went is named.
+  medium.RequireListedFilesThere(settings_.command.empty() ? medium.ListedModels() : models);
   for (const std::string& model : models) static_cast<void>(medium.ModelFile(model));
   medium.RequireCatalogued(models);
   return medium;

@@ -16,10 +16,15 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "DrvhostFixture.h"
 #include "support/ProgramProcess.h"
+#include "drvhost/PictureRecord.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdi/PngFile.h"
 #include "support/Watchdog.h"
 
 namespace fs = std::filesystem;
@@ -180,9 +185,18 @@ TEST_F(CommittedOutputsTest, ARunThatFailsLeavesEachOutputAsItWas) {
 }
 
 // A run that succeeds commits the job with its pictures, and the pictures of the earlier,
-// longer job that the new ones do not replace go with them.
+// longer job that the new ones do not replace go with them (a picture goes by the record
+// drvhost wrote into it, here that of the earlier job's third page).
 TEST_F(CommittedOutputsTest, ARunThatSucceedsCommitsTheJobWithItsPictures) {
   PlaceEarlierOutputs();
+  std::string problem;
+  ASSERT_TRUE(plat::PngFile::Save(plat::GdiBitmap(2, 2, 32), (work_ / "plain.png").string(), problem)) << problem;
+  const std::string plain = ReadAll(work_ / "plain.png");
+  const std::optional<std::vector<uint8_t>> earlier =
+      PictureRecord("j.ps", 3).Marked(std::span(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()));
+  ASSERT_TRUE(earlier.has_value());
+  std::ofstream(outputs_ / "j-3.png", std::ios::binary).write(reinterpret_cast<const char*>(earlier->data()),
+                                                               static_cast<std::streamsize>(earlier->size()));
   const HostRun run = Run("print 'Office PS' --pages 2 --out " + Quoted((outputs_ / "j.ps").string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   EXPECT_NE(ReadAll(outputs_ / "j.ps"), kEarlier.at("j.ps"));
