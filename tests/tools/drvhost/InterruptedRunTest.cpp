@@ -210,6 +210,7 @@ TEST_F(InterruptedRunTest, AFileTheUserPutIntoTheStoreWhileAMainJobWorkedStays) 
     EXPECT_EQ(ReadAll(state_ / "files" / "report.txt"), "my report");
     EXPECT_EQ(Entries(state_ / "files"), store);
     EXPECT_FALSE(fs::exists(state_ / "former-1"));
+    fs::remove(state_ / "files" / "report.txt");
   }
 }
 
