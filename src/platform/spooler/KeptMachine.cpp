@@ -151,7 +151,9 @@ bool IsFolderTheRunMakes(const fs::path& directory, const fs::path& name) {
 }
 
 std::vector<SetAsideRecord::Made> Entries(const std::vector<fs::path>& paths) {
-  return std::vector<SetAsideRecord::Made>(paths.begin(), paths.end());
+  std::vector<SetAsideRecord::Made> made;
+  for (const fs::path& path : paths) made.push_back({path});
+  return made;
 }
 
 // Serialises the additions to the journal of the run's start, which the run's threads make
