@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -191,6 +192,84 @@ TEST_F(InterruptedRunTest, TheNextRunRemovesWhatAFirstMainJobKilledOutrightMade)
   EXPECT_EQ(Entries(state_), (std::set<std::string>{"jobs", "machine.lock", "new.txt", "notes.txt"}));
   EXPECT_EQ(Entries(state_ / "jobs"), std::set<std::string>{"mine.prn"});
   EXPECT_EQ(ReadAll(state_ / "notes.txt"), "mine");
+}
+
+// A main job killed outright, or interrupted, while its start's journal names its store: a
+// file the user put into the store meanwhile stays byte for byte, the machine comes back
+// around it, and after a kill the next run names it.
+TEST_F(InterruptedRunTest, AFileTheUserPutIntoTheStoreWhileAMainJobWorkedStays) {
+  std::set<std::string> store = Entries(state_ / "files");
+  store.insert("report.txt");
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const pid_t run = Start("", "killed", OwnTemporaryFolder());
+    ASSERT_TRUE(WaitUntil([this] { return ReadAll(state_ / "machine.set-aside").find("\nmake files\n") != std::string::npos; }));
+    ASSERT_TRUE(WhileTheRunStands(run, [&] {
+      ASSERT_TRUE(fs::exists(state_ / "machine.set-aside")) << "the run kept its machine before the user acted";
+      fs::create_directories(state_ / "files");
+      std::ofstream(state_ / "files" / "report.txt") << "my report";
+      ASSERT_EQ(::kill(run, signal), 0);
+    }));
+    (void)Finish(run, "killed");
+
+    const HostRun printers = Run("--json printers");
+    EXPECT_EQ(printers.status, 0) << printers.errors;
+    EXPECT_NE(printers.out.find("\"Office\""), std::string::npos) << printers.out;
+    if (signal == SIGKILL) {
+      EXPECT_NE(printers.out.find("was put back; files stayed in " + state_.string() +
+                                  ", since what the run did not make is there (files/report.txt)"),
+                std::string::npos)
+          << printers.out;
+    }
+    EXPECT_EQ(ReadAll(state_ / "files" / "report.txt"), "my report");
+    EXPECT_EQ(Entries(state_ / "files"), store);
+    EXPECT_FALSE(fs::exists(state_ / "former-1"));
+    fs::remove(state_ / "files" / "report.txt");
+  }
+}
+
+// Every file and folder below a folder (but the lock), with a file's bytes.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename() == "machine.lock") continue;
+    tree[fs::relative(entry.path(), folder).string()] = entry.is_directory() ? "" : ReadAll(entry.path());
+  }
+  return tree;
+}
+
+// A journal written into the state folder by hand, or restored with a backup of it, that
+// names the user's files or the live machine: the next run leaves it, and everything it
+// names, as it is, names it, and loads the machine; a main job refuses to start.
+TEST_F(InterruptedRunTest, AJournalThatIsNotTheStateFoldersTouchesNothing) {
+  fs::create_directories(state_ / "mydir");
+  std::ofstream(state_ / "mydir" / "a.txt") << "a";
+  fs::create_directories(state_ / "jobs");
+  std::ofstream(state_ / "jobs" / "user-job.prn") << "job";
+  fs::create_directories(state_ / "former-1");
+  std::ofstream(state_ / "former-1" / "mine2.txt") << "two";
+  const std::string older = "z410 set-aside journal 1\n";
+  for (const std::string& journal : {older + "make mydir/a.txt\n", older + "make jobs/user-job.prn\n",
+                                     older + "folder former-1\nmove mine2.txt\n",
+                                     older + "make files\nmake machine.state\n",
+                                     std::string("z410 set-aside journal 2\nrun 0123456789abcdef\ndirectory 1 2\nmake files\n")}) {
+    SCOPED_TRACE(journal);
+    std::ofstream(state_ / "machine.set-aside") << journal;
+    const std::map<std::string, std::string> before = Tree(state_);
+    const HostRun printers = Run("--json printers");
+    EXPECT_EQ(printers.status, 0) << printers.errors;
+    EXPECT_NE(printers.out.find("\"Office\""), std::string::npos) << printers.out;
+    EXPECT_NE(printers.out.find((state_ / "machine.set-aside").string() + " is no journal this run may take"),
+              std::string::npos)
+        << printers.out;
+    EXPECT_EQ(Tree(state_), before);
+  }
+  const std::map<std::string, std::string> before = Tree(state_);
+  const HostRun mainJob = Run("");
+  EXPECT_EQ(mainJob.status, 1) << mainJob.out;
+  EXPECT_NE(mainJob.errors.find((state_ / "machine.set-aside").string() + " is in the way"), std::string::npos)
+      << mainJob.errors;
+  EXPECT_EQ(Tree(state_), before);
 }
 
 // A world folder or a work folder (Ghostscript's) that a run made and marked, and whose owner
