@@ -116,13 +116,6 @@ int DriverHost::RefuseCommandLine(const UsageError& error, bool json, std::ostre
   return kUsageErrorStatus;
 }
 
-int DriverHost::RefuseBeforeWork(const HostFailure& failure, bool json, std::ostream& out, std::ostream& errors) {
-  Report report;
-  report.Fail(failure);
-  report.Print(json, out, errors);
-  return kFailedStatus;
-}
-
 // The values the parser leaves as text are read by the readers their commands use, so a
 // value that cannot be read is refused as the parser refuses one, before anything is done.
 void DriverHost::ReadCommandValues() const {
@@ -167,11 +160,12 @@ bool DriverHost::WritesStandardOutput() const {
 }
 
 // The files a command reads and writes, taken before any work is done for them: an output
-// it could not write (a folder, a file in a folder that does not exist) ends the run before
-// any input is read, and every input is read whole, once, before the machine is touched: an
+// that is one of the run's inputs, or one it could not write (a folder, a file in a folder
+// that does not exist), ends the run before any input is read, and every input is read whole, once, before the machine is touched: an
 // input that cannot be read ends the run there, and one from a pipe or a FIFO is never
 // read again.
 void DriverHost::TakeTheCommandsFiles() {
+  if (settings_.outputThatIsAnInput) throw *settings_.outputThatIsAnInput;
   for (const std::string& out : OutputFiles()) FileArgument::RefuseUnwritable(out, "writing the command's output file");
   for (const std::string* devMode : {&settings_.devModeFile, &settings_.print.devModeFile, &settings_.convertIn}) {
     if (!devMode->empty()) inputs_.Read(*devMode, FileArgument::Input::DevMode);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandInputs.h"
+#include "HostFailure.h"
 #include "InstallCommand.h"
 #include "PrintCommand.h"
 #include "Report.h"
@@ -14,7 +15,6 @@
 #include "SheetCommand.h"
 #include "platform/spooler/KeptMachine.h"
 
-class HostFailure;
 class HostMachine;
 class UsageError;
 
@@ -60,6 +60,9 @@ class DriverHost {
     // `events`: the pages the document prints.
     int eventPages = 2;
     PrintCommand::Options print;
+    // An output the command line names that is one of the run's inputs (found from the
+    // declarations of its paths): the run refuses it before any file is taken.
+    std::optional<HostFailure> outputThatIsAnInput;
   };
 
   explicit DriverHost(Settings settings);
@@ -72,9 +75,6 @@ class DriverHost {
   // JSON) and answers kUsageErrorStatus.
   static int RefuseCommandLine(const std::string& why, bool json, std::ostream& out, std::ostream& errors);
   static int RefuseCommandLine(const UsageError& error, bool json, std::ostream& out, std::ostream& errors);
-  // Reports a failure found before any work (an output that is one of the run's inputs) as a
-  // failed run reports it, and answers kFailedStatus.
-  static int RefuseBeforeWork(const HostFailure& failure, bool json, std::ostream& out, std::ostream& errors);
 
  private:
   // Reads every value of the command line the parser left as text; one that cannot be read

@@ -219,10 +219,7 @@ int main(int argc, char** argv) {
   }
   // An output that is one of the run's own inputs would destroy what the run reads.
   if (const std::optional<PathArguments::Clash> clash = paths.OutputThatIsAnInput()) {
-    // Standard output that is the input takes no report either.
-    const bool toStandardOutput = clash->output == "-" || FileArgument::IsStandardOutput(clash->output);
-    return DriverHost::RefuseBeforeWork(HostFailure("writing the command's output file", clash->output, clash->Why()),
-                                        settings.json, toStandardOutput ? std::cerr : std::cout, std::cerr);
+    settings.outputThatIsAnInput = HostFailure("writing the command's output file", clash->output, clash->Why());
   }
   settings.command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
   return DriverHost(settings).Run(std::cout, std::cerr);
