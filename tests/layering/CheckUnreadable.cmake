@@ -33,11 +33,11 @@ if(NOT output STREQUAL expected)
   message(FATAL_ERROR "the check reported:\n${output}\ninstead of:\n${expected}")
 endif()
 # What cannot be read is named on standard error, as a failure is.
-set(expected "layercheck: model/Dangling.h: cannot be read: the file cannot be opened: No such file or directory
+set(expected "layercheck: model/Dangling.h: cannot be read: the file cannot be opened: it is a symbolic link that leads nowhere
 layercheck: model/Fifo.h: cannot be read: it is a FIFO, not a regular file; a source file is a regular file of at most 16777216 bytes
 layercheck: ui/Endless.cpp: cannot be read: it is a character device, not a regular file; a source file is a regular file of at most 16777216 bytes
 layercheck: ui/Huge.h: cannot be read: it holds 16777217 bytes; a source file is a regular file of at most 16777216 bytes
-layercheck: ui/Loop.h: cannot be read: the file cannot be opened: Too many levels of symbolic links
+layercheck: ui/Loop.h: cannot be read: the file cannot be opened: it is a symbolic link in a loop of links
 layercheck: 5 file(s) or folder(s) could not be read: the layering of layering.txt is not shown to hold there
 ")
 if(NOT errors STREQUAL expected)
