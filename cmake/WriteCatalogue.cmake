@@ -3,6 +3,7 @@
 #
 #   cmake -DFOLDER=<folder> [-DFILES=<name>,<name>...] -P WriteCatalogue.cmake
 #
+# FOLDER is absolute, or relative to the current directory.
 # FILES names the files the build made there; without it every entry of the folder but its
 # folders is listed, the catalogue aside (a link to a file as that file; an entry that is no
 # file, such as a dangling link, stops the script). The format, one line each, "\n" ending
@@ -19,6 +20,12 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(catalogue_name CATALOGUE.SHA256)
+# A relative folder is taken as the shell means it: from the current directory, which is
+# where a script run with -P works (CMAKE_CURRENT_BINARY_DIR). The folder's own path is kept
+# as written below that, so that ".." after a link goes where the system takes it.
+if(DEFINED FOLDER AND NOT FOLDER STREQUAL "" AND NOT IS_ABSOLUTE "${FOLDER}")
+  set(FOLDER "${CMAKE_CURRENT_BINARY_DIR}/${FOLDER}")
+endif()
 if(NOT DEFINED FOLDER OR NOT IS_DIRECTORY "${FOLDER}")
   message(FATAL_ERROR "WriteCatalogue.cmake: FOLDER names no folder: '${FOLDER}'")
 endif()

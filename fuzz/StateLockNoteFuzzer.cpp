@@ -2,8 +2,9 @@
 // a run that takes the directory. The lock's note names the temporaries a save was making
 // when its run was killed: the run removes a file beside the state exactly when a whole line
 // of the note after the holder's id names it as `making NAME`, its name is a save's
-// temporary's and it holds what a save writes; every other file stays, the state loads, and
-// the lock then holds the run's id alone.
+// temporary's and it holds what a save writes, and the run's message names each file it
+// removed; every other file stays, the state loads, and the lock then holds the run's id
+// alone (the journals the note names, `journal RUN`, are none that the directory holds).
 
 #include <unistd.h>
 
@@ -36,7 +37,8 @@ void WriteSeeds() {
   for (const char* lock :
        {"4242\nmaking machine.state.new-a1B2c3\n", "4242\nmaking machine.state.new-backup\nmaking mine.txt\n",
         "4242\nmaking machine.fresh.new-Zz9yY8\nmaking machine.state.new-a1B2c3", "4242\n", "",
-        "4242\nmaking ../machine.state.new-a1B2c3\nmaking machine.state.new-cut\n"}) {
+        "4242\nmaking ../machine.state.new-a1B2c3\nmaking machine.state.new-cut\n",
+        "4242\njournal 0011223344556677\nmaking machine.state.new-a1B2c3\n"}) {
     fuzz::WriteSeed(fuzz::Bytes(lock, lock + std::string(lock).size()));
   }
 }
@@ -113,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [name, content] : files) {
     const bool shouldGo = content.second && name != "mine.txt" && named.contains(name);
     if (fs::exists(directory / name) == shouldGo) fuzz::Report(shouldGo ? "a noted leftover stayed" : "a file went");
+    if (shouldGo && loaded.message.find(name) == std::string::npos) fuzz::Report("a removal was not named");
     if (!shouldGo && ReadText(directory / name) != content.first) fuzz::Report("a file that stays was changed");
   }
   if (ReadText(KeptMachine::StateFile(directory)) != state) fuzz::Report("the state was changed");

@@ -28,13 +28,39 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The script's path arguments, each declared once (path_argument) with its kind, as the
+# programs declare theirs: `SCRIPT --path-arguments` lists them (answer_path_arguments), one
+# line per argument of tab-separated fields: the command (none), the option, the kind, the
+# placeholder, what a valid value holds, the limit (none: 0), the default, the example that
+# exercises it (path_example) and a bash command that makes a valid value at "$1".
+declared_paths=()
+declared_samples=()
+path_example=""
+
+# path_argument <option> <kind> <placeholder> <holds> <default> [sample]
+path_argument() {
+  declared_paths+=("$1"$'\t'"$2"$'\t'"$3"$'\t'"$4"$'\t'0$'\t'"$5")
+  declared_samples+=("${6-}")
+}
+
+# answer_path_arguments "$@": --path-arguments, alone, prints the listing and ends with 0.
+answer_path_arguments() {
+  [[ $# -eq 1 && $1 == --path-arguments ]] || return 0
+  local i
+  for i in "${!declared_paths[@]}"; do
+    printf '\t%s\t%s\t%s\n' "${declared_paths[$i]}" "$path_example" "${declared_samples[$i]}"
+  done
+  exit 0
+}
+
 # takes_no_arguments <usage> "$@": for a script that takes no arguments: --help (or -h)
-# prints the usage and ends with 0; anything else is refused with the usage and status 2,
+# prints the usage and ends with 0, --path-arguments lists none; anything else is refused with the usage and status 2,
 # before anything is done.
 takes_no_arguments() {
   local usage=$1
   shift
   [ $# -eq 0 ] && return
+  answer_path_arguments "$@"
   if [[ $# -eq 1 && ($1 == --help || $1 == -h) ]]; then
     echo "$usage"
     exit 0

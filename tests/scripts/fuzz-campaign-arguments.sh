@@ -2,10 +2,10 @@
 # scripts/fuzz-campaign's command line: an option without its value, or with an empty one,
 # a count that is not a number or out of range (0 minutes, which libFuzzer would take as no
 # limit) and an unknown option are usage errors (status 2, naming the option) before
-# anything is done; --help
-# prints the usage with 0; a run's folder that is a file is refused with 1; a run's folder
-# whose name starts with a dash is made and used. The fuzz program is a stand-in that ends
-# at once, as a run of a minute would.
+# anything is done; --help prints the usage from the margin with 0; a run's folder that is a
+# file is refused with 1; a run's folder whose name starts with a dash is made and used; a
+# target named twice is run once. The fuzz program is a stand-in that ends at once, as a run
+# of a minute would.
 #   fuzz-campaign-arguments.sh <the fuzz-campaign script>
 set -euo pipefail
 campaign=$1
@@ -47,7 +47,12 @@ expect 2 'fuzz-campaign: --jobs: " 3" is not a number' -b built --jobs " 3" Patt
 expect 2 'fuzz-campaign: -m: "+3" is not a number' -b built -m +3 Pattern
 expect 2 "fuzz-campaign: unknown option --bogus" -b built --bogus Pattern
 expect 0 "-m, --minutes N" --help
+[[ $(head -n 1 output) == "usage: scripts/fuzz-campaign [options] [Target...]"* ]] ||
+  fail "--help does not start with the usage line at the margin"
 expect 1 "the run's folder a-file is a regular file, not a folder" -b built -o a-file Pattern
 [ "$(cat a-file)" = "a file of yours" ] || fail "the file named as the run's folder was changed"
 expect 0 "fuzzing 1 targets" -b built -o -dashed -m 1 Pattern
 grep -Eq '^PatternFuzzer +1 +3 ' -- -dashed/table.txt || fail "no table in the folder named with a leading dash"
+# A target named twice, by one name or by both, is run once, in one row.
+expect 0 "fuzzing 1 targets" -b built -o folded -m 1 Pattern PatternFuzzer Pattern
+[ "$(grep -c '^PatternFuzzer ' folded/table.txt)" -eq 1 ] || fail "a target named twice was run twice"

@@ -12,6 +12,7 @@ const char* TestModelDir();   // the driver data files of the tests' own models
 const char* TestSourceDir();  // tests/ of the source tree: golden files and fixtures
 const char* DrvhostProgram(); // the driver host program
 const char* ModelgenProgram(); // the data file generator
+const char* LayercheckProgram(); // the include layering check
 const char* CMakeProgram();   // the build's cmake, which runs its scripts (cmake/*.cmake)
 
 }  // namespace test

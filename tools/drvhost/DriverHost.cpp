@@ -138,6 +138,8 @@ std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
   SetupMedium medium(settings_.moduleDirectory, settings_.modelDirectory);
   const std::vector<std::string> models =
       settings_.command.empty() ? medium.Models() : std::vector<std::string>{settings_.install.model};
+  // The main job installs every model the build made: one whose data file went is named.
+  medium.RequireListedFilesThere(settings_.command.empty() ? medium.ListedModels() : models);
   for (const std::string& model : models) static_cast<void>(medium.ModelFile(model));
   medium.RequireCatalogued(models);
   return medium;
@@ -158,11 +160,12 @@ bool DriverHost::WritesStandardOutput() const {
 }
 
 // The files a command reads and writes, taken before any work is done for them: an output
-// it could not write (a folder, a file in a folder that does not exist) ends the run before
-// any input is read, and every input is read whole, once, before the machine is touched: an
+// that is one of the run's inputs, or one it could not write (a folder, a file in a folder
+// that does not exist), ends the run before any input is read, and every input is read whole, once, before the machine is touched: an
 // input that cannot be read ends the run there, and one from a pipe or a FIFO is never
 // read again.
 void DriverHost::TakeTheCommandsFiles() {
+  if (settings_.outputThatIsAnInput) throw *settings_.outputThatIsAnInput;
   for (const std::string& out : OutputFiles()) FileArgument::RefuseUnwritable(out, "writing the command's output file");
   for (const std::string* devMode : {&settings_.devModeFile, &settings_.print.devModeFile, &settings_.convertIn}) {
     if (!devMode->empty()) inputs_.Read(*devMode, FileArgument::Input::DevMode);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandInputs.h"
+#include "HostFailure.h"
 #include "InstallCommand.h"
 #include "PrintCommand.h"
 #include "Report.h"
@@ -59,6 +60,9 @@ class DriverHost {
     // `events`: the pages the document prints.
     int eventPages = 2;
     PrintCommand::Options print;
+    // An output the command line names that is one of the run's inputs (found from the
+    // declarations of its paths): the run refuses it before any file is taken.
+    std::optional<HostFailure> outputThatIsAnInput;
   };
 
   explicit DriverHost(Settings settings);

@@ -1,6 +1,8 @@
 #include "PagePictures.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 
 #include "FileArgument.h"
 #include "HostFailure.h"
+#include "PictureRecord.h"
 #include "PostScriptJob.h"
 #include "platform/files/HostFileIo.h"
 #include "platform/files/HostInputFile.h"
@@ -43,29 +46,63 @@ fs::path PictureOfPage(const fs::path& job, int page) {
   return picture;
 }
 
-// Whether a file name is that of a page's picture of the job: <stem>-<number>.png.
-bool IsPagePicture(const std::string& name, const std::string& stem) {
+// The page a file name gives a picture of the job, when it is a name the job's pictures are
+// written under: <stem>-<N>.png, N a decimal from 1 with no leading zero (k-02.png is none).
+std::optional<int> PageOfPictureName(const std::string& name, const std::string& stem) {
   constexpr std::string_view kExtension = ".png";
   if (name.size() <= stem.size() + 1 + kExtension.size() || name.compare(0, stem.size(), stem) != 0 ||
-      name[stem.size()] != '-' || name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
-    return false;
+      name[stem.size()] != '-' || !name.ends_with(kExtension)) {
+    return std::nullopt;
   }
-  const std::string number = name.substr(stem.size() + 1, name.size() - stem.size() - 1 - kExtension.size());
-  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return PictureRecord::PageNumber(
+      std::string_view(name).substr(stem.size() + 1, name.size() - stem.size() - 1 - kExtension.size()));
 }
 
-// The pictures of an earlier job of this name that the new job's pictures do not replace go
-// with the run's outputs, so that the pictures beside a job are all of that job; a run that
-// fails leaves them.
-void RemoveEarlierPicturesWithTheRun(const fs::path& job, const std::vector<fs::path>& saved) {
+// The record a regular file (no link) carries in its first bytes; none for any other entry,
+// or a file that holds none.
+std::optional<PictureRecord> RecordIn(const fs::path& file) {
+  struct stat info {};
+  if (lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  plat::HostInputFile::Result opened;
+  const int descriptor = plat::HostInputFile::Open(file, kPictureLimit, opened);
+  if (descriptor < 0) return std::nullopt;
+  std::vector<uint8_t> head(PictureRecord::kHeadBytes);
+  size_t read = 0;
+  const int error = plat::ReadFromHostAt(descriptor, head.data(), head.size(), 0, read);
+  ::close(descriptor);
+  if (error != 0) return std::nullopt;
+  head.resize(read);
+  return PictureRecord::Of(head);
+}
+
+// The names of the job's pictures beside it that the new pictures do not replace: those
+// drvhost wrote for a job of this name, by the record each carries, go with the run's
+// outputs, so that the pictures beside a job are all of that job (a run that fails leaves
+// them); any other entry of such a name (a user's file, a picture of another job, one
+// written before pictures carried records, a link, a folder) stays.
+struct EarlierPictures {
+  std::vector<fs::path> removed;
+  std::vector<fs::path> kept;
+};
+
+EarlierPictures RemoveEarlierPicturesWithTheRun(const fs::path& job, const std::vector<fs::path>& saved) {
   const std::string stem = job.stem().string();
+  EarlierPictures earlier;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(job.parent_path(), error)) {
-    if (entry.is_regular_file(error) && !entry.is_symlink(error) && IsPagePicture(entry.path().filename().string(), stem) &&
-        std::find(saved.begin(), saved.end(), entry.path()) == saved.end()) {
-      plat::RunOutputs::RemoveWithTheRun(entry.path());
+    const fs::path& picture = entry.path();
+    const std::optional<int> page = PageOfPictureName(picture.filename().string(), stem);
+    if (!page || std::find(saved.begin(), saved.end(), picture) != saved.end()) continue;
+    if (RecordIn(picture) == PictureRecord(job.filename().string(), *page)) {
+      plat::RunOutputs::RemoveWithTheRun(picture);
+      earlier.removed.push_back(picture);
+    } else {
+      earlier.kept.push_back(picture);
     }
   }
+  std::sort(earlier.removed.begin(), earlier.removed.end());
+  std::sort(earlier.kept.begin(), earlier.kept.end());
+  return earlier;
 }
 
 // Ghostscript's output-file pattern: the pictures' path with '%' doubled and the page's
@@ -121,7 +158,7 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   posix_spawn_file_actions_adddup2(&files, workFolderLock, kHeldLock);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  plat::InterruptCleanup::StartProgramsWithDefaultSignals(attributes);
+  plat::InterruptCleanup::StartProgramsWithTheSignalsFound(attributes);
   // Started and registered whole: an interrupted run ends Ghostscript before it removes
   // what Ghostscript was writing.
   pid_t child = 0;
@@ -142,6 +179,12 @@ GhostscriptRun RunGhostscript(const fs::path& program, const std::string& output
   GhostscriptRun run;
   if (error != 0) return run;
   run.started = true;
+  // Its end is awaited without reaping it, and the interruption's stop ended before it is
+  // reaped: until then no other process can take its pid, which the stop would end.
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  stop.Release();
   // A wait that fails leaves a status that is no exit: the rendering counts as failed.
   int status = -1;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -166,16 +209,21 @@ bool RenderedCleanly(const GhostscriptRun& run) {
          run.messages.find("ERROR:") == std::string::npos;
 }
 
-// The pictures Ghostscript made in the work folder, written beside the job as every output
-// file is, in page order.
+// The pictures Ghostscript made in the work folder, each with its record, written beside
+// the job as every output file is, in page order.
 std::vector<fs::path> SavePictures(const fs::path& job, const fs::path& work) {
   std::vector<fs::path> saved;
   for (int page = 1; fs::exists(PictureOfPage(work / job.filename(), page)); ++page) {
     const std::string picture = ReadWorkFile(PictureOfPage(work / job.filename(), page), kPictureLimit);
+    const std::optional<std::vector<uint8_t>> marked = PictureRecord(job.filename().string(), page)
+                                                           .Marked(std::span(reinterpret_cast<const uint8_t*>(picture.data()),
+                                                                             picture.size()));
     saved.push_back(PictureOfPage(job, page));
-    FileArgument::Write(saved.back().string(),
-                        std::span(reinterpret_cast<const uint8_t*>(picture.data()), picture.size()),
-                        "saving a page's picture");
+    if (!marked) {
+      throw HostFailure("saving a page's picture", saved.back().string(),
+                        "Ghostscript's picture of page " + std::to_string(page) + " is no PNG picture");
+    }
+    FileArgument::Write(saved.back().string(), *marked, "saving a page's picture");
   }
   return saved;
 }
@@ -221,10 +269,15 @@ Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes) {
   }
   const std::optional<std::vector<fs::path>> saved =
       RenderPictures(job, std::string(read.bytes.begin(), read.bytes.end()));
-  RemoveEarlierPicturesWithTheRun(job, saved.value_or(std::vector<fs::path>()));
-  if (!saved) {
-    return {{"pictures", "none: Ghostscript (gs) is not installed on this host; install the package ghostscript "
-                         "to see the pages"}};
+  const EarlierPictures earlier = RemoveEarlierPicturesWithTheRun(job, saved.value_or(std::vector<fs::path>()));
+  Report::Value result;
+  if (saved) {
+    result = {{"pictures", Listed(*saved)}, {"dots per inch", kDotsPerInch}};
+  } else {
+    result = {{"pictures", "none: Ghostscript (gs) is not installed on this host; install the package ghostscript "
+                           "to see the pages"}};
   }
-  return {{"pictures", Listed(*saved)}, {"dots per inch", kDotsPerInch}};
+  result["earlier pictures removed"] = Listed(earlier.removed);
+  result["pictures kept, not of this job"] = Listed(earlier.kept);
+  return result;
 }

@@ -73,6 +73,24 @@ MediumCatalogue CatalogueOf(const fs::path& hostDirectory) {
   return MediumCatalogue::Read(*catalogue);
 }
 
+// The catalogue of a folder of the medium; none when the folder holds none (which
+// RequireCatalogued refuses, once each file has been checked for what it is).
+std::optional<MediumCatalogue> CatalogueIfAny(const fs::path& hostDirectory) {
+  if (!EntryNamed(hostDirectory, plat::FromUtf8(MediumCatalogue::kFileName))) return std::nullopt;
+  return CatalogueOf(hostDirectory);
+}
+
+// A file the folder's catalogue lists, which the build made there, must still be there: an
+// install without it would place a driver whose printers cannot print (the print module)
+// or show their pages (the resource module).
+void RequireListedFileThere(const MediumCatalogue& catalogue, const fs::path& hostDirectory, std::string_view name) {
+  const MediumCatalogue::Entry* const entry = catalogue.Find(name);
+  if (entry == nullptr || EntryNamed(hostDirectory, plat::FromUtf8(name))) return;
+  throw HostFailure("checking the installation medium against its catalogue", (hostDirectory / entry->name).string(),
+                    "the medium's catalogue " + (hostDirectory / MediumCatalogue::kFileName).string() +
+                        " lists it as a file the build made there, and it is not on the medium; nothing was installed");
+}
+
 }  // namespace
 
 const std::vector<std::u16string>& SetupMedium::HelperModules() {
@@ -152,6 +170,30 @@ void SetupMedium::RequireCatalogued(const std::vector<std::string>& models) cons
   for (const std::string& model : models) {
     dataFiles.RequireListed(modelDirectory_ / (model + std::string(kDataFileExtension)),
                             FileArgument::Input::DriverDataFile);
+  }
+}
+
+std::vector<std::string> SetupMedium::ListedModels() const {
+  std::vector<std::string> models;
+  const std::optional<MediumCatalogue> dataFiles = CatalogueIfAny(modelDirectory_);
+  if (!dataFiles) return models;
+  for (const MediumCatalogue::Entry& entry : dataFiles->Entries()) {
+    const fs::path name(entry.name);
+    if (name.extension() == kDataFileExtension) models.push_back(name.stem().string());
+  }
+  return models;
+}
+
+void SetupMedium::RequireListedFilesThere(const std::vector<std::string>& models) const {
+  if (const std::optional<MediumCatalogue> modules = CatalogueIfAny(moduleDirectory_)) {
+    for (const std::u16string& helper : HelperModules()) {
+      RequireListedFileThere(*modules, moduleDirectory_, plat::ToUtf8(helper));
+    }
+  }
+  if (const std::optional<MediumCatalogue> dataFiles = CatalogueIfAny(modelDirectory_)) {
+    for (const std::string& model : models) {
+      RequireListedFileThere(*dataFiles, modelDirectory_, model + std::string(kDataFileExtension));
+    }
   }
 }
 

@@ -41,6 +41,16 @@ class SetupMedium {
   // a damaged catalogue, or a file it does not list or lists with other bytes is a
   // HostFailure naming that file.
   void RequireCatalogued(const std::vector<std::string>& models) const;
+  // The models whose driver data files the catalogue of the model folder lists: every model
+  // the build made, whether or not its file is still there; none without a catalogue.
+  std::vector<std::string> ListedModels() const;
+  // Checks that every file the medium's catalogues list that an install of the models needs
+  // is on the medium: each helper module the module folder's catalogue lists (an install
+  // without the print module would place printers that cannot print) and each of the
+  // models' data files the model folder's catalogue lists. One that is not there is a
+  // HostFailure naming it, as is a damaged catalogue; a folder without one is left to
+  // RequireCatalogued, which refuses it once each file has been checked for what it is.
+  void RequireListedFilesThere(const std::vector<std::string>& models) const;
   // Where the host keeps a file of the machine named by its Windows path, as a user finds
   // it: one of the medium in the folder the user gave, any other in the machine's world folder.
   std::string HostPathOf(std::u16string_view windowsPath) const;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "CommandLineValue.h"
 #include "DriverHost.h"
 #include "EntryPointCalls.h"
+#include "FileArgument.h"
+#include "HostFailure.h"
+#include "PathArguments.h"
 #include "SheetScript.h"
 #include "cli/ParseRefusal.h"
 #include "platform/files/HostOutputFile.h"
@@ -65,10 +69,11 @@ bool AsksForJson(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, before any thread starts: every thread inherits the blocked signals, and
+  // a signal that comes from here on is taken once the handling thread waits for it.
+  plat::InterruptCleanup::HandleSignals();
   // Before any file is opened: a closed standard output must not become the first of them.
   if (!plat::StandardDescriptors::HoldTheClosedOnes()) return 1;
-  // Before any thread starts: every thread inherits the blocked signals.
-  plat::InterruptCleanup::HandleSignals();
   plat::HostOutputFile::SayWhenWaitingForAReader([](const std::filesystem::path& fifo) {
     std::cerr << "drvhost: waiting for a reader of the FIFO " << plat::ShownText(fifo.string()) << std::endl;
   });
@@ -77,14 +82,37 @@ int main(int argc, char** argv) {
   settings.moduleDirectory = DRVHOST_MODULE_DIR;
   settings.modelDirectory = DRVHOST_MODEL_DIR;
 
+  using Kind = PathArgument::Kind;
+  // A DEVMODE file of the machine's printer, as the examples' inputs take.
+  const std::string devModeSample = R"("$PROGRAM" --state STATE devmode Office --out "$1" >/dev/null)";
+  const PathArgument devModeInput = PathArgument(Kind::InputFile, "DEVMODE", "a DEVMODE file")
+                                        .Limit(FileArgument::kDevModeLimit)
+                                        .Sample(devModeSample);
+  PathArguments paths;
   CLI::App app{"drvhost: installs the Z410 driver on a simulated machine and calls its module's entry points.\n"
                "Without a command: a fresh machine, every model installed, then every command."};
-  app.add_option("--state", settings.stateDirectory, "directory that keeps the simulated machine between runs")
-      ->check(NotEmpty("the state directory"));
-  app.add_option("--modules", settings.moduleDirectory, "directory of the built modules (the installation medium)")
-      ->check(NotEmpty("the module directory"));
-  app.add_option("--models", settings.modelDirectory, "directory of the built driver data files")
-      ->check(NotEmpty("the model directory"));
+  paths
+      .Declare(
+          &app, "--state", settings.stateDirectory,
+          PathArgument(Kind::StateFolder, "STATE", "a kept machine (made when missing by install and the full run)")
+              .Sample(R"("$PROGRAM" --state "$1" install --model z410 --name Office >/dev/null)")
+              .ExercisedBy("install"),
+          "directory that keeps the simulated machine between runs")
+      ->capture_default_str();
+  paths
+      .Declare(
+          &app, "--modules", settings.moduleDirectory,
+          PathArgument(Kind::FolderRead, "MODULES", "the built modules and their catalogue (the installation medium)")
+              .ExercisedBy("install"),
+          "directory of the built modules (the installation medium)")
+      ->capture_default_str();
+  paths
+      .Declare(&app, "--models", settings.modelDirectory,
+               PathArgument(Kind::FolderRead, "MODELS", "the built driver data files and their catalogue")
+                   .ExercisedBy("install"),
+               "directory of the built driver data files")
+      ->capture_default_str();
+  paths.AnswerListing(app);
   app.add_flag("--json", settings.json, "print the results as JSON");
   app.footer("The manual: " DRVHOST_MANUAL "\n"
              "(what each command does with every kind of path, what an interrupted or killed run leaves,\n"
@@ -97,6 +125,7 @@ int main(int argc, char** argv) {
   install->add_option("--name", settings.install.printer, "printer name (default: the driver's name)")
       ->check(NotEmpty("the printer name"))
       ->check(Name());
+  paths.Example(install, "drvhost --state STATE --modules MODULES --models MODELS install --model z410c --name Hall");
   app.add_subcommand("printers", "list the printers");
   auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");
   AddPrinter(info, settings.printer)->required();
@@ -119,46 +148,65 @@ int main(int argc, char** argv) {
   AddPrinter(sheet, settings.sheet.printer)->required();
   auto* document = sheet->add_flag_callback("--document", [&] { settings.sheet.kind = SheetCommand::Kind::Document; }, "the document sheet (default)");
   auto* device = sheet->add_flag_callback("--device", [&] { settings.sheet.kind = SheetCommand::Kind::Device; }, "the device sheet")->excludes(document);
-  sheet->add_option("--script", settings.sheet.script, "file of user actions, one a line (below); - reads standard input")
-      ->check(NotEmpty("the script file"));
-  auto* png = sheet->add_option("--png", settings.sheet.pngDirectory, "save each page's picture into this directory")
-                   ->check(NotEmpty("the picture directory"));
+  paths.Declare(sheet, "--script", settings.sheet.script,
+                PathArgument(Kind::InputFile, "SCRIPT", "a sheet script")
+                    .Limit(FileArgument::kSheetScriptLimit)
+                    .Sample(R"(printf 'ok\n' >"$1")"),
+                "file of user actions, one a line (below)");
+  auto* png =
+      paths.Declare(sheet, "--png", settings.sheet.pngDirectory,
+                    PathArgument(Kind::FolderWritten, "PICTURES", "a folder (made when missing) for PAGE-N.png files"),
+                    "save each page's picture into this directory");
   sheet->add_option("--page", settings.sheet.page, "save only this page's picture (index from 0)")
       ->transform(Number({0, std::numeric_limits<int>::max()}))
       ->needs(png);
-  sheet->add_option("--out", settings.sheet.devModeOut, "file to write the DEVMODE the document sheet returns after ok")
-      ->check(NotEmpty("the output file"))
+  paths
+      .Declare(sheet, "--out", settings.sheet.devModeOut, PathArgument(Kind::OutputFile, "SETTINGS", "a DEVMODE file"),
+               "file to write the DEVMODE the document sheet returns after ok")
       ->excludes(device);
   sheet->footer(SheetScript::Help());
+  paths.Example(sheet, "drvhost --state STATE sheet Office --script SCRIPT --png PICTURES --page 0 --out SETTINGS");
   auto* devmode = app.add_subcommand("devmode", "a printer's default DEVMODE, or one merged with changes, field by field");
   AddPrinter(devmode, settings.printer)->required();
   devmode->add_option("--set", settings.devModeChanges, "a public field to change, as field=value (dmCopies=2)");
-  devmode->add_option("--out", settings.devModeOut, "file to write the DEVMODE's bytes to")
-      ->check(NotEmpty("the output file"));
+  paths.Declare(devmode, "--out", settings.devModeOut, PathArgument(Kind::OutputFile, "DEVMODE", "a DEVMODE file"),
+                "file to write the DEVMODE's bytes to");
+  paths.Example(devmode, "drvhost --state STATE devmode Office --out DEVMODE");
   auto* convert = app.add_subcommand("convert", "a DEVMODE file converted by the driver of the printer it names");
-  convert->add_option("IN", settings.convertIn, "file holding the DEVMODE (- reads standard input)")->required()->check(NotEmpty("the DEVMODE file"));
-  convert->add_option("OUT", settings.convertOut, "file to write the converted DEVMODE to")
-      ->required()
-      ->check(NotEmpty("the output file"));
+  paths
+      .Declare(convert, "IN", settings.convertIn,
+               PathArgument(Kind::InputFile, "IN", "a DEVMODE file")
+                   .Limit(FileArgument::kDevModeLimit)
+                   .Sample(devModeSample),
+               "file holding the DEVMODE")
+      ->required();
+  paths
+      .Declare(convert, "OUT", settings.convertOut, PathArgument(Kind::OutputFile, "OUT", "a DEVMODE file"),
+               "file to write the converted DEVMODE to")
+      ->required();
   convert->add_option("MODE", settings.convertMode, "CDM_CONVERT, CDM_CONVERT351 or CDM_DRIVER_DEFAULT")->required();
   convert->add_option("--printer", settings.convertPrinter,
                       "the printer whose driver converts (default: the one the DEVMODE's dmDeviceName names)")
       ->check(NotEmpty("the printer name"))
       ->check(Name());
+  paths.Example(convert, "drvhost --state STATE convert IN OUT CDM_CONVERT");
   auto* query = app.add_subcommand("query", "the spooler's check whether a job's DEVMODE can be printed");
   AddPrinter(query, settings.printer)->required();
-  query->add_option("--devmode", settings.devModeFile, "file holding the job's DEVMODE record (- reads standard input)")
-      ->required()
-      ->check(NotEmpty("the DEVMODE file"));
+  paths.Declare(query, "--devmode", settings.devModeFile, devModeInput, "file holding the job's DEVMODE record")
+      ->required();
+  paths.Example(query, "drvhost --state STATE query Office --devmode DEVMODE");
   auto* print = app.add_subcommand("print", "print a printer's sample document into a job file (PostScript: its pages as PNG too)");
   AddPrinter(print, settings.print.printer)->required();
-  print->add_option("--devmode", settings.print.devModeFile, "file holding the document's DEVMODE (default: the printer's own; - reads standard input)")
-      ->check(NotEmpty("the DEVMODE file"));
+  paths.Declare(print, "--devmode", settings.print.devModeFile, devModeInput,
+                "file holding the document's DEVMODE (default: the printer's own)");
   print->add_option("--pages", settings.print.pages, "pages of the sample document (default 4)")
       ->transform(Number({1, 9999}));
-  print->add_option("--out", settings.print.out, "job file to write; a PostScript job's pages go beside it as FILE-N.png")
-      ->required()
-      ->check(NotEmpty("the output file"));
+  paths
+      .Declare(print, "--out", settings.print.out,
+               PathArgument(Kind::OutputFile, "JOB", "a print job (a PostScript job's pages beside it as JOB-N.png)"),
+               "job file to write; a PostScript job's pages go beside it as FILE-N.png")
+      ->required();
+  paths.Example(print, "drvhost --state STATE print Office --devmode DEVMODE --pages 1 --out JOB");
   auto* upgrade = app.add_subcommand("upgrade", "bring a printer's stored settings up to the installed driver");
   AddPrinter(upgrade, settings.printer, "printer name (default: every printer)");
   app.require_subcommand(0, 1);
@@ -168,6 +216,10 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
     return DriverHost::RefuseCommandLine(cli::WhyRefused(app, error), AsksForJson(argc, argv), std::cout, std::cerr);
+  }
+  // An output that is one of the run's own inputs would destroy what the run reads.
+  if (const std::optional<PathArguments::Clash> clash = paths.OutputThatIsAnInput()) {
+    settings.outputThatIsAnInput = HostFailure("writing the command's output file", clash->output, clash->Why());
   }
   settings.command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
   return DriverHost(settings).Run(std::cout, std::cerr);

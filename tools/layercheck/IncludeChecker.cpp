@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/files/HostFileRefusal.h"
@@ -49,28 +50,41 @@ std::optional<Include> IncludeOf(std::string_view line) {
   return Include{opening, std::string(line.substr(0, closing))};
 }
 
+// A path as the report shows it: the root as it was given, an entry below it from the root.
+std::string ShownPath(const std::filesystem::path& path, const std::filesystem::path& root) {
+  return path == root ? root.string() : path.lexically_relative(root).generic_string();
+}
+
 }  // namespace
 
 int IncludeChecker::CheckTree(const std::filesystem::path& root) {
   std::vector<std::filesystem::path> files;
+  // The folders that cannot be read (or read to their end), with why.
+  std::vector<std::pair<std::filesystem::path, std::string>> unreadableFolders;
+  // Folder by folder, so that one that cannot be read is named and counted while the rest of
+  // the tree is still checked; a link is never walked into.
+  std::vector<std::filesystem::path> folders = {root};
+  while (!folders.empty()) {
+    const std::filesystem::path folder = folders.back();
+    folders.pop_back();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+      std::error_code kind;
+      if (entry->is_directory(kind) && !entry->is_symlink(kind)) {
+        folders.push_back(entry->path());
+      } else if (IsSourceFile(entry->path()) && !entry->is_directory(kind)) {
+        // Every other entry of a source's name is read (a FIFO, a device, a dangling link or
+        // a loop of links included): the reader names why one cannot be, and it is counted.
+        files.push_back(entry->path());
+      }
+    }
+    if (error) unreadableFolders.emplace_back(folder, error.message());
+  }
+  std::sort(unreadableFolders.begin(), unreadableFolders.end());
   int found = 0;
-  // The folder being read when the walk stops on an error: the root, or the last entry met.
-  std::filesystem::path reading = root;
-  std::error_code error;
-  for (std::filesystem::recursive_directory_iterator entry(root, error), end; !error && entry != end;
-       entry.increment(error)) {
-    reading = entry->path();
-    std::error_code kind;
-    // A link to a FIFO or device is no regular file: the reader would refuse it anyway.
-    if (IsSourceFile(reading) && entry->is_regular_file(kind)) files.push_back(reading);
-  }
-  if (error) {
-    // The root itself is named as it was given, an entry below it from the root.
-    found += Unreadable(reading == root ? root.string() : reading.lexically_relative(root).generic_string(),
-                        error.message());
-  }
+  for (const auto& [folder, why] : unreadableFolders) found += Unreadable(ShownPath(folder, root), why);
   std::sort(files.begin(), files.end());
-  for (const auto& file : files) found += CheckFile(file, file.lexically_relative(root).generic_string());
+  for (const auto& file : files) found += CheckFile(file, ShownPath(file, root));
   return found;
 }
 
@@ -98,6 +112,6 @@ int IncludeChecker::CheckFile(const std::filesystem::path& file, const std::stri
 
 int IncludeChecker::Unreadable(const std::string& path, const std::string& why) {
   ++unreadable_;
-  report_ << plat::ShownText(path) << ": cannot be read: " << plat::ShownText(why) << '\n';
+  errors_ << "layercheck: " << plat::ShownText(path) << ": cannot be read: " << plat::ShownText(why) << '\n';
   return 1;
 }

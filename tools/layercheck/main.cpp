@@ -2,6 +2,7 @@
 // layer table forbids. Exits 0 when there is none; 1 when there are some, or when the table,
 // the root or a source file cannot be read (each named), or the report cannot be written;
 // 2 for a command line it cannot read (an argument too many or too few, an empty path).
+// Its paths are declared as every program's are (PathArguments): --path-arguments lists them.
 // The table is read as every input a user names is (HostInputFile's FileOrStream rule): a
 // regular file, or "-", a pipe, a FIFO or a device read once up to its limit. The sources,
 // found by walking the root, are read as regular files alone, so a FIFO or a device among
@@ -13,10 +14,12 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <string_view>
+
+#include <CLI/CLI.hpp>
 
 #include "IncludeChecker.h"
 #include "LayerTable.h"
+#include "PathArguments.h"
 #include "platform/files/HostEntryKind.h"
 #include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostInputFile.h"
@@ -26,16 +29,10 @@ namespace {
 
 constexpr int kFailureStatus = 1;
 constexpr int kUsageStatus = 2;
-constexpr const char* kUsage = "usage: layercheck <table> <source root>\n";
 
 int Fail(const std::string& path, const std::string& why) {
   std::cerr << "layercheck: " << plat::ShownText(path) << ": " << plat::ShownText(why) << '\n';
   return kFailureStatus;
-}
-
-int Usage(const std::string& why) {
-  std::cerr << "layercheck: " << why << '\n' << kUsage;
-  return kUsageStatus;
 }
 
 // The report reached standard output: a full disk or a closed output fails the check.
@@ -59,15 +56,15 @@ int Check(const std::string& tablePath, const std::filesystem::path& root) {
     return Fail(root.string(), kind == "nothing" ? "there is no source root there"
                                                  : "the source root is " + kind + ", not a folder");
   }
-  IncludeChecker checker(*table, std::cout);
+  IncludeChecker checker(*table, std::cout, std::cerr);
   const int found = checker.CheckTree(root);
   const std::string tableName = plat::ShownText(std::filesystem::path(tablePath).filename().string());
   if (const int breaking = found - checker.Unreadable(); breaking > 0) {
     std::cout << breaking << " include(s) break the layering of " << tableName << '\n';
   }
   if (checker.Unreadable() > 0) {
-    std::cout << checker.Unreadable() << " file(s) or folder(s) could not be read: the layering of " << tableName
-              << " is not shown to hold there\n";
+    std::cerr << "layercheck: " << checker.Unreadable() << " file(s) or folder(s) could not be read: the layering of "
+              << tableName << " is not shown to hold there\n";
   }
   return Delivered(found == 0 ? 0 : kFailureStatus);
 }
@@ -75,16 +72,36 @@ int Check(const std::string& tablePath, const std::filesystem::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (argc != 3) return Usage("it takes two arguments");
-  if (*argv[1] == '\0') return Usage("the table is empty");
-  if (*argv[2] == '\0') return Usage("the source root is empty");
+  CLI::App app{"Reports every include under the source root that the layer table forbids"};
+  std::string table;
+  std::string root;
+  using Kind = PathArgument::Kind;
+  PathArguments paths;
+  paths
+      .Declare(&app, "TABLE", table,
+               PathArgument(Kind::InputFile, "TABLE", "a layer table")
+                   .Limit(LayerTable::kMostBytes)
+                   .Sample(R"(printf 'subsystem platform\n' >"$1")"),
+               "the layer table (docs/layering.txt)")
+      ->required();
+  paths
+      .Declare(&app, "ROOT", root,
+               PathArgument(Kind::FolderRead, "ROOT", "a source tree, a folder per subsystem")
+                   .Sample(R"(mkdir -p "$1/platform")"),
+               "the source root (src)")
+      ->required();
+  paths.Example(&app, "layercheck TABLE ROOT");
+  paths.AnswerListing(app);
   try {
-    return Check(argv[1], argv[2]);
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
+    std::cerr << "layercheck: " << plat::ShownText(error.what()) << "; layercheck --help tells what it takes\n";
+    return kUsageStatus;
+  }
+  try {
+    return Check(table, root);
   } catch (const std::exception& failure) {
-    return Fail(argv[2], std::string("the check failed: ") + failure.what());
+    return Fail(root, std::string("the check failed: ") + failure.what());
   }
 }

@@ -20,22 +20,21 @@
 // a value a user gave that would not show as itself on one line written \xNN (as drvhost
 // shows them); the exit code is 0 on success, 1 when a description or data file has
 // problems or a file cannot be used, 2 for a usage error.
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
-#include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "DataFile.h"
+#include "DescriptionLimits.h"
 #include "Diagnostics.h"
 #include "ModelCompiler.h"
 #include "ModelDumper.h"
+#include "PathArguments.h"
 #include "cli/ParseRefusal.h"
 #include "model/core/MPersistentObject.h"
 #include "platform/files/HostFileRefusal.h"
@@ -76,21 +75,10 @@ int WriteDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return error == 0 ? 0 : Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error, path));
 }
 
-// Whether the output names the description itself (standard input's file, for "-"), links
-// followed: the data file would take the place of the text it was built from.
-bool IsTheDescription(const std::string& output, const std::string& description) {
-  if (description == plat::HostInputFile::kStandardInput) return plat::HostOutputFile::LeadsTo(output, STDIN_FILENO);
-  std::error_code unknown;
-  return std::filesystem::equivalent(output, description, unknown);
-}
-
 int Generate(const std::string& description, const std::string& output, const std::string& modules) {
   // A path no data file can be written to is refused before the model is built.
   if (const std::string why = plat::HostFileRefusal::OfOutputTarget(output); !why.empty()) {
     return Refuse(output, "writing the data file", why);
-  }
-  if (IsTheDescription(output, description)) {
-    return Refuse(output, "writing the data file", "it is the description being built");
   }
   Diagnostics diagnostics;
   const std::vector<uint8_t> bytes = ModelCompiler::Compile(description, diagnostics, modules);
@@ -131,11 +119,6 @@ int Dump(const std::string& file) {
   return Delivered();
 }
 
-CLI::Validator NotEmpty(const std::string& what) {
-  return CLI::Validator([what](const std::string& value) { return value.empty() ? what + " is empty" : std::string(); },
-                        "", "not empty");
-}
-
 int Run(int argc, char** argv) {
   CLI::App app{"Builds the driver data file of a printer model description, checks descriptions, dumps data files"};
   std::vector<std::string> inputs;
@@ -143,13 +126,28 @@ int Run(int argc, char** argv) {
   std::string modules = Z410_MODELGEN_MODULE_DIR;
   bool check = false;
   bool dump = false;
-  app.add_option("inputs", inputs, "descriptions (or, with --dump, one data file); - reads standard input")
-      ->required()
-      ->check(NotEmpty("a file name"));
-  auto* outputOption = app.add_option("-o,--output", output, "the data file to write")->check(NotEmpty("the output"));
-  app.add_option("--modules", modules, "where the resource modules the models name are found")
-      ->capture_default_str()
-      ->check(NotEmpty("the module directory"));
+  using Kind = PathArgument::Kind;
+  PathArguments paths;
+  paths
+      .Declare(
+          &app, "inputs", inputs,
+          PathArgument(Kind::InputFile, "DESCRIPTION", "a model description (with --dump, a driver data file)")
+              .Limit(DescriptionLimits::kMostBytes)
+              .Sample(R"(printf '%s\n' '{"description": "sample", "root": {"class": "MPersistentComposite", "children": [)"
+                              R"({"class": "GPaperHandlingDevice", "name": "Tray", "type": "input", "configurations": [], )"
+                              R"("display": {"string": 1202, "text": "Tray 2", "module": "Z410RES.DLL"}}]}}' >"$1")"),
+          "descriptions (or, with --dump, one data file)")
+      ->required();
+  auto* outputOption =
+      paths.Declare(&app, "-o,--output", output, PathArgument(Kind::OutputFile, "DATAFILE", "a driver data file"),
+                    "the data file to write");
+  paths
+      .Declare(&app, "--modules", modules,
+               PathArgument(Kind::FolderRead, "MODULES", "the resource modules the models name"),
+               "where the resource modules the models name are found")
+      ->capture_default_str();
+  paths.Example(&app, "modelgen DESCRIPTION -o DATAFILE --modules MODULES");
+  paths.AnswerListing(app);
   auto* checkFlag = app.add_flag("--check", check, "validate the descriptions only")->excludes(outputOption);
   app.add_flag("--dump", dump, "print a data file as a tree")->excludes(checkFlag)->excludes(outputOption);
   try {
@@ -173,16 +171,21 @@ int Run(int argc, char** argv) {
     std::fputs("modelgen: give one description and --output FILE (or --check, or --dump)\n", stderr);
     return kUsageStatus;
   }
+  // The data file would take the place of the text it is built from.
+  if (const std::optional<PathArguments::Clash> clash = paths.OutputThatIsAnInput()) {
+    return Refuse(clash->output, "writing the data file", clash->Why());
+  }
   return Generate(inputs[0], output, modules);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, before any thread starts: every thread inherits the blocked signals, and
+  // a signal that comes from here on is taken once the handling thread waits for it.
+  plat::InterruptCleanup::HandleSignals();
   // Before any file is opened: a closed standard output must not become the first of them.
   if (!plat::StandardDescriptors::HoldTheClosedOnes()) return kProblemStatus;
-  // Before any thread starts: every thread inherits the blocked signals.
-  plat::InterruptCleanup::HandleSignals();
   // The world folders of runs killed outright (its own or another host program's) go.
   (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
   try {

@@ -209,7 +209,7 @@ int HostOutputFile::OpenTemporary(const TemporaryRecord& record) {
     fs::path name = destination_.file;
     name += std::string(kTemporaryInfix) + UniqueLetters();
     if (record) {
-      if (const int error = record(name); error != 0) return error;
+      if (const int error = record(name, destination_.file); error != 0) return error;
     }
     // Made and registered whole, so that an interruption never leaves it behind; only the
     // host's own calls are made meanwhile (no lock of the world is taken under the deferral).

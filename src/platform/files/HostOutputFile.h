@@ -66,11 +66,13 @@ class HostOutputFile {
   using ReaderWaitNotice = std::function<void(const std::filesystem::path& fifo)>;
   static ReaderWaitNotice SayWhenWaitingForAReader(ReaderWaitNotice notice);
 
-  // Told the name of a temporary before it is made, so that a record kept elsewhere (a
-  // lock file, a journal) names it should the process be killed before it is gone: a later
-  // run then removes only a temporary such a record shows this program made. An errno value
-  // it answers fails the Open, and nothing is made.
-  using TemporaryRecord = std::function<int(const std::filesystem::path& temporary)>;
+  // Told the name of a temporary before it is made, and the file it is written for (the
+  // target resolved, so IsTemporaryOf(temporary, file) holds), so that a record kept
+  // elsewhere (a lock file, a journal) names it should the process be killed before it is
+  // gone: a later run then removes only a temporary such a record shows this program made.
+  // An errno value it answers fails the Open, and nothing is made.
+  using TemporaryRecord =
+      std::function<int(const std::filesystem::path& temporary, const std::filesystem::path& file)>;
 
   explicit HostOutputFile(std::filesystem::path target, Commitment commitment = Commitment::AtCommit);
   // Discards what was not committed.

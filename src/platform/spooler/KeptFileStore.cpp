@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -15,6 +16,23 @@ namespace plat {
 
 KeptFileStore KeptFileStore::Of(const fs::path& stateDirectory) { return KeptFileStore(stateDirectory / "files"); }
 
+namespace {
+
+constexpr std::string_view kPassingSuffix = ".new";
+// A content's name: its size, CRC-32 and Adler-32 in lower-case hex, joined by '-'.
+constexpr std::string_view kNameForm = "0000000000000000-00000000-00000000";
+
+bool IsContentName(std::string_view name) {
+  if (name.size() != kNameForm.size()) return false;
+  for (size_t at = 0; at < name.size(); ++at) {
+    const bool hex = (name[at] >= '0' && name[at] <= '9') || (name[at] >= 'a' && name[at] <= 'f');
+    if (kNameForm[at] == '-' ? name[at] != '-' : !hex) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 fs::path KeptFileStore::PathOf(const StoredContent& content) const {
   char name[48];
   std::snprintf(name, sizeof name, "%016" PRIx64 "-%08" PRIx32 "-%08" PRIx32, content.size, content.crc32,
@@ -22,13 +40,23 @@ fs::path KeptFileStore::PathOf(const StoredContent& content) const {
   return directory_ / name;
 }
 
+bool KeptFileStore::IsOwnName(const std::string& name) {
+  const std::string_view text(name);
+  if (text.size() > kPassingSuffix.size() && text.substr(text.size() - kPassingSuffix.size()) == kPassingSuffix) {
+    return IsContentName(text.substr(0, text.size() - kPassingSuffix.size()));
+  }
+  return IsContentName(text);
+}
+
+fs::path KeptFileStore::PassingFile(const fs::path& file) { return file.string() + std::string(kPassingSuffix); }
+
 bool KeptFileStore::Put(const StoredContent& content, std::string& why) const {
   const fs::path target = PathOf(content);
   std::error_code error;
   if (fs::file_size(target, error) == content.size && !error) return true;
   // Copied under a passing name and renamed, so that the store never holds half a file
   // under a content's name.
-  const fs::path passing = target.string() + ".new";
+  const fs::path passing = PassingFile(target);
   fs::create_directories(directory_, error);
   if (!error) error.assign(CopyWholeHostFile(content.source, passing), std::generic_category());
   if (!error) fs::rename(passing, target, error);

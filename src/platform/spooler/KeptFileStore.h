@@ -22,6 +22,12 @@ class KeptFileStore {
   static KeptFileStore Of(const std::filesystem::path& stateDirectory);
   const std::filesystem::path& Directory() const { return directory_; }
 
+  // Whether a name of an entry of the store is one the store makes: a content's name (its
+  // size and checksums), or the passing name it is copied under.
+  [[nodiscard]] static bool IsOwnName(const std::string& name);
+  // The passing name a file of the store is copied under before it takes its name.
+  static std::filesystem::path PassingFile(const std::filesystem::path& file);
+
   // Copies the content from its source into the store unless it is there already.
   [[nodiscard]] bool Put(const StoredContent& content, std::string& why) const;
   // Finds the content in the store, checks its bytes and points its source there.

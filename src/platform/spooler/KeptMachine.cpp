@@ -12,6 +12,8 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <random>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -138,9 +140,20 @@ std::vector<fs::path> MachinesOwnEntries(const fs::path& directory) {
           KeptMachine::FreshMark(directory).filename()};
 }
 
-bool IsMachinesOwn(const fs::path& directory, const fs::path& name) {
-  const std::vector<fs::path> own = MachinesOwnEntries(directory);
-  return std::find(own.begin(), own.end(), name) != own.end();
+bool IsOneOf(const std::vector<fs::path>& names, const fs::path& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The folders of the directory that a run makes: the machine's store and the folders of its
+// outputs.
+bool IsFolderTheRunMakes(const fs::path& directory, const fs::path& name) {
+  return name == KeptFileStore::Of(directory).Directory().filename() || IsOneOf(KeptMachine::OutputFolders(), name);
+}
+
+std::vector<SetAsideRecord::Made> Entries(const std::vector<fs::path>& paths) {
+  std::vector<SetAsideRecord::Made> made;
+  for (const fs::path& path : paths) made.push_back({path});
+  return made;
 }
 
 // Serialises the additions to the journal of the run's start, which the run's threads make
@@ -194,16 +207,40 @@ struct PutBackOutcome {
   std::string told;
 };
 
-// Removes an entry of the directory the journal names as made by the run: one of the
-// machine's own whole (its store, state and mark hold nothing of anyone else's), a folder of
-// the run's outputs only while it is empty, once what the run made inside it went; anything
-// else of that name (a user's file, a link) is no folder the run made. Answers whether
-// nothing of that name is left.
+bool IsRegularFileItself(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(fs::symlink_status(path, error));
+}
+
+// Removes an entry of the directory the journal names as made by the run: a folder of it
+// (the store, a folder of outputs) only while it is empty, once what the run made inside it
+// went; the state or the fresh mark only while it is a regular file. Anything else of that
+// name (a folder holding a user's file, a link) stays. Answers whether nothing of that name
+// is left.
 bool RemoveMadeEntry(const fs::path& directory, const fs::path& name) {
   const fs::path entry = directory / name;
   if (!EntryIsThere(entry)) return true;
-  if (IsMachinesOwn(directory, name)) return InterruptCleanup::RemovePath(entry);
-  return IsFolderItself(entry) && ::rmdir(entry.c_str()) == 0;
+  if (IsFolderTheRunMakes(directory, name)) return IsFolderItself(entry) && ::rmdir(entry.c_str()) == 0;
+  return IsRegularFileItself(entry) && ::unlink(entry.c_str()) == 0;
+}
+
+// What a folder of the directory that stayed holds, for the report: a few of its entries,
+// by their paths inside the directory.
+void AddWhatStayedIn(const fs::path& directory, const fs::path& name, std::vector<std::string>& shown) {
+  constexpr size_t kNamesShown = 5;
+  if (!IsFolderItself(directory / name)) return;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator inside(directory / name, error), end; !error && inside != end; inside.increment(error)) {
+    names.push_back((name / inside->path().filename()).string());
+  }
+  std::sort(names.begin(), names.end());
+  if (names.size() > kNamesShown) {
+    const size_t more = names.size() - kNamesShown;
+    names.resize(kNamesShown);
+    names.push_back(std::to_string(more) + " more");
+  }
+  shown.insert(shown.end(), names.begin(), names.end());
 }
 
 // Removes a file the journal names as made by the run inside a folder of the directory (an
@@ -222,6 +259,8 @@ void RemoveMadeInside(const fs::path& directory, const fs::path& path) {
 struct MadeRemoval {
   std::optional<std::string> failed;
   std::vector<std::string> left;
+  // What the folders that stayed hold: a few entries of each.
+  std::vector<std::string> holding;
 };
 
 // Removes what the journal names as made by the run, the files made inside folders first,
@@ -230,17 +269,18 @@ MadeRemoval RemoveWhatTheJournalNamesMade(const fs::path& directory, const SetAs
                                           const Steps& steps) {
   MadeRemoval removal;
   if (journal.madeRemoved || journal.made.empty()) return removal;
-  for (const fs::path& path : journal.made) {
-    if (!path.has_parent_path()) continue;
+  for (const SetAsideRecord::Made& made : journal.made) {
+    if (!made.path.has_parent_path()) continue;
     steps.Next();
-    RemoveMadeInside(directory, path);
+    RemoveMadeInside(directory, made.path);
   }
-  for (const fs::path& name : journal.made) {
-    if (name.has_parent_path()) continue;
+  std::set<fs::path> left;
+  for (const SetAsideRecord::Made& made : journal.made) {
+    if (made.path.has_parent_path()) continue;
     steps.Next();
-    const bool gone = RemoveMadeEntry(directory, name);
-    if (!gone && std::find(removal.left.begin(), removal.left.end(), name.string()) == removal.left.end()) {
-      removal.left.push_back(name.string());
+    if (!RemoveMadeEntry(directory, made.path) && left.insert(made.path).second) {
+      removal.left.push_back(made.path.string());
+      AddWhatStayedIn(directory, made.path, removal.holding);
     }
   }
   steps.Next();
@@ -257,8 +297,35 @@ struct NotMovedBack {
   std::vector<std::string> failed;
 };
 
+// Moves each entry of the folder `from` into the folder `into`, never over an entry, then
+// removes `from` once empty. The entries whose names `into` holds stay (named in `left` by
+// their paths under `name`). Answers the error of a move that failed.
+std::error_code MoveEachEntryInto(const fs::path& from, const fs::path& into, const fs::path& name,
+                                  const Steps& steps, NotMovedBack& left) {
+  std::error_code error;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator entry(from, error), end; !error && entry != end; entry.increment(error)) {
+    entries.push_back(entry->path().filename());
+  }
+  if (error) return error;
+  for (const fs::path& entry : entries) {
+    const std::error_code moved = steps.Move(from / entry, into / entry);
+    if (moved == std::errc::file_exists) {
+      left.taken.push_back((name / entry).string());
+    } else if (moved) {
+      return moved;
+    }
+  }
+  steps.Next();
+  ::rmdir(from.c_str());
+  return {};
+}
+
 // Moves back each entry the journal names that is still in the folder, never over an entry
-// of the directory.
+// of the directory. A folder of the run's (the store, a folder of outputs) that stayed in the
+// directory, since it holds what the run did not make, takes the entries of the folder of
+// its name that was set aside, each never over one of its own: the machine finds its store
+// again, with the user's files in it.
 NotMovedBack MoveBackWhatTheRunMoved(const fs::path& directory, const SetAsideRecord::Journal& journal,
                                      const Steps& steps, bool runAtWork) {
   NotMovedBack left;
@@ -266,11 +333,14 @@ NotMovedBack MoveBackWhatTheRunMoved(const fs::path& directory, const SetAsideRe
     const fs::path from = journal.folder / name;
     if (!EntryIsThere(from)) continue;
     std::error_code moved = steps.Move(from, directory / name);
-    const bool made = std::find(journal.made.begin(), journal.made.end(), name) != journal.made.end();
+    const bool made = std::find(journal.made.begin(), journal.made.end(), SetAsideRecord::Made{name}) !=
+                      journal.made.end();
     for (int attempt = 0; runAtWork && made && moved == std::errc::file_exists && attempt < kMovesBack; ++attempt) {
       if (!RemoveMadeEntry(directory, name)) break;
       moved = steps.Move(from, directory / name);
     }
+    const bool folders = IsFolderTheRunMakes(directory, name) && IsFolderItself(from) && IsFolderItself(directory / name);
+    if (moved == std::errc::file_exists && folders) moved = MoveEachEntryInto(from, directory / name, name, steps, left);
     if (moved == std::errc::file_exists) {
       left.taken.push_back(name.string());
     } else if (moved) {
@@ -308,6 +378,7 @@ PutBackOutcome PutBackByJournal(const fs::path& directory, const SetAsideRecord:
   std::string told;
   if (!removal.left.empty()) {
     told = Joined(removal.left) + " stayed in " + directory.string() + ", since what the run did not make is there";
+    if (!removal.holding.empty()) told += " (" + Joined(removal.holding) + ")";
   }
   if (!left.taken.empty()) {
     told += (told.empty() ? "" : "; ") + Joined(left.taken) + " stayed in " + journal.folder.string() +
@@ -316,13 +387,51 @@ PutBackOutcome PutBackByJournal(const fs::path& directory, const SetAsideRecord:
   return {true, told};
 }
 
-// Puts back what this run set aside, as its journal tells.
-PutBackOutcome PutBackOwnSetAside(const fs::path& directory, const Steps& steps) {
+// Puts back what this run (named `run`) set aside, as its journal tells.
+PutBackOutcome PutBackOwnSetAside(const fs::path& directory, const std::string& run, const Steps& steps) {
   const SetAsideRecord::Reading reading = SetAsideRecord::Read(directory);
-  if (reading.found != SetAsideRecord::Found::Journal) {
+  if (reading.found != SetAsideRecord::Found::Journal || !reading.journal.tie || reading.journal.tie->run != run) {
     return {false, SetAsideRecord::File(directory).string() + " no longer holds the journal of the set-aside"};
   }
   return PutBackByJournal(directory, reading.journal, steps, true);
+}
+
+// How the lock's note names the journal of a run's start to be undone, and a temporary a
+// save is about to make beside the state.
+constexpr std::string_view kJournalNote = "journal ";
+constexpr std::string_view kMakingNote = "making ";
+
+// What the whole lines of a note that begin with `verb` name after it.
+std::vector<std::string> Noted(std::string_view note, std::string_view verb) {
+  std::vector<std::string> named;
+  for (size_t at = 0; at < note.size();) {
+    const size_t end = note.find('\n', at);
+    const std::string_view line = note.substr(at, end - at);
+    at = end == std::string_view::npos ? note.size() : end + 1;
+    if (line.substr(0, verb.size()) == verb) named.emplace_back(line.substr(verb.size()));
+  }
+  return named;
+}
+
+std::string NoteLines(std::string_view verb, const std::vector<std::string>& names) {
+  std::string note;
+  for (const std::string& name : names) note += std::string(verb) + name + "\n";
+  return note;
+}
+
+// Begins the journal of this run's start, tied to the directory and to the run, which the
+// lock's note names first: the journal is never there without the note that shows it is
+// the journal of a run that held the lock. Answers 0 or the errno value (EEXIST when an entry
+// holds the journal's name).
+int BeginTheJournal(const fs::path& directory, const fs::path& folder) {
+  KeptMachine& kept = Current<KeptMachine>();
+  const std::string run = kept.RunName();
+  const std::optional<SetAsideRecord::Tie> tie = SetAsideRecord::TieOf(directory, run);
+  if (!tie) return errno;
+  if (const int failed = kept.NoteJournalsInLock(NoteLines(kJournalNote, {run}))) return failed;
+  const int failed = SetAsideRecord::Begin(directory, *tie, folder);
+  if (failed != 0) (void)kept.NoteJournalsInLock({});
+  return failed;
 }
 
 // Moves the kept machine and everything beside it, but the lock and the machines set aside
@@ -342,9 +451,9 @@ fs::path SetAside(const fs::path& directory, std::string& why) {
   const std::string failure = "cannot set the machine kept in " + directory.string() + " aside into " + folder.string();
   const Steps steps = Steps::OfTheWorld();
   steps.Next();
-  if (const int failed = SetAsideRecord::Begin(directory, folder)) {
+  if (const int failed = BeginTheJournal(directory, folder)) {
     why = failure + ": " + journal.string() +
-          (failed == EEXIST ? " is in the way (it is no journal of this program)"
+          (failed == EEXIST ? " is in the way (it is no journal this run may take: move it away)"
                             : " cannot be made: " + std::string(std::strerror(failed)));
     return {};
   }
@@ -354,10 +463,11 @@ fs::path SetAside(const fs::path& directory, std::string& why) {
   if (failed == 0 && ::mkdir(folder.c_str(), 0777) != 0) failed = errno;
   if (failed != 0) {
     SetAsideRecord::Remove(directory);
+    (void)Current<KeptMachine>().NoteJournalsInLock({});
     why = failure + ": " + std::strerror(failed);
     return {};
   }
-  const SetAsideRecord::Journal planned{folder, names, {}, false};
+  const SetAsideRecord::Journal planned{{}, folder, names, {}, false};
   for (const fs::path& name : names) {
     if (const std::error_code moveFailed = steps.Move(directory / name, folder / name)) {
       const PutBackOutcome back = PutBackByJournal(directory, planned, steps, false);
@@ -367,7 +477,7 @@ fs::path SetAside(const fs::path& directory, std::string& why) {
     }
   }
   steps.Next();
-  if (const int unwritten = SetAsideRecord::AddMade(directory, MachinesOwnEntries(directory))) {
+  if (const int unwritten = SetAsideRecord::AddMade(directory, Entries(MachinesOwnEntries(directory)))) {
     const PutBackOutcome back = PutBackByJournal(directory, planned, steps, false);
     why = failure + ": " + journal.string() + " cannot be written: " + std::strerror(unwritten) + "; " +
           (back.done ? "what was moved is back where it was" : back.told);
@@ -376,18 +486,82 @@ fs::path SetAside(const fs::path& directory, std::string& why) {
   return folder;
 }
 
+// Why an entry the journal names as made is none that this program makes: an entry of its
+// own in the directory (the store, the state, the fresh mark, a folder of outputs), a file
+// of its store, or a temporary of an output in a folder of outputs.
+std::optional<std::string> WhyNotMadeByThisProgram(const fs::path& directory, const SetAsideRecord::Made& made) {
+  const fs::path store = KeptFileStore::Of(directory).Directory().filename();
+  const fs::path folder = made.path.parent_path();
+  const std::string name = made.path.filename().string();
+  bool own = false;
+  if (folder.empty()) {
+    own = made.target.empty() && (IsOneOf(MachinesOwnEntries(directory), made.path) ||
+                                  IsOneOf(KeptMachine::OutputFolders(), made.path));
+  } else if (!made.target.empty()) {
+    own = IsOneOf(KeptMachine::OutputFolders(), folder) &&
+          HostOutputFile::IsTemporaryOf(directory / made.path, directory / folder / made.target);
+  } else {
+    own = folder == store && KeptFileStore::IsOwnName(name);
+  }
+  if (own) return std::nullopt;
+  return "it names " + made.path.string() + (made.target.empty() ? "" : " for " + made.target.string()) +
+         " as made, which this program never makes";
+}
+
+// Why a line of the journal tells of what this program never does: its folder is a former-N
+// (the reader sees to that), it moves no entry that never moves (the lock, the journal, a
+// former-N) and it makes only what this program makes.
+std::optional<std::string> WhyALineIsNoneOfThisProgram(const fs::path& directory,
+                                                       const SetAsideRecord::Journal& journal) {
+  for (const fs::path& name : journal.moved) {
+    if (IsLasting(directory, directory / name)) return "it moves " + name.string() + ", which never moves";
+  }
+  for (const SetAsideRecord::Made& made : journal.made) {
+    if (std::optional<std::string> why = WhyNotMadeByThisProgram(directory, made)) return why;
+  }
+  return std::nullopt;
+}
+
+// Why the journal is none that this run may take: one is taken only when it belongs to the
+// directory (tied to it by its device and inode, by a run whose journal the note the lock
+// kept from a former holder names: a run that held the lock and was killed) and each of its
+// lines names what this program does.
+std::optional<std::string> WhyTheJournalIsNotTaken(const fs::path& directory, const SetAsideRecord::Journal& journal) {
+  if (!journal.tie) return "it is tied to no folder (an older build wrote it, or its beginning was cut short)";
+  const std::vector<std::string> noted = Noted(Current<KeptMachine>().FormerLockNote(), kJournalNote);
+  if (std::find(noted.begin(), noted.end(), journal.tie->run) == noted.end()) {
+    return "no run killed while it held " + KeptMachine::LockFile(directory).string() + " kept it";
+  }
+  if (SetAsideRecord::TieOf(directory, journal.tie->run) != journal.tie) return "it was made in another folder";
+  return WhyALineIsNoneOfThisProgram(directory, journal);
+}
+
+// Forgets the journals the note a former holder left names, once they are dealt with.
+void ClearTheJournalsNoted() { (void)Current<KeptMachine>().NoteJournalsInLock({}); }
+
 // Undoes the start of a run killed outright (SIGKILL, a crash) before its save kept its
 // machine, as the start's journal tells: what the run made goes, and every entry a fresh
 // start set aside comes back. A machine the run saved is kept: its save ended the journal.
-// Answers what was done (empty: nothing was left), and whether all of it was undone.
+// A journal that is none this run may take is left as it is, and nothing it names is
+// touched. Answers what was done (empty: nothing was left), and whether all of it was undone.
 MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
   const SetAsideRecord::Reading reading = SetAsideRecord::Read(directory);
-  if (reading.found == SetAsideRecord::Found::None) return {true, ""};
+  const std::string file = SetAsideRecord::File(directory).string();
+  if (reading.found == SetAsideRecord::Found::None) {
+    ClearTheJournalsNoted();
+    return {true, ""};
+  }
   if (reading.found == SetAsideRecord::Found::Foreign) {
-    return {true, SetAsideRecord::File(directory).string() + " is no journal of this program and was left as it is"};
+    ClearTheJournalsNoted();
+    return {true, file + " is no journal of this program and was left as it is"};
+  }
+  if (const std::optional<std::string> why = WhyTheJournalIsNotTaken(directory, reading.journal)) {
+    ClearTheJournalsNoted();
+    return {true, file + " is no journal this run may take, and was left as it is with nothing it names touched: " + *why};
   }
   const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
   const PutBackOutcome back = PutBackByJournal(directory, reading.journal, Steps::OfTheWorld(), false);
+  if (back.done) ClearTheJournalsNoted();
   const fs::path& folder = reading.journal.folder;
   const std::string told = back.told.empty() ? "" : "; " + back.told;
   if (folder.empty()) {
@@ -429,15 +603,16 @@ int RecordMade(const fs::path& directory, const std::vector<fs::path>& names) {
   for (const fs::path& name : names) {
     if (!EntryIsThere(directory / name)) toMake.push_back(name);
   }
-  return toMake.empty() ? 0 : SetAsideRecord::AddMade(directory, toMake);
+  return toMake.empty() ? 0 : SetAsideRecord::AddMade(directory, Entries(toMake));
 }
 
 // Removes what a run made in the directory since it started a new machine there, as the
 // journal of the start names it, and then the journal. A lock file the run made goes too
 // (still held: a run that waits for it takes it anew), and so do a directory the run made,
 // and the folders it made above it, that nothing else came into.
-PutBackOutcome RemoveWhatTheRunMade(const fs::path& directory, const NewMachineStart& start, const Steps& steps) {
-  const PutBackOutcome removed = PutBackOwnSetAside(directory, steps);
+PutBackOutcome RemoveWhatTheRunMade(const fs::path& directory, const std::string& run, const NewMachineStart& start,
+                                    const Steps& steps) {
+  const PutBackOutcome removed = PutBackOwnSetAside(directory, run, steps);
   if (!removed.done) return removed;
   std::error_code error;
   if (start.lockFileMade) fs::remove(KeptMachine::LockFile(directory), error);
@@ -456,20 +631,25 @@ MachineStateResult NewMachineIn(const fs::path& directory, NewMachineStart start
   const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
   const Steps steps = Steps::OfTheWorld();
   steps.Next();
-  int failed = SetAsideRecord::Begin(directory, {});
+  int failed = BeginTheJournal(directory, {});
   if (failed == 0) {
     steps.Next();
     failed = RecordMade(directory, MachinesOwnEntries(directory));
-    if (failed != 0) SetAsideRecord::Remove(directory);
+    if (failed != 0) {
+      SetAsideRecord::Remove(directory);
+      (void)Current<KeptMachine>().NoteJournalsInLock({});
+    }
   }
   if (failed != 0) {
     const fs::path journal = SetAsideRecord::File(directory);
     return {false, "the state directory " + directory.string() + " cannot keep a new machine: " + journal.string() +
-                       (failed == EEXIST ? " is in the way (it is no journal of this program)"
+                       (failed == EEXIST ? " is in the way (it is no journal this run may take: move it away)"
                                          : " cannot be written: " + std::string(std::strerror(failed)))};
   }
   InterruptCleanup::Registration removeMade = InterruptCleanup::OnInterrupt(
-      [directory, start] { (void)RemoveWhatTheRunMade(directory, start, Steps::OnTheHost()); });
+      [directory, run = Current<KeptMachine>().RunName(), start] {
+        (void)RemoveWhatTheRunMade(directory, run, start, Steps::OnTheHost());
+      });
   Current<KeptMachine>().RememberNewStart(std::move(start), std::move(removeMade));
   return {true, "a new machine will be kept in " + directory.string()};
 }
@@ -497,8 +677,9 @@ MachineStateResult ClearForFreshStart(const fs::path& directory, const NewMachin
   std::string why;
   const fs::path former = SetAside(directory, why);
   if (former.empty()) return {false, why};
-  Current<KeptMachine>().RememberSetAside(former, InterruptCleanup::OnInterrupt([directory] {
-    (void)PutBackOwnSetAside(directory, Steps::OnTheHost());
+  KeptMachine& kept = Current<KeptMachine>();
+  kept.RememberSetAside(former, InterruptCleanup::OnInterrupt([directory, run = kept.RunName()] {
+    (void)PutBackOwnSetAside(directory, run, Steps::OnTheHost());
   }));
   return {true, "the machine kept in " + directory.string() + " was set aside in " + former.string() +
                     " (--state " + former.string() + " works on it); a new machine will be kept in " +
@@ -539,9 +720,6 @@ bool HoldsWhatASaveWrote(const fs::path& file, const fs::path& directory) {
   return false;
 }
 
-// How the lock's note names a temporary a save is about to make beside the state.
-constexpr std::string_view kMakingNote = "making ";
-
 // The lock's note naming the temporary a save makes in the directory; nothing for one
 // elsewhere (beside the file a link in the state's place leads to), which no later run
 // removes.
@@ -553,14 +731,9 @@ std::string MakingNote(const fs::path& directory, const fs::path& temporary) {
 // The temporaries beside the state that a note a former holder of the lock left names.
 std::vector<fs::path> TemporariesNoted(const fs::path& directory, std::string_view note) {
   std::vector<fs::path> named;
-  for (size_t at = 0; at < note.size();) {
-    const size_t end = note.find('\n', at);
-    const std::string_view line = note.substr(at, end - at);
-    at = end == std::string_view::npos ? note.size() : end + 1;
-    if (line.substr(0, kMakingNote.size()) != kMakingNote) continue;
-    const std::string_view text = line.substr(kMakingNote.size());
-    const fs::path name{std::string(text)};
-    const bool oneEntry = text.find('\0') == std::string_view::npos && name.has_filename() && name == name.filename();
+  for (const std::string& text : Noted(note, kMakingNote)) {
+    const fs::path name{text};
+    const bool oneEntry = text.find('\0') == std::string::npos && name.has_filename() && name == name.filename();
     if (oneEntry) named.push_back(directory / name);
   }
   return named;
@@ -570,18 +743,25 @@ std::vector<fs::path> TemporariesNoted(const fs::path& directory, std::string_vi
 // mark: only a temporary the lock's note shows a save of this program made, and that still
 // holds what a save writes (a file of the user's that took its name since stays). The note
 // stays in the lock until every such file is gone, so a run killed here leaves it to the
-// next. Only a run that holds the directory's lock may call this: no other writer is at work
-// then.
-void RemoveLeftoversOfDeadWriters(const fs::path& directory) {
+// next; the journals it names stay in it until the put-back dealt with them. Only a run that
+// holds the directory's lock may call this: no other writer is at work then. Answers what
+// it removed, for the report (empty: nothing).
+std::string RemoveLeftoversOfDeadWriters(const fs::path& directory) {
   KeptMachine& kept = Current<KeptMachine>();
   const std::string note = kept.FormerLockNote();
-  if (note.empty()) return;
-  std::error_code error;
+  if (note.empty()) return {};
+  std::vector<std::string> removed;
   for (const fs::path& leftover : TemporariesNoted(directory, note)) {
-    if (HoldsWhatASaveWrote(leftover, directory)) fs::remove(leftover, error);
+    std::error_code error;
+    if (HoldsWhatASaveWrote(leftover, directory) && fs::remove(leftover, error)) {
+      removed.push_back(leftover.filename().string());
+    }
   }
   // A note that cannot be cleared names only files that are gone now.
-  (void)kept.NoteInLock({});
+  (void)kept.NoteJournalsInLock(NoteLines(kJournalNote, Noted(note, kJournalNote)));
+  if (removed.empty()) return {};
+  return Joined(removed) + (removed.size() == 1 ? ", which a save that was killed left in " : ", which saves that were killed left in ") +
+         directory.string() + ", " + (removed.size() == 1 ? "was" : "were") + " removed";
 }
 
 // Writes a file of the machine beside the state (the state, the fresh mark) through a
@@ -589,14 +769,15 @@ void RemoveLeftoversOfDeadWriters(const fs::path& directory) {
 int ReplaceMachineFile(const fs::path& directory, const fs::path& file, std::span<const uint8_t> bytes) {
   KeptMachine& kept = Current<KeptMachine>();
   HostOutputFile output(file);
-  int error = output.Open([&](const fs::path& temporary) { return kept.NoteInLock(MakingNote(directory, temporary)); });
+  int error = output.Open(
+      [&](const fs::path& temporary, const fs::path&) { return kept.NoteMakingInLock(MakingNote(directory, temporary)); });
   if (error == 0) error = output.Write(bytes);
   if (error == 0) error = output.Flush();
   // A run killed here leaves the new bytes beside the file, and the note that names them.
   if (error == 0) Current<KeptMachineMoves>().Step();
   if (error == 0) error = output.Commit();
   // Once renamed or removed, the temporary needs no note: one left names a file that is gone.
-  (void)kept.NoteInLock({});
+  (void)kept.NoteMakingInLock({});
   return error;
 }
 
@@ -613,12 +794,29 @@ MachineStateResult NoMachineIn(const fs::path& directory, const std::string& why
   return {false, "no machine is kept in " + directory.string() + ": " + why};
 }
 
+// Names in the journal of the start, while it is to be undone, the files the save is about to
+// put into the store (and the passing names they are copied under), but those there already.
+int RecordStoreFilesToMake(const fs::path& directory, const KeptFileStore& store, const MachineImage& image) {
+  const std::lock_guard lock(journalWrites);
+  if (!Current<KeptMachine>().HasStartToUndo()) return 0;
+  std::vector<fs::path> names;
+  for (const fs::path& file : store.FilesOf(image.files)) {
+    const fs::path inside = store.Directory().filename() / file.filename();
+    names.push_back(inside);
+    names.push_back(KeptFileStore::PassingFile(inside));
+  }
+  return RecordMade(directory, names);
+}
+
 // Ends the start's journal once the new machine is kept: nothing of the start is to be
 // undone any more.
 void EndTheJournalOfTheStart(const fs::path& directory) {
   KeptMachine& kept = Current<KeptMachine>();
   const std::lock_guard lock(journalWrites);
-  if (kept.HasStartToUndo()) SetAsideRecord::Remove(directory);
+  if (kept.HasStartToUndo()) {
+    SetAsideRecord::Remove(directory);
+    (void)kept.NoteJournalsInLock({});
+  }
   kept.RememberSetAside({});
 }
 
@@ -695,9 +893,32 @@ std::string KeptMachine::FormerLockNote() const {
   return lock_.FormerNote();
 }
 
-int KeptMachine::NoteInLock(std::string_view note) {
+int KeptMachine::NoteJournalsInLock(std::string_view journals) {
   std::lock_guard guard(mutex_);
-  return lock_.Note(note);
+  journalsNote_ = journals;
+  return lock_.Note(journalsNote_ + makingNote_);
+}
+
+int KeptMachine::NoteMakingInLock(std::string_view making) {
+  std::lock_guard guard(mutex_);
+  makingNote_ = making;
+  return lock_.Note(journalsNote_ + makingNote_);
+}
+
+std::string KeptMachine::RunName() {
+  std::lock_guard guard(mutex_);
+  if (runName_.empty()) {
+    std::random_device random;
+    char text[17];
+    std::snprintf(text, sizeof text, "%08x%08x", static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+    runName_ = text;
+  }
+  return runName_;
+}
+
+const std::vector<fs::path>& KeptMachine::OutputFolders() {
+  static const std::vector<fs::path> folders = {"jobs", "pictures"};
+  return folders;
 }
 
 void KeptMachine::RememberStoredFiles(std::set<fs::path> files) {
@@ -847,8 +1068,9 @@ MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart sta
   if (MachineStateResult held = HoldDirectory(directory, loadOnly, stateWasThere, waiting, made); !held.ok) {
     return held;
   }
-  RemoveLeftoversOfDeadWriters(directory);
-  const MachineStateResult putBack = PutBackWhatAKilledRunSetAside(directory);
+  const std::string leftovers = RemoveLeftoversOfDeadWriters(directory);
+  MachineStateResult putBack = PutBackWhatAKilledRunSetAside(directory);
+  if (!leftovers.empty()) putBack.message = leftovers + (putBack.message.empty() ? "" : "; " + putBack.message);
   if (!putBack.ok) return putBack;
   MachineStateResult started = StartInHeldDirectory(directory, start, stateWasThere, made);
   if (!putBack.message.empty()) started.message = putBack.message + "; " + started.message;
@@ -872,7 +1094,12 @@ MachineStateResult SaveKeptMachine() {
     kept.RememberStoredFiles(std::move(known));
   }
   Current<KeptMachineMoves>().Step();
-  if (!complete || !StoreLargeFiles(store, image, why)) return {false, "the machine was not saved: " + why};
+  if (!complete) return {false, "the machine was not saved: " + why};
+  if (const int failed = RecordStoreFilesToMake(directory, store, image)) {
+    return {false, "the machine was not saved: " + SetAsideRecord::File(directory).string() +
+                       " cannot be written: " + std::strerror(failed)};
+  }
+  if (!StoreLargeFiles(store, image, why)) return {false, "the machine was not saved: " + why};
   const fs::path file = KeptMachine::StateFile(directory);
   std::vector<uint8_t> state = MachineStateFile::Encode(image);
   if (state.size() > MachineStateFile::kMostBytes) {
@@ -915,17 +1142,19 @@ MachineStateResult PutBackSetAsideMachine() {
   if (directory.empty() || (former.empty() && !newStart)) return {true, "no machine was set aside"};
   const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
   if (newStart) {
-    const PutBackOutcome removed = RemoveWhatTheRunMade(directory, *newStart, Steps::OfTheWorld());
+    const PutBackOutcome removed = RemoveWhatTheRunMade(directory, kept.RunName(), *newStart, Steps::OfTheWorld());
     const std::string what = "what the run made in " + directory.string();
     if (!removed.done) return {false, what + " could not all be removed: " + removed.told};
+    (void)kept.NoteJournalsInLock({});
     kept.RememberSetAside({});
     return {true, what + " was removed" + (removed.told.empty() ? "" : "; " + removed.told)};
   }
-  const PutBackOutcome back = PutBackOwnSetAside(directory, Steps::OfTheWorld());
+  const PutBackOutcome back = PutBackOwnSetAside(directory, kept.RunName(), Steps::OfTheWorld());
   if (!back.done) {
     return {false, "the machine set aside in " + former.string() + " could not all be put back into " +
                        directory.string() + ": " + back.told};
   }
+  (void)kept.NoteJournalsInLock({});
   kept.RememberSetAside({});
   return {true, "the machine set aside in " + former.string() + " was put back into " + directory.string() +
                     (back.told.empty() ? "" : "; " + back.told)};
@@ -936,6 +1165,11 @@ MachineStateResult RecordEntriesToMake(const std::vector<fs::path>& names) {
   const fs::path directory = kept.Directory();
   const std::lock_guard lock(journalWrites);
   if (directory.empty() || !kept.HasStartToUndo()) return {true, ""};
+  for (const fs::path& name : names) {
+    if (!IsOneOf(KeptMachine::OutputFolders(), name)) {
+      return {false, name.string() + " is no folder of outputs that a journal of " + directory.string() + " may name"};
+    }
+  }
   Current<KeptMachineMoves>().Step();
   if (const int failed = RecordMade(directory, names)) {
     return {false, SetAsideRecord::File(directory).string() + " cannot be written: " + std::strerror(failed)};
@@ -943,15 +1177,16 @@ MachineStateResult RecordEntriesToMake(const std::vector<fs::path>& names) {
   return {true, ""};
 }
 
-int RecordTemporaryToMake(const fs::path& temporary) {
+int RecordTemporaryToMake(const fs::path& temporary, const fs::path& target) {
   KeptMachine& kept = Current<KeptMachine>();
   const fs::path directory = kept.Directory();
   const std::lock_guard lock(journalWrites);
   if (directory.empty() || !kept.HasStartToUndo()) return 0;
   const std::optional<fs::path> inside = InAFolderOf(directory, temporary);
-  if (!inside) return 0;
+  if (!inside || !IsOneOf(KeptMachine::OutputFolders(), inside->parent_path())) return 0;
   Current<KeptMachineMoves>().Step();
-  return SetAsideRecord::AddMade(directory, {{*inside}});
+  const SetAsideRecord::Made made{*inside, target.filename()};
+  return SetAsideRecord::AddMade(directory, {&made, 1});
 }
 
 }  // namespace plat

@@ -54,9 +54,14 @@ enum class KeptMachineStart {
 // What a writer killed half-way through a save left in the directory (a state file's new
 // bytes not yet renamed over it: a temporary the lock file's note names, that holds what a
 // save writes) is removed once the directory is this world's, whatever the start finds then,
-// and the start of a run killed outright before its save completed is undone first, as the
-// start's journal tells (SetAsideRecord): what it made goes, and a machine it set aside comes
-// back.
+// and named in the message; the start of a run killed outright before its save completed is
+// undone first, as the start's journal tells (SetAsideRecord): what it made goes, and a
+// machine it set aside comes back. Only a journal that belongs to the directory is taken: one
+// tied to it (its device and inode) by a run whose lock note still names it (a run that held
+// the lock and was killed), each line of which names what this program makes (its own
+// entries, its output folders, its store's files, its outputs' temporaries). Any other (an
+// older build's, a copy, one written by hand) is left as it is, named in the message, and
+// nothing it names is touched; a start that would keep a journal is then refused.
 // `waiting` is told once when another process holds the directory.
 // A run interrupted by a signal (InterruptCleanup) leaves the directory as its last
 // completed save: a machine a fresh start set aside and no save replaced goes back, and
@@ -77,8 +82,8 @@ MachineStateResult KeepMachineIn(const std::filesystem::path& directory,
 // empty. A run that did neither changes nothing.
 MachineStateResult PutBackSetAsideMachine();
 
-// Names entries that the run is about to make in its state directory (the full run's jobs
-// and pictures, say), before it makes them: while the run's start is to be undone, a
+// Names entries that the run is about to make in its state directory (output folders, of
+// KeptMachine::OutputFolders), before it makes them: while the run's start is to be undone, a
 // put-back after the run failed or was killed removes them, and no other entry of the
 // directory. Nothing is recorded when no start is to be undone, nor for a name an entry
 // holds already (the run does not make that one). A failure (the journal cannot be written)
@@ -88,10 +93,11 @@ MachineStateResult RecordEntriesToMake(const std::vector<std::filesystem::path>&
 // Names a file that the run is about to make in a folder of its state directory (an
 // output's temporary, HostOutputFile::TemporaryRecord), before it makes it: while the run's
 // start is to be undone, a put-back after the run failed or was killed removes it, and
-// nothing else in that folder. A file anywhere else, or while no start is to be undone, is
-// not recorded. Answers 0, or the errno value of a journal that cannot be written, which
-// tells the run not to make the file.
-[[nodiscard]] int RecordTemporaryToMake(const std::filesystem::path& temporary);
+// nothing else in that folder. `target` is the output the temporary is written for
+// (HostOutputFile::IsTemporaryOf holds). A file anywhere but in an output folder, or while
+// no start is to be undone, is not recorded. Answers 0, or the errno value of a journal that
+// cannot be written, which tells the run not to make the file.
+[[nodiscard]] int RecordTemporaryToMake(const std::filesystem::path& temporary, const std::filesystem::path& target);
 
 // Saves the current machine into the directory named by KeepMachineIn. The new state is
 // written beside the old one and renamed over it, so a failed save leaves the previous
@@ -117,10 +123,19 @@ class KeptMachine {
   // Holds the lock on the directory (an empty lock gives up the one held).
   void HoldLock(HostFileLock lock);
   // The note the held lock's file kept from a former holder, and writes this run's note
-  // there in its place (HostFileLock::Note): the temporary a save is about to make, so that
-  // the next run removes it if this one is killed before it is gone.
+  // there in its place (HostFileLock::Note): the journals of starts to be undone (`journal
+  // RUN` lines), then the temporary a save is about to make (a `making NAME` line), so that
+  // the next run deals with them if this one is killed before they are gone. Each call
+  // replaces its part of the note and keeps the other.
   std::string FormerLockNote() const;
-  [[nodiscard]] int NoteInLock(std::string_view note);
+  [[nodiscard]] int NoteJournalsInLock(std::string_view journals);
+  [[nodiscard]] int NoteMakingInLock(std::string_view making);
+  // This run's name in the journal of its start and in the lock's note: 16 hex digits, drawn
+  // at random on first use.
+  std::string RunName();
+  // The folders of the directory the host's main job writes its outputs into; a journal
+  // names no other folder of outputs.
+  static const std::vector<std::filesystem::path>& OutputFolders();
   // The lock file of a state directory.
   static std::filesystem::path LockFile(const std::filesystem::path& directory);
   std::filesystem::path Directory() const;
@@ -174,6 +189,9 @@ class KeptMachine {
   std::vector<uint8_t> state_;
   std::set<std::filesystem::path> storedFiles_;
   bool startedFresh_ = false;
+  std::string runName_;
+  std::string journalsNote_;
+  std::string makingNote_;
   HostFileLock lock_;
   // Ends before the lock is given up.
   InterruptCleanup::Registration putBackOnInterrupt_;

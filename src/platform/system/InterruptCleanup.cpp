@@ -29,6 +29,17 @@ constexpr int kHandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // with EPIPE, which the writer reports, instead of ending the process where it stands.
 constexpr int kIgnoredSignal = SIGPIPE;
 
+bool IsIgnored(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// Whether HandleSignals ran, and whether it found SIGPIPE ignored, which it ignores itself
+// from then on: a program it starts gets SIGPIPE as this one found it. The handled signals
+// keep their disposition (they are only blocked and waited for), so it is read when needed.
+std::atomic<bool> signalsHandled{false};
+std::atomic<bool> pipeSignalIgnoredAtStart{false};
+
 // Made once and never destroyed: the handling thread may use it while the process's exit
 // destroys everything else.
 struct Cleanups {
@@ -54,10 +65,22 @@ Cleanups& TheCleanups() {
 // inside a step cannot wait for a cleanup that waits for the outer step.
 thread_local int deferralsHeld = 0;
 
-sigset_t HandledSignals() {
+sigset_t AllHandledSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int signal : kHandledSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// The handled signals that are ignored (`ignored`), or those that are not. What the
+// program's starter had ignored (nohup, trap '' INT, a background command of a script)
+// stays ignored; only the others are the program's to take.
+sigset_t HandledSignalsFound(bool ignored) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kHandledSignals) {
+    if (IsIgnored(signal) == ignored) sigaddset(&set, signal);
+  }
   return set;
 }
 
@@ -83,12 +106,14 @@ sigset_t HandledSignals() {
 // Points standard output and error at nothing: what the run's threads write once the
 // cleanup began tells of the failures the cleanup makes them meet (a world folder gone, a
 // file removed under them), not of the run, and would read as the run's own failure.
+// A signal may come before main has held the standard descriptors the caller closed, so the
+// null device may be opened as one of them: it is then kept.
 void SilenceTheRun() {
   const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (nothing < 0) return;
   (void)::dup2(nothing, STDOUT_FILENO);
   (void)::dup2(nothing, STDERR_FILENO);
-  (void)::close(nothing);
+  if (nothing > STDERR_FILENO) (void)::close(nothing);
 }
 
 void CleanUpAfter(int signal) {
@@ -154,13 +179,21 @@ void InterruptCleanup::Registration::Release() {
 void InterruptCleanup::HandleSignals() {
   static std::once_flag started;
   std::call_once(started, [] {
-    const sigset_t set = HandledSignals();
-    (void)pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // Blocked before anything else: one that comes from here on waits, pending, for the
+    // handling thread's sigwait. Then those found ignored are let go again: unblocked, an
+    // ignored signal is dropped as before.
+    const sigset_t all = AllHandledSignals();
+    (void)pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    const sigset_t ignored = HandledSignalsFound(true);
+    (void)pthread_sigmask(SIG_UNBLOCK, &ignored, nullptr);
+    const sigset_t taken = HandledSignalsFound(false);
+    pipeSignalIgnoredAtStart = IsIgnored(kIgnoredSignal);
     (void)signal(kIgnoredSignal, SIG_IGN);
+    signalsHandled = true;
     // A thread that returns from main or exits while the cleanup removes the run's paths
     // stops here; without room the exit goes as before.
     (void)std::atexit(&LetTheCleanupEndTheProcess);
-    std::thread(HandleSignalsOnThisThread, set).detach();
+    if (!sigisemptyset(&taken)) std::thread(HandleSignalsOnThisThread, taken).detach();
   });
 }
 
@@ -249,11 +282,13 @@ void InterruptCleanup::LetTheCleanupEndTheProcess() {
   if (TheCleanups().interrupted && deferralsHeld == 0) WaitForTheEnd();
 }
 
-void InterruptCleanup::StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes) {
+void InterruptCleanup::StartProgramsWithTheSignalsFound(posix_spawnattr_t& attributes) {
   sigset_t none;
   sigemptyset(&none);
-  sigset_t byDefault = HandledSignals();
-  sigaddset(&byDefault, kIgnoredSignal);
+  sigset_t byDefault = HandledSignalsFound(false);
+  if (signalsHandled ? !pipeSignalIgnoredAtStart.load() : !IsIgnored(kIgnoredSignal)) {
+    sigaddset(&byDefault, kIgnoredSignal);
+  }
   (void)posix_spawnattr_setsigmask(&attributes, &none);
   (void)posix_spawnattr_setsigdefault(&attributes, &byDefault);
   short flags = 0;

@@ -67,9 +67,12 @@ class InterruptCleanup {
   };
 
   // Blocks the three signals in the calling thread, and so in every thread it starts
-  // later, ignores SIGPIPE, and starts the thread that handles them. Call it first in main,
-  // before any other thread starts; later calls do nothing. A program that never calls it
-  // ends by a signal as before, and its registrations are never done.
+  // later, ignores SIGPIPE, and starts the thread that handles them: a signal that comes
+  // meanwhile waits for that thread. A signal the program found ignored (nohup, trap '' INT,
+  // a background command of a script) is left ignored, as every program a shell starts
+  // leaves it. Call it first thing in main, before anything else and before any other
+  // thread starts; later calls do nothing. A program that never calls it ends by a signal
+  // as before, and its registrations are never done.
   static void HandleSignals();
 
   // A path to remove on an interruption, and the entry of it to remove last.
@@ -111,9 +114,10 @@ class InterruptCleanup {
   static Deferral Defer();
 
   // Sets a program start's attributes so that the program starts with none of the signals
-  // blocked and their default actions (SIGPIPE's too), as it would outside this process:
-  // else it inherits the handling thread's blocking, and a Ctrl-C would not end it.
-  static void StartProgramsWithDefaultSignals(posix_spawnattr_t& attributes);
+  // blocked and each of them (SIGPIPE too) as this program found it: the default action,
+  // or ignored when this program's starter had it ignored. Else it inherits the handling
+  // thread's blocking, and a Ctrl-C would not end it.
+  static void StartProgramsWithTheSignalsFound(posix_spawnattr_t& attributes);
 
   // For a thread about to end the process: while an interruption's cleanup is under way,
   // waits for the cleanup to end the process by its signal, so that no removal it began is

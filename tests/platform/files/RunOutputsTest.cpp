@@ -144,8 +144,9 @@ TEST_F(RunOutputsTest, ARunsRecordIsToldEachTemporaryOfItsOutputsBeforeItIsMade)
   std::vector<fs::path> told;
   int refusal = 0;
   {
-    plat::RunOutputs run([&](const fs::path& temporary) {
+    plat::RunOutputs run([&](const fs::path& temporary, const fs::path& file) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(temporary))) << temporary;
+      EXPECT_TRUE(plat::HostOutputFile::IsTemporaryOf(temporary, file)) << temporary;
       told.push_back(temporary);
       return refusal;
     });
@@ -153,7 +154,7 @@ TEST_F(RunOutputsTest, ARunsRecordIsToldEachTemporaryOfItsOutputsBeforeItIsMade)
     ASSERT_EQ(WriteWhole(own, "state", Commitment::AtCommit), 0);
     ASSERT_EQ(WriteWhole(fifo, "bytes", Commitment::WithTheRun), 0);
     plat::HostOutputFile given(folder_ / "given.pxl", Commitment::WithTheRun);
-    ASSERT_EQ(given.Open([](const fs::path&) { return 0; }), 0);
+    ASSERT_EQ(given.Open([](const fs::path&, const fs::path&) { return 0; }), 0);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front(), plat::RunOutputs::Holding(job));
     EXPECT_TRUE(plat::HostOutputFile::IsTemporaryOf(told.front(), job)) << told.front();

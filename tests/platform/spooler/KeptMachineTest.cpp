@@ -246,7 +246,7 @@ fs::path MakeJobsAsTheMainJobDoes(const fs::path& directory) {
   const fs::path jobs = directory / "jobs";
   const fs::path temporary = jobs / "Office.prn.new-a1B2c3";
   if (!plat::RecordEntriesToMake({jobs.filename()}).ok || !fs::create_directories(jobs) ||
-      plat::RecordTemporaryToMake(temporary) != 0) {
+      plat::RecordTemporaryToMake(temporary, jobs / "Office.prn") != 0) {
     return {};
   }
   WriteHost(temporary, {1, 2, 3});
@@ -297,10 +297,11 @@ TEST_F(KeptMachineTest, AFailedFreshStartPutsTheMachineItSetAsideBack) {
 }
 
 // A run that started a new machine in a folder that kept none and keeps nothing (it failed)
-// removes only what it named before it made it: the machine's own entries, its jobs folder
-// once its temporary went and while nothing else is in it, and the lock file it made. What
-// the folder held stays, and so does what the user put into it, and into its jobs folder,
-// while the run worked.
+// removes only what it named before it made it: the machine's own entries, its store and
+// jobs folders once what it made there went and while nothing else is in them, and the lock
+// file it made. What the folder held stays, and so does what the user put into it, and into
+// its store and jobs folders, while the run worked: those folders stay, and are named with
+// what they hold.
 TEST_F(KeptMachineTest, AFailedNewStartRemovesOnlyWhatItNamedMaking) {
   for (const bool usersJob : {false, true}) {
     SCOPED_TRACE(usersJob ? "a user's file in the run's jobs" : "the run's jobs alone");
@@ -314,17 +315,22 @@ TEST_F(KeptMachineTest, AFailedNewStartRemovesOnlyWhatItNamedMaking) {
     EXPECT_NE(started.message.find("a new machine will be kept in"), std::string::npos) << started.message;
     ASSERT_FALSE(MakeJobsAsTheMainJobDoes(directory_).empty());
     fs::create_directories(plat::KeptFileStore::Of(directory_).Directory());
-    WriteHost(plat::KeptFileStore::Of(directory_).Directory() / "0000000000000001-00000000-00000000", {7});
+    WriteHost(plat::KeptFileStore::Of(directory_).Directory() / "report.txt", {7});
     WriteHost(StateFile(), {8});
     WriteHost(directory_ / "the user's.txt", {3});
     if (usersJob) WriteHost(directory_ / "jobs" / "the user's.prn", {4});
-    std::map<std::string, std::vector<uint8_t>> expected = {
-        {"mine", {}}, {"mine/kept.txt", {1}}, {"notes.txt", {2}}, {"the user's.txt", {3}}};
+    std::map<std::string, std::vector<uint8_t>> expected = {{"mine", {}},           {"mine/kept.txt", {1}},
+                                                            {"notes.txt", {2}},     {"the user's.txt", {3}},
+                                                            {"files", {}},          {"files/report.txt", {7}}};
     if (usersJob) expected.insert({{"jobs", {}}, {"jobs/the user's.prn", {4}}});
 
     const plat::MachineStateResult removed = plat::PutBackSetAsideMachine();
     ASSERT_TRUE(removed.ok) << removed.message;
     EXPECT_NE(removed.message.find("what the run made in " + directory_.string() + " was removed"), std::string::npos)
+        << removed.message;
+    EXPECT_NE(removed.message.find("since what the run did not make is there (" +
+                                   std::string(usersJob ? "files/report.txt, jobs/the user's.prn)" : "files/report.txt)")),
+              std::string::npos)
         << removed.message;
     EXPECT_EQ(Tree(directory_), expected);
     EXPECT_FALSE(fs::exists(plat::KeptMachine::LockFile(directory_))) << "the run made it";
@@ -339,10 +345,89 @@ TEST_F(KeptMachineTest, ANewStartIsRefusedWhereTheJournalsPlaceIsTaken) {
   const plat::MachineStateResult started = plat::KeepMachineIn(directory_);
   EXPECT_FALSE(started.ok);
   EXPECT_NE(started.message.find(plat::SetAsideRecord::File(directory_).string() +
-                                 " is in the way (it is no journal of this program)"),
+                                 " is in the way (it is no journal this run may take: move it away)"),
             std::string::npos)
       << started.message;
   EXPECT_EQ(ReadHost(plat::SetAsideRecord::File(directory_)), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+}
+
+// A journal is taken only when it belongs to the folder: tied to it by its device and inode,
+// by a run the lock's note names (one that held the lock and was killed), and when each of
+// its lines names what this program does. Any other (one an older build wrote, one written
+// by hand or restored, a copy from another folder, one naming the user's entries) is left as
+// it is and named, nothing it names is touched, and the machine loads.
+TEST_F(KeptMachineTest, AJournalThatIsNotTheFoldersIsLeftWholeAndNothingItNamesIsTouched) {
+  const std::vector<uint8_t> state = SavedState();
+  for (const auto& [file, bytes] : std::map<fs::path, std::vector<uint8_t>>{{"mydir/a.txt", {1}},
+                                                                           {"jobs/user-job.prn", {2}},
+                                                                           {"former-1/mine2.txt", {3}},
+                                                                           {"files/report.txt", {4}},
+                                                                           {"pictures/mine.png", {5}}}) {
+    fs::create_directories((directory_ / file).parent_path());
+    WriteHost(directory_ / file, bytes);
+  }
+  const std::string run = "0123456789abcdef";
+  const std::optional<plat::SetAsideRecord::Tie> tie = plat::SetAsideRecord::TieOf(directory_, run);
+  ASSERT_TRUE(tie);
+  const std::string tied = "z410 set-aside journal 2\nrun " + run + "\ndirectory " + std::to_string(tie->device) +
+                           " " + std::to_string(tie->inode) + "\n";
+  const std::string older = "z410 set-aside journal 1\n";
+  const std::string noted = "journal " + run + "\n";
+  const struct {
+    std::string journal;
+    std::string note;
+    std::string why;
+  } cases[] = {
+      {older + "make mydir/a.txt\n", noted, "it is tied to no folder (an older build wrote it"},
+      {older + "make jobs/user-job.prn\n", noted, "it is tied to no folder"},
+      {older + "folder former-1\nmove mine2.txt\n", noted, "it is tied to no folder"},
+      {older + "make files\nmake machine.state\n", noted, "it is tied to no folder"},
+      {tied + "make files\nmake machine.state\n", "", "no run killed while it held " +
+                                                         plat::KeptMachine::LockFile(directory_).string() + " kept it"},
+      {tied + "make files\nmake machine.state\n", "journal fedcba9876543210\n", "no run killed while it held"},
+      {"z410 set-aside journal 2\nrun " + run + "\ndirectory " + std::to_string(tie->device) + " " +
+           std::to_string(tie->inode + 1) + "\nfolder former-1\nmove mine2.txt\n",
+       noted, "it was made in another folder"},
+      {tied + "make mydir/a.txt\n", noted, "it names mydir/a.txt as made, which this program never makes"},
+      {tied + "make jobs/user-job.prn\n", noted, "it names jobs/user-job.prn as made"},
+      {tied + "make jobs/user-job.prn for user-job\n", noted, "it names jobs/user-job.prn for user-job as made"},
+      {tied + "make files/report.txt\n", noted, "it names files/report.txt as made"},
+      {tied + "make mydir\n", noted, "it names mydir as made"},
+      {tied + "make pictures/mine.png for mine.png\n", noted, "it names pictures/mine.png for mine.png as made"},
+      {tied + "folder former-1\nmove machine.lock\n", noted, "it moves machine.lock, which never moves"},
+      {tied + "folder former-1\nmove former-1\n", noted, "it moves former-1, which never moves"},
+  };
+  const fs::path journal = plat::SetAsideRecord::File(directory_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.journal + " with the note " + c.note);
+    WriteHost(journal, Text(c.journal));
+    WriteHost(plat::KeptMachine::LockFile(directory_), Text("4242\n" + c.note));
+    const std::map<std::string, std::vector<uint8_t>> before = Tree(directory_);
+    plat::World::Reset();
+    const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    EXPECT_NE(loaded.message.find(journal.string() + " is no journal this run may take, and was left as it is with "
+                                                     "nothing it names touched: " + c.why),
+              std::string::npos)
+        << loaded.message;
+    ExpectPopulated();
+    EXPECT_EQ(Tree(directory_), before);
+    EXPECT_EQ(ReadHost(plat::KeptMachine::LockFile(directory_)), Text(std::to_string(::getpid()) + "\n"));
+    plat::World::Reset();
+    const plat::MachineStateResult fresh = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
+    EXPECT_FALSE(fresh.ok) << "a start that would keep a journal is refused";
+    EXPECT_NE(fresh.message.find(journal.string() + " is in the way"), std::string::npos) << fresh.message;
+    EXPECT_EQ(Tree(directory_), before);
+  }
+  EXPECT_EQ(ReadHost(StateFile()), state);
+}
+
+// Makes the folder `to` hold what `from` holds, byte for byte, keeping the folder itself (a
+// journal is tied to its state folder's device and inode).
+void RestoreInPlace(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (const fs::directory_entry& entry : fs::directory_iterator(to)) fs::remove_all(entry.path());
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
 // Runs `run` in a child process whose world stops before its step numbered `step` as a kill
@@ -365,7 +450,8 @@ bool StoppedBeforeStep(uint32_t step, const std::function<bool()>& run) {
 
 // A main job over a state that holds a machine (with a file in its store) and the user's
 // files is killed before each step of its set-aside, of the making of its jobs and of the
-// save that ends it; the user puts a file into the folder and one into its jobs folder; the
+// save that ends it; the user puts a file into the folder, one into its jobs folder and one
+// into its store (the machine's store comes back around it); the
 // run that puts the machine back is killed before each of its steps, and the next one too,
 // at the same step of its own; a last run loads the machine. Every entry of the user's and
 // the machine are then byte for byte what they were, and the files put in meanwhile stay. A
@@ -380,6 +466,7 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
   const std::map<std::string, std::vector<uint8_t>> before = Tree(directory_);
   const fs::path meanwhile = directory_ / "new.txt";
   const fs::path meanwhileJob = directory_ / "jobs" / "the user's.prn";
+  const fs::path meanwhileReport = directory_ / "files" / "report.txt";
   // The main job: a fresh start that makes a folder of its own with an output's temporary in
   // it and saves a machine that keeps another file in its store.
   const auto mainJob = [this] {
@@ -390,14 +477,12 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
   };
   const auto recovery = [this] { return plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok; };
   const fs::path killed = directory_.parent_path() / "as the kill left it";
-  const auto restore = [&](const fs::path& from, const fs::path& to) {
-    fs::remove_all(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-  };
+  const auto restore = RestoreInPlace;
   std::map<std::string, std::vector<uint8_t>> expected = before;
   expected["new.txt"] = {9};
   expected["jobs"] = {};
   expected["jobs/the user's.prn"] = {8};
+  expected["files/report.txt"] = {7};
   plat::World::Reset();
   uint32_t mainSteps = 0;
   for (; StoppedBeforeStep(mainSteps, mainJob); ++mainSteps) {
@@ -409,6 +494,8 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
       WriteHost(meanwhile, {9});
       fs::create_directories(meanwhileJob.parent_path());
       WriteHost(meanwhileJob, {8});
+      fs::create_directories(meanwhileReport.parent_path());
+      WriteHost(meanwhileReport, {7});
       const bool cut = StoppedBeforeStep(recoverySteps, recovery);
       if (cut) StoppedBeforeStep(recoverySteps, recovery);
       ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
@@ -420,6 +507,7 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
     }
     fs::remove(meanwhile);
     fs::remove_all(meanwhileJob.parent_path());
+    fs::remove(meanwhileReport);
   }
   EXPECT_GT(mainSteps, 10u) << "the set-aside's steps were counted";
   plat::World::Reset();
@@ -431,7 +519,8 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfASetAsideAndOfItsPutBackLoseNothing) {
 
 // A main job in a folder that keeps no machine, but the user's files, is killed before each
 // step of its start, of the making of its jobs and of its first save; the user puts a file
-// into the folder and one into its jobs folder; the next run (one that only loads) is killed
+// into the folder, one into its jobs folder and one into its store; the next run (one that
+// only loads) is killed
 // before each step of its undoing of the start, and the run after it too, at the same step
 // of its own. The folder then holds what it held and what the user put in, byte for byte,
 // and nothing the killed run made but its lock file. A main job that ran to its end keeps
@@ -444,6 +533,8 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfANewStartAndOfItsUndoingLoseNothing) {
   expected["new.txt"] = {9};
   expected["jobs"] = {};
   expected["jobs/the user's.prn"] = {8};
+  expected["files"] = {};
+  expected["files/report.txt"] = {7};
   const auto mainJob = [this] {
     if (!CreateDirectoryW(u"C:\\Drivers", nullptr)) return false;
     WriteFile(u"C:\\Drivers\\Z410UI.DLL", std::string(plat::SandboxFiles::kLargeFileSize + 7, 'n'));
@@ -457,10 +548,7 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfANewStartAndOfItsUndoingLoseNothing) {
   };
   const fs::path start = directory_.parent_path() / "before the main job";
   const fs::path killed = directory_.parent_path() / "as the kill left it";
-  const auto restore = [&](const fs::path& from, const fs::path& to) {
-    fs::remove_all(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-  };
+  const auto restore = RestoreInPlace;
   restore(directory_, start);
   uint32_t mainSteps = 0;
   for (; StoppedBeforeStep(mainSteps, mainJob); ++mainSteps) {
@@ -472,6 +560,8 @@ TEST_F(KeptMachineTest, KillsAtEveryStepOfANewStartAndOfItsUndoingLoseNothing) {
       WriteHost(directory_ / "new.txt", {9});
       fs::create_directories(directory_ / "jobs");
       WriteHost(directory_ / "jobs" / "the user's.prn", {8});
+      fs::create_directories(directory_ / "files");
+      WriteHost(directory_ / "files" / "report.txt", {7});
       const bool cut = StoppedBeforeStep(recoverySteps, recovery);
       if (cut) StoppedBeforeStep(recoverySteps, recovery);
       plat::World::Reset();
@@ -657,7 +747,17 @@ TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRunAndNothingElse) 
   note += "making machine.state.new-cutOff";
   WriteHost(plat::KeptMachine::LockFile(directory_), Text(note));
 
-  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly).ok);
+  const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  EXPECT_NE(loaded.message.find("machine.state.new-a1B2c3, machine.state.new-d4E5f6, machine.state.new-g7H8i9, "
+                                "machine.fresh.new-Zz9yY8, which saves that were killed left in " +
+                                directory_.string() + ", were removed"),
+            std::string::npos)
+      << loaded.message;
+  for (const auto& [file, bytes] : others) {
+    if (file.parent_path() != directory_) continue;
+    EXPECT_EQ(loaded.message.find(file.filename().string() + ","), std::string::npos) << loaded.message;
+  }
   for (const auto& [file, bytes] : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
   for (const auto& [file, bytes] : others) EXPECT_EQ(ReadHost(file), bytes) << file;
   EXPECT_TRUE(fs::is_symlink(directory_ / "machine.state.new-link"));

@@ -1,6 +1,7 @@
 // A run of drvhost commits its outputs together once it has succeeded (a job with its
 // pictures, a DEVMODE once the machine is kept): a run that fails after it made an output,
-// in any way, leaves each output as it was.
+// in any way, leaves each output as it was. The Ghostscript that renders the pictures ends
+// with an interrupted run.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,9 +15,16 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "DrvhostFixture.h"
+#include "support/ProgramProcess.h"
+#include "drvhost/PictureRecord.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdi/PngFile.h"
 #include "support/Watchdog.h"
 
 namespace fs = std::filesystem;
@@ -177,15 +185,58 @@ TEST_F(CommittedOutputsTest, ARunThatFailsLeavesEachOutputAsItWas) {
 }
 
 // A run that succeeds commits the job with its pictures, and the pictures of the earlier,
-// longer job that the new ones do not replace go with them.
+// longer job that the new ones do not replace go with them (a picture goes by the record
+// drvhost wrote into it, here that of the earlier job's third page).
 TEST_F(CommittedOutputsTest, ARunThatSucceedsCommitsTheJobWithItsPictures) {
   PlaceEarlierOutputs();
+  std::string problem;
+  ASSERT_TRUE(plat::PngFile::Save(plat::GdiBitmap(2, 2, 32), (work_ / "plain.png").string(), problem)) << problem;
+  const std::string plain = ReadAll(work_ / "plain.png");
+  const std::optional<std::vector<uint8_t>> earlier =
+      PictureRecord("j.ps", 3).Marked(std::span(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()));
+  ASSERT_TRUE(earlier.has_value());
+  std::ofstream(outputs_ / "j-3.png", std::ios::binary).write(reinterpret_cast<const char*>(earlier->data()),
+                                                               static_cast<std::streamsize>(earlier->size()));
   const HostRun run = Run("print 'Office PS' --pages 2 --out " + Quoted((outputs_ / "j.ps").string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   EXPECT_NE(ReadAll(outputs_ / "j.ps"), kEarlier.at("j.ps"));
   for (const char* picture : {"j-1.png", "j-2.png"}) EXPECT_EQ(ReadAll(outputs_ / picture).substr(1, 3), "PNG");
   EXPECT_FALSE(fs::exists(outputs_ / "j-3.png"));
   EXPECT_EQ(ReadAll(outputs_ / "x.devmode"), kEarlier.at("x.devmode"));
+}
+
+// Ghostscript starts with the signals as drvhost found them (SIGHUP ignored under nohup,
+// the others by default), and a run interrupted while Ghostscript renders stops it before it
+// ends by the signal. The Ghostscript is a stand-in that tells its pid and the signals it
+// ignores, then renders for ever.
+TEST_F(CommittedOutputsTest, AnInterruptedRunStopsTheGhostscriptItStarted) {
+  const fs::path programs = work_ / "programs";
+  const fs::path told = work_ / "ghostscript.txt";
+  fs::create_directories(programs);
+  std::ofstream(programs / "gs") << "#!/bin/sh\necho \"$$ $(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)\" >"
+                                 << Quoted(told.string() + ".new") << " && mv " << Quoted(told.string() + ".new") << " "
+                                 << Quoted(told.string()) << " && exec sleep 600\n";
+  fs::permissions(programs / "gs", fs::perms::owner_all);
+  fs::create_directories(outputs_);
+  ::test::ProgramProcess run({{::test::DrvhostProgram(), "--state", state_.string(), "print", "Office PS", "--out",
+                               (outputs_ / "j.ps").string()},
+                              work_ / "run-out.txt",
+                              work_ / "run-errors.txt",
+                              {"PATH=" + programs.string() + ":/usr/bin:/bin"},
+                              {SIGHUP}});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(told); })) << ReadAll(work_ / "run-errors.txt");
+  std::istringstream ghostscript(ReadAll(told));
+  pid_t process = 0;
+  unsigned long long ignored = 0;
+  ghostscript >> process >> std::hex >> ignored;
+  const auto ignores = [ignored](int signal) { return (ignored >> (signal - 1) & 1) != 0; };
+  EXPECT_TRUE(ignores(SIGHUP));
+  EXPECT_FALSE(ignores(SIGINT) || ignores(SIGTERM) || ignores(SIGPIPE)) << std::hex << ignored;
+  ASSERT_EQ(::kill(run.Pid(), SIGTERM), 0);
+  const int status = run.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(process))) << "Ghostscript is left running";
+  if (fs::exists("/proc/" + std::to_string(process))) ::kill(process, SIGKILL);
 }
 
 }  // namespace committedoutputstest

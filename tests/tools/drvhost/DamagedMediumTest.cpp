@@ -273,7 +273,9 @@ class CatalogueRefusalTest : public DrvhostInstalledTest, public ::testing::With
 
 // The install and the main job are refused, naming the file, before a byte of the medium is
 // placed or a module of it loaded (a module damaged in its middle ends the process that
-// loads it); the machine keeps every file as it was, and its printer still prints.
+// loads it); a file the catalogue lists that is gone from the medium is refused the same way,
+// since the printers need it. The machine keeps every file as it was, and its printer still
+// prints.
 TEST_P(CatalogueRefusalTest, AnInstallAndAMainJobAreRefusedNamingTheFileAndTheEarlierPrinterStillPrints) {
   const TestMedium medium(work_);
   const fs::path named = GetParam().change(medium);
@@ -295,7 +297,14 @@ TEST_P(CatalogueRefusalTest, AnInstallAndAMainJobAreRefusedNamingTheFileAndTheEa
   EXPECT_GT(fs::exists(job) ? fs::file_size(job) : 0, 0u);
 }
 
+// A file the catalogue lists, which the printer needs, taken off the medium.
+fs::path Gone(const fs::path& file) {
+  fs::remove(file);
+  return file;
+}
+
 const char* const kDiffers = "its bytes are not those the build made";
+const char* const kListedGone = "lists it as a file the build made there, and it is not on the medium";
 const char* const kNotListed = "does not list it";
 const char* const kNoCatalogue = "holds no catalogue";
 const char* const kDamaged = "the catalogue is damaged at line";
@@ -315,6 +324,12 @@ INSTANTIATE_TEST_SUITE_P(
         MediumChange{"DataFileMiddleBytes",
                      [](const TestMedium& m) { return Changed(m.models / "z410.gpd", Damage::MiddleBytes); }, "z410",
                      kDiffers},
+        MediumChange{"PrintModuleGone", [](const TestMedium& m) { return Gone(m.modules / "Z410JOB.DLL"); }, "z410",
+                     kListedGone},
+        MediumChange{"ResourceModuleGone", [](const TestMedium& m) { return Gone(m.modules / "Z410RES.DLL"); },
+                     "z410", kListedGone},
+        MediumChange{"DataFileGone", [](const TestMedium& m) { return Gone(m.models / "z410c.gpd"); }, "z410c",
+                     kListedGone},
         MediumChange{"HelperModuleNotListed",
                      [](const TestMedium& m) {
                        fs::copy_file(m.modules / "Z410RES.DLL", m.modules / "KZBFTM.DLL");

@@ -77,10 +77,12 @@ inline std::set<std::string> Entries(const fs::path& folder) {
 
 // Writes the catalogue of a folder of a test's own medium with the build's own writer
 // (cmake/WriteCatalogue.cmake), listing every file there: for a medium that holds, on purpose,
-// a file the build did not make. False when the writer fails.
-[[nodiscard]] inline bool WriteCatalogue(const fs::path& folder) {
+// a file the build did not make. `folder` is taken from `currentDirectory` when it is relative
+// and one is given. False when the writer fails.
+[[nodiscard]] inline bool WriteCatalogue(const fs::path& folder, const fs::path& currentDirectory = {}) {
   const fs::path script = fs::path(::test::TestSourceDir()) / ".." / "cmake" / "WriteCatalogue.cmake";
-  const std::string command = Quoted(::test::CMakeProgram()) + " -DFOLDER=" + Quoted(folder.string()) + " -P " +
+  const std::string command = (currentDirectory.empty() ? "" : "cd " + Quoted(currentDirectory.string()) + " && ") +
+                              Quoted(::test::CMakeProgram()) + " -DFOLDER=" + Quoted(folder.string()) + " -P " +
                               Quoted(script.string()) + " >/dev/null";
   return std::system(command.c_str()) == 0;
 }

@@ -7,22 +7,28 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DrvhostFixture.h"
 #include "platform/files/HostFileLock.h"
 #include "platform/files/RunFolder.h"
+#include "support/HeldFifoReader.h"
+#include "support/ProgramProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +52,15 @@ class InterruptedRunTest : public DrvhostInstalledTest {
     fs::create_directories(temporary_);
   }
   std::string OwnTemporaryFolder() const { return "TMPDIR=" + Quoted(temporary_.string()); }
+
+  // drvhost on the test's state with these arguments, started as a shell starts it, with
+  // the temporary folder of its own and the signals `ignored` ignored.
+  ::test::ProgramProcess::Start Drvhost(const std::vector<std::string>& arguments, std::vector<int> ignored = {}) const {
+    std::vector<std::string> words{::test::DrvhostProgram(), "--state", state_.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return {words, work_ / "signalled-out.txt", work_ / "signalled-errors.txt", {"TMPDIR=" + temporary_.string()},
+            std::move(ignored)};
+  }
 
   fs::path temporary_;
 };
@@ -179,6 +194,84 @@ TEST_F(InterruptedRunTest, TheNextRunRemovesWhatAFirstMainJobKilledOutrightMade)
   EXPECT_EQ(ReadAll(state_ / "notes.txt"), "mine");
 }
 
+// A main job killed outright, or interrupted, while its start's journal names its store: a
+// file the user put into the store meanwhile stays byte for byte, the machine comes back
+// around it, and after a kill the next run names it.
+TEST_F(InterruptedRunTest, AFileTheUserPutIntoTheStoreWhileAMainJobWorkedStays) {
+  std::set<std::string> store = Entries(state_ / "files");
+  store.insert("report.txt");
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const pid_t run = Start("", "killed", OwnTemporaryFolder());
+    ASSERT_TRUE(WaitUntil([this] { return ReadAll(state_ / "machine.set-aside").find("\nmake files\n") != std::string::npos; }));
+    ASSERT_TRUE(WhileTheRunStands(run, [&] {
+      ASSERT_TRUE(fs::exists(state_ / "machine.set-aside")) << "the run kept its machine before the user acted";
+      fs::create_directories(state_ / "files");
+      std::ofstream(state_ / "files" / "report.txt") << "my report";
+      ASSERT_EQ(::kill(run, signal), 0);
+    }));
+    (void)Finish(run, "killed");
+
+    const HostRun printers = Run("--json printers");
+    EXPECT_EQ(printers.status, 0) << printers.errors;
+    EXPECT_NE(printers.out.find("\"Office\""), std::string::npos) << printers.out;
+    if (signal == SIGKILL) {
+      EXPECT_NE(printers.out.find("was put back; files stayed in " + state_.string() +
+                                  ", since what the run did not make is there (files/report.txt)"),
+                std::string::npos)
+          << printers.out;
+    }
+    EXPECT_EQ(ReadAll(state_ / "files" / "report.txt"), "my report");
+    EXPECT_EQ(Entries(state_ / "files"), store);
+    EXPECT_FALSE(fs::exists(state_ / "former-1"));
+    fs::remove(state_ / "files" / "report.txt");
+  }
+}
+
+// Every file and folder below a folder (but the lock), with a file's bytes.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename() == "machine.lock") continue;
+    tree[fs::relative(entry.path(), folder).string()] = entry.is_directory() ? "" : ReadAll(entry.path());
+  }
+  return tree;
+}
+
+// A journal written into the state folder by hand, or restored with a backup of it, that
+// names the user's files or the live machine: the next run leaves it, and everything it
+// names, as it is, names it, and loads the machine; a main job refuses to start.
+TEST_F(InterruptedRunTest, AJournalThatIsNotTheStateFoldersTouchesNothing) {
+  fs::create_directories(state_ / "mydir");
+  std::ofstream(state_ / "mydir" / "a.txt") << "a";
+  fs::create_directories(state_ / "jobs");
+  std::ofstream(state_ / "jobs" / "user-job.prn") << "job";
+  fs::create_directories(state_ / "former-1");
+  std::ofstream(state_ / "former-1" / "mine2.txt") << "two";
+  const std::string older = "z410 set-aside journal 1\n";
+  for (const std::string& journal : {older + "make mydir/a.txt\n", older + "make jobs/user-job.prn\n",
+                                     older + "folder former-1\nmove mine2.txt\n",
+                                     older + "make files\nmake machine.state\n",
+                                     std::string("z410 set-aside journal 2\nrun 0123456789abcdef\ndirectory 1 2\nmake files\n")}) {
+    SCOPED_TRACE(journal);
+    std::ofstream(state_ / "machine.set-aside") << journal;
+    const std::map<std::string, std::string> before = Tree(state_);
+    const HostRun printers = Run("--json printers");
+    EXPECT_EQ(printers.status, 0) << printers.errors;
+    EXPECT_NE(printers.out.find("\"Office\""), std::string::npos) << printers.out;
+    EXPECT_NE(printers.out.find((state_ / "machine.set-aside").string() + " is no journal this run may take"),
+              std::string::npos)
+        << printers.out;
+    EXPECT_EQ(Tree(state_), before);
+  }
+  const std::map<std::string, std::string> before = Tree(state_);
+  const HostRun mainJob = Run("");
+  EXPECT_EQ(mainJob.status, 1) << mainJob.out;
+  EXPECT_NE(mainJob.errors.find((state_ / "machine.set-aside").string() + " is in the way"), std::string::npos)
+      << mainJob.errors;
+  EXPECT_EQ(Tree(state_), before);
+}
+
 // A world folder or a work folder (Ghostscript's) that a run made and marked, and whose owner
 // no longer holds its lock (a run killed outright), is removed by the next run; a live run's
 // folder, a user's folder named like a run's, and anything else in the temporary folder,
@@ -241,6 +334,49 @@ TEST_F(InterruptedRunTest, ASignalDuringTheRemovalOfTheWorldFolderWaitsForIt) {
   EXPECT_TRUE(WIFSIGNALED(finished.status) || (WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0))
       << finished.status << "\n" << finished.errors;
   EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
+}
+
+// A signal the run's starter had ignored (nohup, trap '' INT, a background command of a
+// script) stays ignored: sent while the run writes its job into a FIFO, it ends nothing, and
+// the run ends with 0 once the whole job is read, its world folder gone.
+TEST_F(InterruptedRunTest, ASignalIgnoredWhenTheRunStartsStaysIgnored) {
+  for (const int signal : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const fs::path job = work_ / ("job-" + std::to_string(signal) + ".pxl");
+    ASSERT_EQ(::mkfifo(job.c_str(), 0600), 0);
+    ::test::HeldFifoReader reader(job);
+    ::test::ProgramProcess run(Drvhost({"print", "Office", "--out", job.string()}, {signal}));
+    ASSERT_TRUE(reader.WaitForTheFirstBytes()) << ReadAll(work_ / "signalled-errors.txt");
+    ASSERT_EQ(::kill(run.Pid(), signal), 0);
+    const std::string bytes = reader.ReadToTheEnd();
+    const int status = run.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n"
+                                                                << ReadAll(work_ / "signalled-errors.txt");
+    EXPECT_NE(ReadAll(work_ / "signalled-out.txt").find("bytes: " + std::to_string(bytes.size()) + "\n"), std::string::npos)
+        << "the job read is not the job the run reports\n"
+        << ReadAll(work_ / "signalled-out.txt");
+    EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
+  }
+}
+
+// A signal that comes at once, while the run is still starting (before its main could do
+// anything), is not lost: each run ends by its signal, and leaves nothing.
+TEST_F(InterruptedRunTest, ASignalAtTheVeryStartEndsTheRunAndLeavesNothing) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const std::set<std::string> entries = Entries(state_);
+  const fs::path job = work_ / "job.pxl";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGINT}) {
+    ::test::ProgramProcess run(Drvhost({"print", "Office", "--out", job.string()}));
+    ASSERT_EQ(::kill(run.Pid(), signal), 0);
+    const int status = run.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << strsignal(signal) << ": " << status << "\n" << ReadAll(work_ / "signalled-errors.txt");
+  }
+  EXPECT_FALSE(fs::exists(job));
+  EXPECT_FALSE(HoldsATemporary(work_));
+  EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
+  EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
+  EXPECT_EQ(Entries(state_), entries);
 }
 
 // A run that finds the state held by another run says once on standard error that it waits,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DrvhostFixture.h"
@@ -61,6 +62,25 @@ TEST_F(MediumCatalogueTest, TheWriterWritesTheFormatByteForByteAndTheReaderReads
   ASSERT_TRUE(WriteCatalogue(work_));
   EXPECT_EQ(ReadAll(work_ / "CATALOGUE.SHA256"), written);
   EXPECT_FALSE(fs::exists(work_ / "CATALOGUE.SHA256.new"));
+}
+
+// A relative folder is taken from the current directory, as the shell means it: the
+// catalogue lists the folder's files, byte for byte the one written from its absolute path.
+TEST_F(MediumCatalogueTest, TheWriterTakesARelativeFolderFromTheCurrentDirectory) {
+  const fs::path folder = work_ / "psm";
+  fs::create_directories(folder);
+  fs::create_directories(work_ / "elsewhere");
+  std::ofstream(folder / "A.DLL", std::ios::binary) << "module\n";
+  std::ofstream(folder / "z410.gpd", std::ios::binary) << "model\n";
+  ASSERT_TRUE(WriteCatalogue(folder));
+  const std::string absolute = ReadAll(folder / "CATALOGUE.SHA256");
+  ASSERT_EQ(MediumCatalogue::Read(folder / "CATALOGUE.SHA256").Entries().size(), 2u);
+  for (const auto& [relative, from] : {std::pair("psm", work_), std::pair("../psm", work_ / "elsewhere"),
+                                       std::pair("./psm/", work_)}) {
+    fs::remove(folder / "CATALOGUE.SHA256");
+    ASSERT_TRUE(WriteCatalogue(relative, from)) << relative;
+    EXPECT_EQ(ReadAll(folder / "CATALOGUE.SHA256"), absolute) << relative;
+  }
 }
 
 // A file whose name the format cannot hold stops the writer, which leaves the catalogue it

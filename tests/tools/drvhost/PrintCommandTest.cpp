@@ -6,11 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "DrvhostFixture.h"
+#include "drvhost/PictureRecord.h"
 #include "platform/gdi/PngFile.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
@@ -280,7 +285,7 @@ TEST_F(PrintCommandTest, AnUnknownPrinterIsRefusedBeforeAnythingIsWritten) {
 TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
   if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
   const fs::path job = work_ / "office.ps";
-  std::ofstream(work_ / "office-3.png") << "a picture of an earlier job";
+  std::ofstream(work_ / "office-3.png") << "a file of the user's with a picture's name";
   fs::create_symlink("linked-2.png", work_ / "office-2.png");
   const PrintRun run = Run("print 'Office PS' --pages 2 --out " + QuotedForShell(job.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
@@ -302,7 +307,8 @@ TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
     }
     EXPECT_GT(inked, 1000) << picture << " is blank";
   }
-  EXPECT_FALSE(fs::exists(work_ / "office-3.png"));
+  EXPECT_EQ(::test::ReadHostFileText(work_ / "office-3.png"), "a file of the user's with a picture's name");
+  EXPECT_EQ(result["pictures kept, not of this job"], nlohmann::json::array({(work_ / "office-3.png").string()}));
   EXPECT_TRUE(fs::is_symlink(work_ / "office-2.png"));
   EXPECT_TRUE(fs::is_regular_file(work_ / "linked-2.png"));
 
@@ -341,6 +347,86 @@ TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
   EXPECT_FALSE(fs::exists(work_ / "office-1.png"));
 }
 
+// Which files named as a page's picture (<job's stem>-<N>.png) a PostScript job removes
+// beyond its own pages: only those whose record shows drvhost wrote them as that page of a
+// job of that name. A user's files, a copy of another job's picture, a picture moved to
+// another page's name, a picture without a record (as earlier builds wrote them) and a link
+// stay, and the report names each as not of this job; a name drvhost never writes (k-02.png,
+// k-0.png) stays unnamed. A job file without an extension (`photo`) keeps a user's photo-2.png.
+TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path folder = work_ / "jobs";
+  fs::create_directories(folder);
+  const auto print = [&](const std::string& job, int pages) {
+    const PrintRun run = Run("print 'Office PS' --pages " + std::to_string(pages) + " --out " +
+                             QuotedForShell((folder / job).string()));
+    EXPECT_EQ(run.status, 0) << run.out << run.errors;
+    return run.status == 0 ? run.Result() : nlohmann::json::object();
+  };
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  };
+  const auto listed = [&](std::initializer_list<const char*> names) {
+    nlohmann::json paths = nlohmann::json::array();
+    for (const char* name : names) paths.push_back((folder / name).string());
+    return paths;
+  };
+
+  write("photo-2.png", "MINE");
+  const nlohmann::json photo = print("photo", 1);
+  EXPECT_EQ(photo["pictures"], listed({"photo-1.png"}));
+  EXPECT_EQ(photo["earlier pictures removed"], listed({}));
+  EXPECT_EQ(photo["pictures kept, not of this job"], listed({"photo-2.png"}));
+  EXPECT_EQ(::test::ReadHostFileText(folder / "photo-2.png"), "MINE");
+
+  ASSERT_FALSE(print("k.ps", 3).empty());
+  const std::string picture = ::test::ReadHostFileText(folder / "k-2.png");
+  // The record follows the signature and the header chunk; the same picture without it is
+  // one as earlier builds wrote it.
+  const size_t recordAt = picture.find("tEXtdrvhost") - 4;
+  ASSERT_EQ(recordAt, 33u);
+  const size_t recordSize = 12 + std::string_view("drvhost").size() + 1 + std::string_view("page 2 of k.ps").size();
+  const std::string unrecorded = picture.substr(0, recordAt) + picture.substr(recordAt + recordSize);
+  const struct {
+    const char* name;
+    std::string bytes;  // empty: a link to k-1.png
+  } users[] = {
+      {"k-7.png", "MINE"},
+      {"k-02.png", "MINE"},
+      {"k-0.png", "MINE"},
+      {"k-100.png", "MINE"},
+      {"k-5.png", ::test::ReadHostFileText(folder / "photo-1.png")},  // another job's picture
+      {"k-6.png", picture},                                           // page 2's picture, renamed
+      {"k-8.png", unrecorded},
+      {"k-9.png", ""},
+  };
+  for (const auto& user : users) {
+    if (user.bytes.empty()) {
+      fs::create_symlink("k-1.png", folder / user.name);
+    } else {
+      write(user.name, user.bytes);
+    }
+  }
+
+  const nlohmann::json again = print("k.ps", 1);
+  EXPECT_EQ(again["pictures"], listed({"k-1.png"}));
+  EXPECT_EQ(again["earlier pictures removed"], listed({"k-2.png", "k-3.png"}));
+  EXPECT_EQ(again["pictures kept, not of this job"],
+            listed({"k-100.png", "k-5.png", "k-6.png", "k-7.png", "k-8.png", "k-9.png"}));
+  EXPECT_FALSE(fs::exists(folder / "k-2.png"));
+  EXPECT_FALSE(fs::exists(folder / "k-3.png"));
+  for (const auto& user : users) {
+    if (user.bytes.empty()) {
+      EXPECT_TRUE(fs::is_symlink(folder / user.name)) << user.name;
+    } else {
+      EXPECT_TRUE(::test::ReadHostFileText(folder / user.name) == user.bytes) << user.name;
+    }
+  }
+  const std::string first = ::test::ReadHostFileText(folder / "k-1.png");
+  EXPECT_EQ(PictureRecord::Of(std::span(reinterpret_cast<const uint8_t*>(first.data()), first.size())),
+            PictureRecord("k.ps", 1));
+}
+
 // A driver installed from a medium without the print module cannot print, and says why.
 TEST_F(PrintCommandTest, APrinterWhoseDriverLacksThePrintModuleSaysSo) {
   // A fresh machine: the driver folder of the installed one holds the print module.
@@ -350,7 +436,9 @@ TEST_F(PrintCommandTest, APrinterWhoseDriverLacksThePrintModuleSaysSo) {
   for (const char* module : {"Z410UI.DLL", "Z410RES.DLL"}) {
     fs::create_symlink(fs::path(::test::ModuleDir()) / module, medium / module);
   }
-  fs::create_symlink(fs::path(::test::MediumDir()) / "CATALOGUE.SHA256", medium / "CATALOGUE.SHA256");
+  // A medium the build made without the print module: its catalogue does not list it (with
+  // the build's own catalogue, which does, the install is refused).
+  ASSERT_TRUE(drvhosttest::WriteCatalogue(medium));
   const PrintRun install = Run("--modules " + QuotedForShell(medium.string()) + " install --model z410 --name Bare");
   ASSERT_EQ(install.status, 0) << install.out << install.errors;
   const fs::path job = work_ / "bare.pxl";

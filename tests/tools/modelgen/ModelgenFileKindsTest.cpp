@@ -190,6 +190,8 @@ TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
   fs::create_symlink("loop", loop);
   const fs::path toTheDescription = work_ / "model.gpd";
   fs::create_symlink(description_.filename(), toTheDescription);
+  const std::string theDescription =
+      "it is the same file as the input " + description_.string() + ", which the run reads: nothing is written";
   const struct {
     fs::path target;
     std::string why;
@@ -197,8 +199,8 @@ TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
       {folder, "it is a folder, not a file"},
       {work_ / "missing" / "model.gpd", "its folder does not exist"},
       {loop, "it is a symbolic link in a loop of links"},
-      {description_, "it is the description being built"},
-      {toTheDescription, "it is the description being built"},
+      {description_, theDescription},
+      {toTheDescription, theDescription},
       {work_.string() + "/new.gpd/", "a name ending in / names a folder, not a file"},
       {description_.string() + "/", "a name ending in / names a folder, not a file"},
       {description_ / "model.gpd", "it would lie in " + description_.string() + ", which is a file, not a folder"},

@@ -1,0 +1,507 @@
+// Every path argument of every program a user runs (drvhost, modelgen, layercheck, the
+// scripts), as each program declares it (--path-arguments), walked through every situation of
+// the project's conventions for paths (../shared/unix-conventions.md) that applies to its
+// kind: one table of rows (what the path is, who runs, how signals are disposed) against the
+// declared arguments, each cell one run of the argument's example command line. The outcome
+// each row expects is what `cp` and `cat` give there; where the project chooses otherwise,
+// docs/decisions.md says why. A new argument joins the table by its declaration alone.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/BuildPaths.h"
+#include "tools/conventions/ConventionCell.h"
+#include "tools/conventions/DeclaredPath.h"
+
+namespace fs = std::filesystem;
+
+namespace conventionstest {
+namespace {
+
+// The kinds of path a row applies to.
+enum Kinds : unsigned {
+  kOutput = 1,
+  kInput = 2,
+  kFolderRead = 4,
+  kFolderWritten = 8,
+  kState = 16,
+  kFolders = kFolderRead | kFolderWritten | kState,
+};
+
+unsigned KindOf(const DeclaredPath& path) {
+  if (path.IsOutput()) return kOutput;
+  if (path.IsInput()) return kInput;
+  if (path.kind == "folder read") return kFolderRead;
+  if (path.kind == "folder written into") return kFolderWritten;
+  return kState;
+}
+
+// Who runs a row's cells: root can write any file, so rows about permissions run as the
+// ordinary user alone.
+enum class Users { Both, RootOnly, OrdinaryOnly };
+// What a row needs beside the argument: another input of the command (the file an output
+// must not overwrite, or the input a signalled run is held at).
+enum class Needs { Nothing, AnInput, AnInputToHoldAt };
+
+struct Row {
+  const char* name;
+  unsigned kinds;
+  Users users;
+  Needs needs;
+  std::function<void(ConventionCell&)> play;
+};
+
+constexpr const char* kOld = "the bytes the file held before the run\n";
+
+// The output under test, made a regular file holding kOld.
+fs::path OldOutput(ConventionCell& cell) {
+  const fs::path output = cell.ValidPath();
+  WriteFile(output, kOld);
+  return output;
+}
+
+// A file of the cell that a descriptor redirection or `>>` appends to, holding "H\n".
+fs::path Headed(ConventionCell& cell, const char* name) {
+  const fs::path file = cell.Folder() / name;
+  WriteFile(file, "H\n");
+  return file;
+}
+
+void ExpectHeadedThenBytes(const fs::path& file) {
+  const std::string held = ReadFile(file);
+  EXPECT_EQ(held.substr(0, 2), "H\n") << "the bytes written before the run were lost";
+  EXPECT_GT(held.size(), 2u) << "the output's bytes did not follow them";
+}
+
+void ExpectSucceeded(const Outcome& outcome) { EXPECT_TRUE(outcome.Exited(0)) << outcome; }
+
+void ExpectNamedRefusal(const Outcome& outcome, const std::string& name) {
+  EXPECT_TRUE(outcome.Exited(1)) << outcome;
+  EXPECT_NE(outcome.errors.find(name), std::string::npos) << "the refusal does not name " << name << "\n" << outcome;
+}
+
+struct Inode {
+  ino_t inode;
+  uid_t owner;
+  mode_t mode;
+  nlink_t links;
+};
+
+Inode InodeOf(const fs::path& path) {
+  struct stat status{};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return {status.st_ino, status.st_uid, status.st_mode, status.st_nlink};
+}
+
+// Holds the run at `input`, a FIFO: answers once the run has opened it for reading (so it
+// works, past its start), or -1 when the run ended first.
+int OpenedByTheRun(pid_t run, const fs::path& fifo) {
+  for (;;) {
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) return writer;
+    siginfo_t info{};
+    if (::waitid(P_PID, run, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run) return -1;
+    // No condition to wait on from outside: a FIFO tells nothing until its reader comes.
+    ::usleep(2000);
+  }
+}
+
+// A run held at an input FIFO and sent `signal` while it works: under `disposition`.
+void PlaySignal(ConventionCell& cell, Disposition disposition, int signal) {
+  const DeclaredPath& held = cell.Argument().IsInput() ? cell.Argument() : *cell.OtherInput();
+  const std::string bytes = ReadFile(cell.ValidPath(held));
+  const fs::path fifo = cell.Folder() / "held";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  cell.Give(held, Quoted(fifo.string()));
+  const fs::path output = cell.Argument().IsOutput() ? OldOutput(cell) : fs::path();
+  const std::set<std::string> before = [&] {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(cell.Folder())) names.insert(entry.path().filename());
+    return names;
+  }();
+  const bool ignored = disposition != Disposition::Default;
+  bool reached = false;
+  const Outcome outcome = cell.Run(disposition, [&](pid_t run) {
+    const int writer = OpenedByTheRun(run, fifo);
+    reached = writer >= 0;
+    if (!reached) return;
+    ::kill(run, signal);
+    if (ignored) {
+      EXPECT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      ::close(writer);
+      return;
+    }
+    // The default disposition ends the run while its input is still open and silent.
+    siginfo_t info{};
+    while (::waitid(P_PID, run, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    ::close(writer);
+  });
+  ASSERT_TRUE(reached) << "the run never opened its input FIFO\n" << outcome;
+  if (ignored) {
+    EXPECT_TRUE(outcome.Exited(0)) << "an ignored signal must leave the run to its end\n" << outcome;
+    if (!output.empty()) {
+      EXPECT_NE(ReadFile(output), kOld) << "the run did not write its output";
+    }
+    return;
+  }
+  EXPECT_TRUE(outcome.EndedBy(signal)) << "the parent must see the signal\n" << outcome;
+  if (!output.empty()) {
+    EXPECT_TRUE(ReadFile(output) == kOld) << "an interrupted run changed its output";
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(cell.Folder())) {
+    const std::string name = entry.path().filename();
+    EXPECT_TRUE(before.count(name) != 0 || name == "stdout" || name == "stderr")
+        << "the interrupted run left " << name;
+  }
+}
+
+// Rows for a path the run must refuse by name: a folder, a dangling link, a loop.
+void PlayRefusedPath(ConventionCell& cell, const fs::path& path) {
+  cell.Give(Quoted(path.string()));
+  ExpectNamedRefusal(cell.Run(), path.filename().string());
+}
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = {
+      // Outputs.
+      {"ExistingFileKeepsInodeOwnerModeAndLinks", kOutput, Users::Both, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path output = OldOutput(cell);
+         ::chmod(output.c_str(), 0646);
+         // Another user's file, which the run may write: it stays theirs.
+         ChangeOwner(output, cell.RunsAs() == User::Root ? User::Nobody : User::Root);
+         cell.KeepOwner(output);
+         const fs::path link = cell.Folder() / "second-link";
+         fs::create_hard_link(output, link);
+         cell.KeepOwner(link);
+         const Inode before = InodeOf(output);
+         const Outcome outcome = cell.Run();
+         EXPECT_TRUE(outcome.Exited(0)) << outcome;
+         const Inode after = InodeOf(output);
+         EXPECT_EQ(after.inode, before.inode) << "the file was replaced, not written into";
+         EXPECT_EQ(after.owner, before.owner);
+         EXPECT_EQ(after.mode, before.mode);
+         EXPECT_EQ(after.links, 2u);
+         EXPECT_NE(ReadFile(output), kOld);
+         EXPECT_TRUE(ReadFile(link) == ReadFile(output)) << "the second hard link lost the new bytes";
+       }},
+      {"FileTheUserMayNotWriteIsRefused", kOutput, Users::OrdinaryOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path output = OldOutput(cell);
+         ::chmod(output.c_str(), 0644);
+         cell.KeepOwner(output);  // root's, in a folder the user may write
+         ExpectNamedRefusal(cell.Run(), output.filename().string());
+         EXPECT_TRUE(ReadFile(output) == kOld) << "the file was written";
+       }},
+      {"OutputThatIsAnInputIsRefused", kOutput, Users::Both, Needs::AnInput,
+       [](ConventionCell& cell) {
+         const fs::path input = cell.ValidPath(*cell.OtherInput());
+         const std::string bytes = ReadFile(input);
+         const fs::path alias = cell.Folder() / "alias";
+         fs::create_symlink(input, alias);
+         cell.Give(Quoted(alias.string()));
+         ExpectNamedRefusal(cell.Run(), "alias");
+         EXPECT_TRUE(ReadFile(input) == bytes) << "the input was overwritten";
+       }},
+      {"StandardInputThatIsStandardOutputIsRefused", kOutput, Users::RootOnly, Needs::AnInput,
+       [](ConventionCell& cell) {
+         const fs::path both = cell.ValidPath(*cell.OtherInput());
+         const std::string bytes = ReadFile(both);
+         cell.Give("-");
+         cell.Give(*cell.OtherInput(), "-");
+         cell.before = "";
+         cell.stdoutRedirection = "<" + Quoted(both.string()) + " >>" + Quoted(both.string());
+         const Outcome outcome = cell.Run();
+         EXPECT_TRUE(outcome.Exited(1)) << outcome;
+         EXPECT_TRUE(ReadFile(both) == bytes) << "the input was written";
+       }},
+      {"DashIsStandardOutput", kOutput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         cell.Give("-");
+         const Outcome outcome = cell.Run();
+         EXPECT_TRUE(outcome.Exited(0)) << outcome;
+         EXPECT_FALSE(outcome.out.empty()) << "nothing reached standard output";
+         EXPECT_FALSE(fs::exists(cell.Folder() / "-")) << "a file named - was written";
+       }},
+      {"DevStdoutAfterAppendIsAppended", kOutput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path file = Headed(cell, "appended");
+         cell.Give("/dev/stdout");
+         cell.stdoutRedirection = ">>" + Quoted(file.string());
+         ExpectSucceeded(cell.Run());
+         ExpectHeadedThenBytes(file);
+       }},
+      {"DevStdoutAfterAGroupsEchoFollowsIt", kOutput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path file = cell.Folder() / "grouped";
+         cell.Give("/dev/stdout");
+         cell.before = "{ echo H; ";
+         cell.stdoutRedirection = " ";
+         cell.after = "; } >" + Quoted(file.string());
+         ExpectSucceeded(cell.Run());
+         ExpectHeadedThenBytes(file);
+       }},
+      {"DevFdIsWrittenInItsOwnMode", kOutput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path file = Headed(cell, "descriptor");
+         cell.Give("/dev/fd/3");
+         cell.stdoutRedirection = ">" + Quoted((cell.Folder() / "stdout").string()) + " 3>>" + Quoted(file.string());
+         ExpectSucceeded(cell.Run());
+         ExpectHeadedThenBytes(file);
+       }},
+      {"ProcSelfFdIsWrittenInItsOwnMode", kOutput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path file = Headed(cell, "descriptor");
+         cell.Give("/proc/self/fd/3");
+         cell.stdoutRedirection = ">" + Quoted((cell.Folder() / "stdout").string()) + " 3>>" + Quoted(file.string());
+         ExpectSucceeded(cell.Run());
+         ExpectHeadedThenBytes(file);
+       }},
+      {"FifoWithAReaderIsWrittenInto", kOutput, Users::Both, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path fifo = cell.Folder() / "fifo";
+         ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+         cell.Give(Quoted(fifo.string()));
+         cell.before = "{ cat fifo >got & } && ";
+         // A FIFO the run never opened: its reader is let go (an open and close of the
+         // other end) rather than waited for.
+         cell.after = "; status=$?; exec 3<>fifo 3>&-; wait; exit $status";
+         ExpectSucceeded(cell.Run());
+         EXPECT_FALSE(ReadFile(cell.Folder() / "got").empty()) << "the FIFO's reader got nothing";
+         EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO was replaced";
+       }},
+      {"DevNullTakesTheBytes", kOutput, Users::Both, Needs::Nothing,
+       [](ConventionCell& cell) {
+         cell.Give("/dev/null");
+         ExpectSucceeded(cell.Run());
+         EXPECT_TRUE(fs::is_character_file("/dev/null"));
+       }},
+      {"NameOf255Bytes", kOutput | kFolderWritten, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path path = cell.Folder() / std::string(255, 'n');
+         cell.Give(Quoted(path.string()));
+         ExpectSucceeded(cell.Run());
+         EXPECT_TRUE(fs::exists(path));
+       }},
+      {"RunThatFailsLateKeepsTheOutput", kOutput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path output = OldOutput(cell);
+         cell.stdoutRedirection = ">&-";
+         const Outcome outcome = cell.Run();
+         ASSERT_TRUE(WIFEXITED(outcome.status)) << outcome;
+         // A run that writes nothing on standard output has no late step to fail there.
+         if (outcome.Exited(0)) {
+           EXPECT_NE(ReadFile(output), kOld);
+         } else {
+           EXPECT_TRUE(ReadFile(output) == kOld) << "a failed run changed its output\n" << outcome;
+         }
+       }},
+      // Inputs.
+      {"DashFromAPipe", kInput, Users::Both, Needs::Nothing,
+       [](ConventionCell& cell) {
+         cell.before = "cat " + Quoted(cell.ValidPath().string()) + " | ";
+         cell.Give("-");
+         ExpectSucceeded(cell.Run());
+       }},
+      {"DevStdinFromAPipe", kInput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         cell.before = "cat " + Quoted(cell.ValidPath().string()) + " | ";
+         cell.Give("/dev/stdin");
+         ExpectSucceeded(cell.Run());
+       }},
+      {"ProcessSubstitution", kInput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         cell.Give("<(cat " + Quoted(cell.ValidPath().string()) + ")");
+         ExpectSucceeded(cell.Run());
+       }},
+      {"FifoIsReadToItsEnd", kInput, Users::Both, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path fifo = cell.Folder() / "fifo";
+         ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+         cell.before = "{ cat " + Quoted(cell.ValidPath().string()) + " >fifo & } && ";
+         cell.Give(Quoted(fifo.string()));
+         ExpectSucceeded(cell.Run());
+       }},
+      {"DevZeroIsRefusedPastTheLimit", kInput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         cell.Give("/dev/zero");
+         const Outcome outcome = cell.Run();
+         ExpectNamedRefusal(outcome, "/dev/zero");
+         EXPECT_NE(outcome.errors.find(std::to_string(cell.Argument().limit)), std::string::npos)
+             << "the refusal does not give the limit\n" << outcome;
+       }},
+      {"FolderIsNamed", kInput, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         fs::create_directory(cell.Folder() / "a-folder");
+         PlayRefusedPath(cell, cell.Folder() / "a-folder");
+       }},
+      {"FileWhereAFolderIsWanted", kFolders, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path file = cell.Folder() / "a-file";
+         WriteFile(file, kOld);
+         PlayRefusedPath(cell, file);
+         EXPECT_EQ(ReadFile(file), kOld);
+       }},
+      {"DanglingLinkIsNamed", kInput | kFolders, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         fs::create_symlink(cell.Folder() / "nowhere", cell.Folder() / "dangling");
+         PlayRefusedPath(cell, cell.Folder() / "dangling");
+       }},
+      {"LinkLoopIsNamed", kInput | kFolders, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         fs::create_symlink(cell.Folder() / "loop-b", cell.Folder() / "loop-a");
+         fs::create_symlink(cell.Folder() / "loop-a", cell.Folder() / "loop-b");
+         PlayRefusedPath(cell, cell.Folder() / "loop-a");
+       }},
+      {"NoPermissionIsNamed", kInput | kFolders, Users::OrdinaryOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path path = cell.Folder() / "private";
+         if (cell.Argument().IsInput()) {
+           fs::copy(cell.ValidPath(), path);
+           ::chmod(path.c_str(), 0600);
+         } else {
+           fs::create_directory(path);
+           ::chmod(path.c_str(), 0700);
+         }
+         cell.KeepOwner(path);  // root's
+         PlayRefusedPath(cell, path);
+       }},
+      {"FolderWrittenIntoKeepsTheUsersFiles", kFolderWritten, Users::Both, Needs::Nothing,
+       [](ConventionCell& cell) {
+         fs::create_directory(cell.ValidPath());
+         WriteFile(cell.ValidPath() / "mine.txt", kOld);
+         ExpectSucceeded(cell.Run());
+         EXPECT_EQ(ReadFile(cell.ValidPath() / "mine.txt"), kOld);
+       }},
+      // Signals, sent while the run is held reading an input FIFO.
+      {"IgnoredHupLeavesTheRunToItsEnd", kInput | kOutput, Users::RootOnly, Needs::AnInputToHoldAt,
+       [](ConventionCell& cell) { PlaySignal(cell, Disposition::HupIgnored, SIGHUP); }},
+      {"IgnoredIntLeavesTheRunToItsEnd", kInput | kOutput, Users::RootOnly, Needs::AnInputToHoldAt,
+       [](ConventionCell& cell) { PlaySignal(cell, Disposition::IntIgnored, SIGINT); }},
+      {"DefaultIntEndsTheRunByTheSignal", kInput | kOutput, Users::RootOnly, Needs::AnInputToHoldAt,
+       [](ConventionCell& cell) { PlaySignal(cell, Disposition::Default, SIGINT); }},
+  };
+  return rows;
+}
+
+struct Cell {
+  size_t path;
+  size_t row;
+  User user;
+};
+
+bool HasAnotherInput(const DeclaredPath& path) {
+  for (const DeclaredPath& other : DeclaredPaths()) {
+    if (&other != &path && other.program == path.program && other.example == path.example && other.IsInput()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Applies(const Row& row, const DeclaredPath& path) {
+  if ((row.kinds & KindOf(path)) == 0) return false;
+  switch (row.needs) {
+    case Needs::Nothing:
+      return true;
+    case Needs::AnInput:
+      return HasAnotherInput(path);
+    case Needs::AnInputToHoldAt:
+      return path.IsInput() || HasAnotherInput(path);
+  }
+  return false;
+}
+
+std::vector<Cell> Cells() {
+  std::vector<Cell> cells;
+  for (size_t path = 0; path < DeclaredPaths().size(); ++path) {
+    for (size_t row = 0; row < Rows().size(); ++row) {
+      if (!Applies(Rows()[row], DeclaredPaths()[path])) continue;
+      if (Rows()[row].users != Users::OrdinaryOnly) cells.push_back({path, row, User::Root});
+      if (Rows()[row].users != Users::RootOnly) cells.push_back({path, row, User::Nobody});
+    }
+  }
+  return cells;
+}
+
+void PrintTo(const Cell& cell, std::ostream* out) {
+  *out << DeclaredPaths()[cell.path].Label() << " " << Rows()[cell.row].name;
+}
+
+std::string CellName(const ::testing::TestParamInfo<Cell>& info) {
+  return DeclaredPaths()[info.param.path].Label() + "__" + Rows()[info.param.row].name + "__" +
+         (info.param.user == User::Root ? "root" : "ordinary");
+}
+
+class PathConventionsTest : public ::testing::TestWithParam<Cell> {
+ protected:
+  static void SetUpTestSuite() { ::signal(SIGPIPE, SIG_IGN); }
+};
+
+TEST_P(PathConventionsTest, Cell) {
+  const Cell& cell = GetParam();
+  if (cell.user == User::Nobody && ::geteuid() != 0) {
+    GTEST_SKIP() << "the ordinary user's column runs as nobody through setpriv, which takes root";
+  }
+  const DeclaredPath& path = DeclaredPaths()[cell.path];
+  SCOPED_TRACE(path.name + " " + path.command + " " + path.option + " (" + path.kind + "): " + path.example);
+  ConventionCell run(path, cell.user);
+  Rows()[cell.row].play(run);
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(run.Temporary())) left.push_back(entry.path());
+  EXPECT_TRUE(left.empty()) << "the run left " << left.size() << " entries of its own in its temporary folder, "
+                            << (left.empty() ? "" : left.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PathConventionsTest, ::testing::ValuesIn(Cells()), CellName);
+
+// Every program answers its listing, and every example names the program first and each
+// of its paths by its placeholder.
+TEST(PathDeclarationsTest, EveryProgramListsItsPathArguments) {
+  for (const Listing& listing : Listings()) {
+    EXPECT_EQ(listing.status, 0) << listing.program;
+    EXPECT_EQ(listing.errors, "") << listing.program;
+  }
+  std::set<std::string> programs;
+  for (const DeclaredPath& path : DeclaredPaths()) {
+    programs.insert(path.name);
+    SCOPED_TRACE(path.Label());
+    EXPECT_EQ(path.example.rfind(path.name + " ", 0), 0u) << path.example;
+    EXPECT_NE((" " + path.example + " ").find(" " + path.placeholder + " "), std::string::npos) << path.example;
+    if (path.IsInput()) {
+      EXPECT_GT(path.limit, 0u);
+    }
+  }
+  EXPECT_EQ(programs, (std::set<std::string>{"drvhost", "modelgen", "layercheck", "scripts/fuzz-campaign"}));
+}
+
+// Each command's --help shows its example, for users.
+TEST(PathDeclarationsTest, HelpShowsTheExamples) {
+  for (const DeclaredPath& path : DeclaredPaths()) {
+    const std::string command = Quoted(path.program) + " " + (path.command.empty() ? "" : path.command + " ") +
+                                "--help 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string help;
+    char block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) help.append(block, got);
+    ::pclose(pipe);
+    if (path.command.empty() && path.name == "drvhost") continue;  // the program's options: in install's help
+    EXPECT_NE(help.find(path.example), std::string::npos) << path.Label() << ":\n" << help;
+  }
+}
+
+}  // namespace
+}  // namespace conventionstest

@@ -1,0 +1,118 @@
+#include "PathArguments.h"
+
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// Every path a user names is a path: an empty one is a usage error.
+CLI::Validator NotEmpty(PathArgument::Kind kind) {
+  const std::string what = std::string("the ") + PathArgument::KindName(kind) + " is empty";
+  return CLI::Validator([what](const std::string& value) { return value.empty() ? what : std::string(); }, "",
+                        "not empty");
+}
+
+// The file a value names, "-" being the standard stream `dash` stands for.
+std::string Named(const std::string& value, const char* dash) { return value == "-" ? dash : value; }
+
+bool SameRegularFile(const std::string& output, const std::string& input) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(output, error) && std::filesystem::equivalent(output, input, error);
+}
+
+// The help of an option, with what "-" stands for where it stands for a stream.
+std::string HelpOf(const PathArgument& argument, const std::string& help) {
+  if (argument.kind == PathArgument::Kind::InputFile) return help + "; - reads standard input";
+  if (argument.kind == PathArgument::Kind::OutputFile) return help + "; - writes standard output";
+  return help;
+}
+
+}  // namespace
+
+std::string PathArguments::Clash::Why() const {
+  return "it is the same file as the input " + input + ", which the run reads: nothing is written";
+}
+
+CLI::Option* PathArguments::Declare(CLI::App* command, const std::string& name, std::string& value,
+                                    PathArgument argument, const std::string& help) {
+  CLI::Option* option = command->add_option(name, value, HelpOf(argument, help));
+  return Add(command, name, option, std::move(argument), [&value] { return std::vector<std::string>{value}; });
+}
+
+CLI::Option* PathArguments::Declare(CLI::App* command, const std::string& name, std::vector<std::string>& values,
+                                    PathArgument argument, const std::string& help) {
+  CLI::Option* option = command->add_option(name, values, HelpOf(argument, help));
+  return Add(command, name, option, std::move(argument), [&values] { return values; });
+}
+
+CLI::Option* PathArguments::Add(CLI::App* command, const std::string& name, CLI::Option* option,
+                                PathArgument argument, std::function<std::vector<std::string>()> values) {
+  for (const Declared& declared : declared_) {
+    if (declared.command == command && declared.argument.placeholder == argument.placeholder) {
+      throw std::logic_error("two path arguments of one command share the placeholder " + argument.placeholder);
+    }
+  }
+  option->check(NotEmpty(argument.kind))->type_name(argument.placeholder);
+  declared_.push_back({command, name, std::move(argument), std::move(values), option});
+  return option;
+}
+
+void PathArguments::Example(CLI::App* command, const std::string& line) {
+  examples_[CommandName(command)] = line;
+  command->footer([line] { return "Example:\n  " + line; });
+}
+
+void PathArguments::AnswerListing(CLI::App& app) {
+  app.add_flag_callback(
+         "--path-arguments",
+         [this] {
+           List(std::cout);
+           throw CLI::Success();
+         },
+         "list the path arguments: command, option, kind, placeholder, what a valid value holds, limit, "
+         "default, example, sample (tab-separated)")
+      ->group("");
+}
+
+std::string PathArguments::CommandName(const CLI::App* command) const {
+  return command->get_parent() == nullptr ? std::string() : command->get_name();
+}
+
+void PathArguments::List(std::ostream& out) const {
+  for (const Declared& declared : declared_) {
+    const std::string command = CommandName(declared.command);
+    const std::string exercisedBy = declared.argument.exercisedBy.empty() ? command : declared.argument.exercisedBy;
+    const auto example = examples_.find(exercisedBy);
+    out << command << '\t' << declared.name << '\t' << PathArgument::KindName(declared.argument.kind) << '\t'
+        << declared.argument.placeholder << '\t' << declared.argument.holds << '\t' << declared.argument.limit << '\t'
+        << declared.option->get_default_str() << '\t' << (example == examples_.end() ? "" : example->second) << '\t'
+        << declared.argument.sample << '\n';
+  }
+  out.flush();
+}
+
+std::vector<std::string> PathArguments::ValuesTaken(PathArgument::Kind kind) const {
+  std::vector<std::string> taken;
+  for (const Declared& declared : declared_) {
+    if (declared.argument.kind != kind || !declared.command->parsed()) continue;
+    for (const std::string& value : declared.values()) {
+      if (!value.empty()) taken.push_back(value);
+    }
+  }
+  return taken;
+}
+
+std::optional<PathArguments::Clash> PathArguments::OutputThatIsAnInput() const {
+  const std::vector<std::string> inputs = ValuesTaken(PathArgument::Kind::InputFile);
+  for (const std::string& output : ValuesTaken(PathArgument::Kind::OutputFile)) {
+    for (const std::string& input : inputs) {
+      if (SameRegularFile(Named(output, "/proc/self/fd/1"), Named(input, "/proc/self/fd/0"))) {
+        return Clash{output, input};
+      }
+    }
+  }
+  return std::nullopt;
+}
