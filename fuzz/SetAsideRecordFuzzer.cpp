@@ -27,23 +27,24 @@
 #include <system_error>
 
 #include "FuzzSupport.h"
+#include "KeptStateFiles.h"
 #include "ProcessFolder.h"
-#include "platform/registry/Registry.h"
-#include "platform/registry/RegistryFile.h"
 #include "platform/spooler/KeptMachine.h"
-#include "platform/spooler/MachineStateFile.h"
 #include "platform/spooler/SetAsideRecord.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fuzz::FreshMachinesState;
+using fuzz::ReadText;
+using fuzz::WriteText;
 using plat::SetAsideRecord;
 
 constexpr std::string_view kHere = "@HERE@";
 constexpr std::string_view kTied = "z410 set-aside journal 2\nrun 00112233445566ff\ndirectory @HERE@\n";
 
 void WriteSeeds() {
-  for (const std::string journal : {
+  for (const std::string& journal : {
            std::string("z410 set-aside journal 1\nfolder former-1\nmove machine.state\nmove files\nmove u%0A1.txt\n"),
            std::string("z410 set-aside journal 1\nfolder former-12\nmove jobs\nmake files\nmake jobs\nmade removed\n"),
            std::string("z410 set-aside journal 1\nfolder former-2\nmove a\nmake b\nmove c"),
@@ -81,33 +82,9 @@ const fs::path& Directory() {
   return folder.Path();
 }
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteText(const fs::path& file, std::string_view bytes) {
-  std::error_code ignored;
-  fs::create_directories(file.parent_path(), ignored);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 void Clear(const fs::path& folder) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path(), error);
-}
-
-// The state of a fresh machine, as a save writes it.
-const std::string& FreshMachinesState() {
-  static const std::string state = [] {
-    fuzz::SetUpWorld();
-    plat::MachineImage image;
-    image.registry = plat::RegistryFile::Encode(plat::Current<plat::Registry>());
-    const fuzz::Bytes bytes = plat::MachineStateFile::Encode(image);
-    return std::string(bytes.begin(), bytes.end());
-  }();
-  return state;
 }
 
 // The user's files in the directory, by their paths inside it: the run may move those in a

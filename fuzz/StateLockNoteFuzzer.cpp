@@ -19,15 +19,16 @@
 #include <system_error>
 
 #include "FuzzSupport.h"
+#include "KeptStateFiles.h"
 #include "ProcessFolder.h"
-#include "platform/registry/Registry.h"
-#include "platform/registry/RegistryFile.h"
 #include "platform/spooler/KeptMachine.h"
-#include "platform/spooler/MachineStateFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fuzz::FreshMachinesState;
+using fuzz::ReadText;
+using fuzz::WriteText;
 using plat::KeptMachine;
 
 // The most of a lock file a run reads for a note.
@@ -46,28 +47,6 @@ void WriteSeeds() {
 const fs::path& StateDirectory() {
   static const fuzz::ProcessFolder folder("z410-fuzz-state-lock-");
   return folder.Path();
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteText(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The state of a fresh machine, as a save writes it.
-const std::string& FreshMachinesState() {
-  static const std::string state = [] {
-    fuzz::SetUpWorld();
-    plat::MachineImage image;
-    image.registry = plat::RegistryFile::Encode(plat::Current<plat::Registry>());
-    const fuzz::Bytes bytes = plat::MachineStateFile::Encode(image);
-    return std::string(bytes.begin(), bytes.end());
-  }();
-  return state;
 }
 
 // The names the whole lines after the first of the lock's bytes give as being made.
