@@ -50,6 +50,8 @@ std::string HostFileRefusal::OfOutput(int error) {
       return "it is a symbolic link in a loop of links";
     case ENXIO:
       return "it is a socket, not a file";
+    case EBADF:
+      return "it names a descriptor the program was not given open for writing";
     default:
       return Because("the file cannot be written: ", error);
   }
@@ -58,6 +60,8 @@ std::string HostFileRefusal::OfOutput(int error) {
 std::string HostFileRefusal::OfOutputTarget(const std::filesystem::path& target) {
   HostOutputFile::Destination destination;
   if (const int error = HostOutputFile::Resolve(target, destination); error != 0) return OfOutput(error);
+  if (destination.descriptor >= 0) return {};
+  if (const int error = HostOutputFile::CheckAccess(destination); error != 0) return OfOutput(error);
   return OfAMachinesOwn(target, destination.file);
 }
 
