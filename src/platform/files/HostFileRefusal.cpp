@@ -5,6 +5,7 @@
 
 #include "platform/files/HostOutputFile.h"
 #include "platform/spooler/KeptMachine.h"
+#include "platform/system/StandardDescriptors.h"
 
 namespace plat {
 
@@ -59,7 +60,14 @@ std::string HostFileRefusal::OfOutput(int error) {
 
 std::string HostFileRefusal::OfOutputTarget(const std::filesystem::path& target) {
   HostOutputFile::Destination destination;
-  if (const int error = HostOutputFile::Resolve(target, destination); error != 0) return OfOutput(error);
+  if (const int error = HostOutputFile::Resolve(target, destination); error != 0) {
+    // A standard stream the caller closed is named as such.
+    const int descriptor = HostOutputFile::NamedDescriptor(target);
+    if (error == EBADF && StandardDescriptors::WasClosed(descriptor)) {
+      return StandardDescriptors::WhyNotWritten(descriptor, error);
+    }
+    return OfOutput(error);
+  }
   if (destination.descriptor >= 0) return {};
   if (const int error = HostOutputFile::CheckAccess(destination); error != 0) return OfOutput(error);
   return OfAMachinesOwn(target, destination.file);

@@ -206,6 +206,12 @@ int HostOutputFile::Resolve(const fs::path& target, Destination& destination) {
   return 0;
 }
 
+int HostOutputFile::NamedDescriptor(const fs::path& target) {
+  fs::path file;
+  int descriptor = -1;
+  return FollowLinks(target, file, descriptor) == 0 ? descriptor : -1;
+}
+
 int HostOutputFile::CheckAccess(const Destination& destination) {
   if (destination.descriptor >= 0) return 0;
   struct stat info {};
@@ -218,10 +224,8 @@ int HostOutputFile::CheckAccess(const Destination& destination) {
 bool HostOutputFile::LeadsTo(const fs::path& target, int descriptor) {
   struct stat held {};
   if (fstat(descriptor, &held) != 0) return false;
-  fs::path file;
-  int named = -1;
   struct stat reached {};
-  if (FollowLinks(target, file, named) == 0 && named >= 0) {
+  if (const int named = NamedDescriptor(target); named >= 0) {
     return fstat(named, &reached) == 0 && SameFile(reached, held);
   }
   return stat(target.c_str(), &reached) == 0 && SameFile(reached, held);

@@ -76,6 +76,9 @@ class HostOutputFile {
   // to is written into through the target's own path. Opens and makes nothing; what the
   // user may write is CheckAccess's.
   [[nodiscard]] static int Resolve(const std::filesystem::path& target, Destination& destination);
+  // The descriptor of the program the target names, links followed (`-`, /dev/stdout,
+  // /dev/fd/N, /proc/self/fd/N), or -1.
+  [[nodiscard]] static int NamedDescriptor(const std::filesystem::path& target);
   // Whether the user may write the destination (an existing file, or a new name in its
   // folder): 0, or the errno value (EACCES, EROFS) that an open would meet.
   [[nodiscard]] static int CheckAccess(const Destination& destination);
