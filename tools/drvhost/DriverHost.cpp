@@ -1,10 +1,15 @@
 #include "DriverHost.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -30,7 +35,9 @@
 #include "platform/spooler/KeptMachine.h"
 #include "platform/system/EventLog.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/StandardDescriptors.h"
 #include "platform/system/World.h"
+#include "platform/text/EchoedText.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -62,14 +69,31 @@ void ReportEventLog(Report& report) {
   if (!events.empty()) report.Add("event log", {{"reported", std::move(events)}});
 }
 
-// A report that its stream did not take (standard output, a pipe whose reader has gone) is
-// a failure: said on standard error, since the run's answer never reached whoever asked.
-bool DeliveredReport(std::ostream& out, std::ostream& errors) {
-  if (out.flush()) return true;
+// A report that its stream did not take (a closed standard output, a pipe whose reader has
+// gone, a full disk) is a failure: said on standard error, since the run's answer never
+// reached whoever asked. The run's outputs are not committed then.
+bool DeliveredReport(std::ostream& out, const std::string& report, int descriptor, std::ostream& errors) {
+  // Written at once, so that the error of the write that failed is the one left.
+  errno = 0;
+  if (out.write(report.data(), static_cast<std::streamsize>(report.size())) && out.flush()) return true;
+  const int error = errno;
   errors << "drvhost: FAILED: writing the report\n"
-         << "  where: standard output\n"
-         << "  why:   it takes no more bytes (a pipe whose reader has gone, say); what the run did stands\n";
+         << "  where: " << (descriptor == STDERR_FILENO ? "standard error" : "standard output") << "\n"
+         << "  why:   " << plat::StandardDescriptors::WhyNotWritten(descriptor, error)
+         << "; the run's output files keep what they held (what it did to the kept machine stands)\n";
   return false;
+}
+
+// The run's outputs take their places once its report is delivered: a failure then is said
+// on standard error after the report.
+int CommitOutputs(plat::RunOutputs& outputs, std::ostream& errors) {
+  const plat::RunOutputs::Result committed = outputs.Commit();
+  if (committed.error == 0) return 0;
+  errors << "drvhost: FAILED: committing the run's outputs, after the report above\n"
+         << "  where: " << plat::ShownText(committed.file.string()) << "\n"
+         << "  why:   it cannot take its new bytes: " << std::generic_category().message(committed.error)
+         << "; the outputs before it took theirs, it and those after it keep what they held\n";
+  return DriverHost::kFailedStatus;
 }
 
 }  // namespace
@@ -84,24 +108,36 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   }
   // An output onto standard output holds that output's bytes alone: the report goes beside.
   // Asked before the run, which may replace the file standard output writes to.
-  std::ostream& reportStream = WritesStandardOutput() ? errors : out;
+  const bool reportBeside = WritesStandardOutput();
+  std::ostream& reportStream = reportBeside ? errors : out;
   (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
   Report report;
   AnswerMessageBoxesByDefault();
+  // Made by the command, held until the report is delivered; a failed run drops them.
+  std::optional<plat::RunOutputs> outputs;
   try {
-    RunCommand(report, errors);
+    RunCommand(report, errors, outputs);
   } catch (const HostFailure& failure) {
+    outputs.reset();
     report.Fail(failure);
   } catch (const std::exception& unexpected) {
+    outputs.reset();
     report.Fail(HostFailure("running the command", settings_.command.empty() ? "the full run" : settings_.command,
                             unexpected.what()));
   }
   ReportMessageBoxes(report);
   ReportEventLog(report);
   if (settings_.command.empty()) FullRun::Conclude(report);
-  report.Print(settings_.json, reportStream, errors);
-  if (!DeliveredReport(reportStream, errors)) return kFailedStatus;
-  return report.Failed() ? kFailedStatus : 0;
+  std::ostringstream results;
+  std::ostringstream failure;
+  report.Print(settings_.json, results, failure);
+  const bool delivered =
+      DeliveredReport(reportStream, results.str(), reportBeside ? STDERR_FILENO : STDOUT_FILENO, errors);
+  errors << failure.str() << std::flush;
+  if (!delivered) return kFailedStatus;
+  // A run that failed at any step, its conclusion included, commits none of its outputs.
+  if (report.Failed()) return kFailedStatus;
+  return outputs ? CommitOutputs(*outputs, errors) : 0;
 }
 
 int DriverHost::RefuseCommandLine(const std::string& why, bool json, std::ostream& out, std::ostream& errors) {
@@ -181,22 +217,22 @@ const std::vector<uint8_t>& DriverHost::InputBytes(const std::string& path) cons
 
 // What the run takes from outside the machine is checked before the machine is touched, and
 // a run that fails after a fresh start set the kept machine aside puts it back: a failed
-// run leaves the machine where it was. The outputs the run makes wait until the machine is
-// kept, and then take their places together; a run that fails removes them, and every
-// output keeps what it held. Each output's temporary in a folder of the state directory is
+// run leaves the machine where it was. The outputs the run makes wait, in `outputs`, until
+// the machine is kept and the report delivered, and then take their places together; a run
+// that fails removes them, and every output keeps what it held. Each output's temporary in a folder of the state directory is
 // named in the journal of the machine's start before it is made, so that a run killed
 // outright before its save leaves nothing there that the next run cannot tell is its own.
-void DriverHost::RunCommand(Report& report, std::ostream& notices) {
+void DriverHost::RunCommand(Report& report, std::ostream& notices, std::optional<plat::RunOutputs>& outputs) {
   TakeTheCommandsFiles();
   const std::optional<SetupMedium> medium = MediumToInstallFrom();
   const HostMachine machine(settings_.stateDirectory, StartFor(settings_.command), notices);
   report.Add("machine", {{"state", machine.Origin()}});
   try {
-    plat::RunOutputs outputs(plat::RecordTemporaryToMake);
+    outputs.emplace(plat::RecordTemporaryToMake);
     RunOn(machine, medium, report);
     if (const std::optional<std::string> left = machine.Keep()) report.Add("machine", {{"kept", *left}});
-    Commit(outputs);
   } catch (...) {
+    outputs.reset();
     if (const std::optional<std::string> putBack = machine.UndoTheStart()) {
       report.Add("machine", {{"after the failure", *putBack}});
     }
@@ -239,14 +275,5 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
     UpgradeCommand::Run(settings_.printer, report);
   } else {
     report.Add("call", EntryPointCalls::Call(settings_.entryPoint, settings_.arguments));
-  }
-}
-
-void DriverHost::Commit(plat::RunOutputs& outputs) {
-  const plat::RunOutputs::Result committed = outputs.Commit();
-  if (committed.error != 0) {
-    throw HostFailure("committing the run's outputs", committed.file.string(),
-                      "it cannot take its new bytes: " + std::generic_category().message(committed.error) +
-                          "; the outputs before it took theirs, it and those after it keep what they held");
   }
 }

@@ -13,19 +13,17 @@
 #include "Report.h"
 #include "SetupMedium.h"
 #include "SheetCommand.h"
+#include "platform/files/RunOutputs.h"
 #include "platform/spooler/KeptMachine.h"
 
 class HostMachine;
 class UsageError;
 
-namespace plat {
-class RunOutputs;
-}
-
 // One run of the host: loads the kept machine (a fresh one when no command is named),
-// runs the command, keeps the machine, commits the command's outputs together and prints
-// the report (on standard error when an output is standard output). Every failure ends the run
-// with its message and status 1, and leaves the kept machine where it was. Only the
+// runs the command, keeps the machine, prints the report (on standard error when an output
+// is standard output) and, once it is delivered, commits the command's outputs together.
+// Every failure ends the run with its message and status 1, and leaves the kept machine
+// where it was. Only the
 // commands that start a machine (the full run, install) make one; the others need the
 // machine kept in the state directory. A command line that cannot be read, a value of it
 // included (a DEVMODE change, a conversion mode, an entry point's arguments), ends with
@@ -94,10 +92,9 @@ class DriverHost {
   void TakeTheCommandsFiles();
   // The bytes read from an input the command line names; none for an input not named.
   const std::vector<uint8_t>& InputBytes(const std::string& path) const;
-  void RunCommand(Report& report, std::ostream& notices);
+  // Runs the command and keeps the machine; the outputs it made are held in `outputs`.
+  void RunCommand(Report& report, std::ostream& notices, std::optional<plat::RunOutputs>& outputs);
   void RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report);
-  // Puts the run's outputs in place; a failure is a HostFailure naming the first that failed.
-  static void Commit(plat::RunOutputs& outputs);
 
   Settings settings_;
   CommandInputs inputs_;

@@ -124,7 +124,7 @@ bool FileArgument::IsStandardOutput(const std::string& path) {
 
 void FileArgument::Write(const std::string& path, std::span<const uint8_t> bytes, const std::string& step) {
   RefuseUnwritable(path, step);
-  plat::HostOutputFile file(path, plat::HostOutputFile::Commitment::WithTheRun);
+  plat::HostOutputFile file(path, plat::HostOutputFile::Owner::User, plat::HostOutputFile::Commitment::WithTheRun);
   int error = file.Open();
   if (error != 0) throw HostFailure(step, path, plat::HostFileRefusal::OfOutput(error, path));
   error = file.Write(bytes);

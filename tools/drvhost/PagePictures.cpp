@@ -123,7 +123,8 @@ std::string ReadWorkFile(const fs::path& path, uint64_t limit) {
 }
 
 void WriteProgramFile(const fs::path& path, const std::string& text) {
-  const int error = plat::ReplaceHostFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  const int error = plat::ReplaceHostFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                                          plat::HostOutputFile::Owner::Host);
   if (error != 0) {
     throw HostFailure("preparing the job's program for Ghostscript", path.string(),
                       "cannot write it: " + std::generic_category().message(error));
@@ -259,8 +260,10 @@ std::optional<std::vector<fs::path>> RenderPictures(const fs::path& job, const s
 
 Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes) {
   plat::HostOutputFile::Destination destination;
-  if (plat::HostOutputFile::Resolve(job, destination) != 0 || destination.way != plat::HostOutputFile::Way::Replace) {
-    return {{"pictures", "none: the job went into a device or FIFO, not a file"}};
+  using Way = plat::HostOutputFile::Way;
+  if (plat::HostOutputFile::Resolve(job, destination) != 0 ||
+      (destination.way != Way::Replace && destination.way != Way::CopyInto)) {
+    return {{"pictures", "none: the job went into a descriptor, a device or a FIFO, not a file named"}};
   }
   const plat::HostInputFile::Result read = plat::HostInputFile::Read(plat::RunOutputs::Holding(destination.file), bytes,
                                                                       plat::HostInputFile::Rule::RegularFile);

@@ -12,14 +12,19 @@
 // HostOutputFile): a description or data file named on the command line is read once, up to
 // the size its kind allows, from a regular file or from "-" (standard input), a pipe, a
 // FIFO or a device; a description named twice is checked once; an included description is
-// read only when it is a regular file. The data file is written whole or not at all, into
-// a device or FIFO as a copy onto it would, through a link to the file it names.
+// read only when it is a regular file. The data file is written whole or not at all: into
+// an existing file, which keeps its inode, owner, mode and links (a file the user may not
+// write is refused); into a device or FIFO as a copy onto it would; through a link to the
+// file it names; through standard output for `-`.
 //
 // Problems are printed one a line as "file: /json/pointer: what is wrong", a file that
 // cannot be read or written as "file: what was done: why", every byte of a path, a name or
 // a value a user gave that would not show as itself on one line written \xNN (as drvhost
 // shows them); the exit code is 0 on success, 1 when a description or data file has
 // problems or a file cannot be used, 2 for a usage error.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -55,18 +60,19 @@ int Refuse(const std::string& path, const char* step, const std::string& why) {
   return kProblemStatus;
 }
 
-// What was printed reached standard output: a reader that left (a closed pipe) or a full
-// disk fails the run.
+// What was printed reached standard output: a closed standard output, a reader that left (a
+// closed pipe) or a full disk fails the run, named as what happened.
 int Delivered() {
+  errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-  return Refuse("standard output", "writing the tree", "it cannot be written");
+  return Refuse("standard output", "writing the tree", plat::StandardDescriptors::WhyNotWritten(STDOUT_FILENO, errno));
 }
 
-// The data file's bytes as the file's whole content: a regular file is replaced at once or
+// The data file's bytes as the file's whole content: a regular file takes them at once or
 // keeps what it held.
 int WriteDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   constexpr const char* kStep = "writing the data file";
-  plat::HostOutputFile file(path);
+  plat::HostOutputFile file(path, plat::HostOutputFile::Owner::User);
   if (const int error = file.Open(); error != 0) {
     return Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error, path));
   }

@@ -14,7 +14,7 @@ std::string ChannelErrorText(int error) { return error == 0 ? std::string("unkno
 
 FileOutputChannel::FileOutputChannel(std::filesystem::path target, std::shared_ptr<FileJobReport> report)
     : GOutputChannel(OLCString(target.string().c_str())),
-      file_(std::move(target), plat::HostOutputFile::Commitment::WithTheRun),
+      file_(std::move(target), plat::HostOutputFile::Owner::User, plat::HostOutputFile::Commitment::WithTheRun),
       report_(report ? std::move(report) : std::make_shared<FileJobReport>()) {
   *report_ = FileJobReport{};
   if (const int error = file_.Open(); error != 0) Fail("cannot open " + file_.Target().string(), error);
@@ -60,7 +60,9 @@ uint16_t FileOutputChannel::Close() {
     return kWriteFailed;
   }
   report_->completed = true;
-  if (file_.Where().way == plat::HostOutputFile::Way::Replace) report_->file = file_.Where().file;
+  if (file_.Where().descriptor < 0 && file_.Where().way != plat::HostOutputFile::Way::WriteInto) {
+    report_->file = file_.Where().file;
+  }
   return 0;
 }
 

@@ -17,14 +17,16 @@ struct FileJobReport {
   bool completed = false;  // the whole job is at the target
   uint64_t bytes = 0;      // bytes written into it
   // The regular file that holds the completed job (a link's target, where the target is a
-  // link); empty when the job went into a device or FIFO, which keeps what it received.
+  // link); empty when the job went into a device, a FIFO or a descriptor, which keeps what
+  // it received.
   std::filesystem::path file;
 };
 
 // A job's output channel into a host file, written as every output of the host is
-// (plat::HostOutputFile). A regular file's bytes go to a temporary beside it, which the
-// channel's Close renames over it once every byte is on the disk (or hands to the run that
-// holds its outputs, which renames it with the others once the run has succeeded): a job
+// (plat::HostOutputFile). A regular file's bytes go to a temporary, which the channel's Close
+// puts in place (copied into an existing file, renamed to a new name) once every byte is in
+// it (or hands to the run that holds its outputs, which puts it in place with the others
+// once the run has succeeded): a job
 // that fails, is aborted or whose channel goes without Close leaves nothing at the target
 // (a file that was there stays as it was) and no temporary. A device or FIFO receives the job as it is
 // written; a link's target receives it by those rules. A failed write or close answers

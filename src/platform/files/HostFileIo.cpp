@@ -216,9 +216,9 @@ bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& 
   return true;
 }
 
-int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes, HostOutputFile::Owner owner,
                     HostOutputFile::Commitment commitment) {
-  HostOutputFile file(target, commitment);
+  HostOutputFile file(target, owner, commitment);
   int error = file.Open();
   if (error == 0) error = file.Write(bytes);
   if (error == 0) error = file.Commit();

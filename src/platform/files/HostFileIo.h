@@ -49,10 +49,12 @@ namespace plat {
 // The same copy as the simulated machine writes a file (CopyFileW): through the faults
 // injected into the current world, a full disk among them.
 [[nodiscard]] int CopyHostFileAsMachine(const std::filesystem::path& from, const std::filesystem::path& to);
-// Writes the bytes as the target's whole content through a HostOutputFile: a regular
-// target holds either its old bytes or all the new ones (a device or FIFO receives them),
-// from the Commit that `commitment` names.
+// Writes the bytes as the target's whole content through a HostOutputFile, as `owner`'s file
+// (a user's is written into, the host's own replaced whole): a regular target holds either
+// its old bytes or all the new ones (a device or FIFO receives them), from the Commit that
+// `commitment` names.
 [[nodiscard]] int ReplaceHostFile(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                                  HostOutputFile::Owner owner,
                                   HostOutputFile::Commitment commitment = HostOutputFile::Commitment::AtCommit);
 // Whether `file` is one ReplaceHostFile writes the target's new bytes into before the
 // rename, which a writer killed half-way leaves behind (HostOutputFile::IsTemporaryOf).

@@ -6,6 +6,7 @@
 #include "platform/files/HostEntryKind.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/spooler/KeptMachine.h"
+#include "platform/system/StandardDescriptors.h"
 
 namespace plat {
 
@@ -71,6 +72,8 @@ std::string HostFileRefusal::OfOutput(int error, const std::filesystem::path& ta
       return "it is a symbolic link in a loop of links";
     case ENXIO:
       return "it is a socket, not a file";
+    case EBADF:
+      return "it names a descriptor the program was not given open for writing";
     default:
       return Because("the file cannot be written: ", error);
   }
@@ -78,7 +81,16 @@ std::string HostFileRefusal::OfOutput(int error, const std::filesystem::path& ta
 
 std::string HostFileRefusal::OfOutputTarget(const std::filesystem::path& target) {
   HostOutputFile::Destination destination;
-  if (const int error = HostOutputFile::Resolve(target, destination); error != 0) return OfOutput(error, target);
+  if (const int error = HostOutputFile::Resolve(target, destination); error != 0) {
+    // A standard stream the caller closed is named as such.
+    const int descriptor = HostOutputFile::NamedDescriptor(target);
+    if (error == EBADF && StandardDescriptors::WasClosed(descriptor)) {
+      return StandardDescriptors::WhyNotWritten(descriptor, error);
+    }
+    return OfOutput(error, target);
+  }
+  if (destination.descriptor >= 0) return {};
+  if (const int error = HostOutputFile::CheckAccess(destination); error != 0) return OfOutput(error, target);
   return OfAMachinesOwn(target, destination.file);
 }
 

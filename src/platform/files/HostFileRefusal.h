@@ -30,8 +30,9 @@ class HostFileRefusal {
   [[nodiscard]] static std::string OfOutput(int error, const std::filesystem::path& target);
   // Why an output cannot or must not be written to `target`, or an empty text: a path the
   // writer refuses (a folder, a file in a folder that does not exist, a chain of links that
-  // never ends, a socket), or a file of a kept machine (OfAMachinesOwn), which an output
-  // would break. Opens and makes nothing.
+  // never ends, a socket, a descriptor not given), a file the user may not write (or a new
+  // name in a folder the user may not write), or a file of a kept machine (OfAMachinesOwn),
+  // which an output would break. Opens and makes nothing.
   [[nodiscard]] static std::string OfOutputTarget(const std::filesystem::path& target);
   // Why an output `target` (a file, or a folder a program writes files into) whose
   // `destination` (the target, or what a link of that name leads to) lies, once every link

@@ -24,7 +24,7 @@ using Rule = HostInputFile::Rule;
 using Wait = HostInputFile::Wait;
 
 // A stream is read in pieces of at most this many bytes.
-constexpr size_t kPiece = 64 * 1024;
+constexpr size_t kReadPiece = 64 * 1024;
 
 std::string DefaultWaitText(Wait wait, const std::filesystem::path& input) {
   const std::string shown = ShownText(input.string());
@@ -155,7 +155,7 @@ HostInputFile::Result ReadStream(int descriptor, const std::filesystem::path& pa
   bool said = false;
   while (bytes.size() <= limit) {
     const size_t at = bytes.size();
-    bytes.resize(at + static_cast<size_t>(std::min<uint64_t>(kPiece, limit + 1 - at)));
+    bytes.resize(at + static_cast<size_t>(std::min<uint64_t>(kReadPiece, limit + 1 - at)));
     const ssize_t got = read(descriptor, bytes.data() + at, bytes.size() - at);
     bytes.resize(at + static_cast<size_t>(std::max<ssize_t>(got, 0)));
     if (got > 0) {

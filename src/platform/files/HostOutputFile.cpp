@@ -1,11 +1,13 @@
 #include "platform/files/HostOutputFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <random>
@@ -14,7 +16,10 @@
 #include <utility>
 
 #include "platform/files/HostFileIo.h"
+#include "platform/files/PendingOutput.h"
 #include "platform/files/RunOutputs.h"
+#include "platform/system/InterruptCleanup.h"
+#include "platform/system/StandardDescriptors.h"
 
 namespace plat {
 
@@ -25,6 +30,8 @@ namespace fs = std::filesystem;
 // Between the target's name and the temporary's unique part.
 constexpr std::string_view kTemporaryInfix = ".new-";
 constexpr size_t kUniqueLetters = 6;
+// What a temporary's name adds to the target's.
+constexpr size_t kTemporaryTail = kTemporaryInfix.size() + kUniqueLetters;
 constexpr int kNameTries = 100;
 // As the host's own path lookup gives up on a chain of links.
 constexpr int kMostLinks = 40;
@@ -42,9 +49,45 @@ std::string UniqueLetters() {
 
 fs::path FolderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
 
-// The file a chain of links ends at (the path itself when it is no link, or names nothing).
-int FollowLinks(fs::path path, fs::path& end) {
+// The target's name as a temporary's name begins: whole where NAME.new-XXXXXX fits in a name
+// (NAME_MAX bytes), else cut short, so that every name a user may give can be written.
+std::string TemporaryNamePart(const fs::path& target) {
+  std::string name = target.filename().string();
+  if (name.size() + kTemporaryTail > NAME_MAX) name.resize(NAME_MAX - kTemporaryTail);
+  return name;
+}
+
+std::string RealFolder(const fs::path& folder) {
+  char* const real = realpath(folder.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string text(real);
+  free(real);
+  return text;
+}
+
+// The descriptor of this process that a path names: `-` (standard output), or an entry N of
+// the folder listing the process's descriptors however it is reached (/dev/fd/N,
+// /proc/self/fd/N, /proc/PID/fd/N of its own PID); -1 for every other path.
+int DescriptorNamed(const fs::path& path) {
+  if (path == "-") return STDOUT_FILENO;
+  const std::string name = path.filename().string();
+  constexpr size_t kMostDigits = 9;
+  if (name.empty() || name.size() > kMostDigits ||
+      !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return -1;
+  }
+  const std::string folder = RealFolder(FolderOf(path));
+  if (folder.empty() || folder != RealFolder("/proc/self/fd")) return -1;
+  return std::stoi(name);
+}
+
+// The file a chain of links ends at (the path itself when it is no link, or names nothing),
+// or the descriptor of the process where the chain reaches one (`descriptor`, else -1).
+int FollowLinks(fs::path path, fs::path& end, int& descriptor) {
+  descriptor = -1;
   for (int hop = 0; hop <= kMostLinks; ++hop) {
+    descriptor = DescriptorNamed(path);
+    if (descriptor >= 0) return 0;
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
       end = path;
@@ -70,7 +113,7 @@ int WayFor(const fs::path& file, HostOutputFile::Way& way) {
   }
   if (S_ISDIR(info.st_mode)) return EISDIR;
   if (S_ISREG(info.st_mode)) {
-    way = HostOutputFile::Way::Replace;
+    way = HostOutputFile::Way::CopyInto;
     return 0;
   }
   if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)) {
@@ -78,6 +121,19 @@ int WayFor(const fs::path& file, HostOutputFile::Way& way) {
     return 0;
   }
   return ENXIO;
+}
+
+// A descriptor the program was given, open for writing, is written through: what it leads to
+// gets the bytes at Commit when it is a regular file, as they come otherwise.
+int ThroughDescriptor(const fs::path& target, int descriptor, HostOutputFile::Destination& destination) {
+  const int flags = StandardDescriptors::WasGiven(descriptor) ? fcntl(descriptor, F_GETFL) : -1;
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return EBADF;
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  const HostOutputFile::Way way = S_ISREG(info.st_mode) ? HostOutputFile::Way::AddThrough : HostOutputFile::Way::WriteInto;
+  destination = {target, way, descriptor};
+  return 0;
 }
 
 // The new file takes the mode of the file it replaces and, where the user may, its owner; a
@@ -137,7 +193,9 @@ int OpenForWriting(const fs::path& file, int flags) {
 int HostOutputFile::Resolve(const fs::path& target, Destination& destination) {
   if (target.empty()) return ENOENT;
   fs::path file;
-  const int followed = FollowLinks(target, file);
+  int descriptor = -1;
+  const int followed = FollowLinks(target, file, descriptor);
+  if (descriptor >= 0) return ThroughDescriptor(target, descriptor, destination);
   if (struct stat reached {}; stat(target.c_str(), &reached) == 0 && !IsFileReached(file, reached)) {
     return WriteIntoWhatTheSystemReaches(target, reached, destination);
   }
@@ -148,10 +206,29 @@ int HostOutputFile::Resolve(const fs::path& target, Destination& destination) {
   return 0;
 }
 
+int HostOutputFile::NamedDescriptor(const fs::path& target) {
+  fs::path file;
+  int descriptor = -1;
+  return FollowLinks(target, file, descriptor) == 0 ? descriptor : -1;
+}
+
+int HostOutputFile::CheckAccess(const Destination& destination) {
+  if (destination.descriptor >= 0) return 0;
+  struct stat info {};
+  const bool exists = stat(destination.file.c_str(), &info) == 0;
+  const fs::path& checked = exists ? destination.file : FolderOf(destination.file);
+  const int wanted = exists ? W_OK : W_OK | X_OK;
+  return faccessat(AT_FDCWD, checked.c_str(), wanted, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 bool HostOutputFile::LeadsTo(const fs::path& target, int descriptor) {
-  struct stat reached {};
   struct stat held {};
-  return stat(target.c_str(), &reached) == 0 && fstat(descriptor, &held) == 0 && SameFile(reached, held);
+  if (fstat(descriptor, &held) != 0) return false;
+  struct stat reached {};
+  if (const int named = NamedDescriptor(target); named >= 0) {
+    return fstat(named, &reached) == 0 && SameFile(reached, held);
+  }
+  return stat(target.c_str(), &reached) == 0 && SameFile(reached, held);
 }
 
 HostOutputFile::ReaderWaitNotice HostOutputFile::SayWhenWaitingForAReader(ReaderWaitNotice notice) {
@@ -160,17 +237,19 @@ HostOutputFile::ReaderWaitNotice HostOutputFile::SayWhenWaitingForAReader(Reader
 }
 
 bool HostOutputFile::IsTemporaryOf(const fs::path& file, const fs::path& target) {
-  const std::string prefix = target.filename().string() + std::string(kTemporaryInfix);
+  const std::string prefix = TemporaryNamePart(target) + std::string(kTemporaryInfix);
   return file.parent_path() == target.parent_path() && file.filename().string().rfind(prefix, 0) == 0;
 }
 
-HostOutputFile::HostOutputFile(fs::path target, Commitment commitment)
-    : target_(std::move(target)), commitment_(commitment) {}
+HostOutputFile::HostOutputFile(fs::path target, Owner owner, Commitment commitment)
+    : target_(std::move(target)), owner_(owner), commitment_(commitment) {}
 
 HostOutputFile::~HostOutputFile() { Discard(); }
 
+bool HostOutputFile::IsOpen() const { return descriptor_ >= 0 || (pending_ && pending_->Bytes() >= 0); }
+
 const fs::path& HostOutputFile::WorkingFile() const {
-  return destination_.way == Way::Replace ? temporary_ : destination_.file;
+  return pending_ && !pending_->Temporary().empty() ? pending_->Temporary() : destination_.file;
 }
 
 int HostOutputFile::Open(const TemporaryRecord& record) {
@@ -181,12 +260,28 @@ int HostOutputFile::Open(const TemporaryRecord& record) {
   }
   Discard();
   if (const int error = Resolve(target_, destination_); error != 0) return error;
-  return destination_.way == Way::Replace ? OpenTemporary(record) : OpenToWriteInto();
+  // The host's own file is replaced whole, never written into: a crash never leaves half of it.
+  if (owner_ == Owner::Host && destination_.way == Way::CopyInto) destination_.way = Way::Replace;
+  switch (destination_.way) {
+    case Way::Replace:
+      return OpenTemporary(record);
+    case Way::CopyInto:
+    case Way::AddThrough:
+      return OpenCopy();
+    case Way::WriteInto:
+      return OpenToWriteInto();
+  }
+  return EINVAL;
 }
 
 // A FIFO with no reader is opened once more after saying that the run waits for one, so
-// that a run does not wait without a word; its writes then wait as every writer's do.
+// that a run does not wait without a word; its writes then wait as every writer's do. A
+// descriptor the target names is copied, and keeps its own mode.
 int HostOutputFile::OpenToWriteInto() {
+  if (destination_.descriptor >= 0) {
+    descriptor_ = fcntl(destination_.descriptor, F_DUPFD_CLOEXEC, 0);
+    return descriptor_ >= 0 ? 0 : errno;
+  }
   struct stat info {};
   if (stat(destination_.file.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
     descriptor_ = OpenForWriting(destination_.file, O_NONBLOCK);
@@ -204,21 +299,47 @@ int HostOutputFile::OpenToWriteInto() {
   return descriptor_ >= 0 ? 0 : errno;
 }
 
+// The user's file is opened for writing now, which refuses one the user may not write, and
+// is left as it is until Commit; the new bytes go into a temporary with no name, beside the
+// file where its folder takes one, else in the host's temporary folder.
+int HostOutputFile::OpenCopy() {
+  const bool through = destination_.descriptor >= 0;
+  const int target = through ? fcntl(destination_.descriptor, F_DUPFD_CLOEXEC, 0) : OpenForWriting(destination_.file, 0);
+  if (target < 0) return errno;
+  std::error_code unknown;
+  const fs::path temporaryFolder = fs::temp_directory_path(unknown);
+  int bytes = -1;
+  int error = 0;
+  for (const fs::path& folder : {through ? temporaryFolder : FolderOf(destination_.file), temporaryFolder}) {
+    bytes = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (bytes >= 0) break;
+    error = errno;
+  }
+  if (bytes < 0) {
+    close(target);
+    return error;
+  }
+  using Place = PendingOutput::Place;
+  pending_ = std::make_unique<PendingOutput>(bytes, target, through ? Place::WrittenThrough : Place::CopiedInto,
+                                             destination_.file);
+  return 0;
+}
+
 int HostOutputFile::OpenTemporary(const TemporaryRecord& record) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    fs::path name = destination_.file;
-    name += std::string(kTemporaryInfix) + UniqueLetters();
+    const fs::path name = destination_.file.parent_path() /
+                          (TemporaryNamePart(destination_.file) + std::string(kTemporaryInfix) + UniqueLetters());
     if (record) {
       if (const int error = record(name, destination_.file); error != 0) return error;
     }
     // Made and registered whole, so that an interruption never leaves it behind; only the
     // host's own calls are made meanwhile (no lock of the world is taken under the deferral).
     const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
-    descriptor_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (descriptor_ >= 0) {
-      temporaryOnInterrupt_ = InterruptCleanup::RemoveOnInterrupt(name);
-      temporary_ = std::move(name);
-      TakeOverModeAndOwner(descriptor_, destination_.file);
+    const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+      pending_ = std::make_unique<PendingOutput>(name, descriptor, destination_.file,
+                                                 InterruptCleanup::RemoveOnInterrupt(name));
+      TakeOverModeAndOwner(descriptor, destination_.file);
       return 0;
     }
     if (errno != EEXIST && errno != EINTR) return errno;
@@ -249,52 +370,41 @@ int HostOutputFile::Flush() {
 
 int HostOutputFile::WriteOut(const uint8_t* bytes, size_t count) {
   size_t done = 0;
-  const int error = WriteToHost(descriptor_, bytes, count, done);
+  const int error = WriteToHost(pending_ ? pending_->Bytes() : descriptor_, bytes, count, done);
   if (error != 0) return error;
   return done < count ? ENOSPC : 0;
 }
 
 int HostOutputFile::Commit() {
   int error = Flush();
-  if (error == 0 && destination_.way == Way::Replace && fsync(descriptor_) != 0) error = errno;
-  const int closed = Close();
-  if (error == 0) error = closed;
-  if (error == 0 && destination_.way == Way::Replace && HandToTheRun()) return 0;
-  // An interruption between the rename and the end of the registration finds no temporary
-  // left to remove, so the two need not be one step (and no lock is held over the rename,
-  // which consults the world's faults).
-  if (error == 0 && destination_.way == Way::Replace) error = RenameOnHost(temporary_, destination_.file);
-  if (error == 0) {
-    temporary_.clear();
-    temporaryOnInterrupt_.Release();
+  if (!pending_) {
+    const int closed = Close();
+    return error != 0 ? error : closed;
   }
-  RemoveTemporary();
+  if (error == 0) error = pending_->Seal();
+  if (error == 0 && HandToTheRun()) return 0;
+  if (error == 0) error = pending_->Reserve();
+  if (error == 0) error = pending_->Put();
+  pending_.reset();
   return error;
 }
 
 bool HostOutputFile::HandToTheRun() {
   RunOutputs* const run = commitment_ == Commitment::WithTheRun ? RunOutputs::Open() : nullptr;
   if (run == nullptr) return false;
-  run->Hold(std::exchange(temporary_, {}), destination_.file, std::move(temporaryOnInterrupt_));
+  run->Hold(std::move(pending_));
   return true;
 }
 
 void HostOutputFile::Discard() {
   gathered_.clear();
   static_cast<void>(Close());
-  RemoveTemporary();
+  pending_.reset();
 }
 
 int HostOutputFile::Close() {
-  if (!IsOpen()) return 0;
+  if (descriptor_ < 0) return 0;
   return CloseOnHost(std::exchange(descriptor_, -1));
-}
-
-void HostOutputFile::RemoveTemporary() {
-  if (temporary_.empty()) return;
-  unlink(temporary_.c_str());
-  temporary_.clear();
-  temporaryOnInterrupt_.Release();
 }
 
 }  // namespace plat

@@ -44,9 +44,9 @@ HostOutputFile::TemporaryRecord RunOutputs::Record() {
   return run == nullptr ? HostOutputFile::TemporaryRecord() : run->record_;
 }
 
-void RunOutputs::Hold(fs::path temporary, fs::path file, InterruptCleanup::Registration removal) {
+void RunOutputs::Hold(std::unique_ptr<PendingOutput> output) {
   const std::lock_guard lock(mutex_);
-  held_.push_back({std::move(temporary), std::move(file), std::move(removal)});
+  held_.push_back(std::move(output));
 }
 
 void RunOutputs::RemoveWithTheRun(const fs::path& file) {
@@ -80,28 +80,27 @@ fs::path RunOutputs::Holding(const fs::path& file) {
   RunOutputs* const run = Open();
   if (run == nullptr) return file;
   const std::lock_guard lock(run->mutex_);
-  const auto newest = std::find_if(run->held_.rbegin(), run->held_.rend(), [&](const Held& held) { return held.file == file; });
-  return newest == run->held_.rend() ? file : newest->temporary;
+  const auto newest = std::find_if(run->held_.rbegin(), run->held_.rend(),
+                                   [&](const std::unique_ptr<PendingOutput>& held) { return held->File() == file; });
+  return newest == run->held_.rend() ? file : (*newest)->Readable();
 }
 
 RunOutputs::Result RunOutputs::Commit() {
   const std::lock_guard lock(mutex_);
-  Result result;
-  {
+  Result result = ReserveLocked();
+  if (result.error == 0) {
     // Done whole: an interruption finds every output committed, or none. The renames take
     // only leaf locks (the world's faults), which no thread holds while it waits for this.
     const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
-    for (Held& held : held_) {
-      result.error = RenameOnHost(held.temporary, held.file);
+    for (const std::unique_ptr<PendingOutput>& held : held_) {
+      result.error = held->Put();
       if (result.error != 0) {
-        result.file = held.file;
+        result.file = held->File();
         break;
       }
-      held.temporary.clear();
-      held.removal.Release();
     }
   }
-  RemoveTemporariesLocked();
+  held_.clear();
   if (result.error != 0) return result;
   madeFolders_.clear();
   for (const fs::path& file : std::exchange(removals_, {})) {
@@ -110,20 +109,19 @@ RunOutputs::Result RunOutputs::Commit() {
   return result;
 }
 
+RunOutputs::Result RunOutputs::ReserveLocked() {
+  for (const std::unique_ptr<PendingOutput>& held : held_) {
+    if (const int error = held->Reserve(); error != 0) return {error, held->File()};
+  }
+  return {};
+}
+
 void RunOutputs::RemoveWhatWasMade() {
   const std::lock_guard lock(mutex_);
-  RemoveTemporariesLocked();
+  held_.clear();
   removals_.clear();
   for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) rmdir(folder->c_str());
   madeFolders_.clear();
-}
-
-void RunOutputs::RemoveTemporariesLocked() {
-  for (Held& held : held_) {
-    if (!held.temporary.empty()) unlink(held.temporary.c_str());
-    held.removal.Release();
-  }
-  held_.clear();
 }
 
 }  // namespace plat

@@ -1,11 +1,13 @@
 #pragma once
 // The outputs of one run, held between being made and being committed together. While a
 // holder is open, an output file written to go with the run (HostOutputFile::Commitment::
-// WithTheRun) has its temporary, whole and on the disk, handed here at its own Commit instead
-// of being renamed over its target; the run's Commit renames every one in the order they
-// came, after the run has done everything else (the machine kept). A run that fails drops
-// the holder: every temporary is removed, and each target keeps what it held. So a run
-// commits all of its outputs, or none, as far as renames that cannot fail make it so.
+// WithTheRun) has its temporary, whole, handed here at its own Commit (PendingOutput) instead
+// of being put in place; the run's Commit first reserves the space every copy into a
+// user's file needs, then puts every one in place in the order they came, after the run has
+// done everything else (the machine kept, the report delivered). A run that fails drops the
+// holder: every temporary is removed, and each target keeps what it held. So a run commits
+// all of its outputs, or none, as far as renames and reserved copies that cannot fail make
+// it so.
 // Without an open holder such an output is committed at once, as every other is.
 //
 // Only the bytes of regular files wait here: a device or a FIFO receives them as they are
@@ -18,11 +20,12 @@
 // what a run killed outright left can be told from what anyone else put there.
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/files/HostOutputFile.h"
-#include "platform/system/InterruptCleanup.h"
+#include "platform/files/PendingOutput.h"
 
 namespace plat {
 
@@ -46,9 +49,8 @@ class RunOutputs {
   // The record the open holder was given, or none.
   [[nodiscard]] static HostOutputFile::TemporaryRecord Record();
 
-  // Takes a finished temporary (closed, its bytes on the disk), to be renamed over `file` at
-  // Commit; `removal` removes it if the run is interrupted meanwhile.
-  void Hold(std::filesystem::path temporary, std::filesystem::path file, InterruptCleanup::Registration removal);
+  // Takes a finished output (its temporary sealed), to be put in place at Commit.
+  void Hold(std::unique_ptr<PendingOutput> output);
   // Removes `file` at Commit, after the renames (a page's picture of an earlier job that the
   // new job no longer has), when it is still a regular file; at once when no holder is open.
   static void RemoveWithTheRun(const std::filesystem::path& file);
@@ -57,29 +59,24 @@ class RunOutputs {
   // first, where they are still empty, so what a user put there meanwhile stays. Answers 0
   // or the errno value of the folder that could not be made.
   [[nodiscard]] static int MakeFolders(const std::filesystem::path& folder);
-  // Where the bytes that will be at `file` are now: the newest temporary held for it, or
-  // the file itself when none is held (or no holder is open).
+  // Where the bytes that will be at `file` can be read now: the newest temporary held for it
+  // (PendingOutput::Readable), or the file itself when none is held (or no holder is open).
   [[nodiscard]] static std::filesystem::path Holding(const std::filesystem::path& file);
 
-  // Renames every held temporary over its file, in the order they came, then removes what
-  // RemoveWithTheRun named; an interruption waits for the end of it. After a failure the
-  // temporaries not renamed are removed.
+  // Reserves the space of every held copy, then puts every held output in place, in the
+  // order they came, then removes what RemoveWithTheRun named; an interruption waits for
+  // the end of it. A reservation that fails leaves every file as it was; after any failure
+  // the temporaries not put in place are removed.
   [[nodiscard]] Result Commit();
 
  private:
-  struct Held {
-    std::filesystem::path temporary;
-    std::filesystem::path file;
-    InterruptCleanup::Registration removal;
-  };
-
   void RemoveWhatWasMade();
-  // With mutex_ held: removes the temporaries not renamed (those renamed hold no name).
-  void RemoveTemporariesLocked();
+  // With mutex_ held: the first held output whose space cannot be reserved, or 0.
+  [[nodiscard]] Result ReserveLocked();
 
   const HostOutputFile::TemporaryRecord record_;
   mutable std::mutex mutex_;
-  std::vector<Held> held_;
+  std::vector<std::unique_ptr<PendingOutput>> held_;
   std::vector<std::filesystem::path> removals_;
   std::vector<std::filesystem::path> madeFolders_;
 };

@@ -64,7 +64,7 @@ bool PngFile::Save(const GdiBitmap& bitmap, const std::string& path, std::string
     return false;
   }
   picture.resize(size);
-  if (const int error = ReplaceHostFile(path, picture, HostOutputFile::Commitment::WithTheRun); error != 0) {
+  if (const int error = ReplaceHostFile(path, picture, HostOutputFile::Owner::User, HostOutputFile::Commitment::WithTheRun); error != 0) {
     problem = "cannot write " + path + ": " + std::generic_category().message(error);
     return false;
   }

@@ -115,7 +115,8 @@ bool RegistryFile::Decode(std::span<const uint8_t> bytes, Registry& registry) {
 }
 
 bool RegistryFile::Save(const Registry& registry, const std::string& hostPath) {
-  return ReplaceHostFile(hostPath, Encode(registry)) == 0;
+  // The machine's own file: replaced whole, so that a crash never leaves half a registry.
+  return ReplaceHostFile(hostPath, Encode(registry), HostOutputFile::Owner::Host) == 0;
 }
 
 bool RegistryFile::Load(Registry& registry, const std::string& hostPath) {

@@ -26,6 +26,7 @@
 #include "platform/files/HostOutputFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFile.h"
+#include "platform/system/InterruptCleanup.h"
 #include "platform/system/World.h"
 #include "platform/spooler/KeptFileStore.h"
 #include "platform/spooler/KeptMachineMoves.h"
@@ -768,7 +769,7 @@ std::string RemoveLeftoversOfDeadWriters(const fs::path& directory) {
 // temporary that the lock's note names while it exists.
 int ReplaceMachineFile(const fs::path& directory, const fs::path& file, std::span<const uint8_t> bytes) {
   KeptMachine& kept = Current<KeptMachine>();
-  HostOutputFile output(file);
+  HostOutputFile output(file, HostOutputFile::Owner::Host);
   int error = output.Open(
       [&](const fs::path& temporary, const fs::path&) { return kept.NoteMakingInLock(MakingNote(directory, temporary)); });
   if (error == 0) error = output.Write(bytes);

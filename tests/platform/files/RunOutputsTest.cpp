@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +30,7 @@ namespace runoutputstest {
 
 namespace fs = std::filesystem;
 using Commitment = plat::HostOutputFile::Commitment;
+using Owner = plat::HostOutputFile::Owner;
 
 std::span<const uint8_t> BytesOf(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -42,8 +44,8 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-int WriteWhole(const fs::path& target, const std::string& text, Commitment commitment) {
-  plat::HostOutputFile out(target, commitment);
+int WriteWhole(const fs::path& target, const std::string& text, Commitment commitment, Owner owner = Owner::User) {
+  plat::HostOutputFile out(target, owner, commitment);
   int error = out.Open();
   if (error == 0) error = out.Write(BytesOf(text));
   return error == 0 ? out.Commit() : error;
@@ -68,53 +70,69 @@ class RunOutputsTest : public plat::test::WorldTest {
 // puts every one in place and removes what it was asked to, a run dropped without commit
 // removes every temporary, and a rename that fails stops the commit there: the outputs
 // before it are in place, it and those after keep what they held, and no temporary is left.
+// Copies into existing files whose space the disk cannot give leave every file as it was.
 // A file of the host's own (a kept machine's state) is committed at once all the same.
 TEST_F(RunOutputsTest, TheOutputsOfARunTakeTheirPlacesWhenItCommitsThem) {
   const std::vector<fs::path> outputs = {folder_ / "job.ps", folder_ / "job-1.png", folder_ / "job-2.png"};
   const fs::path stale = folder_ / "job-3.png";
   const fs::path own = folder_ / "machine.state";
+  const auto renameFails = [](uint32_t succeeding) {
+    return [succeeding] { plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Rename, 1, succeeding); };
+  };
   const struct {
     const char* name;
+    bool existing;  // the outputs were there before (and take the bytes by a copy)
     bool commit;
-    std::optional<uint32_t> failingRename;  // how many renames succeed before one fails
-    size_t inPlace;                        // how many outputs hold the new bytes after
+    std::function<void()> fault;  // injected before the commit
+    int error;
+    size_t inPlace;  // how many outputs hold the new bytes after
   } cases[] = {
-      {"committed", true, std::nullopt, 3},
-      {"dropped without commit", false, std::nullopt, 0},
-      {"the first rename fails", true, 0, 0},
-      {"the second rename fails", true, 1, 1},
+      {"new names committed", false, true, [] {}, 0, 3},
+      {"files committed", true, true, [] {}, 0, 3},
+      {"dropped without commit", true, false, [] {}, 0, 0},
+      {"the first rename fails", false, true, renameFails(0), EACCES, 0},
+      {"the second rename fails", false, true, renameFails(1), EACCES, 1},
+      {"no space for the copies", true, true, [] { plat::Current<plat::FileFaults>().SetFreeSpace(0); }, ENOSPC, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     plat::World::Reset();
-    for (const fs::path& output : outputs) Store(output, "earlier");
+    const std::string earlier = c.existing ? "earlier" : "";
+    for (const fs::path& output : outputs) {
+      fs::remove(output);
+      if (c.existing) Store(output, earlier);
+    }
     Store(stale, "a page the new job does not have");
     {
       plat::RunOutputs run;
       ASSERT_EQ(plat::RunOutputs::Open(), &run);
       for (const fs::path& output : outputs) {
         ASSERT_EQ(WriteWhole(output, "new " + output.filename().string(), Commitment::WithTheRun), 0);
-        EXPECT_EQ(::test::ReadHostFileText(output), "earlier");
+        EXPECT_EQ(fs::exists(output), c.existing);
+        EXPECT_EQ(::test::ReadHostFileText(output), earlier);
         EXPECT_EQ(::test::ReadHostFileText(plat::RunOutputs::Holding(output)), "new " + output.filename().string());
       }
-      ASSERT_EQ(WriteWhole(own, "saved", Commitment::AtCommit), 0);
+      ASSERT_EQ(WriteWhole(own, "saved", Commitment::AtCommit, Owner::Host), 0);
       EXPECT_EQ(::test::ReadHostFileText(own), "saved");
       plat::RunOutputs::RemoveWithTheRun(stale);
       EXPECT_TRUE(fs::exists(stale));
-      if (c.failingRename) plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Rename, 1, *c.failingRename);
+      c.fault();
       if (c.commit) {
         const plat::RunOutputs::Result result = run.Commit();
-        EXPECT_EQ(result.error, c.failingRename ? EACCES : 0);
-        EXPECT_EQ(result.file, c.failingRename ? outputs[c.inPlace] : fs::path());
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.file, c.error != 0 ? outputs[c.inPlace] : fs::path());
       }
     }
     EXPECT_EQ(plat::RunOutputs::Open(), nullptr);
     for (size_t i = 0; i < outputs.size(); ++i) {
-      EXPECT_EQ(::test::ReadHostFileText(outputs[i]), i < c.inPlace ? "new " + outputs[i].filename().string() : "earlier")
+      EXPECT_EQ(::test::ReadHostFileText(outputs[i]), i < c.inPlace ? "new " + outputs[i].filename().string() : earlier)
           << outputs[i];
     }
     EXPECT_EQ(fs::exists(stale), c.inPlace != outputs.size()) << "a stale picture goes with a whole commit alone";
-    std::set<std::string> expected = {"job.ps", "job-1.png", "job-2.png", "machine.state"};
+    std::set<std::string> expected = {"machine.state"};
+    for (const fs::path& output : outputs) {
+      if (fs::exists(output)) expected.insert(output.filename().string());
+    }
     if (fs::exists(stale)) expected.insert("job-3.png");
     EXPECT_EQ(Names(folder_), expected) << "no temporary is left";
   }
@@ -151,21 +169,25 @@ TEST_F(RunOutputsTest, ARunsRecordIsToldEachTemporaryOfItsOutputsBeforeItIsMade)
       return refusal;
     });
     ASSERT_EQ(WriteWhole(job, "job", Commitment::WithTheRun), 0);
-    ASSERT_EQ(WriteWhole(own, "state", Commitment::AtCommit), 0);
+    ASSERT_EQ(WriteWhole(own, "state", Commitment::AtCommit, Owner::Host), 0);
     ASSERT_EQ(WriteWhole(fifo, "bytes", Commitment::WithTheRun), 0);
-    plat::HostOutputFile given(folder_ / "given.pxl", Commitment::WithTheRun);
+    plat::HostOutputFile given(folder_ / "given.pxl", Owner::User, Commitment::WithTheRun);
     ASSERT_EQ(given.Open([](const fs::path&, const fs::path&) { return 0; }), 0);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front(), plat::RunOutputs::Holding(job));
     EXPECT_TRUE(plat::HostOutputFile::IsTemporaryOf(told.front(), job)) << told.front();
 
     refusal = EROFS;
-    Store(folder_ / "refused.pxl", "earlier");
     EXPECT_EQ(WriteWhole(folder_ / "refused.pxl", "new", Commitment::WithTheRun), EROFS);
     EXPECT_EQ(told.size(), 2u);
-    EXPECT_EQ(::test::ReadHostFileText(folder_ / "refused.pxl"), "earlier");
+    EXPECT_FALSE(fs::exists(folder_ / "refused.pxl"));
+    // A copy into an existing file makes no name: the record is not asked.
+    Store(folder_ / "existing.pxl", "earlier");
+    EXPECT_EQ(WriteWhole(folder_ / "existing.pxl", "new", Commitment::WithTheRun), 0);
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(::test::ReadHostFileText(folder_ / "existing.pxl"), "earlier");
     given.Discard();
-    EXPECT_EQ(Names(folder_), (std::set<std::string>{"fifo", "machine.state", "refused.pxl",
+    EXPECT_EQ(Names(folder_), (std::set<std::string>{"fifo", "machine.state", "existing.pxl",
                                                       told.front().filename().string()}));
   }
   ::close(reader);
@@ -199,8 +221,8 @@ TEST_F(RunOutputsTest, ARunDroppedRemovesTheFoldersItMadeWhereTheyStayEmpty) {
 }
 
 // A pipe the process reaches through a descriptor (/dev/fd/N, /proc/self/fd/N, as a shell's
-// `>(cmd)` or /dev/stdout names it) is written into as a FIFO is, through the path given; a
-// descriptor onto a regular file leads to that file, which is replaced as any file is.
+// `>(cmd)` or /dev/stdout names it) is written into as a FIFO is, through the descriptor; a
+// descriptor onto a regular file is written through too, its bytes held until the commit.
 TEST_F(RunOutputsTest, APipeReachedThroughADescriptorIsWrittenInto) {
   int pipe[2];
   ASSERT_EQ(::pipe(pipe), 0);
@@ -225,8 +247,9 @@ TEST_F(RunOutputsTest, APipeReachedThroughADescriptorIsWrittenInto) {
 
     const fs::path throughFile = folder + std::to_string(onFile);
     ASSERT_EQ(plat::HostOutputFile::Resolve(throughFile, destination), 0);
-    EXPECT_EQ(destination.way, plat::HostOutputFile::Way::Replace);
-    EXPECT_EQ(destination.file, fs::canonical(file));
+    EXPECT_EQ(destination.way, plat::HostOutputFile::Way::AddThrough);
+    EXPECT_EQ(destination.file, throughFile);
+    EXPECT_EQ(destination.descriptor, onFile);
     EXPECT_TRUE(plat::HostOutputFile::LeadsTo(throughFile, onFile));
   }
   close(onFile);

@@ -239,4 +239,52 @@ TEST_F(CommittedOutputsTest, AnInterruptedRunStopsTheGhostscriptItStarted) {
   if (fs::exists("/proc/" + std::to_string(process))) ::kill(process, SIGKILL);
 }
 
+// A report that cannot be delivered fails the run before its outputs take their places,
+// naming what happened: a closed standard output as closed, a pipe whose reader has gone as
+// one, a full disk by its error. The job with its pictures and the DEVMODE file keep what
+// they held, and no temporary is left.
+TEST_F(CommittedOutputsTest, AReportThatCannotBeDeliveredLeavesEveryOutputAsItWas) {
+  const std::string devmode = "devmode Office --out " + Quoted((outputs_ / "x.devmode").string());
+  const std::string print = "print 'Office PS' --pages 2 --out " + Quoted((outputs_ / "j.ps").string());
+  const struct {
+    const char* name;
+    std::string command;
+    std::string redirection;  // of standard output; empty: a pipe whose reader has gone
+    std::string why;
+  } cases[] = {
+      {"a DEVMODE, standard output closed", devmode, ">&-", "standard output is closed"},
+      {"a job, standard output closed", print, ">&-", "standard output is closed"},
+      {"a DEVMODE, a pipe whose reader has gone", devmode, "", "standard output is a pipe whose reader has gone"},
+      {"a DEVMODE, a full disk", devmode, ">/dev/full", "No space left on device"},
+  };
+  const fs::path errors = work_ / "undelivered-errors.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceEarlierOutputs();
+    const std::string command = "exec " + Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) +
+                                " " + c.command + " " + c.redirection + " 2>" + Quoted(errors.string());
+    int readerGone[2];
+    ASSERT_EQ(::pipe(readerGone), 0);
+    ::close(readerGone[0]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(readerGone[1], STDOUT_FILENO);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(readerGone[1]);
+    int status = -1;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const std::string said = ReadAll(errors);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << said;
+    EXPECT_NE(said.find("FAILED: writing the report"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    if (c.why.find("pipe") == std::string::npos) {
+      EXPECT_EQ(said.find("pipe"), std::string::npos) << "no pipe was involved:\n" << said;
+    }
+    ExpectEarlierOutputs(false);
+  }
+}
+
 }  // namespace committedoutputstest

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -75,10 +76,13 @@ class ModelgenFileKindsTest : public ::testing::Test {
 
   // A run of modelgen with these arguments, killed after a minute (the machine may be
   // busy) so that a run that would never end fails the test instead of holding it.
-  ModelgenRun Run(const std::vector<std::string>& arguments) const {
+  // `asUser` comes before it (setpriv and its options, to run as another user).
+  ModelgenRun Run(const std::vector<std::string>& arguments, const std::vector<std::string>& asUser = {}) const {
     const fs::path out = work_ / "run-out.txt";
     const fs::path errors = work_ / "run-errors.txt";
-    std::vector<std::string> words{"timeout", "-s", "KILL", "60", ::test::ModelgenProgram()};
+    std::vector<std::string> words = asUser;
+    for (const char* word : {"timeout", "-s", "KILL", "60"}) words.push_back(word);
+    words.push_back(::test::ModelgenProgram());
     words.insert(words.end(), arguments.begin(), arguments.end());
     const int status = RunProgram(words, [&](posix_spawn_file_actions_t& actions) {
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -178,6 +182,40 @@ TEST_F(ModelgenFileKindsTest, ARunThatFailsLeavesTheOutputAndTheFilesBesideItAsT
   EXPECT_TRUE(fs::is_symlink(full));
   // The two descriptions, the two outputs, the two files beside them and the run's output and errors.
   EXPECT_EQ(EntriesIn(work_), 8u) << "no temporary is left";
+}
+
+// An existing data file is written into (the other name of a hard link sees the new bytes);
+// `-` is standard output; a file the user may not write (mode 444, in a folder the user may
+// write) is refused before the model is built with "Permission denied", and keeps its bytes.
+// As root, modelgen runs as the user nobody through setpriv.
+TEST_F(ModelgenFileKindsTest, AnOutputIsWrittenIntoOrRefusedAsTheUserMayWriteIt) {
+  const std::string expected = DataFileBytes();
+  WriteText(work_ / "a.gpd", "earlier");
+  fs::create_hard_link(work_ / "a.gpd", work_ / "b.gpd");
+  EXPECT_EQ(Generate(work_ / "a.gpd").status, 0);
+  EXPECT_TRUE(ReadAll(work_ / "b.gpd") == expected) << "the other name sees the new bytes";
+  const ModelgenRun onStandardOutput = Run({description_.string(), "-o", "-"});
+  EXPECT_EQ(onStandardOutput.status, 0) << onStandardOutput.errors;
+  EXPECT_TRUE(onStandardOutput.out == expected) << onStandardOutput.out.size() << " bytes";
+  EXPECT_FALSE(fs::exists(work_ / "-"));
+
+  const fs::path readOnly = work_ / "p.gpd";
+  WriteText(readOnly, "earlier");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  std::vector<std::string> asUser;
+  if (::geteuid() == 0) {
+    asUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    ASSERT_EQ(::chmod(work_.c_str(), 0777), 0);
+    ASSERT_EQ(std::system(("chown nobody:nogroup '" + readOnly.string() + "'").c_str()), 0);
+    if (Run({"--check", description_.string()}, asUser).status != 0) {
+      GTEST_SKIP() << "cannot run modelgen as the user nobody through setpriv";
+    }
+  }
+  const ModelgenRun refused = Run({description_.string(), "-o", readOnly.string()}, asUser);
+  EXPECT_EQ(refused.status, kProblemStatus) << refused.errors;
+  EXPECT_NE(refused.errors.find(readOnly.string() + ": writing the data file: "), std::string::npos) << refused.errors;
+  EXPECT_NE(refused.errors.find("Permission denied"), std::string::npos) << refused.errors;
+  EXPECT_EQ(ReadAll(readOnly), "earlier");
 }
 
 // An output no data file can be written to is refused before the model is built, naming
@@ -507,7 +545,7 @@ TEST_F(ModelgenFileKindsTest, ADumpWhoseReaderHasLeftFails) {
   close(pipe[1]);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), kProblemStatus);
-  EXPECT_EQ(ReadAll(errors), "standard output: writing the tree: it cannot be written\n");
+  EXPECT_EQ(ReadAll(errors), "standard output: writing the tree: standard output is a pipe whose reader has gone\n");
 }
 
 }  // namespace

@@ -62,31 +62,37 @@ TEST_F(FileOutputChannelTest, CloseMovesTheWholeJobToTheTarget) {
   EXPECT_TRUE(report->problem.empty());
 }
 
-// Each way a job can end short: the file at the target keeps what it held, the working
-// file is gone, a failure says what failed.
+// Each way a job can end short: the file at the target keeps what it held (a name not taken
+// stays free), the working file is gone, a failure says what failed. A file there before
+// takes the job by a copy, whose room is found missing before it is touched; a new name
+// takes it by a rename, which a failed close or rename stops.
 TEST_F(FileOutputChannelTest, AJobThatEndsShortLeavesTheTargetAsItWasAndNoWorkingFile) {
   struct Case {
     const char* name;
     std::function<void()> before;  // faults injected after the channel opened
     std::function<uint16_t(FileOutputChannel&)> end;
-    bool fails;  // a status and a problem are expected
+    bool fails;     // a status and a problem are expected
+    bool existing;  // the target is a file before the job
   };
   const std::string job(64 * 1024, 'x');
   const Case cases[] = {
-      {"abort", [] {}, [](FileOutputChannel& c) { return c.Abort(); }, false},
-      {"gone without close", [] {}, [](FileOutputChannel&) { return uint16_t{0}; }, false},
+      {"abort", [] {}, [](FileOutputChannel& c) { return c.Abort(); }, false, true},
+      {"gone without close", [] {}, [](FileOutputChannel&) { return uint16_t{0}; }, false, true},
       {"failed write", [] { Faults().Fail(plat::FileFaults::Kind::Write, 1); },
-       [](FileOutputChannel& c) { return c.Close(); }, true},
-      {"disk full", [] { Faults().SetFreeSpace(1000); }, [](FileOutputChannel& c) { return c.Close(); }, true},
+       [](FileOutputChannel& c) { return c.Close(); }, true, true},
+      {"disk full", [] { Faults().SetFreeSpace(1000); }, [](FileOutputChannel& c) { return c.Close(); }, true, true},
+      {"no room for the copy", [&] { Faults().SetFreeSpace(job.size() + 1000); },
+       [](FileOutputChannel& c) { return c.Close(); }, true, true},
       {"failed close", [] { Faults().Fail(plat::FileFaults::Kind::Close, 1); },
-       [](FileOutputChannel& c) { return c.Close(); }, true},
+       [](FileOutputChannel& c) { return c.Close(); }, true, false},
       {"failed rename", [] { Faults().Fail(plat::FileFaults::Kind::Rename, 1); },
-       [](FileOutputChannel& c) { return c.Close(); }, true},
+       [](FileOutputChannel& c) { return c.Close(); }, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     plat::World::Reset();
-    {
+    std::filesystem::remove(Target());
+    if (c.existing) {
       std::ofstream(Target(), std::ios::binary) << "earlier job";
     }
     auto report = std::make_shared<FileJobReport>();
@@ -103,7 +109,10 @@ TEST_F(FileOutputChannelTest, AJobThatEndsShortLeavesTheTargetAsItWasAndNoWorkin
         EXPECT_FALSE(channel.IsOpen());
       }
     }
-    EXPECT_EQ(ReadHostFile(Target()), "earlier job");
+    EXPECT_EQ(std::filesystem::exists(Target()), c.existing);
+    if (c.existing) {
+      EXPECT_EQ(ReadHostFile(Target()), "earlier job");
+    }
     EXPECT_FALSE(TemporaryLeft());
     EXPECT_FALSE(report->completed);
     EXPECT_EQ(report->problem.empty(), !c.fails) << report->problem;

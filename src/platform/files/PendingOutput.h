@@ -1,0 +1,77 @@
+#pragma once
+// The new bytes of one output file, whole in a temporary, waiting to take their place: what a
+// HostOutputFile hands on at its Commit, put in place at once or, for an output that goes
+// with the run, by RunOutputs with the run's others. Three kinds of place take them:
+// - a name not taken yet, or a kept machine's own file: the named temporary beside it is
+//   renamed over it (a crash never leaves half a file there);
+// - a user's existing regular file: the bytes are copied into the file, opened (and so
+//   checked) when the output was opened, from its start, and the file is cut to their
+//   length; it keeps its inode, owner, mode and other names;
+// - a regular file behind a descriptor the program was given (/dev/stdout after `>>`): the
+//   bytes are written through the descriptor, in its own mode (appended after `>>`, at its
+//   place otherwise); it is never cut.
+// The copies' temporary has no name (it is gone however the process ends). Reserve, called
+// before any output is put, takes the space the copy needs, so that a full disk is found
+// before a file is touched where the file system can tell. Dropped without Put, it removes
+// its temporary and the place keeps what it held.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/system/InterruptCleanup.h"
+
+namespace plat {
+
+class PendingOutput {
+ public:
+  // Where the bytes go.
+  enum class Place {
+    Renamed,          // the named temporary renamed over the file
+    CopiedInto,       // copied into the open file from its start, which is cut to their length
+    WrittenThrough,   // written through the open descriptor at its place
+  };
+
+  // A named temporary, open on `bytes`, to be renamed over `file`; `removal` removes it if
+  // the run is interrupted meanwhile.
+  PendingOutput(std::filesystem::path temporary, int bytes, std::filesystem::path file,
+                InterruptCleanup::Registration removal);
+  // A temporary with no name, open on `bytes`, to be copied into `target` (CopiedInto or
+  // WrittenThrough), a descriptor it owns; `file` names the place in messages.
+  PendingOutput(int bytes, int target, Place place, std::filesystem::path file);
+  // Removes a temporary not put in place and closes what it holds.
+  ~PendingOutput();
+  PendingOutput(const PendingOutput&) = delete;
+  PendingOutput& operator=(const PendingOutput&) = delete;
+
+  Place Where() const { return place_; }
+  // The descriptor the new bytes are written into.
+  int Bytes() const { return bytes_; }
+  // The named temporary, or an empty path.
+  const std::filesystem::path& Temporary() const { return temporary_; }
+  // A path the new bytes can be read at until they are put: the temporary, or its
+  // descriptor's (/proc/self/fd/N).
+  std::filesystem::path Readable() const;
+  const std::filesystem::path& File() const { return file_; }
+
+  // Ends the writing: a named temporary's bytes are put on the disk and it is closed.
+  [[nodiscard]] int Seal();
+  // Takes the space a copy needs in the file; 0 where the file system cannot reserve it.
+  [[nodiscard]] int Reserve();
+  // Puts the bytes in place; after a failure a renamed file keeps what it held, a copy may
+  // have stopped part way (its space reserved, it fails only as a disk does).
+  [[nodiscard]] int Put();
+
+ private:
+  // Where in the target the copy starts: 0, or the descriptor's place (its end after `>>`).
+  [[nodiscard]] int CopyStart(int64_t& start) const;
+  [[nodiscard]] int Copy();
+
+  Place place_;
+  std::filesystem::path temporary_;
+  int bytes_ = -1;
+  int target_ = -1;
+  std::filesystem::path file_;
+  InterruptCleanup::Registration removal_;
+};
+
+}  // namespace plat
