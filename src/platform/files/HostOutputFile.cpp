@@ -307,10 +307,11 @@ int HostOutputFile::OpenCopy() {
   const int target = through ? fcntl(destination_.descriptor, F_DUPFD_CLOEXEC, 0) : OpenForWriting(destination_.file, 0);
   if (target < 0) return errno;
   std::error_code unknown;
-  const fs::path temporaryFolder = fs::temp_directory_path(unknown);
+  std::vector<fs::path> folders = {fs::temp_directory_path(unknown)};
+  if (!through) folders.insert(folders.begin(), FolderOf(destination_.file));
   int bytes = -1;
   int error = 0;
-  for (const fs::path& folder : {through ? temporaryFolder : FolderOf(destination_.file), temporaryFolder}) {
+  for (const fs::path& folder : folders) {
     bytes = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (bytes >= 0) break;
     error = errno;
