@@ -91,6 +91,9 @@ expect_end 130 7 "$work/once"
 # stop with their statistics or are killed first, and the campaign ends by the first signal.
 start_campaign "$work/again"
 kill -TERM "$campaign_pid"
+# Signals pending at once are taken in the order of their numbers, INT before TERM: the
+# Ctrl-Cs start once the campaign has taken the TERM.
+until grep -q '^interrupted: stopping' "$work/errors"; do sleep 0.01; done
 (while kill -INT -- "-$campaign_pid" 2>/dev/null; do sleep 0.02; done) &
 interrupts=$!
 expect_end 143 '(7|-)' "$work/again"

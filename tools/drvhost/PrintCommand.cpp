@@ -10,6 +10,7 @@
 #include "PrinterConnection.h"
 #include "SetupMedium.h"
 #include "jobmodule/JobModuleExports.h"
+#include "platform/files/HostOutputFile.h"
 #include "platform/text/TextConversion.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +43,9 @@ Report::Value PrintCommand::Run(const Options& options, const std::vector<uint8_
   }
   const DriverModule module(modulePath);
   const auto printSample = module.Export<Z410PrintSampleEntry>(kZ410PrintSampleExport);
-  const fs::path out = fs::absolute(options.out);
+  // Standard output keeps its name: made absolute it would name a file called "-".
+  const fs::path out =
+      options.out == plat::HostOutputFile::kStandardOutput ? fs::path(options.out) : fs::absolute(options.out);
   Z410SampleJob job{};
   job.recordSize = sizeof job;
   if (printSample(printer.c_str(), devMode.empty() ? nullptr : devMode.data(), static_cast<uint32_t>(devMode.size()),

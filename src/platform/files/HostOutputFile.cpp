@@ -69,7 +69,7 @@ std::string RealFolder(const fs::path& folder) {
 // the folder listing the process's descriptors however it is reached (/dev/fd/N,
 // /proc/self/fd/N, /proc/PID/fd/N of its own PID); -1 for every other path.
 int DescriptorNamed(const fs::path& path) {
-  if (path == "-") return STDOUT_FILENO;
+  if (path == HostOutputFile::kStandardOutput) return STDOUT_FILENO;
   const std::string name = path.filename().string();
   constexpr size_t kMostDigits = 9;
   if (name.empty() || name.size() > kMostDigits ||

@@ -44,6 +44,8 @@ class PendingOutput;
 
 class HostOutputFile {
  public:
+  // The target that names standard output; a file of that name is reached as "./-".
+  static constexpr const char* kStandardOutput = "-";
   // How the bytes reach the file.
   enum class Way {
     Replace,      // a name not taken (or a machine's own file): a temporary renamed over it

@@ -213,10 +213,14 @@ TEST_F(DrvhostInstalledTest, DirectCallsCarryTheirArgumentsToTheModule) {
 }
 
 TEST_F(DrvhostInstalledTest, MalformedNumbersAreRefusedBeforeAnyCall) {
-  for (const char* number : {"12x", "4294967296"}) {
-    const HostRun run = Run(std::string("call DrvDeviceCapabilities Office '") + number + "'");
-    EXPECT_EQ(run.status, 2) << number << ": a usage error";
-    EXPECT_NE(run.errors.find("not a 32-bit number"), std::string::npos) << number << ": " << run.errors;
+  const struct {
+    const char* number;
+    const char* why;
+  } cases[] = {{"12x", "not a number"}, {"4294967296", "out of range -2147483648 to 4294967295"}};
+  for (const auto& c : cases) {
+    const HostRun run = Run(std::string("call DrvDeviceCapabilities Office '") + c.number + "'");
+    EXPECT_EQ(run.status, 2) << c.number << ": a usage error";
+    EXPECT_NE(run.errors.find(c.why), std::string::npos) << c.number << ": " << run.errors;
   }
 }
 
@@ -488,7 +492,7 @@ TEST_F(DrvhostProcessTest, CommandsOnAMissingStateFailAndMakeNothing) {
   std::ofstream(work_ / "any.devmode") << "any";
   const std::string file = Quoted((work_ / "any.devmode").string());
   for (const std::string& command : std::vector<std::string>{"printers", "info Office", "caps Office", "call DrvUpgradePrinter Office", "devmode Office",
-        "convert " + file + " " + file + " CDM_CONVERT", "events Office", "query Office --devmode " + file,
+        "convert " + file + " " + Quoted((work_ / "converted.devmode").string()) + " CDM_CONVERT", "events Office", "query Office --devmode " + file,
         "print Office --out " + file, "sheet Office", "upgrade"}) {
     const HostRun run = Run(command);
     EXPECT_EQ(run.status, 1) << command;

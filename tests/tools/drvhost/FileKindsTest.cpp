@@ -585,8 +585,8 @@ TEST_F(FileKindsTest, AReaderThatLeavesEarlyFailsTheRunWhichLeavesNothingBehind)
 
 // A standard output (or error) its caller closed is taken by no file the run opens: the
 // report, or a job onto /dev/stdout, never lands in the kept machine's lock or another file
-// of the machine. A report that cannot be written fails the run, as onto a pipe with no
-// reader; the machine's files are as they were, and the lock holds only its process id.
+// of the machine. A report or an output that cannot be written fails the run, as onto a
+// pipe with no reader; the machine's files are as they were, and the lock holds only its process id.
 TEST_F(FileKindsTest, AClosedStandardOutputTakesNoFileOfTheRun) {
   const fs::path lock = state_ / "machine.lock";
   const std::string errors = Quoted((work_ / "errors.txt").string());
@@ -605,7 +605,9 @@ TEST_F(FileKindsTest, AClosedStandardOutputTakesNoFileOfTheRun) {
     const std::string held = ReadAll(lock);
     EXPECT_EQ(held.find_first_not_of("0123456789\n"), std::string::npos) << held.substr(0, 200);
   }
-  EXPECT_NE(ReadAll(work_ / "errors.txt").find("FAILED: writing the report"), std::string::npos);
+  // The job onto the closed standard output is refused before any work, naming why.
+  EXPECT_NE(ReadAll(work_ / "errors.txt").find("standard output is closed"), std::string::npos)
+      << ReadAll(work_ / "errors.txt");
   EXPECT_EQ(Run("printers").status, 0);
 }
 

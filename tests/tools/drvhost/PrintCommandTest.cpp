@@ -315,7 +315,7 @@ TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
   fs::create_symlink("/dev/null", work_ / "null.ps");
   const PrintRun discarded = Run("print 'Office PS' --pages 1 --out " + QuotedForShell((work_ / "null.ps").string()));
   ASSERT_EQ(discarded.status, 0) << discarded.out << discarded.errors;
-  EXPECT_NE(discarded.Result()["pictures"].get<std::string>().find("went into a device"), std::string::npos);
+  EXPECT_NE(discarded.Result()["pictures"].get<std::string>().find("went into a descriptor, a device or a FIFO"), std::string::npos);
   EXPECT_TRUE(fs::is_symlink(work_ / "null.ps"));
   EXPECT_FALSE(fs::exists(work_ / "null-1.png"));
 
