@@ -60,6 +60,7 @@ int WriteAll(int descriptor, const void* bytes, size_t count, int64_t offset, si
                                                                                 static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
+    if (put == 0) return EIO;
     done += static_cast<size_t>(put);
   }
   return 0;
@@ -91,24 +92,37 @@ int CloseWhole(int descriptor, int error) {
 // A write of the copies below: WriteAll (no fault injected) or WriteThroughFaults.
 using PieceWriter = int (*)(int descriptor, const void* bytes, size_t count, int64_t offset, size_t& done);
 
-// Writes the piece whole, a short write's rest after it.
-int WritePiece(PieceWriter writer, int descriptor, const uint8_t* bytes, size_t count) {
+// Writes the piece whole at `offset` (or at the descriptor's position), a short write's rest
+// after it.
+int WritePiece(PieceWriter writer, int descriptor, const uint8_t* bytes, size_t count, int64_t offset) {
   for (size_t written = 0; written < count;) {
     size_t done = 0;
-    if (const int error = writer(descriptor, bytes + written, count - written, kAtPosition, done); error != 0) {
-      return error;
-    }
+    const int64_t at = offset == kAtPosition ? kAtPosition : offset + static_cast<int64_t>(written);
+    if (const int error = writer(descriptor, bytes + written, count - written, at, done); error != 0) return error;
     if (done == 0) return EIO;
     written += done;
   }
   return 0;
 }
 
-// Copies `from` whole into `to` (made anew or emptied first) piece by piece, with the
-// errno value of the first failure: a full disk's is ENOSPC, which a library copy that
-// stops short reports only as an input/output error.
-int CopyPieces(const std::filesystem::path& from, const std::filesystem::path& to, PieceWriter writer) {
+// Copies the bytes of `source`, from its start, into `target` at `offset` and on (or at its
+// position), piece by piece, with the errno value of the first failure: a full disk's is
+// ENOSPC, which a library copy that stops short reports only as an input/output error.
+int CopyBytes(PieceWriter writer, int source, int target, int64_t offset, int64_t& copied) {
   constexpr size_t kPiece = 1 << 20;
+  std::vector<uint8_t> piece(kPiece);
+  for (copied = 0;;) {
+    size_t got = 0;
+    if (const int error = ReadFromHostAt(source, piece.data(), piece.size(), copied, got); error != 0) return error;
+    if (got == 0) return 0;
+    const int64_t at = offset == kAtPosition ? kAtPosition : offset + copied;
+    if (const int error = WritePiece(writer, target, piece.data(), got, at); error != 0) return error;
+    copied += static_cast<int64_t>(got);
+  }
+}
+
+// Copies `from` whole into `to` (made anew or emptied first).
+int CopyPieces(const std::filesystem::path& from, const std::filesystem::path& to, PieceWriter writer) {
   CountHostCall();
   const int source = open(from.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (source < 0) return errno;
@@ -118,15 +132,8 @@ int CopyPieces(const std::filesystem::path& from, const std::filesystem::path& t
     (void)CloseWhole(source, 0);
     return error;
   }
-  std::vector<uint8_t> piece(kPiece);
-  int error = 0;
-  for (int64_t offset = 0; error == 0;) {
-    size_t got = 0;
-    error = ReadFromHostAt(source, piece.data(), piece.size(), offset, got);
-    if (error != 0 || got == 0) break;
-    error = WritePiece(writer, target, piece.data(), got);
-    offset += static_cast<int64_t>(got);
-  }
+  int64_t copied = 0;
+  const int error = CopyBytes(writer, source, target, kAtPosition, copied);
   (void)CloseWhole(source, 0);
   return CloseWhole(target, error);
 }
@@ -164,6 +171,10 @@ int CopyWholeHostFile(const std::filesystem::path& from, const std::filesystem::
 
 int CopyHostFileAsMachine(const std::filesystem::path& from, const std::filesystem::path& to) {
   return CopyPieces(from, to, WriteThroughFaults);
+}
+
+int CopyHostBytes(int source, int target, int64_t offset, int64_t& copied) {
+  return CopyBytes(WriteAll, source, target, offset < 0 ? kAtPosition : offset, copied);
 }
 
 int ReadFromHostAt(int descriptor, void* bytes, size_t count, int64_t offset, size_t& done) {

@@ -49,6 +49,10 @@ namespace plat {
 // The same copy as the simulated machine writes a file (CopyFileW): through the faults
 // injected into the current world, a full disk among them.
 [[nodiscard]] int CopyHostFileAsMachine(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies the bytes of `source` from its start into `target`, at `offset` and on (at the
+// target's own position, and on, where `offset` is negative: its end after `>>`), with no
+// fault injected; `copied` tells how many were copied, a failure's too.
+[[nodiscard]] int CopyHostBytes(int source, int target, int64_t offset, int64_t& copied);
 // Writes the bytes as the target's whole content through a HostOutputFile, as `owner`'s file
 // (a user's is written into, the host's own replaced whole): a regular target holds either
 // its old bytes or all the new ones (a device or FIFO receives them), from the Commit that

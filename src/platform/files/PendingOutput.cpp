@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/files/FileFaults.h"
 #include "platform/files/HostFileIo.h"
@@ -19,26 +18,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kCopyPiece = size_t{1} << 20;
-
 // Whether a failed reservation only says the file system cannot reserve space ahead.
 bool CannotReserve(int error) { return error == EOPNOTSUPP || error == ENOSYS || error == ENODEV || error == EINVAL; }
 
-// Writes the piece whole at `offset`, or at the descriptor's place when it is negative.
-int WritePiece(int descriptor, const uint8_t* bytes, size_t count, int64_t offset) {
-  for (size_t done = 0; done < count;) {
-    const ssize_t put = offset < 0 ? write(descriptor, bytes + done, count - done)
-                                   : pwrite(descriptor, bytes + done, count - done,
-                                            static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno;
-    if (put == 0) return EIO;
-    done += static_cast<size_t>(put);
-  }
-  return 0;
+void CloseHeld(int& descriptor) {
+  if (descriptor >= 0) close(std::exchange(descriptor, -1));
 }
 
 }  // namespace
+
+// A parked output's descriptors, opened again by name for one step and closed after it: the
+// parked bytes, and the user's file they are copied into (made again should the user have
+// removed it meanwhile, so that the bytes still land).
+class PendingOutput::Reopened {
+ public:
+  explicit Reopened(PendingOutput& output) : output_(output) {
+    if (output_.parked_.empty() || output_.bytes_ >= 0) return;
+    output_.bytes_ = open(output_.parked_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (output_.bytes_ >= 0 && output_.place_ == Place::CopiedInto) {
+      output_.target_ = open(output_.file_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    }
+    const bool whole = output_.bytes_ >= 0 && output_.target_ >= 0;
+    error_ = whole ? 0 : errno;
+    reopened_ = true;
+  }
+  ~Reopened() {
+    if (!reopened_) return;
+    CloseHeld(output_.bytes_);
+    if (output_.place_ == Place::CopiedInto) CloseHeld(output_.target_);
+  }
+  Reopened(const Reopened&) = delete;
+  Reopened& operator=(const Reopened&) = delete;
+
+  [[nodiscard]] int Error() const { return error_; }
+
+ private:
+  PendingOutput& output_;
+  bool reopened_ = false;
+  int error_ = 0;
+};
 
 PendingOutput::PendingOutput(fs::path temporary, int bytes, fs::path file, InterruptCleanup::Registration removal)
     : place_(Place::Renamed),
@@ -51,15 +69,36 @@ PendingOutput::PendingOutput(int bytes, int target, Place place, fs::path file)
     : place_(place), bytes_(bytes), target_(target), file_(std::move(file)) {}
 
 PendingOutput::~PendingOutput() {
-  for (const int descriptor : {bytes_, target_}) {
-    if (descriptor >= 0) close(descriptor);
+  CloseHeld(bytes_);
+  CloseHeld(target_);
+  for (const fs::path& file : {temporary_, parked_}) {
+    if (!file.empty()) unlink(file.c_str());
   }
-  if (!temporary_.empty()) unlink(temporary_.c_str());
   removal_.Release();
 }
 
 fs::path PendingOutput::Readable() const {
-  return temporary_.empty() ? fs::path("/proc/self/fd") / std::to_string(bytes_) : temporary_;
+  if (!temporary_.empty()) return temporary_;
+  return parked_.empty() ? fs::path("/proc/self/fd") / std::to_string(bytes_) : parked_;
+}
+
+int PendingOutput::DescriptorsHeld() const { return (bytes_ >= 0 ? 1 : 0) + (target_ >= 0 ? 1 : 0); }
+
+int PendingOutput::Park(const fs::path& parked) {
+  if (place_ == Place::Renamed || bytes_ < 0) return 0;
+  const int made = open(parked.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+  if (made < 0) return errno;
+  int64_t copied = 0;
+  const int error = CopyHostBytes(bytes_, made, 0, copied);
+  const int closed = CloseOnHost(made);
+  if (error != 0 || closed != 0) {
+    unlink(parked.c_str());
+    return error != 0 ? error : closed;
+  }
+  parked_ = parked;
+  CloseHeld(bytes_);
+  if (place_ == Place::CopiedInto) CloseHeld(target_);
+  return 0;
 }
 
 int PendingOutput::Seal() {
@@ -86,6 +125,11 @@ int PendingOutput::CopyStart(int64_t& start) const {
 
 int PendingOutput::Reserve() {
   if (place_ == Place::Renamed) return 0;
+  const Reopened open(*this);
+  return open.Error() != 0 ? open.Error() : ReserveOpen();
+}
+
+int PendingOutput::ReserveOpen() {
   struct stat info {};
   if (fstat(bytes_, &info) != 0) return errno;
   if (info.st_size == 0) return 0;
@@ -112,21 +156,15 @@ int PendingOutput::Put() {
     }
     return error;
   }
-  return Copy();
+  const Reopened open(*this);
+  return open.Error() != 0 ? open.Error() : Copy();
 }
 
 int PendingOutput::Copy() {
-  std::vector<uint8_t> piece(kCopyPiece);
+  // A copy into a file writes from its start; one through a descriptor at its place.
+  const int64_t offset = place_ == Place::CopiedInto ? 0 : -1;
   int64_t copied = 0;
-  for (;;) {
-    size_t got = 0;
-    if (const int error = ReadFromHostAt(bytes_, piece.data(), piece.size(), copied, got); error != 0) return error;
-    if (got == 0) break;
-    // A copy into a file writes from its start; one through a descriptor at its place.
-    const int64_t offset = place_ == Place::CopiedInto ? copied : -1;
-    if (const int error = WritePiece(target_, piece.data(), got, offset); error != 0) return error;
-    copied += static_cast<int64_t>(got);
-  }
+  if (const int error = CopyHostBytes(bytes_, target_, offset, copied); error != 0) return error;
   if (place_ == Place::CopiedInto && ftruncate(target_, static_cast<off_t>(copied)) != 0) return errno;
   return 0;
 }

@@ -10,7 +10,11 @@
 // - a regular file behind a descriptor the program was given (/dev/stdout after `>>`): the
 //   bytes are written through the descriptor, in its own mode (appended after `>>`, at its
 //   place otherwise); it is never cut.
-// The copies' temporary has no name (it is gone however the process ends). Reserve, called
+// The copies' temporary has no name (it is gone however the process ends). A run that holds
+// many outputs parks some (Park): their bytes move to a named file of the run's own work
+// folder and their descriptors are closed, to be opened again when the space is reserved and
+// the bytes put, so that the number of outputs a run holds is not bounded by the number of
+// files a process may keep open. Reserve, called
 // before any output is put, takes the space the copy needs, so that a full disk is found
 // before a file is touched where the file system can tell. Dropped without Put, it removes
 // its temporary and the place keeps what it held.
@@ -48,13 +52,19 @@ class PendingOutput {
   int Bytes() const { return bytes_; }
   // The named temporary, or an empty path.
   const std::filesystem::path& Temporary() const { return temporary_; }
-  // A path the new bytes can be read at until they are put: the temporary, or its
-  // descriptor's (/proc/self/fd/N).
+  // A path the new bytes can be read at until they are put: the temporary, the parked file,
+  // or the descriptor's (/proc/self/fd/N).
   std::filesystem::path Readable() const;
   const std::filesystem::path& File() const { return file_; }
 
   // Ends the writing: a named temporary's bytes are put on the disk and it is closed.
   [[nodiscard]] int Seal();
+  // How many descriptors the output keeps open until it is put.
+  [[nodiscard]] int DescriptorsHeld() const;
+  // Moves a sealed copy's bytes into `parked`, a new file of the run's own work folder, and
+  // closes what can be opened again by name (the temporary with no name, the user's file);
+  // a descriptor the program was given stays. On failure the output is as it was.
+  [[nodiscard]] int Park(const std::filesystem::path& parked);
   // Takes the space a copy needs in the file; 0 where the file system cannot reserve it.
   [[nodiscard]] int Reserve();
   // Puts the bytes in place; after a failure a renamed file keeps what it held, a copy may
@@ -62,8 +72,12 @@ class PendingOutput {
   [[nodiscard]] int Put();
 
  private:
+  // Opens a parked output's bytes and file again, for as long as it lives.
+  class Reopened;
+
   // Where in the target the copy starts: 0, or the descriptor's place (its end after `>>`).
   [[nodiscard]] int CopyStart(int64_t& start) const;
+  [[nodiscard]] int ReserveOpen();
   [[nodiscard]] int Copy();
 
   Place place_;
@@ -71,6 +85,8 @@ class PendingOutput {
   int bytes_ = -1;
   int target_ = -1;
   std::filesystem::path file_;
+  // A parked copy's bytes, removed with the output.
+  std::filesystem::path parked_;
   InterruptCleanup::Registration removal_;
 };
 

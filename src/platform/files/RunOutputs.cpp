@@ -1,5 +1,6 @@
 #include "platform/files/RunOutputs.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <string>
 #include <utility>
 
 #include "platform/files/HostFileIo.h"
@@ -23,6 +25,17 @@ std::atomic<RunOutputs*> openHolder{nullptr};
 bool IsRegularFile(const fs::path& file) {
   struct stat info {};
   return lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The descriptors the held outputs may keep open: a quarter of what the process may open,
+// so that the run's own work (its modules, its pipes, the programs it starts) never lacks one.
+int DescriptorBudget() {
+  constexpr int kLeast = 8;
+  constexpr rlim_t kMost = 1 << 20;
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kLeast;
+  const rlim_t open = limit.rlim_cur == RLIM_INFINITY ? kMost : std::min(limit.rlim_cur, kMost);
+  return std::max(kLeast, static_cast<int>(open / 4));
 }
 
 }  // namespace
@@ -46,7 +59,23 @@ HostOutputFile::TemporaryRecord RunOutputs::Record() {
 
 void RunOutputs::Hold(std::unique_ptr<PendingOutput> output) {
   const std::lock_guard lock(mutex_);
+  if (descriptorsHeld_ + output->DescriptorsHeld() > DescriptorBudget()) ParkLocked(*output);
+  descriptorsHeld_ += output->DescriptorsHeld();
   held_.push_back(std::move(output));
+}
+
+void RunOutputs::ParkLocked(PendingOutput& output) {
+  if (!parking_) parking_.emplace("held-");
+  if (parking_->Path().empty()) return;
+  // An output that cannot be parked (the temporary folder full, say) keeps its descriptors:
+  // the run then meets the limit on open files only if it holds that many more.
+  static_cast<void>(output.Park(parking_->Path() / std::to_string(held_.size())));
+}
+
+void RunOutputs::DropHeldLocked() {
+  held_.clear();
+  descriptorsHeld_ = 0;
+  parking_.reset();
 }
 
 void RunOutputs::RemoveWithTheRun(const fs::path& file) {
@@ -100,7 +129,7 @@ RunOutputs::Result RunOutputs::Commit() {
       }
     }
   }
-  held_.clear();
+  DropHeldLocked();
   if (result.error != 0) return result;
   madeFolders_.clear();
   for (const fs::path& file : std::exchange(removals_, {})) {
@@ -118,7 +147,7 @@ RunOutputs::Result RunOutputs::ReserveLocked() {
 
 void RunOutputs::RemoveWhatWasMade() {
   const std::lock_guard lock(mutex_);
-  held_.clear();
+  DropHeldLocked();
   removals_.clear();
   for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) rmdir(folder->c_str());
   madeFolders_.clear();

@@ -10,6 +10,10 @@
 // it so.
 // Without an open holder such an output is committed at once, as every other is.
 //
+// A holder keeps at most a quarter of the descriptors the process may open: beyond that, each
+// output it takes is parked (PendingOutput::Park) in a work folder of the run's own, so that
+// a run may hold as many outputs as its disk takes (a page's picture each).
+//
 // Only the bytes of regular files wait here: a device or a FIFO receives them as they are
 // written, and they stay given whatever becomes of the run. The holder is the process's one
 // (the modules the host loads write their outputs through the same platform); at most one
@@ -22,9 +26,11 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/files/HostOutputFile.h"
+#include "platform/files/HostWorkFolder.h"
 #include "platform/files/PendingOutput.h"
 
 namespace plat {
@@ -49,7 +55,9 @@ class RunOutputs {
   // The record the open holder was given, or none.
   [[nodiscard]] static HostOutputFile::TemporaryRecord Record();
 
-  // Takes a finished output (its temporary sealed), to be put in place at Commit.
+  // Takes a finished output (its temporary sealed), to be put in place at Commit; parked when
+  // the outputs held keep their share of descriptors open already (one that cannot be parked
+  // keeps its own).
   void Hold(std::unique_ptr<PendingOutput> output);
   // Removes `file` at Commit, after the renames (a page's picture of an earlier job that the
   // new job no longer has), when it is still a regular file; at once when no holder is open.
@@ -71,12 +79,20 @@ class RunOutputs {
 
  private:
   void RemoveWhatWasMade();
+  // With mutex_ held: forgets the held outputs, removing what they did not put in place.
+  void DropHeldLocked();
+  // With mutex_ held: parks the output in the run's work folder, made when first needed.
+  void ParkLocked(PendingOutput& output);
   // With mutex_ held: the first held output whose space cannot be reserved, or 0.
   [[nodiscard]] Result ReserveLocked();
 
   const HostOutputFile::TemporaryRecord record_;
   mutable std::mutex mutex_;
+  // Where held outputs are parked; it goes after them.
+  std::optional<HostWorkFolder> parking_;
   std::vector<std::unique_ptr<PendingOutput>> held_;
+  // The descriptors the held outputs keep open.
+  int descriptorsHeld_ = 0;
   std::vector<std::filesystem::path> removals_;
   std::vector<std::filesystem::path> madeFolders_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,74 @@ TEST_F(RunOutputsTest, TheOutputsOfARunTakeTheirPlacesWhenItCommitsThem) {
     }
     if (fs::exists(stale)) expected.insert("job-3.png");
     EXPECT_EQ(Names(folder_), expected) << "no temporary is left";
+  }
+}
+
+// The names in the temporary folder of the work folders a run parks its outputs in.
+std::set<std::string> ParkingFolders() {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("z410-work-held-", 0) == 0) names.insert(name);
+  }
+  return names;
+}
+
+// The process may open few files while it lives; the limit as it was comes back after.
+class FewOpenFiles {
+ public:
+  explicit FewOpenFiles(rlim_t most) {
+    EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &before_), 0);
+    struct rlimit few = before_;
+    few.rlim_cur = most;
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  }
+  ~FewOpenFiles() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+  FewOpenFiles(const FewOpenFiles&) = delete;
+  FewOpenFiles& operator=(const FewOpenFiles&) = delete;
+
+ private:
+  struct rlimit before_ {};
+};
+
+// A run holds as many outputs as its disk takes, however few files the process may keep
+// open: four times more copies into existing files than the limit allows descriptors are
+// held (each readable at once), then all take their places, or, dropped, all keep what they
+// held; either way the folder the run parked them in goes with it.
+TEST_F(RunOutputsTest, ARunHoldsMoreOutputsThanTheProcessMayKeepFilesOpen) {
+  constexpr rlim_t kOpenFiles = 64;
+  const std::set<std::string> parkedBefore = ParkingFolders();
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "dropped");
+    std::vector<fs::path> outputs;
+    for (rlim_t i = 0; i < 4 * kOpenFiles; ++i) {
+      outputs.push_back(folder_ / ("page-" + std::to_string(i) + ".png"));
+      Store(outputs.back(), "earlier");
+    }
+    {
+      plat::RunOutputs run;
+      // Failures are told once the limit is back, when the test's own report can open files.
+      size_t written = 0;
+      int error = 0;
+      {
+        const FewOpenFiles few(kOpenFiles);
+        for (; written < outputs.size() && error == 0; ++written) {
+          error = WriteWhole(outputs[written], "new " + outputs[written].filename().string(), Commitment::WithTheRun);
+        }
+      }
+      ASSERT_EQ(error, 0) << "output " << written << " of " << outputs.size();
+      EXPECT_EQ(::test::ReadHostFileText(plat::RunOutputs::Holding(outputs.back())), "new " + outputs.back().filename().string());
+      EXPECT_EQ(::test::ReadHostFileText(outputs.front()), "earlier");
+      if (commit) {
+        const FewOpenFiles few(kOpenFiles);
+        error = run.Commit().error;
+      }
+      EXPECT_EQ(error, 0);
+    }
+    for (const fs::path& output : outputs) {
+      ASSERT_EQ(::test::ReadHostFileText(output), commit ? "new " + output.filename().string() : "earlier") << output;
+    }
+    EXPECT_EQ(ParkingFolders(), parkedBefore);
   }
 }
 
