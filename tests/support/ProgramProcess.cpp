@@ -59,7 +59,11 @@ ProgramProcess::ProgramProcess(const Start& start) {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, start.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, start.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (start.errorsInto >= 0) {
+    posix_spawn_file_actions_adddup2(&files, start.errorsInto, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, start.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t byDefault;

@@ -14,15 +14,17 @@ namespace test {
 // SIGTERM, SIGHUP and SIGPIPE unblocked with their default action, whatever the test
 // program has them as, or ignored where the test asks, as nohup or trap '' leave them (the
 // program is then started through the shell, which ignores them for it). A process still
-// running when the object goes is killed.
+// running when the object goes is killed. Standard error may go into a descriptor of the
+// test's instead (a pipe it reads as the program writes: WatchedProgram).
 class ProgramProcess {
  public:
   struct Start {
-    std::vector<std::string> words;        // the program (found on the path) and its arguments
-    std::filesystem::path out;             // its standard output
-    std::filesystem::path errors;          // its standard error
-    std::vector<std::string> environment;  // NAME=value, in place of the test's own NAME
-    std::vector<int> ignored;              // signals it starts with ignored
+    std::vector<std::string> words{};        // the program (found on the path) and its arguments
+    std::filesystem::path out{};             // its standard output
+    std::filesystem::path errors{};          // its standard error
+    std::vector<std::string> environment{};  // NAME=value, in place of the test's own NAME
+    std::vector<int> ignored{};              // signals it starts with ignored
+    int errorsInto = -1;                     // when not -1, standard error goes here, not to `errors`
   };
 
   explicit ProgramProcess(const Start& start);

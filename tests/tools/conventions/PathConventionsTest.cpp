@@ -173,6 +173,16 @@ void PlayRefusedPath(ConventionCell& cell, const fs::path& path) {
   ExpectNamedRefusal(cell.Run(), path.filename().string());
 }
 
+// Rows for an output named by a path of descriptor 3, which the shell opened for appending
+// to a file holding "H\n": the run writes in the descriptor's own mode, after those bytes.
+void PlayAppendingDescriptor(ConventionCell& cell, const std::string& descriptorPath) {
+  const fs::path file = Headed(cell, "descriptor");
+  cell.Give(descriptorPath);
+  cell.stdoutRedirection = ">" + Quoted((cell.Folder() / "stdout").string()) + " 3>>" + Quoted(file.string());
+  ExpectSucceeded(cell.Run());
+  ExpectHeadedThenBytes(file);
+}
+
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       // Outputs.
@@ -254,21 +264,9 @@ const std::vector<Row>& Rows() {
          ExpectHeadedThenBytes(file);
        }},
       {"DevFdIsWrittenInItsOwnMode", kOutput, Users::RootOnly, Needs::Nothing,
-       [](ConventionCell& cell) {
-         const fs::path file = Headed(cell, "descriptor");
-         cell.Give("/dev/fd/3");
-         cell.stdoutRedirection = ">" + Quoted((cell.Folder() / "stdout").string()) + " 3>>" + Quoted(file.string());
-         ExpectSucceeded(cell.Run());
-         ExpectHeadedThenBytes(file);
-       }},
+       [](ConventionCell& cell) { PlayAppendingDescriptor(cell, "/dev/fd/3"); }},
       {"ProcSelfFdIsWrittenInItsOwnMode", kOutput, Users::RootOnly, Needs::Nothing,
-       [](ConventionCell& cell) {
-         const fs::path file = Headed(cell, "descriptor");
-         cell.Give("/proc/self/fd/3");
-         cell.stdoutRedirection = ">" + Quoted((cell.Folder() / "stdout").string()) + " 3>>" + Quoted(file.string());
-         ExpectSucceeded(cell.Run());
-         ExpectHeadedThenBytes(file);
-       }},
+       [](ConventionCell& cell) { PlayAppendingDescriptor(cell, "/proc/self/fd/3"); }},
       {"FifoWithAReaderIsWrittenInto", kOutput, Users::Both, Needs::Nothing,
        [](ConventionCell& cell) {
          const fs::path fifo = cell.Folder() / "fifo";

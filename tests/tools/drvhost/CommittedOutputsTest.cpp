@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "DrvhostFixture.h"
-#include "support/ProgramProcess.h"
 #include "drvhost/PictureRecord.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/PngFile.h"
+#include "support/WatchedProgram.h"
 #include "support/Watchdog.h"
 
 namespace fs = std::filesystem;
@@ -40,31 +40,6 @@ const std::map<std::string, std::string> kEarlier = {{"j.ps", "an earlier job"},
                                                      {"j-1.png", "an earlier job's first page"},
                                                      {"j-3.png", "an earlier job's third page"},
                                                      {"x.devmode", "an earlier DEVMODE"}};
-
-// A started run whose standard error the test reads as it comes.
-struct WatchedRun {
-  pid_t process = -1;
-  int errors = -1;
-
-  // Reads standard error until `text` has come; false when the run ended first.
-  bool WaitFor(const std::string& text, std::string& read) const {
-    char buffer[512];
-    while (read.find(text) == std::string::npos) {
-      const ssize_t got = ::read(errors, buffer, sizeof buffer);
-      if (got <= 0) return false;
-      read.append(buffer, static_cast<size_t>(got));
-    }
-    return true;
-  }
-  // The wait status.
-  int Finish() const {
-    int status = -1;
-    while (::waitpid(process, &status, 0) < 0 && errno == EINTR) {
-    }
-    ::close(errors);
-    return status;
-  }
-};
 
 // A machine with "Office" (model z410) and the PostScript printer "Office PS", installed once.
 class CommittedOutputsTest : public DrvhostInstalledTest {
@@ -105,22 +80,12 @@ class CommittedOutputsTest : public DrvhostInstalledTest {
     }
   }
 
-  // Starts a run whose standard error comes through a pipe the test reads.
-  WatchedRun Watch(const std::string& arguments) const {
-    int errors[2];
-    EXPECT_EQ(::pipe(errors), 0);
-    const std::string command = "exec " + Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) +
-                                " " + arguments + " >" + Quoted((work_ / "watched-out.txt").string());
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::dup2(errors[1], STDERR_FILENO);
-      ::close(errors[0]);
-      ::close(errors[1]);
-      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(errors[1]);
-    return {child, errors[0]};
+  // A run whose standard error the test reads as it comes (a WatchedProgram).
+  ::test::ProgramProcess::Start Watched(const std::string& arguments) const {
+    return {.words = {"/bin/sh", "-c",
+                      "exec " + Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) + " " +
+                          arguments},
+            .out = work_ / "watched-out.txt"};
   }
 
   fs::path outputs_;
@@ -166,10 +131,9 @@ TEST_F(CommittedOutputsTest, ARunThatFailsLeavesEachOutputAsItWas) {
     fs::remove_all(state_ / "machine.fresh");
     c.setUp();
     if (c.signal) {
-      const WatchedRun run = Watch(c.command);
-      std::string errors;
-      ASSERT_TRUE(run.WaitFor("waiting for a reader of the FIFO " + secondPicture.string() + "\n", errors)) << errors;
-      ::kill(run.process, *c.signal);
+      ::test::WatchedProgram run(Watched(c.command));
+      ASSERT_TRUE(run.WaitFor("waiting for a reader of the FIFO " + secondPicture.string() + "\n")) << run.Said();
+      ::kill(run.Pid(), *c.signal);
       const int status = run.Finish();
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == *c.signal) << status;
     } else {

@@ -24,6 +24,7 @@
 
 #include "DrvhostFixture.h"
 #include "support/FifoReader.h"
+#include "support/WatchedProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +65,15 @@ class FileKindsTest : public DrvhostInstalledTest {
   }
 
   HostRun RunWithin(const std::string& arguments) const { return ::RunWithin(work_, state_, arguments); }
+
+  // A run bounded in time as RunWithin is, its standard output into `out`, whose standard
+  // error the test reads as it comes (a WatchedProgram).
+  ::test::ProgramProcess::Start WatchedWithin(const std::string& arguments, const fs::path& out) const {
+    return {.words = {"/bin/sh", "-c",
+                      "exec timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
+                          Quoted(state_.string()) + " " + arguments},
+            .out = out};
+  }
 
   // What the state folder holds, at every depth: each entry's size and time of change.
   struct StateEntry {
@@ -274,33 +284,14 @@ TEST_P(OutputKindsTest, AnOutputOntoStandardOutputOrAPipeIsWrittenIntoAndTheRepo
 TEST_P(OutputKindsTest, AnOutputOntoAFifoWithNoReaderSaysItWaitsForOne) {
   const fs::path fifo = work_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int errors[2];
-  ASSERT_EQ(pipe(errors), 0);
-  const std::string command = "exec timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
-                              Quoted(state_.string()) + " " + CommandOnto(fifo) + " >/dev/null";
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(errors[1], STDERR_FILENO);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(errors[1]);
+  ::test::WatchedProgram run(WatchedWithin(CommandOnto(fifo), "/dev/null"));
   const std::string notice = "drvhost: waiting for a reader of the FIFO " + fifo.string() + "\n";
-  std::string said;
-  char buffer[256];
-  for (ssize_t got = 0; said.find(notice) == std::string::npos && (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
-    said.append(buffer, static_cast<size_t>(got));
-  }
-  ASSERT_NE(said.find(notice), std::string::npos) << said;
+  ASSERT_TRUE(run.WaitFor(notice)) << run.Said();
   Drain reader(open(fifo.c_str(), O_RDONLY));
-  Drain rest(errors[0]);
-  int status = -1;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  said += rest.Finish();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+  const int status = run.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.Said();
   EXPECT_GT(reader.Finish().size(), 200u);
-  EXPECT_EQ(said, notice) << "said once, and nothing more";
+  EXPECT_EQ(run.Said(), notice) << "said once, and nothing more";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOutput, OutputKindsTest, ::testing::ValuesIn(kOutputCommands),
@@ -400,37 +391,17 @@ TEST_F(FileKindsTest, AnInputFromStandardInputOrAPipeIsReadOnce) {
 TEST_F(FileKindsTest, AnInputFromAFifoWithNoWriterSaysItWaitsForOne) {
   const fs::path fifo = work_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int errors[2];
-  ASSERT_EQ(pipe(errors), 0);
-  const std::string command = "exec timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
-                              Quoted(state_.string()) + " query Office --devmode " + Quoted(fifo.string()) +
-                              " >" + Quoted((work_ / "fifo-out.txt").string());
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(errors[1], STDERR_FILENO);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(errors[1]);
+  ::test::WatchedProgram run(WatchedWithin("query Office --devmode " + Quoted(fifo.string()), work_ / "fifo-out.txt"));
   const std::string notice = "drvhost: waiting for a writer of the FIFO " + fifo.string() + "\n";
-  std::string said;
-  char buffer[256];
-  for (ssize_t got = 0; said.find(notice) == std::string::npos && (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
-    said.append(buffer, static_cast<size_t>(got));
-  }
-  ASSERT_NE(said.find(notice), std::string::npos) << said;
+  ASSERT_TRUE(run.WaitFor(notice)) << run.Said();
   {
     std::ofstream writer(fifo, std::ios::binary);
     writer << ReadAll(devMode_);
   }
-  Drain rest(errors[0]);
-  int status = -1;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  said += rest.Finish();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+  const int status = run.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.Said();
   EXPECT_NE(ReadAll(work_ / "fifo-out.txt").find("printable: true"), std::string::npos);
-  EXPECT_EQ(said, notice) << "said once, and nothing more";
+  EXPECT_EQ(run.Said(), notice) << "said once, and nothing more";
 }
 
 // An empty path is no file: each file argument given one is a usage error, before anything

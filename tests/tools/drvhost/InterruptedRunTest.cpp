@@ -29,6 +29,7 @@
 #include "platform/files/RunFolder.h"
 #include "support/HeldFifoReader.h"
 #include "support/ProgramProcess.h"
+#include "support/WatchedProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -385,16 +386,16 @@ TEST_F(InterruptedRunTest, ARunThatWaitsForTheStateSaysSoOnceAndForWhom) {
   std::string why;
   plat::HostFileLock other = plat::HostFileLock::Acquire(state_ / "machine.lock", why);
   ASSERT_TRUE(other.Held()) << why;
-  const pid_t run = Start("printers", "waiting", OwnTemporaryFolder());
-  const fs::path errors = work_ / "waiting-errors.txt";
-  ASSERT_TRUE(WaitUntil([&] { return ReadAll(errors).find("waiting") != std::string::npos; }));
+  ::test::WatchedProgram run(Drvhost({"printers"}));
+  ASSERT_TRUE(run.WaitFor("waiting")) << run.Said();
   other = plat::HostFileLock();
-  const HostRun ended = Finish(run, "waiting");
-  ASSERT_TRUE(WIFEXITED(ended.status));
-  EXPECT_EQ(WEXITSTATUS(ended.status), 0) << ended.errors;
-  EXPECT_EQ(ended.errors, "drvhost: waiting for the state directory " + state_.string() +
-                              ", which another run (process " + std::to_string(::getpid()) + ") holds\n");
-  EXPECT_NE(ended.out.find("Office"), std::string::npos) << ended.out;
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << run.Said();
+  EXPECT_EQ(run.Said(), "drvhost: waiting for the state directory " + state_.string() + ", which another run (process " +
+                            std::to_string(::getpid()) + ") holds\n");
+  const std::string out = ReadAll(work_ / "signalled-out.txt");
+  EXPECT_NE(out.find("Office"), std::string::npos) << out;
 }
 
 }  // namespace

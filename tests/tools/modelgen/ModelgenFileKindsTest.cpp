@@ -27,6 +27,7 @@
 #include "support/FifoReader.h"
 #include "support/HostFiles.h"
 #include "support/TestFolder.h"
+#include "support/WatchedProgram.h"
 
 namespace {
 
@@ -377,36 +378,15 @@ TEST_F(ModelgenFileKindsTest, ADescriptionFromAFifoWithNoWriterSaysItWaitsForOne
   const fs::path fifo = work_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const fs::path output = work_ / "from-fifo.gpd";
-  int errors[2];
-  ASSERT_EQ(pipe(errors), 0);
-  std::vector<std::string> words{"timeout", "-s", "KILL", "60", ::test::ModelgenProgram(), fifo.string(), "-o",
-                                 output.string()};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, errors[0]);
-  pid_t child = -1;
-  ASSERT_EQ(posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(errors[1]);
   const std::string notice = "modelgen: waiting for a writer of the FIFO " + fifo.string() + "\n";
-  std::string said;
-  char buffer[256];
-  for (ssize_t got = 0; said.find(notice) == std::string::npos && (got = read(errors[0], buffer, sizeof buffer)) > 0;) {
-    said.append(buffer, static_cast<size_t>(got));
-  }
-  ASSERT_NE(said.find(notice), std::string::npos) << said;
+  ::test::WatchedProgram run(
+      {.words = {"timeout", "-s", "KILL", "60", ::test::ModelgenProgram(), fifo.string(), "-o", output.string()},
+       .out = "/dev/null"});
+  ASSERT_TRUE(run.WaitFor(notice)) << run.Said();
   WriteText(fifo, kDescription);
-  for (ssize_t got = 0; (got = read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(got));
-  close(errors[0]);
-  int status = -1;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
-  EXPECT_EQ(said, notice) << "said once, and nothing more";
+  const int status = run.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.Said();
+  EXPECT_EQ(run.Said(), notice) << "said once, and nothing more";
   EXPECT_TRUE(ReadAll(output) == expected);
 }
 
