@@ -10,8 +10,12 @@ set -euo pipefail
 campaign=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+campaign_pid=""
+pids=()
 
 fail() {
+  # No campaign or run of the test's is left behind.
+  kill -KILL -- "-$campaign_pid" "${pids[@]}" 2>/dev/null || true
   echo "FAILED: $*" >&2
   echo "--- output:" >&2
   cat "$work/output" >&2 || true
@@ -20,7 +24,9 @@ fail() {
   exit 1
 }
 
-# Each stand-in tells the test its pid and its child's through the FIFO, then waits.
+# Each stand-in tells the test its pid and its child's through the FIFO, then waits: for an
+# interrupt, after which it stops with its statistics (7 inputs run), or for its child's
+# end, after which it ends with its statistics (5 inputs run).
 mkfifo "$work/started"
 mkdir "$work/built"
 for target in GraphBinaryFuzzer PatternFuzzer StringFuzzer; do
@@ -31,6 +37,7 @@ sleeper=$!
 trap 'kill $sleeper; wait $sleeper; echo "stat::number_of_executed_units: 7"; exit 130' INT
 echo "$$ $sleeper" >"$STARTED"
 wait
+echo "stat::number_of_executed_units: 5"
 STANDIN
   chmod +x "$work/built/$target"
 done
@@ -38,22 +45,29 @@ done
 # Held open for writing too, so that a read waits for the next line rather than ending.
 exec 3<>"$work/started"
 
-# start_campaign <out>: starts the campaign on three targets, two at a time, and waits until
-# both runs go; sets campaign_pid and pids (the runs' processes).
+# start_campaign <out> [<signal ignored at its start>]: starts the campaign on three targets,
+# two at a time, and waits until both runs go; sets campaign_pid and pids (the runs'
+# processes).
 start_campaign() {
   # Job control: the campaign gets a process group of its own, as from a terminal, and does
-  # not start with SIGINT ignored as a background command of a script would.
+  # not start with SIGINT ignored as a background command of a script would, unless asked
+  # (as nohup or `trap '' INT` leave it).
   set -m
-  STARTED=$work/started "$campaign" --built "$work/built" --jobs 2 --minutes 1 --stored-minutes 1 \
-    --out "$1" GraphBinary Pattern String >"$work/output" 2>"$work/errors" &
+  (if [ -n "${2-}" ]; then trap '' "$2"; fi
+   STARTED=$work/started exec "$campaign" --built "$work/built" --jobs 2 --minutes 1 --stored-minutes 1 \
+     --out "$1" GraphBinary Pattern String) >"$work/output" 2>"$work/errors" &
   campaign_pid=$!
   set +m
   pids=()
-  local run fuzzer sleeper
-  for run in 1 2; do
-    read -r -u 3 fuzzer sleeper || fail "a run did not start"
-    pids+=("$fuzzer" "$sleeper")
-  done
+  local run
+  for run in 1 2; do read_run; done
+}
+
+# read_run: waits until a further run goes and adds its processes to pids.
+read_run() {
+  local fuzzer sleeper
+  read -r -u 3 fuzzer sleeper || fail "a run did not start"
+  pids+=("$fuzzer" "$sleeper")
 }
 
 # running <pid>: whether the process runs (a killed one whose parent went stays a zombie
@@ -98,3 +112,23 @@ until grep -q '^interrupted: stopping' "$work/errors"; do sleep 0.01; done
 interrupts=$!
 expect_end 143 '(7|-)' "$work/again"
 wait "$interrupts" || true
+
+# A signal ignored when the campaign starts (nohup; a script's background job, `trap '' INT`)
+# stays ignored by the campaign and its runs: sent to the whole group while two runs go, it
+# stops nothing. Each run then ends by itself (its sleeper ended), the third target starts
+# once a place is free, and the campaign ends with 0 and its whole table, no run stopped.
+for signal in INT HUP; do
+  start_campaign "$work/ignored-$signal" "$signal"
+  kill -s "$signal" -- "-$campaign_pid"
+  # The sleepers of runs that were stopped wrongly have gone with them.
+  kill -TERM "${pids[1]}" 2>/dev/null || true
+  read_run
+  kill -TERM "${pids[3]}" "${pids[5]}" 2>/dev/null || true
+  status=0
+  wait "$campaign_pid" || status=$?
+  [ "$status" -eq 0 ] || fail "SIG$signal ignored: the campaign exited with $status"
+  for target in GraphBinaryFuzzer PatternFuzzer StringFuzzer; do
+    grep -Eq "^$target +1 +5 .*[0-9]$" "$work/ignored-$signal/table.txt" || fail "SIG$signal ignored: $target did not run to its end"
+  done
+  ! grep -q 'interrupted' "$work/errors" || fail "SIG$signal ignored: the campaign took it as an interruption"
+done

@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,9 +231,9 @@ fs::path ConventionCell::ValidPath(const DeclaredPath& path) const {
   return folder_ / path.placeholder;
 }
 
-const DeclaredPath* ConventionCell::OtherInput() const {
+const DeclaredPath* ConventionCell::Other(bool (DeclaredPath::*is)() const) const {
   for (const DeclaredPath* member : members_) {
-    if (member->IsInput() && member != &argument_) return member;
+    if ((member->*is)() && member != &argument_) return member;
   }
   return nullptr;
 }
@@ -312,6 +313,27 @@ Outcome ConventionCell::Run(Disposition disposition, const std::function<void(pi
   outcome.out = ReadFile(folder_ / "stdout");
   outcome.errors += ReadFile(folder_ / "stderr");
   return outcome;
+}
+
+bool ConventionCell::SaysOnStandardError(pid_t run, const std::string& text) const {
+  // Every write into the cell's folder, and the close of standard error when the run ends,
+  // is an event: the file is read again on each.
+  const int events = ::inotify_init1(IN_CLOEXEC);
+  if (events < 0) throw std::runtime_error("inotify_init1 failed");
+  if (::inotify_add_watch(events, folder_.c_str(), IN_MODIFY | IN_CLOSE_WRITE) < 0) {
+    ::close(events);
+    throw std::runtime_error("cannot watch " + folder_.string());
+  }
+  bool said = false;
+  for (;;) {
+    said = ReadFile(folder_ / "stderr").find(text) != std::string::npos;
+    siginfo_t info{};
+    if (said || (::waitid(P_PID, run, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run)) break;
+    alignas(inotify_event) char buffer[4096];
+    if (::read(events, buffer, sizeof buffer) < 0 && errno != EINTR) break;
+  }
+  ::close(events);
+  return said;
 }
 
 }  // namespace conventionstest

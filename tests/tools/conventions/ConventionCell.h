@@ -46,8 +46,9 @@ class ConventionCell {
   // The valid value of a path of the example (the argument under test's by default).
   std::filesystem::path ValidPath() const { return ValidPath(argument_); }
   std::filesystem::path ValidPath(const DeclaredPath& path) const;
-  // An input file of the example other than the argument under test, or none.
-  const DeclaredPath* OtherInput() const;
+  // A path of the example of a kind (DeclaredPath::IsInput, say) other than the argument
+  // under test, or none.
+  const DeclaredPath* Other(bool (DeclaredPath::*is)() const) const;
 
   // The shell word a path of the example takes instead of its valid value.
   void Give(const DeclaredPath& path, const std::string& word);
@@ -64,6 +65,9 @@ class ConventionCell {
   // is started (the run is waited for after it returns). A run past two minutes is killed.
   Outcome Run(Disposition disposition = Disposition::Default,
               const std::function<void(pid_t)>& whileRunning = {});
+  // Called while `run` runs: waits until its standard error holds `text`; false when the
+  // run ended first.
+  [[nodiscard]] bool SaysOnStandardError(pid_t run, const std::string& text) const;
 
  private:
   std::string CommandLine() const;

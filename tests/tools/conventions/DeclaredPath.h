@@ -26,6 +26,7 @@ struct DeclaredPath {
   std::string Label() const;
   bool IsOutput() const { return kind == "output file"; }
   bool IsInput() const { return kind == "input file"; }
+  bool IsState() const { return kind == "state folder"; }
   bool IsFolder() const { return !IsOutput() && !IsInput(); }
 };
 

@@ -7,7 +7,6 @@
 // docs/decisions.md says why. A new argument joins the table by its declaration alone.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +22,7 @@
 #include "support/BuildPaths.h"
 #include "tools/conventions/ConventionCell.h"
 #include "tools/conventions/DeclaredPath.h"
+#include "tools/conventions/RunHold.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +37,7 @@ enum Kinds : unsigned {
   kFolderWritten = 8,
   kState = 16,
   kFolders = kFolderRead | kFolderWritten | kState,
+  kEvery = kOutput | kInput | kFolders,
 };
 
 unsigned KindOf(const DeclaredPath& path) {
@@ -51,8 +52,8 @@ unsigned KindOf(const DeclaredPath& path) {
 // ordinary user alone.
 enum class Users { Both, RootOnly, OrdinaryOnly };
 // What a row needs beside the argument: another input of the command (the file an output
-// must not overwrite, or the input a signalled run is held at).
-enum class Needs { Nothing, AnInput, AnInputToHoldAt };
+// must not overwrite), or a place to hold a run at to signal it (RunHold).
+enum class Needs { Nothing, AnInput, AHold };
 
 struct Row {
   const char* name;
@@ -104,27 +105,11 @@ Inode InodeOf(const fs::path& path) {
   return {status.st_ino, status.st_uid, status.st_mode, status.st_nlink};
 }
 
-// Holds the run at `input`, a FIFO: answers once the run has opened it for reading (so it
-// works, past its start), or -1 when the run ended first.
-int OpenedByTheRun(pid_t run, const fs::path& fifo) {
-  for (;;) {
-    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (writer >= 0) return writer;
-    siginfo_t info{};
-    if (::waitid(P_PID, run, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run) return -1;
-    // No condition to wait on from outside: a FIFO tells nothing until its reader comes.
-    ::usleep(2000);
-  }
-}
-
-// A run held at an input FIFO and sent `signal` while it works: under `disposition`.
+// A run held (RunHold) and sent `signal` while it works: under `disposition`.
 void PlaySignal(ConventionCell& cell, Disposition disposition, int signal) {
-  const DeclaredPath& held = cell.Argument().IsInput() ? cell.Argument() : *cell.OtherInput();
-  const std::string bytes = ReadFile(cell.ValidPath(held));
-  const fs::path fifo = cell.Folder() / "held";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-  cell.Give(held, Quoted(fifo.string()));
-  const fs::path output = cell.Argument().IsOutput() ? OldOutput(cell) : fs::path();
+  RunHold hold(cell, *RunHold::For(cell.Argument()));
+  const bool output = cell.Argument().IsOutput() && !hold.StandsFor(cell.Argument());
+  if (output) OldOutput(cell);
   const std::set<std::string> before = [&] {
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(cell.Folder())) names.insert(entry.path().filename());
@@ -133,32 +118,32 @@ void PlaySignal(ConventionCell& cell, Disposition disposition, int signal) {
   const bool ignored = disposition != Disposition::Default;
   bool reached = false;
   const Outcome outcome = cell.Run(disposition, [&](pid_t run) {
-    const int writer = OpenedByTheRun(run, fifo);
-    reached = writer >= 0;
+    reached = hold.Reached(run);
     if (!reached) return;
     ::kill(run, signal);
     if (ignored) {
-      EXPECT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-      ::close(writer);
+      hold.Release();
       return;
     }
-    // The default disposition ends the run while its input is still open and silent.
+    // The default disposition ends the run while it is still held.
     siginfo_t info{};
     while (::waitid(P_PID, run, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
-    ::close(writer);
   });
-  ASSERT_TRUE(reached) << "the run never opened its input FIFO\n" << outcome;
+  ASSERT_TRUE(reached) << "the run was never held\n" << outcome;
   if (ignored) {
     EXPECT_TRUE(outcome.Exited(0)) << "an ignored signal must leave the run to its end\n" << outcome;
-    if (!output.empty()) {
-      EXPECT_NE(ReadFile(output), kOld) << "the run did not write its output";
+    if (output) {
+      EXPECT_NE(ReadFile(cell.ValidPath()), kOld) << "the run did not write its output";
+    }
+    if (hold.StandsFor(cell.Argument()) && cell.Argument().IsOutput()) {
+      EXPECT_FALSE(hold.Read().empty()) << "the output FIFO's reader got nothing";
     }
     return;
   }
   EXPECT_TRUE(outcome.EndedBy(signal)) << "the parent must see the signal\n" << outcome;
-  if (!output.empty()) {
-    EXPECT_TRUE(ReadFile(output) == kOld) << "an interrupted run changed its output";
+  if (output) {
+    EXPECT_TRUE(ReadFile(cell.ValidPath()) == kOld) << "an interrupted run changed its output";
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(cell.Folder())) {
     const std::string name = entry.path().filename();
@@ -217,7 +202,7 @@ const std::vector<Row>& Rows() {
        }},
       {"OutputThatIsAnInputIsRefused", kOutput, Users::Both, Needs::AnInput,
        [](ConventionCell& cell) {
-         const fs::path input = cell.ValidPath(*cell.OtherInput());
+         const fs::path input = cell.ValidPath(*cell.Other(&DeclaredPath::IsInput));
          const std::string bytes = ReadFile(input);
          const fs::path alias = cell.Folder() / "alias";
          fs::create_symlink(input, alias);
@@ -227,10 +212,10 @@ const std::vector<Row>& Rows() {
        }},
       {"StandardInputThatIsStandardOutputIsRefused", kOutput, Users::RootOnly, Needs::AnInput,
        [](ConventionCell& cell) {
-         const fs::path both = cell.ValidPath(*cell.OtherInput());
+         const fs::path both = cell.ValidPath(*cell.Other(&DeclaredPath::IsInput));
          const std::string bytes = ReadFile(both);
          cell.Give("-");
-         cell.Give(*cell.OtherInput(), "-");
+         cell.Give(*cell.Other(&DeclaredPath::IsInput), "-");
          cell.before = "";
          cell.stdoutRedirection = "<" + Quoted(both.string()) + " >>" + Quoted(both.string());
          const Outcome outcome = cell.Run();
@@ -383,12 +368,12 @@ const std::vector<Row>& Rows() {
          ExpectSucceeded(cell.Run());
          EXPECT_EQ(ReadFile(cell.ValidPath() / "mine.txt"), kOld);
        }},
-      // Signals, sent while the run is held reading an input FIFO.
-      {"IgnoredHupLeavesTheRunToItsEnd", kInput | kOutput, Users::RootOnly, Needs::AnInputToHoldAt,
+      // Signals, sent while the run is held where a user meets it held (RunHold).
+      {"IgnoredHupLeavesTheRunToItsEnd", kEvery, Users::RootOnly, Needs::AHold,
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::HupIgnored, SIGHUP); }},
-      {"IgnoredIntLeavesTheRunToItsEnd", kInput | kOutput, Users::RootOnly, Needs::AnInputToHoldAt,
+      {"IgnoredIntLeavesTheRunToItsEnd", kEvery, Users::RootOnly, Needs::AHold,
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::IntIgnored, SIGINT); }},
-      {"DefaultIntEndsTheRunByTheSignal", kInput | kOutput, Users::RootOnly, Needs::AnInputToHoldAt,
+      {"DefaultIntEndsTheRunByTheSignal", kEvery, Users::RootOnly, Needs::AHold,
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::Default, SIGINT); }},
   };
   return rows;
@@ -409,6 +394,17 @@ bool HasAnotherInput(const DeclaredPath& path) {
   return false;
 }
 
+// The signal rows leave a folder its valid value, so every folder of one example makes the
+// same run (drvhost's --state, --modules and --models: the same install held at the same
+// state lock): the example's first folder stands for the others, which would only run it
+// again. Inputs and outputs each make a run of their own (the one held, the other written).
+bool StandsForItsExamplesFolders(const DeclaredPath& path) {
+  for (const DeclaredPath& other : DeclaredPaths()) {
+    if (other.program == path.program && other.example == path.example && other.IsFolder()) return &other == &path;
+  }
+  return false;
+}
+
 bool Applies(const Row& row, const DeclaredPath& path) {
   if ((row.kinds & KindOf(path)) == 0) return false;
   switch (row.needs) {
@@ -416,8 +412,8 @@ bool Applies(const Row& row, const DeclaredPath& path) {
       return true;
     case Needs::AnInput:
       return HasAnotherInput(path);
-    case Needs::AnInputToHoldAt:
-      return path.IsInput() || HasAnotherInput(path);
+    case Needs::AHold:
+      return RunHold::For(path).has_value() && (!path.IsFolder() || StandsForItsExamplesFolders(path));
   }
   return false;
 }
