@@ -35,34 +35,35 @@ BENCHMARK(BM_PageOf1000Polygons)->Unit(benchmark::kMillisecond);
 // one run after every ten rectangles. The first page downloads the font; later pages
 // select it and write their text.
 void BM_PageOf10000RectanglesAnd1000TextRuns(benchmark::State& state) {
-  // The font sources go last, after every font.
   const xltest::InstalledFontSources sources;
-  bench::BenchJobDriver driver;
-  GFontDescriptor face;
-  face.xResolution = face.yResolution = 600;
-  face.size = 100;
-  face.weight = 400;
-  face.glyphSelector = 16;
-  face.firstCharacter = 32;
-  face.lastCharacter = 255;
-  face.xScale = face.yScale = 1.0F;
-  face.name = "Arial";
-  GDownloadableFontProxy font(new GTrueTypeFont(face, GFontPlacement{}, 0), &driver);
-  const std::vector<uint16_t> letters = {'T', 'h', 'e', ' ', 'q', 'u', 'i', 'c', 'k', ' ', 'b', 'r',
-                                         'o', 'w', 'n', ' ', 'f', 'o', 'x', ' ', 'j', 'u', 'm', 'p'};
-  const std::vector<int16_t> advances(letters.size(), 50);
-  std::vector<GCommandRef> graphics;
-  for (int i = 0; i < 10000; ++i) {
-    const GRect cell = bench::GridCell(i);
-    graphics.emplace_back(new GRectangleGraphic(cell, nullptr, 0));
-    if (i % 10 != 0) continue;
-    auto* text = new GTextStringGraphic(new GDownloadableFontProxy(font.Font(), &driver), 16,
-                                        std::span<const uint16_t>(letters), advances.data(), 0,
-                                        GPoint{cell.left, cell.top}, nullptr, nullptr);
-    text->MakeOwnedCopy();
-    graphics.emplace_back(text);
+  {  // every font goes before the font sources
+    bench::BenchJobDriver driver;
+    GFontDescriptor face;
+    face.xResolution = face.yResolution = 600;
+    face.size = 100;
+    face.weight = 400;
+    face.glyphSelector = 16;
+    face.firstCharacter = 32;
+    face.lastCharacter = 255;
+    face.xScale = face.yScale = 1.0F;
+    face.name = "Arial";
+    GDownloadableFontProxy font(new GTrueTypeFont(face, GFontPlacement{}, 0), &driver);
+    const std::vector<uint16_t> letters = {'T', 'h', 'e', ' ', 'q', 'u', 'i', 'c', 'k', ' ', 'b', 'r',
+                                           'o', 'w', 'n', ' ', 'f', 'o', 'x', ' ', 'j', 'u', 'm', 'p'};
+    const std::vector<int16_t> advances(letters.size(), 50);
+    std::vector<GCommandRef> graphics;
+    for (int i = 0; i < 10000; ++i) {
+      const GRect cell = bench::GridCell(i);
+      graphics.emplace_back(new GRectangleGraphic(cell, nullptr, 0));
+      if (i % 10 != 0) continue;
+      auto* text = new GTextStringGraphic(new GDownloadableFontProxy(font.Font(), &driver), 16,
+                                          std::span<const uint16_t>(letters), advances.data(), 0,
+                                          GPoint{cell.left, cell.top}, nullptr, nullptr);
+      text->MakeOwnedCopy();
+      graphics.emplace_back(text);
+    }
+    RunPages(state, graphics);
   }
-  RunPages(state, graphics);
 }
 BENCHMARK(BM_PageOf10000RectanglesAnd1000TextRuns)->Unit(benchmark::kMillisecond);
 
