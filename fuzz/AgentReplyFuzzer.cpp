@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzPrinter.h"
 #include "FuzzSupport.h"
 #include "agentsim/AgentAnswers.h"
 #include "driver/GDriver.h"
@@ -22,11 +23,8 @@
 #include "model/media/GBin.h"
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GTray.h"
-#include "platform/files/Files.h"
 #include "platform/registry/Registry.h"
 #include "platform/spooler/Spooler.h"
-#include "platform/spooler/Winspool.h"
-#include "platform/system/Handles.h"
 #include "platform/windows/User32.h"
 #include "settings/agent/GNRAProvider.h"
 #include "settings/agent/GNRASession.h"
@@ -104,28 +102,8 @@ LRESULT AgentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   return 0;
 }
 
-void InstallPrinterAndAgent() {
-  for (const char16_t* file : {u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410UI.DLL",
-                               u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410.DAT"}) {
-    HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fuzz::Report("cannot place the driver's files");
-    CloseHandle(handle);
-  }
-  DRIVER_INFO_3W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
-  driver.pDriverPath = const_cast<LPWSTR>(u"Z410UI.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"Z410.DAT");
-  driver.pConfigFile = const_cast<LPWSTR>(u"Z410UI.DLL");
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) fuzz::Report("cannot add the driver");
-  PRINTER_INFO_2W printer{};
-  printer.pPrinterName = const_cast<LPWSTR>(kPrinter);
-  printer.pPortName = const_cast<LPWSTR>(u"NE01:");
-  printer.pDriverName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
-  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer));
-  if (handle == nullptr) fuzz::Report("cannot add the printer");
-  ClosePrinter(handle);
-
+// The agent: a window of its class that answers the session's requests.
+void StartAgent() {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = &AgentWindowProc;
   windowClass.lpszClassName = GNRAProvider::kAgentWindowClass;
@@ -245,7 +223,8 @@ void WriteSeeds() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SetUpWorld();
-  InstallPrinterAndAgent();
+  fuzz::InstallPrinter(kPrinter, u"NE01:");
+  StartAgent();
   return fuzz::WriteSeedsIfAsked(WriteSeeds);
 }
 

@@ -11,16 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzPrinter.h"
 #include "FuzzSupport.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MPersistentObject.h"
 #include "model/host/GLocaleInfo.h"
-#include "platform/files/Files.h"
 #include "platform/registry/Registry.h"
-#include "platform/spooler/Winspool.h"
-#include "platform/system/Handles.h"
 #include "winnt40/GNTOSFactory.h"
 
 namespace {
@@ -63,29 +61,6 @@ class FuzzFactory : public GNTOSFactory {
  private:
   std::unique_ptr<GAttributeComposite> configuration_;
 };
-
-void InstallPrinter() {
-  for (const char16_t* file : {u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410UI.DLL",
-                               u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410.DAT"}) {
-    HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fuzz::Report("cannot place the driver's files");
-    CloseHandle(handle);
-  }
-  DRIVER_INFO_3W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
-  driver.pDriverPath = const_cast<LPWSTR>(u"Z410UI.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"Z410.DAT");
-  driver.pConfigFile = const_cast<LPWSTR>(u"Z410UI.DLL");
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) fuzz::Report("cannot add the driver");
-  PRINTER_INFO_2W printer{};
-  printer.pPrinterName = const_cast<LPWSTR>(kPrinter);
-  printer.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  printer.pDriverName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
-  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer));
-  if (handle == nullptr) fuzz::Report("cannot add the printer");
-  ClosePrinter(handle);
-}
 
 const char16_t* NameOf(uint8_t switches) { return (switches & kBinPoolName) != 0 ? u"ZIRBinPool" : u"Obj"; }
 
@@ -155,7 +130,7 @@ void WriteSeeds() {
 
 int Initialize() {
   fuzz::SetUpWorld();
-  InstallPrinter();
+  fuzz::InstallPrinter(kPrinter, u"LPT1:");
   return fuzz::WriteSeedsIfAsked(WriteSeeds);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzPrinter.h"
 #include "FuzzSupport.h"
 #include "GraphMutator.h"
 #include "model/attributes/AttributeAccess.h"
@@ -22,7 +23,6 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MPersistentObject.h"
-#include "platform/files/Files.h"
 #include "platform/registry/Registry.h"
 #include "platform/spooler/Winspool.h"
 #include "platform/system/Handles.h"
@@ -48,35 +48,12 @@ class QuicksetFuzzFactory : public GNTOSFactory {
   MPersistentObject* GetDriverConfiguration(GDriver*) override { return nullptr; }
 };
 
-void InstallQuicksetPrinter() {
-  for (const char16_t* file : {u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410UI.DLL",
-                               u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410.DAT"}) {
-    HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fuzz::Report("cannot place the driver's files");
-    CloseHandle(handle);
-  }
-  DRIVER_INFO_3W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
-  driver.pDriverPath = const_cast<LPWSTR>(u"Z410UI.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"Z410.DAT");
-  driver.pConfigFile = const_cast<LPWSTR>(u"Z410UI.DLL");
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) fuzz::Report("cannot add the driver");
-  PRINTER_INFO_2W printer{};
-  printer.pPrinterName = const_cast<LPWSTR>(kQsPrinter);
-  printer.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  printer.pDriverName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
-  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer));
-  if (handle == nullptr) fuzz::Report("cannot add the printer");
-  ClosePrinter(handle);
-}
-
 GNTUIDriver* QuicksetDriver() {
   static GNTUIDriver* driver = [] {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (!OpenPrinterW(const_cast<LPWSTR>(kQsPrinter), &printer, &access)) fuzz::Report("cannot open the printer");
-    auto* made = new GNTUIDriver(printer, OLWString(kQsPrinter), OLWString(u"Z410 Fuzz Driver"), OLWString(u"LPT1:"), 1);
+    auto* made = new GNTUIDriver(printer, OLWString(kQsPrinter), OLWString(fuzz::kFuzzDriverName), OLWString(u"LPT1:"), 1);
     if (!GOSFactory::Instance()->SetPrinterString(made, OLWString(u"PrinterUUID"), OLWString(u"FUZZ"))) {
       fuzz::Report("cannot store the printer's id");
     }
@@ -171,7 +148,7 @@ void WriteQuicksetSeeds() {
 
 int InitializeQuicksetFuzzer() {
   fuzz::SetUpWorld();
-  InstallQuicksetPrinter();
+  fuzz::InstallPrinter(kQsPrinter, u"LPT1:");
   GOSFactory::Install(std::make_unique<QuicksetFuzzFactory>());
   return fuzz::WriteSeedsIfAsked(WriteQuicksetSeeds);
 }

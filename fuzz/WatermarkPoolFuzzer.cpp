@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzPrinter.h"
 #include "FuzzSupport.h"
 #include "GraphMutator.h"
 #include "model/attributes/AttributeAccess.h"
@@ -19,7 +20,6 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MPersistentObject.h"
-#include "platform/files/Files.h"
 #include "platform/gdi/Gdi32.h"
 #include "platform/registry/Registry.h"
 #include "platform/spooler/Winspool.h"
@@ -43,29 +43,6 @@ class FuzzFactory : public GNTOSFactory {
   OLWString GetDriverPrinterName(GDriver*) override { return OLWString(kPrinter); }
   MPersistentObject* GetDriverConfiguration(GDriver*) override { return nullptr; }
 };
-
-void InstallPrinter() {
-  for (const char16_t* file : {u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410UI.DLL",
-                               u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\Z410.DAT"}) {
-    HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fuzz::Report("cannot place the driver's files");
-    CloseHandle(handle);
-  }
-  DRIVER_INFO_3W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
-  driver.pDriverPath = const_cast<LPWSTR>(u"Z410UI.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"Z410.DAT");
-  driver.pConfigFile = const_cast<LPWSTR>(u"Z410UI.DLL");
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) fuzz::Report("cannot add the driver");
-  PRINTER_INFO_2W printer{};
-  printer.pPrinterName = const_cast<LPWSTR>(kPrinter);
-  printer.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  printer.pDriverName = const_cast<LPWSTR>(u"Z410 Fuzz Driver");
-  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer));
-  if (handle == nullptr) fuzz::Report("cannot add the printer");
-  ClosePrinter(handle);
-}
 
 std::u16string ChunkName(size_t index) {
   const std::string digits = std::to_string(index);
@@ -158,7 +135,7 @@ GNTUIDriver* Driver() {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, &access)) fuzz::Report("cannot open the printer");
-    auto* made = new GNTUIDriver(printer, OLWString(kPrinter), OLWString(u"Z410 Fuzz Driver"), OLWString(u"LPT1:"), 1);
+    auto* made = new GNTUIDriver(printer, OLWString(kPrinter), OLWString(fuzz::kFuzzDriverName), OLWString(u"LPT1:"), 1);
     made->SetLocalWatermarks(1);
     if (!GOSFactory::Instance()->SetPrinterString(made, OLWString(u"PrinterUUID"), OLWString(u"FUZZ"))) {
       fuzz::Report("cannot store the printer's id");
@@ -183,7 +160,7 @@ void WriteSeeds() {
 
 int Initialize() {
   fuzz::SetUpWorld();
-  InstallPrinter();
+  fuzz::InstallPrinter(kPrinter, u"LPT1:");
   GOSFactory::Install(std::make_unique<FuzzFactory>());
   return fuzz::WriteSeedsIfAsked(WriteSeeds);
 }
