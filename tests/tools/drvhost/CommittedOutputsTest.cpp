@@ -4,7 +4,9 @@
 // with an interrupted run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@
 #include <sstream>
 #include <span>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "DrvhostFixture.h"
@@ -249,6 +253,80 @@ TEST_F(CommittedOutputsTest, AReportThatCannotBeDeliveredLeavesEveryOutputAsItWa
     }
     ExpectEarlierOutputs(false);
   }
+}
+
+// A pipe whose buffer is a page and full: a write into it waits until the test reads.
+struct FullPipe {
+  FullPipe() {
+    EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    EXPECT_GT(::fcntl(ends[1], F_SETPIPE_SZ, 4096), 0);
+    const int flags = ::fcntl(ends[1], F_GETFL);
+    ::fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string filling(4096, '.');
+    while (::write(ends[1], filling.data(), filling.size()) > 0) {
+    }
+    ::fcntl(ends[1], F_SETFL, flags);
+  }
+  ~FullPipe() {
+    for (const int end : ends) ::close(end);
+  }
+  std::string ReadToTheEnd() {
+    ::close(std::exchange(ends[1], -1));
+    std::string text;
+    char piece[4096];
+    for (ssize_t got; (got = ::read(ends[0], piece, sizeof piece)) != 0;) {
+      if (got > 0) text.append(piece, static_cast<size_t>(got));
+      if (got < 0 && errno != EINTR) break;
+    }
+    return text;
+  }
+  int ends[2] = {-1, -1};
+};
+
+// Whether the process's main thread waits in a write to its standard output.
+bool WritesStandardOutput(pid_t process) {
+  std::ifstream call("/proc/" + std::to_string(process) + "/syscall");
+  std::string number;
+  std::string descriptor;
+  call >> number >> descriptor;
+  return number == std::to_string(SYS_write) && descriptor == "0x1";
+}
+
+// An output that cannot take its place once the report is delivered (a folder a user made
+// in its name meanwhile) fails the run with status 1, said on standard error after the
+// report, which was whole; the folder keeps what the user put there and no temporary stays.
+TEST_F(CommittedOutputsTest, ACommitThatFailsAfterTheReportSaysSoAfterIt) {
+  PlaceEarlierOutputs();
+  const fs::path fresh = outputs_ / "fresh.devmode";
+  const fs::path errors = work_ / "commit-errors.txt";
+  const std::string command = "exec " + Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) +
+                              " devmode Office --out " + Quoted(fresh.string()) + " 2>" + Quoted(errors.string());
+  FullPipe report;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(report.ends[1], STDOUT_FILENO);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  {
+    const testsupport::Watchdog guard("a run writing its report into a full pipe", std::chrono::seconds(120));
+    while (!WritesStandardOutput(child)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  fs::create_directory(fresh);
+  std::ofstream(fresh / "mine.txt") << "a user's file";
+  const std::string said = report.ReadToTheEnd();
+  int status = -1;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  const std::string complained = ReadAll(errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << complained;
+  EXPECT_NE(said.find("devmode"), std::string::npos) << "the report is whole:\n" << said;
+  EXPECT_NE(complained.find("FAILED: committing the run's outputs, after the report above"), std::string::npos)
+      << complained;
+  EXPECT_NE(complained.find("fresh.devmode"), std::string::npos) << complained;
+  EXPECT_EQ(ReadAll(fresh / "mine.txt"), "a user's file");
+  fs::remove_all(fresh);
+  ExpectEarlierOutputs(false);
 }
 
 }  // namespace committedoutputstest
