@@ -56,3 +56,20 @@ grep -Eq '^PatternFuzzer +1 +3 ' -- -dashed/table.txt || fail "no table in the f
 # A target named twice, by one name or by both, is run once, in one row.
 expect 0 "fuzzing 1 targets" -b built -o folded -m 1 Pattern PatternFuzzer Pattern
 [ "$(grep -c '^PatternFuzzer ' folded/table.txt)" -eq 1 ] || fail "a target named twice was run twice"
+# A run that ends without libFuzzer's statistics fuzzed nothing (a flag refused, a library
+# missing): the campaign fails, and its row says so.
+printf '#!/usr/bin/env bash\necho "no such flag" >&2\nexit 1\n' >built/StringFuzzer
+chmod +x built/StringFuzzer
+expect 1 "1 run(s) failed without fuzzing" -b built -o broken -m 1 String
+grep -Eq '^StringFuzzer .* 0 \(failed: no statistics, see its log\)$' broken/table.txt ||
+  fail "the row of a run that failed does not say so"
+# A run's folder that cannot be written into (as an ordinary user, or one whose target folder
+# is read-only) fails before any run starts, and the earlier log stays as it was.
+mkdir -p locked/PatternFuzzer
+echo "stat::number_of_executed_units: 99" >locked/PatternFuzzer/log
+chmod 555 locked/PatternFuzzer
+if [ "$(id -u)" -ne 0 ] || ! touch locked/PatternFuzzer/probe 2>/dev/null; then
+  expect 1 "and its log cannot be made" -b built -o locked -m 1 Pattern
+  ! grep -q "fuzzing 1 targets" output || fail "a campaign whose folder cannot be written started its runs"
+fi
+chmod 755 locked/PatternFuzzer
