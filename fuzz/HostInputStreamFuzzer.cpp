@@ -144,19 +144,16 @@ HostInputFile::Result ReadCounting(const fs::path& path, uint64_t limit, int& wa
   return result;
 }
 
-// The writer, on a thread of its own that never takes SIGPIPE (a failed write is a finding).
-std::thread StartWriter(int descriptor, const Plan& plan, std::promise<void>* opened = nullptr,
-                        const fs::path& fifo = {}) {
-  return std::thread([descriptor, &plan, opened, fifo] {
+// The writer, on a thread of its own that never takes SIGPIPE (a failed write is a finding):
+// `prepare` answers the descriptor it writes the plan's stream to, then closes.
+template <class Prepare>
+std::thread StartWriter(const Plan& plan, Prepare prepare) {
+  return std::thread([&plan, prepare] {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-    int writing = descriptor;
-    if (!fifo.empty()) writing = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    if (writing < 0) fuzz::Report("the writer could not open the FIFO");
-    if (opened != nullptr) opened->set_value();
-    WriteInPieces(writing, plan);
+    WriteInPieces(prepare(), plan);
   });
 }
 
@@ -164,7 +161,7 @@ std::thread StartWriter(int descriptor, const Plan& plan, std::promise<void>* op
 Outcome ThroughAPipe(const Plan& plan) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) fuzz::Report("cannot make a pipe");
-  std::thread writer = StartWriter(ends[1], plan);
+  std::thread writer = StartWriter(plan, [&ends] { return ends[1]; });
   Outcome outcome;
   if (plan.kind == Kind::DevFdPipe) {
     outcome.result = ReadCounting("/dev/fd/" + std::to_string(ends[0]), plan.limit, outcome.waitNotices);
@@ -181,24 +178,33 @@ Outcome ThroughAPipe(const Plan& plan) {
   return outcome;
 }
 
-// Through a FIFO, whose writer opens it when its thread comes to it: before the read opens
-// it, or after, when the read says it waits for a writer. A reader of the test's own holds
-// it open from the start, so the writer never waits, and drains what the read left.
+// Through a FIFO, which its writer opens as any writer of a FIFO does: its open waits for
+// the read to open it, and the read may say meanwhile that it waits for a writer. The
+// writer then opens an end of the test's own, which drains what the read left, before it
+// writes a byte: the read cannot have ended before it is there.
 Outcome ThroughAFifo(const Plan& plan) {
   const fs::path fifo = Folder() / "fifo";
   std::error_code ignored;
   fs::remove(fifo, ignored);
   if (mkfifo(fifo.c_str(), 0600) != 0) fuzz::Report("cannot make a FIFO");
-  const int drain = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (drain < 0) fuzz::Report("cannot open the FIFO to drain it");
-  std::promise<void> opened;
-  std::thread writer = StartWriter(-1, plan, &opened, fifo);
+  std::promise<int> drain;
+  std::thread writer = StartWriter(plan, [&fifo, &drain] {
+    const int writing = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    const int drained = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writing < 0 || drained < 0) fuzz::Report("the writer could not open the FIFO");
+    drain.set_value(drained);
+    return writing;
+  });
   Outcome outcome;
   outcome.result = ReadCounting(fifo, plan.limit, outcome.waitNotices);
-  opened.get_future().wait();  // before it opens, the FIFO reads as ended
-  outcome.taken = plan.stream.size() - Drained(drain);
+  // A FIFO refused before it was opened would leave its writer waiting for ever.
+  if (const Refusal refusal = outcome.result.refusal; refusal != Refusal::None && refusal != Refusal::TooLarge) {
+    fuzz::Report("the FIFO was refused");
+  }
+  const int drained = drain.get_future().get();
+  outcome.taken = plan.stream.size() - Drained(drained);
   writer.join();
-  close(drain);
+  close(drained);
   return outcome;
 }
 
