@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -40,9 +41,12 @@ using Refusal = HostInputFile::Refusal;
 
 enum class Kind : uint8_t { DevFdPipe, StandardInput, Fifo, RegularFile };
 constexpr int kKinds = 4;
+constexpr uint8_t kWriterComesAfterTheWord = 4;
 
 // The input's layout: a head of kHeadSize bytes, then the piece sizes, then the payload.
-//   [0] the kind (its low two bits)     [1..2] the limit, little-endian, at most kMostLimit
+//   [0] the kind (its low two bits); its third bit makes a FIFO's writer come only once
+//       the read has said that it waits for one
+//   [1..2] the limit, little-endian, at most kMostLimit
 //   [3] the payload's repeats, 1 to 64   [4] the writer's stop, in 256ths of the stream (0: none)
 //   [5] how many piece sizes follow (at most kMostPieceSizes), each a byte: pieces of 1 to
 //       256 bytes, in turn, and one piece of the whole stream when there are none
@@ -53,6 +57,7 @@ constexpr size_t kMostPieceSizes = 16;
 
 struct Plan {
   Kind kind = Kind::DevFdPipe;
+  bool writerComesAfterTheWord = false;
   uint64_t limit = 0;
   std::vector<size_t> pieces;
   Bytes stream;  // what the writer writes, stop included
@@ -62,6 +67,7 @@ Plan PlanOf(const uint8_t* data, size_t size) {
   Plan plan;
   if (size < kHeadSize) return plan;
   plan.kind = static_cast<Kind>(data[0] % kKinds);
+  plan.writerComesAfterTheWord = (data[0] & kWriterComesAfterTheWord) != 0;
   plan.limit = (data[1] | static_cast<uint64_t>(data[2]) << 8) % (kMostLimit + 1);
   const int repeats = data[3] % kMostRepeats + 1;
   const uint8_t stop = data[4];
@@ -76,8 +82,9 @@ Plan PlanOf(const uint8_t* data, size_t size) {
 
 // A seed: the head, the piece sizes and the payload, as PlanOf reads them.
 Bytes SeedOf(Kind kind, uint16_t limit, uint8_t repeats, uint8_t stop, const Bytes& pieceSizes,
-             const std::string& payload) {
-  Bytes seed = {static_cast<uint8_t>(kind), static_cast<uint8_t>(limit & 0xff), static_cast<uint8_t>(limit >> 8),
+             const std::string& payload, bool writerComesAfterTheWord = false) {
+  const uint8_t flags = writerComesAfterTheWord ? kWriterComesAfterTheWord : 0;
+  Bytes seed = {static_cast<uint8_t>(static_cast<uint8_t>(kind) | flags), static_cast<uint8_t>(limit & 0xff), static_cast<uint8_t>(limit >> 8),
                 static_cast<uint8_t>(repeats - 1), stop, static_cast<uint8_t>(pieceSizes.size())};
   seed.insert(seed.end(), pieceSizes.begin(), pieceSizes.end());
   seed.insert(seed.end(), payload.begin(), payload.end());
@@ -94,6 +101,8 @@ void WriteSeeds() {
   fuzz::WriteSeed(SeedOf(Kind::DevFdPipe, 65535, 64, 0, {255}, std::string(1100, 'x')));  // past 64 KiB
   fuzz::WriteSeed(SeedOf(Kind::RegularFile, 64, 2, 0, {}, line));
   fuzz::WriteSeed(SeedOf(Kind::RegularFile, 63, 2, 0, {}, line));
+  fuzz::WriteSeed(SeedOf(Kind::Fifo, 4000, 3, 0, {5}, line, /*writerComesAfterTheWord=*/true));
+  fuzz::WriteSeed(SeedOf(Kind::Fifo, 10, 1, 1, {}, line, /*writerComesAfterTheWord=*/true));
 }
 
 const fs::path& Folder() {
@@ -132,16 +141,32 @@ size_t Drained(int descriptor) {
 struct Outcome {
   HostInputFile::Result result;
   size_t taken = 0;  // the bytes the read took from the stream
-  int waitNotices = 0;
+  int waitNotices = 0;  // the words the read said that it waits
+};
+
+// The words a read says that it waits, counted; the first lets a writer that waits for it go on.
+struct WaitWords {
+  std::atomic<int> said = 0;
+  std::promise<void> first;
 };
 
 // Reads `path` by the FileOrStream rule, counting the words that say it waits.
-HostInputFile::Result ReadCounting(const fs::path& path, uint64_t limit, int& waitNotices) {
-  const HostInputFile::WaitNotice previous =
-      HostInputFile::SayWhenWaiting([&waitNotices](HostInputFile::Wait, const fs::path&) { ++waitNotices; });
+HostInputFile::Result ReadCounting(const fs::path& path, uint64_t limit, WaitWords& words) {
+  const HostInputFile::WaitNotice previous = HostInputFile::SayWhenWaiting([&words](HostInputFile::Wait, const fs::path&) {
+    if (words.said++ == 0) words.first.set_value();
+  });
   HostInputFile::Result result = HostInputFile::Read(path, limit, HostInputFile::Rule::FileOrStream);
   HostInputFile::SayWhenWaiting(previous);
   return result;
+}
+
+// Reads `path` by the FileOrStream rule, with nothing waiting for its words.
+Outcome ReadAlone(const fs::path& path, uint64_t limit) {
+  WaitWords words;
+  Outcome outcome;
+  outcome.result = ReadCounting(path, limit, words);
+  outcome.waitNotices = words.said;
+  return outcome;
 }
 
 // The writer, on a thread of its own that never takes SIGPIPE (a failed write is a finding):
@@ -164,11 +189,11 @@ Outcome ThroughAPipe(const Plan& plan) {
   std::thread writer = StartWriter(plan, [&ends] { return ends[1]; });
   Outcome outcome;
   if (plan.kind == Kind::DevFdPipe) {
-    outcome.result = ReadCounting("/dev/fd/" + std::to_string(ends[0]), plan.limit, outcome.waitNotices);
+    outcome = ReadAlone("/dev/fd/" + std::to_string(ends[0]), plan.limit);
   } else {
     const int standardInput = dup(STDIN_FILENO);
     if (standardInput < 0 || dup2(ends[0], STDIN_FILENO) < 0) fuzz::Report("cannot make the pipe standard input");
-    outcome.result = ReadCounting(HostInputFile::kStandardInput, plan.limit, outcome.waitNotices);
+    outcome = ReadAlone(HostInputFile::kStandardInput, plan.limit);
     if (dup2(standardInput, STDIN_FILENO) < 0) fuzz::Report("cannot give standard input back");
     close(standardInput);
   }
@@ -181,14 +206,18 @@ Outcome ThroughAPipe(const Plan& plan) {
 // Through a FIFO, which its writer opens as any writer of a FIFO does: its open waits for
 // the read to open it, and the read may say meanwhile that it waits for a writer. The
 // writer then opens an end of the test's own, which drains what the read left, before it
-// writes a byte: the read cannot have ended before it is there.
+// writes a byte: the read cannot have ended before it is there. A writer that comes only once
+// the read has said it waits makes that word certain: the read opened the FIFO before any writer.
 Outcome ThroughAFifo(const Plan& plan) {
   const fs::path fifo = Folder() / "fifo";
   std::error_code ignored;
   fs::remove(fifo, ignored);
   if (mkfifo(fifo.c_str(), 0600) != 0) fuzz::Report("cannot make a FIFO");
   std::promise<int> drain;
-  std::thread writer = StartWriter(plan, [&fifo, &drain] {
+  WaitWords words;
+  std::future<void> firstWord = words.first.get_future();
+  std::thread writer = StartWriter(plan, [&plan, &fifo, &drain, &firstWord] {
+    if (plan.writerComesAfterTheWord) firstWord.wait();
     const int writing = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     const int drained = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (writing < 0 || drained < 0) fuzz::Report("the writer could not open the FIFO");
@@ -196,7 +225,8 @@ Outcome ThroughAFifo(const Plan& plan) {
     return writing;
   });
   Outcome outcome;
-  outcome.result = ReadCounting(fifo, plan.limit, outcome.waitNotices);
+  outcome.result = ReadCounting(fifo, plan.limit, words);
+  outcome.waitNotices = words.said;
   // A FIFO refused before it was opened would leave its writer waiting for ever.
   if (const Refusal refusal = outcome.result.refusal; refusal != Refusal::None && refusal != Refusal::TooLarge) {
     fuzz::Report("the FIFO was refused");
@@ -215,8 +245,7 @@ Outcome ThroughARegularFile(const Plan& plan) {
     out.write(reinterpret_cast<const char*>(plan.stream.data()), static_cast<std::streamsize>(plan.stream.size()));
     if (!out.flush()) fuzz::Report("cannot write the regular file");
   }
-  Outcome outcome;
-  outcome.result = ReadCounting(file, plan.limit, outcome.waitNotices);
+  Outcome outcome = ReadAlone(file, plan.limit);
   outcome.taken = outcome.result.bytes.size();
   return outcome;
 }
@@ -239,6 +268,9 @@ void CheckRead(const Plan& plan, const Outcome& outcome) {
   if (result.counted != stream) fuzz::Report("a stream was not counted, or a regular file was");
   if (outcome.taken > plan.limit + 1) fuzz::Report("more than one byte past the limit was taken");
   if (outcome.waitNotices > (plan.kind == Kind::Fifo ? 1 : 0)) fuzz::Report("a wait for a writer was said wrongly");
+  if (plan.kind == Kind::Fifo && plan.writerComesAfterTheWord && outcome.waitNotices != 1) {
+    fuzz::Report("a FIFO read before its writer came did not say it waits");
+  }
   if (written <= plan.limit) {
     if (result.refusal != Refusal::None) fuzz::Report("an input within the limit was refused");
     if (result.bytes != plan.stream) fuzz::Report("the bytes read are not those written");
