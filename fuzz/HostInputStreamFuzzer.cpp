@@ -10,7 +10,8 @@
 // them; a refusal for the size exactly when there are more, naming limit + 1 bytes read
 // from a stream (the file's size for a regular file) and keeping none; never more than
 // limit + 1 bytes taken from a stream (what it left is drained after the read, and
-// counted); a word saying it waits for a writer at most once, and only for the FIFO.
+// counted); a word saying it waits for a writer at most once, and only for the FIFO: once
+// exactly when its writer comes only after the word.
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -88,8 +89,12 @@ Plan PlanOf(const uint8_t* data, size_t size) {
 Bytes SeedOf(Kind kind, uint16_t limit, uint8_t repeats, uint8_t stop, const Bytes& pieceSizes,
              const std::string& payload, bool writerComesAfterTheWord = false) {
   const uint8_t flags = writerComesAfterTheWord ? kWriterComesAfterTheWord : 0;
-  Bytes seed = {static_cast<uint8_t>(static_cast<uint8_t>(kind) | flags), static_cast<uint8_t>(limit & 0xff), static_cast<uint8_t>(limit >> 8),
-                static_cast<uint8_t>(repeats - 1), stop, static_cast<uint8_t>(pieceSizes.size())};
+  Bytes seed = {static_cast<uint8_t>(static_cast<uint8_t>(kind) | flags),
+                static_cast<uint8_t>(limit & 0xff),
+                static_cast<uint8_t>(limit >> 8),
+                static_cast<uint8_t>(repeats - 1),
+                stop,
+                static_cast<uint8_t>(pieceSizes.size())};
   seed.insert(seed.end(), pieceSizes.begin(), pieceSizes.end());
   seed.insert(seed.end(), payload.begin(), payload.end());
   return seed;
@@ -114,8 +119,8 @@ const fs::path& Folder() {
   return folder.Path();
 }
 
-// Writes the stream in the plan's pieces, then closes the descriptor; a write that fails
-// ends the writing (there is always a reader, which drains what the read left).
+// Writes the stream in the plan's pieces, then closes the descriptor. A write that fails is
+// a finding: there is always a reader, which drains what the read left.
 void WriteInPieces(int descriptor, const Plan& plan) {
   size_t at = 0;
   for (size_t piece = 0; at < plan.stream.size(); ++piece) {
@@ -156,9 +161,10 @@ struct WaitWords {
 
 // Reads `path` by the FileOrStream rule, counting the words that say it waits.
 HostInputFile::Result ReadCounting(const fs::path& path, uint64_t limit, WaitWords& words) {
-  const HostInputFile::WaitNotice previous = HostInputFile::SayWhenWaiting([&words](HostInputFile::Wait, const fs::path&) {
+  const auto count = [&words](HostInputFile::Wait, const fs::path&) {
     if (words.said++ == 0) words.first.set_value();
-  });
+  };
+  const HostInputFile::WaitNotice previous = HostInputFile::SayWhenWaiting(count);
   HostInputFile::Result result = HostInputFile::Read(path, limit, HostInputFile::Rule::FileOrStream);
   HostInputFile::SayWhenWaiting(previous);
   return result;
