@@ -181,11 +181,11 @@ set(Z410_UNITY_ALONE
 )
 
 # Names that many sources define for themselves alone (a persistable class's registration,
-# the size of its own part, a dialog's help map, a fuzz target's seed writer). A member that
-# mentions one compiles with it renamed after the batch and the member's place in it. Such a
-# name must not appear in a header outside comments, where the renaming would reach the
-# header's declarations too.
-set(Z410_UNITY_FILE_LOCAL_NAMES registration kOwnPartBytes kFixedOwnPartBytes kHelpMap WriteSeeds)
+# the size of its own part, a dialog's help map, a fuzz target's seed writer and its check
+# of a refusal's reason). A member that mentions one compiles with it renamed after the
+# batch and the member's place in it. Such a name must not appear in a header outside
+# comments, where the renaming would reach the header's declarations too.
+set(Z410_UNITY_FILE_LOCAL_NAMES registration kOwnPartBytes kFixedOwnPartBytes kHelpMap WriteSeeds CheckReason)
 
 # The names of Z410_UNITY_FILE_LOCAL_NAMES that a source mentions.
 function(z410_unity_file_local_names out file)
