@@ -107,22 +107,30 @@ int OpenJudged(const std::filesystem::path& path, uint64_t limit, Rule rule, Hos
   return -1;
 }
 
-// Reads a regular file of `result.size` bytes, and at most one byte past the limit, so a
-// file that grew is told from one that fits.
+// Reads a regular file to its end, and at most one byte past the limit: its size is where
+// the read expects the end, and a file that grew meanwhile (or whose size tells nothing, as a
+// kernel's files say 0) is read on to where it ends, so no byte of it is cut off unsaid.
 HostInputFile::Result ReadRegular(int descriptor, HostInputFile::Result result, uint64_t limit) {
-  result.bytes.resize(static_cast<size_t>(result.size) + 1);
+  std::vector<uint8_t>& bytes = result.bytes;
   size_t done = 0;
-  if (const int error = ReadFromHostAt(descriptor, result.bytes.data(), result.bytes.size(), 0, done); error != 0) {
-    return Failed(Refusal::CannotRead, error);
+  for (uint64_t wanted = std::min(result.size, limit); done == bytes.size() && done <= limit;
+       wanted = std::min<uint64_t>(kReadPiece, limit - done)) {
+    bytes.resize(done + static_cast<size_t>(wanted) + 1);
+    size_t got = 0;
+    if (const int error = ReadFromHostAt(descriptor, bytes.data() + done, bytes.size() - done,
+                                         static_cast<int64_t>(done), got);
+        error != 0) {
+      return Failed(Refusal::CannotRead, error);
+    }
+    done += got;
   }
+  result.size = done;
   if (done > limit) {
-    result.bytes.clear();
+    bytes.clear();
     result.refusal = Refusal::TooLarge;
-    result.size = done;
     return result;
   }
-  result.bytes.resize(done);
-  result.size = done;
+  bytes.resize(done);
   return result;
 }
 

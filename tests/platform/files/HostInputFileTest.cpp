@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -376,6 +377,27 @@ TEST_F(HostInputFileTest, OnlyARegularFileWithinTheLimitIsReadByTheRegularFileRu
     }
   }
   EXPECT_TRUE(said_.empty());
+}
+
+// A regular file is read to its end, not to the size it told: a kernel's file that tells 0
+// bytes is read whole (within the limit) or refused past it, never cut to its first byte.
+TEST_F(HostInputFileTest, ARegularFileIsReadToItsEndWhateverSizeItTells) {
+  const fs::path told = "/proc/self/mountinfo";
+  ASSERT_EQ(fs::file_size(told), 0u) << "a file whose size tells nothing";
+  std::ostringstream text;
+  text << std::ifstream(told).rdbuf();
+  const std::string whole = text.str();
+  ASSERT_GT(whole.size(), 1u);
+  for (const Rule rule : {Rule::RegularFile, Rule::FileOrStream}) {
+    const plat::HostInputFile::Result read = plat::HostInputFile::Read(told, 1 << 20, rule);
+    EXPECT_EQ(read.refusal, Refusal::None);
+    // The file tells the mounts of this moment: a mount made meanwhile changes it.
+    EXPECT_EQ(TextOf(read.bytes).substr(0, 64), whole.substr(0, 64));
+    EXPECT_GT(read.bytes.size(), 1u);
+    const plat::HostInputFile::Result over = plat::HostInputFile::Read(told, 1, rule);
+    EXPECT_EQ(over.refusal, Refusal::TooLarge);
+    EXPECT_EQ(over.size, 2u);
+  }
 }
 
 }  // namespace
