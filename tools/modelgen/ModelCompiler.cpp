@@ -32,10 +32,11 @@ std::string FirstDifference(const std::string& built, const std::string& readBac
 }  // namespace
 
 std::vector<uint8_t> ModelCompiler::Compile(const std::filesystem::path& description, Diagnostics& diagnostics,
-                                            const std::optional<std::filesystem::path>& moduleDirectory) {
+                                            const std::optional<std::filesystem::path>& moduleDirectory,
+                                            std::vector<std::filesystem::path>* filesRead) {
   DescriptionSet set;
   if (!set.Load(description, diagnostics)) return {};
-  return CompileLoaded(set, description, diagnostics, moduleDirectory);
+  return CompileLoaded(set, description, diagnostics, moduleDirectory, filesRead);
 }
 
 std::vector<uint8_t> ModelCompiler::CompileText(const std::filesystem::path& description,
@@ -43,18 +44,22 @@ std::vector<uint8_t> ModelCompiler::CompileText(const std::filesystem::path& des
                                                 const std::optional<std::filesystem::path>& moduleDirectory) {
   DescriptionSet set;
   if (!set.LoadText(description, bytes, diagnostics)) return {};
-  return CompileLoaded(set, description, diagnostics, moduleDirectory);
+  return CompileLoaded(set, description, diagnostics, moduleDirectory, nullptr);
 }
 
 std::vector<uint8_t> ModelCompiler::CompileLoaded(const DescriptionSet& set, const std::filesystem::path& description,
                                                   Diagnostics& diagnostics,
-                                                  const std::optional<std::filesystem::path>& moduleDirectory) {
+                                                  const std::optional<std::filesystem::path>& moduleDirectory,
+                                                  std::vector<std::filesystem::path>* filesRead) {
   ModelBuilder builder(set, diagnostics);
   std::unique_ptr<MPersistentObject> model = builder.Build();
   if (!model) return {};
+  if (filesRead != nullptr) filesRead->insert(filesRead->end(), set.IncludedFilesRead().begin(), set.IncludedFilesRead().end());
   if (moduleDirectory) {
-    ResourceStringCheck(*moduleDirectory).Check(*model, builder.Strings(), diagnostics);
+    ResourceStringCheck check(*moduleDirectory);
+    check.Check(*model, builder.Strings(), diagnostics);
     if (!diagnostics.Empty()) return {};
+    if (filesRead != nullptr) filesRead->insert(filesRead->end(), check.ModulesRead().begin(), check.ModulesRead().end());
   }
   std::vector<uint8_t> bytes = DataFile::Bytes(*model);
   const Location whole{description.string(), ""};
