@@ -29,6 +29,11 @@ std::string FirstDifference(const std::string& built, const std::string& readBac
   }
 }
 
+// Adds the files to the caller's list of the files read, when it keeps one.
+void AddFilesRead(std::vector<std::filesystem::path>* filesRead, const std::vector<std::filesystem::path>& files) {
+  if (filesRead != nullptr) filesRead->insert(filesRead->end(), files.begin(), files.end());
+}
+
 }  // namespace
 
 std::vector<uint8_t> ModelCompiler::Compile(const std::filesystem::path& description, Diagnostics& diagnostics,
@@ -54,12 +59,12 @@ std::vector<uint8_t> ModelCompiler::CompileLoaded(const DescriptionSet& set, con
   ModelBuilder builder(set, diagnostics);
   std::unique_ptr<MPersistentObject> model = builder.Build();
   if (!model) return {};
-  if (filesRead != nullptr) filesRead->insert(filesRead->end(), set.IncludedFilesRead().begin(), set.IncludedFilesRead().end());
+  AddFilesRead(filesRead, set.IncludedFilesRead());
   if (moduleDirectory) {
     ResourceStringCheck check(*moduleDirectory);
     check.Check(*model, builder.Strings(), diagnostics);
     if (!diagnostics.Empty()) return {};
-    if (filesRead != nullptr) filesRead->insert(filesRead->end(), check.ModulesRead().begin(), check.ModulesRead().end());
+    AddFilesRead(filesRead, check.ModulesRead());
   }
   std::vector<uint8_t> bytes = DataFile::Bytes(*model);
   const Location whole{description.string(), ""};

@@ -34,7 +34,9 @@ std::string ModelModule(MPersistentObject& model) {
 }
 
 // Where the module of that name lies on the simulated machine.
-std::u16string ModulePath(const std::string& name) { return std::u16string(kMountPoint) + u"\\" + plat::FromUtf8(name); }
+std::u16string ModulePath(const std::string& name) {
+  return std::u16string(kMountPoint) + u"\\" + plat::FromUtf8(name);
+}
 
 // The host file the module of that name was read from (its name spelt as the host spells it).
 std::filesystem::path HostFileOf(const std::string& name) {

@@ -302,8 +302,10 @@ TEST_F(ModelgenFileKindsTest, AnOutputThatIsAnIncludedFileOrAModuleReadIsRefused
   EXPECT_EQ(ReadAll(more), keptMore);
   EXPECT_TRUE(ReadAll(module) == keptModule) << "the module keeps its bytes";
   EXPECT_TRUE(fs::is_symlink(toParts));
-  const ModelgenRun beside = Run({description_.string(), "--modules", modules.string(), "-o", (modules / "x.gpd").string()});
-  EXPECT_EQ(beside.status, 0) << beside.errors;
+  const fs::path beside = modules / "model.gpd";
+  const ModelgenRun intoTheFolder = Run({description_.string(), "--modules", modules.string(), "-o", beside.string()});
+  EXPECT_EQ(intoTheFolder.status, 0) << intoTheFolder.errors;
+  EXPECT_TRUE(fs::is_regular_file(beside));
 }
 
 // A module folder that is no folder the run can read is refused before any description is
