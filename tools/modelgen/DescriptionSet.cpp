@@ -56,6 +56,7 @@ void DescriptionSet::LoadFile(const std::filesystem::path& file, const Location&
     diagnostics.Report(includedAt, "cannot read the file " + file.string() + ": " + why);
     return;
   }
+  if (!isMain) includedRead_.push_back(file);
   TakeFile(file, read.bytes, isMain, diagnostics);
 }
 

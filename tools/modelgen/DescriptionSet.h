@@ -37,6 +37,9 @@ class DescriptionSet {
                               Diagnostics& diagnostics);
 
   const Node& Root() const { return root_; }
+  // The included files read, each by the path it was read from (relative to the file that
+  // includes it), in the order read.
+  const std::vector<std::filesystem::path>& IncludedFilesRead() const { return includedRead_; }
   // The named part, or a node with a null value when there is none.
   Node Part(const std::string& name) const;
 
@@ -52,6 +55,7 @@ class DescriptionSet {
 
   std::vector<std::unique_ptr<nlohmann::json>> documents_;
   std::set<std::filesystem::path> loaded_;
+  std::vector<std::filesystem::path> includedRead_;
   std::map<std::string, Node> parts_;
   Node root_;
 };

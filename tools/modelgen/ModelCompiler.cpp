@@ -29,13 +29,19 @@ std::string FirstDifference(const std::string& built, const std::string& readBac
   }
 }
 
+// Adds the files to the caller's list of the files read, when it keeps one.
+void AddFilesRead(std::vector<std::filesystem::path>* filesRead, const std::vector<std::filesystem::path>& files) {
+  if (filesRead != nullptr) filesRead->insert(filesRead->end(), files.begin(), files.end());
+}
+
 }  // namespace
 
 std::vector<uint8_t> ModelCompiler::Compile(const std::filesystem::path& description, Diagnostics& diagnostics,
-                                            const std::optional<std::filesystem::path>& moduleDirectory) {
+                                            const std::optional<std::filesystem::path>& moduleDirectory,
+                                            std::vector<std::filesystem::path>* filesRead) {
   DescriptionSet set;
   if (!set.Load(description, diagnostics)) return {};
-  return CompileLoaded(set, description, diagnostics, moduleDirectory);
+  return CompileLoaded(set, description, diagnostics, moduleDirectory, filesRead);
 }
 
 std::vector<uint8_t> ModelCompiler::CompileText(const std::filesystem::path& description,
@@ -43,18 +49,22 @@ std::vector<uint8_t> ModelCompiler::CompileText(const std::filesystem::path& des
                                                 const std::optional<std::filesystem::path>& moduleDirectory) {
   DescriptionSet set;
   if (!set.LoadText(description, bytes, diagnostics)) return {};
-  return CompileLoaded(set, description, diagnostics, moduleDirectory);
+  return CompileLoaded(set, description, diagnostics, moduleDirectory, nullptr);
 }
 
 std::vector<uint8_t> ModelCompiler::CompileLoaded(const DescriptionSet& set, const std::filesystem::path& description,
                                                   Diagnostics& diagnostics,
-                                                  const std::optional<std::filesystem::path>& moduleDirectory) {
+                                                  const std::optional<std::filesystem::path>& moduleDirectory,
+                                                  std::vector<std::filesystem::path>* filesRead) {
   ModelBuilder builder(set, diagnostics);
   std::unique_ptr<MPersistentObject> model = builder.Build();
   if (!model) return {};
+  AddFilesRead(filesRead, set.IncludedFilesRead());
   if (moduleDirectory) {
-    ResourceStringCheck(*moduleDirectory).Check(*model, builder.Strings(), diagnostics);
+    ResourceStringCheck check(*moduleDirectory);
+    check.Check(*model, builder.Strings(), diagnostics);
     if (!diagnostics.Empty()) return {};
+    AddFilesRead(filesRead, check.ModulesRead());
   }
   std::vector<uint8_t> bytes = DataFile::Bytes(*model);
   const Location whole{description.string(), ""};

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ModelWalk.h"
@@ -32,12 +33,23 @@ std::string ModelModule(MPersistentObject& model) {
   return module;
 }
 
+// Where the module of that name lies on the simulated machine.
+std::u16string ModulePath(const std::string& name) {
+  return std::u16string(kMountPoint) + u"\\" + plat::FromUtf8(name);
+}
+
+// The host file the module of that name was read from (its name spelt as the host spells it).
+std::filesystem::path HostFileOf(const std::string& name) {
+  const plat::FileSystem& files = plat::Current<plat::FileSystem>();
+  const std::optional<plat::WindowsPath> path = files.FullPath(ModulePath(name));
+  return path ? files.Locate(*path).hostPath : std::filesystem::path();
+}
+
 // A module loaded as data for the length of the check; null when it cannot be read.
 class DataModule {
  public:
   explicit DataModule(const std::string& name) {
-    const std::u16string path = std::u16string(kMountPoint) + u"\\" + plat::FromUtf8(name);
-    module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    module_ = LoadLibraryExW(ModulePath(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }
   ~DataModule() {
     if (module_ != nullptr) (void)FreeLibrary(module_);
@@ -68,7 +80,7 @@ std::string WhyNotLoaded(const std::string& name, const std::filesystem::path& d
 }  // namespace
 
 void ResourceStringCheck::Check(MPersistentObject& model, const std::vector<ModelBuilder::StringReference>& strings,
-                                Diagnostics& diagnostics) const {
+                                Diagnostics& diagnostics) {
   if (strings.empty()) return;
   const std::string modelModule = ModelModule(model);
   if (!plat::Current<plat::FileSystem>().Mount(kMountPoint, moduleDirectory_)) {
@@ -86,6 +98,7 @@ void ResourceStringCheck::Check(MPersistentObject& model, const std::vector<Mode
     }
     auto [entry, added] = modules.try_emplace(name, std::make_unique<DataModule>(name));
     const DataModule& module = *entry->second;
+    if (added && module.IsLoaded()) modulesRead_.push_back(HostFileOf(name));
     if (!module.IsLoaded()) {
       if (added) diagnostics.Report(reference.at, WhyNotLoaded(name, moduleDirectory_));
     } else if (!module.Holds(reference.id)) {

@@ -20,8 +20,11 @@ class ResourceStringCheck {
   // Reports each string the module does not hold, a module the directory lacks, and a
   // string of the model's own module when the model names none.
   void Check(MPersistentObject& model, const std::vector<ModelBuilder::StringReference>& strings,
-             Diagnostics& diagnostics) const;
+             Diagnostics& diagnostics);
+  // The host files of the modules the checks opened, in the order opened.
+  const std::vector<std::filesystem::path>& ModulesRead() const { return modulesRead_; }
 
  private:
   std::filesystem::path moduleDirectory_;
+  std::vector<std::filesystem::path> modulesRead_;
 };

@@ -7,6 +7,7 @@
 //
 // Validation includes the resource strings a model names: each must be held by the
 // resource module it names, read from --modules DIR (by default this build's modules).
+// DIR must be a folder the run can list, checked before any description is read.
 //
 // Files are read and written by the rules of every host program (HostInputFile,
 // HostOutputFile): a description or data file named on the command line is read once, up to
@@ -15,7 +16,9 @@
 // read only when it is a regular file. The data file is written whole or not at all: into
 // an existing file, which keeps its inode, owner, mode and links (a file the user may not
 // write is refused); into a device or FIFO as a copy onto it would; through a link to the
-// file it names; through standard output for `-`.
+// file it names; through standard output for `-`. A data file that would take the place of
+// a file the run read (the description, a file it includes, a resource module it opened)
+// is refused, nothing written.
 //
 // Problems are printed one a line as "file: /json/pointer: what is wrong", a file that
 // cannot be read or written as "file: what was done: why", every byte of a path, a name or
@@ -27,9 +30,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -42,6 +47,7 @@
 #include "PathArguments.h"
 #include "cli/ParseRefusal.h"
 #include "model/core/MPersistentObject.h"
+#include "platform/files/HostEntryKind.h"
 #include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostInputFile.h"
 #include "platform/files/HostOutputFile.h"
@@ -81,21 +87,42 @@ int WriteDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return error == 0 ? 0 : Refuse(path, kStep, plat::HostFileRefusal::OfOutput(error, path));
 }
 
-int Generate(const std::string& description, const std::string& output, const std::string& modules) {
+int Generate(const std::string& description, const std::string& output, const std::string& modules,
+             const PathArguments& paths) {
+  constexpr const char* kStep = "writing the data file";
   // A path no data file can be written to is refused before the model is built.
   if (const std::string why = plat::HostFileRefusal::OfOutputTarget(output); !why.empty()) {
-    return Refuse(output, "writing the data file", why);
+    return Refuse(output, kStep, why);
   }
   Diagnostics diagnostics;
-  const std::vector<uint8_t> bytes = ModelCompiler::Compile(description, diagnostics, modules);
+  std::vector<std::filesystem::path> filesRead;
+  const std::vector<uint8_t> bytes = ModelCompiler::Compile(description, diagnostics, modules, &filesRead);
   if (bytes.empty()) {
     std::fputs(diagnostics.Text().c_str(), stderr);
     return kProblemStatus;
+  }
+  // The data file would take the place of a file the description includes or of a module
+  // it names: known only now that they are read, and still before the output is opened.
+  if (const std::optional<PathArguments::Clash> clash = paths.OutputThatIsOneOf(filesRead)) {
+    return Refuse(clash->output, kStep, clash->Why());
   }
   return WriteDataFile(output, bytes);
 }
 
 // Each description named is read and checked once, however often it is named.
+// The resource modules' folder, checked before any description is read whether a model
+// turns out to name a string or not, as drvhost checks its folders: 0 for a folder the run
+// can list, or the refusal naming what stands there.
+int CheckModuleFolder(const std::string& modules) {
+  constexpr const char* kStep = "reading the resource modules";
+  if (const std::optional<std::string> why = plat::WhyNoFolderCanBeThere(modules)) return Refuse(modules, kStep, *why);
+  std::error_code error;
+  const std::filesystem::directory_iterator listing(modules, error);
+  if (!error) return 0;
+  return Refuse(modules, kStep,
+                error == std::errc::no_such_file_or_directory ? "the directory does not exist" : error.message());
+}
+
 int Check(const std::vector<std::string>& descriptions, const std::string& modules) {
   int status = 0;
   std::set<std::string> checked;
@@ -172,16 +199,17 @@ int Run(int argc, char** argv) {
     }
     return Dump(inputs[0]);
   }
-  if (check) return Check(inputs, modules);
-  if (inputs.size() != 1 || output.empty()) {
+  if (!check && (inputs.size() != 1 || output.empty())) {
     std::fputs("modelgen: give one description and --output FILE (or --check, or --dump)\n", stderr);
     return kUsageStatus;
   }
+  if (const int refused = CheckModuleFolder(modules); refused != 0) return refused;
+  if (check) return Check(inputs, modules);
   // The data file would take the place of the text it is built from.
   if (const std::optional<PathArguments::Clash> clash = paths.OutputThatIsAnInput()) {
     return Refuse(clash->output, "writing the data file", clash->Why());
   }
-  return Generate(inputs[0], output, modules);
+  return Generate(inputs[0], output, modules, paths);
 }
 
 }  // namespace

@@ -106,10 +106,20 @@ std::vector<std::string> PathArguments::ValuesTaken(PathArgument::Kind kind) con
 }
 
 std::optional<PathArguments::Clash> PathArguments::OutputThatIsAnInput() const {
-  const std::vector<std::string> inputs = ValuesTaken(PathArgument::Kind::InputFile);
+  return FirstOutputAmong(ValuesTaken(PathArgument::Kind::InputFile), /*dashIsStandardInput=*/true);
+}
+
+std::optional<PathArguments::Clash> PathArguments::OutputThatIsOneOf(
+    const std::vector<std::filesystem::path>& filesRead) const {
+  return FirstOutputAmong({filesRead.begin(), filesRead.end()}, /*dashIsStandardInput=*/false);
+}
+
+std::optional<PathArguments::Clash> PathArguments::FirstOutputAmong(const std::vector<std::string>& inputs,
+                                                                   bool dashIsStandardInput) const {
   for (const std::string& output : ValuesTaken(PathArgument::Kind::OutputFile)) {
     for (const std::string& input : inputs) {
-      if (SameRegularFile(Named(output, "/proc/self/fd/1"), Named(input, "/proc/self/fd/0"))) {
+      const std::string inputFile = dashIsStandardInput ? Named(input, "/proc/self/fd/0") : input;
+      if (SameRegularFile(Named(output, "/proc/self/fd/1"), inputFile)) {
         return Clash{output, input};
       }
     }

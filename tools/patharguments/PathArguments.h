@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -51,6 +52,10 @@ class PathArguments {
   // the same regular file as one of its inputs ("-" is standard input for an input and
   // standard output for an output), or nothing. Opens and reads nothing.
   [[nodiscard]] std::optional<Clash> OutputThatIsAnInput() const;
+  // The same for files the run read that its command line does not name (the files a
+  // description includes, the modules it opens), known only once the run has read them:
+  // the first output that is, links followed, the same regular file as one of them.
+  [[nodiscard]] std::optional<Clash> OutputThatIsOneOf(const std::vector<std::filesystem::path>& filesRead) const;
 
  private:
   struct Declared {
@@ -67,6 +72,10 @@ class PathArguments {
   // The values of the arguments of `kind` that the run takes (of the command that was run,
   // or of the program as a whole).
   std::vector<std::string> ValuesTaken(PathArgument::Kind kind) const;
+  // The first output taken that is the same regular file as one of `inputs`, where "-" is
+  // standard input when `dashIsStandardInput` (a path the user named) and a file so named
+  // otherwise.
+  std::optional<Clash> FirstOutputAmong(const std::vector<std::string>& inputs, bool dashIsStandardInput) const;
   void List(std::ostream& out) const;
 
   std::vector<Declared> declared_;

@@ -255,6 +255,92 @@ TEST_F(ModelgenFileKindsTest, AnOutputThatCannotBeAFileIsRefusedByName) {
   EXPECT_EQ(ReadAll(description_), kDescription);
 }
 
+// An output that is a file the run read besides its description is refused once the
+// description is read, before anything is written, naming the file read: a description it
+// includes (by its name, through a link, as the other name of a hard link, or included by
+// an included file) and a resource module the check opened. Each keeps its bytes; a new
+// name in the module folder is written, as the folder itself is no input.
+TEST_F(ModelgenFileKindsTest, AnOutputThatIsAnIncludedFileOrAModuleReadIsRefused) {
+  const fs::path shared = work_ / "shared";
+  fs::create_directories(shared);
+  const fs::path parts = shared / "parts.json";
+  WriteText(parts, R"({"include": ["more.json"], "parts": {"Tray": {"class": "GTray", "id": "Tray", "name": "Tray 2",
+      "number": 4, "display": {"string": 1202, "module": "Z410RES.DLL"}}}})");
+  const fs::path more = shared / "more.json";
+  WriteText(more, R"({"description": "included by an included file"})");
+  WriteText(description_, R"({"include": ["shared/parts.json"], "root": {"class": "MPersistentComposite",
+      "children": [{"part": "Tray"}]}})");
+  const fs::path modules = work_ / "modules";
+  fs::create_directories(modules);
+  const fs::path module = modules / "Z410RES.DLL";
+  fs::copy_file(fs::path(::test::MediumDir()) / "Z410RES.DLL", module);
+  const fs::path toParts = work_ / "parts.gpd";
+  fs::create_symlink("shared/parts.json", toParts);
+  const fs::path otherName = work_ / "more.gpd";
+  fs::create_hard_link(more, otherName);
+  const struct {
+    fs::path target;
+    fs::path input;  // as the refusal names it
+  } cases[] = {
+      {parts, parts},
+      {toParts, parts},
+      {otherName, more},
+      {more, more},
+      {module, module},
+  };
+  const std::string keptParts = ReadAll(parts);
+  const std::string keptMore = ReadAll(more);
+  const std::string keptModule = ReadAll(module);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    const ModelgenRun run = Run({description_.string(), "--modules", modules.string(), "-o", c.target.string()});
+    EXPECT_EQ(run.status, kProblemStatus);
+    EXPECT_EQ(run.errors, c.target.string() + ": writing the data file: it is the same file as the input " +
+                              c.input.string() + ", which the run reads: nothing is written\n");
+  }
+  EXPECT_EQ(ReadAll(parts), keptParts);
+  EXPECT_EQ(ReadAll(more), keptMore);
+  EXPECT_TRUE(ReadAll(module) == keptModule) << "the module keeps its bytes";
+  EXPECT_TRUE(fs::is_symlink(toParts));
+  const fs::path beside = modules / "model.gpd";
+  const ModelgenRun intoTheFolder = Run({description_.string(), "--modules", modules.string(), "-o", beside.string()});
+  EXPECT_EQ(intoTheFolder.status, 0) << intoTheFolder.errors;
+  EXPECT_TRUE(fs::is_regular_file(beside));
+}
+
+// A module folder that is no folder the run can read is refused before any description is
+// read, with status 1, naming it and what stands there, whether or not a model names a
+// string: for --check and for a build, which writes nothing.
+TEST_F(ModelgenFileKindsTest, AModuleFolderThatCannotBeReadIsRefusedFirst) {
+  const fs::path fifo = work_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path dangling = work_ / "dangling";
+  fs::create_symlink("nowhere", dangling);
+  const struct {
+    fs::path modules;
+    std::string why;
+  } cases[] = {
+      {work_ / "missing", "the directory does not exist"},
+      {description_, "it is a file, not a folder"},
+      {fifo, "it is a FIFO, not a folder"},
+      {dangling, "it is a symbolic link that leads nowhere, not a folder"},
+      {description_ / "modules", "it would lie in " + description_.string() + ", which is a file, not a folder"},
+  };
+  const fs::path output = work_ / "out.gpd";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.modules.string());
+    const std::string refusal = c.modules.string() + ": reading the resource modules: " + c.why + "\n";
+    const ModelgenRun check = Run({"--check", description_.string(), "--modules", c.modules.string()});
+    EXPECT_EQ(check.status, kProblemStatus);
+    EXPECT_EQ(check.errors, refusal);
+    const ModelgenRun build = Run({description_.string(), "--modules", c.modules.string(), "-o", output.string()});
+    EXPECT_EQ(build.status, kProblemStatus);
+    EXPECT_EQ(build.errors, refusal);
+  }
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 // Every input named on the command line that gives more than its kind allows (the
 // endless device through a link, a sparse file of 2.5 GB) or is a folder is refused at once
 // with status 1, naming the path and why; so is an included description that is no regular
@@ -391,7 +477,7 @@ TEST_F(ModelgenFileKindsTest, ADescriptionFromAFifoWithNoWriterSaysItWaitsForOne
 }
 
 // The resource modules a model names are read by the same rule: a module that is a FIFO or
-// the endless device, or a module folder that is a FIFO, is refused at once, naming it.
+// the endless device is refused at once, naming it.
 TEST_F(ModelgenFileKindsTest, AResourceModuleThatIsNoRegularFileIsRefusedAtOnce) {
   WriteText(description_, R"({"root": {"class": "MPersistentComposite", "children": [
       {"class": "GTray", "id": "Tray", "name": "Tray 2", "number": 4,
@@ -402,8 +488,6 @@ TEST_F(ModelgenFileKindsTest, AResourceModuleThatIsNoRegularFileIsRefusedAtOnce)
   const fs::path endlessModules = work_ / "endless-modules";
   fs::create_directories(endlessModules);
   fs::create_symlink("/dev/zero", endlessModules / "Z410RES.DLL");
-  const fs::path fifo = work_ / "fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     fs::path modules;
     std::string why;
@@ -411,7 +495,6 @@ TEST_F(ModelgenFileKindsTest, AResourceModuleThatIsNoRegularFileIsRefusedAtOnce)
       {fifoModules, "the resource module Z410RES.DLL in " + fifoModules.string() + " cannot be read: it is a FIFO"},
       {endlessModules,
        "the resource module Z410RES.DLL in " + endlessModules.string() + " cannot be read: it is a character device"},
-      {fifo, "the module directory " + fifo.string() + " cannot be read: it is a FIFO, not a folder"},
   };
   for (const auto& [modules, why] : cases) {
     SCOPED_TRACE(modules.string());
