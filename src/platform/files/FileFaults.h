@@ -22,7 +22,7 @@ class FileFaults {
     Write,       // a write stores nothing and fails (ERROR_WRITE_FAULT, EIO)
     ShortWrite,  // a write stores half its bytes and answers success with that count
     Close,       // closing a file fails (ERROR_WRITE_FAULT, EIO); it is closed all the same
-    Rename,      // a rename that replaces a file fails and changes nothing (ERROR_ACCESS_DENIED, EACCES)
+    Rename,      // a rename (or link) that puts a file in place fails and changes nothing (ERROR_ACCESS_DENIED, EACCES)
   };
 
   // After `skip` more calls of that kind succeed, the next `count` fail: Fail(kind, 1, n)

@@ -220,6 +220,14 @@ int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path&
   return error.value();
 }
 
+std::filesystem::path HostFolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+int OpenUnnamedBeside(const std::filesystem::path& file) {
+  return open(HostFolderOf(file).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
 bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, uint64_t limit) {
   HostInputFile::Result read = HostInputFile::Read(path, limit, HostInputFile::Rule::RegularFile);
   if (read.refusal != HostInputFile::Refusal::None) return false;

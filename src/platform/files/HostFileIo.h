@@ -34,6 +34,12 @@ namespace plat {
 [[nodiscard]] int CloseOnHost(int descriptor);
 // Renames a file, replacing the target; a failure changes nothing.
 [[nodiscard]] int RenameOnHost(const std::filesystem::path& from, const std::filesystem::path& to);
+// The folder a host path's file lies in ("." for a bare name).
+std::filesystem::path HostFolderOf(const std::filesystem::path& file);
+// Opens a temporary with no name in the folder of `file`, for reading and writing, made to be
+// linked in at a name later (O_TMPFILE without O_EXCL), its mode what the user's mask gives;
+// -1 with errno set when none is made.
+int OpenUnnamedBeside(const std::filesystem::path& file);
 // Reads a whole host file in one go (no faults are injected into reads); false when it
 // cannot be opened or read, is no regular file (a FIFO or a device is never waited on or
 // read) or holds more than `limit` bytes (nothing past the limit is read).

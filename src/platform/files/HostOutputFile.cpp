@@ -47,8 +47,6 @@ std::string UniqueLetters() {
   return letters;
 }
 
-fs::path FolderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
-
 // The target's name as a temporary's name begins: whole where NAME.new-XXXXXX fits in a name
 // (NAME_MAX bytes), else cut short, so that every name a user may give can be written.
 std::string TemporaryNamePart(const fs::path& target) {
@@ -76,7 +74,7 @@ int DescriptorNamed(const fs::path& path) {
       !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return -1;
   }
-  const std::string folder = RealFolder(FolderOf(path));
+  const std::string folder = RealFolder(HostFolderOf(path));
   if (folder.empty() || folder != RealFolder("/proc/self/fd")) return -1;
   return std::stoi(name);
 }
@@ -96,7 +94,7 @@ int FollowLinks(fs::path path, fs::path& end, int& descriptor) {
     std::error_code error;
     const fs::path next = fs::read_symlink(path, error);
     if (error) return error.value();
-    path = next.is_absolute() ? next : FolderOf(path) / next;
+    path = next.is_absolute() ? next : HostFolderOf(path) / next;
   }
   return ELOOP;
 }
@@ -106,7 +104,7 @@ int WayFor(const fs::path& file, HostOutputFile::Way& way) {
   if (stat(file.c_str(), &info) != 0) {
     if (errno != ENOENT) return errno;
     struct stat folder {};
-    if (stat(FolderOf(file).c_str(), &folder) != 0) return errno;
+    if (stat(HostFolderOf(file).c_str(), &folder) != 0) return errno;
     if (!S_ISDIR(folder.st_mode)) return ENOTDIR;
     way = HostOutputFile::Way::Replace;
     return 0;
@@ -181,6 +179,11 @@ void SayThatItWaitsForAReader(const fs::path& fifo) {
   if (readerWaitNotice.notice) readerWaitNotice.notice(fifo);
 }
 
+// Where a temporary with no name cannot be had: a file system that makes none, or no /proc
+// to link one in through.
+bool MakesNoUnnamedFile(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+bool CanLinkUnnamedFiles() { return access("/proc/self/fd", X_OK) == 0; }
+
 int OpenForWriting(const fs::path& file, int flags) {
   for (;;) {
     const int descriptor = open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
@@ -216,7 +219,7 @@ int HostOutputFile::CheckAccess(const Destination& destination) {
   if (destination.descriptor >= 0) return 0;
   struct stat info {};
   const bool exists = stat(destination.file.c_str(), &info) == 0;
-  const fs::path& checked = exists ? destination.file : FolderOf(destination.file);
+  const fs::path& checked = exists ? destination.file : HostFolderOf(destination.file);
   const int wanted = exists ? W_OK : W_OK | X_OK;
   return faccessat(AT_FDCWD, checked.c_str(), wanted, AT_EACCESS) == 0 ? 0 : errno;
 }
@@ -308,7 +311,7 @@ int HostOutputFile::OpenCopy() {
   if (target < 0) return errno;
   std::error_code unknown;
   std::vector<fs::path> folders = {fs::temp_directory_path(unknown)};
-  if (!through) folders.insert(folders.begin(), FolderOf(destination_.file));
+  if (!through) folders.insert(folders.begin(), HostFolderOf(destination_.file));
   int bytes = -1;
   int error = 0;
   for (const fs::path& folder : folders) {
@@ -326,12 +329,19 @@ int HostOutputFile::OpenCopy() {
   return 0;
 }
 
+// A user's new name is written into a temporary with no name beside it, which nothing
+// outlives; the host's own file, and a new name where no such temporary can be had, into a
+// named temporary. Either way the record is told the name first: the linked output takes it
+// should its file's name be taken by the time it is put.
 int HostOutputFile::OpenTemporary(const TemporaryRecord& record) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     const fs::path name = destination_.file.parent_path() /
                           (TemporaryNamePart(destination_.file) + std::string(kTemporaryInfix) + UniqueLetters());
     if (record) {
       if (const int error = record(name, destination_.file); error != 0) return error;
+    }
+    if (attempt == 0 && owner_ == Owner::User) {
+      if (const int error = OpenToLink(name); error != kNoUnnamedFile) return error;
     }
     // Made and registered whole, so that an interruption never leaves it behind; only the
     // host's own calls are made meanwhile (no lock of the world is taken under the deferral).
@@ -346,6 +356,14 @@ int HostOutputFile::OpenTemporary(const TemporaryRecord& record) {
     if (errno != EEXIST && errno != EINTR) return errno;
   }
   return EEXIST;
+}
+
+int HostOutputFile::OpenToLink(const fs::path& fallback) {
+  if (!CanLinkUnnamedFiles()) return kNoUnnamedFile;
+  const int bytes = OpenUnnamedBeside(destination_.file);
+  if (bytes < 0) return MakesNoUnnamedFile(errno) ? kNoUnnamedFile : errno;
+  pending_ = std::make_unique<PendingOutput>(bytes, destination_.file, fallback);
+  return 0;
 }
 
 int HostOutputFile::Write(std::span<const uint8_t> bytes) {

@@ -2,14 +2,18 @@
 // One output file of the host, written in pieces or at once and committed at the end. Every
 // file the machine or a host program writes goes through it, so that each kind of path a
 // user can name is written one way, as the trusted copying tools write it:
-// - a name not taken yet is written into a temporary file beside it (a name made unique when
-//   the file is created, so no file a user has is taken) and renamed into place at Commit;
+// - a user's name not taken yet is written into a temporary with no name beside it, linked in
+//   at that name at Commit: the whole file appears at once, and a process ended however it
+//   ends leaves nothing there (should the name be taken meanwhile, the temporary is linked
+//   under a named one, unique as below, renamed over it); where the file system makes no
+//   temporary with no name, or /proc is missing, it is written as the host's own file is;
+// - a kept machine's own file (its state, its registry) is always replaced by a temporary
+//   beside it (a name made unique when the file is created, so no file a user has is taken)
+//   renamed over it: a crash mid-write never leaves half of it (Owner::Host);
 // - an existing regular file a user named keeps what makes it that file (its inode, owner,
 //   mode and other hard links): the new bytes are gathered in a temporary with no name, and
 //   at Commit copied into the file, which was opened for writing (and so checked: a file the
 //   user may not write is refused) when the output was opened, then cut to their length;
-// - a kept machine's own file (its state, its registry) is always replaced by a temporary
-//   renamed over it: a crash mid-write never leaves half of it (Owner::Host);
 // - `-`, /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N (or /proc/PID/fd/N of the
 //   program's own PID) name a descriptor the program was given, which is written through,
 //   in its own mode (after `>>` the bytes are appended, after other bytes they follow them),
@@ -26,7 +30,7 @@
 // output that goes with the run while the run's outputs are held, hands it to RunOutputs,
 // which puts it in place with the run's other outputs or removes it), a failure or a file
 // dropped without Commit removes it, and so does a run interrupted by a signal while it
-// exists. Writes, closes and renames honour the faults injected into the current world
+// exists. Writes, closes, renames and links honour the faults injected into the current world
 // (FileFaults); every call answers 0 or an errno value.
 
 #include <cstddef>
@@ -48,7 +52,7 @@ class HostOutputFile {
   static constexpr const char* kStandardOutput = "-";
   // How the bytes reach the file.
   enum class Way {
-    Replace,      // a name not taken (or a machine's own file): a temporary renamed over it
+    Replace,      // a name not taken (or a machine's own file): a temporary linked in or renamed over it
     CopyInto,     // a user's regular file: copied into it at Commit, cut to their length
     AddThrough,   // a regular file behind a given descriptor: written through it at Commit
     WriteInto,    // a device, a FIFO, a pipe, a terminal: written into as they come
@@ -84,9 +88,9 @@ class HostOutputFile {
   // Whether the user may write the destination (an existing file, or a new name in its
   // folder): 0, or the errno value (EACCES, EROFS) that an open would meet.
   [[nodiscard]] static int CheckAccess(const Destination& destination);
-  // Whether `file` is a temporary this class writes the bytes of `target` (a regular file
-  // that is no link) into before its rename, which a writer killed half-way leaves behind:
-  // NAME.new-XXXXXX, its name cut short where the whole would pass NAME_MAX.
+  // Whether `file` is a named temporary this class writes the bytes of `target` (a regular
+  // file that is no link) into before its rename, which a writer killed half-way leaves
+  // behind: NAME.new-XXXXXX, its name cut short where the whole would pass NAME_MAX.
   [[nodiscard]] static bool IsTemporaryOf(const std::filesystem::path& file, const std::filesystem::path& target);
 
   // Whether the target leads to the file open on `descriptor` (the same file of the same
@@ -102,7 +106,9 @@ class HostOutputFile {
   // target resolved, so IsTemporaryOf(temporary, file) holds), so that a record kept
   // elsewhere (a lock file, a journal) names it should the process be killed before it is
   // gone: a later run then removes only a temporary such a record shows this program made.
-  // An errno value it answers fails the Open, and nothing is made.
+  // A user's new name is told the name its temporary with no name would take were the name
+  // taken when it is put, which is made only then. An errno value it answers fails the
+  // Open, and nothing is made.
   using TemporaryRecord =
       std::function<int(const std::filesystem::path& temporary, const std::filesystem::path& file)>;
 
@@ -112,9 +118,9 @@ class HostOutputFile {
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
 
-  // Resolves the target and opens the file the bytes go into: a new temporary beside a new
-  // name (or a machine's file it replaces, with that file's mode and, where the user may, its
-  // owner), a temporary with no name and the user's file itself (EACCES when the user may not
+  // Resolves the target and opens the file the bytes go into: a temporary with no name beside
+  // a user's new name, a new temporary beside a machine's file it replaces (with that file's
+  // mode and, where the user may, its owner), a temporary with no name and the user's file itself (EACCES when the user may not
   // write it), a copy of the descriptor the target names, or the device or FIFO itself.
   // `record`, when given, is told a named temporary's name before it is made; an output
   // that goes with the run and is given none tells the record of the run's held outputs
@@ -125,7 +131,7 @@ class HostOutputFile {
   // Writes what was gathered.
   [[nodiscard]] int Flush();
   // Writes what was gathered and puts the bytes in place (or hands them to the run's held
-  // outputs): a temporary renamed, or copied into the file (its space reserved first); a
+  // outputs): a temporary linked in or renamed, or copied into the file (its space reserved first); a
   // device or FIFO is closed. After a failure before the copy began nothing of the new
   // bytes is at a regular file, and the temporary is gone.
   [[nodiscard]] int Commit();
@@ -142,7 +148,13 @@ class HostOutputFile {
   const std::filesystem::path& WorkingFile() const;
 
  private:
+  // What OpenToLink answers where no temporary with no name can be linked in.
+  static constexpr int kNoUnnamedFile = -1;
+
   [[nodiscard]] int OpenTemporary(const TemporaryRecord& record);
+  // Opens a temporary with no name for a user's new name, `fallback` the name the record was
+  // told: 0, an errno value, or kNoUnnamedFile.
+  [[nodiscard]] int OpenToLink(const std::filesystem::path& fallback);
   [[nodiscard]] int OpenCopy();
   [[nodiscard]] int OpenToWriteInto();
   // Hands the sealed temporary to the run's held outputs; false when none are held.

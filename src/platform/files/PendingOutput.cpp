@@ -25,11 +25,19 @@ void CloseHeld(int& descriptor) {
   if (descriptor >= 0) close(std::exchange(descriptor, -1));
 }
 
+// Gives the temporary with no name open on `descriptor` the name `to`: 0, or the errno value
+// (EEXIST where the name is taken).
+int LinkIn(int descriptor, const fs::path& to) {
+  const std::string from = "/proc/self/fd/" + std::to_string(descriptor);
+  return linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 // A parked output's descriptors, opened again by name for one step and closed after it: the
 // parked bytes, and the user's file they are copied into (made again should the user have
-// removed it meanwhile, so that the bytes still land).
+// removed it meanwhile, so that the bytes still land) or, for a linked output, a fresh
+// temporary with no name beside its file.
 class PendingOutput::Reopened {
  public:
   explicit Reopened(PendingOutput& output) : output_(output) {
@@ -37,6 +45,8 @@ class PendingOutput::Reopened {
     output_.bytes_ = open(output_.parked_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (output_.bytes_ >= 0 && output_.place_ == Place::CopiedInto) {
       output_.target_ = open(output_.file_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    } else if (output_.bytes_ >= 0 && output_.place_ == Place::Linked) {
+      output_.target_ = OpenUnnamedBeside(output_.file_);
     }
     const bool whole = output_.bytes_ >= 0 && output_.target_ >= 0;
     error_ = whole ? 0 : errno;
@@ -45,7 +55,7 @@ class PendingOutput::Reopened {
   ~Reopened() {
     if (!reopened_) return;
     CloseHeld(output_.bytes_);
-    if (output_.place_ == Place::CopiedInto) CloseHeld(output_.target_);
+    if (output_.place_ != Place::WrittenThrough) CloseHeld(output_.target_);
   }
   Reopened(const Reopened&) = delete;
   Reopened& operator=(const Reopened&) = delete;
@@ -64,6 +74,9 @@ PendingOutput::PendingOutput(fs::path temporary, int bytes, fs::path file, Inter
       bytes_(bytes),
       file_(std::move(file)),
       removal_(std::move(removal)) {}
+
+PendingOutput::PendingOutput(int bytes, fs::path file, fs::path fallback)
+    : place_(Place::Linked), bytes_(bytes), file_(std::move(file)), fallback_(std::move(fallback)) {}
 
 PendingOutput::PendingOutput(int bytes, int target, Place place, fs::path file)
     : place_(place), bytes_(bytes), target_(target), file_(std::move(file)) {}
@@ -102,9 +115,14 @@ int PendingOutput::Park(const fs::path& parked) {
 }
 
 int PendingOutput::Seal() {
-  if (place_ != Place::Renamed || bytes_ < 0) return 0;
+  const bool whole = place_ == Place::Renamed || place_ == Place::Linked;
+  if (!whole || bytes_ < 0) return 0;
   const int synced = fsync(bytes_) == 0 ? 0 : errno;
-  const int closed = CloseOnHost(std::exchange(bytes_, -1));
+  // The writing ends with its descriptor's close, as every file's does; a linked output's
+  // bytes stay held, open for reading, until they are linked in.
+  const int held = place_ == Place::Linked ? open(Readable().c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC) : -1;
+  if (place_ == Place::Linked && held < 0) return errno;
+  const int closed = CloseOnHost(std::exchange(bytes_, held));
   return synced != 0 ? synced : closed;
 }
 
@@ -124,7 +142,8 @@ int PendingOutput::CopyStart(int64_t& start) const {
 }
 
 int PendingOutput::Reserve() {
-  if (place_ == Place::Renamed) return 0;
+  // A temporary's bytes to be renamed or linked in have their space already.
+  if (place_ == Place::Renamed || (place_ == Place::Linked && parked_.empty())) return 0;
   const Reopened open(*this);
   return open.Error() != 0 ? open.Error() : ReserveOpen();
 }
@@ -148,21 +167,43 @@ int PendingOutput::ReserveOpen() {
 }
 
 int PendingOutput::Put() {
-  if (place_ == Place::Renamed) {
-    const int error = RenameOnHost(temporary_, file_);
-    if (error == 0) {
-      temporary_.clear();
-      removal_.Release();
-    }
-    return error;
-  }
+  if (place_ == Place::Renamed) return RenameInPlace();
   const Reopened open(*this);
-  return open.Error() != 0 ? open.Error() : Copy();
+  if (open.Error() != 0) return open.Error();
+  if (place_ != Place::Linked) return Copy();
+  if (parked_.empty()) return Link(bytes_);
+  const int copied = Copy();
+  return copied != 0 ? copied : Link(target_);
+}
+
+int PendingOutput::RenameInPlace() {
+  const int error = RenameOnHost(temporary_, file_);
+  if (error == 0) {
+    temporary_.clear();
+    removal_.Release();
+  }
+  return error;
+}
+
+// Linking in at the name makes the whole file appear at once, and fails where the name is
+// taken: a file that came there since the output was opened is then replaced, as a rename
+// replaces it, the named temporary living only for that moment. Either way the link takes
+// the faults injected into renames.
+int PendingOutput::Link(int descriptor) {
+  if (Current<FileFaults>().Take(FileFaults::Kind::Rename)) return EACCES;
+  const int linked = LinkIn(descriptor, file_);
+  if (linked != EEXIST) return linked;
+  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+  if (const int error = LinkIn(descriptor, fallback_); error != 0) return error;
+  temporary_ = fallback_;
+  removal_ = InterruptCleanup::RemoveOnInterrupt(temporary_);
+  return RenameInPlace();
 }
 
 int PendingOutput::Copy() {
-  // A copy into a file writes from its start; one through a descriptor at its place.
-  const int64_t offset = place_ == Place::CopiedInto ? 0 : -1;
+  // A copy into a file (or a fresh temporary) writes from its start; one through a
+  // descriptor at its place.
+  const int64_t offset = place_ == Place::WrittenThrough ? -1 : 0;
   int64_t copied = 0;
   if (const int error = CopyHostBytes(bytes_, target_, offset, copied); error != 0) return error;
   if (place_ == Place::CopiedInto && ftruncate(target_, static_cast<off_t>(copied)) != 0) return errno;

@@ -10,8 +10,9 @@
 // it so.
 // Without an open holder such an output is committed at once, as every other is.
 //
-// A holder keeps at most a quarter of the descriptors the process may open: beyond that, each
-// output it takes is parked (PendingOutput::Park) in a work folder of the run's own, so that
+// A holder keeps at most a quarter of the descriptors the process may open (a user's new
+// name held in its temporary with no name keeps one, a copy into a user's file two): beyond
+// that, each output it takes is parked (PendingOutput::Park) in a work folder of the run's own, so that
 // a run may hold as many outputs as its disk takes (a page's picture each).
 //
 // Only the bytes of regular files wait here: a device or a FIFO receives them as they are

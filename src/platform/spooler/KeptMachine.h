@@ -90,8 +90,8 @@ MachineStateResult PutBackSetAsideMachine();
 // tells the run not to make them.
 MachineStateResult RecordEntriesToMake(const std::vector<std::filesystem::path>& names);
 
-// Names a file that the run is about to make in a folder of its state directory (an
-// output's temporary, HostOutputFile::TemporaryRecord), before it makes it: while the run's
+// Names a file that the run may make in a folder of its state directory (the name an
+// output's temporary takes, HostOutputFile::TemporaryRecord), before it could be made: while the run's
 // start is to be undone, a put-back after the run failed or was killed removes it, and
 // nothing else in that folder. `target` is the output the temporary is written for
 // (HostOutputFile::IsTemporaryOf holds). A file anywhere but in an output folder, or while

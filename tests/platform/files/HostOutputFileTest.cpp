@@ -126,6 +126,12 @@ TEST_F(HostOutputFileTest, EachKindOfTargetGetsTheBytesItsOwnWay) {
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640)) << "the replaced file's mode is kept";
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (const char* made : {"new.out", "made-through-a-link.out"}) {
+    EXPECT_EQ(fs::status(folder_ / made).permissions() & fs::perms::all, fs::perms(0666 & ~mask))
+        << made << " takes the mode the user's mask gives";
+  }
   for (const char* own : {"job.out.partial", "job.out.new-abcdef", "link.out.partial"}) {
     EXPECT_EQ(::test::ReadHostFileText(folder_ / own), "mine") << own;
   }
@@ -213,6 +219,38 @@ TEST_F(HostOutputFileTest, AWriteThatEndsShortLeavesTheTargetAsItWasAndNoTempora
   const int wrote = full.Write(BytesOf(job));
   EXPECT_EQ(wrote == 0 ? full.Commit() : wrote, ENOSPC);
   EXPECT_TRUE(fs::is_symlink(folder_ / "full.out"));
+}
+
+// A user's new name is nothing until its Commit, and then the whole file at once: nothing is
+// beside it while it is written (its temporary has no name), nor after a failure; the
+// host's own new file is written into a named temporary beside it, renamed into place.
+TEST_F(HostOutputFileTest, ANewNameIsMadeWholeAtCommitWithNothingBesideItBefore) {
+  const fs::path target = folder_ / "job.out";
+  const std::string job(200 * 1024, 'x');
+  for (const Owner owner : {Owner::User, Owner::Host}) {
+    for (const bool fails : {false, true}) {
+      SCOPED_TRACE(std::string(owner == Owner::User ? "a user's" : "the host's") + (fails ? ", failed" : ""));
+      plat::World::Reset();
+      fs::remove(target);
+      plat::HostOutputFile out(target, owner);
+      ASSERT_EQ(out.Open(), 0);
+      EXPECT_EQ(out.Where().way, Way::Replace);
+      ASSERT_EQ(out.Write(BytesOf(job)), 0);
+      ASSERT_EQ(out.Flush(), 0);
+      const std::set<std::string> beside = Names(folder_);
+      if (owner == Owner::User) {
+        EXPECT_EQ(out.WorkingFile(), target);
+        EXPECT_EQ(beside, std::set<std::string>{});
+      } else {
+        EXPECT_TRUE(plat::HostOutputFile::IsTemporaryOf(out.WorkingFile(), target)) << out.WorkingFile();
+        EXPECT_EQ(beside, std::set<std::string>{out.WorkingFile().filename().string()});
+      }
+      if (fails) plat::Current<plat::FileFaults>().Fail(plat::FileFaults::Kind::Rename, 1);
+      EXPECT_EQ(out.Commit(), fails ? EACCES : 0);
+      EXPECT_EQ(::test::ReadHostFileText(target), fails ? "" : job);
+      EXPECT_EQ(Names(folder_), fails ? std::set<std::string>{} : std::set<std::string>{"job.out"});
+    }
+  }
 }
 
 // The host's own whole writes and copies (a kept machine's files laid into its world) take

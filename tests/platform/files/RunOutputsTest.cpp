@@ -167,18 +167,22 @@ class FewOpenFiles {
 };
 
 // A run holds as many outputs as its disk takes, however few files the process may keep
-// open: four times more copies into existing files than the limit allows descriptors are
-// held (each readable at once), then all take their places, or, dropped, all keep what they
-// held; either way the folder the run parked them in goes with it.
+// open: four times more copies into existing files, or new names (each in a temporary with
+// no name), than the limit allows descriptors are held (each readable at once), then all
+// take their places, or, dropped, all keep what they held (a new name stays free); either
+// way the folder the run parked them in goes with it, and nothing is left beside them.
 TEST_F(RunOutputsTest, ARunHoldsMoreOutputsThanTheProcessMayKeepFilesOpen) {
   constexpr rlim_t kOpenFiles = 64;
   const std::set<std::string> parkedBefore = ParkingFolders();
-  for (const bool commit : {true, false}) {
-    SCOPED_TRACE(commit ? "committed" : "dropped");
+  for (const auto& [existing, commit] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+    SCOPED_TRACE(std::string(existing ? "existing files " : "new names ") + (commit ? "committed" : "dropped"));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const std::string earlier = existing ? "earlier" : "";
     std::vector<fs::path> outputs;
     for (rlim_t i = 0; i < 4 * kOpenFiles; ++i) {
       outputs.push_back(folder_ / ("page-" + std::to_string(i) + ".png"));
-      Store(outputs.back(), "earlier");
+      if (existing) Store(outputs.back(), earlier);
     }
     {
       plat::RunOutputs run;
@@ -193,7 +197,8 @@ TEST_F(RunOutputsTest, ARunHoldsMoreOutputsThanTheProcessMayKeepFilesOpen) {
       }
       ASSERT_EQ(error, 0) << "output " << written << " of " << outputs.size();
       EXPECT_EQ(::test::ReadHostFileText(plat::RunOutputs::Holding(outputs.back())), "new " + outputs.back().filename().string());
-      EXPECT_EQ(::test::ReadHostFileText(outputs.front()), "earlier");
+      EXPECT_EQ(::test::ReadHostFileText(outputs.front()), earlier);
+      EXPECT_EQ(Names(folder_).size(), existing ? outputs.size() : 0u);
       if (commit) {
         const FewOpenFiles few(kOpenFiles);
         error = run.Commit().error;
@@ -201,8 +206,9 @@ TEST_F(RunOutputsTest, ARunHoldsMoreOutputsThanTheProcessMayKeepFilesOpen) {
       EXPECT_EQ(error, 0);
     }
     for (const fs::path& output : outputs) {
-      ASSERT_EQ(::test::ReadHostFileText(output), commit ? "new " + output.filename().string() : "earlier") << output;
+      ASSERT_EQ(::test::ReadHostFileText(output), commit ? "new " + output.filename().string() : earlier) << output;
     }
+    EXPECT_EQ(Names(folder_).size(), existing || commit ? outputs.size() : 0u) << "nothing beside the outputs";
     EXPECT_EQ(ParkingFolders(), parkedBefore);
   }
 }
@@ -219,8 +225,10 @@ TEST_F(RunOutputsTest, WithoutARunAnOutputIsCommittedAtOnce) {
 
 // A run's record is told the temporary of each output that goes with the run before it is
 // made, and nothing else: not a file of the host's own, not a FIFO's output, not an output
-// whose caller gives its own record. A record that refuses fails the output, which makes
-// nothing and leaves its target as it was.
+// whose caller gives its own record. A new name's bytes wait in a temporary with no name, so
+// the name told is made only should the new name be taken by the commit; nothing is beside
+// the output meanwhile. A record that refuses fails the output, which makes nothing and
+// leaves its target as it was.
 TEST_F(RunOutputsTest, ARunsRecordIsToldEachTemporaryOfItsOutputsBeforeItIsMade) {
   const fs::path job = folder_ / "job.pxl";
   const fs::path own = folder_ / "machine.state";
@@ -243,7 +251,7 @@ TEST_F(RunOutputsTest, ARunsRecordIsToldEachTemporaryOfItsOutputsBeforeItIsMade)
     plat::HostOutputFile given(folder_ / "given.pxl", Owner::User, Commitment::WithTheRun);
     ASSERT_EQ(given.Open([](const fs::path&, const fs::path&) { return 0; }), 0);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told.front(), plat::RunOutputs::Holding(job));
+    EXPECT_EQ(::test::ReadHostFileText(plat::RunOutputs::Holding(job)), "job");
     EXPECT_TRUE(plat::HostOutputFile::IsTemporaryOf(told.front(), job)) << told.front();
 
     refusal = EROFS;
@@ -256,11 +264,41 @@ TEST_F(RunOutputsTest, ARunsRecordIsToldEachTemporaryOfItsOutputsBeforeItIsMade)
     EXPECT_EQ(told.size(), 2u);
     EXPECT_EQ(::test::ReadHostFileText(folder_ / "existing.pxl"), "earlier");
     given.Discard();
-    EXPECT_EQ(Names(folder_), (std::set<std::string>{"fifo", "machine.state", "existing.pxl",
-                                                      told.front().filename().string()}));
+    EXPECT_EQ(Names(folder_), (std::set<std::string>{"fifo", "machine.state", "existing.pxl"}));
   }
   ::close(reader);
   EXPECT_FALSE(plat::RunOutputs::Record()) << "no record once the run is dropped";
+}
+
+// A new name that a user takes while the run holds its output is replaced at the commit, as
+// a rename replaces it, through the name the record was told (and only that one), which is
+// gone after; should that name be taken too, the commit fails and both keep what they hold.
+TEST_F(RunOutputsTest, ANewNameTakenWhileTheRunHoldsItIsReplacedThroughTheNameTold) {
+  const fs::path job = folder_ / "job.pxl";
+  for (const bool toldNameTaken : {false, true}) {
+    SCOPED_TRACE(toldNameTaken ? "the name told taken too" : "the new name taken");
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::vector<fs::path> told;
+    plat::RunOutputs run([&](const fs::path& temporary, const fs::path&) {
+      told.push_back(temporary);
+      return 0;
+    });
+    ASSERT_EQ(WriteWhole(job, "the run's", Commitment::WithTheRun), 0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(Names(folder_), std::set<std::string>{});
+    Store(job, "a user's, meanwhile");
+    if (toldNameTaken) Store(told.front(), "another user's");
+    const plat::RunOutputs::Result result = run.Commit();
+    EXPECT_EQ(result.error, toldNameTaken ? EEXIST : 0);
+    EXPECT_EQ(::test::ReadHostFileText(job), toldNameTaken ? "a user's, meanwhile" : "the run's");
+    std::set<std::string> expected = {"job.pxl"};
+    if (toldNameTaken) {
+      EXPECT_EQ(::test::ReadHostFileText(told.front()), "another user's");
+      expected.insert(told.front().filename().string());
+    }
+    EXPECT_EQ(Names(folder_), expected);
+  }
 }
 
 // The folders a run makes for its outputs stay once it commits; a run dropped without commit

@@ -74,13 +74,13 @@ class CommittedOutputsTest : public DrvhostInstalledTest {
     for (const auto& [name, text] : kEarlier) std::ofstream(outputs_ / name) << text;
   }
 
-  // Every output as it was before the run, and (unless a kill left them) no temporary.
-  void ExpectEarlierOutputs(bool temporariesMayStay) const {
+  // Every output as it was before the run, and nothing beside them but `also`, even after a
+  // kill: no temporary.
+  void ExpectEarlierOutputs(const std::string& also = "j-2.png") const {
     for (const auto& [name, text] : kEarlier) EXPECT_TRUE(ReadAll(outputs_ / name) == text) << name << " was replaced";
     for (const fs::directory_entry& entry : fs::directory_iterator(outputs_)) {
       const std::string name = entry.path().filename().string();
-      const bool temporary = name.find(".new-") != std::string::npos;
-      EXPECT_TRUE(kEarlier.count(name) != 0 || name == "j-2.png" || (temporary && temporariesMayStay)) << name;
+      EXPECT_TRUE(kEarlier.count(name) != 0 || name == also) << name;
     }
   }
 
@@ -145,11 +145,28 @@ TEST_F(CommittedOutputsTest, ARunThatFailsLeavesEachOutputAsItWas) {
       EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << run.out << run.errors;
       EXPECT_NE(run.errors.find(c.failure), std::string::npos) << run.errors;
     }
-    ExpectEarlierOutputs(c.signal == SIGKILL);
+    ExpectEarlierOutputs();
     fs::remove_all(state_ / "machine.fresh");
     EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
     EXPECT_EQ(Run("printers").status, 0);
   }
+}
+
+// A print onto names not taken yet, killed outright while its job and first page's picture
+// wait for the commit (the second page's picture waits for its FIFO's reader), leaves
+// nothing beside the outputs: their bytes were in files with no name.
+TEST_F(CommittedOutputsTest, ARunKilledOutrightLeavesNothingBesideTheNewNamesItHeld) {
+  const testsupport::Watchdog watchdog("a print killed outright", std::chrono::seconds(60));
+  PlaceEarlierOutputs();
+  const fs::path secondPicture = outputs_ / "new-2.png";
+  ASSERT_EQ(mkfifo(secondPicture.c_str(), 0600), 0);
+  const WatchedRun run = Watch("print 'Office PS' --pages 2 --out " + Quoted((outputs_ / "new.ps").string()));
+  std::string errors;
+  ASSERT_TRUE(run.WaitFor("waiting for a reader of the FIFO " + secondPicture.string() + "\n", errors)) << errors;
+  ::kill(run.process, SIGKILL);
+  const int status = run.Finish();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  ExpectEarlierOutputs("new-2.png");
 }
 
 // A run that succeeds commits the job with its pictures, and the pictures of the earlier,
@@ -251,7 +268,7 @@ TEST_F(CommittedOutputsTest, AReportThatCannotBeDeliveredLeavesEveryOutputAsItWa
     if (c.why.find("pipe") == std::string::npos) {
       EXPECT_EQ(said.find("pipe"), std::string::npos) << "no pipe was involved:\n" << said;
     }
-    ExpectEarlierOutputs(false);
+    ExpectEarlierOutputs();
   }
 }
 

@@ -108,11 +108,11 @@ TEST_F(InterruptedRunTest, AnInterruptedRunLeavesNothingButTheLastCompletedSave)
   }
 }
 
-// Whether the folder holds an output's temporary (NAME.new-XXXXXX).
-bool HoldsATemporary(const fs::path& folder) {
-  const std::set<std::string> names = Entries(folder);
-  return std::any_of(names.begin(), names.end(),
-                     [](const std::string& name) { return name.find(".new-") != std::string::npos; });
+// Whether the journal of a main job's start in the state folder names a job's temporary
+// (make jobs/NAME.new-XXXXXX for NAME), as it does before the job writes its first job into
+// the jobs folder.
+bool JournalNamesATemporary(const fs::path& state) {
+  return ReadAll(state / "machine.set-aside").find("\nmake jobs/") != std::string::npos;
 }
 
 // A main job interrupted while its machine is set aside and its jobs are being written puts
@@ -122,7 +122,7 @@ TEST_F(InterruptedRunTest, AnInterruptedMainJobLeavesWhatTheUserPutInWhileItWork
   const std::string kept = ReadAll(state_ / "machine.state");
   std::set<std::string> entries = Entries(state_);
   const pid_t run = Start("", "interrupted", OwnTemporaryFolder());
-  ASSERT_TRUE(WaitUntil([this] { return HoldsATemporary(state_ / "jobs"); })) << "the run wrote no job";
+  ASSERT_TRUE(WaitUntil([this] { return JournalNamesATemporary(state_); })) << "the run wrote no job";
   ASSERT_TRUE(WhileTheRunStands(run, [&] {
     std::ofstream(state_ / "meanwhile.txt") << "put in while the run worked";
     std::ofstream(state_ / "jobs" / "mine.prn") << "my job";
@@ -149,7 +149,7 @@ TEST_F(InterruptedRunTest, TheNextRunPutsBackTheMachineOfAMainJobKilledOutright)
   std::set<std::string> entries = Entries(state_);
   const pid_t run = Start("", "killed", OwnTemporaryFolder());
   ASSERT_TRUE(WaitUntil([this] {
-    return fs::exists(state_ / "former-1" / "machine.state") && HoldsATemporary(state_ / "jobs");
+    return fs::exists(state_ / "former-1" / "machine.state") && JournalNamesATemporary(state_);
   }));
   ASSERT_EQ(::kill(run, SIGKILL), 0);
   (void)Finish(run, "killed");
@@ -177,7 +177,7 @@ TEST_F(InterruptedRunTest, TheNextRunRemovesWhatAFirstMainJobKilledOutrightMade)
   fs::create_directories(state_);
   std::ofstream(state_ / "notes.txt") << "mine";
   const pid_t run = Start("", "killed", OwnTemporaryFolder());
-  ASSERT_TRUE(WaitUntil([this] { return HoldsATemporary(state_ / "jobs"); }));
+  ASSERT_TRUE(WaitUntil([this] { return JournalNamesATemporary(state_); }));
   ASSERT_EQ(::kill(run, SIGKILL), 0);
   (void)Finish(run, "killed");
   std::ofstream(state_ / "new.txt") << "put in after the kill";
@@ -373,8 +373,7 @@ TEST_F(InterruptedRunTest, ASignalAtTheVeryStartEndsTheRunAndLeavesNothing) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
         << strsignal(signal) << ": " << status << "\n" << ReadAll(work_ / "signalled-errors.txt");
   }
-  EXPECT_FALSE(fs::exists(job));
-  EXPECT_FALSE(HoldsATemporary(work_));
+  for (const std::string& name : Entries(work_)) EXPECT_NE(name.rfind("job.pxl", 0), 0u) << "nor its temporary: " << name;
   EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
   EXPECT_EQ(ReadAll(state_ / "machine.state"), kept);
   EXPECT_EQ(Entries(state_), entries);

@@ -35,10 +35,10 @@ uint16_t WriteText(FileOutputChannel& channel, const std::string& text) {
 class FileOutputChannelTest : public PrintSideTest {
  protected:
   std::string Target() const { return OutputPath("job.out"); }
-  // Whether a temporary of the target is left in its folder.
+  // Whether anything but the target (a temporary of it) is in its folder.
   bool TemporaryLeft() const {
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Target()).parent_path())) {
-      if (plat::HostOutputFile::IsTemporaryOf(entry.path(), Target())) return true;
+      if (entry.path() != Target()) return true;
     }
     return false;
   }
