@@ -160,10 +160,9 @@ TEST_F(CommittedOutputsTest, ARunKilledOutrightLeavesNothingBesideTheNewNamesItH
   PlaceEarlierOutputs();
   const fs::path secondPicture = outputs_ / "new-2.png";
   ASSERT_EQ(mkfifo(secondPicture.c_str(), 0600), 0);
-  const WatchedRun run = Watch("print 'Office PS' --pages 2 --out " + Quoted((outputs_ / "new.ps").string()));
-  std::string errors;
-  ASSERT_TRUE(run.WaitFor("waiting for a reader of the FIFO " + secondPicture.string() + "\n", errors)) << errors;
-  ::kill(run.process, SIGKILL);
+  ::test::WatchedProgram run(Watched("print 'Office PS' --pages 2 --out " + Quoted((outputs_ / "new.ps").string())));
+  ASSERT_TRUE(run.WaitFor("waiting for a reader of the FIFO " + secondPicture.string() + "\n")) << run.Said();
+  ::kill(run.Pid(), SIGKILL);
   const int status = run.Finish();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   ExpectEarlierOutputs("new-2.png");
@@ -343,7 +342,7 @@ TEST_F(CommittedOutputsTest, ACommitThatFailsAfterTheReportSaysSoAfterIt) {
   EXPECT_NE(complained.find("fresh.devmode"), std::string::npos) << complained;
   EXPECT_EQ(ReadAll(fresh / "mine.txt"), "a user's file");
   fs::remove_all(fresh);
-  ExpectEarlierOutputs(false);
+  ExpectEarlierOutputs();
 }
 
 }  // namespace committedoutputstest
