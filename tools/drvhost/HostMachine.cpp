@@ -6,6 +6,7 @@
 #include "HostFailure.h"
 #include "platform/files/HostEntryKind.h"
 #include "platform/system/World.h"
+#include "platform/threads/MachineThreads.h"
 
 namespace fs = std::filesystem;
 
@@ -14,6 +15,13 @@ namespace {
 std::string WhoHolds(long holder) {
   return holder > 0 ? "another run (process " + std::to_string(holder) + ")" : "another run";
 }
+
+// The run's work on the machine is over: its threads are stopped as the end of the process
+// stops them, before anything reads or undoes the machine. A module's worker would else go
+// on beside the save, unloading its module on its own time: its unload working on the
+// machine as the save reads it, and needing a descriptor just when the save, short of them,
+// holds every one the process may open.
+void StopTheMachinesThreads() { plat::MachineThreads::StopAll(); }
 
 }  // namespace
 
@@ -36,6 +44,7 @@ HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart 
 }
 
 std::optional<std::string> HostMachine::Keep() const {
+  StopTheMachinesThreads();
   plat::MachineStateResult saved = plat::SaveKeptMachine();
   if (!saved.ok) throw HostFailure("keeping the machine", directory_.string(), saved.message);
   if (saved.notice.empty()) return std::nullopt;
@@ -48,6 +57,7 @@ void HostMachine::WillMake(const std::vector<fs::path>& names) const {
 }
 
 std::optional<std::string> HostMachine::UndoTheStart() const {
+  StopTheMachinesThreads();
   if (!plat::Current<plat::KeptMachine>().HasStartToUndo()) return std::nullopt;
   return plat::PutBackSetAsideMachine().message;
 }

@@ -18,6 +18,10 @@ class HostMachine {
   // `notices`, naming that run's process.
   HostMachine(const std::filesystem::path& stateDirectory, plat::KeptMachineStart start, std::ostream& notices);
 
+  // Both calls below end the run's work on the machine: its threads (a module's worker)
+  // are stopped first, as the end of the process stops them, so nothing else runs on the
+  // machine while it is saved or put back.
+  //
   // Saves the machine into its state directory; a failed save is a HostFailure and
   // leaves the state kept before whole. Answers what the save found and left as it was
   // (a file of the machine's store it has no record of), if anything.

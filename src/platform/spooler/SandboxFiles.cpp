@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <set>
 #include <system_error>
 
 #include "platform/files/HostFileIo.h"
+#include "platform/files/HostFileRefusal.h"
+#include "platform/files/HostInputFile.h"
 #include "platform/text/TextConversion.h"
 
 namespace fs = std::filesystem;
@@ -77,13 +80,20 @@ std::optional<std::string> WhyEntriesCannotBeWritten(const fs::path& directory,
 }
 
 // Reads a file into its entry: a small one whole, a large one as its stored content.
-bool TakeFile(const fs::path& path, SandboxEntry& entry) {
+// Answers why it could not, or an empty text when it did.
+std::string TakeFile(const fs::path& path, SandboxEntry& entry) {
   std::error_code error;
   const uintmax_t size = fs::file_size(path, error);
-  if (error) return false;
-  if (size < SandboxFiles::kLargeFileSize) return ReadWholeHostFile(path, entry.bytes);
-  entry.stored = StoredContent::OfHostFile(path);
-  return entry.stored.has_value();
+  if (error) return error.message();
+  if (size >= SandboxFiles::kLargeFileSize) {
+    entry.stored = StoredContent::OfHostFile(path);
+    return entry.stored ? std::string() : "the file cannot be read whole";
+  }
+  constexpr uint64_t kNoLimit = std::numeric_limits<uint64_t>::max();
+  HostInputFile::Result read = HostInputFile::Read(path, kNoLimit, HostInputFile::Rule::RegularFile);
+  if (read.refusal != HostInputFile::Refusal::None) return HostFileRefusal::OfInput(read, {"a file of the machine", kNoLimit});
+  entry.bytes = std::move(read.bytes);
+  return {};
 }
 
 }  // namespace
@@ -95,9 +105,11 @@ bool SandboxFiles::Collect(const fs::path& root, std::vector<SandboxEntry>& entr
     const fs::file_status status = it->symlink_status(error);
     if (error || !(fs::is_directory(status) || fs::is_regular_file(status))) continue;
     SandboxEntry entry{FromUtf8(it->path().lexically_relative(root).generic_string()), fs::is_directory(status), {}, {}};
-    if (!entry.isDirectory && !TakeFile(it->path(), entry)) {
-      why = "cannot read " + it->path().string();
-      return false;
+    if (!entry.isDirectory) {
+      if (const std::string failure = TakeFile(it->path(), entry); !failure.empty()) {
+        why = "cannot read " + it->path().string() + ": " + failure;
+        return false;
+      }
     }
     entries.push_back(std::move(entry));
   }

@@ -132,14 +132,31 @@ void CleanUpAfter(int signal) {
   EndBy(signal);
 }
 
-// Removes what the folder holds, with everything in it, but its entry `kept`.
-void RemoveAllBut(const fs::path& folder, const std::string& kept) {
+// The folder's entries but `kept`, listed whole: the folder's descriptor is closed again
+// before any of them is removed.
+std::vector<fs::path> EntriesBut(const fs::path& folder, const std::string& kept, std::error_code& error) {
   std::vector<fs::path> entries;
-  std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     if (entry->path().filename() != kept) entries.push_back(entry->path());
   }
-  for (const fs::path& entry : entries) fs::remove_all(entry, error);
+  return entries;
+}
+
+// Removes the path with everything in it, holding one descriptor at most at any time (a
+// library removal holds one for each level it is in), so that a run short of descriptors
+// still removes its deep folders. False when something could not be removed.
+bool RemoveTree(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_directory(fs::symlink_status(path, error))) {
+    for (const fs::path& entry : EntriesBut(path, {}, error)) static_cast<void>(RemoveTree(entry));
+  }
+  return fs::remove(path, error) || !fs::exists(fs::symlink_status(path, error));
+}
+
+// Removes what the folder holds, with everything in it, but its entry `kept`.
+void RemoveAllBut(const fs::path& folder, const std::string& kept) {
+  std::error_code error;
+  for (const fs::path& entry : EntriesBut(folder, kept, error)) static_cast<void>(RemoveTree(entry));
 }
 
 void HandleSignalsOnThisThread(sigset_t set) {
@@ -303,8 +320,7 @@ bool InterruptCleanup::RemovePath(const fs::path& path, const std::string& last)
   fs::rename(path, away, error);
   const fs::path removing = error ? path : away;
   if (!last.empty()) RemoveAllBut(removing, last);
-  fs::remove_all(removing, error);
-  return !error;
+  return RemoveTree(removing);
 }
 
 }  // namespace plat
