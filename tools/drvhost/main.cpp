@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   }
   // An output that is one of the run's own inputs would destroy what the run reads; two
   // outputs that are one file would leave one of them lost.
-  if (const std::optional<PathArguments::Clash> clash = paths.OutputThatClashes()) {
+  if (const std::optional<PathArguments::Clash> clash = paths.OutputThatIsAnInput()) {
     settings.outputThatClashes = HostFailure("writing the command's output file", clash->output, clash->Why());
   }
   settings.files = paths.Files();

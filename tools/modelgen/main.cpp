@@ -178,7 +178,7 @@ int Run(int argc, char** argv) {
     return kUsageStatus;
   }
   // The data file would take the place of the text it is built from.
-  if (const std::optional<PathArguments::Clash> clash = paths.OutputThatClashes()) {
+  if (const std::optional<PathArguments::Clash> clash = paths.OutputThatIsAnInput()) {
     return Refuse(clash->output, "writing the data file", clash->Why());
   }
   return Generate(inputs[0], output, modules);

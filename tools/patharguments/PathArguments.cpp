@@ -98,14 +98,14 @@ std::optional<PathArguments::Clash> PathArguments::TakeOutputs(RunFiles& files) 
   return std::nullopt;
 }
 
-std::optional<PathArguments::Clash> PathArguments::OutputThatClashes() const {
+std::optional<PathArguments::Clash> PathArguments::OutputThatIsAnInput() const {
   RunFiles files(ValuesTaken(PathArgument::Kind::InputFile));
   return TakeOutputs(files);
 }
 
 RunFiles PathArguments::Files() const {
   RunFiles files(ValuesTaken(PathArgument::Kind::InputFile));
-  // A clash is OutputThatClashes's to report; the run is refused then.
+  // A clash is OutputThatIsAnInput's to report; the run is refused then.
   static_cast<void>(TakeOutputs(files));
   return files;
 }

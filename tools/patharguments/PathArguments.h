@@ -46,7 +46,7 @@ class PathArguments {
   // After the parse: the first output of the command that was run which is, links followed,
   // one of its inputs or an output named before it (RunFiles), or nothing. Opens and reads
   // nothing.
-  [[nodiscard]] std::optional<Clash> OutputThatClashes() const;
+  [[nodiscard]] std::optional<Clash> OutputThatIsAnInput() const;
   // After the parse: the inputs of the command that was run, with its outputs taken, for
   // the outputs the run names as it works (a page's picture).
   [[nodiscard]] RunFiles Files() const;
