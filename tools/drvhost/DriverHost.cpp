@@ -30,6 +30,7 @@
 #include "SetupMedium.h"
 #include "UpgradeCommand.h"
 #include "UsageError.h"
+#include "platform/files/HostEntryKind.h"
 #include "platform/files/RunOutputs.h"
 #include "platform/files/WorldFolder.h"
 #include "platform/spooler/KeptMachine.h"
@@ -201,8 +202,14 @@ bool DriverHost::WritesStandardOutput() const {
 // input that cannot be read ends the run there, and one from a pipe or a FIFO is never
 // read again.
 void DriverHost::TakeTheCommandsFiles() {
-  if (settings_.outputThatIsAnInput) throw *settings_.outputThatIsAnInput;
+  if (settings_.outputThatClashes) throw *settings_.outputThatClashes;
+  for (const std::string& folder : settings_.foldersRead) {
+    if (const std::optional<std::string> why = plat::WhyNoFolderCanBeThere(folder)) {
+      throw HostFailure("reading the folder", folder, *why);
+    }
+  }
   for (const std::string& out : OutputFiles()) FileArgument::RefuseUnwritable(out, "writing the command's output file");
+  if (settings_.command == "print") PrintCommand::RefuseClashingPictures(settings_.print, settings_.files);
   for (const std::string* devMode : {&settings_.devModeFile, &settings_.print.devModeFile, &settings_.convertIn}) {
     if (!devMode->empty()) inputs_.Read(*devMode, FileArgument::Input::DevMode);
   }
@@ -247,7 +254,7 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
     const std::filesystem::path pictures = state / "pictures";
     const std::filesystem::path jobs = state / "jobs";
     machine.WillMake({pictures.filename(), jobs.filename()});
-    FullRun::Run(*medium, pictures.string(), jobs, report);
+    FullRun::Run(*medium, pictures.string(), jobs, settings_.files, report);
   } else if (settings_.command == "install") {
     static_cast<void>(InstallCommand::Run(*medium, settings_.install, "install", report));
   } else if (settings_.command == "printers") {
@@ -255,7 +262,7 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else if (settings_.command == "info") {
     report.Add("info", PrinterCommands::Info(settings_.printer));
   } else if (settings_.command == "sheet") {
-    report.Add("sheet", SheetCommand::Run(settings_.sheet, InputBytes(settings_.sheet.script)));
+    report.Add("sheet", SheetCommand::Run(settings_.sheet, InputBytes(settings_.sheet.script), settings_.files));
   } else if (settings_.command == "caps") {
     report.Add("caps", CapsCommand::Run(settings_.printer, settings_.capability < 0
                                                                ? std::nullopt
@@ -270,7 +277,7 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else if (settings_.command == "query") {
     report.Add("query", QueryCommand::Run(settings_.printer, settings_.devModeFile, InputBytes(settings_.devModeFile)));
   } else if (settings_.command == "print") {
-    report.Add("print", PrintCommand::Run(settings_.print, InputBytes(settings_.print.devModeFile)));
+    report.Add("print", PrintCommand::Run(settings_.print, InputBytes(settings_.print.devModeFile), settings_.files));
   } else if (settings_.command == "upgrade") {
     UpgradeCommand::Run(settings_.printer, report);
   } else {

@@ -11,6 +11,7 @@
 #include "InstallCommand.h"
 #include "PrintCommand.h"
 #include "Report.h"
+#include "RunFiles.h"
 #include "SetupMedium.h"
 #include "SheetCommand.h"
 #include "platform/files/RunOutputs.h"
@@ -58,9 +59,16 @@ class DriverHost {
     // `events`: the pages the document prints.
     int eventPages = 2;
     PrintCommand::Options print;
-    // An output the command line names that is one of the run's inputs (found from the
-    // declarations of its paths): the run refuses it before any file is taken.
-    std::optional<HostFailure> outputThatIsAnInput;
+    // An output the command line names that is one of the run's inputs or another of its
+    // outputs (found from the declarations of its paths): the run refuses it before any
+    // file is taken.
+    std::optional<HostFailure> outputThatClashes;
+    // The run's inputs and the outputs its command line names, which the outputs it names
+    // as it works (a page's picture) are taken into.
+    RunFiles files;
+    // The folders the run reads (--modules, --models), each refused before anything is
+    // done when it names something other than a folder.
+    std::vector<std::string> foldersRead;
   };
 
   explicit DriverHost(Settings settings);
@@ -87,8 +95,9 @@ class DriverHost {
   std::vector<std::string> OutputFiles() const;
   // Whether an output file is the program's standard output, which then holds its bytes alone.
   bool WritesStandardOutput() const;
-  // Refuses the outputs that cannot be written, then reads every input the command line
-  // names, once (inputs_), and refuses a picture folder that cannot serve.
+  // Refuses the outputs that cannot be written (a print's pictures among them) and the
+  // folders read that are no folders, then reads every input the command line names, once
+  // (inputs_), and refuses a picture folder that cannot serve.
   void TakeTheCommandsFiles();
   // The bytes read from an input the command line names; none for an input not named.
   const std::vector<uint8_t>& InputBytes(const std::string& path) const;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -106,6 +107,10 @@ void FileArgument::RefuseUnwritable(const std::string& path, const std::string& 
   if (std::string why = plat::HostFileRefusal::OfOutputTarget(path); !why.empty()) {
     throw HostFailure(step, path, std::move(why));
   }
+}
+
+void FileArgument::TakeOutput(RunFiles& files, const std::string& path, const std::string& step) {
+  if (const std::optional<RunFiles::Clash> clash = files.Take(path)) throw HostFailure(step, path, clash->Why());
 }
 
 void FileArgument::RefuseAMachinesOwn(const std::string& path, const std::filesystem::path& destination,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RunFiles.h"
 #include "Sha256.h"
 
 // A file named on the command line, as the host reads or writes it. Every input is read by
@@ -53,6 +54,10 @@ class FileArgument {
   // link is followed, among a kept machine's own entries (KeptMachine::MachineHolding).
   static void RefuseAMachinesOwn(const std::string& path, const std::filesystem::path& destination,
                                  const std::string& step);
+  // Takes `path` as an output of the run into `files` (RunFiles): one that is, links
+  // followed, one of the run's inputs or another of its outputs is a HostFailure, and
+  // nothing of it is written.
+  static void TakeOutput(RunFiles& files, const std::string& path, const std::string& step);
   // Writes the bytes as the file's whole content, which takes the file's place with the
   // run's other outputs (plat::RunOutputs); a file that cannot be written, or that
   // RefuseUnwritable refuses, is a HostFailure and keeps what it held.

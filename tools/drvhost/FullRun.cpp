@@ -22,7 +22,7 @@
 namespace {
 
 void PrintOnEachPrinter(const std::vector<std::string>& printers, const std::filesystem::path& jobDirectory,
-                        Report& report) {
+                        RunFiles& files, Report& report) {
   std::error_code error;
   std::filesystem::create_directories(jobDirectory, error);
   if (error) throw HostFailure("making the folder of the jobs", jobDirectory.string(), error.message());
@@ -30,7 +30,7 @@ void PrintOnEachPrinter(const std::vector<std::string>& printers, const std::fil
     PrintCommand::Options options;
     options.printer = printer;
     options.out = (jobDirectory / (printer + ".prn")).string();
-    report.Add("print " + printer, PrintCommand::Run(options, {}));
+    report.Add("print " + printer, PrintCommand::Run(options, {}, files));
   }
 }
 
@@ -59,7 +59,7 @@ void FullRun::Conclude(Report& report) {
 }
 
 void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory,
-                  const std::filesystem::path& jobDirectory, Report& report) {
+                  const std::filesystem::path& jobDirectory, RunFiles& files, Report& report) {
   const std::vector<std::string> models = medium.Models();
   if (models.empty()) throw HostFailure("choosing the models", "the installation medium", "no driver data files");
   std::vector<std::string> printers;
@@ -79,12 +79,12 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
     options.printer = printers.front();
     options.kind = kind;
     options.pngDirectory = pictureDirectory;
-    report.Add("sheet", SheetCommand::Run(options, {}));
+    report.Add("sheet", SheetCommand::Run(options, {}, files));
   }
   report.Add("devmode " + printers.front(), DevModeCommand::Run(printers.front(), {"dmCopies=2"}, ""));
   report.Add("convert " + printers.front(), ConvertCommand::OnPrinter(printers.front()));
   report.Add("events " + printers.front(), EventsCommand::Run(printers.front()));
-  PrintOnEachPrinter(printers, jobDirectory, report);
+  PrintOnEachPrinter(printers, jobDirectory, files, report);
   for (const std::string& printer : printers) {
     report.Add("query " + printer, QueryCommand::Check(printer, QueryCommand::DuplexDevMode(), "a duplex job"));
   }

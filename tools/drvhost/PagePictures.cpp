@@ -40,10 +40,16 @@ constexpr size_t kMessageTail = 600;
 constexpr uint64_t kMessageLimit = 1024 * 1024;
 constexpr uint64_t kPictureLimit = 256 * 1024 * 1024;
 
-fs::path PictureOfPage(const fs::path& job, int page) {
-  fs::path picture = job;
-  picture.replace_filename(job.stem().string() + "-" + std::to_string(page) + ".png");
-  return picture;
+// The file a job's bytes go into, links followed; none for a job written into a descriptor,
+// a device or a FIFO, which has no pictures.
+std::optional<fs::path> FileOfJob(const fs::path& job) {
+  plat::HostOutputFile::Destination destination;
+  using Way = plat::HostOutputFile::Way;
+  if (plat::HostOutputFile::Resolve(job, destination) != 0 ||
+      (destination.way != Way::Replace && destination.way != Way::CopyInto)) {
+    return std::nullopt;
+  }
+  return destination.file;
 }
 
 // The page a file name gives a picture of the job, when it is a name the job's pictures are
@@ -109,7 +115,7 @@ EarlierPictures RemoveEarlierPicturesWithTheRun(const fs::path& job, const std::
 // number where the pictures put it.
 std::string OutputPattern(const fs::path& job) {
   std::string pattern;
-  for (const char c : PictureOfPage(job, 0).string()) pattern += c == '%' ? std::string("%%") : std::string(1, c);
+  for (const char c : PagePictures::PictureOfPage(job, 0).string()) pattern += c == '%' ? std::string("%%") : std::string(1, c);
   const size_t number = pattern.rfind("-0.png");
   return pattern.replace(number + 1, 1, "%d");
 }
@@ -212,14 +218,15 @@ bool RenderedCleanly(const GhostscriptRun& run) {
 
 // The pictures Ghostscript made in the work folder, each with its record, written beside
 // the job as every output file is, in page order.
-std::vector<fs::path> SavePictures(const fs::path& job, const fs::path& work) {
+std::vector<fs::path> SavePictures(const fs::path& job, const fs::path& work, RunFiles& files) {
   std::vector<fs::path> saved;
-  for (int page = 1; fs::exists(PictureOfPage(work / job.filename(), page)); ++page) {
-    const std::string picture = ReadWorkFile(PictureOfPage(work / job.filename(), page), kPictureLimit);
+  for (int page = 1; fs::exists(PagePictures::PictureOfPage(work / job.filename(), page)); ++page) {
+    const std::string picture = ReadWorkFile(PagePictures::PictureOfPage(work / job.filename(), page), kPictureLimit);
     const std::optional<std::vector<uint8_t>> marked = PictureRecord(job.filename().string(), page)
                                                            .Marked(std::span(reinterpret_cast<const uint8_t*>(picture.data()),
                                                                              picture.size()));
-    saved.push_back(PictureOfPage(job, page));
+    saved.push_back(PagePictures::PictureOfPage(job, page));
+    FileArgument::TakeOutput(files, saved.back().string(), "saving a page's picture");
     if (!marked) {
       throw HostFailure("saving a page's picture", saved.back().string(),
                         "Ghostscript's picture of page " + std::to_string(page) + " is no PNG picture");
@@ -237,7 +244,8 @@ Report::Value Listed(const std::vector<fs::path>& pictures) {
 
 // Renders the job's program into pictures beside the job; nothing when the host has no
 // Ghostscript.
-std::optional<std::vector<fs::path>> RenderPictures(const fs::path& job, const std::string& program) {
+std::optional<std::vector<fs::path>> RenderPictures(const fs::path& job, const std::string& program,
+                                                    RunFiles& files) {
   const plat::HostWorkFolder work("pictures-");
   if (work.Path().empty()) {
     throw HostFailure("making a work folder for Ghostscript", fs::temp_directory_path().string(),
@@ -253,25 +261,29 @@ std::optional<std::vector<fs::path>> RenderPictures(const fs::path& job, const s
     throw HostFailure("rendering the job's pages with Ghostscript", job.string(),
                       "gs ended with status " + std::to_string(run.status) + ": " + WhatGhostscriptSaid(run.messages));
   }
-  return SavePictures(job, work.Path());
+  return SavePictures(job, work.Path(), files);
 }
 
 }  // namespace
 
-Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes) {
-  plat::HostOutputFile::Destination destination;
-  using Way = plat::HostOutputFile::Way;
-  if (plat::HostOutputFile::Resolve(job, destination) != 0 ||
-      (destination.way != Way::Replace && destination.way != Way::CopyInto)) {
-    return {{"pictures", "none: the job went into a descriptor, a device or a FIFO, not a file named"}};
-  }
-  const plat::HostInputFile::Result read = plat::HostInputFile::Read(plat::RunOutputs::Holding(destination.file), bytes,
+fs::path PagePictures::PictureOfPage(const fs::path& job, int page) {
+  fs::path picture = job;
+  picture.replace_filename(job.stem().string() + "-" + std::to_string(page) + ".png");
+  return picture;
+}
+
+bool PagePictures::Pictured(const fs::path& job) { return FileOfJob(job).has_value(); }
+
+Report::Value PagePictures::Render(const fs::path& job, uint64_t bytes, RunFiles& files) {
+  const std::optional<fs::path> file = FileOfJob(job);
+  if (!file) return {{"pictures", "none: the job went into a descriptor, a device or a FIFO, not a file named"}};
+  const plat::HostInputFile::Result read = plat::HostInputFile::Read(plat::RunOutputs::Holding(*file), bytes,
                                                                       plat::HostInputFile::Rule::RegularFile);
   if (read.refusal != plat::HostInputFile::Refusal::None) {
     throw HostFailure("reading the job back for Ghostscript", job.string(), "it is no longer the job just printed");
   }
   const std::optional<std::vector<fs::path>> saved =
-      RenderPictures(job, std::string(read.bytes.begin(), read.bytes.end()));
+      RenderPictures(job, std::string(read.bytes.begin(), read.bytes.end()), files);
   const EarlierPictures earlier = RemoveEarlierPicturesWithTheRun(job, saved.value_or(std::vector<fs::path>()));
   Report::Value result;
   if (saved) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Report.h"
+#include "RunFiles.h"
 
 // The pages of a PostScript job file saved as PNG pictures beside it, rendered by
 // Ghostscript (the host's `gs`) from the job's program in a work folder of its own:
@@ -14,13 +15,22 @@
 // beside the job named as a page's picture (`office-3.png`) that the new ones do not replace
 // goes with that commit only when it is a regular file whose record says drvhost wrote it
 // as that page of a job of that name; any other stays, and the result names it among the
-// pictures kept, not of this job. A job that went into a device or FIFO has no pictures; without Ghostscript the
+// pictures kept, not of this job. Each picture is taken as an output of the run (RunFiles)
+// before it is written: one that is, links followed, an input of the run or another of its
+// outputs (the job, another picture) fails the run. A job that went into a device or FIFO
+// has no pictures; without Ghostscript the
 // result says so and nothing is rendered; a job Ghostscript refuses is a HostFailure with
 // its messages, and the run that fails leaves the job and every picture as they were.
 class PagePictures {
  public:
   static constexpr int kDotsPerInch = 100;
 
-  // `bytes`: the job's size, as its printing reported it.
-  static Report::Value Render(const std::filesystem::path& job, uint64_t bytes);
+  // `bytes`: the job's size, as its printing reported it; `files`: the run's, which each
+  // picture is taken into.
+  static Report::Value Render(const std::filesystem::path& job, uint64_t bytes, RunFiles& files);
+  // Whether a job written at `job` gets pictures: it names a file (through links), not a
+  // descriptor, a device or a FIFO.
+  [[nodiscard]] static bool Pictured(const std::filesystem::path& job);
+  // The picture of the job's page (`office.ps`, 2: `office-2.png`).
+  [[nodiscard]] static std::filesystem::path PictureOfPage(const std::filesystem::path& job, int page);
 };

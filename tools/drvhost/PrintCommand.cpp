@@ -5,6 +5,7 @@
 
 #include "DevModeFields.h"
 #include "DriverModule.h"
+#include "FileArgument.h"
 #include "HostFailure.h"
 #include "PagePictures.h"
 #include "PrinterConnection.h"
@@ -28,9 +29,23 @@ std::u16string PrintModulePath(const std::u16string& userInterfaceModule) {
   return folder + PrintCommand::kPrintModule;
 }
 
+// Where the job goes: standard output keeps its name, which made absolute would name a file
+// called "-".
+fs::path JobPath(const std::string& out) {
+  return out == plat::HostOutputFile::kStandardOutput ? fs::path(out) : fs::absolute(out);
+}
+
 }  // namespace
 
-Report::Value PrintCommand::Run(const Options& options, const std::vector<uint8_t>& devModeFile) {
+void PrintCommand::RefuseClashingPictures(const Options& options, RunFiles files) {
+  const fs::path job = JobPath(options.out);
+  if (!PagePictures::Pictured(job)) return;
+  for (int page = 1; page <= options.pages; ++page) {
+    FileArgument::TakeOutput(files, PagePictures::PictureOfPage(job, page).string(), "saving a page's picture");
+  }
+}
+
+Report::Value PrintCommand::Run(const Options& options, const std::vector<uint8_t>& devModeFile, RunFiles& files) {
   const std::vector<BYTE> devMode =
       options.devModeFile.empty() ? std::vector<BYTE>() : DevModeFields::RecordOf(devModeFile, options.devModeFile);
   const std::u16string printer = plat::FromUtf8(options.printer);
@@ -43,9 +58,7 @@ Report::Value PrintCommand::Run(const Options& options, const std::vector<uint8_
   }
   const DriverModule module(modulePath);
   const auto printSample = module.Export<Z410PrintSampleEntry>(kZ410PrintSampleExport);
-  // Standard output keeps its name: made absolute it would name a file called "-".
-  const fs::path out =
-      options.out == plat::HostOutputFile::kStandardOutput ? fs::path(options.out) : fs::absolute(options.out);
+  const fs::path out = JobPath(options.out);
   Z410SampleJob job{};
   job.recordSize = sizeof job;
   if (printSample(printer.c_str(), devMode.empty() ? nullptr : devMode.data(), static_cast<uint32_t>(devMode.size()),
@@ -62,6 +75,6 @@ Report::Value PrintCommand::Run(const Options& options, const std::vector<uint8_
   if (!devMode.empty()) {
     DevModeFields::NoteUntakenPrivatePart(DriverModule(connection.DescribeDriver().configFile), printer, devMode, result);
   }
-  if (job.writer == kPostScriptWriter) result.update(PagePictures::Render(out, job.bytes));
+  if (job.writer == kPostScriptWriter) result.update(PagePictures::Render(out, job.bytes, files));
   return result;
 }

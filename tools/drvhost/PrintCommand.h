@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Report.h"
+#include "RunFiles.h"
 
 // `drvhost print PRINTER [--devmode FILE] [--pages N] --out FILE`: prints the sample
 // document on an installed printer through the driver's print module (Z410JOB.DLL,
@@ -26,6 +27,11 @@ class PrintCommand {
   };
 
   // `devModeFile`: the bytes of options.devModeFile as the run read them (CommandInputs),
-  // none when it names none.
-  static Report::Value Run(const Options& options, const std::vector<uint8_t>& devModeFile);
+  // none when it names none; `files`: the run's, which the job's pictures are taken into.
+  static Report::Value Run(const Options& options, const std::vector<uint8_t>& devModeFile, RunFiles& files);
+  // Refuses, before any work, a job whose pictures of pages 1 to options.pages (the names a
+  // PostScript job's pictures take, whatever the printer) would be, links followed, one of
+  // the run's inputs or another of its outputs (the job, another picture): a HostFailure.
+  // `files` is a copy: the pictures are taken as they are saved.
+  static void RefuseClashingPictures(const Options& options, RunFiles files);
 };

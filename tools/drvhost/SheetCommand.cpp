@@ -76,7 +76,7 @@ std::string FileNamePart(const std::u16string& title) {
   return part.empty() ? "page" : part;
 }
 
-void SavePictures(plat::PropertySheet& sheet, const SheetCommand::Options& options, SheetRun& run) {
+void SavePictures(plat::PropertySheet& sheet, const SheetCommand::Options& options, SheetRun& run, RunFiles& files) {
   if (options.pngDirectory.empty()) return;
   // Made with the run's outputs: a run that fails removes the folders it made for them.
   if (const int error = plat::RunOutputs::MakeFolders(options.pngDirectory); error != 0) {
@@ -90,6 +90,7 @@ void SavePictures(plat::PropertySheet& sheet, const SheetCommand::Options& optio
                               (std::string(KindName(options.kind)) + "-" + std::to_string(i) + "-" +
                                FileNamePart(sheet.PageTitle(i)) + ".png"))
                                  .string();
+    FileArgument::TakeOutput(files, path, "saving a page's picture");
     std::string problem;
     if (!plat::WindowPicture::Save(sheet, path, problem)) throw HostFailure("saving a page's picture", path, problem);
     run.pictures.push_back(path);
@@ -110,8 +111,9 @@ namespace {
 
 // Plays the user on the next sheet shown; a failure is kept for after the sheet closed,
 // so that it never crosses the module's code.
-void QueueUser(const SheetCommand::Options& options, const SheetScript& script, DialogWatch& watch, SheetRun& run) {
-  plat::Current<plat::PropertySheetHost>().Queue([&options, &script, &watch, &run](plat::PropertySheet& sheet) {
+void QueueUser(const SheetCommand::Options& options, const SheetScript& script, DialogWatch& watch, SheetRun& run,
+               RunFiles& files) {
+  plat::Current<plat::PropertySheetHost>().Queue([&options, &script, &watch, &run, &files](plat::PropertySheet& sheet) {
     run.shown = true;
     for (int i = 0; i < sheet.PageCount(); ++i) run.pages.push_back(plat::ToUtf8(sheet.PageTitle(i)));
     if (options.page && (*options.page < 0 || *options.page >= sheet.PageCount())) {
@@ -120,7 +122,7 @@ void QueueUser(const SheetCommand::Options& options, const SheetScript& script, 
       return;
     }
     try {
-      run.actions = script.Play(sheet, watch, [&] { SavePictures(sheet, options, run); });
+      run.actions = script.Play(sheet, watch, [&] { SavePictures(sheet, options, run, files); });
     } catch (const HostFailure& failure) {
       run.failure = failure;
     }
@@ -183,7 +185,7 @@ void KeepDevMode(const SheetCommand::Options& options, LONG answer, const std::v
 
 }  // namespace
 
-Report::Value SheetCommand::Run(const Options& options, const std::vector<uint8_t>& scriptFile) {
+Report::Value SheetCommand::Run(const Options& options, const std::vector<uint8_t>& scriptFile, RunFiles& files) {
   const SheetScript script = options.script.empty() ? SheetScript() : SheetScript::Of(scriptFile, options.script);
   Target target(options);
   std::u16string printer = plat::FromUtf8(options.printer);
@@ -207,7 +209,7 @@ Report::Value SheetCommand::Run(const Options& options, const std::vector<uint8_
 
   SheetRun run;
   DialogWatch watch;
-  QueueUser(options, script, watch, run);
+  QueueUser(options, script, watch, run, files);
   const char* exportName = document ? "DrvDocumentPropertySheets" : "DrvDevicePropertySheets";
   const auto call = target.module.Export<entry::DrvPropertySheets>(exportName);
   const LPARAM header = document ? reinterpret_cast<LPARAM>(&documentHeader) : reinterpret_cast<LPARAM>(&deviceHeader);

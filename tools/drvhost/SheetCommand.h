@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Report.h"
+#include "RunFiles.h"
 
 // `drvhost sheet`: opens a printer's document or device property sheet through its
 // driver module's entry point (DrvDocumentPropertySheets or DrvDevicePropertySheets,
@@ -34,8 +35,11 @@ class SheetCommand {
   };
 
   // Every step that fails is a HostFailure. `script`: the bytes of options.script as the
-  // run read them (CommandInputs), none when it names none.
-  static Report::Value Run(const Options& options, const std::vector<uint8_t>& script);
+  // run read them (CommandInputs), none when it names none. `files`: the run's; each page's
+  // picture is taken into them as its name is made, and one that is, links followed, one of
+  // the run's inputs or another of its outputs (the --out file, another picture) fails the
+  // run before a byte of it is written.
+  static Report::Value Run(const Options& options, const std::vector<uint8_t>& script, RunFiles& files);
   // Refuses a picture folder that names something other than a folder (links followed): a
   // file, a device, a FIFO, a link that leads nowhere; or that could not be made: a name too
   // long, one below a file; or that lies, links followed, among a kept machine's own entries

@@ -217,10 +217,13 @@ int main(int argc, char** argv) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
     return DriverHost::RefuseCommandLine(cli::WhyRefused(app, error), AsksForJson(argc, argv), std::cout, std::cerr);
   }
-  // An output that is one of the run's own inputs would destroy what the run reads.
+  // An output that is one of the run's own inputs would destroy what the run reads; two
+  // outputs that are one file would leave one of them lost.
   if (const std::optional<PathArguments::Clash> clash = paths.OutputThatIsAnInput()) {
-    settings.outputThatIsAnInput = HostFailure("writing the command's output file", clash->output, clash->Why());
+    settings.outputThatClashes = HostFailure("writing the command's output file", clash->output, clash->Why());
   }
+  settings.files = paths.Files();
+  settings.foldersRead = paths.ValuesTaken(Kind::FolderRead);
   settings.command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
   return DriverHost(settings).Run(std::cout, std::cerr);
 }

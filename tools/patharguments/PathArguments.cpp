@@ -1,9 +1,7 @@
 #include "PathArguments.h"
 
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -15,14 +13,6 @@ CLI::Validator NotEmpty(PathArgument::Kind kind) {
                         "not empty");
 }
 
-// The file a value names, "-" being the standard stream `dash` stands for.
-std::string Named(const std::string& value, const char* dash) { return value == "-" ? dash : value; }
-
-bool SameRegularFile(const std::string& output, const std::string& input) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(output, error) && std::filesystem::equivalent(output, input, error);
-}
-
 // The help of an option, with what "-" stands for where it stands for a stream.
 std::string HelpOf(const PathArgument& argument, const std::string& help) {
   if (argument.kind == PathArgument::Kind::InputFile) return help + "; - reads standard input";
@@ -31,10 +21,6 @@ std::string HelpOf(const PathArgument& argument, const std::string& help) {
 }
 
 }  // namespace
-
-std::string PathArguments::Clash::Why() const {
-  return "it is the same file as the input " + input + ", which the run reads: nothing is written";
-}
 
 CLI::Option* PathArguments::Declare(CLI::App* command, const std::string& name, std::string& value,
                                     PathArgument argument, const std::string& help) {
@@ -105,24 +91,30 @@ std::vector<std::string> PathArguments::ValuesTaken(PathArgument::Kind kind) con
   return taken;
 }
 
+std::optional<PathArguments::Clash> PathArguments::TakeOutputs(RunFiles& files) const {
+  for (const std::string& output : ValuesTaken(PathArgument::Kind::OutputFile)) {
+    if (std::optional<Clash> clash = files.Take(output)) return clash;
+  }
+  return std::nullopt;
+}
+
 std::optional<PathArguments::Clash> PathArguments::OutputThatIsAnInput() const {
-  return FirstOutputAmong(ValuesTaken(PathArgument::Kind::InputFile), /*dashIsStandardInput=*/true);
+  RunFiles files(ValuesTaken(PathArgument::Kind::InputFile));
+  return TakeOutputs(files);
 }
 
 std::optional<PathArguments::Clash> PathArguments::OutputThatIsOneOf(
     const std::vector<std::filesystem::path>& filesRead) const {
-  return FirstOutputAmong({filesRead.begin(), filesRead.end()}, /*dashIsStandardInput=*/false);
+  // A file the run read is named by its path: one named "-" is that file, not standard input.
+  std::vector<std::string> inputs;
+  for (const std::filesystem::path& file : filesRead) inputs.push_back(file == "-" ? "./-" : file.string());
+  RunFiles files(inputs);
+  return TakeOutputs(files);
 }
 
-std::optional<PathArguments::Clash> PathArguments::FirstOutputAmong(const std::vector<std::string>& inputs,
-                                                                   bool dashIsStandardInput) const {
-  for (const std::string& output : ValuesTaken(PathArgument::Kind::OutputFile)) {
-    for (const std::string& input : inputs) {
-      const std::string inputFile = dashIsStandardInput ? Named(input, "/proc/self/fd/0") : input;
-      if (SameRegularFile(Named(output, "/proc/self/fd/1"), inputFile)) {
-        return Clash{output, input};
-      }
-    }
-  }
-  return std::nullopt;
+RunFiles PathArguments::Files() const {
+  RunFiles files(ValuesTaken(PathArgument::Kind::InputFile));
+  // A clash is OutputThatIsAnInput's to report; the run is refused then.
+  static_cast<void>(TakeOutputs(files));
+  return files;
 }

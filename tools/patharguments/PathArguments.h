@@ -11,11 +11,13 @@
 #include <CLI/CLI.hpp>
 
 #include "PathArgument.h"
+#include "RunFiles.h"
 
 // The path arguments of one program, each declared once with its kind (PathArgument): the
 // declaration adds the option to the command line (an empty path is a usage error), shows
 // the command's example in its --help, answers the hidden option --path-arguments with one
-// line per argument, and refuses an output that is one of the run's inputs.
+// line per argument, and refuses an output that is one of the run's inputs or another of its
+// outputs (RunFiles).
 //
 // The listing's lines hold, separated by tabs: the command ("" for the program as a whole),
 // the option ("--out", or a positional's name), the kind ("output file"), the placeholder,
@@ -23,13 +25,7 @@
 // command line that exercises the argument, and the sample (PathArgument::sample).
 class PathArguments {
  public:
-  // An output of the run that is, links followed, one of its inputs.
-  struct Clash {
-    std::string output;
-    std::string input;
-    // Why the output is refused, as the refusal's sentence.
-    [[nodiscard]] std::string Why() const;
-  };
+  using Clash = RunFiles::Clash;
 
   PathArguments() = default;
   PathArguments(const PathArguments&) = delete;
@@ -49,13 +45,18 @@ class PathArguments {
   void AnswerListing(CLI::App& app);
 
   // After the parse: the first output of the command that was run which is, links followed,
-  // the same regular file as one of its inputs ("-" is standard input for an input and
-  // standard output for an output), or nothing. Opens and reads nothing.
+  // one of its inputs or an output named before it (RunFiles), or nothing. Opens and reads
+  // nothing.
   [[nodiscard]] std::optional<Clash> OutputThatIsAnInput() const;
   // The same for files the run read that its command line does not name (the files a
-  // description includes, the modules it opens), known only once the run has read them:
-  // the first output that is, links followed, the same regular file as one of them.
+  // description includes, the modules it opens), known only once the run has read them.
   [[nodiscard]] std::optional<Clash> OutputThatIsOneOf(const std::vector<std::filesystem::path>& filesRead) const;
+  // After the parse: the inputs of the command that was run, with its outputs taken, for
+  // the outputs the run names as it works (a page's picture).
+  [[nodiscard]] RunFiles Files() const;
+  // After the parse: the values of the arguments of `kind` that the run takes (of the
+  // command that was run, or of the program as a whole).
+  [[nodiscard]] std::vector<std::string> ValuesTaken(PathArgument::Kind kind) const;
 
  private:
   struct Declared {
@@ -69,13 +70,8 @@ class PathArguments {
   CLI::Option* Add(CLI::App* command, const std::string& name, CLI::Option* option, PathArgument argument,
                    std::function<std::vector<std::string>()> values);
   std::string CommandName(const CLI::App* command) const;
-  // The values of the arguments of `kind` that the run takes (of the command that was run,
-  // or of the program as a whole).
-  std::vector<std::string> ValuesTaken(PathArgument::Kind kind) const;
-  // The first output taken that is the same regular file as one of `inputs`, where "-" is
-  // standard input when `dashIsStandardInput` (a path the user named) and a file so named
-  // otherwise.
-  std::optional<Clash> FirstOutputAmong(const std::vector<std::string>& inputs, bool dashIsStandardInput) const;
+  // Takes the outputs of the command that was run into `files`; the first that clashes.
+  std::optional<Clash> TakeOutputs(RunFiles& files) const;
   void List(std::ostream& out) const;
 
   std::vector<Declared> declared_;

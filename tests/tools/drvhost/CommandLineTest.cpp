@@ -188,7 +188,8 @@ TEST_F(DrvhostInstalledTest, EveryFileArgumentRefusesAFolderAndNamesIt) {
 
 // Every folder argument (the state folder, the medium's folders, the picture folder) given
 // something other than a folder, or a place where no folder can be made, says what it is,
-// rather than that it does not exist, before anything is done, and leaves it as it was.
+// rather than that it does not exist, before anything is done, and leaves it as it was:
+// the medium's folders too for a command that installs nothing.
 TEST_F(DrvhostProcessTest, AFolderArgumentGivenSomethingElseNamesWhatItIs) {
   const fs::path file = work_ / "a file";
   std::ofstream(file) << "not a folder";
@@ -216,6 +217,8 @@ TEST_F(DrvhostProcessTest, AFolderArgumentGivenSomethingElseNamesWhatItIs) {
     for (const std::string& arguments : {"--state " + given + " printers", "--state " + given + " install",
                                          state + " --modules " + given + " install",
                                          state + " --models " + given + " install",
+                                         state + " --modules " + given + " printers",
+                                         state + " --models " + given + " caps Office",
                                          state + " sheet Office --png " + given}) {
       const fs::path errors = work_ / "errors.txt";
       const int status = std::system((program + " " + arguments + " >/dev/null 2>" + Quoted(errors.string())).c_str());

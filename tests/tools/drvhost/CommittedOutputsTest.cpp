@@ -168,6 +168,63 @@ TEST_F(CommittedOutputsTest, ARunKilledOutrightLeavesNothingBesideTheNewNamesItH
   ExpectEarlierOutputs("new-2.png");
 }
 
+// What a folder holds: each entry's bytes, or the target of a link.
+std::map<std::string, std::string> Held(const fs::path& folder) {
+  std::map<std::string, std::string> held;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const fs::path& path = entry.path();
+    held[path.filename().string()] = fs::is_symlink(path) ? "-> " + fs::read_symlink(path).string() : ReadAll(path);
+  }
+  return held;
+}
+
+// A page's picture that is, links followed, one of the run's inputs (the sheet's script, the
+// DEVMODE the job prints with) or another of its outputs (the sheet's DEVMODE, another
+// picture, the job) is refused with status 1, naming both: print's pictures before any work,
+// as their names are known from the job's, and the sheet's once the page's title names its
+// picture. Nothing is written: every file of the folder, links and their targets, stays as
+// it was.
+TEST_F(CommittedOutputsTest, APictureThatIsAnInputOrAnotherOutputIsRefusedAndNothingIsWritten) {
+  ASSERT_EQ(Run("devmode Office --out " + Quoted((work_ / "office.devmode").string())).status, 0);
+  const auto in = [this](const std::string& name) { return (outputs_ / name).string(); };
+  const std::string script = " --script " + Quoted((work_ / "ok.txt").string());
+  const std::string sheet = "sheet Office --png " + Quoted(outputs_.string());
+  const std::string print = "print 'Office PS' --pages 2 --out " + Quoted(in("j.ps"));
+  const struct {
+    const char* name;
+    std::function<void()> setUp;
+    std::string command;
+    std::string picture;
+    std::string why;
+    bool beforeAnyWork;
+  } cases[] = {
+      {"the sheet's script", [&] { std::ofstream(in("document-1-effects.png")) << "ok\n"; },
+       sheet + " --script " + Quoted(in("document-1-effects.png")) + " --out " + Quoted(in("x.devmode")),
+       in("document-1-effects.png"), "the input " + in("document-1-effects.png"), false},
+      {"the sheet's DEVMODE", [&] { std::ofstream(in("document-0-finishing.png")) << "an earlier picture"; },
+       sheet + script + " --out " + Quoted(in("document-0-finishing.png")), in("document-0-finishing.png"),
+       "the output " + in("document-0-finishing.png"), false},
+      {"a link to another picture", [&] { fs::create_symlink("document-0-finishing.png", in("document-1-effects.png")); },
+       sheet + script, in("document-1-effects.png"), "the output " + in("document-0-finishing.png"), false},
+      {"the job's DEVMODE", [&] { fs::copy_file(work_ / "office.devmode", in("j-1.png"), fs::copy_options::overwrite_existing); },
+       print + " --devmode " + Quoted(in("j-1.png")), in("j-1.png"), "the input " + in("j-1.png"), true},
+      {"the job", [&] { fs::create_hard_link(in("j.ps"), in("j-2.png")); }, print, in("j-2.png"),
+       "the output " + in("j.ps"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceEarlierOutputs();
+    c.setUp();
+    const std::map<std::string, std::string> before = Held(outputs_);
+    const HostRun run = Run(c.command);
+    EXPECT_EQ(run.status, 1) << run.out << run.errors;
+    EXPECT_NE(run.errors.find("  where: " + c.picture + "\n  why:   it is the same file as " + c.why), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.out.find("machine"), c.beforeAnyWork ? std::string::npos : 0) << run.out;
+    EXPECT_TRUE(Held(outputs_) == before) << "the run wrote into its folder";
+  }
+}
+
 // A run that succeeds commits the job with its pictures, and the pictures of the earlier,
 // longer job that the new ones do not replace go with them (a picture goes by the record
 // drvhost wrote into it, here that of the earlier job's third page).
