@@ -109,7 +109,6 @@ int Generate(const std::string& description, const std::string& output, const st
   return WriteDataFile(output, bytes);
 }
 
-// Each description named is read and checked once, however often it is named.
 // The resource modules' folder, checked before any description is read whether a model
 // turns out to name a string or not, as drvhost checks its folders: 0 for a folder the run
 // can list, or the refusal naming what stands there.
@@ -123,6 +122,7 @@ int CheckModuleFolder(const std::string& modules) {
                 error == std::errc::no_such_file_or_directory ? "the directory does not exist" : error.message());
 }
 
+// Each description named is read and checked once, however often it is named.
 int Check(const std::vector<std::string>& descriptions, const std::string& modules) {
   int status = 0;
   std::set<std::string> checked;
