@@ -17,16 +17,6 @@ set(Z410_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
 # Sources that compile alone, by their path under the checkout (besides those with compile
 # options or flags of their own).
 set(Z410_UNITY_ALONE
-    fuzz/DiskTreeFuzzer.cpp
-    fuzz/FontSpoolFileFuzzer.cpp
-    fuzz/GeometryFiltersFuzzer.cpp
-    fuzz/RasterPipelineFuzzer.cpp
-    fuzz/ReducingFilterFuzzer.cpp
-    fuzz/SettingsCodecFuzzer.cpp
-    fuzz/SpooledPageFuzzer.cpp
-    fuzz/StringFuzzer.cpp
-    fuzz/WatermarkPoolFuzzer.cpp
-    fuzz/ZlibInflateFuzzer.cpp
     src/driver/GDriverMedia.cpp
     src/driver/GDriverSettings.cpp
     src/driver/job/GJobDriverSettings.cpp
@@ -181,11 +171,10 @@ set(Z410_UNITY_ALONE
 )
 
 # Names that many sources define for themselves alone (a persistable class's registration,
-# the size of its own part, a dialog's help map, a fuzz target's seed writer and its check
-# of a refusal's reason). A member that mentions one compiles with it renamed after the
+# the size of its own part, a dialog's help map). A member that mentions one compiles with it renamed after the
 # batch and the member's place in it. Such a name must not appear in a header outside
 # comments, where the renaming would reach the header's declarations too.
-set(Z410_UNITY_FILE_LOCAL_NAMES registration kOwnPartBytes kFixedOwnPartBytes kHelpMap WriteSeeds CheckReason)
+set(Z410_UNITY_FILE_LOCAL_NAMES registration kOwnPartBytes kFixedOwnPartBytes kHelpMap)
 
 # The names of Z410_UNITY_FILE_LOCAL_NAMES that a source mentions.
 function(z410_unity_file_local_names out file)
