@@ -114,9 +114,13 @@ class Arguments {
   static std::string Usage(std::span<const Parameter> parameters) {
     std::string usage = "PRINTER";
     for (const Parameter& parameter : parameters) {
-      usage += " [" + std::string(parameter.name);
+      usage += " [";
+      usage += parameter.name;
       if (parameter.kind == ArgumentKind::Numbers) usage += "...";
-      if (parameter.kind != ArgumentKind::Form) usage += "=" + std::string(parameter.fallback);
+      if (parameter.kind != ArgumentKind::Form) {
+        usage += '=';
+        usage += parameter.fallback;
+      }
       usage += "]";
     }
     return usage;

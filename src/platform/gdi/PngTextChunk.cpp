@@ -60,9 +60,12 @@ std::optional<std::string> TextOfKeyword(std::span<const uint8_t> data, std::str
 std::vector<uint8_t> PngTextChunk::Chunk(std::string_view keyword, std::string_view text) {
   assert(!keyword.empty() && keyword.size() <= kLongestKeyword);
   assert(keyword.find('\0') == std::string_view::npos && text.find('\0') == std::string_view::npos);
+  constexpr std::string_view kTextType = "tEXt";
+  const size_t dataSize = keyword.size() + 1 + text.size();
   std::vector<uint8_t> chunk;
-  AppendBigEndian32(chunk, static_cast<uint32_t>(keyword.size() + 1 + text.size()));
-  chunk.insert(chunk.end(), {'t', 'E', 'X', 't'});
+  chunk.reserve(kLengthSize + kTypeSize + dataSize + kCrcSize);
+  AppendBigEndian32(chunk, static_cast<uint32_t>(dataSize));
+  chunk.insert(chunk.end(), kTextType.begin(), kTextType.end());
   chunk.insert(chunk.end(), keyword.begin(), keyword.end());
   chunk.push_back(0);
   chunk.insert(chunk.end(), text.begin(), text.end());
