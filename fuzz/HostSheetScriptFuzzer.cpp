@@ -21,8 +21,8 @@ void WriteSeeds() {
       "page Finishing\nspin 3016 1\nok\n",
       "# a comment\n\npage 0\ncheck 2010 on\nselect 2015 \"Legal\"\nselect 2015 1\ntype 2020 Holiday card\napply\ncancel\n",
       "answer yes\ndialog 3100\n  type 3101 Draft copy\n  ok\nend\nclick 2040\ndump\nok\n",
-      "page Configure\ndialog 7500\ndialog 7100\ndialog 7200\ncancel\nend\nclick 7110\ncancel\nend\nclick 7048\nok\nend\n"
-      "click 7049\nok\n",
+      ("page Configure\ndialog 7500\ndialog 7100\ndialog 7200\ncancel\nend\nclick 7110\ncancel\nend\nclick 7048\nok\nend\n"
+       "click 7049\nok\n"),
       "page 1\nspin 3016 -2\nanswer no\nclick 2040\n",
       "\xEF\xBB\xBFpage Effects\ndialog 5000\nclick 5003\nok\nend\nclick 6013\nok\n",
       "click \x01\x7F\xC2\x85\xE2\x80\xAE\xFF\\x\nfrob\tle\n",

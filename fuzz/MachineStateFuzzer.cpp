@@ -79,7 +79,9 @@ void PutInPlace(const plat::MachineImage& image) {
   std::string why;
   std::vector<plat::SandboxEntry> files = image.files;
   std::erase_if(files, [](const plat::SandboxEntry& entry) { return entry.stored.has_value(); });
-  if (!plat::SandboxFiles::Replace(plat::Current<plat::FileSystem>().SandboxRoot(), files, why)) {
+  plat::PlacedFiles placed;
+  if (plat::SandboxFiles::Replace(plat::Current<plat::FileSystem>().SandboxRoot(), files, why, placed) !=
+      plat::SandboxFiles::Replaced::Done) {
     fuzz::Report("accepted files could not be put in place");
   }
   if (!plat::RegistryFile::Decode(image.registry, plat::Current<plat::Registry>())) {

@@ -105,10 +105,14 @@ int WritePiece(PieceWriter writer, int descriptor, const uint8_t* bytes, size_t 
   return 0;
 }
 
+// What a copy shows each piece it copies to: nothing, or a caller's check of the bytes.
+using PieceSeen = std::function<void(std::span<const uint8_t>)>;
+
 // Copies the bytes of `source`, from its start, into `target` at `offset` and on (or at its
 // position), piece by piece, with the errno value of the first failure: a full disk's is
 // ENOSPC, which a library copy that stops short reports only as an input/output error.
-int CopyBytes(PieceWriter writer, int source, int target, int64_t offset, int64_t& copied) {
+int CopyBytes(PieceWriter writer, int source, int target, int64_t offset, int64_t& copied,
+              const PieceSeen& seen = {}) {
   constexpr size_t kPiece = 1 << 20;
   std::vector<uint8_t> piece(kPiece);
   for (copied = 0;;) {
@@ -117,6 +121,7 @@ int CopyBytes(PieceWriter writer, int source, int target, int64_t offset, int64_
     if (got == 0) return 0;
     const int64_t at = offset == kAtPosition ? kAtPosition : offset + copied;
     if (const int error = WritePiece(writer, target, piece.data(), got, at); error != 0) return error;
+    if (seen) seen(std::span<const uint8_t>(piece.data(), got));
     copied += static_cast<int64_t>(got);
   }
 }
@@ -167,6 +172,13 @@ int WriteWholeHostFile(const std::filesystem::path& path, std::span<const uint8_
 
 int CopyWholeHostFile(const std::filesystem::path& from, const std::filesystem::path& to) {
   return CopyPieces(from, to, WriteAll);
+}
+
+int CopyHostFileInto(int source, const std::filesystem::path& to, const PieceSeen& seen) {
+  const int target = OpenWhole(to);
+  if (target < 0) return errno;
+  int64_t copied = 0;
+  return CloseWhole(target, CopyBytes(WriteAll, source, target, kAtPosition, copied, seen));
 }
 
 int CopyHostFileAsMachine(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -52,6 +53,11 @@ int OpenUnnamedBeside(const std::filesystem::path& file);
 // Copies the file `from` whole into `to` the same way, with the errno value of the first
 // failure (a full disk's, which a library copy reports only as an input/output error).
 [[nodiscard]] int CopyWholeHostFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies the file open on `source`, from its start, whole into `to` the same way, and shows
+// `seen` each piece as it copies it, so that what was copied can be checked without reading
+// the file again. `source` stays open.
+[[nodiscard]] int CopyHostFileInto(int source, const std::filesystem::path& to,
+                                   const std::function<void(std::span<const uint8_t>)>& seen);
 // The same copy as the simulated machine writes a file (CopyFileW): through the faults
 // injected into the current world, a full disk among them.
 [[nodiscard]] int CopyHostFileAsMachine(const std::filesystem::path& from, const std::filesystem::path& to);

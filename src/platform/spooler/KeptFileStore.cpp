@@ -1,5 +1,7 @@
 #include "platform/spooler/KeptFileStore.h"
 
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <set>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/HostFileIo.h"
+#include "platform/files/HostInputFile.h"
 #include "platform/system/HostErrors.h"
 
 namespace fs = std::filesystem;
@@ -69,8 +72,14 @@ bool KeptFileStore::Put(const StoredContent& content, std::string& why) const {
 
 bool KeptFileStore::Resolve(StoredContent& content, std::string& why) const {
   const fs::path stored = PathOf(content);
-  const std::optional<StoredContent> found = StoredContent::OfHostFile(stored, content.size);
-  if (!found || !found->SameBytesAs(content)) {
+  HostInputFile::Result refusal;
+  const int descriptor = HostInputFile::Open(stored, content.size, refusal);
+  int64_t size = -1;
+  if (descriptor >= 0) {
+    if (HostFileSize(descriptor, size) != 0) size = -1;
+    (void)::close(descriptor);
+  }
+  if (size != static_cast<int64_t>(content.size)) {
     why = "its kept file " + stored.string() + " is missing or damaged";
     return false;
   }

@@ -30,7 +30,9 @@ class KeptFileStore {
 
   // Copies the content from its source into the store unless it is there already.
   [[nodiscard]] bool Put(const StoredContent& content, std::string& why) const;
-  // Finds the content in the store, checks its bytes and points its source there.
+  // Finds the content in the store (a regular file of its size that can be opened) and
+  // points its source there; its bytes are checked as a load copies them out
+  // (SandboxFiles::Replace), so that they are read once.
   [[nodiscard]] bool Resolve(StoredContent& content, std::string& why) const;
   // The store's files that the entries refer to.
   std::set<std::filesystem::path> FilesOf(const std::vector<SandboxEntry>& entries) const;

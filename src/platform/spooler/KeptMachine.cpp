@@ -74,7 +74,8 @@ MachineImage CurrentImage(std::string& why, bool& complete) {
     image.spooler = spooler.Contents();
   }
   image.registry = RegistryFile::Encode(Current<Registry>());
-  complete = SandboxFiles::Collect(Current<FileSystem>().SandboxRoot(), image.files, why);
+  complete = SandboxFiles::Collect(Current<FileSystem>().SandboxRoot(), image.files, why,
+                                   Current<KeptMachine>().Placed());
   return image;
 }
 
@@ -932,6 +933,16 @@ std::set<fs::path> KeptMachine::StoredFiles() const {
   return storedFiles_;
 }
 
+void KeptMachine::RememberPlacedFiles(PlacedFiles placed) {
+  std::lock_guard lock(mutex_);
+  placed_ = std::move(placed);
+}
+
+PlacedFiles KeptMachine::Placed() const {
+  std::lock_guard lock(mutex_);
+  return placed_;
+}
+
 void KeptMachine::RememberState(std::vector<uint8_t> bytes) {
   std::lock_guard lock(mutex_);
   state_ = std::move(bytes);
@@ -1007,7 +1018,15 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
   std::optional<MachineImage> image = MachineStateFile::Decode(bytes, why);
   if (!image) return Refused(file, why);
   if (!ResolveStoredFiles(KeptFileStore::Of(directory), *image, why)) return Refused(file, why);
-  if (!SandboxFiles::Replace(Current<FileSystem>().SandboxRoot(), image->files, why)) return NotLoaded(file, why);
+  PlacedFiles placed;
+  switch (SandboxFiles::Replace(Current<FileSystem>().SandboxRoot(), image->files, why, placed)) {
+    case SandboxFiles::Replaced::Done:
+      break;
+    case SandboxFiles::Replaced::SourceDamaged:
+      return Refused(file, why);
+    case SandboxFiles::Replaced::Failed:
+      return NotLoaded(file, why);
+  }
   // A machine kept before its system folders were made still gets them.
   Current<FileSystem>().MakeSystemFolders();
   // The registry bytes were decoded once already, so this cannot fail.
@@ -1015,6 +1034,7 @@ MachineStateResult StartInHeldDirectory(const fs::path& directory, KeptMachineSt
   Current<Spooler>().Replace(std::move(image->spooler));
   kept.SetDirectory(directory);
   kept.RememberStoredFiles(KeptFileStore::Of(directory).FilesOf(image->files));
+  kept.RememberPlacedFiles(std::move(placed));
   kept.RememberState(std::move(bytes));
   return {true, "the machine kept in " + directory.string() + " was loaded"};
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/HostFileLock.h"
+#include "platform/spooler/PlacedFiles.h"
 #include "platform/system/InterruptCleanup.h"
 
 namespace plat {
@@ -177,6 +178,11 @@ class KeptMachine {
   void RememberStoredFiles(std::set<std::filesystem::path> files);
   std::set<std::filesystem::path> StoredFiles() const;
 
+  // The large files the last load placed into the sandbox, which a save need not read again
+  // while they stand as placed.
+  void RememberPlacedFiles(PlacedFiles placed);
+  PlacedFiles Placed() const;
+
   // The state file's bytes as this run last read or wrote them.
   void RememberState(std::vector<uint8_t> bytes);
   bool IsRememberedState(std::span<const uint8_t> bytes) const;
@@ -188,6 +194,7 @@ class KeptMachine {
   std::optional<NewMachineStart> newStart_;
   std::vector<uint8_t> state_;
   std::set<std::filesystem::path> storedFiles_;
+  PlacedFiles placed_;
   bool startedFresh_ = false;
   std::string runName_;
   std::string journalsNote_;

@@ -59,34 +59,62 @@ std::error_code MoveChildren(const fs::path& from, const fs::path& to) {
   return error;
 }
 
+// A stored entry's bytes, copied from its source, differ from those the entry names.
+constexpr std::errc kSourceDamaged = std::errc::bad_message;
+
+std::error_code WriteStoredEntry(const fs::path& path, const StoredContent& stored) {
+  int failure = 0;
+  const std::optional<StoredContent> copied = StoredContent::CopyOfHostFile(stored.source, path, failure);
+  if (!copied) return {failure, std::generic_category()};
+  if (!copied->SameBytesAs(stored)) return std::make_error_code(kSourceDamaged);
+  return {};
+}
+
 std::error_code WriteEntry(const fs::path& path, const SandboxEntry& entry) {
   std::error_code error;
   if (entry.isDirectory) {
     fs::create_directory(path, error);
     return error;
   }
-  const int failure = entry.stored ? CopyWholeHostFile(entry.stored->source, path) : WriteWholeHostFile(path, entry.bytes);
-  return {failure, std::generic_category()};
+  if (entry.stored) return WriteStoredEntry(path, *entry.stored);
+  return {WriteWholeHostFile(path, entry.bytes), std::generic_category()};
 }
 
-// Why the first entry that cannot be written failed, naming it; nothing when all were.
-std::optional<std::string> WhyEntriesCannotBeWritten(const fs::path& directory,
-                                                     const std::vector<SandboxEntry>& entries) {
+// Writes every entry into the directory; the first failure, with why (naming the entry, or,
+// for a damaged source, the source).
+std::error_code WriteEntries(const fs::path& directory, const std::vector<SandboxEntry>& entries, std::string& why) {
   for (const SandboxEntry& entry : entries) {
     const fs::path path = directory / fs::path(ToUtf8(entry.path));
-    if (const std::error_code error = WriteEntry(path, entry)) return path.string() + ": " + error.message();
+    const std::error_code error = WriteEntry(path, entry);
+    if (error == kSourceDamaged) {
+      why = "its kept file " + entry.stored->source.string() + " is missing or damaged";
+      return error;
+    }
+    if (error) {
+      why = "cannot write the kept file " + path.string() + ": " + error.message();
+      return error;
+    }
   }
-  return std::nullopt;
+  return {};
 }
 
-// Reads a file into its entry: a small one whole, a large one as its stored content.
-// Answers why it could not, or an empty text when it did.
-std::string TakeFile(const fs::path& path, SandboxEntry& entry) {
+// Notes each stored entry, now in its place below the root, as placed.
+void NotePlaced(const fs::path& root, const std::vector<SandboxEntry>& entries, PlacedFiles& placed) {
+  for (const SandboxEntry& entry : entries) {
+    if (entry.stored) placed.Note(root / fs::path(ToUtf8(entry.path)), *entry.stored);
+  }
+}
+
+// Reads a file into its entry: a small one whole, a large one as its stored content (known
+// without reading when `placed` knows it unchanged). Answers why it could not, or an empty
+// text when it did.
+std::string TakeFile(const fs::path& path, SandboxEntry& entry, const PlacedFiles& placed) {
   std::error_code error;
   const uintmax_t size = fs::file_size(path, error);
   if (error) return error.message();
   if (size >= SandboxFiles::kLargeFileSize) {
-    entry.stored = StoredContent::OfHostFile(path);
+    entry.stored = placed.Unchanged(path);
+    if (!entry.stored) entry.stored = StoredContent::OfHostFile(path);
     return entry.stored ? std::string() : "the file cannot be read whole";
   }
   constexpr uint64_t kNoLimit = std::numeric_limits<uint64_t>::max();
@@ -98,7 +126,8 @@ std::string TakeFile(const fs::path& path, SandboxEntry& entry) {
 
 }  // namespace
 
-bool SandboxFiles::Collect(const fs::path& root, std::vector<SandboxEntry>& entries, std::string& why) {
+bool SandboxFiles::Collect(const fs::path& root, std::vector<SandboxEntry>& entries, std::string& why,
+                           const PlacedFiles& placed) {
   std::error_code error;
   entries.clear();
   for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
@@ -106,7 +135,7 @@ bool SandboxFiles::Collect(const fs::path& root, std::vector<SandboxEntry>& entr
     if (error || !(fs::is_directory(status) || fs::is_regular_file(status))) continue;
     SandboxEntry entry{FromUtf8(it->path().lexically_relative(root).generic_string()), fs::is_directory(status), {}, {}};
     if (!entry.isDirectory) {
-      if (const std::string failure = TakeFile(it->path(), entry); !failure.empty()) {
+      if (const std::string failure = TakeFile(it->path(), entry, placed); !failure.empty()) {
         why = "cannot read " + it->path().string() + ": " + failure;
         return false;
       }
@@ -135,17 +164,17 @@ bool SandboxFiles::IsValidList(const std::vector<SandboxEntry>& entries) {
   return true;
 }
 
-bool SandboxFiles::Replace(const fs::path& root, const std::vector<SandboxEntry>& entries, std::string& why) {
+SandboxFiles::Replaced SandboxFiles::Replace(const fs::path& root, const std::vector<SandboxEntry>& entries,
+                                             std::string& why, PlacedFiles& placed) {
   std::error_code ignored;
   fs::path staging;
   if (const std::error_code error = MakeSibling(root, ".load", staging)) {
     why = "cannot make a directory beside " + root.string() + ": " + error.message();
-    return false;
+    return Replaced::Failed;
   }
-  if (const std::optional<std::string> failure = WhyEntriesCannotBeWritten(staging, entries)) {
+  if (const std::error_code error = WriteEntries(staging, entries, why)) {
     fs::remove_all(staging, ignored);
-    why = "cannot write the kept file " + *failure;
-    return false;
+    return error == kSourceDamaged ? Replaced::SourceDamaged : Replaced::Failed;
   }
   fs::path old;
   std::error_code error = MakeSibling(root, ".old", old);
@@ -161,8 +190,12 @@ bool SandboxFiles::Replace(const fs::path& root, const std::vector<SandboxEntry>
   if (error && !old.empty()) (void)MoveChildren(old, root);
   fs::remove_all(staging, ignored);
   if (!old.empty()) fs::remove_all(old, ignored);
-  if (error) why = "cannot replace the files of " + root.string() + ": " + error.message();
-  return !error;
+  if (error) {
+    why = "cannot replace the files of " + root.string() + ": " + error.message();
+    return Replaced::Failed;
+  }
+  NotePlaced(root, entries, placed);
+  return Replaced::Done;
 }
 
 }  // namespace plat

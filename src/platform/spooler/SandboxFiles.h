@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/spooler/PlacedFiles.h"
 #include "platform/spooler/StoredContent.h"
 
 namespace plat {
@@ -30,9 +31,10 @@ class SandboxFiles {
   static constexpr uint64_t kLargeFileSize = uint64_t{1} << 20;
 
   // Every directory and regular file below the root, sorted by path so that a directory
-  // comes before what it holds; false with the reason when one cannot be read.
+  // comes before what it holds; false with the reason when one cannot be read. A large file
+  // that `placed` knows unchanged since a load placed it is not read again.
   [[nodiscard]] static bool Collect(const std::filesystem::path& root, std::vector<SandboxEntry>& entries,
-                                    std::string& why);
+                                    std::string& why, const PlacedFiles& placed = {});
 
   // True when the list can be put back safely: every path is relative and made of plain
   // names (none empty, ".", ".." or holding a separator, a colon or a control character),
@@ -40,11 +42,16 @@ class SandboxFiles {
   // carry no bytes.
   static bool IsValidList(const std::vector<SandboxEntry>& entries);
 
-  // Makes the root hold exactly the entries (a stored one copied from its source). They are
-  // first written beside the root and then take the place of its old contents, so a failed
-  // write leaves the root as it was.
-  [[nodiscard]] static bool Replace(const std::filesystem::path& root, const std::vector<SandboxEntry>& entries,
-                                    std::string& why);
+  // How a Replace ended: done; refused, because a stored entry's source does not hold the
+  // bytes the entry names; or failed otherwise (a write of the host).
+  enum class Replaced { Done, SourceDamaged, Failed };
+
+  // Makes the root hold exactly the entries (a stored one copied from its source, its bytes
+  // checked as they are copied). They are first written beside the root and then take the
+  // place of its old contents, so a failure leaves the root as it was. Each stored entry
+  // placed is noted in `placed`.
+  [[nodiscard]] static Replaced Replace(const std::filesystem::path& root, const std::vector<SandboxEntry>& entries,
+                                        std::string& why, PlacedFiles& placed);
 };
 
 }  // namespace plat

@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "platform/files/HostFileIo.h"
@@ -10,15 +12,26 @@
 
 namespace plat {
 
+StoredContent StoredContent::Empty() {
+  StoredContent content;
+  content.crc32 = static_cast<uint32_t>(::crc32(0L, Z_NULL, 0));
+  content.adler32 = static_cast<uint32_t>(::adler32(0L, Z_NULL, 0));
+  return content;
+}
+
+void StoredContent::Add(std::span<const uint8_t> piece) {
+  crc32 = static_cast<uint32_t>(::crc32(crc32, piece.data(), static_cast<uInt>(piece.size())));
+  adler32 = static_cast<uint32_t>(::adler32(adler32, piece.data(), static_cast<uInt>(piece.size())));
+  size += piece.size();
+}
+
 std::optional<StoredContent> StoredContent::OfHostFile(const std::filesystem::path& file, uint64_t most) {
   HostInputFile::Result refusal;
   const int descriptor = HostInputFile::Open(file, most, refusal);
   if (descriptor < 0) return std::nullopt;
-  StoredContent content;
+  StoredContent content = Empty();
   content.source = file;
-  content.crc32 = static_cast<uint32_t>(::crc32(0L, Z_NULL, 0));
-  content.adler32 = static_cast<uint32_t>(::adler32(0L, Z_NULL, 0));
-  std::vector<Bytef> block(size_t{1} << 20);
+  std::vector<uint8_t> block(size_t{1} << 20);
   bool whole = false;
   for (;;) {
     size_t got = 0;
@@ -28,12 +41,26 @@ std::optional<StoredContent> StoredContent::OfHostFile(const std::filesystem::pa
       whole = true;
       break;
     }
-    content.crc32 = static_cast<uint32_t>(::crc32(content.crc32, block.data(), static_cast<uInt>(got)));
-    content.adler32 = static_cast<uint32_t>(::adler32(content.adler32, block.data(), static_cast<uInt>(got)));
-    content.size += got;
+    content.Add(std::span<const uint8_t>(block.data(), got));
   }
   (void)::close(descriptor);
   if (!whole) return std::nullopt;
+  return content;
+}
+
+std::optional<StoredContent> StoredContent::CopyOfHostFile(const std::filesystem::path& from,
+                                                           const std::filesystem::path& to, int& error) {
+  HostInputFile::Result refusal;
+  const int descriptor = HostInputFile::Open(from, std::numeric_limits<uint64_t>::max(), refusal);
+  if (descriptor < 0) {
+    error = refusal.error != 0 ? refusal.error : EINVAL;
+    return std::nullopt;
+  }
+  StoredContent content = Empty();
+  content.source = to;
+  error = CopyHostFileInto(descriptor, to, [&content](std::span<const uint8_t> piece) { content.Add(piece); });
+  (void)::close(descriptor);
+  if (error != 0) return std::nullopt;
   return content;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 namespace plat {
 
@@ -17,11 +18,20 @@ struct StoredContent {
 
   bool operator==(const StoredContent&) const = default;
 
+  // The content of no bytes, to which Add adds a file's bytes piece by piece.
+  static StoredContent Empty();
+  void Add(std::span<const uint8_t> piece);
+
   // The content of a host file, read in blocks; nullopt when it cannot be read whole, or
   // is no regular file (links followed): a FIFO is never waited on, a device never read.
   // Nothing past `most` bytes is read: a file that holds more is refused.
   [[nodiscard]] static std::optional<StoredContent> OfHostFile(const std::filesystem::path& file,
                                                                uint64_t most = std::numeric_limits<uint64_t>::max());
+  // The content of the host file `from` as it copies it whole into `to` (made anew or emptied
+  // first), each byte read once: what was copied, or nullopt with the copy's errno value in
+  // `error` (a file it could not open or read whole, a write that failed).
+  [[nodiscard]] static std::optional<StoredContent> CopyOfHostFile(const std::filesystem::path& from,
+                                                                   const std::filesystem::path& to, int& error);
   // True when both describe the same bytes, wherever they are held.
   bool SameBytesAs(const StoredContent& other) const {
     return size == other.size && crc32 == other.crc32 && adler32 == other.adler32;

@@ -993,9 +993,22 @@ TEST_F(KeptMachineTest, LargeFilesAreKeptOnceBesideTheState) {
   ASSERT_EQ(changed.size(), 1u) << "the old copy is removed";
   EXPECT_EQ(ReadHost(changed[0]), std::vector<uint8_t>(module.begin(), module.end()));
 
+  // A module written in place on the host after the load, with its time of change put back
+  // as the load left it, is still read again by the save: what it holds now is kept.
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_).ok);
+  const fs::path placed = plat::Current<plat::FileSystem>().SandboxRoot() / "C" / "Drivers" / "Z410UI.DLL";
+  const fs::file_time_type placedAt = fs::last_write_time(placed);
+  module[777] ^= 0x01;
+  WriteHost(placed, std::vector<uint8_t>(module.begin(), module.end()));
+  fs::last_write_time(placed, placedAt);
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  ASSERT_EQ(storedFiles().size(), 1u);
+  EXPECT_EQ(ReadHost(storedFiles()[0]), std::vector<uint8_t>(module.begin(), module.end()));
+
   // A damaged copy, one that grew without end, and what is no file in its place (a FIFO
   // nobody writes, the endless device): each is refused at once, without waiting.
-  const fs::path kept = changed[0];
+  const fs::path kept = storedFiles()[0];
   std::vector<uint8_t> damaged = ReadHost(kept);
   damaged[99] ^= 0x01;
   const std::function<void()> spoil[] = {
