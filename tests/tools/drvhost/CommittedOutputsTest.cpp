@@ -130,7 +130,7 @@ TEST_F(CommittedOutputsTest, ARunThatFailsLeavesEachOutputAsItWas) {
   const std::string kept = ReadAll(state_ / "machine.state");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const testsupport::Watchdog watchdog(c.name, std::chrono::seconds(60));
+    const testsupport::Watchdog watchdog(c.name);
     PlaceEarlierOutputs();
     fs::remove_all(state_ / "machine.fresh");
     c.setUp();
@@ -156,7 +156,7 @@ TEST_F(CommittedOutputsTest, ARunThatFailsLeavesEachOutputAsItWas) {
 // wait for the commit (the second page's picture waits for its FIFO's reader), leaves
 // nothing beside the outputs: their bytes were in files with no name.
 TEST_F(CommittedOutputsTest, ARunKilledOutrightLeavesNothingBesideTheNewNamesItHeld) {
-  const testsupport::Watchdog watchdog("a print killed outright", std::chrono::seconds(60));
+  const testsupport::Watchdog watchdog("a print killed outright");
   PlaceEarlierOutputs();
   const fs::path secondPicture = outputs_ / "new-2.png";
   ASSERT_EQ(mkfifo(secondPicture.c_str(), 0600), 0);
@@ -382,7 +382,7 @@ TEST_F(CommittedOutputsTest, ACommitThatFailsAfterTheReportSaysSoAfterIt) {
     ::_exit(127);
   }
   {
-    const testsupport::Watchdog guard("a run writing its report into a full pipe", std::chrono::seconds(120));
+    const testsupport::Watchdog guard("a run writing its report into a full pipe");
     while (!WritesStandardOutput(child)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   fs::create_directory(fresh);
