@@ -1,4 +1,3 @@
-#include "support/HangGuard.h"
 #include "support/HeldFifoReader.h"
 
 #include <fcntl.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "support/HangGuard.h"
 
 namespace test {
 

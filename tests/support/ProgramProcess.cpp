@@ -1,5 +1,4 @@
 #include "support/ProgramProcess.h"
-#include "support/Waits.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +8,7 @@
 
 #include <algorithm>
 
+#include "support/Waits.h"
 
 namespace test {
 

@@ -1,11 +1,11 @@
 #include "Watchdog.h"
-#include "support/HangGuard.h"
-#include "support/Waits.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "support/HangGuard.h"
+#include "support/Waits.h"
 
 namespace testsupport {
 

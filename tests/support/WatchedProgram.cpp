@@ -1,4 +1,3 @@
-#include "support/HangGuard.h"
 #include "support/WatchedProgram.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 
 #include <cerrno>
 
+#include "support/HangGuard.h"
 
 namespace test {
 
