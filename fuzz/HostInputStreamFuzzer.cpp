@@ -33,6 +33,7 @@
 #include "FuzzSupport.h"
 #include "ProcessFolder.h"
 #include "platform/files/HostInputFile.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -56,9 +57,6 @@ constexpr size_t kHeadSize = 6;
 constexpr uint64_t kMostLimit = 70000;  // past the 64 KiB a stream is read in pieces of
 constexpr int kMostRepeats = 64;
 constexpr size_t kMostPieceSizes = 16;
-// How long a FIFO's writer that comes after the read's word waits for it: a read that never
-// says it then gets its writer all the same, and is a finding rather than a hang.
-constexpr std::chrono::seconds kWordComesWithin{5};
 
 struct Plan {
   Kind kind = Kind::DevFdPipe;
@@ -227,7 +225,10 @@ Outcome ThroughAFifo(const Plan& plan) {
   WaitWords words;
   std::future<void> firstWord = words.first.get_future();
   std::thread writer = StartWriter(plan, [&plan, &fifo, &drain, &firstWord] {
-    if (plan.writerComesAfterTheWord) firstWord.wait_for(kWordComesWithin);
+    // A read that never says the word gets its writer all the same after the tests' hang
+    // guard, and is a finding (the check below) rather than a hang; a fuzz run's own
+    // timeout for a slow input comes well before.
+    if (plan.writerComesAfterTheWord) firstWord.wait_for(::test::HangGuard());
     const int writing = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     const int drained = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (writing < 0 || drained < 0) fuzz::Report("the writer could not open the FIFO");

@@ -4,11 +4,13 @@
 # which deals the cases out in turn, so slow suites spread over the shards). Each case
 # starts no process of its own, and a failure is still reported under its case's name.
 #
+# TIMEOUT, each shard's (and the listing's), is the hang guard's (HangGuard.cmake).
+#
 # cmake -DPROGRAM=<file> -DNAME=<test name> -DSHARD_SIZE=<cases> -DTIMEOUT=<s>
 #       -DWORKING_DIRECTORY=<dir> -DOUT=<ctest file> -P GTestShards.cmake
 execute_process(COMMAND ${PROGRAM} --gtest_list_tests
                 WORKING_DIRECTORY ${WORKING_DIRECTORY}
-                OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 120)
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT ${TIMEOUT})
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${status}):\n${listing}")
 endif()

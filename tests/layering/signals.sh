@@ -6,6 +6,7 @@
 # Each signal comes while layercheck writes its report into a pipe the test holds full.
 #   signals.sh <the layercheck program>
 set -euo pipefail
+source "$(dirname "$0")/../scripts/hang-guard.sh"
 layercheck=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,7 +37,8 @@ check() {
   set +m
   exec 4<"$work/report"
   # Its first line read: layercheck is in its report, which the pipe cannot hold whole.
-  read -r first <&4 || fail "SIG$signal $disposition: no report"
+  read -r -t "$hang_guard_seconds" first <&4 ||
+    fail "SIG$signal $disposition: no report (none, or none had come after $hang_guard_text)"
   kill -s "$signal" "$pid"
   cat <&4 >"$work/rest"
   exec 4<&-

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +10,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/BuildPaths.h"
+#include "support/HangGuard.h"
 #include "support/PrivateModules.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Module.h"
@@ -29,6 +28,7 @@
 #include "platform/windows/PropertySheetHost.h"
 #include "settings/devmode/DevModeCorruptions.h"
 #include "support/SpoolerFixture.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -80,10 +80,9 @@ class DevModeEntryPointsTest : public plat::test::SpoolerFixture {
     if (module_ != nullptr) {
       EXPECT_TRUE(FreeLibrary(module_));
     }
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ModuleGone() && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Nothing tells when the keep-alive worker lets the module go: the table is looked at.
+    EXPECT_TRUE(::test::PollUntil(ModuleGone))
+        << "hung: the keep-alive worker had not let the module go after " << ::test::HangGuardText();
     EXPECT_TRUE(ModuleGone()) << "the keep-alive worker let the module go";
     SpoolerFixture::TearDown();
   }

@@ -2,14 +2,13 @@
 // through the platform, a Z410 printer installed on the machine as an installer does it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
+#include "support/Waits.h"
 #include "platform/files/Files.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Modules.h"
@@ -29,15 +28,6 @@ constexpr DWORD kNone = 0xFFFFFFFF;
 using Capabilities = DWORD(HANDLE, LPWSTR, WORD, LPVOID, PDEVMODEW);
 
 bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
-
-bool Eventually(bool (*condition)()) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 uint16_t U16(const std::vector<BYTE>& bytes, size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -112,7 +102,7 @@ class DeviceCapabilitiesModuleTest : public ::testing::Test {
     if (module_ != nullptr) {
       EXPECT_TRUE(FreeLibrary(module_));
     }
-    EXPECT_TRUE(Eventually(&ModuleGone));
+    EXPECT_TRUE(::test::PollUntil(ModuleGone));
   }
 
   DWORD Ask(WORD index, void* output = nullptr) {

@@ -1,10 +1,8 @@
 // The document events of Z410UI.DLL as a printing application's device context sends
 // them, on a printer of the test driver whose data file is the Z410c model.
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +23,7 @@
 #include "support/FontDataFileBuilder.h"
 #include "support/HostFiles.h"
 #include "support/SpoolerFixture.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -59,15 +58,6 @@ std::vector<LoggedEscape> EscapesOf(HDC dc) {
 std::string Ascii(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
-
-bool Eventually(bool (*condition)()) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 DEVMODEW PublicDevMode(const char16_t* printer) {
   DEVMODEW devMode{};
@@ -114,7 +104,7 @@ class DocumentEventTest : public plat::test::SpoolerFixture {
     if (module_ != nullptr) {
       EXPECT_TRUE(FreeLibrary(module_));
     }
-    EXPECT_TRUE(Eventually(&ModuleGone)) << "the keep-alive worker let the module go";
+    EXPECT_TRUE(::test::PollUntil(ModuleGone)) << "the keep-alive worker let the module go";
     SpoolerFixture::TearDown();
   }
   HANDLE Printer(const char16_t* name) {

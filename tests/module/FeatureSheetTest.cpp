@@ -3,12 +3,10 @@
 // module's own description of a DEVMODE reads it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Windows.h"
@@ -21,8 +19,10 @@
 #include "platform/windows/PropertySheetHost.h"
 #include "platform/windows/UserActions.h"
 #include "support/BuildPaths.h"
+#include "support/HangGuard.h"
 #include "support/PrivateModules.h"
 #include "support/SpoolerFixture.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -71,10 +71,9 @@ class FeatureSheetTest : public plat::test::SpoolerFixture {
     if (module_ != nullptr) {
       EXPECT_TRUE(FreeLibrary(module_));
     }
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ModuleGone() && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Nothing tells when the keep-alive worker lets the module go: the table is looked at.
+    EXPECT_TRUE(::test::PollUntil(ModuleGone))
+        << "hung: the keep-alive worker had not let the module go after " << ::test::HangGuardText();
     SpoolerFixture::TearDown();
   }
 

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <type_traits>
 
 #include "jobmodule/JobModuleExports.h"
@@ -21,9 +19,11 @@
 #include "platform/windows/PropertySheetHost.h"
 #include "platform/windows/UserActions.h"
 #include "support/BuildPaths.h"
+#include "support/HangGuard.h"
 #include "support/HostFiles.h"
 #include "support/PrivateModules.h"
 #include "support/TestFolder.h"
+#include "support/Waits.h"
 
 namespace moduletest {
 
@@ -73,10 +73,9 @@ void ModulePrinterTest::TearDown() {
     }
   }
   // The keep-alive worker holds the module a little longer; it must end with this machine.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ModulesGone() && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // Nothing tells when the keep-alive worker lets the module go: the table is looked at.
+  EXPECT_TRUE(::test::PollUntil(ModulesGone))
+      << "hung: the keep-alive worker had not let the module go after " << ::test::HangGuardText();
   EXPECT_TRUE(ModulesGone());
   std::filesystem::remove_all(folder_);
   SpoolerFixture::TearDown();

@@ -8,11 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/BuildPaths.h"
+#include "support/HangGuard.h"
 #include "support/PrivateModules.h"
+#include "support/Waits.h"
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
@@ -47,10 +48,9 @@ class PrinterEventsModuleTest : public ::testing::Test {
     if (module_ != nullptr) {
       EXPECT_TRUE(FreeLibrary(module_));
     }
-    const auto limit = steady_clock::now() + seconds(10);
-    while (GetModuleHandleW(u"Z410UI.DLL") != nullptr && steady_clock::now() < limit) {
-      std::this_thread::sleep_for(milliseconds(10));
-    }
+    // Nothing tells when the keep-alive worker lets the module go: the table is looked at.
+    EXPECT_TRUE(::test::PollUntil([] { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }))
+        << "hung: the keep-alive worker had not let the module go after " << ::test::HangGuardText();
     EXPECT_EQ(GetModuleHandleW(u"Z410UI.DLL"), nullptr) << "the keep-alive worker let the module go";
   }
 

@@ -3,12 +3,11 @@
 // the module works on this program's machine.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <new>
-#include <thread>
 
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
+#include "support/Waits.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/ModuleTable.h"
 #include "platform/modules/Modules.h"
@@ -51,15 +50,6 @@ constexpr const char* kEntryPoints[] = {
     "KZDrv_WhyDataFileDoesNotLoad",
 };
 
-bool Eventually(bool (*condition)()) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
 
 // One machine for the whole program, as a host process has: the module is loaded and
@@ -75,7 +65,7 @@ class Z410UIModuleTest : public ::testing::Test {
     if (module_ != nullptr) {
       EXPECT_TRUE(FreeLibrary(module_));
     }
-    EXPECT_TRUE(Eventually(&ModuleGone)) << "the keep-alive worker let the module go";
+    EXPECT_TRUE(::test::PollUntil(ModuleGone)) << "the keep-alive worker let the module go";
   }
   HMODULE Load() {
     module_ = LoadLibraryW(u"Z410UI.DLL");
@@ -100,7 +90,7 @@ TEST_F(Z410UIModuleTest, LoadsExportsEveryEntryPointAndUnloadsCleanly) {
 
   EXPECT_TRUE(FreeLibrary(module_));
   module_ = nullptr;
-  ASSERT_TRUE(Eventually(&ModuleGone));
+  ASSERT_TRUE(::test::PollUntil(ModuleGone));
   EXPECT_EQ(std::get_new_handler(), before) << "the memory reserve is gone with the module";
 }
 
@@ -108,7 +98,7 @@ TEST_F(Z410UIModuleTest, TheModuleLoadsAgainAfterItWasUnloaded) {
   ASSERT_NE(Load(), nullptr);
   EXPECT_TRUE(FreeLibrary(module_));
   module_ = nullptr;
-  ASSERT_TRUE(Eventually(&ModuleGone));
+  ASSERT_TRUE(::test::PollUntil(ModuleGone));
   ASSERT_NE(Load(), nullptr);
   EXPECT_EQ(Entry<LONG_PTR()>("UI_INTERFACEVERSION")(), 2);
 }

@@ -3,15 +3,14 @@
 // property sheet harness playing the user.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/BuildPaths.h"
+#include "support/HangGuard.h"
 #include "support/PrivateModules.h"
 #include "platform/files/FileSystem.h"
 #include "platform/modules/Modules.h"
@@ -21,6 +20,7 @@
 #include "platform/windows/PropertySheet.h"
 #include "platform/windows/PropertySheetHost.h"
 #include "support/SpoolerFixture.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -49,10 +49,9 @@ class Z410UISheetTest : public plat::test::SpoolerFixture {
       EXPECT_TRUE(FreeLibrary(module_));
     }
     // The keep-alive worker holds the module a little longer; it must end with this machine.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (GetModuleHandleW(u"Z410UI.DLL") != nullptr && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Nothing tells when the keep-alive worker lets the module go: the table is looked at.
+    EXPECT_TRUE(::test::PollUntil([] { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }))
+        << "hung: the keep-alive worker had not let the module go after " << ::test::HangGuardText();
     EXPECT_EQ(GetModuleHandleW(u"Z410UI.DLL"), nullptr);
     SpoolerFixture::TearDown();
   }

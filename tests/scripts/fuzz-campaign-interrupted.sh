@@ -7,6 +7,7 @@
 # stand-ins that run until interrupted, as libFuzzer does.
 #   fuzz-campaign-interrupted.sh <the fuzz-campaign script>
 set -euo pipefail
+source "$(dirname "$0")/hang-guard.sh"
 campaign=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,13 +27,14 @@ fail() {
 
 # Each stand-in tells the test its pid and its child's through the FIFO, then waits: for an
 # interrupt, after which it stops with its statistics (7 inputs run), or for its child's
-# end, after which it ends with its statistics (5 inputs run).
+# end, after which it ends with its statistics (5 inputs run). Its child lives twice the
+# hang guard: a run the test failed to stop does not outlive it for ever.
 mkfifo "$work/started"
 mkdir "$work/built"
 for target in GraphBinaryFuzzer PatternFuzzer StringFuzzer; do
   cat >"$work/built/$target" <<'STANDIN'
 #!/usr/bin/env bash
-sleep 600 &
+sleep "$STANDIN_SECONDS" &
 sleeper=$!
 trap 'kill $sleeper; wait $sleeper; echo "stat::number_of_executed_units: 7"; exit 130' INT
 echo "$$ $sleeper" >"$STARTED"
@@ -54,7 +56,7 @@ start_campaign() {
   # (as nohup or `trap '' INT` leave it).
   set -m
   (if [ -n "${2-}" ]; then trap '' "$2"; fi
-   STARTED=$work/started exec "$campaign" --built "$work/built" --jobs 2 --minutes 1 --stored-minutes 1 \
+   STARTED=$work/started STANDIN_SECONDS=$((2 * hang_guard_seconds)) exec "$campaign" --built "$work/built" --jobs 2 --minutes 1 --stored-minutes 1 \
      --out "$1" GraphBinary Pattern String) >"$work/output" 2>"$work/errors" &
   campaign_pid=$!
   set +m
@@ -66,7 +68,7 @@ start_campaign() {
 # read_run: waits until a further run goes and adds its processes to pids.
 read_run() {
   local fuzzer sleeper
-  read -r -u 3 fuzzer sleeper || fail "a run did not start"
+  read -r -t "$hang_guard_seconds" -u 3 fuzzer sleeper || fail "hung: no further run had started after $hang_guard_text"
   pids+=("$fuzzer" "$sleeper")
 }
 
@@ -107,7 +109,8 @@ start_campaign "$work/again"
 kill -TERM "$campaign_pid"
 # Signals pending at once are taken in the order of their numbers, INT before TERM: the
 # Ctrl-Cs start once the campaign has taken the TERM.
-until grep -q '^interrupted: stopping' "$work/errors"; do sleep 0.01; done
+wait_for_file_line '^interrupted: stopping' "$work/errors" ||
+  fail "hung: the campaign had not begun to stop after $hang_guard_text"
 (while kill -INT -- "-$campaign_pid" 2>/dev/null; do sleep 0.02; done) &
 interrupts=$!
 expect_end 143 '(7|-)' "$work/again"

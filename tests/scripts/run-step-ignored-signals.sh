@@ -6,11 +6,15 @@
 # the script ends with 0.
 #   run-step-ignored-signals.sh <scripts/common.sh>
 set -euo pipefail
+source "$(dirname "$0")/hang-guard.sh"
 common=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+script=""
 fail() {
+  # No script of the test's, nor its step, is left behind.
+  [ -z "$script" ] || kill -KILL -- "-$script" 2>/dev/null || true
   echo "FAILED: $*" >&2
   exit 1
 }
@@ -36,7 +40,7 @@ for signal in INT HUP; do
     >"$work/output" 2>&1 &
   script=$!
   set +m
-  read -r -u 3 step ignored || fail "SIG$signal: no step started"
+  read -r -t "$hang_guard_seconds" -u 3 step ignored || fail "SIG$signal: hung: no step had started after $hang_guard_text"
   (((0x$ignored & $(ignored_mask "$number")) != 0)) || fail "SIG$signal: the step does not ignore it (SigIgn $ignored)"
   kill -s "$signal" "$script"
   kill -s "$signal" -- "-$script"
@@ -44,6 +48,7 @@ for signal in INT HUP; do
   echo ended >"$work/release"
   status=0
   wait "$script" || status=$?
+  script=""
   [ "$status" -eq 0 ] || fail "SIG$signal ignored: the script ended with $status: $(cat "$work/output")"
   [ "$(cat "$work/output")" = $'step ended\nscript done' ] || fail "SIG$signal ignored: the script said: $(cat "$work/output")"
 done

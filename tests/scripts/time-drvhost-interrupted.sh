@@ -5,23 +5,28 @@
 # ends it with status 1 and shows the run's own errors.
 #   time-drvhost-interrupted.sh <the time-drvhost script>
 set -euo pipefail
+source "$(dirname "$0")/hang-guard.sh"
 script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+pid=""
 fail() {
+  # No script of the test's, nor its run, is left behind.
+  [ -z "$pid" ] || kill -KILL -- "-$pid" 2>/dev/null || true
   echo "FAILED: $*" >&2
   cat "$work/errors" >&2 || true
   exit 1
 }
 
 # The stand-in tells the test its pid and its --state folder through the FIFO, then waits
-# as a long run does.
+# as a long run does: twice the hang guard, so that a run the test failed to stop does not
+# outlive it for ever.
 mkfifo "$work/started"
 cat >"$work/drvhost" <<'STANDIN'
 #!/usr/bin/env bash
 echo "$$ $2" >"$STARTED"
-exec sleep 600
+exec sleep "$STANDIN_SECONDS"
 STANDIN
 cat >"$work/failing-drvhost" <<'STANDIN'
 #!/usr/bin/env bash
@@ -35,12 +40,13 @@ exec 3<>"$work/started"
 interrupt() {
   local signal=$1 expected=$2 whom=$3 status=0 run state
   set -m
-  STARTED=$work/started DRVHOST=$work/drvhost "$script" 1 >/dev/null 2>"$work/errors" &
-  local pid=$!
+  STARTED=$work/started STANDIN_SECONDS=$((2 * hang_guard_seconds)) DRVHOST=$work/drvhost "$script" 1 >/dev/null 2>"$work/errors" &
+  pid=$!
   set +m
-  read -r -u 3 run state || fail "no run started"
+  read -r -t "$hang_guard_seconds" -u 3 run state || fail "hung: no run had started after $hang_guard_text"
   if [ "$whom" = group ]; then kill -s "$signal" -- "-$pid"; else kill -s "$signal" "$pid"; fi
   wait "$pid" || status=$?
+  pid=""
   [ "$status" -eq "$expected" ] || fail "SIG$signal to the $whom: the script ended with $status, not $expected"
   if kill -0 "$run" 2>/dev/null; then
     kill -KILL "$run"

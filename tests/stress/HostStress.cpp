@@ -6,6 +6,7 @@
 // finding in a host (a race at its end, a call through a pointer of another function type)
 // ends it with a status other than 0, and the scenario reports it.
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "Scenarios.h"
+#include "support/HangGuard.h"
 
 extern char** environ;
 
@@ -40,6 +42,7 @@ std::string RunHost(const std::string& program, const char* part) {
   if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return "not started";
   int status = 0;
   if (waitpid(child, &status, 0) != child) return "not waited for";
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return "hung: ended by its alarm after " + ::test::HangGuardText();
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
   return "exit status " + std::to_string(WEXITSTATUS(status));
 }

@@ -1,12 +1,14 @@
 #include "support/HeldFifoReader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
+
+#include "support/HangGuard.h"
 
 namespace test {
 
@@ -30,13 +32,19 @@ HeldFifoReader::~HeldFifoReader() {
 }
 
 bool HeldFifoReader::WaitForTheFirstBytes() const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  int held = 0;
-  while (descriptor_ >= 0 && ioctl(descriptor_, FIONREAD, &held) == 0 && held == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (descriptor_ < 0) return false;
+  // A FIFO no writer has opened yet reads as neither ready nor hung up: poll waits for the
+  // first bytes, or for a writer that closes without any.
+  const auto deadline = std::chrono::steady_clock::now() + HangGuard();
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd waiting{descriptor_, POLLIN, 0};
+    const int ready = poll(&waiting, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    int held = 0;
+    return ready > 0 && ioctl(descriptor_, FIONREAD, &held) == 0 && held > 0;
   }
-  return held > 0;
 }
 
 std::string HeldFifoReader::ReadToTheEnd() {

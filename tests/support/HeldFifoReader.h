@@ -16,8 +16,8 @@ class HeldFifoReader {
   HeldFifoReader(const HeldFifoReader&) = delete;
   HeldFifoReader& operator=(const HeldFifoReader&) = delete;
 
-  // Waits until the program has written into the FIFO; false when it did not within a
-  // minute.
+  // Waits until the program has written into the FIFO; false when it closed the FIFO
+  // without a byte, or had written none within the hang guard.
   [[nodiscard]] bool WaitForTheFirstBytes() const;
   // Reads everything the program writes until it closes the FIFO (or ends).
   std::string ReadToTheEnd();

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+
+#include "support/Waits.h"
 
 namespace test {
 
@@ -50,7 +51,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ProgramProcess::ProgramProcess(const Start& start) {
+ProgramProcess::ProgramProcess(const Start& start) : words_(start.words), printed_{start.out} {
+  if (start.errorsInto < 0) printed_.push_back(start.errors);
   std::vector<std::string> words = WordsToSpawn(start);
   std::vector<std::string> environment = EnvironmentOf(start);
   std::vector<char*> argv = Pointers(words);
@@ -87,10 +89,15 @@ ProgramProcess::~ProgramProcess() {
 
 int ProgramProcess::Wait() {
   if (pid_ < 0 || ended_) return status_;
-  while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-  }
+  status_ = WaitForEnd(pid_, Named(), printed_);
   ended_ = true;
   return status_;
+}
+
+std::string ProgramProcess::Named() const {
+  std::string named;
+  for (const std::string& word : words_) named += (named.empty() ? "" : " ") + word;
+  return named;
 }
 
 }  // namespace test

@@ -15,7 +15,9 @@ namespace test {
 // program has them as, or ignored where the test asks, as nohup or trap '' leave them (the
 // program is then started through the shell, which ignores them for it). A process still
 // running when the object goes is killed. Standard error may go into a descriptor of the
-// test's instead (a pipe it reads as the program writes: WatchedProgram).
+// test's instead (a pipe it reads as the program writes: WatchedProgram). A wait for its end
+// is bounded by the hang guard: a process still running then is killed and the test fails,
+// saying so with what the process printed.
 class ProgramProcess {
  public:
   struct Start {
@@ -36,8 +38,12 @@ class ProgramProcess {
   pid_t Pid() const { return pid_; }
   // Waits for the end of the process and answers its wait status (-1 when it never started).
   int Wait();
+  // The program's words, as a message names the run.
+  std::string Named() const;
 
  private:
+  std::vector<std::string> words_;
+  std::vector<std::filesystem::path> printed_;  // its standard output and error files
   pid_t pid_ = -1;
   int status_ = -1;
   bool ended_ = false;

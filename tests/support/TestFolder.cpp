@@ -18,4 +18,10 @@ std::filesystem::path FreshTestFolder(const std::string& prefix) {
   return folder;
 }
 
+void RemoveTestFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  if (error) ADD_FAILURE() << "the test's folder " << folder << " could not be removed: " << error.message();
+}
+
 }  // namespace test

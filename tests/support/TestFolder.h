@@ -11,4 +11,8 @@ namespace test {
 // test at once, hence the process.
 [[nodiscard]] std::filesystem::path FreshTestFolder(const std::string& prefix);
 
+// Removes a test's folder whole at its end, without throwing: what cannot be removed (a
+// process the test left running still writes there) fails the test, named with why.
+void RemoveTestFolder(const std::filesystem::path& folder);
+
 }  // namespace test

@@ -1,9 +1,15 @@
 #include "support/WatchedProgram.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "support/HangGuard.h"
 
 namespace test {
 
@@ -25,28 +31,48 @@ WatchedProgram::~WatchedProgram() {
 }
 
 bool WatchedProgram::WaitFor(const std::string& text) {
+  const Deadline deadline = std::chrono::steady_clock::now() + HangGuard();
   while (said_.find(text) == std::string::npos) {
-    if (!ReadMore()) return false;
+    const Piece piece = ReadMore(deadline);
+    if (piece == Piece::Hung) KillHung("it to say \"" + text + "\"");
+    if (piece != Piece::Read) return false;
   }
   return true;
 }
 
 int WatchedProgram::Finish() {
-  while (ReadMore()) {
+  const Deadline deadline = std::chrono::steady_clock::now() + HangGuard();
+  Piece piece = Piece::Read;
+  while ((piece = ReadMore(deadline)) == Piece::Read) {
   }
+  if (piece == Piece::Hung) KillHung("its end");
   CloseErrors();
   return process_->Wait();
 }
 
-bool WatchedProgram::ReadMore() {
-  if (errors_ < 0) return false;
-  char buffer[512];
-  ssize_t got = 0;
-  while ((got = read(errors_, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+WatchedProgram::Piece WatchedProgram::ReadMore(Deadline deadline) {
+  if (errors_ < 0) return Piece::Ended;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Piece::Hung;
+    pollfd waiting{errors_, POLLIN, 0};
+    const int ready = poll(&waiting, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) return Piece::Ended;
+    if (ready <= 0) continue;
+    char buffer[512];
+    const ssize_t got = read(errors_, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return Piece::Ended;
+    said_.append(buffer, static_cast<size_t>(got));
+    return Piece::Read;
   }
-  if (got <= 0) return false;
-  said_.append(buffer, static_cast<size_t>(got));
-  return true;
+}
+
+void WatchedProgram::KillHung(const std::string& what) {
+  kill(process_->Pid(), SIGKILL);
+  ADD_FAILURE() << "hung: " << process_->Named() << ": the test waited " << HangGuardText() << " for " << what
+                << " and killed it (process " << process_->Pid() << "). It said on standard error:\n"
+                << said_;
 }
 
 void WatchedProgram::CloseErrors() {

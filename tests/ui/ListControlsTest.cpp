@@ -85,7 +85,7 @@ TEST_F(ListControlsTest, ListBoxSelectsAndDeletesByText) {
 // A page still being built has no controls yet: every message to them answers 0. A
 // search by text there, or in a control with no items, answers "not found" at once.
 TEST_F(ListControlsTest, SearchesByTextEndAtOnceWithoutItemsOrWithoutTheControl) {
-  const testsupport::Watchdog watchdog("searching lists by text", std::chrono::seconds(30));
+  const testsupport::Watchdog watchdog("searching lists by text");
   GComboBox unbuilt;
   unbuilt.Attach(nullptr, IDC_UITEST_SIZES);
   EXPECT_EQ(unbuilt.SelectByText("Letter"), CB_ERR);

@@ -1,15 +1,15 @@
 #include "ModuleFixture.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "driver/GPrinterKey.h"
 #include "platform/modules/ModuleTable.h"
 #include "platform/system/World.h"
 #include "support/BuildPaths.h"
+#include "support/HangGuard.h"
+#include "support/Waits.h"
 #include "winnt40/EntryPoints.h"
 #include "winnt40/GDriverModule.h"
 #include "winnt40/GKeepAlive.h"
@@ -76,10 +76,9 @@ void ModuleTest::TearDown() {
   // The worker holds the module and belongs to this machine: it must end before the
   // machine goes. Then the module is detached (again, when the test did it already:
   // a detach finds nothing left to take down), which drops the worker's block.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ModuleReferences() > 1 && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // Nothing tells when the keep-alive worker lets the module go: the table is looked at.
+  EXPECT_TRUE(::test::PollUntil([this] { return ModuleReferences() <= 1; }))
+      << "hung: the keep-alive worker had not let the module go after " << ::test::HangGuardText();
   EXPECT_EQ(ModuleReferences(), 1u) << "the keep-alive worker let the module go";
   EXPECT_EQ(DllMain(module_, 0, nullptr), TRUE);
   EXPECT_EQ(GDriverModule::KeepAlive(), nullptr);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,9 +15,9 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "support/TestFolder.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -47,17 +46,19 @@ TEST(HostFileLock, AWaiterWhoseHolderRemovedTheFileNeverHoldsTheRemovedOne) {
     ASSERT_TRUE(holder->Held()) << why;
     std::atomic<int> notices{0};
     std::atomic<long> toldHolder{0};
+    ::test::PipeEvent waiting;
     std::future<std::pair<bool, std::string>> waiter = std::async(std::launch::async, [&] {
       std::string waiterWhy;
       const auto told = [&](long holderId) {
         toldHolder = holderId;
         ++notices;
+        waiting.Set();
       };
       const plat::HostFileLock lock = mayMake ? plat::HostFileLock::Acquire(file, waiterWhy, told)
                                               : plat::HostFileLock::AcquireExisting(file, waiterWhy, told);
       return std::pair{lock.Held() && IsHeld(file), waiterWhy};
     });
-    while (notices == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(waiting.Wait()) << "hung: the waiter had not said that it waits";
     fs::remove(file);
     holder.reset();
     const auto [held, waiterWhy] = waiter.get();

@@ -30,6 +30,7 @@
 
 #include "platform/files/HostFileRefusal.h"
 #include "support/TestFolder.h"
+#include "support/Waits.h"
 #include "support/Watchdog.h"
 
 // Named, as the unity build puts this file beside others of the same helpers' names.
@@ -237,7 +238,7 @@ TEST_F(HostInputFileTest, EachKindOfInputAUserNamesIsReadOnceUpToTheLimit) {
        },
        kLimit, Refusal::NotRegular, "", 0, false, "a socket", {}},
   };
-  const testsupport::Watchdog watchdog("reading every kind of input", std::chrono::seconds(30));
+  const testsupport::Watchdog watchdog("reading every kind of input");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     said_.clear();
@@ -296,7 +297,7 @@ TEST_F(HostInputFileTest, ATerminalIsReadAfterAWordSayingSo) {
     const std::string typed = "page 1\n\x04";
     EXPECT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   };
-  const testsupport::Watchdog watchdog("reading a terminal", std::chrono::seconds(30));
+  const testsupport::Watchdog watchdog("reading a terminal");
   for (const bool asStandardInput : {false, true}) {
     SCOPED_TRACE(asStandardInput ? "-" : terminal.string());
     said_.clear();
@@ -329,9 +330,7 @@ TEST_F(HostInputFileTest, AnInputWithoutPermissionIsRefusedWithWhy) {
     const bool refused = read.refusal == Refusal::CannotOpen && read.error == EACCES && read.bytes.empty();
     _exit(refused ? 0 : 1);
   }
-  int status = -1;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = ::test::WaitForEnd(child, "a read as the user nobody");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
@@ -359,7 +358,7 @@ TEST_F(HostInputFileTest, OnlyARegularFileWithinTheLimitIsReadByTheRegularFileRu
       {folder_ / "endless", Refusal::NotRegular, "a character device"},
       {folder_ / "missing", Refusal::CannotOpen, ""},
   };
-  const testsupport::Watchdog watchdog("reading inputs that never end", std::chrono::seconds(20));
+  const testsupport::Watchdog watchdog("reading inputs that never end");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
     const plat::HostInputFile::Result checked = plat::HostInputFile::Check(c.path, 100);

@@ -24,6 +24,7 @@
 #include "platform/system/World.h"
 #include "support/HostFiles.h"
 #include "support/TestFolder.h"
+#include "support/Waits.h"
 #include "support/Watchdog.h"
 #include "support/WorldTest.h"
 
@@ -104,7 +105,7 @@ TEST_F(HostOutputFileTest, EachKindOfTargetGetsTheBytesItsOwnWay) {
   const std::string job(100 * 1024, 'j');
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target.string());
-    const testsupport::Watchdog watchdog("writing " + c.target.string(), std::chrono::seconds(20));
+    const testsupport::Watchdog watchdog("writing " + c.target.string());
     std::future<std::string> read;
     if (c.target == fifo) read = ReadFifo(fifo);
     plat::HostOutputFile out(c.target, Owner::User);
@@ -429,8 +430,7 @@ TEST_F(HostOutputFileTest, AFileTheUserMayNotWriteIsRefused) {
       const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
       ::_exit(!dropped ? 2 : refusals().empty() ? 0 : 1);
     }
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = ::test::WaitForEnd(child, "the writes as the user nobody");
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot run as the user nobody";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a refusal failed as another user: " << status;
   }

@@ -376,7 +376,7 @@ TEST_F(RunOutputsTest, AFifoWithNoReaderIsSaidOnceAndWaitedFor) {
         said.push_back(named);
         waiting.set_value();
       });
-  const testsupport::Watchdog watchdog("waiting for a FIFO's reader", std::chrono::seconds(20));
+  const testsupport::Watchdog watchdog("waiting for a FIFO's reader");
   std::future<int> written =
       std::async(std::launch::async, [&] { return WriteWhole(fifo, "for the reader", Commitment::WithTheRun); });
   waiting.get_future().wait();

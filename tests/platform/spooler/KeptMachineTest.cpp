@@ -8,7 +8,6 @@
 
 #include <stdlib.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -19,11 +18,11 @@
 #include <future>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/HostFiles.h"
 #include "support/SpoolerFixture.h"
+#include "support/Waits.h"
 #include "platform/files/FileFaults.h"
 #include "platform/files/HostFileLock.h"
 #include "platform/files/FileSystem.h"
@@ -440,8 +439,7 @@ bool StoppedBeforeStep(uint32_t step, const std::function<bool()>& run) {
     plat::Current<plat::KeptMachineMoves>().StopBeforeStep(step);
     ::_exit(run() ? 0 : 1);
   }
-  int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  const int status = ::test::WaitForEnd(child, "a run stopped before step " + std::to_string(step));
   EXPECT_TRUE(WIFEXITED(status)) << status;
   const int code = WEXITSTATUS(status);
   EXPECT_TRUE(code == 0 || code == plat::KeptMachineMoves::kStoppedStatus) << "step " << step << ": " << code;
@@ -803,11 +801,11 @@ TEST_F(KeptMachineTest, ARunWaitingForAFolderItsMakerRemovedMakesItAgain) {
   std::string why;
   std::optional<plat::HostFileLock> maker(plat::HostFileLock::Acquire(lock, why));
   ASSERT_TRUE(maker->Held()) << why;
-  std::atomic<bool> told{false};
+  ::test::PipeEvent told;
   std::future<plat::MachineStateResult> waiter = std::async(std::launch::async, [&] {
-    return plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOrNew, [&](long) { told = true; });
+    return plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOrNew, [&](long) { told.Set(); });
   });
-  while (!told) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(told.Wait()) << "hung: the run had not said that it waits for the lock";
   fs::remove(lock);
   fs::remove(directory_);
   maker.reset();

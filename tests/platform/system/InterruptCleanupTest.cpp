@@ -16,10 +16,22 @@
 #include "platform/system/InterruptCleanup.h"
 #include "platform/system/Process.h"
 #include "support/TestFolder.h"
+#include "support/Waits.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The status of a child whose wait for its own threads hung (the hang guard passed).
+constexpr int kHung = 99;
+
+// Where a child waits once the signal is on its way: the signal ends it, or the hang guard
+// does (its end then fails the test as an exit, not the signal's).
+[[noreturn]] void WaitForTheSignalsEnd() {
+  ::test::PipeEvent never;
+  static_cast<void>(never.Wait());
+  ::_exit(kHung);
+}
 
 // In a process of its own: a signal that comes while a step holds the cleanup off waits for
 // the step, then the paths registered at that moment go (a folder whole) and the process
@@ -42,14 +54,13 @@ TEST(InterruptCleanup, AnInterruptWaitsForTheStepRemovesWhatIsRegisteredAndEndsB
         const plat::InterruptCleanup::Deferral step = plat::InterruptCleanup::Defer();
         const plat::InterruptCleanup::Deferral inner = plat::InterruptCleanup::Defer();
         ::kill(::getpid(), signal);
+        // Time for a signal that did not wait for the step to end the process before it.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::ofstream(completed) << "the step was done whole";
       }
-      std::this_thread::sleep_for(std::chrono::seconds(30));
-      ::_exit(0);
+      WaitForTheSignalsEnd();
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = ::test::WaitForEnd(child, "a process interrupted in a step");
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_FALSE(fs::exists(registered)) << signal;
@@ -68,31 +79,27 @@ TEST(InterruptCleanup, WhatTheRunSaysOnceTheCleanupBeganGoesNowhere) {
   const fs::path folder = ::test::FreshTestFolder("interrupt-silent");
   const fs::path out = folder / "out.txt";
   const fs::path errors = folder / "errors.txt";
-  const fs::path started = folder / "cleanup-started";
-  const fs::path said = folder / "said";
+  ::test::PipeEvent started;
+  ::test::PipeEvent said;
   const pid_t child = ::fork();
   if (child == 0) {
     (void)::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
     (void)::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
     plat::InterruptCleanup::HandleSignals();
-    const auto action = plat::InterruptCleanup::OnInterrupt([started, said] {
-      std::ofstream(started) << "the cleanup runs";
-      for (int waited = 0; !fs::exists(said) && waited < 10000; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+    const auto action = plat::InterruptCleanup::OnInterrupt([&started, &said] {
+      started.Set();
+      if (!said.Wait()) ::_exit(kHung);
     });
     constexpr std::string_view kBefore = "before\n";
     constexpr std::string_view kAfter = "FAILED: the world went\n";
     for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) (void)!::write(descriptor, kBefore.data(), kBefore.size());
     ::kill(::getpid(), SIGTERM);
-    while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!started.Wait()) ::_exit(kHung);
     for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) (void)!::write(descriptor, kAfter.data(), kAfter.size());
-    std::ofstream(said) << "said";
-    std::this_thread::sleep_for(std::chrono::seconds(30));
-    ::_exit(0);
+    said.Set();
+    WaitForTheSignalsEnd();
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const int status = ::test::WaitForEnd(child, "a process interrupted while it writes", {out, errors});
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   for (const fs::path& file : {out, errors}) {
@@ -107,34 +114,30 @@ TEST(InterruptCleanup, WhatTheRunSaysOnceTheCleanupBeganGoesNowhere) {
 // cleanup waits for that removal before it ends the process), never left.
 TEST(InterruptCleanup, APathRegisteredOnlyOnceTheCleanupBeganIsRemovedAllTheSame) {
   const fs::path folder = ::test::FreshTestFolder("interrupt-late");
-  const fs::path started = folder / "cleanup-started";
-  const fs::path made = folder / "late-folder-made";
   const fs::path late = folder / "made-late";
+  ::test::PipeEvent started;
+  ::test::PipeEvent made;
   const pid_t child = ::fork();
   if (child == 0) {
     plat::InterruptCleanup::HandleSignals();
-    // The cleanup's own work lasts until the late folder is being removed (renamed away).
-    const auto slowAction = plat::InterruptCleanup::OnInterrupt([started, made, late] {
-      std::ofstream(started) << "the cleanup runs";
-      for (int waited = 0; !(fs::exists(made) && !fs::exists(late)) && waited < 10000; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+    // The cleanup's own work lasts until the late folder is being removed (renamed away),
+    // which nothing but the folder's name tells.
+    const auto slowAction = plat::InterruptCleanup::OnInterrupt([&started, &made, late] {
+      started.Set();
+      if (!made.Wait() || !::test::PollUntil([late] { return !fs::exists(late); })) ::_exit(kHung);
     });
     ::kill(::getpid(), SIGTERM);
-    while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!started.Wait()) ::_exit(kHung);
     // Enough entries that removing them takes a while.
     fs::create_directories(late);
     for (int i = 0; i < 2000; ++i) std::ofstream(late / ("file-" + std::to_string(i))) << i;
-    std::ofstream(made) << "made";
+    made.Set();
     const auto removal = plat::InterruptCleanup::RemoveOnInterrupt(late);
     ::_exit(0);  // not reached: the registration waits for the process's end
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const int status = ::test::WaitForEnd(child, "a process registering a folder during its cleanup");
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  fs::remove(started);
-  fs::remove(made);
   EXPECT_TRUE(fs::is_empty(folder)) << "the late folder, or what renaming it away left, stayed";
   fs::remove_all(folder);
 }
@@ -157,8 +160,7 @@ TEST(InterruptCleanup, APathMadeAndRegisteredAsOneIsNeverLeftBetweenTheTwo) {
     });
     ::_exit(0);  // not reached: the registration finds the cleanup under way
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const int status = ::test::WaitForEnd(child, "a process interrupted while it makes a folder");
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_TRUE(fs::is_empty(folder)) << "the folder made just before the interruption stayed";
@@ -179,8 +181,8 @@ TEST(InterruptCleanup, AnEndOfTheProcessDuringTheCleanupWaitsForItsRemovals) {
   for (const auto& end : ends) {
     const fs::path folder = ::test::FreshTestFolder("interrupt-ending");
     const fs::path world = folder / "world";
-    const fs::path started = folder / "cleanup-started";
-    const fs::path ending = folder / "run-ending";
+    ::test::PipeEvent started;
+    ::test::PipeEvent ending;
     const pid_t child = ::fork();
     if (child == 0) {
       plat::InterruptCleanup::HandleSignals();
@@ -189,22 +191,17 @@ TEST(InterruptCleanup, AnEndOfTheProcessDuringTheCleanupWaitsForItsRemovals) {
       for (int i = 0; i < 2000; ++i) std::ofstream(world / ("file-" + std::to_string(i))) << i;
       const auto removal = plat::InterruptCleanup::RemoveOnInterrupt(world);
       // The removals begin once the run is ending.
-      const auto action = plat::InterruptCleanup::OnInterrupt([started, ending] {
-        std::ofstream(started) << "the cleanup runs";
-        for (int waited = 0; !fs::exists(ending) && waited < 10000; ++waited) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+      const auto action = plat::InterruptCleanup::OnInterrupt([&started, &ending] {
+        started.Set();
+        if (!ending.Wait()) ::_exit(kHung);
       });
       ::kill(::getpid(), SIGTERM);
-      while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      std::ofstream(ending) << "ending";
+      if (!started.Wait()) ::_exit(kHung);
+      ending.Set();
       end.end();
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = ::test::WaitForEnd(child, std::string("a process ending by ") + end.how + " during its cleanup");
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << end.how << ": " << status;
-    fs::remove(started);
-    fs::remove(ending);
     EXPECT_TRUE(fs::is_empty(folder)) << end.how << ": the folder, or what renaming it away left, stayed";
     fs::remove_all(folder);
   }

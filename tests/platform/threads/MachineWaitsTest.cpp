@@ -16,6 +16,7 @@
 #include "platform/system/World.h"
 #include "platform/threads/Synchronization.h"
 #include "platform/threads/Threads.h"
+#include "support/Waits.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -25,6 +26,10 @@ using namespace std::chrono_literals;
 
 constexpr DWORD kMinute = 60'000;
 constexpr DWORD kHour = 60 * kMinute;
+
+// A wait that went in real time took at least its own length: one that took less skipped,
+// however slow the machine that ran it.
+milliseconds RealTimeOf(DWORD wait) { return milliseconds(wait); }
 
 class MachineWaitsTest : public plat::test::WorldTest {
  protected:
@@ -66,7 +71,7 @@ TEST_F(MachineWaitsTest, ALoneSleepMovesTheMachinesClocksOnInsteadOfWaiting) {
     SCOPED_TRACE(manual ? "manual clock" : "real clock");
     if (manual) clock().SetManual(sys_days{2024y / March / 1});
     const Elapsed elapsed = Across([] { Sleep(kMinute); });
-    EXPECT_LT(elapsed.wall, 30s) << "the sleep waited in real time";
+    EXPECT_LT(elapsed.wall, RealTimeOf(kMinute)) << "the sleep waited in real time";
     const auto wallMs = static_cast<DWORD>(duration_cast<milliseconds>(elapsed.wall).count());
     if (manual) {
       // It moves by the time skipped: the sleep less what passed in real time meanwhile.
@@ -89,7 +94,7 @@ TEST_F(MachineWaitsTest, ALoneTimedWaitTimesOutAtItsDeadline) {
   const Elapsed elapsed = Across([&] { result = WaitForSingleObject(semaphore, kHour); });
   EXPECT_EQ(result, WAIT_TIMEOUT);
   EXPECT_GE(elapsed.ticks, kHour);
-  EXPECT_LT(elapsed.wall, 30s);
+  EXPECT_LT(elapsed.wall, RealTimeOf(kHour));
   CloseHandle(semaphore);
 }
 
@@ -112,7 +117,7 @@ TEST_F(MachineWaitsTest, SleepsOfAMachineThreadGoByInOrderWhileTheHostWaitsForIt
   DWORD result = 0;
   const Elapsed elapsed = Across([&] { result = WaitForSingleObject(thread, INFINITE); });
   EXPECT_EQ(result, WAIT_OBJECT_0);
-  EXPECT_LT(elapsed.wall, 30s);
+  EXPECT_LT(elapsed.wall, RealTimeOf(10 * kMinute));
   for (DWORD step = 0; step < 10; ++step) EXPECT_GE(seen[step] - start, (step + 1) * kMinute) << step;
   CloseHandle(thread);
 }
@@ -196,15 +201,14 @@ TEST_F(MachineWaitsTest, AWaitThatAnotherThreadEndsIsEndedByIt) {
 TEST_F(MachineWaitsTest, TheSignalThreadDoesNotHoldTheMachinesTimeBack) {
   const pid_t child = ::fork();
   if (child == 0) {
-    ::alarm(30);  // ends the child by SIGALRM if the hour passes in real time
     plat::InterruptCleanup::HandleSignals();
     const DWORD start = GetTickCount();
     const steady_clock::time_point wall = steady_clock::now();
     Sleep(kHour);
-    ::_exit(GetTickCount() - start >= kHour && steady_clock::now() - wall < 30s ? 0 : 1);
+    ::_exit(GetTickCount() - start >= kHour && steady_clock::now() - wall < RealTimeOf(kHour) ? 0 : 1);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  // An hour passing in real time outlasts the hang guard, which then ends the child.
+  const int status = ::test::WaitForEnd(child, "a process sleeping an hour of machine time");
   ASSERT_TRUE(WIFEXITED(status)) << "the hour passed in real time: " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the machine's clock did not move by the hour";
 }

@@ -15,6 +15,7 @@
 #include "platform/system/World.h"
 #include "platform/threads/Synchronization.h"
 #include "platform/threads/ThreadFaults.h"
+#include "support/HangGuard.h"
 #include "support/WorldTest.h"
 
 namespace {
@@ -295,11 +296,14 @@ DWORD WaitForTheSemaphore(LPVOID) { return WaitForSingleObject(exitSemaphore, IN
 
 // Runs after the threads were stopped: wakes the waiting thread, lets it be stopped where
 // its wait ends, then waits for the semaphore itself, as a module's static object waits
-// for its lock at the exit. The exit code tells whether it got the semaphore.
+// for its lock at the exit. The exit code tells whether it got the semaphore. The wait may
+// last the hang guard: a thread that is slow to be stopped gives the semaphore back late,
+// and one that kept it leaves the wait alone on the machine, which skips to its end at once.
 void WaitAfterTheStop() {
   static_cast<void>(ReleaseSemaphore(exitSemaphore, 1, nullptr));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::_Exit(WaitForSingleObject(exitSemaphore, 2000) == WAIT_OBJECT_0 ? 0 : 1);
+  const auto guard = static_cast<DWORD>(std::chrono::milliseconds(::test::HangGuard()).count());
+  std::_Exit(WaitForSingleObject(exitSemaphore, guard) == WAIT_OBJECT_0 ? 0 : 1);
 }
 
 // A thread that the end of the process stops where its wait ends keeps nothing the wait

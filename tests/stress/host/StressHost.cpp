@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "platform/windows/PropertySheet.h"
 #include "platform/windows/PropertySheetHost.h"
 #include "support/BuildPaths.h"
+#include "support/HangGuard.h"
 #include "support/PrivateModules.h"
 
 namespace {
@@ -46,7 +48,6 @@ constexpr const char16_t* kHostDriver = u"Z410 Stress Host Driver";
 constexpr const char16_t* kHostPrinter = u"Office";
 constexpr const char16_t* kDriverDirectory = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\";
 constexpr int kSetupFailed = 2;
-constexpr unsigned kTimeLimitSeconds = 60;
 // Room for the driver's private DEVMODE part behind the public one.
 constexpr size_t kPrivatePartRoom = 1024;
 
@@ -165,7 +166,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: stresshost start-document-and-exit | open-sheet\n");
     return 1;
   }
-  alarm(kTimeLimitSeconds);
+  // A host that hangs ends by SIGALRM at the tests' hang guard.
+  alarm(static_cast<unsigned>(std::chrono::seconds(::test::HangGuard()).count()));
   InstallThePrinter();
   HMODULE module = LoadLibraryW(u"Z410UI.DLL");
   Require(module != nullptr, "loading Z410UI.DLL");

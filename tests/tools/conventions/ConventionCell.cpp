@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/HangGuard.h"
 #include "support/HostFiles.h"
 #include "support/TestFolder.h"
 
@@ -144,7 +145,8 @@ void CopySample(const fs::path& from, const fs::path& to) {
 uid_t UidOf(User user) { return user == User::Root ? 0 : ::getpwnam("nobody")->pw_uid; }
 gid_t GidOf(User user) { return user == User::Root ? 0 : ::getgrnam("nogroup")->gr_gid; }
 
-// Kills the run's process group when it is still running after two minutes.
+// Kills the run's process group when it is still running after the hang guard; what the
+// test does while the run works (RunHold's waits) ends with it.
 class RunDeadline {
  public:
   explicit RunDeadline(pid_t group) : watcher_([this, group] { Watch(group); }) {}
@@ -163,7 +165,7 @@ class RunDeadline {
  private:
   void Watch(pid_t group) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!changed_.wait_for(lock, std::chrono::minutes(2), [this] { return ended_; })) {
+    if (!changed_.wait_for(lock, ::test::HangGuard(), [this] { return ended_; })) {
       passed_ = true;
       ::kill(-group, SIGKILL);
     }
@@ -306,7 +308,10 @@ Outcome ConventionCell::Run(Disposition disposition, const std::function<void(pi
     if (whileRunning) whileRunning(child);
     while (::waitpid(child, &outcome.status, 0) < 0 && errno == EINTR) {
     }
-    if (deadline.Passed()) outcome.errors = "(the run was killed after two minutes)\n";
+    if (deadline.Passed()) {
+      outcome.errors = "hung: the run had not ended after " + ::test::HangGuardText() +
+                       "; the test killed its process group. What it said on standard error:\n";
+    }
   }
   // What the command line left running (a writer of a FIFO the run never opened) goes.
   ::kill(-child, SIGKILL);

@@ -37,7 +37,9 @@ int OpenedByTheRun(pid_t run, const fs::path& fifo) {
     if (writer >= 0 && ::fcntl(writer, F_SETFL, 0) == 0) return writer;
     siginfo_t info{};
     if (::waitid(P_PID, run, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run) return -1;
-    // No condition to wait on from outside: a FIFO tells nothing until its reader comes.
+    // No condition to wait on from outside: a FIFO tells nothing until its reader comes. A
+    // run that never opens it is killed at the hang guard (ConventionCell::Run), which ends
+    // this wait too.
     ::usleep(2000);
   }
 }

@@ -11,8 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -20,7 +20,6 @@
 #include <sstream>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,8 +27,8 @@
 #include "drvhost/PictureRecord.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/PngFile.h"
+#include "support/Waits.h"
 #include "support/WatchedProgram.h"
-#include "support/Watchdog.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +129,6 @@ TEST_F(CommittedOutputsTest, ARunThatFailsLeavesEachOutputAsItWas) {
   const std::string kept = ReadAll(state_ / "machine.state");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const testsupport::Watchdog watchdog(c.name, std::chrono::seconds(60));
     PlaceEarlierOutputs();
     fs::remove_all(state_ / "machine.fresh");
     c.setUp();
@@ -156,7 +154,6 @@ TEST_F(CommittedOutputsTest, ARunThatFailsLeavesEachOutputAsItWas) {
 // wait for the commit (the second page's picture waits for its FIFO's reader), leaves
 // nothing beside the outputs: their bytes were in files with no name.
 TEST_F(CommittedOutputsTest, ARunKilledOutrightLeavesNothingBesideTheNewNamesItHeld) {
-  const testsupport::Watchdog watchdog("a print killed outright", std::chrono::seconds(60));
   PlaceEarlierOutputs();
   const fs::path secondPicture = outputs_ / "new-2.png";
   ASSERT_EQ(mkfifo(secondPicture.c_str(), 0600), 0);
@@ -265,7 +262,8 @@ TEST_F(CommittedOutputsTest, AnInterruptedRunStopsTheGhostscriptItStarted) {
                               work_ / "run-errors.txt",
                               {"PATH=" + programs.string() + ":/usr/bin:/bin"},
                               {SIGHUP}});
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(told); })) << ReadAll(work_ / "run-errors.txt");
+  ASSERT_TRUE(drvhosttest::WaitForMoment(run.Pid(), "the start of Ghostscript", [&] { return fs::exists(told); },
+                                         {work_ / "run-out.txt", work_ / "run-errors.txt"}));
   std::istringstream ghostscript(ReadAll(told));
   pid_t process = 0;
   unsigned long long ignored = 0;
@@ -314,9 +312,7 @@ TEST_F(CommittedOutputsTest, AReportThatCannotBeDeliveredLeavesEveryOutputAsItWa
       ::_exit(127);
     }
     ::close(readerGone[1]);
-    int status = -1;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = ::test::WaitForEnd(child, "drvhost " + c.command, {errors});
     const std::string said = ReadAll(errors);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << said;
     EXPECT_NE(said.find("FAILED: writing the report"), std::string::npos) << said;
@@ -381,16 +377,20 @@ TEST_F(CommittedOutputsTest, ACommitThatFailsAfterTheReportSaysSoAfterIt) {
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  {
-    const testsupport::Watchdog guard("a run writing its report into a full pipe", std::chrono::seconds(120));
-    while (!WritesStandardOutput(child)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Nothing tells from outside that a process waits in a write: its system call is looked at
+  // again and again.
+  if (!::test::PollUntil([&] { return WritesStandardOutput(child) || ::test::HasEnded(child); }) ||
+      !WritesStandardOutput(child)) {
+    ::kill(child, SIGKILL);
+    static_cast<void>(::test::WaitForEnd(child, "drvhost devmode"));
+    FAIL() << "the run did not come to write its report into the full pipe within " << ::test::HangGuardText()
+           << " (it hung, or ended first); what it printed:\n"
+           << ::test::Shown({errors});
   }
   fs::create_directory(fresh);
   std::ofstream(fresh / "mine.txt") << "a user's file";
   const std::string said = report.ReadToTheEnd();
-  int status = -1;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = ::test::WaitForEnd(child, "drvhost devmode", {errors});
   const std::string complained = ReadAll(errors);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << complained;
   EXPECT_NE(said.find("devmode"), std::string::npos) << "the report is whole:\n" << said;

@@ -219,7 +219,7 @@ class DamagedStoredDataTest : public ::testing::Test {
              RunHost(state, "sheet Office --document --script " + Quoted(quickSet.string()), out) == 0 &&
              RunHost(state, "sheet Office --device --script " + Quoted(ok.string()), out) == 0;
   }
-  static void TearDownTestSuite() { fs::remove_all(installed_); }
+  static void TearDownTestSuite() { ::test::RemoveTestFolder(installed_); }
 
   void SetUp() override {
     if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
@@ -228,7 +228,7 @@ class DamagedStoredDataTest : public ::testing::Test {
     state_ = work_ / "state";
     fs::copy(installed_ / "state", state_, fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(work_); }
+  void TearDown() override { ::test::RemoveTestFolder(work_); }
 
   // The JSON report of one drvhost run on the state, which must succeed.
   nlohmann::json Run(const std::string& arguments) {

@@ -9,20 +9,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "support/BuildPaths.h"
+#include "support/HangGuard.h"
 #include "support/HostFiles.h"
+#include "support/ProgramProcess.h"
 #include "support/TestFolder.h"
+#include "support/Waits.h"
 
 namespace drvhosttest {
 
@@ -44,14 +47,26 @@ inline std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// Waits until the condition holds; false when it did not within a minute.
-inline bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Waits until `moment` (the condition) has come while a started run works, by looking
+// again and again: it is a file the run makes, which tells nothing else. Fails saying that
+// the run hung, when the moment has not come within the hang guard, or that the run ended
+// before it came, with what the run printed so far.
+[[nodiscard]] inline ::testing::AssertionResult WaitForMoment(pid_t run, const std::string& moment,
+                                                              const std::function<bool()>& condition,
+                                                              const std::vector<fs::path>& printed) {
+  bool came = false;
+  const bool settled = ::test::PollUntil([&] {
+    came = condition();
+    return came || ::test::HasEnded(run);
+  });
+  if (came) return ::testing::AssertionSuccess();
+  if (!settled) {
+    return ::testing::AssertionFailure() << "hung: " << moment << " had not come after " << ::test::HangGuardText()
+                                         << "; what the run printed so far:\n"
+                                         << ::test::Shown(printed);
   }
-  return true;
+  return ::testing::AssertionFailure() << "the run ended before " << moment << " came; what it printed:\n"
+                                       << ::test::Shown(printed);
 }
 
 // The names of a folder's entries.
@@ -68,8 +83,7 @@ inline std::set<std::string> Entries(const fs::path& folder) {
 // works), and lets the run go on; false when the run had ended before it was stopped.
 [[nodiscard]] inline bool WhileTheRunStands(pid_t run, const std::function<void()>& meanwhile) {
   if (::kill(run, SIGSTOP) != 0) return false;
-  int status = 0;
-  const bool working = ::waitpid(run, &status, WNOHANG) == 0;
+  const bool working = !::test::HasEnded(run);
   if (working) meanwhile();
   ::kill(run, SIGCONT);
   return working;
@@ -93,39 +107,53 @@ class DrvhostProcessTest : public ::testing::Test {
     work_ = ::test::FreshTestFolder("drvhost-test");
     state_ = work_ / "state";
   }
-  void TearDown() override { fs::remove_all(work_); }
+  // A run the test started and did not finish (an assertion failed while it worked) is
+  // killed before the work folder goes, and the test fails saying so.
+  void TearDown() override {
+    for (const auto& [process, run] : started_) {
+      ADD_FAILURE() << "the run \"" << run.name << "\" (process " << process
+                    << ") was still running at the end of the test: the test killed it";
+    }
+    started_.clear();
+    ::test::RemoveTestFolder(work_);
+  }
 
   // `name` tells the files of runs made at the same time apart.
   HostRun Run(const std::string& arguments, const std::string& name = "run") const {
-    const fs::path out = work_ / (name + "-out.txt");
-    const fs::path errors = work_ / (name + "-errors.txt");
-    const std::string command = Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) + " " + arguments +
-                                " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+    const HostRun run = Finish(Start(arguments, name));
+    return {WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1, run.out, run.errors};
   }
 
   // Starts a run as Run does, under `environment` (assignments such as TMPDIR=...), without
-  // waiting for it: the answer is the run's process, which Finish waits for.
+  // waiting for it: the answer is the run's process, which Finish waits for. The fixture
+  // holds the run until then.
   pid_t Start(const std::string& arguments, const std::string& name = "run", const std::string& environment = "") const {
     const std::string command = "exec env " + environment + " " + Quoted(::test::DrvhostProgram()) + " --state " +
-                                Quoted(state_.string()) + " " + arguments + " >" +
-                                Quoted((work_ / (name + "-out.txt")).string()) + " 2>" +
-                                Quoted((work_ / (name + "-errors.txt")).string());
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    return child;
+                                Quoted(state_.string()) + " " + arguments;
+    auto process = std::make_unique<::test::ProgramProcess>(
+        ::test::ProgramProcess::Start{{"/bin/sh", "-c", command}, Out(name), Errors(name)});
+    const pid_t pid = process->Pid();
+    started_[pid] = {name, std::move(process)};
+    return pid;
   }
 
   // What a started run answered; `status` is the wait status itself (a signal's end too).
-  HostRun Finish(pid_t child, const std::string& name = "run") const {
-    int status = -1;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return {status, ReadAll(work_ / (name + "-out.txt")), ReadAll(work_ / (name + "-errors.txt"))};
+  // A run that does not end within the hang guard is killed, and the test fails saying so.
+  HostRun Finish(pid_t child) const {
+    const auto run = started_.find(child);
+    if (run == started_.end()) return {};
+    const int status = run->second.process->Wait();
+    const std::string name = run->second.name;
+    started_.erase(run);
+    return {status, ReadAll(Out(name)), ReadAll(Errors(name))};
+  }
+
+  // Waits until `moment` has come while the started run works (WaitForMoment).
+  [[nodiscard]] ::testing::AssertionResult WaitForMoment(pid_t run, const std::string& moment,
+                                                         const std::function<bool()>& condition) const {
+    const auto started = started_.find(run);
+    const std::string name = started == started_.end() ? "run" : started->second.name;
+    return drvhosttest::WaitForMoment(run, moment, condition, {Out(name), Errors(name)});
   }
 
   // The command line is refused as a usage error before anything is done: status 2, the
@@ -158,6 +186,19 @@ class DrvhostProcessTest : public ::testing::Test {
 
   fs::path work_;
   fs::path state_;
+
+ private:
+  struct StartedRun {
+    std::string name;
+    std::unique_ptr<::test::ProgramProcess> process;
+  };
+
+  fs::path Out(const std::string& name) const { return work_ / (name + "-out.txt"); }
+  fs::path Errors(const std::string& name) const { return work_ / (name + "-errors.txt"); }
+
+  // The runs started and not finished yet, by process: the fixture's own, even in a run
+  // that the const helpers start.
+  mutable std::map<pid_t, StartedRun> started_;
 };
 
 inline const nlohmann::json* Result(const nlohmann::json& report, const std::string& command) {
@@ -179,7 +220,7 @@ class DrvhostInstalledTest : public DrvhostProcessTest {
                                 " install --model z410 --name Office >/dev/null";
     installedOk_ = std::system(command.c_str()) == 0;
   }
-  static void TearDownTestSuite() { fs::remove_all(installed_); }
+  static void TearDownTestSuite() { ::test::RemoveTestFolder(installed_); }
 
   void SetUp() override {
     DrvhostProcessTest::SetUp();

@@ -94,12 +94,12 @@ TEST_F(DrvhostProcessTest, AFailedMainJobLeavesWhatTheUserPutInWhileItWorked) {
   fs::create_directories(state_ / "machine.fresh" / "in the way");
   std::ofstream(state_ / "notes.txt") << "mine";
   const pid_t run = Start("", "failing");
-  ASSERT_TRUE(WaitUntil([this] { return fs::exists(state_ / "jobs"); })) << "the run made no jobs folder";
+  ASSERT_TRUE(WaitForMoment(run, "its jobs folder", [this] { return fs::exists(state_ / "jobs"); }));
   ASSERT_TRUE(WhileTheRunStands(run, [this] {
     std::ofstream(state_ / "meanwhile.txt") << "put in while the run worked";
     std::ofstream(state_ / "jobs" / "mine.prn") << "my job";
   })) << "the run ended before the user put anything in";
-  const HostRun ended = Finish(run, "failing");
+  const HostRun ended = Finish(run);
   ASSERT_TRUE(WIFEXITED(ended.status)) << ended.status;
   EXPECT_EQ(WEXITSTATUS(ended.status), 1) << ended.out << ended.errors;
   EXPECT_EQ(LastLine(ended.out), "full run: FAILED: keeping the machine") << ended.out << ended.errors;

@@ -24,6 +24,7 @@
 
 #include "DrvhostFixture.h"
 #include "support/FifoReader.h"
+#include "support/Waits.h"
 #include "support/WatchedProgram.h"
 
 namespace fs = std::filesystem;
@@ -33,16 +34,18 @@ namespace {
 using namespace drvhosttest;
 using ::test::FifoReader;
 
-// A run bounded in time (killed after 20 seconds), so that a run that would never end fails
-// the test instead.
+// A run bounded by the hang guard (killed then), so that a run that would never end fails the
+// test, saying that it hung, instead of holding it.
 HostRun RunWithin(const fs::path& work, const fs::path& state, const std::string& arguments) {
   const fs::path out = work / "bounded-out.txt";
   const fs::path errors = work / "bounded-errors.txt";
-  const std::string command = "timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
+  const std::string command = ::test::TimeoutCommand() + " " + Quoted(::test::DrvhostProgram()) + " --state " +
                               Quoted(state.string()) + " " + arguments + " >" + Quoted(out.string()) + " 2>" +
                               Quoted(errors.string());
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+  const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ::test::ExpectNotKilledByTimeout(exitStatus, "drvhost " + arguments, {out, errors});
+  return {exitStatus, ReadAll(out), ReadAll(errors)};
 }
 
 // An installed machine with a DEVMODE file of the printer made once for the suite.
@@ -66,12 +69,12 @@ class FileKindsTest : public DrvhostInstalledTest {
 
   HostRun RunWithin(const std::string& arguments) const { return ::RunWithin(work_, state_, arguments); }
 
-  // A run bounded in time as RunWithin is, its standard output into `out`, whose standard
-  // error the test reads as it comes (a WatchedProgram).
+  // A run with its standard output into `out`, whose standard error the test reads as it
+  // comes (a WatchedProgram, whose waits the hang guard bounds).
   ::test::ProgramProcess::Start WatchedWithin(const std::string& arguments, const fs::path& out) const {
     return {.words = {"/bin/sh", "-c",
-                      "exec timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
-                          Quoted(state_.string()) + " " + arguments},
+                      "exec " + Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state_.string()) + " " +
+                          arguments},
             .out = out};
   }
 
@@ -206,7 +209,7 @@ class Drain {
 };
 
 // A run whose standard output, standard error and descriptor `piped` (when not -1) are pipes
-// the test reads to their ends, bounded in time as RunWithin is.
+// the test reads to their ends, bounded by the hang guard as RunWithin is.
 struct PipedRun {
   int status = -1;
   std::string out;
@@ -221,8 +224,8 @@ PipedRun RunPiped(const fs::path& state, const std::string& arguments, int piped
   if (piped >= 0) {
     EXPECT_EQ(pipe(extra), 0);
   }
-  const std::string command = "exec timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " +
-                              Quoted(state.string()) + " " + arguments;
+  const std::string command = "exec " + ::test::TimeoutCommand() + " " + Quoted(::test::DrvhostProgram()) +
+                              " --state " + Quoted(state.string()) + " " + arguments;
   const pid_t child = fork();
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
@@ -241,8 +244,15 @@ PipedRun RunPiped(const fs::path& state, const std::string& arguments, int piped
   int status = -1;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, outDrain.Finish(), errorsDrain.Finish(),
-          extraDrain ? extraDrain->Finish() : std::string()};
+  PipedRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, outDrain.Finish(), errorsDrain.Finish(),
+               extraDrain ? extraDrain->Finish() : std::string()};
+  if (run.status == ::test::kKilledByTimeout) {
+    ADD_FAILURE() << "hung: drvhost " << arguments << " had not ended after " << ::test::HangGuardText()
+                  << "; timeout killed it. Its standard output:\n"
+                  << run.out << "\nIts standard error:\n"
+                  << run.errors;
+  }
+  return run;
 }
 
 // An output onto standard output (/dev/stdout, /dev/fd/1) or onto another pipe the run was
@@ -336,17 +346,20 @@ TEST_F(FileKindsTest, AnInputThatNeverEndsOrIsTooLargeIsRefusedAtItsLimit) {
 }
 
 // A run whose command line goes through bash, with DRVHOST standing for drvhost on the test's
-// machine, bounded in time as RunWithin is: for the pipes and process substitutions a user
-// gives the host.
+// machine, bounded by the hang guard as RunWithin is: for the pipes and process
+// substitutions a user gives the host.
 HostRun RunInBash(const fs::path& work, const fs::path& state, std::string line) {
-  const std::string host = "timeout -s KILL 20 " + Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state.string());
+  const std::string host =
+      ::test::TimeoutCommand() + " " + Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state.string());
   line.replace(line.find("DRVHOST"), 7, host);
   const fs::path out = work / "bash-out.txt";
   const fs::path errors = work / "bash-errors.txt";
   const std::string command =
       "bash -c " + Quoted(line) + " </dev/null >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
+  const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ::test::ExpectNotKilledByTimeout(exitStatus, line, {out, errors});
+  return {exitStatus, ReadAll(out), ReadAll(errors)};
 }
 
 // Every input may come from standard input (-, /dev/stdin), a pipe or a process
@@ -471,11 +484,12 @@ TEST_F(FileKindsTest, APictureFolderInAKeptMachinesStoreIsRefused) {
 }
 
 // A run whose standard output is `out` (a descriptor of the caller's), in its own temporary
-// folder, bounded in time as RunWithin is; what it wrote to standard output is not kept.
+// folder, bounded by the hang guard as RunWithin is; what it wrote to standard output is not
+// kept.
 HostRun RunWritingTo(int out, const fs::path& work, const fs::path& state, const fs::path& temporary,
                      const std::string& arguments) {
   const fs::path errors = work / "piped-errors.txt";
-  const std::string command = "exec env TMPDIR=" + Quoted(temporary.string()) + " timeout -s KILL 20 " +
+  const std::string command = "exec env TMPDIR=" + Quoted(temporary.string()) + " " + ::test::TimeoutCommand() + " " +
                               Quoted(::test::DrvhostProgram()) + " --state " + Quoted(state.string()) + " " +
                               arguments + " 2>" + Quoted(errors.string());
   const pid_t child = fork();
@@ -487,7 +501,9 @@ HostRun RunWritingTo(int out, const fs::path& work, const fs::path& state, const
   int status = -1;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ReadAll(errors)};
+  const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ::test::ExpectNotKilledByTimeout(exitStatus, "drvhost " + arguments, {errors});
+  return {exitStatus, "", ReadAll(errors)};
 }
 
 // A path is shown as the user gave it, but never raw: its line breaks, escape sequences and

@@ -86,9 +86,9 @@ TEST_F(InterruptedRunTest, AnInterruptedRunLeavesNothingButTheLastCompletedSave)
   };
   for (const auto& c : cases) {
     const pid_t run = Start(c.arguments, "interrupted", OwnTemporaryFolder());
-    ASSERT_TRUE(WaitUntil(c.moment)) << c.when << " never came";
+    ASSERT_TRUE(WaitForMoment(run, c.when, c.moment));
     ASSERT_EQ(::kill(run, c.signal), 0);
-    const HostRun ended = Finish(run, "interrupted");
+    const HostRun ended = Finish(run);
     ASSERT_TRUE(WIFSIGNALED(ended.status)) << c.when << ": " << ended.status << "\n" << ended.out << ended.errors;
     EXPECT_EQ(WTERMSIG(ended.status), c.signal) << c.when;
     EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>()) << c.when;
@@ -122,13 +122,13 @@ TEST_F(InterruptedRunTest, AnInterruptedMainJobLeavesWhatTheUserPutInWhileItWork
   const std::string kept = ReadAll(state_ / "machine.state");
   std::set<std::string> entries = Entries(state_);
   const pid_t run = Start("", "interrupted", OwnTemporaryFolder());
-  ASSERT_TRUE(WaitUntil([this] { return JournalNamesATemporary(state_); })) << "the run wrote no job";
+  ASSERT_TRUE(WaitForMoment(run, "the journal naming a job", [this] { return JournalNamesATemporary(state_); }));
   ASSERT_TRUE(WhileTheRunStands(run, [&] {
     std::ofstream(state_ / "meanwhile.txt") << "put in while the run worked";
     std::ofstream(state_ / "jobs" / "mine.prn") << "my job";
     ASSERT_EQ(::kill(run, SIGTERM), 0);
   })) << "the run ended before the user put anything in";
-  const HostRun ended = Finish(run, "interrupted");
+  const HostRun ended = Finish(run);
   ASSERT_TRUE(WIFSIGNALED(ended.status)) << ended.status << "\n" << ended.out << ended.errors;
   EXPECT_EQ(WTERMSIG(ended.status), SIGTERM);
   entries.insert({"jobs", "meanwhile.txt"});
@@ -148,11 +148,11 @@ TEST_F(InterruptedRunTest, TheNextRunPutsBackTheMachineOfAMainJobKilledOutright)
   const std::string kept = ReadAll(state_ / "machine.state");
   std::set<std::string> entries = Entries(state_);
   const pid_t run = Start("", "killed", OwnTemporaryFolder());
-  ASSERT_TRUE(WaitUntil([this] {
+  ASSERT_TRUE(WaitForMoment(run, "the machine set aside and the journal naming a job", [this] {
     return fs::exists(state_ / "former-1" / "machine.state") && JournalNamesATemporary(state_);
   }));
   ASSERT_EQ(::kill(run, SIGKILL), 0);
-  (void)Finish(run, "killed");
+  (void)Finish(run);
   std::ofstream(state_ / "new.txt") << "put in after the kill";
   std::ofstream(state_ / "jobs" / "mine.prn") << "my job";
   entries.insert({"new.txt", "jobs"});
@@ -177,9 +177,9 @@ TEST_F(InterruptedRunTest, TheNextRunRemovesWhatAFirstMainJobKilledOutrightMade)
   fs::create_directories(state_);
   std::ofstream(state_ / "notes.txt") << "mine";
   const pid_t run = Start("", "killed", OwnTemporaryFolder());
-  ASSERT_TRUE(WaitUntil([this] { return JournalNamesATemporary(state_); }));
+  ASSERT_TRUE(WaitForMoment(run, "the journal naming a job", [this] { return JournalNamesATemporary(state_); }));
   ASSERT_EQ(::kill(run, SIGKILL), 0);
-  (void)Finish(run, "killed");
+  (void)Finish(run);
   std::ofstream(state_ / "new.txt") << "put in after the kill";
   std::ofstream(state_ / "jobs" / "mine.prn") << "my job";
 
@@ -204,14 +204,16 @@ TEST_F(InterruptedRunTest, AFileTheUserPutIntoTheStoreWhileAMainJobWorkedStays) 
   for (const int signal : {SIGKILL, SIGTERM}) {
     SCOPED_TRACE(signal);
     const pid_t run = Start("", "killed", OwnTemporaryFolder());
-    ASSERT_TRUE(WaitUntil([this] { return ReadAll(state_ / "machine.set-aside").find("\nmake files\n") != std::string::npos; }));
+    ASSERT_TRUE(WaitForMoment(run, "the journal naming the store", [this] {
+      return ReadAll(state_ / "machine.set-aside").find("\nmake files\n") != std::string::npos;
+    }));
     ASSERT_TRUE(WhileTheRunStands(run, [&] {
       ASSERT_TRUE(fs::exists(state_ / "machine.set-aside")) << "the run kept its machine before the user acted";
       fs::create_directories(state_ / "files");
       std::ofstream(state_ / "files" / "report.txt") << "my report";
       ASSERT_EQ(::kill(run, signal), 0);
     }));
-    (void)Finish(run, "killed");
+    (void)Finish(run);
 
     const HostRun printers = Run("--json printers");
     EXPECT_EQ(printers.status, 0) << printers.errors;
@@ -294,7 +296,7 @@ TEST_F(InterruptedRunTest, ARunRemovesTheFoldersOfEndedRunsOnly) {
     ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
   }
 
-  const HostRun run = Finish(Start("printers", "sweeping", OwnTemporaryFolder()), "sweeping");
+  const HostRun run = Finish(Start("printers", "sweeping", OwnTemporaryFolder()));
   for (const int descriptor : held) ::close(descriptor);
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.errors;
@@ -311,7 +313,7 @@ TEST_F(InterruptedRunTest, ASignalDuringTheRemovalOfTheWorldFolderWaitsForIt) {
   constexpr int kFiles = 20000;
   const pid_t run =
       Start("print Office --pages 1000 --out " + Quoted((work_ / "job.pxl").string()), "removing", OwnTemporaryFolder());
-  ASSERT_TRUE(WaitUntil([this] { return !WorldFolders(temporary_).empty(); }));
+  ASSERT_TRUE(WaitForMoment(run, "its world folder", [this] { return !WorldFolders(temporary_).empty(); }));
   const fs::path filler = temporary_ / *WorldFolders(temporary_).begin() / "filler";
   std::error_code error;
   fs::create_directory(filler, error);
@@ -323,15 +325,15 @@ TEST_F(InterruptedRunTest, ASignalDuringTheRemovalOfTheWorldFolderWaitsForIt) {
     return std::any_of(worlds.begin(), worlds.end(),
                        [](const std::string& name) { return name.find(".removing-") != std::string::npos; });
   };
-  const auto ended = [run] {
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(run), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
-  };
-  while (!removing() && !ended()) {
+  // Looked for without a pause: the removal is over soon.
+  const auto deadline = std::chrono::steady_clock::now() + ::test::HangGuard();
+  while (!removing() && !::test::HasEnded(run) && std::chrono::steady_clock::now() < deadline) {
   }
-  ASSERT_TRUE(removing()) << "the run ended before its removal was seen";
+  ASSERT_TRUE(removing()) << (::test::HasEnded(run) ? "the run ended before its removal was seen"
+                                                    : "hung: the run had not begun its removal after " +
+                                                          ::test::HangGuardText());
   ASSERT_EQ(::kill(run, SIGTERM), 0);
-  const HostRun finished = Finish(run, "removing");
+  const HostRun finished = Finish(run);
   EXPECT_TRUE(WIFSIGNALED(finished.status) || (WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0))
       << finished.status << "\n" << finished.errors;
   EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());

@@ -121,7 +121,7 @@ class ManualDuplexPrintTest : public ::testing::Test {
     installedOk_ = std::system((host + "install --model z410md --name Duplex >/dev/null 2>&1").c_str()) == 0 &&
                    std::system((host + "install --model z410bare --name Bare >/dev/null 2>&1").c_str()) == 0;
   }
-  static void TearDownTestSuite() { fs::remove_all(installed_); }
+  static void TearDownTestSuite() { ::test::RemoveTestFolder(installed_); }
 
   void SetUp() override {
     if (!BuiltForPrinting()) GTEST_SKIP() << "the modules or the test models are not built";
@@ -129,7 +129,7 @@ class ManualDuplexPrintTest : public ::testing::Test {
     work_ = ::test::FreshTestFolder("drvhost-mdx");
     fs::copy(installed_, work_ / "state", fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(work_); }
+  void TearDown() override { ::test::RemoveTestFolder(work_); }
 
   PrintRun Run(const std::string& arguments) const {
     const fs::path out = work_ / "out.txt";

@@ -80,7 +80,7 @@ class PrintCommandTest : public ::testing::Test {
                                      .c_str()) == 0;
     }
   }
-  static void TearDownTestSuite() { fs::remove_all(installed_); }
+  static void TearDownTestSuite() { ::test::RemoveTestFolder(installed_); }
 
   void SetUp() override {
     if (!PrintModulesBuilt()) GTEST_SKIP() << "the driver module or the print module is not built";
@@ -88,7 +88,7 @@ class PrintCommandTest : public ::testing::Test {
     work_ = ::test::FreshTestFolder("drvhost-print");
     fs::copy(installed_, work_ / "state", fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(work_); }
+  void TearDown() override { ::test::RemoveTestFolder(work_); }
 
   // Runs drvhost with the arguments; `environment` comes before the program (VAR=value ...).
   PrintRun Run(const std::string& arguments, const std::string& environment = "") const {

@@ -47,7 +47,7 @@ class SheetCommandTest : public ::testing::Test {
                                 " install --model z410c --name Office >/dev/null")
                                    .c_str()) == 0;
   }
-  static void TearDownTestSuite() { fs::remove_all(installed_); }
+  static void TearDownTestSuite() { ::test::RemoveTestFolder(installed_); }
 
   void SetUp() override {
     if (!ModuleBuilt()) GTEST_SKIP() << "the driver module is not built";
@@ -55,7 +55,7 @@ class SheetCommandTest : public ::testing::Test {
     work_ = ::test::FreshTestFolder("drvhost-sheet");
     fs::copy(installed_ / "state", work_ / "state", fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(work_); }
+  void TearDown() override { ::test::RemoveTestFolder(work_); }
 
   HostRun Run(const std::string& arguments) const {
     const fs::path out = work_ / "out.txt";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DrvhostFixture.h"
+#include "support/Waits.h"
 
 namespace fs = std::filesystem;
 
@@ -74,9 +75,8 @@ class ShortOfDescriptorsTest : public DrvhostInstalledTest {
   }
 
   static int Finish(const LimitedRun& run) {
-    int status = -1;
-    while (::waitpid(run.child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = ::test::WaitForEnd(run.child, "drvhost devmode under ulimit -n " + std::to_string(run.limit),
+                                          {run.out, run.errors});
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };

@@ -14,7 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +26,7 @@
 #include "support/FifoReader.h"
 #include "support/HostFiles.h"
 #include "support/TestFolder.h"
+#include "support/Waits.h"
 #include "support/WatchedProgram.h"
 
 namespace {
@@ -56,10 +56,7 @@ int RunProgram(std::vector<std::string> words, const std::function<void(posix_sp
   const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
-  int status = -1;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
+  return ::test::WaitForEnd(child, words.front());
 }
 
 std::string ReadAll(const fs::path& path) { return ::test::ReadHostFileText(path); }
@@ -73,16 +70,16 @@ class ModelgenFileKindsTest : public ::testing::Test {
     description_ = work_ / "model.json";
     WriteText(description_, kDescription);
   }
-  void TearDown() override { fs::remove_all(work_); }
+  void TearDown() override { ::test::RemoveTestFolder(work_); }
 
-  // A run of modelgen with these arguments, killed after a minute (the machine may be
-  // busy) so that a run that would never end fails the test instead of holding it.
-  // `asUser` comes before it (setpriv and its options, to run as another user).
+  // A run of modelgen with these arguments, killed after the hang guard so that a run that
+  // would never end fails the test, saying that it hung, instead of holding it. `asUser`
+  // comes before it (setpriv and its options, to run as another user).
   ModelgenRun Run(const std::vector<std::string>& arguments, const std::vector<std::string>& asUser = {}) const {
     const fs::path out = work_ / "run-out.txt";
     const fs::path errors = work_ / "run-errors.txt";
     std::vector<std::string> words = asUser;
-    for (const char* word : {"timeout", "-s", "KILL", "60"}) words.push_back(word);
+    for (const std::string& word : ::test::TimeoutWords()) words.push_back(word);
     words.push_back(::test::ModelgenProgram());
     words.insert(words.end(), arguments.begin(), arguments.end());
     const int status = RunProgram(words, [&](posix_spawn_file_actions_t& actions) {
@@ -91,6 +88,7 @@ class ModelgenFileKindsTest : public ::testing::Test {
     });
     // timeout answers 128 + the signal for a program a signal ended, 137 for one it killed.
     const bool exited = WIFEXITED(status) && WEXITSTATUS(status) < 124;
+    ::test::ExpectNotKilledByTimeout(WIFEXITED(status) ? WEXITSTATUS(status) : -1, "modelgen", {out, errors});
     return {exited ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
   }
 
@@ -408,9 +406,9 @@ TEST_F(ModelgenFileKindsTest, AnInputThatIsTooLargeOrAFolderIsRefusedAtOnce) {
 }
 
 // A run of modelgen through bash, with MODELGEN standing for the program: for the pipes
-// and process substitutions a user gives it. Bounded in time as Run is.
+// and process substitutions a user gives it. Bounded by the hang guard as Run is.
 ModelgenRun RunInBash(const fs::path& work, std::string line) {
-  line.replace(line.find("MODELGEN"), 8, "timeout -s KILL 60 '" + std::string(::test::ModelgenProgram()) + "'");
+  line.replace(line.find("MODELGEN"), 8, ::test::TimeoutCommand() + " '" + std::string(::test::ModelgenProgram()) + "'");
   const fs::path out = work / "bash-out.txt";
   const fs::path errors = work / "bash-errors.txt";
   const int status = RunProgram({"bash", "-c", line}, [&](posix_spawn_file_actions_t& actions) {
@@ -418,6 +416,7 @@ ModelgenRun RunInBash(const fs::path& work, std::string line) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   });
   const bool exited = WIFEXITED(status) && WEXITSTATUS(status) < 124;
+  ::test::ExpectNotKilledByTimeout(WIFEXITED(status) ? WEXITSTATUS(status) : -1, line, {out, errors});
   return {exited ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
 }
 
@@ -466,7 +465,7 @@ TEST_F(ModelgenFileKindsTest, ADescriptionFromAFifoWithNoWriterSaysItWaitsForOne
   const fs::path output = work_ / "from-fifo.gpd";
   const std::string notice = "modelgen: waiting for a writer of the FIFO " + fifo.string() + "\n";
   ::test::WatchedProgram run(
-      {.words = {"timeout", "-s", "KILL", "60", ::test::ModelgenProgram(), fifo.string(), "-o", output.string()},
+      {.words = {::test::ModelgenProgram(), fifo.string(), "-o", output.string()},
        .out = "/dev/null"});
   ASSERT_TRUE(run.WaitFor(notice)) << run.Said();
   WriteText(fifo, kDescription);

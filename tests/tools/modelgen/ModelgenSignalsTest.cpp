@@ -31,7 +31,7 @@ class ModelgenSignalsTest : public ::testing::Test {
     temporary_ = work_ / "tmp";
     fs::create_directories(temporary_);
   }
-  void TearDown() override { fs::remove_all(work_); }
+  void TearDown() override { ::test::RemoveTestFolder(work_); }
 
   // modelgen building the Z410's data file into `output`, with a temporary folder of its own
   // (where its world folder lives) and the signals `ignored` ignored.

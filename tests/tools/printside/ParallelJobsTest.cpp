@@ -23,13 +23,10 @@
 #include "platform/system/Clock.h"
 #include "platform/system/World.h"
 #include "writers/pcl5/fonts/GPcl5DownloadedFont.h"
+#include "support/HangGuard.h"
 
 namespace printsidetest {
 namespace paralleljobs {
-
-// Long enough for any job of these tests to end under the sanitizers; a job held up by
-// another never ends within it.
-constexpr std::chrono::milliseconds kJobWatchdog{60000};
 
 // Runs each request on a thread of its own, all released together; the outcomes in the
 // requests' order.
@@ -210,14 +207,16 @@ TEST_F(ParallelJobsTest, AJobWhosePortStallsHoldsUpNoOtherJob) {
   ASSERT_GT(port.Capacity(), 0);
   ASSERT_GT(alone[0].size(), 2u * static_cast<size_t>(port.Capacity())) << "the job would fit into the port";
   std::future<printside::SampleOutcome> first = std::async(std::launch::async, printside::PrintSample, stalled);
-  const bool started = port.WaitForBytes(kJobWatchdog);
+  // A job held up by another never ends: it hangs until the hang guard.
+  const bool started = port.WaitForBytes(::test::HangGuard());
   std::future<printside::SampleOutcome> second = std::async(std::launch::async, printside::PrintSample, other);
-  const bool otherEnded = second.wait_for(kJobWatchdog) == std::future_status::ready;
+  const bool otherEnded = second.wait_for(::test::HangGuard()) == std::future_status::ready;
   const std::string stalledJob = port.ReadToEnd();
   const printside::SampleOutcome stalledOutcome = first.get();
   const printside::SampleOutcome otherOutcome = second.get();
-  EXPECT_TRUE(started) << "the stalled job wrote nothing";
-  EXPECT_TRUE(otherEnded) << "the job on the other printer waited for the stalled one";
+  EXPECT_TRUE(started) << "hung: the stalled job had written nothing after " << ::test::HangGuardText();
+  EXPECT_TRUE(otherEnded) << "hung: the job on the other printer waited " << ::test::HangGuardText()
+                          << " for the stalled one";
   EXPECT_TRUE(otherOutcome.printed) << otherOutcome.error;
   EXPECT_TRUE(ReadHostFile(other.outputPath) == alone[1]);
   EXPECT_TRUE(stalledOutcome.printed) << stalledOutcome.error;

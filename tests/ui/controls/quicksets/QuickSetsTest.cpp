@@ -157,8 +157,7 @@ TEST_F(QuickSetsTest, ADevmodeNamingASavedSetShowsItOnATabBuiltLater) {
     SaveAs(basics, u"Kept landscape");
     EXPECT_EQ(act::Text(basics, kCombo), u"Kept landscape");
   });
-  const testsupport::Watchdog watchdog("opening the sheet over a DEVMODE that names a saved quick set",
-                                       std::chrono::seconds(60));
+  const testsupport::Watchdog watchdog("opening the sheet over a DEVMODE that names a saved quick set");
   const std::vector<BYTE> reused = RunDocumentSheetOver(saved, [](plat::PropertySheet& sheet) {
     HWND finishing = ShowPage(sheet, u"Finishing");
     EXPECT_EQ(act::Text(finishing, kCombo), u"Kept landscape");
