@@ -123,10 +123,10 @@ std::vector<uint8_t> ConvertCommand::Convert(const std::vector<uint8_t>& input, 
   return output;
 }
 
-Report::Value ConvertCommand::Run(const std::string& in, const std::vector<uint8_t>& inBytes, const std::string& out,
+Report::Value ConvertCommand::Run(const std::string& in, const std::vector<uint8_t>& input, const std::string& out,
                                   const std::string& mode, const std::string& printer) {
   Report::Value report;
-  DevModeFields::WriteFile(out, Convert(DevModeFields::RecordOf(inBytes, in), mode, printer, report));
+  DevModeFields::WriteFile(out, Convert(input, mode, printer, report));
   report["read from"] = in;
   report["written to"] = out;
   return report;

@@ -14,9 +14,9 @@ class ConvertCommand {
   // MODE: CDM_CONVERT, CDM_CONVERT351, CDM_DRIVER_DEFAULT, their numbers, or convert,
   // convert351, default. `printer` empty: the one the DEVMODE names. A refused conversion
   // is a HostFailure naming the last error and, when the driver does not take the
-  // DEVMODE's private part, why. `inBytes`: those of the file `in` as the run read them
-  // (CommandInputs).
-  static Report::Value Run(const std::string& in, const std::vector<uint8_t>& inBytes, const std::string& out,
+  // DEVMODE's private part, why. `input`: the DEVMODE record of the file `in` as the run
+  // read it (DevModeFields::RecordOf).
+  static Report::Value Run(const std::string& in, const std::vector<uint8_t>& input, const std::string& out,
                            const std::string& mode, const std::string& printer);
   // Reads the MODE as Run reads it: one it does not know is a UsageError.
   static void CheckMode(const std::string& mode);

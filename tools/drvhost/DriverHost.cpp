@@ -191,6 +191,14 @@ std::vector<std::string> DriverHost::OutputFiles() const {
   return outputs;
 }
 
+std::vector<std::string> DriverHost::DevModeFiles() const {
+  std::vector<std::string> inputs;
+  for (const std::string* in : {&settings_.devModeFile, &settings_.print.devModeFile, &settings_.convertIn}) {
+    if (!in->empty()) inputs.push_back(*in);
+  }
+  return inputs;
+}
+
 bool DriverHost::WritesStandardOutput() const {
   const std::vector<std::string> outputs = OutputFiles();
   return std::any_of(outputs.begin(), outputs.end(), FileArgument::IsStandardOutput);
@@ -200,7 +208,7 @@ bool DriverHost::WritesStandardOutput() const {
 // that is one of the run's inputs, or one it could not write (a folder, a file in a folder
 // that does not exist), ends the run before any input is read, and every input is read whole, once, before the machine is touched: an
 // input that cannot be read ends the run there, and one from a pipe or a FIFO is never
-// read again.
+// read again. What the inputs hold is read last, before the machine too.
 void DriverHost::TakeTheCommandsFiles() {
   if (settings_.outputThatClashes) throw *settings_.outputThatClashes;
   for (const std::string& folder : settings_.foldersRead) {
@@ -210,16 +218,19 @@ void DriverHost::TakeTheCommandsFiles() {
   }
   for (const std::string& out : OutputFiles()) FileArgument::RefuseUnwritable(out, "writing the command's output file");
   if (settings_.command == "print") PrintCommand::RefuseClashingPictures(settings_.print, settings_.files);
-  for (const std::string* devMode : {&settings_.devModeFile, &settings_.print.devModeFile, &settings_.convertIn}) {
-    if (!devMode->empty()) inputs_.Read(*devMode, FileArgument::Input::DevMode);
-  }
+  for (const std::string& devMode : DevModeFiles()) inputs_.Read(devMode, FileArgument::Input::DevMode);
   if (!settings_.sheet.script.empty()) inputs_.Read(settings_.sheet.script, FileArgument::Input::SheetScript);
   if (!settings_.sheet.pngDirectory.empty()) SheetCommand::RefusePictureFolder(settings_.sheet.pngDirectory);
+  ReadTheInputs();
 }
 
-const std::vector<uint8_t>& DriverHost::InputBytes(const std::string& path) const {
-  static const std::vector<uint8_t> kNone;
-  return path.empty() ? kNone : inputs_.Bytes(path);
+// What a command takes from its inputs depends on nothing of the machine, so an input it
+// would refuse is refused before the machine is loaded: the same refusal at a fraction of
+// the cost, and nothing of the machine touched.
+void DriverHost::ReadTheInputs() {
+  for (const std::string& devMode : DevModeFiles()) devMode_ = DevModeFields::RecordOf(inputs_.Bytes(devMode), devMode);
+  const std::string& script = settings_.sheet.script;
+  if (!script.empty()) script_ = SheetScript::Of(inputs_.Bytes(script), script);
 }
 
 // What the run takes from outside the machine is checked before the machine is touched, and
@@ -262,7 +273,7 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else if (settings_.command == "info") {
     report.Add("info", PrinterCommands::Info(settings_.printer));
   } else if (settings_.command == "sheet") {
-    report.Add("sheet", SheetCommand::Run(settings_.sheet, InputBytes(settings_.sheet.script), settings_.files));
+    report.Add("sheet", SheetCommand::Run(settings_.sheet, script_, settings_.files));
   } else if (settings_.command == "caps") {
     report.Add("caps", CapsCommand::Run(settings_.printer, settings_.capability < 0
                                                                ? std::nullopt
@@ -270,14 +281,14 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
   } else if (settings_.command == "devmode") {
     report.Add("devmode", DevModeCommand::Run(settings_.printer, settings_.devModeChanges, settings_.devModeOut));
   } else if (settings_.command == "convert") {
-    report.Add("convert", ConvertCommand::Run(settings_.convertIn, InputBytes(settings_.convertIn), settings_.convertOut,
-                                              settings_.convertMode, settings_.convertPrinter));
+    report.Add("convert", ConvertCommand::Run(settings_.convertIn, devMode_, settings_.convertOut, settings_.convertMode,
+                                              settings_.convertPrinter));
   } else if (settings_.command == "events") {
     report.Add("events", EventsCommand::Run(settings_.printer, settings_.eventPages));
   } else if (settings_.command == "query") {
-    report.Add("query", QueryCommand::Run(settings_.printer, settings_.devModeFile, InputBytes(settings_.devModeFile)));
+    report.Add("query", QueryCommand::Check(settings_.printer, devMode_, settings_.devModeFile));
   } else if (settings_.command == "print") {
-    report.Add("print", PrintCommand::Run(settings_.print, InputBytes(settings_.print.devModeFile), settings_.files));
+    report.Add("print", PrintCommand::Run(settings_.print, devMode_, settings_.files));
   } else if (settings_.command == "upgrade") {
     UpgradeCommand::Run(settings_.printer, report);
   } else {

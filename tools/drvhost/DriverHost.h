@@ -14,6 +14,7 @@
 #include "RunFiles.h"
 #include "SetupMedium.h"
 #include "SheetCommand.h"
+#include "SheetScript.h"
 #include "platform/files/RunOutputs.h"
 #include "platform/spooler/KeptMachine.h"
 
@@ -93,18 +94,27 @@ class DriverHost {
   std::optional<SetupMedium> MediumToInstallFrom() const;
   // The output files the command line names.
   std::vector<std::string> OutputFiles() const;
+  // The DEVMODE files the command line names (a command takes one at most).
+  std::vector<std::string> DevModeFiles() const;
   // Whether an output file is the program's standard output, which then holds its bytes alone.
   bool WritesStandardOutput() const;
   // Refuses the outputs that cannot be written (a print's pictures among them) and the
   // folders read that are no folders, then reads every input the command line names, once
-  // (inputs_), and refuses a picture folder that cannot serve.
+  // (inputs_), refuses a picture folder that cannot serve, and reads what the inputs hold
+  // (ReadTheInputs).
   void TakeTheCommandsFiles();
-  // The bytes read from an input the command line names; none for an input not named.
-  const std::vector<uint8_t>& InputBytes(const std::string& path) const;
+  // Reads the DEVMODE record of the DEVMODE file (devMode_) and the actions of the sheet
+  // script (script_) as their commands take them: one its command would refuse is refused
+  // here, with the same words, before the machine is touched.
+  void ReadTheInputs();
   // Runs the command and keeps the machine; the outputs it made are held in `outputs`.
   void RunCommand(Report& report, std::ostream& notices, std::optional<plat::RunOutputs>& outputs);
   void RunOn(const HostMachine& machine, const std::optional<SetupMedium>& medium, Report& report);
 
   Settings settings_;
   CommandInputs inputs_;
+  // The record of the DEVMODE file the command line names; none when it names none.
+  std::vector<uint8_t> devMode_;
+  // The actions of the sheet script; none when the command line names none.
+  SheetScript script_;
 };

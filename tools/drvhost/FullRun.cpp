@@ -16,6 +16,7 @@
 #include "PrintCommand.h"
 #include "PrinterCommands.h"
 #include "SheetCommand.h"
+#include "SheetScript.h"
 #include "QueryCommand.h"
 #include "UpgradeCommand.h"
 
@@ -79,7 +80,7 @@ void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory
     options.printer = printers.front();
     options.kind = kind;
     options.pngDirectory = pictureDirectory;
-    report.Add("sheet", SheetCommand::Run(options, {}, files));
+    report.Add("sheet", SheetCommand::Run(options, SheetScript(), files));
   }
   report.Add("devmode " + printers.front(), DevModeCommand::Run(printers.front(), {"dmCopies=2"}, ""));
   report.Add("convert " + printers.front(), ConvertCommand::OnPrinter(printers.front()));

@@ -45,9 +45,7 @@ void PrintCommand::RefuseClashingPictures(const Options& options, RunFiles files
   }
 }
 
-Report::Value PrintCommand::Run(const Options& options, const std::vector<uint8_t>& devModeFile, RunFiles& files) {
-  const std::vector<BYTE> devMode =
-      options.devModeFile.empty() ? std::vector<BYTE>() : DevModeFields::RecordOf(devModeFile, options.devModeFile);
+Report::Value PrintCommand::Run(const Options& options, const std::vector<uint8_t>& devMode, RunFiles& files) {
   const std::u16string printer = plat::FromUtf8(options.printer);
   const PrinterConnection connection(printer);
   const std::u16string modulePath = PrintModulePath(connection.DescribeDriver().configFile);

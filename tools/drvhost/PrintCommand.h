@@ -26,9 +26,10 @@ class PrintCommand {
     std::string out;
   };
 
-  // `devModeFile`: the bytes of options.devModeFile as the run read them (CommandInputs),
-  // none when it names none; `files`: the run's, which the job's pictures are taken into.
-  static Report::Value Run(const Options& options, const std::vector<uint8_t>& devModeFile, RunFiles& files);
+  // `devMode`: the DEVMODE record of options.devModeFile as the run read it
+  // (DevModeFields::RecordOf), none when it names none; `files`: the run's, which the job's
+  // pictures are taken into.
+  static Report::Value Run(const Options& options, const std::vector<uint8_t>& devMode, RunFiles& files);
   // Refuses, before any work, a job whose pictures of pages 1 to options.pages (the names a
   // PostScript job's pictures take, whatever the printer) would be, links followed, one of
   // the run's inputs or another of its outputs (the job, another picture): a HostFailure.

@@ -26,11 +26,6 @@ std::vector<BYTE> QueryCommand::DuplexDevMode() {
   return bytes;
 }
 
-Report::Value QueryCommand::Run(const std::string& printer, const std::string& devModeFile,
-                                const std::vector<uint8_t>& bytes) {
-  return Check(printer, DevModeFields::RecordOf(bytes, devModeFile), devModeFile);
-}
-
 Report::Value QueryCommand::Check(const std::string& printer, std::vector<BYTE> devMode, const std::string& source) {
   const PrinterConnection connection(plat::FromUtf8(printer));
   const DriverModule module(connection.DescribeDriver().configFile);

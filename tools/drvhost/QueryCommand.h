@@ -13,10 +13,8 @@
 // and, when not, the driver's message.
 class QueryCommand {
  public:
-  // `bytes`: those of `devModeFile` as the run read them (CommandInputs).
-  static Report::Value Run(const std::string& printer, const std::string& devModeFile,
-                           const std::vector<uint8_t>& bytes);
-  // The check for a DEVMODE already in memory; `source` says where it came from.
+  // The check for a DEVMODE record (the one of a DEVMODE file, DevModeFields::RecordOf, or
+  // one made in memory); `source` says where it came from.
   static Report::Value Check(const std::string& printer, std::vector<BYTE> devMode, const std::string& source);
   // A job's DEVMODE asking for duplex printing, as the full run checks it on each printer.
   static std::vector<BYTE> DuplexDevMode();

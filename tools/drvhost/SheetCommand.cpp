@@ -185,8 +185,7 @@ void KeepDevMode(const SheetCommand::Options& options, LONG answer, const std::v
 
 }  // namespace
 
-Report::Value SheetCommand::Run(const Options& options, const std::vector<uint8_t>& scriptFile, RunFiles& files) {
-  const SheetScript script = options.script.empty() ? SheetScript() : SheetScript::Of(scriptFile, options.script);
+Report::Value SheetCommand::Run(const Options& options, const SheetScript& script, RunFiles& files) {
   Target target(options);
   std::u16string printer = plat::FromUtf8(options.printer);
   const bool document = options.kind == Kind::Document;

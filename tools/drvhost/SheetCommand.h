@@ -8,6 +8,8 @@
 #include "Report.h"
 #include "RunFiles.h"
 
+class SheetScript;
+
 // `drvhost sheet`: opens a printer's document or device property sheet through its
 // driver module's entry point (DrvDocumentPropertySheets or DrvDevicePropertySheets,
 // through the common property sheet library, as the spooler does), plays a script of the
@@ -34,12 +36,12 @@ class SheetCommand {
     std::string devModeOut;
   };
 
-  // Every step that fails is a HostFailure. `script`: the bytes of options.script as the
-  // run read them (CommandInputs), none when it names none. `files`: the run's; each page's
+  // Every step that fails is a HostFailure. `script`: the actions of options.script as the
+  // run read them, none when it names none. `files`: the run's; each page's
   // picture is taken into them as its name is made, and one that is, links followed, one of
   // the run's inputs or another of its outputs (the --out file, another picture) fails the
   // run before a byte of it is written.
-  static Report::Value Run(const Options& options, const std::vector<uint8_t>& script, RunFiles& files);
+  static Report::Value Run(const Options& options, const SheetScript& script, RunFiles& files);
   // Refuses a picture folder that names something other than a folder (links followed): a
   // file, a device, a FIFO, a link that leads nowhere; or that could not be made: a name too
   // long, one below a file; or that lies, links followed, among a kept machine's own entries

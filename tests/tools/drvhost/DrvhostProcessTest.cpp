@@ -488,8 +488,8 @@ TEST_F(DrvhostProcessTest, DamagedStateIsRefusedAndLeftAsItWas) {
 // Only the commands that start a machine make one: every other command on a state folder
 // that keeps no machine (a mistyped --state) fails, names the folder and makes nothing.
 TEST_F(DrvhostProcessTest, CommandsOnAMissingStateFailAndMakeNothing) {
-  // A file the input rule takes, so that the missing state is what fails.
-  std::ofstream(work_ / "any.devmode") << "any";
+  // A DEVMODE file its commands take, so that the missing state is what fails.
+  std::ofstream(work_ / "any.devmode", std::ios::binary) << DuplexDevModeFile();
   const std::string file = Quoted((work_ / "any.devmode").string());
   for (const std::string& command : std::vector<std::string>{"printers", "info Office", "caps Office", "call DrvUpgradePrinter Office", "devmode Office",
         "convert " + file + " " + Quoted((work_ / "converted.devmode").string()) + " CDM_CONVERT", "events Office", "query Office --devmode " + file,
@@ -503,6 +503,38 @@ TEST_F(DrvhostProcessTest, CommandsOnAMissingStateFailAndMakeNothing) {
               std::string::npos)
         << command << ": " << run.errors;
     EXPECT_FALSE(fs::exists(state_)) << command;
+  }
+}
+
+// What a command takes from its inputs (a DEVMODE file's record, a sheet script's actions)
+// is read before the machine is loaded: an input its command refuses is refused with the
+// same words on a state folder that keeps no machine, which would fail otherwise, and
+// nothing is made, neither the state folder nor an output.
+TEST_F(DrvhostProcessTest, AnInputItsCommandRefusesIsRefusedBeforeTheMachineIsLoaded) {
+  const fs::path cut = work_ / "cut.devmode";
+  std::ofstream(cut, std::ios::binary) << DuplexDevModeFile().substr(0, 100);
+  const fs::path script = work_ / "script.txt";
+  std::ofstream(script) << "page 0\nwave 1033\n";
+  const fs::path out = work_ / "out.devmode";
+  const std::string devModeRefused = "FAILED: reading the DEVMODE file\n  where: " + cut.string() +
+                                     "\n  why:   it declares 220 + 0 bytes, the file has 100\n";
+  const struct {
+    std::string command;
+    std::string refusal;
+  } cases[] = {
+      {"query Office --devmode " + Quoted(cut.string()), devModeRefused},
+      {"print Office --devmode " + Quoted(cut.string()) + " --out " + Quoted(out.string()), devModeRefused},
+      {"convert " + Quoted(cut.string()) + " " + Quoted(out.string()) + " CDM_CONVERT", devModeRefused},
+      {"sheet Office --script " + Quoted(script.string()) + " --out " + Quoted(out.string()),
+       "FAILED: reading the sheet script\n  where: " + script.string() + ":2\n  why:   unknown action \"wave\"\n"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Run(c.command);
+    EXPECT_EQ(run.status, 1) << c.command;
+    EXPECT_NE(run.errors.find(c.refusal), std::string::npos) << c.command << ": " << run.errors;
+    EXPECT_EQ(run.errors.find("loading the kept machine"), std::string::npos) << c.command << ": " << run.errors;
+    EXPECT_FALSE(fs::exists(state_)) << c.command;
+    EXPECT_FALSE(fs::exists(out)) << c.command;
   }
 }
 
