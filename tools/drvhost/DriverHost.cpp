@@ -31,6 +31,7 @@
 #include "UpgradeCommand.h"
 #include "UsageError.h"
 #include "platform/files/HostEntryKind.h"
+#include "platform/files/HostsOwnFolder.h"
 #include "platform/files/RunOutputs.h"
 #include "platform/files/WorldFolder.h"
 #include "platform/spooler/KeptMachine.h"
@@ -211,6 +212,7 @@ bool DriverHost::WritesStandardOutput() const {
 // read again. What the inputs hold is read last, before the machine too.
 void DriverHost::TakeTheCommandsFiles() {
   if (settings_.outputThatClashes) throw *settings_.outputThatClashes;
+  KeepTheMachinesFilesOut();
   for (const std::string& folder : settings_.foldersRead) {
     if (const std::optional<std::string> why = plat::WhyNoFolderCanBeThere(folder)) {
       throw HostFailure("reading the folder", folder, *why);
@@ -222,6 +224,15 @@ void DriverHost::TakeTheCommandsFiles() {
   if (!settings_.sheet.script.empty()) inputs_.Read(settings_.sheet.script, FileArgument::Input::SheetScript);
   if (!settings_.sheet.pngDirectory.empty()) SheetCommand::RefusePictureFolder(settings_.sheet.pngDirectory);
   ReadTheInputs();
+}
+
+// An output that is, by another name (a hard link), a file of the machine kept in the state
+// folder would lose the machine: it is refused as an output that is an input is.
+void DriverHost::KeepTheMachinesFilesOut() {
+  const std::filesystem::path state(settings_.stateDirectory);
+  if (const std::optional<RunFiles::Clash> clash = settings_.files.KeepOut(plat::KeptMachine::OwnFiles(state), state)) {
+    throw HostFailure("writing the command's output file", clash->output, clash->Why());
+  }
 }
 
 // What a command takes from its inputs depends on nothing of the machine, so an input it
@@ -265,6 +276,9 @@ void DriverHost::RunOn(const HostMachine& machine, const std::optional<SetupMedi
     const std::filesystem::path pictures = state / "pictures";
     const std::filesystem::path jobs = state / "jobs";
     machine.WillMake({pictures.filename(), jobs.filename()});
+    // The main job's jobs and pictures are the host's own files, never reached through a link.
+    const plat::HostsOwnFolder ownPictures(pictures);
+    const plat::HostsOwnFolder ownJobs(jobs);
     FullRun::Run(*medium, pictures.string(), jobs, settings_.files, report);
   } else if (settings_.command == "install") {
     static_cast<void>(InstallCommand::Run(*medium, settings_.install, "install", report));

@@ -103,6 +103,9 @@ class DriverHost {
   // (inputs_), refuses a picture folder that cannot serve, and reads what the inputs hold
   // (ReadTheInputs).
   void TakeTheCommandsFiles();
+  // Takes the files of the machine kept in the state folder into the run's files: an output
+  // that is one of them by another name (a hard link) is a HostFailure naming both.
+  void KeepTheMachinesFilesOut();
   // Reads the DEVMODE record of the DEVMODE file (devMode_) and the actions of the sheet
   // script (script_) as their commands take them: one its command would refuse is refused
   // here, with the same words, before the machine is touched.

@@ -27,9 +27,17 @@ fs::path NewNameOf(fs::path path) {
   return error ? fs::absolute(path).lexically_normal() : resolved;
 }
 
+using Inode = std::optional<std::pair<uint64_t, uint64_t>>;
+
+bool SameFile(const Inode& inode, const Inode& other) { return inode && inode == other; }
+
 }  // namespace
 
 std::string RunFiles::Clash::Why() const {
+  if (!machine.empty()) {
+    return "it is the same file as " + other + ", a file of the machine kept in " + machine +
+           " (another name of it): writing it would lose the machine; nothing is written";
+  }
   if (otherIsAnOutput) {
     return "it is the same file as the output " + other + ", which the run writes too: nothing is written";
   }
@@ -54,18 +62,37 @@ RunFiles::Identity RunFiles::IdentityOf(const fs::path& path) {
   return {std::nullopt, NewNameOf(path)};
 }
 
+std::optional<RunFiles::Clash> RunFiles::ClashWithWhatTheRunKeeps(const std::string& output,
+                                                                    const Identity& identity) const {
+  for (const Named& input : inputs_) {
+    if (SameFile(identity.inode, input.identity.inode)) return Clash{output, input.name, false, {}};
+  }
+  for (const Named& file : kept_) {
+    if (SameFile(identity.inode, file.identity.inode)) return Clash{output, file.name, false, machine_};
+  }
+  return std::nullopt;
+}
+
 std::optional<RunFiles::Clash> RunFiles::Take(const std::string& output) {
   const Identity identity = IdentityOf(PathOf(output, "/proc/self/fd/1"));
-  const auto same = [&identity](const Named& other) {
-    return (identity.inode && identity.inode == other.identity.inode) ||
-           (!identity.newName.empty() && identity.newName == other.identity.newName);
-  };
-  for (const Named& input : inputs_) {
-    if (same(input)) return Clash{output, input.name, false};
-  }
+  if (std::optional<Clash> clash = ClashWithWhatTheRunKeeps(output, identity)) return clash;
   for (const Named& taken : outputs_) {
-    if (same(taken)) return Clash{output, taken.name, true};
+    if (SameFile(identity.inode, taken.identity.inode) ||
+        (!identity.newName.empty() && identity.newName == taken.identity.newName)) {
+      return Clash{output, taken.name, true, {}};
+    }
   }
   outputs_.push_back({output, identity});
+  return std::nullopt;
+}
+
+std::optional<RunFiles::Clash> RunFiles::KeepOut(const std::vector<fs::path>& files, const fs::path& machine) {
+  machine_ = machine.string();
+  for (const fs::path& file : files) {
+    if (Identity identity = IdentityOf(file); identity.inode) kept_.push_back({file.string(), std::move(identity)});
+  }
+  for (const Named& taken : outputs_) {
+    if (std::optional<Clash> clash = ClashWithWhatTheRunKeeps(taken.name, taken.identity)) return clash;
+  }
   return std::nullopt;
 }

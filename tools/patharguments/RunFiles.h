@@ -8,7 +8,8 @@
 
 // The files one run reads and the outputs it has taken, for refusing an output that would
 // destroy one of them: an output that is, links followed, the same regular file as an input
-// (the same device and inode), or the same file as an output taken before it (the same
+// or as a file of the machine kept in the run's state folder (the same device and inode: a
+// hard link to it too), or the same file as an output taken before it (the same
 // device and inode for files that exist; for new names, the same path once the links of the
 // name and of its folders are followed). The outputs a command line names are taken when
 // the run starts; those a run names only as it works (a page's picture) are taken as their
@@ -22,6 +23,8 @@ class RunFiles {
     // The input, or the output taken before, that it is.
     std::string other;
     bool otherIsAnOutput = false;
+    // The state folder whose kept machine `other` is a file of; empty for any other file.
+    std::string machine;
     // Why the output is refused, as the refusal's sentence.
     [[nodiscard]] std::string Why() const;
   };
@@ -32,6 +35,11 @@ class RunFiles {
   // Takes `output` as one of the run's outputs, or answers the clash that refuses it (and
   // takes nothing).
   [[nodiscard]] std::optional<Clash> Take(const std::string& output);
+  // Takes the files of the machine kept in the state folder `machine`, which no output may
+  // be: writing into one would lose the machine. Answers the first output taken before that
+  // is one of them.
+  [[nodiscard]] std::optional<Clash> KeepOut(const std::vector<std::filesystem::path>& files,
+                                             const std::filesystem::path& machine);
 
  private:
   // What tells a file from another: the device and inode of an existing regular file, or
@@ -48,6 +56,11 @@ class RunFiles {
 
   [[nodiscard]] static Identity IdentityOf(const std::filesystem::path& path);
 
+  // The clash of an output of `identity` with an input or a kept file, if any.
+  [[nodiscard]] std::optional<Clash> ClashWithWhatTheRunKeeps(const std::string& output, const Identity& identity) const;
+
   std::vector<Named> inputs_;
+  std::vector<Named> kept_;
+  std::string machine_;
   std::vector<Named> outputs_;
 };

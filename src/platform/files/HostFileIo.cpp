@@ -76,10 +76,20 @@ int WriteThroughFaults(int descriptor, const void* bytes, size_t count, int64_t 
   return fitting < wanted ? ENOSPC : 0;
 }
 
-// Opens `path` to be written whole: made anew, or emptied first.
+int MakeAnew(const std::filesystem::path& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+}
+
+// Opens `path`, a file of the host's own, to be written whole: a file is made anew at its
+// name, never writable by others, in place of a symbolic link (removed, never followed) or a
+// regular file (never written into, so no other name of it changes) that held the name; a
+// device or a FIFO named is written into.
 int OpenWhole(const std::filesystem::path& path) {
   CountHostCall();
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? MakeAnew(path) : -1;
+  if (S_ISLNK(info.st_mode) || S_ISREG(info.st_mode)) return unlink(path.c_str()) == 0 ? MakeAnew(path) : -1;
+  return open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
 }
 
 // Closes a descriptor the host wrote for itself; `error` (the writes' failure) comes first.

@@ -46,8 +46,11 @@ int OpenUnnamedBeside(const std::filesystem::path& file);
 // read) or holds more than `limit` bytes (nothing past the limit is read).
 [[nodiscard]] bool ReadWholeHostFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
                                      uint64_t limit = std::numeric_limits<uint64_t>::max());
-// Writes `path` whole with the bytes, made anew or emptied first, with no fault injected:
-// for the files the host itself lays down (a kept machine's files loaded into its world).
+// Writes `path` whole with the bytes, with no fault injected: for the files the host itself
+// lays down (a kept machine's files loaded into its world, its store's files). The file is
+// made anew at the name, not writable by its group or by others, in place of a symbolic link
+// (removed, never followed) or a regular file (never written into) that held it; a device
+// named is written into.
 // Answers 0 or the errno value of the failure, a full disk's too.
 [[nodiscard]] int WriteWholeHostFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 // Copies the file `from` whole into `to` the same way, with the errno value of the first

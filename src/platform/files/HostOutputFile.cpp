@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/files/HostFileIo.h"
+#include "platform/files/HostsOwnFolder.h"
 #include "platform/files/PendingOutput.h"
 #include "platform/files/RunOutputs.h"
 #include "platform/system/InterruptCleanup.h"
@@ -134,8 +135,8 @@ int ThroughDescriptor(const fs::path& target, int descriptor, HostOutputFile::De
   return 0;
 }
 
-// The new file takes the mode of the file it replaces and, where the user may, its owner; a
-// new name gets the mode the user's mask gives.
+// The new file takes the mode of the user's file it replaces and, where the user may, its
+// owner; a new name gets the mode the user's mask gives.
 void TakeOverModeAndOwner(int descriptor, const fs::path& replaced) {
   struct stat info {};
   if (stat(replaced.c_str(), &info) != 0) return;
@@ -144,6 +145,33 @@ void TakeOverModeAndOwner(int descriptor, const fs::path& replaced) {
     // A user who may not give the file away keeps the new one as their own.
     [[maybe_unused]] const int given = fchown(descriptor, info.st_uid, info.st_gid);
   }
+}
+
+// The host's own file is never one that others may write: it keeps the mode of the regular
+// file of the run's user it replaces, else the mode the user's mask gives, without the write
+// permission of its group and of others either way. It stays the run's user's: a file that
+// another user put at its name gives it nothing.
+void ShutOutOthers(int descriptor, const fs::path& replaced) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return;
+  mode_t mode = info.st_mode;
+  if (struct stat former {}; lstat(replaced.c_str(), &former) == 0 && S_ISREG(former.st_mode) &&
+                             former.st_uid == geteuid()) {
+    mode = former.st_mode;
+  }
+  [[maybe_unused]] const int moded = fchmod(descriptor, mode & 07777 & ~(S_IWGRP | S_IWOTH));
+}
+
+// The host's own file is the name itself, whatever holds it now: a link there, or a file
+// another user put there, is replaced by the new file, never followed or written into.
+int ResolveOwnFile(const fs::path& target, HostOutputFile::Destination& destination) {
+  if (target.empty()) return ENOENT;
+  if (struct stat info {}; lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return EISDIR;
+  struct stat folder {};
+  if (stat(HostFolderOf(target).c_str(), &folder) != 0) return errno;
+  if (!S_ISDIR(folder.st_mode)) return ENOTDIR;
+  destination = {target, HostOutputFile::Way::Replace};
+  return 0;
 }
 
 bool SameFile(const struct stat& one, const struct stat& other) {
@@ -262,9 +290,12 @@ int HostOutputFile::Open(const TemporaryRecord& record) {
     if (const TemporaryRecord run = RunOutputs::Record()) return Open(run);
   }
   Discard();
-  if (const int error = Resolve(target_, destination_); error != 0) return error;
-  // The host's own file is replaced whole, never written into: a crash never leaves half of it.
-  if (owner_ == Owner::Host && destination_.way == Way::CopyInto) destination_.way = Way::Replace;
+  // What a run writes into a folder of the host's own is the host's own, whoever asks.
+  if (HostsOwnFolder::Holds(target_)) owner_ = Owner::Host;
+  // The host's own file is replaced whole at its name, never written into or reached
+  // through a link: a crash never leaves half of it, and no link redirects it.
+  const int resolved = owner_ == Owner::Host ? ResolveOwnFile(target_, destination_) : Resolve(target_, destination_);
+  if (resolved != 0) return resolved;
   switch (destination_.way) {
     case Way::Replace:
       return OpenTemporary(record);
@@ -340,17 +371,23 @@ int HostOutputFile::OpenTemporary(const TemporaryRecord& record) {
     if (record) {
       if (const int error = record(name, destination_.file); error != 0) return error;
     }
-    if (attempt == 0 && owner_ == Owner::User) {
+    // A kept machine's own file waits in a named temporary, which the caller's record names;
+    // every output of a run, the host's own among them, in one with no name where it can.
+    if (attempt == 0 && (owner_ == Owner::User || commitment_ == Commitment::WithTheRun)) {
       if (const int error = OpenToLink(name); error != kNoUnnamedFile) return error;
     }
     // Made and registered whole, so that an interruption never leaves it behind; only the
     // host's own calls are made meanwhile (no lock of the world is taken under the deferral).
     const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
-    const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
       pending_ = std::make_unique<PendingOutput>(name, descriptor, destination_.file,
                                                  InterruptCleanup::RemoveOnInterrupt(name));
-      TakeOverModeAndOwner(descriptor, destination_.file);
+      if (owner_ == Owner::Host) {
+        ShutOutOthers(descriptor, destination_.file);
+      } else {
+        TakeOverModeAndOwner(descriptor, destination_.file);
+      }
       return 0;
     }
     if (errno != EEXIST && errno != EINTR) return errno;
@@ -362,6 +399,7 @@ int HostOutputFile::OpenToLink(const fs::path& fallback) {
   if (!CanLinkUnnamedFiles()) return kNoUnnamedFile;
   const int bytes = OpenUnnamedBeside(destination_.file);
   if (bytes < 0) return MakesNoUnnamedFile(errno) ? kNoUnnamedFile : errno;
+  if (owner_ == Owner::Host) ShutOutOthers(bytes, destination_.file);
   pending_ = std::make_unique<PendingOutput>(bytes, destination_.file, fallback);
   return 0;
 }

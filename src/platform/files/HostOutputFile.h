@@ -7,9 +7,14 @@
 //   ends leaves nothing there (should the name be taken meanwhile, the temporary is linked
 //   under a named one, unique as below, renamed over it); where the file system makes no
 //   temporary with no name, or /proc is missing, it is written as the host's own file is;
-// - a kept machine's own file (its state, its registry) is always replaced by a temporary
-//   beside it (a name made unique when the file is created, so no file a user has is taken)
-//   renamed over it: a crash mid-write never leaves half of it (Owner::Host);
+// - the host's own file (Owner::Host: a kept machine's state and registry, and whatever a
+//   run writes into a folder of the host's own, HostsOwnFolder: the main job's jobs and
+//   pictures) is made anew at its very name, whatever holds the name: a temporary beside it
+//   (a name made unique when the file is created, so no file a user has is taken; for an
+//   output that goes with the run, one with no name where it can) renamed over it, or
+//   linked in. A crash mid-write never leaves half of it, and a symbolic link or a hard
+//   link someone put at the name is replaced, never followed or written into. The new file
+//   is the run's user's, and never writable by its group or by others;
 // - an existing regular file a user named keeps what makes it that file (its inode, owner,
 //   mode and other hard links): the new bytes are gathered in a temporary with no name, and
 //   at Commit copied into the file, which was opened for writing (and so checked: a file the
@@ -60,7 +65,8 @@ class HostOutputFile {
   // Whose file the target is, which says how an existing regular file takes new bytes.
   enum class Owner {
     User,  // a file a user named: written into, keeping its inode, owner, mode and links
-    Host,  // the host's own (a kept machine's state and registry file, a work file): replaced whole
+    Host,  // the host's own (a kept machine's state and registry file, a work file, the main
+           // job's jobs and pictures): made anew at its name, never through a link
   };
   // When a regular file's new bytes take its place.
   enum class Commitment {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/files/HostFileIo.h"
+#include "platform/files/HostsOwnFolder.h"
 
 namespace plat {
 
@@ -92,7 +93,7 @@ int RunOutputs::MakeFolders(const fs::path& folder) {
   fs::path prefix;
   for (const fs::path& part : folder) {
     prefix /= part;
-    if (mkdir(prefix.c_str(), 0777) == 0) {
+    if (mkdir(prefix.c_str(), HostsOwnFolder::IsOne(prefix) ? HostsOwnFolder::kMode : 0777) == 0) {
       if (run == nullptr) continue;
       const std::lock_guard lock(run->mutex_);
       run->madeFolders_.push_back(prefix);

@@ -1,7 +1,9 @@
 #include "platform/spooler/KeptFileStore.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <set>
@@ -11,6 +13,7 @@
 
 #include "platform/files/HostFileIo.h"
 #include "platform/files/HostInputFile.h"
+#include "platform/files/HostsOwnFolder.h"
 #include "platform/system/HostErrors.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +63,11 @@ bool KeptFileStore::Put(const StoredContent& content, std::string& why) const {
   // Copied under a passing name and renamed, so that the store never holds half a file
   // under a content's name.
   const fs::path passing = PassingFile(target);
-  fs::create_directories(directory_, error);
+  // The store is a folder of the host's own: no other user may write into it.
+  error.clear();
+  if (::mkdir(directory_.c_str(), HostsOwnFolder::kMode) != 0 && errno != EEXIST) {
+    error.assign(errno, std::generic_category());
+  }
   if (!error) error.assign(CopyWholeHostFile(content.source, passing), std::generic_category());
   if (!error) fs::rename(passing, target, error);
   if (!error) return true;

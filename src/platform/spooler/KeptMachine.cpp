@@ -24,6 +24,7 @@
 #include "platform/files/HostFileIo.h"
 #include "platform/files/HostInputFile.h"
 #include "platform/files/HostOutputFile.h"
+#include "platform/files/HostsOwnFolder.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/system/InterruptCleanup.h"
@@ -32,6 +33,7 @@
 #include "platform/spooler/KeptMachineMoves.h"
 #include "platform/spooler/MachineStateFile.h"
 #include "platform/spooler/SetAsideRecord.h"
+#include "platform/spooler/StateFolderGuard.h"
 #include "platform/spooler/Spooler.h"
 
 namespace fs = std::filesystem;
@@ -462,7 +464,7 @@ fs::path SetAside(const fs::path& directory, std::string& why) {
   steps.Next();
   int failed = SetAsideRecord::AddMoves(directory, names);
   steps.Next();
-  if (failed == 0 && ::mkdir(folder.c_str(), 0777) != 0) failed = errno;
+  if (failed == 0 && ::mkdir(folder.c_str(), HostsOwnFolder::kMode) != 0) failed = errno;
   if (failed != 0) {
     SetAsideRecord::Remove(directory);
     (void)Current<KeptMachine>().NoteJournalsInLock({});
@@ -577,15 +579,19 @@ MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
 }
 
 // Makes the directory and the folders it lies in, as create_directories does, and answers
-// the folders made, in the order made.
+// the folders made, in the order made. The folders above it are made as `mkdir -p` makes
+// them; the directory itself is the host's own, which no other user may write into.
 std::vector<fs::path> MakeFoldersOf(const fs::path& directory, std::error_code& error) {
   error.clear();
   std::vector<fs::path> made;
   fs::path folder;
+  fs::path plain = directory.lexically_normal();
+  if (!plain.has_filename()) plain = plain.parent_path();
   for (const fs::path& part : directory) {
     if (part.empty()) continue;
     folder /= part;
-    if (::mkdir(folder.c_str(), 0777) == 0) {
+    const mode_t mode = folder.lexically_normal() == plain ? HostsOwnFolder::kMode : 0777;
+    if (::mkdir(folder.c_str(), mode) == 0) {
       made.push_back(folder);
       continue;
     }
@@ -885,6 +891,27 @@ fs::path KeptMachine::MachineHolding(const fs::path& file) {
   return {};
 }
 
+std::vector<fs::path> KeptMachine::OwnFiles(const fs::path& directory) {
+  std::vector<fs::path> files;
+  if (!IsStateDirectory(directory)) return files;
+  const auto type = [](const fs::directory_entry& entry) {
+    std::error_code error;
+    return entry.symlink_status(error).type();
+  };
+  std::error_code error;
+  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    if (!IsTheMachines(directory, entry->path())) continue;
+    if (type(*entry) == fs::file_type::regular) files.push_back(entry->path());
+    if (type(*entry) != fs::file_type::directory) continue;
+    std::error_code below;
+    for (fs::recursive_directory_iterator inner(entry->path(), below), last; !below && inner != last;
+         inner.increment(below)) {
+      if (type(*inner) == fs::file_type::regular) files.push_back(inner->path());
+    }
+  }
+  return files;
+}
+
 void KeptMachine::HoldLock(HostFileLock lock) {
   std::lock_guard guard(mutex_);
   lock_ = std::move(lock);
@@ -1079,6 +1106,9 @@ MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart sta
                                  const HostFileLock::WaitNotice& waiting) {
   if (const std::optional<std::string> why = WhyNoFolderCanBeThere(directory)) {
     return {false, "the state directory " + directory.string() + " cannot keep a machine: " + *why};
+  }
+  if (const std::optional<std::string> why = StateFolderGuard::WhyNotTaken(directory)) {
+    return {false, "the state directory " + directory.string() + " is refused: " + *why};
   }
   const bool loadOnly = start == KeptMachineStart::LoadOnly;
   std::error_code error;

@@ -156,6 +156,12 @@ class KeptMachine {
   // output must not replace such a file, or the machine (or the lock that keeps two runs
   // apart) is lost, nor be put among them, where the machine's tidy-up removes it.
   static std::filesystem::path MachineHolding(const std::filesystem::path& file);
+  // The regular files of the machine kept in a state directory, by the names they have
+  // there (links not followed): its state, lock, fresh mark and set-aside journal, and what
+  // lies in its file store and its machines set aside. None when it keeps no machine. An
+  // output must not be one of them by another name either (a hard link), or the machine is
+  // lost.
+  static std::vector<std::filesystem::path> OwnFiles(const std::filesystem::path& directory);
 
   // Whether this run started its machine fresh (its saves then mark the state as such).
   void SetStartedFresh(bool fresh);

@@ -21,6 +21,7 @@
 #include "platform/files/FileFaults.h"
 #include "platform/files/HostFileIo.h"
 #include "platform/files/HostWorkFolder.h"
+#include "platform/files/HostsOwnFolder.h"
 #include "platform/system/World.h"
 #include "support/HostFiles.h"
 #include "support/TestFolder.h"
@@ -334,6 +335,58 @@ TEST_F(HostOutputFileTest, AUsersFileIsWrittenIntoAndKeepsItsInodeModeAndLinks) 
   EXPECT_EQ(::test::ReadHostFileText(file), "the machine's");
   EXPECT_EQ(::test::ReadHostFileText(other), shorter);
   EXPECT_EQ(Names(folder_), (std::set<std::string>{"a.dm", "b.dm"})) << "no temporary is left";
+}
+
+// The host's own file is made anew at its very name, whatever another user put there: a
+// symbolic link is replaced, not followed, a hard link no longer shares the new bytes, and
+// the new file is no file others may write, whatever the user's mask. So is a file that a
+// user's output writes into a folder of the host's own (HostsOwnFolder), and a file the
+// host lays down whole (WriteWholeHostFile).
+TEST_F(HostOutputFileTest, TheHostsOwnFileIsMadeAnewAtItsName) {
+  const fs::path own = folder_ / "own";
+  fs::create_directory(own);
+  const fs::path planted = folder_ / "planted";
+  const std::vector<std::pair<const char*, std::function<int(const fs::path&)>>> writers = {
+      {"the host's own", [](const fs::path& file) { return WriteWhole(file, "new", Owner::Host); }},
+      {"the host's own, with the run",
+       [](const fs::path& file) {
+         plat::HostOutputFile out(file, Owner::Host, plat::HostOutputFile::Commitment::WithTheRun);
+         int error = out.Open();
+         if (error == 0) error = out.Write(BytesOf("new"));
+         return error == 0 ? out.Commit() : error;
+       }},
+      {"a user's, in a folder of the host's own",
+       [&own](const fs::path& file) {
+         const plat::HostsOwnFolder held(own);
+         return WriteWhole(file, "new");
+       }},
+      {"laid down whole", [](const fs::path& file) { return plat::WriteWholeHostFile(file, BytesOf("new")); }},
+  };
+  const mode_t mask = ::umask(0);
+  for (const auto& [who, write] : writers) {
+    for (const bool symbolic : {true, false}) {
+      SCOPED_TRACE(std::string(who) + (symbolic ? ", a symbolic link" : ", a hard link"));
+      Store(planted, "planted");
+      const fs::path name = own / "job.prn";
+      if (symbolic) {
+        fs::create_symlink(planted, name);
+      } else {
+        fs::create_hard_link(planted, name);
+      }
+      ASSERT_EQ(write(name), 0);
+      EXPECT_EQ(::test::ReadHostFileText(planted), "planted");
+      EXPECT_EQ(::test::ReadHostFileText(name), "new");
+      struct stat info {};
+      ASSERT_EQ(::lstat(name.c_str(), &info), 0);
+      EXPECT_TRUE(S_ISREG(info.st_mode));
+      EXPECT_EQ(info.st_nlink, 1u);
+      EXPECT_EQ(info.st_mode & (S_IWGRP | S_IWOTH), 0u) << std::oct << info.st_mode;
+      fs::remove(name);
+      fs::remove(planted);
+    }
+  }
+  ::umask(mask);
+  EXPECT_TRUE(fs::is_empty(own)) << "a temporary is left";
 }
 
 // A descriptor the process holds (/dev/fd/N, /proc/self/fd/N, /proc/PID/fd/N) is written

@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,72 @@ TEST_F(KeptMachineTest, NewStateDirectoryKeepsTheMachineAsItIs) {
   EXPECT_TRUE(result.ok) << result.message;
   EXPECT_FALSE(fs::exists(StateFile()));
   ExpectPopulated();
+}
+
+// A state folder the run makes, and the machine's files in it, are no one else's to write
+// into, whatever the user's mask; a state folder that others may write into, a folder of its
+// own that is a link or open to others, is refused with the remedy and nothing of it taken.
+TEST_F(KeptMachineTest, AStateFolderOthersMayWriteIntoIsRefused) {
+  const mode_t mask = ::umask(0);
+  const std::vector<uint8_t> state = SavedState();
+  ::umask(mask);
+  for (const fs::path& made : {directory_, StateFile()}) {
+    EXPECT_EQ(fs::status(made).permissions() & (fs::perms::group_write | fs::perms::others_write), fs::perms::none)
+        << made;
+  }
+  const fs::path elsewhere = directory_.parent_path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    std::function<void()> close;
+    std::string said;
+  } cases[] = {
+      {"the folder open to others", [&] { fs::permissions(directory_, fs::perms::all); },
+       [&] { fs::permissions(directory_, fs::perms::others_write | fs::perms::group_write, fs::perm_options::remove); },
+       "chmod go-w " + directory_.string()},
+      {"its jobs open to its group",
+       [&] {
+         fs::create_directory(directory_ / "jobs");
+         fs::permissions(directory_ / "jobs", fs::perms::group_write, fs::perm_options::add);
+       },
+       [&] { fs::remove(directory_ / "jobs"); }, "chmod go-w " + (directory_ / "jobs").string()},
+      {"its pictures a link", [&] { fs::create_directory_symlink(elsewhere, directory_ / "pictures"); },
+       [&] { fs::remove(directory_ / "pictures"); }, (directory_ / "pictures").string() + " is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::World::Reset();
+    c.open();
+    const plat::MachineStateResult refused = plat::KeepMachineIn(directory_);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.message.find(c.said), std::string::npos) << refused.message;
+    EXPECT_FALSE(plat::Current<plat::Registry>().KeyExists(HKEY_LOCAL_MACHINE, kDataKey)) << "the machine was taken";
+    c.close();
+  }
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_).ok);
+  EXPECT_EQ(ReadHost(StateFile()), state);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// The machine's own files by the names they have in its folder, for refusing an output that
+// is one of them by another name; a folder that keeps no machine has none.
+TEST_F(KeptMachineTest, TheMachinesOwnFilesAreListed) {
+  EXPECT_TRUE(plat::KeptMachine::OwnFiles(directory_).empty());
+  static_cast<void>(SavedState());
+  fs::create_directories(directory_ / "files");
+  WriteHost(directory_ / "files" / "0000000000000001-00000000-00000001", Text("x"));
+  fs::create_directories(directory_ / "former-1");
+  WriteHost(directory_ / "former-1" / "machine.state", Text("old"));
+  fs::create_directories(directory_ / "jobs");
+  WriteHost(directory_ / "jobs" / "Office.prn", Text("a job"));
+  WriteHost(directory_ / "notes.txt", Text("the user's"));
+  const std::vector<fs::path> listed = plat::KeptMachine::OwnFiles(directory_);
+  const std::set<fs::path> own(listed.begin(), listed.end());
+  EXPECT_EQ(own, (std::set<fs::path>{StateFile(), plat::KeptMachine::LockFile(directory_),
+                                     directory_ / "files" / "0000000000000001-00000000-00000001",
+                                     directory_ / "former-1" / "machine.state"}));
 }
 
 // The seal is the standard CRC-32: states kept by earlier runs stay readable.

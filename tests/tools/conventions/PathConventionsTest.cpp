@@ -7,6 +7,7 @@
 // docs/decisions.md says why. A new argument joins the table by its declaration alone.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,7 +54,7 @@ unsigned KindOf(const DeclaredPath& path) {
 enum class Users { Both, RootOnly, OrdinaryOnly };
 // What a row needs beside the argument: another input of the command (the file an output
 // must not overwrite), or a place to hold a run at to signal it (RunHold).
-enum class Needs { Nothing, AnInput, AHold };
+enum class Needs { Nothing, AnInput, AHold, AState };
 
 struct Row {
   const char* name;
@@ -150,6 +151,102 @@ void PlaySignal(ConventionCell& cell, Disposition disposition, int signal) {
     EXPECT_TRUE(before.count(name) != 0 || name == "stdout" || name == "stderr")
         << "the interrupted run left " << name;
   }
+}
+
+// The tool's own files: what a run writes into a state folder is made anew at its name, never
+// through a link that another user planted there, and a state folder others may write into
+// (or another user owns) is refused with the remedy.
+
+User TheOtherOf(User user) { return user == User::Root ? User::Nobody : User::Root; }
+
+// A file of the other user's that the run may write (mode 0666), holding kOld.
+fs::path OtherUsersFile(ConventionCell& cell, const char* name) {
+  const fs::path file = cell.Folder() / name;
+  WriteFile(file, kOld);
+  ::chmod(file.c_str(), 0666);
+  ChangeOwner(file, TheOtherOf(cell.RunsAs()));
+  cell.KeepOwner(file);
+  return file;
+}
+
+// The main job on the state folder `state`, in place of the cell's example: it writes the
+// tool's own files there (its jobs and pictures).
+Outcome RunTheMainJob(ConventionCell& cell, const fs::path& state) {
+  cell.before = Quoted(cell.Argument().program) + " --state " + Quoted(state.string()) +
+                " >stdout 2>stderr; exit $?; ";
+  return cell.Run();
+}
+
+void ExpectKeptItsBytesAndOwner(const fs::path& file, User owner) {
+  EXPECT_TRUE(ReadFile(file) == kOld) << file << " was written through a link planted among the tool's own files";
+  struct stat status{};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, owner == User::Root ? 0u : ::getpwnam("nobody")->pw_uid) << file;
+}
+
+// A symbolic link at the name of the main job's job and a hard link at the name of its first
+// picture, both to files of another user's, planted while the folders were open to others
+// (and then closed, as the refusal below tells): the run replaces both names with its own
+// files, and the other user's files keep their bytes.
+void PlayPlantedLinks(ConventionCell& cell) {
+  const fs::path state = cell.Folder() / "planted-state";
+  for (const fs::path& folder : {state, state / "jobs", state / "pictures"}) {
+    fs::create_directory(folder);
+    ::chmod(folder.c_str(), 0755);
+  }
+  const fs::path linked = OtherUsersFile(cell, "linked-victim");
+  const fs::path hard = OtherUsersFile(cell, "hard-victim");
+  const fs::path job = state / "jobs" / "Z410 PCL 6.prn";
+  const fs::path picture = state / "pictures" / "document-0-finishing.png";
+  fs::create_symlink(linked, job);
+  fs::create_hard_link(hard, picture);
+  const Outcome outcome = RunTheMainJob(cell, state);
+  EXPECT_TRUE(outcome.Exited(0)) << outcome;
+  ExpectKeptItsBytesAndOwner(linked, TheOtherOf(cell.RunsAs()));
+  ExpectKeptItsBytesAndOwner(hard, TheOtherOf(cell.RunsAs()));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(job))) << "the planted link is still at " << job;
+  EXPECT_EQ(fs::hard_link_count(picture), 1u) << "the planted hard link is still at " << picture;
+  EXPECT_NE(ReadFile(job), kOld);
+}
+
+// A state folder, or a folder of its own, that others may write into is refused, naming it
+// and the remedy, and nothing of the machine changes.
+void PlayStateOthersMayWrite(ConventionCell& cell) {
+  const fs::path state = cell.ValidPath();
+  const std::string machine = ReadFile(state / "machine.state");
+  for (const fs::path& open : {state / "files", state}) {
+    SCOPED_TRACE(open);
+    ::chmod(open.c_str(), 0777);
+    const Outcome outcome = cell.Run();
+    ExpectNamedRefusal(outcome, open.string());
+    EXPECT_NE(outcome.errors.find("chmod go-w"), std::string::npos) << outcome;
+    EXPECT_TRUE(ReadFile(state / "machine.state") == machine) << "the machine changed";
+    ::chmod(open.c_str(), 0755);
+  }
+}
+
+// A hard link to a file of the machine kept in the state folder, given as the output, is
+// refused naming both, and the machine still loads: the same run with a name of its own
+// succeeds.
+void PlayHardLinkToTheKeptMachine(ConventionCell& cell) {
+  const fs::path state = cell.ValidPath(*cell.Other(&DeclaredPath::IsState));
+  std::vector<fs::path> kept = {state / "machine.state"};
+  for (const fs::directory_entry& entry : fs::directory_iterator(state / "files")) kept.push_back(entry.path());
+  for (const fs::path& file : {kept.front(), kept.back()}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = ReadFile(file);
+    const fs::path link = cell.Folder() / "another-name";
+    fs::remove(link);
+    fs::create_hard_link(file, link);
+    cell.Give(Quoted(link.string()));
+    const Outcome outcome = cell.Run();
+    ExpectNamedRefusal(outcome, file.filename().string());
+    EXPECT_NE(outcome.errors.find("another-name"), std::string::npos) << outcome;
+    EXPECT_TRUE(ReadFile(file) == bytes) << "a file of the kept machine was written";
+  }
+  fs::remove(cell.Folder() / "another-name");
+  cell.Give(Quoted(cell.ValidPath().string()));
+  ExpectSucceeded(cell.Run());
 }
 
 // Rows for a path the run must refuse by name: a folder, a dangling link, a loop.
@@ -368,6 +465,20 @@ const std::vector<Row>& Rows() {
          ExpectSucceeded(cell.Run());
          EXPECT_EQ(ReadFile(cell.ValidPath() / "mine.txt"), kOld);
        }},
+      // The tool's own files.
+      {"LinksPlantedAmongTheToolsOwnFilesAreReplaced", kState, Users::Both, Needs::Nothing, PlayPlantedLinks},
+      {"StateFolderOthersMayWriteIntoIsRefused", kState, Users::Both, Needs::Nothing, PlayStateOthersMayWrite},
+      {"StateFolderOfAnotherUserIsRefused", kState, Users::RootOnly, Needs::Nothing,
+       [](ConventionCell& cell) {
+         const fs::path state = cell.ValidPath();
+         const std::string machine = ReadFile(state / "machine.state");
+         ChangeOwner(state, User::Nobody);
+         cell.KeepOwner(state);
+         const Outcome outcome = cell.Run();
+         ExpectNamedRefusal(outcome, "belongs to nobody");
+         EXPECT_TRUE(ReadFile(state / "machine.state") == machine) << "the machine changed";
+       }},
+      {"HardLinkToAKeptMachinesFileIsRefused", kOutput, Users::Both, Needs::AState, PlayHardLinkToTheKeptMachine},
       // Signals, sent while the run is held where a user meets it held (RunHold).
       {"IgnoredHupLeavesTheRunToItsEnd", kEvery, Users::RootOnly, Needs::AHold,
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::HupIgnored, SIGHUP); }},
@@ -385,9 +496,10 @@ struct Cell {
   User user;
 };
 
-bool HasAnotherInput(const DeclaredPath& path) {
+// Whether the example of `path` takes another path of a kind (DeclaredPath::IsInput, say).
+bool HasAnother(const DeclaredPath& path, bool (DeclaredPath::*is)() const) {
   for (const DeclaredPath& other : DeclaredPaths()) {
-    if (&other != &path && other.program == path.program && other.example == path.example && other.IsInput()) {
+    if (&other != &path && other.program == path.program && other.example == path.example && (other.*is)()) {
       return true;
     }
   }
@@ -405,15 +517,29 @@ bool StandsForItsExamplesFolders(const DeclaredPath& path) {
   return false;
 }
 
+// Whether the example of `path` names a state folder of its program (an option of the
+// program as a whole, declared with another command's example).
+bool NamesAState(const DeclaredPath& path) {
+  for (const DeclaredPath& state : DeclaredPaths()) {
+    if (state.program == path.program && state.IsState() &&
+        (" " + path.example + " ").find(" " + state.placeholder + " ") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Applies(const Row& row, const DeclaredPath& path) {
   if ((row.kinds & KindOf(path)) == 0) return false;
   switch (row.needs) {
     case Needs::Nothing:
       return true;
     case Needs::AnInput:
-      return HasAnotherInput(path);
+      return HasAnother(path, &DeclaredPath::IsInput);
     case Needs::AHold:
       return RunHold::For(path).has_value() && (!path.IsFolder() || StandsForItsExamplesFolders(path));
+    case Needs::AState:
+      return NamesAState(path);
   }
   return false;
 }
