@@ -172,13 +172,13 @@ plat::KeptMachineStart DriverHost::StartFor(const std::string& command) {
 
 std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
   if (!settings_.command.empty() && settings_.command != "install") return std::nullopt;
-  SetupMedium medium(settings_.moduleDirectory, settings_.modelDirectory);
+  std::optional<SetupMedium> medium(std::in_place, settings_.moduleDirectory, settings_.modelDirectory);
   const std::vector<std::string> models =
-      settings_.command.empty() ? medium.Models() : std::vector<std::string>{settings_.install.model};
+      settings_.command.empty() ? medium->Models() : std::vector<std::string>{settings_.install.model};
   // The main job installs every model the build made: one whose data file went is named.
-  medium.RequireListedFilesThere(settings_.command.empty() ? medium.ListedModels() : models);
-  for (const std::string& model : models) static_cast<void>(medium.ModelFile(model));
-  medium.RequireCatalogued(models);
+  medium->RequireListedFilesThere(settings_.command.empty() ? medium->ListedModels() : models);
+  for (const std::string& model : models) medium->RequireModel(model);
+  medium->TakeCheckedCopies(models);
   return medium;
 }
 
