@@ -111,7 +111,9 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   // Asked before the run, which may replace the file standard output writes to.
   const bool reportBeside = WritesStandardOutput();
   std::ostream& reportStream = reportBeside ? errors : out;
-  (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
+  for (const std::string& kept : plat::WorldFolder::RemoveThoseOfEndedRuns().kept) {
+    errors << "drvhost: " << plat::ShownText(kept) << std::endl;
+  }
   Report report;
   AnswerMessageBoxesByDefault();
   // Made by the command, held until the report is delivered; a failed run drops them.
