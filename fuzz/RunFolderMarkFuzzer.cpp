@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "FuzzSupport.h"
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::ofstream(folder / "work.txt") << "inside";
   const bool ownMark = std::string(reinterpret_cast<const char*>(data), size) == MarkOf(folder);
-  const int removed = RunFolder::RemoveThoseOfEndedRuns(Base());
+  const int removed =
+      RunFolder::RemoveThoseOfEndedRuns(Base(), [](std::string_view, std::string_view) { return true; }).removed;
   if (removed != (ownMark ? 1 : 0) || fs::exists(folder) == ownMark) {
     fuzz::Report(ownMark ? "a folder with its own mark stayed" : "a folder without its own mark went");
   }

@@ -62,7 +62,9 @@ void WriteSeeds() {
            std::string(kTied) + "folder former-1\nmove machine.lock\n",
            std::string("z410 set-aside journal 2\nrun 00112233445566ff\ndirectory 1 2\nmake machine.state\n"),
            std::string("z410 set-aside journal 2\nrun 0011223344556677\n"),
-           std::string(kTied) + "make a%20b for c\nmake jobs/a%20b.new-x for a%20b\n"}) {
+           std::string(kTied) + "make a%20b for c\nmake jobs/a%20b.new-x for a%20b\n",
+           std::string(kTied) + "make files\nmake files/0000000000000001-deadbeef-cafebabe\n" +
+               "make files/0000000000000001-e8b7be43-00620062\nmake files/0000000000000001-e8b7be43-00620062.new\n"}) {
     fuzz::WriteSeed(fuzz::Bytes(journal.begin(), journal.end()));
   }
 }
@@ -93,7 +95,9 @@ const std::map<fs::path, std::string>& UsersFiles() {
   static const std::map<fs::path, std::string> files = {
       {"mine.txt", "mine"},          {"mydir/a.txt", "a"},         {"jobs/user-job.prn", "job"},
       {"files/report.txt", "report"}, {"former-1/mine2.txt", "two"}, {"former-1/files/kept.bin", "kept"},
-      {"pictures/photo.png", "photo"}};
+      {"pictures/photo.png", "photo"},
+      // Under a name of the store's form whose size is not the file's.
+      {"files/0000000000000001-deadbeef-cafebabe", "mine!"}};
   return files;
 }
 
@@ -101,7 +105,7 @@ const std::map<fs::path, std::string>& UsersFiles() {
 const std::map<fs::path, std::string>& RunsFiles() {
   static const std::map<fs::path, std::string> files = {
       {"jobs/Office.prn.new-a1B2c3", "temporary"},
-      {"files/0000000000000001-00000000-00000001", "stored"},
+      {"files/0000000000000001-e8b7be43-00620062", "a"},
       {"machine.state", FreshMachinesState()}};
   return files;
 }

@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes, as the lock file of a state directory that a former holder left, to
 // a run that takes the directory. The lock's note names the temporaries a save was making
 // when its run was killed: the run removes a file beside the state exactly when a whole line
-// of the note after the holder's id names it as `making NAME`, its name is a save's
-// temporary's and it holds what a save writes, and the run's message names each file it
-// removed; every other file stays, the state loads, and the lock then holds the run's id
-// alone (the journals the note names, `journal RUN`, are none that the directory holds).
+// of the note after the holder's id names it as `making NAME`, its name is of the exact form
+// a save gives its temporary (six letters or digits after `.new-`) and it holds what a save
+// writes, and the run's message names each file it removed; every other file stays, each
+// such file the note names is named in the run's notice, the state loads, and the lock then
+// holds the run's id alone (the journals the note names, `journal RUN`, are none that the
+// directory holds).
 
 #include <unistd.h>
 
@@ -39,7 +41,8 @@ void WriteSeeds() {
        {"4242\nmaking machine.state.new-a1B2c3\n", "4242\nmaking machine.state.new-backup\nmaking mine.txt\n",
         "4242\nmaking machine.fresh.new-Zz9yY8\nmaking machine.state.new-a1B2c3", "4242\n", "",
         "4242\nmaking ../machine.state.new-a1B2c3\nmaking machine.state.new-cut\n",
-        "4242\njournal 0011223344556677\nmaking machine.state.new-a1B2c3\n"}) {
+        "4242\njournal 0011223344556677\nmaking machine.state.new-a1B2c3\n",
+        "4242\nmaking machine.state.new-mybackup\nmaking machine.state.new-a\nmaking machine.state.new-a1B2c3\n"}) {
     fuzz::WriteSeed(fuzz::Bytes(lock, lock + std::string(lock).size()));
   }
 }
@@ -76,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each file beside the state, and whether a save could have written it.
   const std::map<std::string, std::pair<std::string, bool>> files = {
       {"machine.state.new-a1B2c3", {state, true}},
-      {"machine.state.new-cut", {state.substr(0, 10), true}},
+      {"machine.state.new-cut", {state.substr(0, 10), false}},
+      {"machine.state.new-mybackup", {state, false}},
+      {"machine.state.new-a", {"", false}},
       {"machine.state.new-backup", {state, true}},
       {"machine.fresh.new-Zz9yY8", {"", true}},
       {"machine.state.new-mine", {"mine", false}},
@@ -96,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fs::exists(directory / name) == shouldGo) fuzz::Report(shouldGo ? "a noted leftover stayed" : "a file went");
     if (shouldGo && loaded.message.find(name) == std::string::npos) fuzz::Report("a removal was not named");
     if (!shouldGo && ReadText(directory / name) != content.first) fuzz::Report("a file that stays was changed");
+    if (!shouldGo && named.contains(name) && loaded.notice.find(name) == std::string::npos) {
+      fuzz::Report("a file the note names that stays was not named");
+    }
   }
   if (ReadText(KeptMachine::StateFile(directory)) != state) fuzz::Report("the state was changed");
   if (ReadText(KeptMachine::LockFile(directory)) != std::to_string(::getpid()) + "\n") {

@@ -112,7 +112,9 @@ int DriverHost::Run(std::ostream& out, std::ostream& errors) {
   // Asked before the run, which may replace the file standard output writes to.
   const bool reportBeside = WritesStandardOutput();
   std::ostream& reportStream = reportBeside ? errors : out;
-  (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
+  for (const std::string& kept : plat::WorldFolder::RemoveThoseOfEndedRuns().kept) {
+    errors << "drvhost: " << plat::ShownText(kept) << std::endl;
+  }
   Report report;
   AnswerMessageBoxesByDefault();
   // Made by the command, held until the report is delivered; a failed run drops them.
@@ -173,13 +175,13 @@ plat::KeptMachineStart DriverHost::StartFor(const std::string& command) {
 
 std::optional<SetupMedium> DriverHost::MediumToInstallFrom() const {
   if (!settings_.command.empty() && settings_.command != "install") return std::nullopt;
-  SetupMedium medium(settings_.moduleDirectory, settings_.modelDirectory);
+  std::optional<SetupMedium> medium(std::in_place, settings_.moduleDirectory, settings_.modelDirectory);
   const std::vector<std::string> models =
-      settings_.command.empty() ? medium.Models() : std::vector<std::string>{settings_.install.model};
+      settings_.command.empty() ? medium->Models() : std::vector<std::string>{settings_.install.model};
   // The main job installs every model the build made: one whose data file went is named.
-  medium.RequireListedFilesThere(settings_.command.empty() ? medium.ListedModels() : models);
-  for (const std::string& model : models) static_cast<void>(medium.ModelFile(model));
-  medium.RequireCatalogued(models);
+  medium->RequireListedFilesThere(settings_.command.empty() ? medium->ListedModels() : models);
+  for (const std::string& model : models) medium->RequireModel(model);
+  medium->TakeCheckedCopies(models);
   return medium;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostInputFile.h"
 #include "platform/files/HostOutputFile.h"
+#include "platform/system/HostErrors.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ struct InputKind {
 const InputKind& KindOf(FileArgument::Input input) {
   using Input = FileArgument::Input;
   // A file the user names is read once, from whatever it is; a file of the medium is read
-  // twice (its digest checked, then placed or loaded), so only a regular file serves.
+  // once too, into a copy that is checked and then placed or loaded, and only a regular file
+  // serves: a FIFO of its name would hold the install until a writer came.
   constexpr auto kNamed = plat::HostInputFile::Rule::FileOrStream;
   constexpr auto kOfTheMedium = plat::HostInputFile::Rule::RegularFile;
   static const std::map<Input, InputKind> kKinds = {
@@ -47,13 +50,13 @@ const InputKind& KindOf(FileArgument::Input input) {
   return kKinds.at(input);
 }
 
-// A descriptor HostInputFile opened, closed whatever ends its reading.
-class OpenInput {
+// A descriptor the host opened, closed whatever ends its reading or writing.
+class OpenDescriptor {
  public:
-  explicit OpenInput(int descriptor) : descriptor_(descriptor) {}
-  OpenInput(const OpenInput&) = delete;
-  OpenInput& operator=(const OpenInput&) = delete;
-  ~OpenInput() {
+  explicit OpenDescriptor(int descriptor) : descriptor_(descriptor) {}
+  OpenDescriptor(const OpenDescriptor&) = delete;
+  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+  ~OpenDescriptor() {
     if (descriptor_ >= 0) (void)plat::CloseOnHost(descriptor_);
   }
   int Descriptor() const { return descriptor_; }
@@ -68,6 +71,22 @@ void RefuseFor(const plat::HostInputFile::Result& result, const std::string& pat
   }
 }
 
+// Writes every byte of the piece at the descriptor's position: 0 or the errno value.
+int WriteWhole(int descriptor, std::span<const uint8_t> piece) {
+  while (!piece.empty()) {
+    size_t done = 0;
+    if (const int error = plat::WriteToHost(descriptor, piece.data(), piece.size(), done)) return error;
+    if (done == 0) return ENOSPC;
+    piece = piece.subspan(done);
+  }
+  return 0;
+}
+
+[[noreturn]] void CannotCopy(const std::string& path, const std::filesystem::path& copy, int error) {
+  throw HostFailure("copying a file of the installation medium", path + " to " + copy.string(),
+                    "the copy cannot be written: " + plat::HostErrorText(error) + "; nothing was installed");
+}
+
 }  // namespace
 
 std::vector<uint8_t> FileArgument::Read(const std::string& path, Input input) {
@@ -77,11 +96,13 @@ std::vector<uint8_t> FileArgument::Read(const std::string& path, Input input) {
   return std::move(result.bytes);
 }
 
-Sha256::Digest FileArgument::Digest(const std::string& path, Input input) {
+Sha256::Digest FileArgument::CopyWithDigest(const std::string& path, Input input, const std::filesystem::path& copy) {
   const InputKind& kind = KindOf(input);
   plat::HostInputFile::Result result;
-  const OpenInput file(plat::HostInputFile::Open(path, kind.content.limit, result));
+  const OpenDescriptor file(plat::HostInputFile::Open(path, kind.content.limit, result));
   RefuseFor(result, path, kind);
+  const OpenDescriptor target(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (target.Descriptor() < 0) CannotCopy(path, copy, errno);
   Sha256 sha;
   std::vector<uint8_t> block(size_t{1} << 20);
   uint64_t read = 0;
@@ -94,7 +115,9 @@ Sha256::Digest FileArgument::Digest(const std::string& path, Input input) {
       result.size = read + got;
       RefuseFor(result, path, kind);
     }
-    sha.Add(std::span(block.data(), got));
+    const std::span<const uint8_t> piece(block.data(), got);
+    sha.Add(piece);
+    if (const int error = WriteWhole(target.Descriptor(), piece)) CannotCopy(path, copy, error);
   }
   return sha.Finish();
 }

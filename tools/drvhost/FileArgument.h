@@ -12,8 +12,9 @@
 // A file named on the command line, as the host reads or writes it. Every input is read by
 // one reader (plat::HostInputFile), by the rule its kind names: an input the user names (a
 // DEVMODE, a sheet script) is a regular file, or "-" (standard input), a pipe, a FIFO or a
-// device, read once up to the size its kind allows; a file of the installation medium is
-// read twice (its digest checked, then placed or loaded), so it is a regular file alone.
+// device, read once up to the size its kind allows; a file of the installation medium is a
+// regular file alone, read once into a copy of the run's own whose bytes are then checked,
+// loaded and placed.
 // Every output is written by one writer (plat::HostOutputFile): a regular file replaced
 // whole, a device or FIFO written into, a link's target written. A path that cannot serve
 // is a HostFailure naming it and why, before anything is read from it or written to it.
@@ -37,9 +38,14 @@ class FileArgument {
   // is a HostFailure naming the path (and the limit, where it is too large, or no regular
   // file for a kind that must be one).
   static std::vector<uint8_t> Read(const std::string& path, Input input);
-  // The SHA-256 digest of a file of the medium, read as a regular file in pieces (a module
-  // may hold hundreds of megabytes).
-  [[nodiscard]] static Sha256::Digest Digest(const std::string& path, Input input);
+  // Reads a file of the medium once, as a regular file in pieces (a module may hold hundreds
+  // of megabytes), writing each piece into `copy` (made anew, never over an entry) as it is
+  // read, and answers the SHA-256 of the bytes read: the copy holds exactly the bytes the
+  // digest is of, whatever becomes of the medium's file meanwhile. A file the rule refuses
+  // or that cannot be read is a HostFailure naming it; a copy that cannot be written (a full
+  // disk) one naming both.
+  [[nodiscard]] static Sha256::Digest CopyWithDigest(const std::string& path, Input input,
+                                                     const std::filesystem::path& copy);
   // Refuses a file of the medium as Read would, told from its kind and size alone (nothing
   // is opened).
   static void RefuseUnreadable(const std::string& path, Input input);

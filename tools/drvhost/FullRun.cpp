@@ -62,7 +62,7 @@ void FullRun::Conclude(Report& report) {
 
 void FullRun::Run(const SetupMedium& medium, const std::string& pictureDirectory,
                   const std::filesystem::path& jobDirectory, RunFiles& files, Report& report) {
-  const std::vector<std::string> models = medium.Models();
+  const std::vector<std::string>& models = medium.ModelsTaken();
   if (models.empty()) throw HostFailure("choosing the models", "the installation medium", "no driver data files");
   std::vector<std::string> printers;
   for (const std::string& model : models) {

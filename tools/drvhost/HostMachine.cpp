@@ -1,6 +1,7 @@
 #include "HostMachine.h"
 
 #include <ostream>
+#include <sstream>
 #include <system_error>
 
 #include "HostFailure.h"
@@ -41,6 +42,9 @@ HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart 
                       directory_.string(), loaded.message);
   }
   origin_ = loaded.message;
+  // What the start found of a killed run's and kept, since the run did not make it.
+  std::istringstream kept(loaded.notice);
+  for (std::string line; std::getline(kept, line);) notices << "drvhost: " << line << std::endl;
 }
 
 std::optional<std::string> HostMachine::Keep() const {

@@ -15,7 +15,8 @@
 class HostMachine {
  public:
   // A run that must wait for another run's hold on the directory says so once on
-  // `notices`, naming that run's process.
+  // `notices`, naming that run's process; what the start found a killed run left and kept,
+  // since that run cannot be shown to have made it, is named there too, with why.
   HostMachine(const std::filesystem::path& stateDirectory, plat::KeptMachineStart start, std::ostream& notices);
 
   // Both calls below end the run's work on the machine: its threads (a module's worker)

@@ -126,7 +126,7 @@ std::string InstallCommand::Run(const SetupMedium& medium, const Options& option
   const std::u16string dataFile = medium.ModelFile(options.model);
   // The medium holds the driver's module: it was checked before the machine was loaded.
   const std::u16string module = medium.ModuleFile(SetupMedium::kDriverModule);
-  const std::vector<std::u16string> helpers = medium.HelperModulesHeld();
+  const std::vector<std::u16string>& helpers = medium.HelperModulesHeld();
   std::vector<std::u16string> missing;
   for (const std::u16string& helper : SetupMedium::HelperModules()) {
     if (std::find(helpers.begin(), helpers.end(), helper) == helpers.end()) missing.push_back(helper);

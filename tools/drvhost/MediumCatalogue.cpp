@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "FileArgument.h"
 #include "HostFailure.h"
 #include "platform/text/EchoedText.h"
 
@@ -132,7 +133,7 @@ const MediumCatalogue::Entry* MediumCatalogue::Find(std::string_view name) const
   return found == entries_.end() ? nullptr : &*found;
 }
 
-void MediumCatalogue::RequireListed(const fs::path& file, FileArgument::Input input) const {
+void MediumCatalogue::RequireListed(const fs::path& file, const std::function<Sha256::Digest()>& read) const {
   static const std::string kStep = "checking a file of the installation medium against its catalogue";
   const Entry* entry = Find(file.filename().string());
   if (entry == nullptr) {
@@ -140,7 +141,7 @@ void MediumCatalogue::RequireListed(const fs::path& file, FileArgument::Input in
                       "the medium's catalogue " + path_ +
                           " does not list it, so it is no file the build made there; nothing was installed");
   }
-  const Sha256::Digest digest = FileArgument::Digest(file.string(), input);
+  const Sha256::Digest digest = read();
   if (digest != entry->digest) {
     throw HostFailure(kStep, file.string(),
                       "its bytes are not those the build made (damaged or changed since): their SHA-256 is " +

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "FileArgument.h"
 #include "Sha256.h"
 
 // The catalogue a folder of the installation medium carries, CATALOGUE.SHA256, which the
@@ -44,10 +44,11 @@ class MediumCatalogue {
   [[nodiscard]] const std::vector<Entry>& Entries() const { return entries_; }
   // The entry of that name, letter case ignored; none when the catalogue does not list it.
   [[nodiscard]] const Entry* Find(std::string_view name) const;
-  // Reads a file of the catalogue's folder (by `input`'s rule) and compares its digest with
-  // its entry: a file the catalogue does not list, or whose bytes are not those listed, is a
-  // HostFailure naming it.
-  void RequireListed(const std::filesystem::path& file, FileArgument::Input input) const;
+  // Checks a file of the catalogue's folder against its entry: a file the catalogue does not
+  // list is a HostFailure naming it before a byte is read; then `read` reads it (once, by its
+  // kind's rule) and answers the digest of the bytes it read, and bytes other than those
+  // listed are a HostFailure naming the file and both digests.
+  void RequireListed(const std::filesystem::path& file, const std::function<Sha256::Digest()>& read) const;
 
  private:
   MediumCatalogue(std::string path, std::vector<Entry> entries);

@@ -11,6 +11,8 @@
 #include "platform/Windows.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/HostEntryKind.h"
+#include "platform/files/WorldFolder.h"
+#include "platform/system/HostErrors.h"
 #include "platform/system/World.h"
 #include "platform/text/NameCase.h"
 #include "platform/text/TextConversion.h"
@@ -61,6 +63,42 @@ void RequireMediumFile(const fs::path& file, const std::string& doing, FileArgum
   FileArgument::RefuseUnreadable(file.string(), kind);
 }
 
+// The helper modules (of `helpers`) the module directory holds, each checked to be a file an
+// install can take.
+std::vector<std::u16string> HelperModulesIn(const fs::path& moduleDirectory, const std::vector<std::u16string>& helpers) {
+  std::vector<std::u16string> held;
+  for (const std::u16string& helper : helpers) {
+    const std::optional<fs::path> entry = EntryNamed(moduleDirectory, helper);
+    if (!entry) continue;
+    RequireMediumFile(*entry, "installing the driver", FileArgument::Input::Module);
+    held.push_back(helper);
+  }
+  return held;
+}
+
+// Where the checked copies of the medium's folders lie in the run's work folder.
+constexpr std::string_view kModuleCopies = "modules";
+constexpr std::string_view kModelCopies = "models";
+
+fs::path MakeCopyFolder(const fs::path& work, std::string_view name) {
+  const fs::path folder = work / name;
+  std::error_code error;
+  if (!fs::create_directory(folder, error)) {
+    throw HostFailure("copying the installation medium", folder.string(),
+                      "the folder cannot be made: " + error.message() + "; nothing was installed");
+  }
+  return folder;
+}
+
+// Reads the file of the medium once into its copy in `copies`, and checks the bytes read
+// against the folder's catalogue.
+void TakeCheckedCopy(const MediumCatalogue& catalogue, const fs::path& file, const fs::path& copies,
+                     FileArgument::Input kind) {
+  catalogue.RequireListed(file, [&] {
+    return FileArgument::CopyWithDigest(file.string(), kind, copies / file.filename());
+  });
+}
+
 // The catalogue of a folder of the medium, found by name as its files are.
 MediumCatalogue CatalogueOf(const fs::path& hostDirectory) {
   const std::optional<fs::path> catalogue = EntryNamed(hostDirectory, plat::FromUtf8(MediumCatalogue::kFileName));
@@ -74,7 +112,7 @@ MediumCatalogue CatalogueOf(const fs::path& hostDirectory) {
 }
 
 // The catalogue of a folder of the medium; none when the folder holds none (which
-// RequireCatalogued refuses, once each file has been checked for what it is).
+// TakeCheckedCopies refuses, once each file has been checked for what it is).
 std::optional<MediumCatalogue> CatalogueIfAny(const fs::path& hostDirectory) {
   if (!EntryNamed(hostDirectory, plat::FromUtf8(MediumCatalogue::kFileName))) return std::nullopt;
   return CatalogueOf(hostDirectory);
@@ -109,7 +147,7 @@ SetupMedium::SetupMedium(const fs::path& moduleDirectory, const fs::path& modelD
                       "the driver module is not on the installation medium; build the target Z410UI first");
   }
   RequireMediumFile(*driverModule, "installing the driver", FileArgument::Input::Module);
-  static_cast<void>(HelperModulesHeld());
+  helpers_ = HelperModulesIn(moduleDirectory_, HelperModules());
   if (Models().empty()) {
     throw HostFailure("choosing the models", modelDirectory_.string(),
                       "the installation medium holds no driver data file (*" + std::string(kDataFileExtension) + ")");
@@ -117,8 +155,9 @@ SetupMedium::SetupMedium(const fs::path& moduleDirectory, const fs::path& modelD
 }
 
 void SetupMedium::Mount() const {
-  MountFolder(kModuleFolder, moduleDirectory_);
-  MountFolder(kModelFolder, modelDirectory_);
+  if (!copies_) throw HostFailure("mounting the installation medium", moduleDirectory_.string(), "no file of it was taken");
+  MountFolder(kModuleFolder, copies_->Path() / kModuleCopies);
+  MountFolder(kModelFolder, copies_->Path() / kModelCopies);
 }
 
 std::vector<std::string> SetupMedium::Models() const {
@@ -133,7 +172,7 @@ std::vector<std::string> SetupMedium::Models() const {
   return models;
 }
 
-std::u16string SetupMedium::ModelFile(const std::string& model) const {
+void SetupMedium::RequireModel(const std::string& model) const {
   const std::vector<std::string> models = Models();
   if (std::find(models.begin(), models.end(), model) == models.end()) {
     std::string known;
@@ -144,33 +183,37 @@ std::u16string SetupMedium::ModelFile(const std::string& model) const {
   }
   RequireMediumFile(modelDirectory_ / (model + std::string(kDataFileExtension)), "choosing the model",
                     FileArgument::Input::DriverDataFile);
+}
+
+std::u16string SetupMedium::ModelFile(const std::string& model) const {
+  if (std::find(modelsTaken_.begin(), modelsTaken_.end(), model) == modelsTaken_.end()) {
+    throw HostFailure("choosing the model", model, "its driver data file was not taken from the installation medium");
+  }
   return std::u16string(kModelFolder) + plat::FromUtf8(model + std::string(kDataFileExtension));
 }
 
-std::vector<std::u16string> SetupMedium::HelperModulesHeld() const {
-  std::vector<std::u16string> held;
-  for (const std::u16string& helper : HelperModules()) {
-    const std::optional<fs::path> entry = EntryNamed(moduleDirectory_, helper);
-    if (!entry) continue;
-    RequireMediumFile(*entry, "installing the driver", FileArgument::Input::Module);
-    held.push_back(helper);
+void SetupMedium::TakeCheckedCopies(const std::vector<std::string>& models) {
+  auto copies = std::make_unique<const plat::HostWorkFolder>("medium-");
+  if (copies->Path().empty()) {
+    throw HostFailure("copying the installation medium", plat::WorldFolder::DefaultBase().string(),
+                      "no work folder can be made there: " + plat::HostErrorText(copies->Error()));
   }
-  return held;
-}
-
-void SetupMedium::RequireCatalogued(const std::vector<std::string>& models) const {
+  const fs::path moduleCopies = MakeCopyFolder(copies->Path(), kModuleCopies);
+  const fs::path modelCopies = MakeCopyFolder(copies->Path(), kModelCopies);
   const MediumCatalogue modules = CatalogueOf(moduleDirectory_);
-  std::vector<std::u16string> placed = HelperModulesHeld();
+  std::vector<std::u16string> placed = helpers_;
   placed.insert(placed.begin(), kDriverModule);
   for (const std::u16string& module : placed) {
     const fs::path file = EntryNamed(moduleDirectory_, module).value_or(moduleDirectory_ / plat::ToUtf8(module));
-    modules.RequireListed(file, FileArgument::Input::Module);
+    TakeCheckedCopy(modules, file, moduleCopies, FileArgument::Input::Module);
   }
   const MediumCatalogue dataFiles = CatalogueOf(modelDirectory_);
   for (const std::string& model : models) {
-    dataFiles.RequireListed(modelDirectory_ / (model + std::string(kDataFileExtension)),
-                            FileArgument::Input::DriverDataFile);
+    TakeCheckedCopy(dataFiles, modelDirectory_ / (model + std::string(kDataFileExtension)), modelCopies,
+                    FileArgument::Input::DriverDataFile);
   }
+  copies_ = std::move(copies);
+  modelsTaken_ = models;
 }
 
 std::vector<std::string> SetupMedium::ListedModels() const {

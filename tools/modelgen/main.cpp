@@ -220,8 +220,11 @@ int main(int argc, char** argv) {
   plat::InterruptCleanup::HandleSignals();
   // Before any file is opened: a closed standard output must not become the first of them.
   if (!plat::StandardDescriptors::HoldTheClosedOnes()) return kProblemStatus;
-  // The world folders of runs killed outright (its own or another host program's) go.
-  (void)plat::WorldFolder::RemoveThoseOfEndedRuns();
+  // The world folders of runs killed outright (its own or another host program's) go; what
+  // of them stays is named.
+  for (const std::string& kept : plat::WorldFolder::RemoveThoseOfEndedRuns().kept) {
+    std::fprintf(stderr, "modelgen: %s\n", plat::ShownText(kept).c_str());
+  }
   try {
     return Run(argc, argv);
   } catch (const std::exception& failure) {

@@ -39,8 +39,10 @@ constexpr int kMostLinks = 40;
 // Pieces smaller than this are gathered before they are written.
 constexpr size_t kGathering = 64 * 1024;
 
+// The letters of a temporary's unique part.
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 std::string UniqueLetters() {
-  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937_64 random(std::random_device{}());
   std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
   std::string letters;
@@ -269,7 +271,10 @@ HostOutputFile::ReaderWaitNotice HostOutputFile::SayWhenWaitingForAReader(Reader
 
 bool HostOutputFile::IsTemporaryOf(const fs::path& file, const fs::path& target) {
   const std::string prefix = TemporaryNamePart(target) + std::string(kTemporaryInfix);
-  return file.parent_path() == target.parent_path() && file.filename().string().rfind(prefix, 0) == 0;
+  const std::string name = file.filename().string();
+  return file.parent_path() == target.parent_path() && name.size() == prefix.size() + kUniqueLetters &&
+         name.starts_with(prefix) && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                                                 [](char c) { return kLetters.find(c) != std::string_view::npos; });
 }
 
 HostOutputFile::HostOutputFile(fs::path target, Owner owner, Commitment commitment)

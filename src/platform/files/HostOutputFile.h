@@ -96,7 +96,8 @@ class HostOutputFile {
   [[nodiscard]] static int CheckAccess(const Destination& destination);
   // Whether `file` is a named temporary this class writes the bytes of `target` (a regular
   // file that is no link) into before its rename, which a writer killed half-way leaves
-  // behind: NAME.new-XXXXXX, its name cut short where the whole would pass NAME_MAX.
+  // behind: NAME.new-XXXXXX (exactly six letters or digits, as this class makes them), its
+  // name cut short where the whole would pass NAME_MAX.
   [[nodiscard]] static bool IsTemporaryOf(const std::filesystem::path& file, const std::filesystem::path& target);
 
   // Whether the target leads to the file open on `descriptor` (the same file of the same

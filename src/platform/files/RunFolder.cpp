@@ -47,6 +47,63 @@ bool IsOfAKind(const std::string& name) {
   return name.rfind(RunFolder::kWorldKind, 0) == 0 || name.rfind(RunFolder::kWorkKind, 0) == 0;
 }
 
+constexpr std::string_view kRemovingInfix = ".removing-";
+
+// Whether the name is one a run gives its folder: a kind, a purpose of lower-case words each
+// followed by '-' (none for a world), and six letters or digits; a removal cut short renamed
+// it with ".removing-" and a process id after that.
+bool IsRunFolderName(std::string_view name) {
+  if (const size_t removing = name.rfind(kRemovingInfix); removing != std::string_view::npos) {
+    const std::string_view pid = name.substr(removing + kRemovingInfix.size());
+    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    name = name.substr(0, removing);
+  }
+  const std::string_view kind = name.starts_with(RunFolder::kWorldKind) ? RunFolder::kWorldKind : RunFolder::kWorkKind;
+  constexpr size_t kUnique = RunFolder::kUniqueLetters;
+  if (!name.starts_with(kind) || name.size() < kind.size() + kUnique) return false;
+  const std::string_view purpose = name.substr(kind.size(), name.size() - kind.size() - kUnique);
+  const std::string_view unique = name.substr(name.size() - kUnique);
+  const bool purposeOfWords =
+      (kind == RunFolder::kWorkKind || purpose.empty()) && (purpose.empty() || purpose.back() == '-') &&
+      std::all_of(purpose.begin(), purpose.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+  return purposeOfWords && std::all_of(unique.begin(), unique.end(), RunFolder::IsUniqueLetter);
+}
+
+// The entries at the top of the folder that are not the run's own (nor its mark), sorted.
+std::vector<std::string> EntriesNotTheRuns(const fs::path& folder, const RunFolder::OwnEntry& isOwn) {
+  std::vector<std::string> others;
+  const std::string folderName = folder.filename().string();
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name != RunFolder::kMarkName && !isOwn(folderName, name)) others.push_back(name);
+  }
+  std::sort(others.begin(), others.end());
+  return others;
+}
+
+std::string NamesListed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// Removes the run's own entries at the top of its folder, then its mark: the folder stays,
+// holding what the run did not make, and is no run's folder any more. Done whole, as Remove.
+void RemoveTheRunsOwn(const fs::path& folder, const std::vector<std::string>& others) {
+  const InterruptCleanup::Deferral whole = InterruptCleanup::Defer();
+  std::vector<fs::path> own;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name != RunFolder::kMarkName && std::find(others.begin(), others.end(), name) == others.end()) {
+      own.push_back(entry->path());
+    }
+  }
+  for (const fs::path& entry : own) InterruptCleanup::RemovePath(entry);
+  (void)fs::remove(folder / RunFolder::kMarkName, error);
+}
+
 // Writes the mark of the folder open on `folder` into `path`, its mark file.
 int WriteMark(const fs::path& path, int folder) {
   struct stat status {};
@@ -109,22 +166,32 @@ RunFolder::~RunFolder() {
   if (lock_ >= 0) (void)::close(lock_);
 }
 
-int RunFolder::RemoveThoseOfEndedRuns(const fs::path& base) {
+RunFolder::Sweep RunFolder::RemoveThoseOfEndedRuns(const fs::path& base, const OwnEntry& isOwn) {
   std::vector<fs::path> candidates;
   std::error_code error;
   for (fs::directory_iterator entry(base, error), end; !error && entry != end; entry.increment(error)) {
     if (IsOfAKind(entry->path().filename().string())) candidates.push_back(entry->path());
   }
-  int removed = 0;
+  Sweep sweep;
   for (const fs::path& folder : candidates) {
     const int lock = LockFolder(folder, false);
     if (lock < 0) continue;
     if (CarriesItsMark(folder, lock) && PathNamesOpenFile(folder, lock)) {
-      if (Remove(folder)) ++removed;
+      const std::vector<std::string> others = EntriesNotTheRuns(folder, isOwn);
+      if (!IsRunFolderName(folder.filename().string())) {
+        sweep.kept.push_back(folder.string() + ", the folder of a run that ended, was kept: its name is not one a run "
+                             "gives its folder, so it was renamed since; remove it once you no longer need it");
+      } else if (!others.empty()) {
+        RemoveTheRunsOwn(folder, others);
+        sweep.kept.push_back(folder.string() + ", the folder of a run that ended, was kept with what the run did not "
+                             "make there (" + NamesListed(others) + "); the run's own files in it were removed");
+      } else if (Remove(folder)) {
+        ++sweep.removed;
+      }
     }
     (void)::close(lock);
   }
-  return removed;
+  return sweep;
 }
 
 bool RunFolder::Remove(const fs::path& folder) {

@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -25,6 +27,11 @@ class RunFolder {
   // The mark's file inside the folder, and the most bytes a mark holds.
   static constexpr std::string_view kMarkName = ".z410-run-folder";
   static constexpr uint64_t kMarkLimit = 128;
+  // What the folder's name holds in place of XXXXXX: as many letters or digits.
+  static constexpr size_t kUniqueLetters = 6;
+  [[nodiscard]] static constexpr bool IsUniqueLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  }
 
   RunFolder() = default;
   // Makes `base`/`name`XXXXXX, where `name` starts with a kind, locks it and marks it.
@@ -43,10 +50,23 @@ class RunFolder {
   // so that the folder stays held while that program lives.
   int LockDescriptor() const { return lock_; }
 
+  // Whether an entry at the top of a run's folder is one a run of its kind makes there:
+  // `folder` is the folder's name, `entry` the entry's.
+  using OwnEntry = std::function<bool(std::string_view folder, std::string_view entry)>;
+  // What a sweep did: how many folders went, and a word for each folder of an ended run that
+  // stayed whole or in part, naming it and why.
+  struct Sweep {
+    int removed = 0;
+    std::vector<std::string> kept;
+  };
   // Removes the folders of every kind under `base` whose holder no longer lives (their lock
-  // can be taken) and that carry their own mark, and answers how many went. Folders of
-  // live runs, and anything else, stay.
-  static int RemoveThoseOfEndedRuns(const std::filesystem::path& base);
+  // can be taken), that carry their own mark and bear the exact name a run gives its folder
+  // (a kind, a purpose, six letters or digits; a removal's ".removing-PID" after it), and
+  // answers how many went. Folders of live runs, and anything else, stay. A marked folder of
+  // an ended run under another name (renamed by its user) stays and is named; in one that
+  // holds entries at its top that `isOwn` does not know as the run's (a user's file), those
+  // stay and are named, and only the run's own entries and its mark go.
+  static Sweep RemoveThoseOfEndedRuns(const std::filesystem::path& base, const OwnEntry& isOwn);
 
   // Removes a run's folder with everything in it, as an interrupted run does
   // (InterruptCleanup::RemovePath), its mark last: a removal cut short (SIGKILL) leaves a

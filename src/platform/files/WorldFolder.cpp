@@ -1,5 +1,6 @@
 #include "platform/files/WorldFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,13 @@
 namespace fs = std::filesystem;
 
 namespace plat {
+
+namespace {
+
+// The root of the world's files inside its folder.
+constexpr std::string_view kRootName = "machine";
+
+}  // namespace
 
 fs::path WorldFolder::DefaultBase() {
   std::error_code error;
@@ -34,7 +42,7 @@ WorldFolder::WorldFolder(const fs::path& base) {
                                  : "cannot create the file sandbox in " + base.string() + ": " +
                                        std::generic_category().message(held_.Error()));
   }
-  root_ = path_ / "machine";
+  root_ = path_ / kRootName;
   std::error_code error;
   if (!fs::create_directory(root_, error)) {
     const std::string why = error.message();
@@ -68,8 +76,24 @@ bool WorldFolder::MakeFolders(const fs::path& folder) const {
   return any;
 }
 
-int WorldFolder::RemoveThoseOfEndedRuns(const fs::path& base) { return RunFolder::RemoveThoseOfEndedRuns(base); }
+bool WorldFolder::IsOwnEntry(std::string_view name) {
+  if (name == kRootName) return true;
+  if (!name.starts_with(kRootName) || !name.substr(kRootName.size()).starts_with('.')) return false;
+  const std::string_view rest = name.substr(kRootName.size() + 1);
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || rest.size() != dash + 1 + RunFolder::kUniqueLetters) return false;
+  return std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dash),
+                     [](char c) { return c >= 'a' && c <= 'z'; }) &&
+         std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(dash + 1), rest.end(), RunFolder::IsUniqueLetter);
+}
 
-int WorldFolder::RemoveThoseOfEndedRuns() { return RemoveThoseOfEndedRuns(DefaultBase()); }
+RunFolder::Sweep WorldFolder::RemoveThoseOfEndedRuns(const fs::path& base) {
+  // What a work folder holds is its work's, named by it: all of it is the run's.
+  return RunFolder::RemoveThoseOfEndedRuns(base, [](std::string_view folder, std::string_view entry) {
+    return !folder.starts_with(RunFolder::kWorldKind) || IsOwnEntry(entry);
+  });
+}
+
+RunFolder::Sweep WorldFolder::RemoveThoseOfEndedRuns() { return RemoveThoseOfEndedRuns(DefaultBase()); }
 
 }  // namespace plat

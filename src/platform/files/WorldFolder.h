@@ -7,6 +7,7 @@
 // a live run's folder nor one a user named like it.
 
 #include <filesystem>
+#include <string_view>
 
 #include "platform/files/RunFolder.h"
 #include "platform/system/InterruptCleanup.h"
@@ -34,10 +35,16 @@ class WorldFolder {
   bool MakeFolders(const std::filesystem::path& folder) const;
 
   // Removes the world folders and work folders (RunFolder) under `base` whose owner no
-  // longer lives (their lock can be taken) and that carry their own mark, and answers how
-  // many went. Folders of live runs, and anything else, stay.
-  static int RemoveThoseOfEndedRuns(const std::filesystem::path& base);
-  static int RemoveThoseOfEndedRuns();
+  // longer lives (their lock can be taken), that carry their own mark and bear the name a
+  // run gives them, and answers how many went, with a word for each that stayed (renamed,
+  // or holding at its top what the world did not make there: only the world's own entries
+  // went from it). Folders of live runs, and anything else, stay.
+  static RunFolder::Sweep RemoveThoseOfEndedRuns(const std::filesystem::path& base);
+  static RunFolder::Sweep RemoveThoseOfEndedRuns();
+
+  // Whether an entry at the top of a world folder is one a world makes there: the root, and
+  // the folders made beside it (ROOT.PURPOSE-XXXXXX, a kept machine being loaded).
+  [[nodiscard]] static bool IsOwnEntry(std::string_view name);
 
   // The host's temporary folder, where world folders are made by default.
   static std::filesystem::path DefaultBase();

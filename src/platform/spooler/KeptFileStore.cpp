@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <set>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -37,7 +39,35 @@ bool IsContentName(std::string_view name) {
   return true;
 }
 
+// The size a content's name tells, and its checksums.
+StoredContent ContentNamed(std::string_view name) {
+  const size_t first = kNameForm.find('-');
+  const size_t second = kNameForm.find('-', first + 1);
+  const char* const at = name.data();
+  StoredContent content;
+  (void)std::from_chars(at, at + first, content.size, 16);
+  (void)std::from_chars(at + first + 1, at + second, content.crc32, 16);
+  (void)std::from_chars(at + second + 1, at + name.size(), content.adler32, 16);
+  return content;
+}
+
+std::string CountOfBytes(uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
 }  // namespace
+
+std::optional<std::string> KeptFileStore::WhyNotMadeByTheStore(const fs::path& file) {
+  std::string name = file.filename().string();
+  const bool passing = name.size() > kPassingSuffix.size() && name.ends_with(kPassingSuffix);
+  if (passing) name.resize(name.size() - kPassingSuffix.size());
+  if (!IsContentName(name)) return "its name is not one the machine's store gives a file";
+  const StoredContent named = ContentNamed(name);
+  const std::optional<StoredContent> held = StoredContent::OfHostFile(file, named.size);
+  if (!held) return "it holds more than the " + CountOfBytes(named.size) + " its name tells, or cannot be read";
+  if (passing) return std::nullopt;
+  if (held->size != named.size) return "it holds " + CountOfBytes(held->size) + ", not the " + CountOfBytes(named.size) + " its name tells";
+  if (!held->SameBytesAs(named)) return "its bytes are not those its name tells (their checksums differ)";
+  return std::nullopt;
+}
 
 fs::path KeptFileStore::PathOf(const StoredContent& content) const {
   char name[48];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ class KeptFileStore {
   // Whether a name of an entry of the store is one the store makes: a content's name (its
   // size and checksums), or the passing name it is copied under.
   [[nodiscard]] static bool IsOwnName(const std::string& name);
+  // Why a file of the store, under a name of the store's own form, is none the store made:
+  // under a content's name, a size or bytes other than those the name tells; under a passing
+  // name, more bytes than the name tells (a copy cut short holds fewer). Nothing when the
+  // store may have made it.
+  [[nodiscard]] static std::optional<std::string> WhyNotMadeByTheStore(const std::filesystem::path& file);
   // The passing name a file of the store is copied under before it takes its name.
   static std::filesystem::path PassingFile(const std::filesystem::path& file);
 

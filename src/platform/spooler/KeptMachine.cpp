@@ -195,9 +195,9 @@ bool IsFolderItself(const fs::path& path) {
   return fs::is_directory(fs::symlink_status(path, error));
 }
 
-std::string Joined(const std::vector<std::string>& parts) {
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator = ", ") {
   std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  for (const std::string& part : parts) text += (text.empty() ? "" : std::string(separator)) + part;
   return text;
 }
 
@@ -209,6 +209,8 @@ constexpr int kMovesBack = 8;
 struct PutBackOutcome {
   bool done = false;
   std::string told;
+  // The words for what the journal names that stayed, since the run did not make it.
+  std::string kept = {};
 };
 
 bool IsRegularFileItself(const fs::path& path) {
@@ -248,14 +250,21 @@ void AddWhatStayedIn(const fs::path& directory, const fs::path& name, std::vecto
 }
 
 // Removes a file the journal names as made by the run inside a folder of the directory (an
-// output's temporary): a regular file, in a folder that is one itself. A folder or a link a
-// user put under its name stays.
-void RemoveMadeInside(const fs::path& directory, const fs::path& path) {
+// output's temporary, a file of the store): a regular file, in a folder that is one itself.
+// A folder or a link a user put under its name stays, and so does a file of the store whose
+// size or bytes are not those its name tells (the user's, under a name of the store's form),
+// with why it stayed.
+std::optional<std::string> RemoveMadeInside(const fs::path& directory, const fs::path& path) {
   const fs::path file = directory / path;
   std::error_code error;
-  if (IsFolderItself(file.parent_path()) && fs::is_regular_file(fs::symlink_status(file, error))) {
-    ::unlink(file.c_str());
+  if (!IsFolderItself(file.parent_path()) || !fs::is_regular_file(fs::symlink_status(file, error))) {
+    return std::nullopt;
   }
+  if (path.parent_path() == KeptFileStore::Of(directory).Directory().filename()) {
+    if (std::optional<std::string> why = KeptFileStore::WhyNotMadeByTheStore(file)) return why;
+  }
+  ::unlink(file.c_str());
+  return std::nullopt;
 }
 
 // What the removal of the entries a run made did: why it could not be told in the journal,
@@ -263,6 +272,8 @@ void RemoveMadeInside(const fs::path& directory, const fs::path& path) {
 struct MadeRemoval {
   std::optional<std::string> failed;
   std::vector<std::string> left;
+  // The files the journal names that stayed since they are not what the run made, with why.
+  std::vector<std::string> kept;
   // What the folders that stayed hold: a few entries of each.
   std::vector<std::string> holding;
 };
@@ -276,7 +287,10 @@ MadeRemoval RemoveWhatTheJournalNamesMade(const fs::path& directory, const SetAs
   for (const SetAsideRecord::Made& made : journal.made) {
     if (!made.path.has_parent_path()) continue;
     steps.Next();
-    RemoveMadeInside(directory, made.path);
+    if (const std::optional<std::string> why = RemoveMadeInside(directory, made.path)) {
+      removal.kept.push_back((directory / made.path).string() + ", which the journal of a run names as made, was kept: " +
+                             *why);
+    }
   }
   std::set<fs::path> left;
   for (const SetAsideRecord::Made& made : journal.made) {
@@ -388,7 +402,7 @@ PutBackOutcome PutBackByJournal(const fs::path& directory, const SetAsideRecord:
     told += (told.empty() ? "" : "; ") + Joined(left.taken) + " stayed in " + journal.folder.string() +
             ", since entries of their names came into " + directory.string() + " meanwhile";
   }
-  return {true, told};
+  return {true, told, Joined(removal.kept, "\n")};
 }
 
 // Puts back what this run (named `run`) set aside, as its journal tells.
@@ -571,11 +585,11 @@ MachineStateResult PutBackWhatAKilledRunSetAside(const fs::path& directory) {
   if (folder.empty()) {
     const std::string what = "what a run that was killed made in " + directory.string() + " before it kept a machine";
     if (!back.done) return {false, what + " could not all be removed: " + back.told};
-    return {true, reading.journal.made.empty() ? "" : what + " was removed" + told};
+    return {true, reading.journal.made.empty() ? "" : what + " was removed" + told, back.kept};
   }
   const std::string what = "the machine a run that was killed had set aside in " + folder.string();
   if (!back.done) return {false, what + " could not all be put back into " + directory.string() + ": " + back.told};
-  return {true, what + " was put back" + told};
+  return {true, what + " was put back" + told, back.kept};
 }
 
 // Makes the directory and the folders it lies in, as create_directories does, and answers
@@ -747,29 +761,57 @@ std::vector<fs::path> TemporariesNoted(const fs::path& directory, std::string_vi
   return named;
 }
 
+// What became of the temporaries a note of a former holder of the lock names: those removed,
+// for the report, and a word for each that stayed, saying why.
+struct LeftoversOfDeadWriters {
+  std::string removed;
+  std::vector<std::string> kept;
+};
+
+// Why a file the lock's note names stays: its name is not one a save gives its temporary, or
+// it does not hold what a save writes. Nothing when it is a save's leftover, or gone.
+std::optional<std::string> WhyANotedFileStays(const fs::path& file, const fs::path& directory) {
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(file, error))) return std::nullopt;
+  const bool saveName =
+      IsReplacementOf(file, KeptMachine::StateFile(directory)) || IsReplacementOf(file, KeptMachine::FreshMark(directory));
+  if (!saveName) {
+    return "its name is not one a save gives its temporary (machine.state.new- or machine.fresh.new- and six "
+           "letters or digits)";
+  }
+  if (!HoldsWhatASaveWrote(file, directory)) return "it does not hold what a save writes (or is no regular file)";
+  return std::nullopt;
+}
+
 // Removes what a save killed before its rename left beside the state file or the fresh
-// mark: only a temporary the lock's note shows a save of this program made, and that still
-// holds what a save writes (a file of the user's that took its name since stays). The note
-// stays in the lock until every such file is gone, so a run killed here leaves it to the
-// next; the journals it names stay in it until the put-back dealt with them. Only a run that
-// holds the directory's lock may call this: no other writer is at work then. Answers what
-// it removed, for the report (empty: nothing).
-std::string RemoveLeftoversOfDeadWriters(const fs::path& directory) {
+// mark: only a temporary the lock's note shows a save of this program made, of the exact
+// form of name a save gives it, and that still holds what a save writes (a file of the
+// user's that took its name since stays, and is named with why). The note stays in the lock
+// until every such file is gone, so a run killed here leaves it to the next; the journals it
+// names stay in it until the put-back dealt with them. Only a run that holds the directory's
+// lock may call this: no other writer is at work then.
+LeftoversOfDeadWriters RemoveLeftoversOfDeadWriters(const fs::path& directory) {
   KeptMachine& kept = Current<KeptMachine>();
   const std::string note = kept.FormerLockNote();
-  if (note.empty()) return {};
+  LeftoversOfDeadWriters leftovers;
+  if (note.empty()) return leftovers;
   std::vector<std::string> removed;
   for (const fs::path& leftover : TemporariesNoted(directory, note)) {
     std::error_code error;
-    if (HoldsWhatASaveWrote(leftover, directory) && fs::remove(leftover, error)) {
+    if (const std::optional<std::string> why = WhyANotedFileStays(leftover, directory)) {
+      leftovers.kept.push_back(leftover.string() + ", which the lock's note of a run that was killed names, was kept: " +
+                               *why);
+    } else if (fs::remove(leftover, error)) {
       removed.push_back(leftover.filename().string());
     }
   }
-  // A note that cannot be cleared names only files that are gone now.
+  // A note that cannot be cleared names only files that are gone, or kept, now.
   (void)kept.NoteJournalsInLock(NoteLines(kJournalNote, Noted(note, kJournalNote)));
-  if (removed.empty()) return {};
-  return Joined(removed) + (removed.size() == 1 ? ", which a save that was killed left in " : ", which saves that were killed left in ") +
-         directory.string() + ", " + (removed.size() == 1 ? "was" : "were") + " removed";
+  if (removed.empty()) return leftovers;
+  leftovers.removed = Joined(removed) +
+                      (removed.size() == 1 ? ", which a save that was killed left in " : ", which saves that were killed left in ") +
+                      directory.string() + ", " + (removed.size() == 1 ? "was" : "were") + " removed";
+  return leftovers;
 }
 
 // Writes a file of the machine beside the state (the state, the fresh mark) through a
@@ -1119,12 +1161,18 @@ MachineStateResult KeepMachineIn(const fs::path& directory, KeptMachineStart sta
   if (MachineStateResult held = HoldDirectory(directory, loadOnly, stateWasThere, waiting, made); !held.ok) {
     return held;
   }
-  const std::string leftovers = RemoveLeftoversOfDeadWriters(directory);
+  const LeftoversOfDeadWriters leftovers = RemoveLeftoversOfDeadWriters(directory);
   MachineStateResult putBack = PutBackWhatAKilledRunSetAside(directory);
-  if (!leftovers.empty()) putBack.message = leftovers + (putBack.message.empty() ? "" : "; " + putBack.message);
+  if (!leftovers.removed.empty()) {
+    putBack.message = leftovers.removed + (putBack.message.empty() ? "" : "; " + putBack.message);
+  }
+  std::vector<std::string> kept = leftovers.kept;
+  if (!putBack.notice.empty()) kept.push_back(putBack.notice);
+  putBack.notice = Joined(kept, "\n");
   if (!putBack.ok) return putBack;
   MachineStateResult started = StartInHeldDirectory(directory, start, stateWasThere, made);
   if (!putBack.message.empty()) started.message = putBack.message + "; " + started.message;
+  started.notice = putBack.notice;
   return started;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/RunFolder.h"
@@ -51,7 +52,10 @@ TEST(RunFolder, TheSweepRemovesOnlyFoldersThatEndedRunsMarked) {
   fs::create_directory_symlink(linkTarget, base / "z410-world-link");
   std::ofstream(base / "z410-world-file") << "a file";
 
-  EXPECT_EQ(RunFolder::RemoveThoseOfEndedRuns(base), 3);
+  const RunFolder::Sweep sweep =
+      RunFolder::RemoveThoseOfEndedRuns(base, [](std::string_view, std::string_view) { return true; });
+  EXPECT_EQ(sweep.removed, 3);
+  EXPECT_TRUE(sweep.kept.empty());
   for (const fs::path& gone : {endedWorld, endedWork, removing}) EXPECT_FALSE(fs::exists(gone)) << gone;
   EXPECT_TRUE(fs::exists(live.Path() / RunFolder::kMarkName));
   EXPECT_TRUE(fs::exists(mine / "C" / "notes.txt"));

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <map>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include "platform/spooler/KeptMachineMoves.h"
 #include "platform/spooler/MachineStateFile.h"
 #include "platform/spooler/SetAsideRecord.h"
+#include "platform/spooler/StoredContent.h"
 #include "platform/spooler/Spooler.h"
 
 namespace {
@@ -417,6 +419,62 @@ TEST_F(KeptMachineTest, ANewStartIsRefusedWhereTheJournalsPlaceIsTaken) {
   EXPECT_EQ(ReadHost(plat::SetAsideRecord::File(directory_)), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
 }
 
+// A killed run's journal names files of the store it was about to make; a file under such a
+// name goes only when its size and bytes are those the name tells (under a passing name: no
+// more bytes than the name tells, a copy cut short). A file of the user's under the name
+// (5 bytes where the name tells 1; the right size with other bytes; a passing name with more
+// bytes than the name tells) stays, with the store's folder, and the start names it and why.
+TEST_F(KeptMachineTest, AStoreFileAKilledRunsJournalNamesGoesOnlyWhenItsBytesAgreeWithItsName) {
+  const std::vector<uint8_t> content = Text("abc");
+  plat::StoredContent stored = plat::StoredContent::Empty();
+  stored.Add(content);
+  char name[48];
+  std::snprintf(name, sizeof name, "%016llx-%08x-%08x", static_cast<unsigned long long>(stored.size),
+                static_cast<unsigned>(stored.crc32), static_cast<unsigned>(stored.adler32));
+  const std::string runs = name;
+  const std::string otherBytes = "0000000000000003-" + runs.substr(17, 8) + "-00000001";
+  const struct {
+    std::string file;
+    std::vector<uint8_t> bytes;
+    std::string why;  // empty: the run's, which goes
+  } cases[] = {
+      {runs, content, ""},
+      {runs + ".new", Text("ab"), ""},
+      {"0000000000000001-deadbeef-cafebabe", Text("mine!"), "it holds more than the 1 byte its name tells"},
+      {"0000000000000005-deadbeef-cafebabe", Text("mine"), "it holds 4 bytes, not the 5 bytes its name tells"},
+      {otherBytes, content, "its bytes are not those its name tells"},
+      {"0000000000000002-deadbeef-cafebabe.new", Text("mine"), "it holds more than the 2 bytes its name tells"},
+  };
+  const std::string run = "0123456789abcdef";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(directory_);
+    fs::create_directories(directory_ / "files");
+    const std::optional<plat::SetAsideRecord::Tie> tie = plat::SetAsideRecord::TieOf(directory_, run);
+    ASSERT_TRUE(tie);
+    WriteHost(plat::SetAsideRecord::File(directory_),
+              Text("z410 set-aside journal 2\nrun " + run + "\ndirectory " + std::to_string(tie->device) + " " +
+                   std::to_string(tie->inode) + "\nmake files\nmake files/" + c.file + "\n"));
+    WriteHost(plat::KeptMachine::LockFile(directory_), Text("4242\njournal " + run + "\n"));
+    WriteHost(directory_ / "files" / c.file, c.bytes);
+    plat::World::Reset();
+    const plat::MachineStateResult started = plat::KeepMachineIn(directory_);
+    ASSERT_TRUE(started.ok) << started.message;
+    EXPECT_EQ(fs::exists(directory_ / "files" / c.file), !c.why.empty());
+    if (c.why.empty()) {
+      EXPECT_EQ(started.notice, "");
+      EXPECT_FALSE(fs::exists(directory_ / "files"));
+      continue;
+    }
+    EXPECT_EQ(ReadHost(directory_ / "files" / c.file), c.bytes);
+    EXPECT_NE(started.notice.find((directory_ / "files" / c.file).string() +
+                                  ", which the journal of a run names as made, was kept: " + c.why),
+              std::string::npos)
+        << started.notice;
+    EXPECT_NE(started.message.find("files stayed in " + directory_.string()), std::string::npos) << started.message;
+  }
+}
+
 // A journal is taken only when it belongs to the folder: tied to it by its device and inode,
 // by a run the lock's note names (one that held the lock and was killed), and when each of
 // its lines names what this program does. Any other (one an older build wrote, one written
@@ -792,6 +850,8 @@ TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRunAndNothingElse) 
       {directory_ / "machine.state.new-backup", state},
       {directory_ / "machine.state.new-cutOff", state},
       {directory_ / "machine.state.new-mine", {'m', 'i', 'n', 'e'}},
+      {directory_ / "machine.state.new-mybackup", state},
+      {directory_ / "machine.state.new-a", {}},
       {directory_ / "machine.state.new-long", std::vector<uint8_t>(4096, 0x5A)},
       {directory_ / "machine.fresh.new-mine", std::vector<uint8_t>(mark.size(), 'x')},
       {directory_ / "notes.new-a1B2c3", state},
@@ -806,7 +866,8 @@ TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRunAndNothingElse) 
   for (const std::string name : {"machine.state.new-a1B2c3", "machine.state.new-d4E5f6", "machine.state.new-g7H8i9",
                                  "machine.fresh.new-Zz9yY8", "machine.state.new-mine", "machine.state.new-long",
                                  "machine.fresh.new-mine", "notes.new-a1B2c3", "machine.state.new-link",
-                                 "mine/machine.state.new-a1B2c3", "../machine.state.new-a1B2c3"}) {
+                                 "mine/machine.state.new-a1B2c3", "../machine.state.new-a1B2c3",
+                                 "machine.state.new-mybackup", "machine.state.new-a"}) {
     note += "making " + name + "\n";
   }
   note += "making machine.state.new-cutOff";
@@ -825,6 +886,18 @@ TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRunAndNothingElse) 
   }
   for (const auto& [file, bytes] : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
   for (const auto& [file, bytes] : others) EXPECT_EQ(ReadHost(file), bytes) << file;
+  // Each file a whole line of the note names that stays is named, with why.
+  for (const auto& [name, why] : std::map<std::string, std::string>{
+           {"machine.state.new-mybackup", "its name is not one a save gives its temporary"},
+           {"machine.state.new-a", "its name is not one a save gives its temporary"},
+           {"machine.state.new-link", "its name is not one a save gives its temporary"},
+           {"notes.new-a1B2c3", "its name is not one a save gives its temporary"},
+           {"machine.state.new-mine", "its name is not one a save gives its temporary"}}) {
+    EXPECT_NE(loaded.notice.find((directory_ / name).string() +
+                                 ", which the lock's note of a run that was killed names, was kept: " + why),
+              std::string::npos)
+        << loaded.notice;
+  }
   EXPECT_TRUE(fs::is_symlink(directory_ / "machine.state.new-link"));
   EXPECT_EQ(ReadHost(StateFile()), state);
   EXPECT_EQ(ReadHost(plat::KeptMachine::LockFile(directory_)), Text(std::to_string(::getpid()) + "\n"));

@@ -6,7 +6,11 @@
 // it and keeps nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -110,8 +115,10 @@ std::string Differences(const Snapshot& before, const Snapshot& after) {
   return names;
 }
 
-// The driver data file the kept machine's printers of model z410 load, read on the machine.
-std::string InstalledDataFile(const fs::path& state, const std::function<void(const std::u16string&)>& change = {}) {
+// A file of the driver the kept machine's printers load (`name` in the version's folder of the
+// driver directory), read on the machine, after `change` (when given) changed it there.
+std::string InstalledFile(const fs::path& state, std::u16string_view name,
+                          const std::function<void(const std::u16string&)>& change = {}) {
   plat::World::Reset();
   std::string bytes;
   const plat::MachineStateResult loaded = plat::KeepMachineIn(state, plat::KeptMachineStart::LoadOnly);
@@ -121,7 +128,7 @@ std::string InstalledDataFile(const fs::path& state, const std::function<void(co
     DWORD needed = 0;
     EXPECT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(directory), sizeof directory,
                                            &needed));
-    const std::u16string path = std::u16string(directory) + u"\\3\\z410.gpd";
+    const std::u16string path = std::u16string(directory) + u"\\3\\" + std::u16string(name);
     if (change) {
       change(path);
       const plat::MachineStateResult saved = plat::SaveKeptMachine();
@@ -139,6 +146,11 @@ std::string InstalledDataFile(const fs::path& state, const std::function<void(co
   // The state directory is the runs' again only once this world is gone.
   plat::World::Reset();
   return bytes;
+}
+
+// The driver data file the kept machine's printers of model z410 load, read on the machine.
+std::string InstalledDataFile(const fs::path& state, const std::function<void(const std::u16string&)>& change = {}) {
+  return InstalledFile(state, u"z410.gpd", change);
 }
 
 void Overwrite(const std::u16string& path, const std::string& bytes) {
@@ -401,6 +413,41 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "z410", "is a regular file of at most"}),
     ChangeName);
+
+class MediumChangedDuringInstallTest : public DrvhostInstalledTest {};
+
+// The print module of the medium is swapped, by a rename, for one with 4 bytes changed, after
+// the install took the medium and while it waits for the state folder (the test holds its
+// lock): the install places the bytes it read and checked, never the medium's file read
+// again, and the printer's print module is the catalogued one.
+TEST_F(MediumChangedDuringInstallTest, TheInstallPlacesTheBytesItChecked) {
+  const TestMedium medium(work_);
+  const fs::path printModule = medium.modules / "Z410JOB.DLL";
+  const std::string checked = ReadAll(printModule);
+  ASSERT_GT(checked.size(), 4u);
+  std::string changed = checked;
+  for (const size_t at : {changed.size() / 5, changed.size() / 3, changed.size() / 2, 2 * changed.size() / 3}) {
+    changed[at] = static_cast<char>(~changed[at]);
+  }
+  const fs::path swap = work_ / "changed.dll";
+  std::ofstream(swap, std::ios::binary) << changed;
+
+  const int lock = ::open((state_ / "machine.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const pid_t run = Start(medium.Arguments() + " install --model z410 --name Held", "held");
+  const ::testing::AssertionResult waits = WaitForMoment(run, "the wait for the state folder", [&] {
+    return ReadAll(work_ / "held-errors.txt").find("waiting for the state directory") != std::string::npos;
+  });
+  if (waits) fs::rename(swap, printModule);
+  ::close(lock);
+  const HostRun held = Finish(run);
+  ASSERT_TRUE(waits);
+  ASSERT_TRUE(WIFEXITED(held.status) && WEXITSTATUS(held.status) == 0) << held.out << held.errors;
+  const std::string installed = InstalledFile(state_, u"Z410JOB.DLL");
+  EXPECT_TRUE(installed == checked) << "the placed print module is not the one the install checked ("
+                                    << (installed == changed ? "it is the changed one" : "other bytes") << ")";
+}
 
 // When the module answers a failure to DrvUpgradePrinter (here because the installed data
 // file was cut after the install), the report still shows each printer's answer, and the run

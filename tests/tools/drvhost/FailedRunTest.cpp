@@ -219,4 +219,28 @@ TEST_F(DrvhostInstalledTest, ARunRemovesWhatAKilledSaveLeftAndNoCopyOfTheUsers) 
   EXPECT_EQ(ReadAll(backup), kept);
 }
 
+// A lock note that names files of the user's beside the state (a copy of the state kept as
+// machine.state.new-mybackup, an empty machine.state.new-a: a save names its temporary with
+// six letters or digits alone): both stay, byte for byte, and the run names each and why.
+TEST_F(DrvhostInstalledTest, ALockNoteNamingTheUsersFilesLeavesThemAndSaysSo) {
+  const std::string kept = ReadAll(state_ / "machine.state");
+  const fs::path backup = state_ / "machine.state.new-mybackup";
+  fs::copy_file(state_ / "machine.state", backup);
+  const fs::path empty = state_ / "machine.state.new-a";
+  std::ofstream(empty).flush();
+  std::ofstream(state_ / "machine.lock") << "4242\nmaking machine.state.new-mybackup\nmaking machine.state.new-a\n";
+
+  const HostRun run = Run("printers");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadAll(backup), kept);
+  EXPECT_TRUE(fs::exists(empty));
+  for (const fs::path& file : {backup, empty}) {
+    EXPECT_NE(run.errors.find("drvhost: " + file.string() +
+                              ", which the lock's note of a run that was killed names, was kept: its name is not one "
+                              "a save gives its temporary"),
+              std::string::npos)
+        << run.errors;
+  }
+}
+
 }  // namespace

@@ -285,9 +285,11 @@ TEST_F(InterruptedRunTest, ARunRemovesTheFoldersOfEndedRunsOnly) {
   const fs::path live[] = {temporary_ / "z410-world-Live01", temporary_ / "z410-work-pictures-Live02"};
   const fs::path others[] = {temporary_ / "z410-worlds-notes", temporary_ / "other-world",
                              temporary_ / "z410-world-mine", temporary_ / "z410-work-pictures-mine"};
+  // A world's files lie in its root folder, "machine".
+  const fs::path file = fs::path("machine") / "C" / "WINDOWS" / "file.txt";
   for (const fs::path& folder : {dead[0], dead[1], live[0], live[1], others[0], others[1], others[2], others[3]}) {
-    fs::create_directories(folder / "C" / "WINDOWS");
-    std::ofstream(folder / "C" / "WINDOWS" / "file.txt") << "left";
+    fs::create_directories((folder / file).parent_path());
+    std::ofstream(folder / file) << "left";
   }
   std::vector<int> held;
   for (const fs::path& folder : live) {
@@ -301,8 +303,41 @@ TEST_F(InterruptedRunTest, ARunRemovesTheFoldersOfEndedRunsOnly) {
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.errors;
   for (const fs::path& folder : dead) EXPECT_FALSE(fs::exists(folder)) << folder;
-  for (const fs::path& folder : live) EXPECT_TRUE(fs::exists(folder / "C" / "WINDOWS" / "file.txt")) << folder;
-  for (const fs::path& folder : others) EXPECT_TRUE(fs::exists(folder / "C" / "WINDOWS" / "file.txt")) << folder;
+  for (const fs::path& folder : live) EXPECT_TRUE(fs::exists(folder / file)) << folder;
+  for (const fs::path& folder : others) EXPECT_TRUE(fs::exists(folder / file)) << folder;
+}
+
+// What the user put into a world folder a killed run left (a file at its top), or a killed
+// run's world folder the user renamed, stays: the next run removes only the world's own
+// entries and its mark from the first, nothing from the second, and names both on standard
+// error with why.
+TEST_F(InterruptedRunTest, WhatTheUserPutIntoAKilledRunsWorldFolderStaysAndIsNamed) {
+  const auto killed = [this] {
+    const fs::path folder = plat::RunFolder(temporary_, plat::RunFolder::kWorldKind).Path();
+    fs::create_directories(folder / "machine" / "C" / "WINDOWS");
+    return folder;
+  };
+  const fs::path written = killed();
+  std::ofstream(written / "notes.txt") << "the user's";
+  const fs::path renamed = temporary_ / "z410-world-keep";
+  fs::rename(killed(), renamed);
+
+  const HostRun run = Finish(Start("printers", "sweeping", OwnTemporaryFolder()));
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.errors;
+  EXPECT_EQ(Entries(written), std::set<std::string>{"notes.txt"});
+  EXPECT_EQ(ReadAll(written / "notes.txt"), "the user's");
+  EXPECT_TRUE(fs::exists(renamed / "machine" / "C" / "WINDOWS"));
+  EXPECT_TRUE(fs::exists(renamed / plat::RunFolder::kMarkName));
+  EXPECT_NE(run.errors.find("drvhost: " + written.string() +
+                            ", the folder of a run that ended, was kept with what the run did not make there "
+                            "(notes.txt); the run's own files in it were removed\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("drvhost: " + renamed.string() +
+                            ", the folder of a run that ended, was kept: its name is not one a run gives its folder"),
+            std::string::npos)
+      << run.errors;
 }
 
 // A signal that comes while a run removes its world folder at its end waits for that

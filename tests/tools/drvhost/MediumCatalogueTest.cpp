@@ -56,7 +56,11 @@ TEST_F(MediumCatalogueTest, TheWriterWritesTheFormatByteForByteAndTheReaderReads
   ASSERT_EQ(catalogue.Entries().size(), 3u);
   EXPECT_EQ(catalogue.Entries()[2].name, "b.gpd");
   EXPECT_EQ(Sha256::Hex(catalogue.Entries()[2].digest), "98ad61a25e3683b6adf2474b01bbe1c27de6aad2ce3a80ff4140fe473c14e691");
-  EXPECT_NO_THROW(catalogue.RequireListed(work_ / "L.DLL", FileArgument::Input::Module));
+  EXPECT_NO_THROW(catalogue.RequireListed(work_ / "L.DLL", [&] {
+    return FileArgument::CopyWithDigest((work_ / "L.DLL").string(), FileArgument::Input::Module, work_ / "copy");
+  }));
+  EXPECT_EQ(ReadAll(work_ / "copy"), "");
+  fs::remove(work_ / "copy");
 
   // Written again over the old one: the same bytes, and no temporary left beside.
   ASSERT_TRUE(WriteCatalogue(work_));
@@ -106,10 +110,14 @@ TEST_F(MediumCatalogueTest, TheBuildCataloguesEveryFileOfTheMediumItMade) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
       if (entry.path().filename() == "CATALOGUE.SHA256") continue;
       ++files;
-      EXPECT_NO_THROW(catalogue.RequireListed(entry.path(), entry.path().extension() == ".gpd"
-                                                                ? FileArgument::Input::DriverDataFile
-                                                                : FileArgument::Input::Module))
+      const FileArgument::Input kind =
+          entry.path().extension() == ".gpd" ? FileArgument::Input::DriverDataFile : FileArgument::Input::Module;
+      const fs::path copy = work_ / ("copy-" + std::to_string(files));
+      EXPECT_NO_THROW(catalogue.RequireListed(
+          entry.path(), [&] { return FileArgument::CopyWithDigest(entry.path().string(), kind, copy); }))
           << entry.path();
+      EXPECT_TRUE(ReadAll(copy) == ReadAll(entry.path())) << entry.path();
+      fs::remove(copy);
     }
     EXPECT_EQ(catalogue.Entries().size(), files) << folder;
   }
