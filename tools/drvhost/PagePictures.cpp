@@ -81,11 +81,22 @@ std::optional<PictureRecord> RecordIn(const fs::path& file) {
   return PictureRecord::Of(head);
 }
 
+// The job as its pictures' records name it: the folder it lies in, its links resolved (so
+// that every way of naming that folder names it alike), and the job file's name as given;
+// the folder as named, made plain, where its links cannot be resolved (a path past the
+// system's limit).
+std::string RecordedJob(const fs::path& job) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(job.parent_path(), error);
+  return ((error ? job.parent_path().lexically_normal() : folder) / job.filename()).string();
+}
+
 // The names of the job's pictures beside it that the new pictures do not replace: those
-// drvhost wrote for a job of this name, by the record each carries, go with the run's
+// drvhost wrote for this job in this folder, by the record each carries, go with the run's
 // outputs, so that the pictures beside a job are all of that job (a run that fails leaves
-// them); any other entry of such a name (a user's file, a picture of another job, one
-// written before pictures carried records, a link, a folder) stays.
+// them); any other entry of such a name (a user's file, a copy of a picture written into
+// another folder, a picture of an earlier build, whose record names no folder, a link, a
+// folder) stays.
 struct EarlierPictures {
   std::vector<fs::path> removed;
   std::vector<fs::path> kept;
@@ -93,13 +104,14 @@ struct EarlierPictures {
 
 EarlierPictures RemoveEarlierPicturesWithTheRun(const fs::path& job, const std::vector<fs::path>& saved) {
   const std::string stem = job.stem().string();
+  const std::string recorded = RecordedJob(job);
   EarlierPictures earlier;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(job.parent_path(), error)) {
     const fs::path& picture = entry.path();
     const std::optional<int> page = PageOfPictureName(picture.filename().string(), stem);
     if (!page || std::find(saved.begin(), saved.end(), picture) != saved.end()) continue;
-    if (RecordIn(picture) == PictureRecord(job.filename().string(), *page)) {
+    if (RecordIn(picture) == PictureRecord(recorded, *page)) {
       plat::RunOutputs::RemoveWithTheRun(picture);
       earlier.removed.push_back(picture);
     } else {
@@ -219,10 +231,11 @@ bool RenderedCleanly(const GhostscriptRun& run) {
 // The pictures Ghostscript made in the work folder, each with its record, written beside
 // the job as every output file is, in page order.
 std::vector<fs::path> SavePictures(const fs::path& job, const fs::path& work, RunFiles& files) {
+  const std::string recorded = RecordedJob(job);
   std::vector<fs::path> saved;
   for (int page = 1; fs::exists(PagePictures::PictureOfPage(work / job.filename(), page)); ++page) {
     const std::string picture = ReadWorkFile(PagePictures::PictureOfPage(work / job.filename(), page), kPictureLimit);
-    const std::optional<std::vector<uint8_t>> marked = PictureRecord(job.filename().string(), page)
+    const std::optional<std::vector<uint8_t>> marked = PictureRecord(recorded, page)
                                                            .Marked(std::span(reinterpret_cast<const uint8_t*>(picture.data()),
                                                                              picture.size()));
     saved.push_back(PagePictures::PictureOfPage(job, page));

@@ -17,6 +17,7 @@
 #include "DrvhostFixture.h"
 #include "drvhost/PictureRecord.h"
 #include "platform/gdi/PngFile.h"
+#include "platform/gdi/PngTextChunk.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 #include "support/TestFolder.h"
@@ -100,6 +101,11 @@ class PrintCommandTest : public ::testing::Test {
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ::test::ReadHostFileText(out),
             ::test::ReadHostFileText(errors)};
+  }
+
+  // Runs drvhost as Run does, from `folder` as the working directory.
+  PrintRun RunIn(const fs::path& folder, const std::string& arguments) const {
+    return Run(arguments, "cd " + QuotedForShell(folder.string()) + " &&");
   }
 
   // The failure a run reported: what, where and why in one text.
@@ -347,12 +353,18 @@ TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
   EXPECT_FALSE(fs::exists(work_ / "office-1.png"));
 }
 
+// The picture with a record of the text, as drvhost writes records.
+std::string Recorded(const std::string& picture, const std::string& record) {
+  const std::vector<uint8_t> chunk = plat::PngTextChunk::Chunk(PictureRecord::kKeyword, record);
+  return picture.substr(0, 33) + std::string(chunk.begin(), chunk.end()) + picture.substr(33);
+}
+
 // Which files named as a page's picture (<job's stem>-<N>.png) a PostScript job removes
 // beyond its own pages: only those whose record shows drvhost wrote them as that page of a
-// job of that name. A user's files, a copy of another job's picture, a picture moved to
-// another page's name, a picture without a record (as earlier builds wrote them) and a link
-// stay, and the report names each as not of this job; a name drvhost never writes (k-02.png,
-// k-0.png) stays unnamed. A job file without an extension (`photo`) keeps a user's photo-2.png.
+// job in that folder. A user's files, a copy of another job's picture, a picture moved to
+// another page's name, a picture without a record or with the record of an earlier build
+// (which names the job file alone) and a link stay, and the report names each as not of
+// this job; a name drvhost never writes (k-02.png, k-0.png) stays unnamed. A job file without an extension (`photo`) keeps a user's photo-2.png.
 TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
   if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
   const fs::path folder = work_ / "jobs";
@@ -382,10 +394,12 @@ TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
   ASSERT_FALSE(print("k.ps", 3).empty());
   const std::string picture = ::test::ReadHostFileText(folder / "k-2.png");
   // The record follows the signature and the header chunk; the same picture without it is
-  // one as earlier builds wrote it.
+  // one as builds before records wrote it.
+  const std::string record = "page 2 of " + (fs::canonical(folder) / "k.ps").string();
   const size_t recordAt = picture.find("tEXtdrvhost") - 4;
   ASSERT_EQ(recordAt, 33u);
-  const size_t recordSize = 12 + std::string_view("drvhost").size() + 1 + std::string_view("page 2 of k.ps").size();
+  const size_t recordSize = 12 + std::string_view("drvhost").size() + 1 + record.size();
+  ASSERT_EQ(picture.substr(recordAt + 8, recordSize - 12), "drvhost" + std::string(1, '\0') + record);
   const std::string unrecorded = picture.substr(0, recordAt) + picture.substr(recordAt + recordSize);
   const struct {
     const char* name;
@@ -398,6 +412,7 @@ TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
       {"k-5.png", ::test::ReadHostFileText(folder / "photo-1.png")},  // another job's picture
       {"k-6.png", picture},                                           // page 2's picture, renamed
       {"k-8.png", unrecorded},
+      {"k-4.png", Recorded(unrecorded, "page 4 of k.ps")},  // as earlier builds recorded it
       {"k-9.png", ""},
   };
   for (const auto& user : users) {
@@ -412,7 +427,7 @@ TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
   EXPECT_EQ(again["pictures"], listed({"k-1.png"}));
   EXPECT_EQ(again["earlier pictures removed"], listed({"k-2.png", "k-3.png"}));
   EXPECT_EQ(again["pictures kept, not of this job"],
-            listed({"k-100.png", "k-5.png", "k-6.png", "k-7.png", "k-8.png", "k-9.png"}));
+            listed({"k-100.png", "k-4.png", "k-5.png", "k-6.png", "k-7.png", "k-8.png", "k-9.png"}));
   EXPECT_FALSE(fs::exists(folder / "k-2.png"));
   EXPECT_FALSE(fs::exists(folder / "k-3.png"));
   for (const auto& user : users) {
@@ -424,7 +439,35 @@ TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
   }
   const std::string first = ::test::ReadHostFileText(folder / "k-1.png");
   EXPECT_EQ(PictureRecord::Of(std::span(reinterpret_cast<const uint8_t*>(first.data()), first.size())),
-            PictureRecord("k.ps", 1));
+            PictureRecord((fs::canonical(folder) / "k.ps").string(), 1));
+}
+
+// A page's picture goes with a later, shorter job only in the folder it was written into:
+// a copy of it in another folder stays beside that folder's job of the same name, and is
+// named as not of this job; the folder named through a link is the same folder.
+TEST_F(PrintCommandTest, ACopyOfAPictureInAnotherFolderStays) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path pa = work_ / "pa";
+  const fs::path pb = work_ / "pb";
+  fs::create_directories(pa);
+  fs::create_directories(pb);
+  ASSERT_EQ(RunIn(pa, "print 'Office PS' --pages 3 --out k.ps").status, 0);
+  fs::copy_file(pa / "k-3.png", pb / "k-3.png");
+  const std::string copy = ::test::ReadHostFileText(pb / "k-3.png");
+
+  const PrintRun other = RunIn(pb, "print 'Office PS' --pages 1 --out k.ps");
+  ASSERT_EQ(other.status, 0) << other.out << other.errors;
+  EXPECT_TRUE(::test::ReadHostFileText(pb / "k-3.png") == copy) << "the copy was removed or changed";
+  EXPECT_EQ(other.Result()["earlier pictures removed"], nlohmann::json::array());
+  EXPECT_EQ(other.Result()["pictures kept, not of this job"], nlohmann::json::array({(pb / "k-3.png").string()}));
+
+  fs::create_directory_symlink("pa", work_ / "linked");
+  const PrintRun own = Run("print 'Office PS' --pages 1 --out " + QuotedForShell((work_ / "linked" / "k.ps").string()));
+  ASSERT_EQ(own.status, 0) << own.out << own.errors;
+  EXPECT_EQ(own.Result()["earlier pictures removed"],
+            nlohmann::json::array({(work_ / "linked" / "k-2.png").string(), (work_ / "linked" / "k-3.png").string()}));
+  EXPECT_FALSE(fs::exists(pa / "k-2.png"));
+  EXPECT_FALSE(fs::exists(pa / "k-3.png"));
 }
 
 // A driver installed from a medium without the print module cannot print, and says why.
