@@ -2,6 +2,10 @@
 // pictures of a PostScript job, and the failures that leave nothing at the job's file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +25,8 @@
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 #include "support/TestFolder.h"
+#include "support/Waits.h"
+#include "support/WatchedProgram.h"
 #include "writers/pclxl/XLReader.h"
 
 namespace fs = std::filesystem;
@@ -106,6 +112,26 @@ class PrintCommandTest : public ::testing::Test {
   // Runs drvhost as Run does, from `folder` as the working directory.
   PrintRun RunIn(const fs::path& folder, const std::string& arguments) const {
     return Run(arguments, "cd " + QuotedForShell(folder.string()) + " &&");
+  }
+
+  // Puts a stand-in for Ghostscript, the shell script `script`, in a folder of programs of
+  // its own, and answers the PATH that finds it first (and the host's own gs after it).
+  std::string FakeGhostscript(const std::string& script) const {
+    const fs::path programs = work_ / "programs";
+    fs::create_directories(programs);
+    std::ofstream(programs / "gs") << "#!/bin/sh\n"
+                                      "# The host's own programs from here on, its Ghostscript among them.\n"
+                                      "PATH=/usr/bin:/bin\n"
+                                      "# picture N ARGUMENTS: where Ghostscript is told to put the picture of page N.\n"
+                                      "picture() {\n"
+                                      "  page=$1; shift\n"
+                                      "  for argument; do\n"
+                                      "    case $argument in -sOutputFile=*) printf %s \"${argument#-sOutputFile=}\" | sed \"s/%d/$page/\";; esac\n"
+                                      "  done\n"
+                                      "}\n"
+                                   << script;
+    fs::permissions(programs / "gs", fs::perms::owner_all);
+    return "PATH=" + QuotedForShell(programs.string() + ":/usr/bin:/bin");
   }
 
   // The failure a run reported: what, where and why in one text.
@@ -440,6 +466,95 @@ TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
   const std::string first = ::test::ReadHostFileText(folder / "k-1.png");
   EXPECT_EQ(PictureRecord::Of(std::span(reinterpret_cast<const uint8_t*>(first.data()), first.size())),
             PictureRecord((fs::canonical(folder) / "k.ps").string(), 1));
+}
+
+// Every page Ghostscript outputs gets its picture, or the run fails naming the page and why,
+// and commits nothing: a Ghostscript that leaves a page's picture out, one that ends with a
+// failure and says nothing, one ended by a signal, and one that ends with 0 without saying
+// how many pages it output (as a Ghostscript that rendered nothing would). The earlier job
+// and its picture keep their bytes, and nothing else is left beside them.
+TEST_F(PrintCommandTest, EveryPagesPictureIsMadeOrTheRunFailsNamingThePage) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path folder = work_ / "jobs";
+  const fs::path job = folder / "k.ps";
+  const struct {
+    const char* name;
+    std::string script;
+    fs::path where;
+    std::string why;
+  } cases[] = {
+      {"leaves out page 2", "gs \"$@\" || exit\nrm \"$(picture 2 \"$@\")\"\n", folder / "k-2.png",
+       "Ghostscript output 3 pages but made no picture of page 2"},
+      {"ends with status 1, saying nothing", "exit 1\n", job, "gs ended with status 1 and said nothing"},
+      {"is killed", "kill -KILL $$\n", job, "gs was ended by signal 9 (Killed) and said nothing"},
+      {"ends with 0, saying nothing", "exit 0\n", job,
+       "Ghostscript did not say how many pages it output: gs ended with status 0 and said nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(job) << "an earlier job";
+    std::ofstream(folder / "k-1.png") << "an earlier picture";
+    const PrintRun run = Run("print 'Office PS' --pages 3 --out " + QuotedForShell(job.string()), FakeGhostscript(c.script));
+    EXPECT_EQ(run.status, 1) << run.out << run.errors;
+    const nlohmann::json failure = nlohmann::json::parse(run.out).value("failure", nlohmann::json::object());
+    EXPECT_EQ(failure.value("what", ""), "rendering the job's pages with Ghostscript") << failure;
+    EXPECT_EQ(failure.value("where", ""), c.where.string()) << failure;
+    EXPECT_EQ(failure.value("why", ""), c.why) << failure;
+    EXPECT_EQ(::test::ReadHostFileText(job), "an earlier job");
+    EXPECT_EQ(::test::ReadHostFileText(folder / "k-1.png"), "an earlier picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+  }
+}
+
+// A job whose name holds a byte of no UTF-8 character gets every page's picture under its
+// own name: Ghostscript is given names of its own, which it keeps.
+TEST_F(PrintCommandTest, AJobNamedWithANonUtf8ByteGetsEveryPagesPicture) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path job = work_ / "j\xff.ps";
+  const PrintRun run = Run("print 'Office PS' --pages 2 --out " + QuotedForShell(job.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  EXPECT_EQ(run.Result()["pictures"].size(), 2u) << run.out;
+  for (int page = 1; page <= 2; ++page) {
+    const std::string picture = ::test::ReadHostFileText(work_ / ("j\xff-" + std::to_string(page) + ".png"));
+    EXPECT_EQ(PictureRecord::Of(std::span(reinterpret_cast<const uint8_t*>(picture.data()), picture.size())),
+              PictureRecord((fs::canonical(work_) / "j\xff.ps").string(), page));
+  }
+  EXPECT_FALSE(fs::exists(work_ / "j\xff-3.png"));
+}
+
+// A Ghostscript that renders long is waited for as long as it takes, and the run says once,
+// on standard error, that it waits for it and for which page. The stand-in makes the first
+// page's picture, then holds until the test lets it go (a FIFO the test opens), then
+// renders as Ghostscript does.
+TEST_F(PrintCommandTest, ARunSaysOnceThatItWaitsForGhostscriptAndForWhichPage) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path release = work_ / "release";
+  ASSERT_EQ(mkfifo(release.c_str(), 0600), 0);
+  const fs::path job = work_ / "slow.ps";
+  const std::string path = FakeGhostscript("printf '\\211PNG' >\"$(picture 1 \"$@\")\"\ncat " +
+                                           QuotedForShell(release.string()) + " >/dev/null\nexec gs \"$@\"\n");
+  ::test::WatchedProgram run({.words = {"/bin/sh", "-c",
+                                        "exec env " + path + " " + QuotedForShell(::test::DrvhostProgram()) +
+                                            " --state " + QuotedForShell((work_ / "state").string()) +
+                                            " print 'Office PS' --pages 2 --out " + QuotedForShell(job.string())},
+                              .out = work_ / "slow-out.txt"});
+  const std::string notice = "drvhost: waiting for Ghostscript (gs, process ";
+  ASSERT_TRUE(run.WaitFor(" (Ctrl-C ends the run)\n")) << run.Said();
+  EXPECT_NE(run.Said().find(notice), std::string::npos) << run.Said();
+  EXPECT_NE(run.Said().find("), which renders page 2 of " + job.string() + " (Ctrl-C ends the run)\n"), std::string::npos)
+      << run.Said();
+  int writer = -1;
+  ASSERT_TRUE(::test::PollUntil([&] { return (writer = ::open(release.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
+      << "the stand-in never came to wait for the test";
+  ::close(writer);
+  const int status = run.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.Said();
+  EXPECT_EQ(run.Said().find(notice), run.Said().rfind(notice)) << "said more than once:\n" << run.Said();
+  for (const char* picture : {"slow-1.png", "slow-2.png"}) {
+    EXPECT_EQ(::test::ReadHostFileText(work_ / picture).substr(1, 3), "PNG") << picture;
+  }
 }
 
 // A page's picture goes with a later, shorter job only in the folder it was written into:
