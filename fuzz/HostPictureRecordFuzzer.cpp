@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the reader of the record a page's picture of a PostScript job
 // carries, as a later job reads the first bytes of a file named as one of its pictures to
 // tell drvhost's pictures from a user's files. The reader finds no record, or one of its form
-// (a page from 1, a job's name without a zero byte); a record read is the one written: put
-// into a plain picture, it is read back the same, and its text is that of the input's chunk.
+// (a page from 1, a job's absolute path without a zero byte); a record read is the one
+// written: put into a plain picture, it is read back the same, and its text is that of the
+// input's chunk. The seeds hold records of the form written now and of the form earlier
+// builds wrote (a job's file name alone), which is read as none.
 
 #include <png.h>
 
@@ -58,13 +60,17 @@ fuzz::Bytes WithChunk(const std::string& keyword, const std::string& text, size_
 
 void WriteSeeds() {
   fuzz::WriteSeedAs("plain", PlainPicture());
-  fuzz::WriteSeedAs("page-2-of-k", MarkedPicture(PictureRecord("k.ps", 2)));
-  fuzz::WriteSeedAs("name-with-of", MarkedPicture(PictureRecord("a job of mine", 2147483647)));
-  fuzz::WriteSeedAs("name-255", MarkedPicture(PictureRecord(std::string(255, '\xE9'), 1)));
-  const fuzz::Bytes marked = MarkedPicture(PictureRecord("photo", 7));
+  fuzz::WriteSeedAs("page-2-of-k", WithChunk("drvhost", "page 2 of k.ps", 33));
+  fuzz::WriteSeedAs("name-with-of", WithChunk("drvhost", "page 2147483647 of a job of mine", 33));
+  fuzz::WriteSeedAs("name-255", WithChunk("drvhost", "page 1 of " + std::string(255, '\xE9'), 33));
+  fuzz::WriteSeedAs("path-of-k", MarkedPicture(PictureRecord("/home/u/k.ps", 2)));
+  fuzz::WriteSeedAs("path-with-of", MarkedPicture(PictureRecord("/a folder of mine/a job of mine", 2147483647)));
+  fuzz::WriteSeedAs("path-longest", MarkedPicture(PictureRecord(std::string(4095, '/') + '/' + std::string(255, '\xE9'), 1)));
+  fuzz::WriteSeedAs("path-relative", WithChunk("drvhost", "page 2 of u/k.ps", 33));
+  const fuzz::Bytes marked = MarkedPicture(PictureRecord("/photo", 7));
   fuzz::WriteSeedAs("head-only", fuzz::Bytes(marked.begin(), marked.begin() + 60));
-  fuzz::WriteSeedAs("leading-zero", WithChunk("drvhost", "page 07 of photo", 33));
-  fuzz::WriteSeedAs("after-the-data", WithChunk("drvhost", "page 7 of photo", PlainPicture().size() - 12));
+  fuzz::WriteSeedAs("leading-zero", WithChunk("drvhost", "page 07 of /photo", 33));
+  fuzz::WriteSeedAs("after-the-data", WithChunk("drvhost", "page 7 of /photo", PlainPicture().size() - 12));
   fuzz::WriteSeedAs("other-keyword-first", WithChunk("Software", "a program", 33));
 }
 
@@ -72,8 +78,8 @@ void CheckRecordRead(std::span<const uint8_t> input) {
   const std::optional<PictureRecord> record = PictureRecord::Of(input);
   if (!record) return;
   if (record->Page() < 1) fuzz::Report("a record of a page below 1 was read");
-  if (record->Job().empty() || record->Job().find('\0') != std::string::npos) {
-    fuzz::Report("a record of a job name that is empty or holds a zero byte was read");
+  if (!record->Job().starts_with('/') || record->Job().find('\0') != std::string::npos) {
+    fuzz::Report("a record of a job that is no absolute path, or holds a zero byte, was read");
   }
   if (plat::PngTextChunk::Find(input, PictureRecord::kKeyword) != record->Text()) {
     fuzz::Report("a record read is not the text of the input's chunk");

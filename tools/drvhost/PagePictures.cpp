@@ -1,14 +1,10 @@
 #include "PagePictures.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <iostream>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +13,7 @@
 #include <vector>
 
 #include "FileArgument.h"
+#include "GhostscriptRun.h"
 #include "HostFailure.h"
 #include "PictureRecord.h"
 #include "PostScriptJob.h"
@@ -25,19 +22,14 @@
 #include "platform/files/HostOutputFile.h"
 #include "platform/files/HostWorkFolder.h"
 #include "platform/files/RunOutputs.h"
-#include "platform/system/InterruptCleanup.h"
+#include "platform/text/EchoedText.h"
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
 
-constexpr const char* kGhostscript = "gs";
-// Without an error line, what Ghostscript printed is kept to its last part in a failure's message.
-constexpr size_t kMessageTail = 600;
-// The most of Ghostscript's messages read, and the largest page picture taken.
-constexpr uint64_t kMessageLimit = 1024 * 1024;
+constexpr const char* kRendering = "rendering the job's pages with Ghostscript";
+// The largest page picture taken.
 constexpr uint64_t kPictureLimit = 256 * 1024 * 1024;
 
 // The file a job's bytes go into, links followed; none for a job written into a descriptor,
@@ -81,11 +73,22 @@ std::optional<PictureRecord> RecordIn(const fs::path& file) {
   return PictureRecord::Of(head);
 }
 
+// The job as its pictures' records name it: the folder it lies in, its links resolved (so
+// that every way of naming that folder names it alike), and the job file's name as given;
+// the folder as named, made plain, where its links cannot be resolved (a path past the
+// system's limit).
+std::string RecordedJob(const fs::path& job) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(job.parent_path(), error);
+  return ((error ? job.parent_path().lexically_normal() : folder) / job.filename()).string();
+}
+
 // The names of the job's pictures beside it that the new pictures do not replace: those
-// drvhost wrote for a job of this name, by the record each carries, go with the run's
+// drvhost wrote for this job in this folder, by the record each carries, go with the run's
 // outputs, so that the pictures beside a job are all of that job (a run that fails leaves
-// them); any other entry of such a name (a user's file, a picture of another job, one
-// written before pictures carried records, a link, a folder) stays.
+// them); any other entry of such a name (a user's file, a copy of a picture written into
+// another folder, a picture of an earlier build, whose record names no folder, a link, a
+// folder) stays.
 struct EarlierPictures {
   std::vector<fs::path> removed;
   std::vector<fs::path> kept;
@@ -93,13 +96,14 @@ struct EarlierPictures {
 
 EarlierPictures RemoveEarlierPicturesWithTheRun(const fs::path& job, const std::vector<fs::path>& saved) {
   const std::string stem = job.stem().string();
+  const std::string recorded = RecordedJob(job);
   EarlierPictures earlier;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(job.parent_path(), error)) {
     const fs::path& picture = entry.path();
     const std::optional<int> page = PageOfPictureName(picture.filename().string(), stem);
     if (!page || std::find(saved.begin(), saved.end(), picture) != saved.end()) continue;
-    if (RecordIn(picture) == PictureRecord(job.filename().string(), *page)) {
+    if (RecordIn(picture) == PictureRecord(recorded, *page)) {
       plat::RunOutputs::RemoveWithTheRun(picture);
       earlier.removed.push_back(picture);
     } else {
@@ -111,23 +115,6 @@ EarlierPictures RemoveEarlierPicturesWithTheRun(const fs::path& job, const std::
   return earlier;
 }
 
-// Ghostscript's output-file pattern: the pictures' path with '%' doubled and the page's
-// number where the pictures put it.
-std::string OutputPattern(const fs::path& job) {
-  std::string pattern;
-  for (const char c : PagePictures::PictureOfPage(job, 0).string()) pattern += c == '%' ? std::string("%%") : std::string(1, c);
-  const size_t number = pattern.rfind("-0.png");
-  return pattern.replace(number + 1, 1, "%d");
-}
-
-// A file of the work folder (Ghostscript's messages, a picture it made), read as every input
-// is: a regular file of at most `limit` bytes; empty when it is not one.
-std::string ReadWorkFile(const fs::path& path, uint64_t limit) {
-  const plat::HostInputFile::Result read =
-      plat::HostInputFile::Read(path, limit, plat::HostInputFile::Rule::RegularFile);
-  return std::string(read.bytes.begin(), read.bytes.end());
-}
-
 void WriteProgramFile(const fs::path& path, const std::string& text) {
   const int error = plat::ReplaceHostFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
                                           plat::HostOutputFile::Owner::Host);
@@ -137,101 +124,48 @@ void WriteProgramFile(const fs::path& path, const std::string& text) {
   }
 }
 
-struct GhostscriptRun {
-  bool started = false;
-  int status = -1;
-  std::string messages;
-};
-
-// The descriptor Ghostscript holds its work folder's lock on.
-constexpr int kHeldLock = 3;
-
-// Runs Ghostscript on the program with its messages in a file; not started when the host
-// has no Ghostscript. Ghostscript inherits the work folder's lock: a run killed outright
-// leaves it rendering, and the folder stays held until it ends.
-GhostscriptRun RunGhostscript(const fs::path& program, const std::string& outputPattern, const fs::path& messages,
-                              int workFolderLock) {
-  std::vector<std::string> arguments = {kGhostscript,   "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
-                                        "-sDEVICE=png16m", "-r" + std::to_string(PagePictures::kDotsPerInch),
-                                        "-sOutputFile=" + outputPattern, program.string()};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&files, 1, 2);
-  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&files, workFolderLock, kHeldLock);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  plat::InterruptCleanup::StartProgramsWithTheSignalsFound(attributes);
-  // Started and registered whole: an interrupted run ends Ghostscript before it removes
-  // what Ghostscript was writing.
-  pid_t child = 0;
-  int error = 0;
-  plat::InterruptCleanup::Registration stop;
-  {
-    const plat::InterruptCleanup::Deferral whole = plat::InterruptCleanup::Defer();
-    error = posix_spawnp(&child, kGhostscript, &files, &attributes, argv.data(), environ);
-    if (error == 0) {
-      stop = plat::InterruptCleanup::OnInterrupt([child] {
-        (void)::kill(child, SIGTERM);
-        (void)::waitpid(child, nullptr, 0);
-      });
-    }
-  }
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&files);
-  GhostscriptRun run;
-  if (error != 0) return run;
-  run.started = true;
-  // Its end is awaited without reaping it, and the interruption's stop ended before it is
-  // reaped: until then no other process can take its pid, which the stop would end.
-  siginfo_t ended{};
-  while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-  }
-  stop.Release();
-  // A wait that fails leaves a status that is no exit: the rendering counts as failed.
-  int status = -1;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.messages = ReadWorkFile(messages, kMessageLimit);
-  return run;
+// Says, once, that the run waits for Ghostscript, and for which page: the one after the
+// pictures it has made so far.
+void SayThatTheRunWaits(const fs::path& job, const fs::path& work, pid_t ghostscript) {
+  int made = 0;
+  std::error_code error;
+  while (fs::exists(GhostscriptRun::PictureOfPage(work, made + 1), error)) ++made;
+  std::cerr << "drvhost: waiting for Ghostscript (gs, process " << ghostscript << "), which renders page " << made + 1
+            << " of " << plat::ShownText(job.string()) << " (Ctrl-C ends the run)" << std::endl;
 }
 
-// Ghostscript's first error line (it names the error and the object that raised it), else
-// the last of its messages.
-std::string WhatGhostscriptSaid(const std::string& messages) {
-  for (const std::string_view marker : {"Error:", "ERROR:"}) {
-    const size_t error = messages.find(marker);
-    if (error != std::string::npos) return messages.substr(error, messages.find('\n', error) - error);
+// Ghostscript's picture of the job's page with its record; a failure naming the page and
+// why when Ghostscript made none, or one that is no PNG picture.
+std::vector<uint8_t> MarkedPicture(const fs::path& work, int page, int pages, const PictureRecord& record,
+                                   const fs::path& picture) {
+  const fs::path made = GhostscriptRun::PictureOfPage(work, page);
+  struct stat info {};
+  if (lstat(made.c_str(), &info) != 0) {
+    throw HostFailure(kRendering, picture.string(),
+                      "Ghostscript output " + std::to_string(pages) + (pages == 1 ? " page" : " pages") +
+                          " but made no picture of page " + std::to_string(page));
   }
-  return messages.size() > kMessageTail ? "..." + messages.substr(messages.size() - kMessageTail) : messages;
+  const plat::HostInputFile::Result read =
+      plat::HostInputFile::Read(made, kPictureLimit, plat::HostInputFile::Rule::RegularFile);
+  const std::optional<std::vector<uint8_t>> marked =
+      read.refusal == plat::HostInputFile::Refusal::None ? record.Marked(read.bytes) : std::nullopt;
+  if (!marked) {
+    throw HostFailure("saving a page's picture", picture.string(),
+                      "Ghostscript's picture of page " + std::to_string(page) + " is no PNG picture");
+  }
+  return *marked;
 }
 
-bool RenderedCleanly(const GhostscriptRun& run) {
-  return run.status == 0 && run.messages.find("Error:") == std::string::npos &&
-         run.messages.find("ERROR:") == std::string::npos;
-}
-
-// The pictures Ghostscript made in the work folder, each with its record, written beside
-// the job as every output file is, in page order.
-std::vector<fs::path> SavePictures(const fs::path& job, const fs::path& work, RunFiles& files) {
+// The pictures of every page Ghostscript output, each with its record, written beside the
+// job as every output file is, in page order.
+std::vector<fs::path> SavePictures(const fs::path& job, const fs::path& work, int pages, RunFiles& files) {
+  const std::string recorded = RecordedJob(job);
   std::vector<fs::path> saved;
-  for (int page = 1; fs::exists(PagePictures::PictureOfPage(work / job.filename(), page)); ++page) {
-    const std::string picture = ReadWorkFile(PagePictures::PictureOfPage(work / job.filename(), page), kPictureLimit);
-    const std::optional<std::vector<uint8_t>> marked = PictureRecord(job.filename().string(), page)
-                                                           .Marked(std::span(reinterpret_cast<const uint8_t*>(picture.data()),
-                                                                             picture.size()));
+  for (int page = 1; page <= pages; ++page) {
     saved.push_back(PagePictures::PictureOfPage(job, page));
     FileArgument::TakeOutput(files, saved.back().string(), "saving a page's picture");
-    if (!marked) {
-      throw HostFailure("saving a page's picture", saved.back().string(),
-                        "Ghostscript's picture of page " + std::to_string(page) + " is no PNG picture");
-    }
-    FileArgument::Write(saved.back().string(), *marked, "saving a page's picture");
+    FileArgument::Write(saved.back().string(), MarkedPicture(work, page, pages, PictureRecord(recorded, page), saved.back()),
+                        "saving a page's picture");
   }
   return saved;
 }
@@ -242,8 +176,8 @@ Report::Value Listed(const std::vector<fs::path>& pictures) {
   return listed;
 }
 
-// Renders the job's program into pictures beside the job; nothing when the host has no
-// Ghostscript.
+// Renders the job's program into pictures beside the job, one for each page Ghostscript
+// outputs; nothing when the host has no Ghostscript.
 std::optional<std::vector<fs::path>> RenderPictures(const fs::path& job, const std::string& program,
                                                     RunFiles& files) {
   const plat::HostWorkFolder work("pictures-");
@@ -251,17 +185,17 @@ std::optional<std::vector<fs::path>> RenderPictures(const fs::path& job, const s
     throw HostFailure("making a work folder for Ghostscript", fs::temp_directory_path().string(),
                       std::generic_category().message(work.Error()));
   }
-  const fs::path programFile = work.Path() / "job.program.ps";
-  const fs::path messages = work.Path() / "gs.txt";
-  WriteProgramFile(programFile, PostScriptJob::Program(program));
-  const GhostscriptRun run =
-      RunGhostscript(programFile, OutputPattern(work.Path() / job.filename()), messages, work.LockDescriptor());
-  if (!run.started) return std::nullopt;
-  if (!RenderedCleanly(run)) {
-    throw HostFailure("rendering the job's pages with Ghostscript", job.string(),
-                      "gs ended with status " + std::to_string(run.status) + ": " + WhatGhostscriptSaid(run.messages));
+  WriteProgramFile(work.Path() / GhostscriptRun::kProgram, PostScriptJob::Program(program));
+  const std::optional<GhostscriptRun> run =
+      GhostscriptRun::Render(work, PagePictures::kDotsPerInch,
+                             [&](pid_t ghostscript) { SayThatTheRunWaits(job, work.Path(), ghostscript); });
+  if (!run) return std::nullopt;
+  if (!run->RenderedCleanly()) throw HostFailure(kRendering, job.string(), run->HowItEnded());
+  const std::optional<int> pages = run->PagesOutput();
+  if (!pages) {
+    throw HostFailure(kRendering, job.string(), "Ghostscript did not say how many pages it output: " + run->HowItEnded());
   }
-  return SavePictures(job, work.Path(), files);
+  return SavePictures(job, work.Path(), *pages, files);
 }
 
 }  // namespace

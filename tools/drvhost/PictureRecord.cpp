@@ -27,7 +27,7 @@ std::optional<PictureRecord> PictureRecord::Of(std::span<const uint8_t> head) {
   const std::optional<int> page =
       PageNumber(std::string_view(*text).substr(kPagePrefix.size(), of - kPagePrefix.size()));
   std::string job = text->substr(of + kOf.size());
-  if (!page || job.empty()) return std::nullopt;
+  if (!page || !job.starts_with('/')) return std::nullopt;
   return PictureRecord(std::move(job), *page);
 }
 

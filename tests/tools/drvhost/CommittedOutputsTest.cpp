@@ -231,7 +231,7 @@ TEST_F(CommittedOutputsTest, ARunThatSucceedsCommitsTheJobWithItsPictures) {
   ASSERT_TRUE(plat::PngFile::Save(plat::GdiBitmap(2, 2, 32), (work_ / "plain.png").string(), problem)) << problem;
   const std::string plain = ReadAll(work_ / "plain.png");
   const std::optional<std::vector<uint8_t>> earlier =
-      PictureRecord("j.ps", 3).Marked(std::span(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()));
+      PictureRecord((fs::canonical(outputs_) / "j.ps").string(), 3).Marked(std::span(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()));
   ASSERT_TRUE(earlier.has_value());
   std::ofstream(outputs_ / "j-3.png", std::ios::binary).write(reinterpret_cast<const char*>(earlier->data()),
                                                                static_cast<std::streamsize>(earlier->size()));

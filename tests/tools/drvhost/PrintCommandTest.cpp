@@ -2,6 +2,10 @@
 // pictures of a PostScript job, and the failures that leave nothing at the job's file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +21,12 @@
 #include "DrvhostFixture.h"
 #include "drvhost/PictureRecord.h"
 #include "platform/gdi/PngFile.h"
+#include "platform/gdi/PngTextChunk.h"
 #include "support/BuildPaths.h"
 #include "support/HostFiles.h"
 #include "support/TestFolder.h"
+#include "support/Waits.h"
+#include "support/WatchedProgram.h"
 #include "writers/pclxl/XLReader.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +107,31 @@ class PrintCommandTest : public ::testing::Test {
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ::test::ReadHostFileText(out),
             ::test::ReadHostFileText(errors)};
+  }
+
+  // Runs drvhost as Run does, from `folder` as the working directory.
+  PrintRun RunIn(const fs::path& folder, const std::string& arguments) const {
+    return Run(arguments, "cd " + QuotedForShell(folder.string()) + " &&");
+  }
+
+  // Puts a stand-in for Ghostscript, the shell script `script`, in a folder of programs of
+  // its own, and answers the PATH that finds it first (and the host's own gs after it).
+  std::string FakeGhostscript(const std::string& script) const {
+    const fs::path programs = work_ / "programs";
+    fs::create_directories(programs);
+    std::ofstream(programs / "gs") << "#!/bin/sh\n"
+                                      "# The host's own programs from here on, its Ghostscript among them.\n"
+                                      "PATH=/usr/bin:/bin\n"
+                                      "# picture N ARGUMENTS: where Ghostscript is told to put the picture of page N.\n"
+                                      "picture() {\n"
+                                      "  page=$1; shift\n"
+                                      "  for argument; do\n"
+                                      "    case $argument in -sOutputFile=*) printf %s \"${argument#-sOutputFile=}\" | sed \"s/%d/$page/\";; esac\n"
+                                      "  done\n"
+                                      "}\n"
+                                   << script;
+    fs::permissions(programs / "gs", fs::perms::owner_all);
+    return "PATH=" + QuotedForShell(programs.string() + ":/usr/bin:/bin");
   }
 
   // The failure a run reported: what, where and why in one text.
@@ -347,12 +379,18 @@ TEST_F(PrintCommandTest, APostScriptJobIsPicturedPageByPage) {
   EXPECT_FALSE(fs::exists(work_ / "office-1.png"));
 }
 
+// The picture with a record of the text, as drvhost writes records.
+std::string Recorded(const std::string& picture, const std::string& record) {
+  const std::vector<uint8_t> chunk = plat::PngTextChunk::Chunk(PictureRecord::kKeyword, record);
+  return picture.substr(0, 33) + std::string(chunk.begin(), chunk.end()) + picture.substr(33);
+}
+
 // Which files named as a page's picture (<job's stem>-<N>.png) a PostScript job removes
 // beyond its own pages: only those whose record shows drvhost wrote them as that page of a
-// job of that name. A user's files, a copy of another job's picture, a picture moved to
-// another page's name, a picture without a record (as earlier builds wrote them) and a link
-// stay, and the report names each as not of this job; a name drvhost never writes (k-02.png,
-// k-0.png) stays unnamed. A job file without an extension (`photo`) keeps a user's photo-2.png.
+// job in that folder. A user's files, a copy of another job's picture, a picture moved to
+// another page's name, a picture without a record or with the record of an earlier build
+// (which names the job file alone) and a link stay, and the report names each as not of
+// this job; a name drvhost never writes (k-02.png, k-0.png) stays unnamed. A job file without an extension (`photo`) keeps a user's photo-2.png.
 TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
   if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
   const fs::path folder = work_ / "jobs";
@@ -382,10 +420,12 @@ TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
   ASSERT_FALSE(print("k.ps", 3).empty());
   const std::string picture = ::test::ReadHostFileText(folder / "k-2.png");
   // The record follows the signature and the header chunk; the same picture without it is
-  // one as earlier builds wrote it.
+  // one as builds before records wrote it.
+  const std::string record = "page 2 of " + (fs::canonical(folder) / "k.ps").string();
   const size_t recordAt = picture.find("tEXtdrvhost") - 4;
   ASSERT_EQ(recordAt, 33u);
-  const size_t recordSize = 12 + std::string_view("drvhost").size() + 1 + std::string_view("page 2 of k.ps").size();
+  const size_t recordSize = 12 + std::string_view("drvhost").size() + 1 + record.size();
+  ASSERT_EQ(picture.substr(recordAt + 8, recordSize - 12), "drvhost" + std::string(1, '\0') + record);
   const std::string unrecorded = picture.substr(0, recordAt) + picture.substr(recordAt + recordSize);
   const struct {
     const char* name;
@@ -398,6 +438,7 @@ TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
       {"k-5.png", ::test::ReadHostFileText(folder / "photo-1.png")},  // another job's picture
       {"k-6.png", picture},                                           // page 2's picture, renamed
       {"k-8.png", unrecorded},
+      {"k-4.png", Recorded(unrecorded, "page 4 of k.ps")},  // as earlier builds recorded it
       {"k-9.png", ""},
   };
   for (const auto& user : users) {
@@ -412,7 +453,7 @@ TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
   EXPECT_EQ(again["pictures"], listed({"k-1.png"}));
   EXPECT_EQ(again["earlier pictures removed"], listed({"k-2.png", "k-3.png"}));
   EXPECT_EQ(again["pictures kept, not of this job"],
-            listed({"k-100.png", "k-5.png", "k-6.png", "k-7.png", "k-8.png", "k-9.png"}));
+            listed({"k-100.png", "k-4.png", "k-5.png", "k-6.png", "k-7.png", "k-8.png", "k-9.png"}));
   EXPECT_FALSE(fs::exists(folder / "k-2.png"));
   EXPECT_FALSE(fs::exists(folder / "k-3.png"));
   for (const auto& user : users) {
@@ -424,7 +465,124 @@ TEST_F(PrintCommandTest, OnlyPicturesThisToolWroteForTheJobAreRemoved) {
   }
   const std::string first = ::test::ReadHostFileText(folder / "k-1.png");
   EXPECT_EQ(PictureRecord::Of(std::span(reinterpret_cast<const uint8_t*>(first.data()), first.size())),
-            PictureRecord("k.ps", 1));
+            PictureRecord((fs::canonical(folder) / "k.ps").string(), 1));
+}
+
+// Every page Ghostscript outputs gets its picture, or the run fails naming the page and why,
+// and commits nothing: a Ghostscript that leaves a page's picture out, one that ends with a
+// failure and says nothing, one ended by a signal, and one that ends with 0 without saying
+// how many pages it output (as a Ghostscript that rendered nothing would). The earlier job
+// and its picture keep their bytes, and nothing else is left beside them.
+TEST_F(PrintCommandTest, EveryPagesPictureIsMadeOrTheRunFailsNamingThePage) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path folder = work_ / "jobs";
+  const fs::path job = folder / "k.ps";
+  const struct {
+    const char* name;
+    std::string script;
+    fs::path where;
+    std::string why;
+  } cases[] = {
+      {"leaves out page 2", "gs \"$@\" || exit\nrm \"$(picture 2 \"$@\")\"\n", folder / "k-2.png",
+       "Ghostscript output 3 pages but made no picture of page 2"},
+      {"ends with status 1, saying nothing", "exit 1\n", job, "gs ended with status 1 and said nothing"},
+      {"is killed", "kill -KILL $$\n", job, "gs was ended by signal 9 (Killed) and said nothing"},
+      {"ends with 0, saying nothing", "exit 0\n", job,
+       "Ghostscript did not say how many pages it output: gs ended with status 0 and said nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(job) << "an earlier job";
+    std::ofstream(folder / "k-1.png") << "an earlier picture";
+    const PrintRun run = Run("print 'Office PS' --pages 3 --out " + QuotedForShell(job.string()), FakeGhostscript(c.script));
+    EXPECT_EQ(run.status, 1) << run.out << run.errors;
+    const nlohmann::json failure = nlohmann::json::parse(run.out).value("failure", nlohmann::json::object());
+    EXPECT_EQ(failure.value("what", ""), "rendering the job's pages with Ghostscript") << failure;
+    EXPECT_EQ(failure.value("where", ""), c.where.string()) << failure;
+    EXPECT_EQ(failure.value("why", ""), c.why) << failure;
+    EXPECT_EQ(::test::ReadHostFileText(job), "an earlier job");
+    EXPECT_EQ(::test::ReadHostFileText(folder / "k-1.png"), "an earlier picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+  }
+}
+
+// A job whose name holds a byte of no UTF-8 character gets every page's picture under its
+// own name: Ghostscript is given names of its own, which it keeps.
+TEST_F(PrintCommandTest, AJobNamedWithANonUtf8ByteGetsEveryPagesPicture) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path job = work_ / "j\xff.ps";
+  const PrintRun run = Run("print 'Office PS' --pages 2 --out " + QuotedForShell(job.string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.errors;
+  EXPECT_EQ(run.Result()["pictures"].size(), 2u) << run.out;
+  for (int page = 1; page <= 2; ++page) {
+    const std::string picture = ::test::ReadHostFileText(work_ / ("j\xff-" + std::to_string(page) + ".png"));
+    EXPECT_EQ(PictureRecord::Of(std::span(reinterpret_cast<const uint8_t*>(picture.data()), picture.size())),
+              PictureRecord((fs::canonical(work_) / "j\xff.ps").string(), page));
+  }
+  EXPECT_FALSE(fs::exists(work_ / "j\xff-3.png"));
+}
+
+// A Ghostscript that renders long is waited for as long as it takes, and the run says once,
+// on standard error, that it waits for it and for which page. The stand-in makes the first
+// page's picture, then holds until the test lets it go (a FIFO the test opens), then
+// renders as Ghostscript does.
+TEST_F(PrintCommandTest, ARunSaysOnceThatItWaitsForGhostscriptAndForWhichPage) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path release = work_ / "release";
+  ASSERT_EQ(mkfifo(release.c_str(), 0600), 0);
+  const fs::path job = work_ / "slow.ps";
+  const std::string path = FakeGhostscript("printf '\\211PNG' >\"$(picture 1 \"$@\")\"\ncat " +
+                                           QuotedForShell(release.string()) + " >/dev/null\nexec gs \"$@\"\n");
+  ::test::WatchedProgram run({.words = {"/bin/sh", "-c",
+                                        "exec env " + path + " " + QuotedForShell(::test::DrvhostProgram()) +
+                                            " --state " + QuotedForShell((work_ / "state").string()) +
+                                            " print 'Office PS' --pages 2 --out " + QuotedForShell(job.string())},
+                              .out = work_ / "slow-out.txt"});
+  const std::string notice = "drvhost: waiting for Ghostscript (gs, process ";
+  ASSERT_TRUE(run.WaitFor(" (Ctrl-C ends the run)\n")) << run.Said();
+  EXPECT_NE(run.Said().find(notice), std::string::npos) << run.Said();
+  EXPECT_NE(run.Said().find("), which renders page 2 of " + job.string() + " (Ctrl-C ends the run)\n"), std::string::npos)
+      << run.Said();
+  int writer = -1;
+  ASSERT_TRUE(::test::PollUntil([&] { return (writer = ::open(release.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
+      << "the stand-in never came to wait for the test";
+  ::close(writer);
+  const int status = run.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.Said();
+  EXPECT_EQ(run.Said().find(notice), run.Said().rfind(notice)) << "said more than once:\n" << run.Said();
+  for (const char* picture : {"slow-1.png", "slow-2.png"}) {
+    EXPECT_EQ(::test::ReadHostFileText(work_ / picture).substr(1, 3), "PNG") << picture;
+  }
+}
+
+// A page's picture goes with a later, shorter job only in the folder it was written into:
+// a copy of it in another folder stays beside that folder's job of the same name, and is
+// named as not of this job; the folder named through a link is the same folder.
+TEST_F(PrintCommandTest, ACopyOfAPictureInAnotherFolderStays) {
+  if (!PostScriptModelBuilt()) GTEST_SKIP() << "the PostScript test model is not built";
+  const fs::path pa = work_ / "pa";
+  const fs::path pb = work_ / "pb";
+  fs::create_directories(pa);
+  fs::create_directories(pb);
+  ASSERT_EQ(RunIn(pa, "print 'Office PS' --pages 3 --out k.ps").status, 0);
+  fs::copy_file(pa / "k-3.png", pb / "k-3.png");
+  const std::string copy = ::test::ReadHostFileText(pb / "k-3.png");
+
+  const PrintRun other = RunIn(pb, "print 'Office PS' --pages 1 --out k.ps");
+  ASSERT_EQ(other.status, 0) << other.out << other.errors;
+  EXPECT_TRUE(::test::ReadHostFileText(pb / "k-3.png") == copy) << "the copy was removed or changed";
+  EXPECT_EQ(other.Result()["earlier pictures removed"], nlohmann::json::array());
+  EXPECT_EQ(other.Result()["pictures kept, not of this job"], nlohmann::json::array({(pb / "k-3.png").string()}));
+
+  fs::create_directory_symlink("pa", work_ / "linked");
+  const PrintRun own = Run("print 'Office PS' --pages 1 --out " + QuotedForShell((work_ / "linked" / "k.ps").string()));
+  ASSERT_EQ(own.status, 0) << own.out << own.errors;
+  EXPECT_EQ(own.Result()["earlier pictures removed"],
+            nlohmann::json::array({(work_ / "linked" / "k-2.png").string(), (work_ / "linked" / "k-3.png").string()}));
+  EXPECT_FALSE(fs::exists(pa / "k-2.png"));
+  EXPECT_FALSE(fs::exists(pa / "k-3.png"));
 }
 
 // A driver installed from a medium without the print module cannot print, and says why.
