@@ -19,14 +19,17 @@
 #include "SheetScript.h"
 #include "QueryCommand.h"
 #include "UpgradeCommand.h"
+#include "platform/files/RunOutputs.h"
 
 namespace {
 
 void PrintOnEachPrinter(const std::vector<std::string>& printers, const std::filesystem::path& jobDirectory,
                         RunFiles& files, Report& report) {
-  std::error_code error;
-  std::filesystem::create_directories(jobDirectory, error);
-  if (error) throw HostFailure("making the folder of the jobs", jobDirectory.string(), error.message());
+  // Made as every output's folder is: removed where still empty should the run fail or be
+  // interrupted before its outputs are committed.
+  if (const int error = plat::RunOutputs::MakeFolders(jobDirectory); error != 0) {
+    throw HostFailure("making the folder of the jobs", jobDirectory.string(), std::generic_category().message(error));
+  }
   for (const std::string& printer : printers) {
     PrintCommand::Options options;
     options.printer = printer;

@@ -168,8 +168,34 @@ void PlayAppendingDescriptor(ConventionCell& cell, const std::string& descriptor
   ExpectHeadedThenBytes(file);
 }
 
+// Every signal whose default action ends a process, but SIGPIPE, which the programs ignore
+// so that a write to a reader that left fails and is reported: each ends a run it finds at
+// its default by that signal, after the run's cleanup.
+struct EndingSignal {
+  const char* row;
+  int signal;
+};
+constexpr EndingSignal kEndingSignals[] = {
+    {"DefaultAlrmEndsTheRunByTheSignal", SIGALRM},     {"DefaultHupEndsTheRunByTheSignal", SIGHUP},
+    {"DefaultIntEndsTheRunByTheSignal", SIGINT},       {"DefaultQuitEndsTheRunByTheSignal", SIGQUIT},
+    {"DefaultTermEndsTheRunByTheSignal", SIGTERM},     {"DefaultProfEndsTheRunByTheSignal", SIGPROF},
+    {"DefaultVtalrmEndsTheRunByTheSignal", SIGVTALRM}, {"DefaultXcpuEndsTheRunByTheSignal", SIGXCPU},
+    {"DefaultXfszEndsTheRunByTheSignal", SIGXFSZ},     {"DefaultUsr1EndsTheRunByTheSignal", SIGUSR1},
+    {"DefaultUsr2EndsTheRunByTheSignal", SIGUSR2},
+};
+
+// The rows, with one for each of kEndingSignals after them.
+std::vector<Row> WithTheEndingSignals(std::vector<Row> rows) {
+  for (const EndingSignal& ending : kEndingSignals) {
+    rows.push_back({ending.row, kEvery, Users::RootOnly, Needs::AHold, [signal = ending.signal](ConventionCell& cell) {
+                      PlaySignal(cell, Disposition::Default, signal);
+                    }});
+  }
+  return rows;
+}
+
 const std::vector<Row>& Rows() {
-  static const std::vector<Row> rows = {
+  static const std::vector<Row> rows = WithTheEndingSignals({
       // Outputs.
       {"ExistingFileKeepsInodeOwnerModeAndLinks", kOutput, Users::Both, Needs::Nothing,
        [](ConventionCell& cell) {
@@ -373,9 +399,7 @@ const std::vector<Row>& Rows() {
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::HupIgnored, SIGHUP); }},
       {"IgnoredIntLeavesTheRunToItsEnd", kEvery, Users::RootOnly, Needs::AHold,
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::IntIgnored, SIGINT); }},
-      {"DefaultIntEndsTheRunByTheSignal", kEvery, Users::RootOnly, Needs::AHold,
-       [](ConventionCell& cell) { PlaySignal(cell, Disposition::Default, SIGINT); }},
-  };
+  });
   return rows;
 }
 

@@ -231,6 +231,25 @@ TEST_F(InterruptedRunTest, AFileTheUserPutIntoTheStoreWhileAMainJobWorkedStays) 
   }
 }
 
+// A main job over a machine a main job left unchanged keeps no journal: the folders of its
+// outputs it made (pictures/, jobs/) go all the same when a signal ends it while they are
+// still empty.
+TEST_F(InterruptedRunTest, AnInterruptedMainJobRemovesTheEmptyOutputFoldersItMade) {
+  const HostRun first = Finish(Start("", "first", OwnTemporaryFolder()));
+  ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.status << "\n" << first.errors;
+  fs::remove_all(state_ / "pictures");
+  fs::remove_all(state_ / "jobs");
+  const std::set<std::string> entries = Entries(state_);
+  const pid_t run = Start("", "interrupted", OwnTemporaryFolder());
+  ASSERT_TRUE(WaitForMoment(run, "the pictures folder", [this] { return fs::exists(state_ / "pictures"); }));
+  ASSERT_EQ(::kill(run, SIGHUP), 0);
+  const HostRun ended = Finish(run);
+  ASSERT_TRUE(WIFSIGNALED(ended.status)) << ended.status << "\n" << ended.errors;
+  EXPECT_EQ(WTERMSIG(ended.status), SIGHUP);
+  EXPECT_EQ(Entries(state_), entries) << "a folder the run made stayed";
+  EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
+}
+
 // Every file and folder below a folder (but the lock), with a file's bytes.
 std::map<std::string, std::string> Tree(const fs::path& folder) {
   std::map<std::string, std::string> tree;
