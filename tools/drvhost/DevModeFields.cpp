@@ -270,7 +270,15 @@ std::vector<uint8_t> DevModeFields::RecordOf(std::vector<uint8_t> bytes, const s
                       "it declares " + std::to_string(size) + " + " + std::to_string(extra) + " bytes, the file has " +
                           std::to_string(bytes.size()));
   }
-  bytes.resize(size + extra);
+  // Bytes after the record are no part of it: a file that holds more (two records, or a
+  // record and something else) is not the DEVMODE file it seems, and taking its first
+  // record would leave the rest unread without a word.
+  if (const size_t after = bytes.size() - (size + extra); after > 0) {
+    throw HostFailure("reading the DEVMODE file", path,
+                      "it declares " + std::to_string(size) + " + " + std::to_string(extra) + " bytes, the file has " +
+                          std::to_string(bytes.size()) + ": the " + std::to_string(after) +
+                          " bytes after the DEVMODE's end would be left unread");
+  }
   return bytes;
 }
 

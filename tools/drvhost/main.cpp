@@ -18,6 +18,7 @@
 #include "HostFailure.h"
 #include "PathArguments.h"
 #include "SheetScript.h"
+#include "cli/HelpAnswer.h"
 #include "cli/ParseRefusal.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/system/InterruptCleanup.h"
@@ -214,7 +215,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      return cli::AnswerHelp(app, error, "drvhost");  // --help, --path-arguments
+    }
     return DriverHost::RefuseCommandLine(cli::WhyRefused(app, error), AsksForJson(argc, argv), std::cout, std::cerr);
   }
   // An output that is one of the run's own inputs would destroy what the run reads; two

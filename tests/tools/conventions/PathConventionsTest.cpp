@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/BuildPaths.h"
@@ -518,6 +520,38 @@ TEST(PathDeclarationsTest, HelpShowsTheExamples) {
     ::pclose(pipe);
     if (path.command.empty() && path.name == "drvhost") continue;  // the program's options: in install's help
     EXPECT_NE(help.find(path.example), std::string::npos) << path.Label() << ":\n" << help;
+  }
+}
+
+// A help or a listing that cannot be written fails, as any output does: onto a full disk or
+// a closed standard output, with status 1 and a word on standard error; with standard error
+// closed too, with status 1 alone. Every program's --help and --path-arguments, and each
+// command's --help.
+TEST(PathDeclarationsTest, AHelpOrAListingThatCannotBeWrittenFails) {
+  std::set<std::pair<std::string, std::string>> asked;  // the program's file, its arguments
+  for (const DeclaredPath& path : DeclaredPaths()) {
+    asked.insert({path.program, "--help"});
+    asked.insert({path.program, "--path-arguments"});
+    if (!path.command.empty()) asked.insert({path.program, path.command + " --help"});
+  }
+  const struct {
+    const char* redirections;  // standard error reaches the test through the pipe
+    bool errorOpen;
+  } streams[] = {{"2>&1 >/dev/full", true}, {"2>&1 >&-", true}, {">&- 2>&-", false}};
+  for (const auto& [program, arguments] : asked) {
+    for (const auto& stream : streams) {
+      const std::string command = Quoted(program) + " " + arguments + " " + stream.redirections;
+      FILE* pipe = ::popen(command.c_str(), "r");
+      ASSERT_NE(pipe, nullptr);
+      std::string errors;
+      char block[4096];
+      for (size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) errors.append(block, got);
+      const int status = ::pclose(pipe);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command << ": status " << status << "\n" << errors;
+      if (stream.errorOpen) {
+        EXPECT_FALSE(errors.empty()) << command << ": nothing said";
+      }
+    }
   }
 }
 
