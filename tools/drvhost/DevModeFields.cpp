@@ -167,6 +167,9 @@ struct Change {
 Change ReadChange(const std::string& assignment) {
   const size_t equals = assignment.find('=');
   if (equals == std::string::npos) throw UsageError(assignment, "expected field=value (dmCopies=2)");
+  if (equals == 0) {
+    throw UsageError(assignment, "the field's name before = is empty; a change sets one of " + SettableFields());
+  }
   const Field& field = FieldNamed(assignment.substr(0, equals));
   const std::string value = assignment.substr(equals + 1);
   if (field.flag == 0) {

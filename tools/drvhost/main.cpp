@@ -56,6 +56,16 @@ CLI::Validator Name() {
       "", "name");
 }
 
+// The name of a new printer: by the spooler's rules, each broken one named.
+CLI::Validator PrinterName() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        const std::string why = CommandLineValue::WhyNotAPrinterName(value);
+        return why.empty() ? why : plat::EchoedQuoted(value) + " is " + why;
+      },
+      "", "printer name");
+}
+
 // The printer a command acts on, named by its first positional argument: never empty.
 CLI::Option* AddPrinter(CLI::App* command, std::string& printer, const std::string& help = "printer name") {
   return command->add_option("PRINTER", printer, help)->check(NotEmpty("the printer name"))->check(Name());
@@ -125,7 +135,7 @@ int main(int argc, char** argv) {
       ->check(Name());
   install->add_option("--name", settings.install.printer, "printer name (default: the driver's name)")
       ->check(NotEmpty("the printer name"))
-      ->check(Name());
+      ->check(PrinterName());
   paths.Example(install, "drvhost --state STATE --modules MODULES --models MODELS install --model z410c --name Hall");
   app.add_subcommand("printers", "list the printers");
   auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");

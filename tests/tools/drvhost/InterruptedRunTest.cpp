@@ -250,6 +250,40 @@ TEST_F(InterruptedRunTest, AnInterruptedMainJobRemovesTheEmptyOutputFoldersItMad
   EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
 }
 
+// A state folder copied while a main job killed outright had its journal there keeps no
+// machine, and a journal that no run may take, so `install` and the full run refuse to start
+// there: the message gives the remedy that works instead of sending the user to them, and
+// following it brings the machine back.
+TEST_F(InterruptedRunTest, ACopyOfAStateWithAKilledMainJobsJournalSaysWhatWorks) {
+  const pid_t run = Start("", "killed", OwnTemporaryFolder());
+  ASSERT_TRUE(WaitForMoment(run, "the journal naming a job", [this] { return JournalNamesATemporary(state_); }));
+  ASSERT_EQ(::kill(run, SIGKILL), 0);
+  (void)Finish(run);
+  const fs::path original = work_ / "original";
+  fs::rename(state_, original);
+  fs::copy(original, state_, fs::copy_options::recursive);
+
+  const HostRun printers = Run("printers");
+  EXPECT_EQ(printers.status, 1) << printers.out;
+  const fs::path former = state_ / "former-1";
+  EXPECT_NE(printers.errors.find("where `--state " + former.string() + "` works on it"), std::string::npos)
+      << printers.errors;
+  EXPECT_EQ(printers.errors.find("`install` or the full run (no command) starts one there"), std::string::npos)
+      << printers.errors;
+
+  // The remedy: what the journal names as made goes, the machine's entries come back.
+  std::ifstream journal(state_ / "machine.set-aside");
+  for (std::string line; std::getline(journal, line);) {
+    if (line.rfind("make ", 0) == 0) fs::remove_all(state_ / line.substr(5, line.find(' ', 5) - 5));
+  }
+  for (const std::string& name : Entries(former)) fs::rename(former / name, state_ / name);
+  fs::remove(former);
+  fs::remove(state_ / "machine.set-aside");
+  const HostRun back = Run("printers");
+  EXPECT_EQ(back.status, 0) << back.errors;
+  EXPECT_NE(back.out.find("Office"), std::string::npos) << back.out;
+}
+
 // Every file and folder below a folder (but the lock), with a file's bytes.
 std::map<std::string, std::string> Tree(const fs::path& folder) {
   std::map<std::string, std::string> tree;
