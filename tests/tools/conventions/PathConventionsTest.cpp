@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -107,9 +108,11 @@ Inode InodeOf(const fs::path& path) {
   return {status.st_ino, status.st_uid, status.st_mode, status.st_nlink};
 }
 
-// A run held (RunHold) and sent `signal` while it works: under `disposition`.
-void PlaySignal(ConventionCell& cell, Disposition disposition, int signal) {
-  RunHold hold(cell, *RunHold::For(cell.Argument()));
+// A run held (RunHold, where `at` chooses) and sent `signal` while it works: under
+// `disposition`.
+void PlaySignal(ConventionCell& cell, Disposition disposition, int signal,
+                std::optional<RunHold::At> (*at)(const DeclaredPath&) = &RunHold::For) {
+  RunHold hold(cell, *at(cell.Argument()));
   const bool output = cell.Argument().IsOutput() && !hold.StandsFor(cell.Argument());
   if (output) OldOutput(cell);
   const std::set<std::string> before = [&] {
@@ -172,25 +175,25 @@ void PlayAppendingDescriptor(ConventionCell& cell, const std::string& descriptor
 
 // Every signal whose default action ends a process, but SIGPIPE, which the programs ignore
 // so that a write to a reader that left fails and is reported: each ends a run it finds at
-// its default by that signal, after the run's cleanup.
+// its default by that signal once the run has cleaned up. The run is held as far on as its
+// example allows (RunHold::LatestFor), its machine made, so that there is something to
+// clean up.
 struct EndingSignal {
   const char* row;
   int signal;
 };
 constexpr EndingSignal kEndingSignals[] = {
-    {"DefaultAlrmEndsTheRunByTheSignal", SIGALRM},     {"DefaultHupEndsTheRunByTheSignal", SIGHUP},
-    {"DefaultIntEndsTheRunByTheSignal", SIGINT},       {"DefaultQuitEndsTheRunByTheSignal", SIGQUIT},
-    {"DefaultTermEndsTheRunByTheSignal", SIGTERM},     {"DefaultProfEndsTheRunByTheSignal", SIGPROF},
-    {"DefaultVtalrmEndsTheRunByTheSignal", SIGVTALRM}, {"DefaultXcpuEndsTheRunByTheSignal", SIGXCPU},
-    {"DefaultXfszEndsTheRunByTheSignal", SIGXFSZ},     {"DefaultUsr1EndsTheRunByTheSignal", SIGUSR1},
-    {"DefaultUsr2EndsTheRunByTheSignal", SIGUSR2},
+    {"AlrmEndsTheRunAtWork", SIGALRM},     {"HupEndsTheRunAtWork", SIGHUP},   {"IntEndsTheRunAtWork", SIGINT},
+    {"QuitEndsTheRunAtWork", SIGQUIT},     {"TermEndsTheRunAtWork", SIGTERM}, {"ProfEndsTheRunAtWork", SIGPROF},
+    {"VtalrmEndsTheRunAtWork", SIGVTALRM}, {"XcpuEndsTheRunAtWork", SIGXCPU}, {"XfszEndsTheRunAtWork", SIGXFSZ},
+    {"Usr1EndsTheRunAtWork", SIGUSR1},     {"Usr2EndsTheRunAtWork", SIGUSR2},
 };
 
 // The rows, with one for each of kEndingSignals after them.
 std::vector<Row> WithTheEndingSignals(std::vector<Row> rows) {
   for (const EndingSignal& ending : kEndingSignals) {
     rows.push_back({ending.row, kEvery, Users::RootOnly, Needs::AHold, [signal = ending.signal](ConventionCell& cell) {
-                      PlaySignal(cell, Disposition::Default, signal);
+                      PlaySignal(cell, Disposition::Default, signal, &RunHold::LatestFor);
                     }});
   }
   return rows;
@@ -401,6 +404,8 @@ const std::vector<Row>& Rows() {
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::HupIgnored, SIGHUP); }},
       {"IgnoredIntLeavesTheRunToItsEnd", kEvery, Users::RootOnly, Needs::AHold,
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::IntIgnored, SIGINT); }},
+      {"DefaultIntEndsTheRunByTheSignal", kEvery, Users::RootOnly, Needs::AHold,
+       [](ConventionCell& cell) { PlaySignal(cell, Disposition::Default, SIGINT); }},
   });
   return rows;
 }
