@@ -46,7 +46,7 @@ std::vector<uint8_t> Record(const std::vector<uint8_t>& privatePart) {
 }
 
 // Records of the shapes the reader tells apart: public part only, the driver's private
-// header, a reset block, a shorter public part, and a file longer than its record. The corpus also holds records
+// header, a reset block, a shorter public part, and a file longer than its record (refused). The corpus also holds records
 // the driver wrote.
 void WriteSeeds() {
   fuzz::WriteSeed(Record({}));

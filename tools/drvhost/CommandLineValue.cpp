@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/spooler/SpoolerSession.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -66,6 +67,28 @@ std::string CommandLineValue::WhyNotAName(std::string_view text) {
   std::u16string decoded;
   if (plat::MultiByteToUtf16(plat::kCodePageUtf8, text, decoded)) return {};
   return "not UTF-8 text (the bytes written \\xNN are no character), as a name on the machine must be";
+}
+
+std::string CommandLineValue::WhyNotAPrinterName(std::string_view text) {
+  if (std::string why = WhyNotAName(text); !why.empty()) return why;
+  std::u16string name;
+  static_cast<void>(plat::MultiByteToUtf16(plat::kCodePageUtf8, text, name));
+  std::string forbidden;
+  for (const char16_t unit : plat::kForbiddenInSpoolerNames) {
+    forbidden += (forbidden.empty() ? "" : " ") + plat::ToUtf8(std::u16string(1, unit));
+  }
+  if (name.size() > plat::Spooler::kMaxNameLength) {
+    return "longer than a printer name may be: it has " + std::to_string(name.size()) + " characters, the most is " +
+           std::to_string(plat::Spooler::kMaxNameLength);
+  }
+  for (const char16_t unit : name) {
+    if (unit < 0x20) return "no printer name: it holds a control character, which a printer name may not hold";
+    if (plat::kForbiddenInSpoolerNames.find(unit) != std::u16string_view::npos) {
+      return "no printer name: it holds '" + plat::ToUtf8(std::u16string(1, unit)) + "', one of the characters " +
+             forbidden + " that a printer name may not hold";
+    }
+  }
+  return {};
 }
 
 std::string CommandLineValue::RangeText(Range range) {

@@ -12,7 +12,7 @@
 //   that cannot be read is "not a number", one past its range "out of range 1 to 9999";
 // - a text that becomes a name on the machine (a printer's, a model's, a form's) is UTF-8:
 //   its bytes would otherwise reach the machine as U+FFFD, and two names of different
-//   bytes would name one printer.
+//   bytes would name one printer; a new printer's name keeps the spooler's rules too.
 class CommandLineValue {
  public:
   struct Range {
@@ -33,6 +33,10 @@ class CommandLineValue {
 
   // Why the text cannot be a name on the machine, or an empty text when it can be one.
   [[nodiscard]] static std::string WhyNotAName(std::string_view text);
+  // Why the text cannot name a new printer, naming the rule it breaks (not UTF-8, too long,
+  // a control character, one of the characters the spooler keeps for itself), or an empty
+  // text when it can.
+  [[nodiscard]] static std::string WhyNotAPrinterName(std::string_view text);
 
   // "1 to 9999".
   [[nodiscard]] static std::string RangeText(Range range);

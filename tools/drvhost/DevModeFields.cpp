@@ -167,6 +167,9 @@ struct Change {
 Change ReadChange(const std::string& assignment) {
   const size_t equals = assignment.find('=');
   if (equals == std::string::npos) throw UsageError(assignment, "expected field=value (dmCopies=2)");
+  if (equals == 0) {
+    throw UsageError(assignment, "the field's name before = is empty; a change sets one of " + SettableFields());
+  }
   const Field& field = FieldNamed(assignment.substr(0, equals));
   const std::string value = assignment.substr(equals + 1);
   if (field.flag == 0) {
@@ -270,7 +273,15 @@ std::vector<uint8_t> DevModeFields::RecordOf(std::vector<uint8_t> bytes, const s
                       "it declares " + std::to_string(size) + " + " + std::to_string(extra) + " bytes, the file has " +
                           std::to_string(bytes.size()));
   }
-  bytes.resize(size + extra);
+  // Bytes after the record are no part of it: a file that holds more (two records, or a
+  // record and something else) is not the DEVMODE file it seems, and taking its first
+  // record would leave the rest unread without a word.
+  if (const size_t after = bytes.size() - (size + extra); after > 0) {
+    throw HostFailure("reading the DEVMODE file", path,
+                      "it declares " + std::to_string(size) + " + " + std::to_string(extra) + " bytes, the file has " +
+                          std::to_string(bytes.size()) + ": the " + std::to_string(after) +
+                          " bytes after the DEVMODE's end would be left unread");
+  }
   return bytes;
 }
 

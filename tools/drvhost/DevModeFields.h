@@ -37,8 +37,8 @@ class DevModeFields {
 
   // The DEVMODE record of a DEVMODE file's bytes (read once by the run: CommandInputs), as
   // every command takes one: the bytes the record declares (dmSize + dmDriverExtra). Bytes
-  // too short for a DEVMODE's header or for the sizes it declares are a HostFailure naming
-  // `path`, the file they were read from.
+  // too short for a DEVMODE's header or for the sizes it declares, or holding more than
+  // they declare, are a HostFailure naming `path`, the file they were read from.
   static std::vector<uint8_t> RecordOf(std::vector<uint8_t> bytes, const std::string& path);
   // Replaces the file whole (a failed write leaves what it held); a file that cannot be
   // written is a HostFailure.

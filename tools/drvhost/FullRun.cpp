@@ -25,6 +25,8 @@ namespace {
 
 void PrintOnEachPrinter(const std::vector<std::string>& printers, const std::filesystem::path& jobDirectory,
                         RunFiles& files, Report& report) {
+  // Made as every output's folder is: removed where still empty should the run fail or be
+  // interrupted before its outputs are committed.
   if (const int error = plat::RunOutputs::MakeFolders(jobDirectory); error != 0) {
     throw HostFailure("making the folder of the jobs", jobDirectory.string(), std::generic_category().message(error));
   }

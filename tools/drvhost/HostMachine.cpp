@@ -6,6 +6,7 @@
 
 #include "HostFailure.h"
 #include "platform/files/HostEntryKind.h"
+#include "platform/spooler/SetAsideRecord.h"
 #include "platform/system/World.h"
 #include "platform/threads/MachineThreads.h"
 
@@ -33,8 +34,11 @@ HostMachine::HostMachine(const fs::path& stateDirectory, plat::KeptMachineStart 
             << " holds" << std::endl;
   });
   std::error_code error;
+  // Where a journal no run may take is in the way, the load's message gives the remedy that
+  // works: `install` and the full run would refuse to start.
   if (!loaded.ok && start == plat::KeptMachineStart::LoadOnly && !plat::WhyNoFolderCanBeThere(directory_) &&
-      !fs::exists(plat::KeptMachine::StateFile(directory_), error)) {
+      !fs::exists(plat::KeptMachine::StateFile(directory_), error) &&
+      !fs::exists(fs::symlink_status(plat::SetAsideRecord::File(directory_), error))) {
     loaded.message += "; `install` or the full run (no command) starts one there";
   }
   if (!loaded.ok) {

@@ -5,6 +5,8 @@
 
 #include "HostFailure.h"
 #include "WindowsErrors.h"
+#include "platform/spooler/Spooler.h"
+#include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -26,14 +28,36 @@ std::vector<BYTE> ReadRecord(const std::string& what, const std::u16string& prin
   return record;
 }
 
+// The names of the printers the machine holds, for a user who named none of them.
+std::string InstalledPrinters() {
+  plat::Spooler& spooler = plat::Current<plat::Spooler>();
+  const auto lock = spooler.Lock();
+  std::string names;
+  for (const plat::SpoolerPrinter& printer : spooler.Contents().printers) {
+    names += (names.empty() ? "" : ", ") + plat::ToUtf8(printer.name);
+  }
+  return names;
+}
+
+// Why the printer could not be opened: one the machine does not hold is named with those it
+// does, the spooler's answer after it.
+std::string WhyNotOpened(const std::u16string& name, DWORD error) {
+  const std::string answer = "OpenPrinterW refused it, last error " + WindowsErrors::Describe(error);
+  if (error != ERROR_INVALID_PRINTER_NAME) return answer;
+  const std::string installed = InstalledPrinters();
+  return "no printer " + plat::ToUtf8(name) + " is installed on the machine; " +
+         (installed.empty() ? "it holds none (`drvhost install` adds one)" : "its printers: " + installed) + " (" +
+         answer + ")";
+}
+
 }  // namespace
 
 PrinterConnection::PrinterConnection(std::u16string name, ACCESS_MASK access) : name_(std::move(name)) {
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
   if (!OpenPrinterW(name_.data(), &handle_, &defaults)) {
     handle_ = nullptr;
-    throw HostFailure("opening the printer", plat::ToUtf8(name_),
-                      "OpenPrinterW refused it, last error " + WindowsErrors::Describe(GetLastError()));
+    const DWORD error = GetLastError();
+    throw HostFailure("opening the printer", plat::ToUtf8(name_), WhyNotOpened(name_, error));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "HostFailure.h"
 #include "PathArguments.h"
 #include "SheetScript.h"
+#include "cli/HelpAnswer.h"
 #include "cli/ParseRefusal.h"
 #include "platform/files/HostOutputFile.h"
 #include "platform/system/InterruptCleanup.h"
@@ -53,6 +54,16 @@ CLI::Validator Name() {
         return why.empty() ? why : plat::EchoedQuoted(value) + " is " + why;
       },
       "", "name");
+}
+
+// The name of a new printer: by the spooler's rules, each broken one named.
+CLI::Validator PrinterName() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        const std::string why = CommandLineValue::WhyNotAPrinterName(value);
+        return why.empty() ? why : plat::EchoedQuoted(value) + " is " + why;
+      },
+      "", "printer name");
 }
 
 // The printer a command acts on, named by its first positional argument: never empty.
@@ -124,7 +135,7 @@ int main(int argc, char** argv) {
       ->check(Name());
   install->add_option("--name", settings.install.printer, "printer name (default: the driver's name)")
       ->check(NotEmpty("the printer name"))
-      ->check(Name());
+      ->check(PrinterName());
   paths.Example(install, "drvhost --state STATE --modules MODULES --models MODELS install --model z410c --name Hall");
   app.add_subcommand("printers", "list the printers");
   auto* info = app.add_subcommand("info", "a printer's driver, port, model and installed options");
@@ -214,7 +225,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      return cli::AnswerHelp(app, error, "drvhost");  // --help, --path-arguments
+    }
     return DriverHost::RefuseCommandLine(cli::WhyRefused(app, error), AsksForJson(argc, argv), std::cout, std::cerr);
   }
   // An output that is one of the run's own inputs would destroy what the run reads; two

@@ -20,9 +20,11 @@
 #include "IncludeChecker.h"
 #include "LayerTable.h"
 #include "PathArguments.h"
+#include "cli/HelpAnswer.h"
 #include "platform/files/HostEntryKind.h"
 #include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostInputFile.h"
+#include "platform/system/StandardDescriptors.h"
 #include "platform/text/EchoedText.h"
 
 namespace {
@@ -72,6 +74,9 @@ int Check(const std::string& tablePath, const std::filesystem::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file is opened: a closed standard output must not become a source opened
+  // for reading, which the report would then be written onto.
+  if (!plat::StandardDescriptors::HoldTheClosedOnes()) return kFailureStatus;
   CLI::App app{"Reports every include under the source root that the layer table forbids"};
   std::string table;
   std::string root;
@@ -95,7 +100,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      return cli::AnswerHelp(app, error, "layercheck");  // --help, --path-arguments
+    }
     std::cerr << "layercheck: " << plat::ShownText(error.what()) << "; layercheck --help tells what it takes\n";
     return kUsageStatus;
   }

@@ -45,6 +45,7 @@
 #include "ModelCompiler.h"
 #include "ModelDumper.h"
 #include "PathArguments.h"
+#include "cli/HelpAnswer.h"
 #include "cli/ParseRefusal.h"
 #include "model/core/MPersistentObject.h"
 #include "platform/files/HostEntryKind.h"
@@ -186,7 +187,9 @@ int Run(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);  // --help
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      return cli::AnswerHelp(app, error, "modelgen");  // --help, --path-arguments
+    }
     std::fprintf(stderr, "modelgen: %s; modelgen --help tells what it takes\n",
                  plat::ShownText(cli::WhyRefused(app, error)).c_str());
     return kUsageStatus;

@@ -1,5 +1,6 @@
 #include "PathArguments.h"
 
+#include <cerrno>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
@@ -68,6 +69,8 @@ std::string PathArguments::CommandName(const CLI::App* command) const {
 }
 
 void PathArguments::List(std::ostream& out) const {
+  // What a failed write meets stays in errno for the answer that it failed (cli::AnswerHelp).
+  errno = 0;
   for (const Declared& declared : declared_) {
     const std::string command = CommandName(declared.command);
     const std::string exercisedBy = declared.argument.exercisedBy.empty() ? command : declared.argument.exercisedBy;

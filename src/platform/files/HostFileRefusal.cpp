@@ -52,6 +52,9 @@ std::string HostFileRefusal::OfInput(const HostInputFile::Result& result, const 
       return Because("the file cannot be opened: ", result.error);
     case Refusal::CannotRead:
       return Because("the file cannot be read: ", result.error);
+    case Refusal::Closed:
+      return "standard input is closed (as <&- closes it), so - has nothing to read: give the file's path, or "
+             "open standard input on it (< FILE)";
   }
   return Because("the file cannot be read: ", EIO);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/files/HostEntryKind.h"
 #include "platform/files/HostFileIo.h"
+#include "platform/system/StandardDescriptors.h"
 #include "platform/text/EchoedText.h"
 
 namespace plat {
@@ -188,8 +189,11 @@ HostInputFile::Result ReadStream(int descriptor, const std::filesystem::path& pa
   return result;
 }
 
-// Standard input, from where it stands: whatever it is but a folder, it is read as a stream.
+// Standard input, from where it stands: whatever it is but a folder, it is read as a stream;
+// one the caller closed is refused as closed.
 HostInputFile::Result ReadStandardInput(uint64_t limit) {
+  // Held by the null device since the start, where it would read as an empty input.
+  if (StandardDescriptors::WasClosed(STDIN_FILENO)) return Failed(Refusal::Closed, EBADF);
   struct stat info {};
   if (fstat(STDIN_FILENO, &info) != 0) return Failed(Refusal::CannotRead, errno);
   if (S_ISDIR(info.st_mode)) return Failed(Refusal::Folder, 0);

@@ -34,6 +34,7 @@ class HostInputFile {
     NotRegular,  // what the rule does not read (a device, a FIFO, a socket): `kind` names it
     TooLarge,    // `size` holds the file's size, or the bytes read (limit + 1) when `counted`
     CannotRead,  // `error` tells why
+    Closed,      // "-" names standard input, which the program's caller closed (<&-)
   };
   struct Result {
     Refusal refusal = Refusal::None;

@@ -93,12 +93,20 @@ int RunOutputs::MakeFolders(const fs::path& folder) {
   fs::path prefix;
   for (const fs::path& part : folder) {
     prefix /= part;
-    if (mkdir(prefix.c_str(), HostsOwnFolder::IsOne(prefix) ? HostsOwnFolder::kMode : 0777) == 0) {
+    int error = 0;
+    // An interruption removes the folder where it is still empty: its outputs were never
+    // committed, and a file a user put there meanwhile keeps it.
+    InterruptCleanup::Registration removal = InterruptCleanup::RemoveEmptyFolderOnInterruptAsMade([&] {
+      if (mkdir(prefix.c_str(), HostsOwnFolder::IsOne(prefix) ? HostsOwnFolder::kMode : 0777) == 0) return prefix;
+      error = errno;
+      return fs::path();
+    });
+    if (error == 0) {
       if (run == nullptr) continue;
       const std::lock_guard lock(run->mutex_);
-      run->madeFolders_.push_back(prefix);
-    } else if (errno != EEXIST) {
-      return errno;
+      run->madeFolders_.push_back({prefix, std::move(removal)});
+    } else if (error != EEXIST) {
+      return error;
     }
   }
   struct stat info {};
@@ -129,10 +137,11 @@ RunOutputs::Result RunOutputs::Commit() {
         break;
       }
     }
+    // The folders made hold what was committed into them: the user's from now on.
+    if (result.error == 0) madeFolders_.clear();
   }
   DropHeldLocked();
   if (result.error != 0) return result;
-  madeFolders_.clear();
   for (const fs::path& file : std::exchange(removals_, {})) {
     if (IsRegularFile(file)) unlink(file.c_str());
   }
@@ -150,7 +159,7 @@ void RunOutputs::RemoveWhatWasMade() {
   const std::lock_guard lock(mutex_);
   DropHeldLocked();
   removals_.clear();
-  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) rmdir(folder->c_str());
+  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) rmdir(folder->path.c_str());
   madeFolders_.clear();
 }
 

@@ -33,6 +33,7 @@
 #include "platform/files/HostOutputFile.h"
 #include "platform/files/HostWorkFolder.h"
 #include "platform/files/PendingOutput.h"
+#include "platform/system/InterruptCleanup.h"
 
 namespace plat {
 
@@ -65,7 +66,8 @@ class RunOutputs {
   static void RemoveWithTheRun(const std::filesystem::path& file);
   // Makes the folder, with the folders it lies in that are missing (a picture folder named
   // on the command line); a run dropped without Commit removes those it made, deepest
-  // first, where they are still empty, so what a user put there meanwhile stays. Answers 0
+  // first, where they are still empty, so what a user put there meanwhile stays (an
+  // interruption removes them the same way). Answers 0
   // or the errno value of the folder that could not be made.
   [[nodiscard]] static int MakeFolders(const std::filesystem::path& folder);
   // Where the bytes that will be at `file` can be read now: the newest temporary held for it
@@ -95,7 +97,12 @@ class RunOutputs {
   // The descriptors the held outputs keep open.
   int descriptorsHeld_ = 0;
   std::vector<std::filesystem::path> removals_;
-  std::vector<std::filesystem::path> madeFolders_;
+  // A folder the run made, with its removal should the run be interrupted before Commit.
+  struct MadeFolder {
+    std::filesystem::path path;
+    InterruptCleanup::Registration removal;
+  };
+  std::vector<MadeFolder> madeFolders_;
 };
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -840,8 +841,44 @@ std::string UnknownInTheStore(const KeptFileStore& store, const std::vector<fs::
          store.Directory().string() + " but no file of the machine: left as it is";
 }
 
+// What a user can do about a journal no run may take (written in another folder and copied
+// here, say) in a folder that keeps no machine: `install` and the full run refuse to start
+// while it is there, so the remedy is what the journal tells of the killed run. Empty when
+// the folder holds no journal.
+std::string RemedyForAJournalLeftIn(const fs::path& directory) {
+  const fs::path journal = SetAsideRecord::File(directory);
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(journal, error))) return {};
+  const std::string said = "; " + journal.string() +
+                           " is there, the journal of a run that was killed before it kept its machine, which no "
+                           "run may take here (it was written in another folder, or copied): `install` and the full "
+                           "run refuse to start while it is there. ";
+  const SetAsideRecord::Reading reading = SetAsideRecord::Read(directory);
+  const fs::path& folder = reading.journal.folder;
+  const std::string madeGoes = "remove from " + directory.string() +
+                               " what the journal names after `make` (the killed run made it), ";
+  if (reading.found == SetAsideRecord::Found::Journal && !folder.empty() && fs::is_directory(folder, error)) {
+    return said + "The machine that run had set aside is in " + folder.string() + ", where `--state " +
+           folder.string() + "` works on it; to keep it in " + directory.string() + " again, " + madeGoes +
+           "move the entries of " + folder.string() + " back, and remove the journal";
+  }
+  return said + "To start a machine here, " + madeGoes + "and the journal, then run `install` or the full run";
+}
+
+// Why no command runs on a state folder of a read-only file system, and what to do: every
+// run holds the machine's lock while it works and saves the machine at its end (a command
+// that changes nothing saves what the machine's own calls wrote), so none can run there.
+// Empty when the folder's file system takes writes.
+std::string OnAReadOnlyMount(const fs::path& directory) {
+  struct statvfs mount {};
+  if (::statvfs(directory.c_str(), &mount) != 0 || (mount.f_flag & ST_RDONLY) == 0) return {};
+  return "; it lies on a read-only file system, and every command (printers and info too) holds the machine's lock "
+         "while it works and saves the machine when it ends, so none can run there: copy the folder onto a file "
+         "system that takes writes (cp -a " + directory.string() + " ~/z410-state) and give that copy to --state";
+}
+
 MachineStateResult NoMachineIn(const fs::path& directory, const std::string& why) {
-  return {false, "no machine is kept in " + directory.string() + ": " + why};
+  return {false, "no machine is kept in " + directory.string() + ": " + why + RemedyForAJournalLeftIn(directory)};
 }
 
 // Names in the journal of the start, while it is to be undone, the files the save is about to
@@ -1139,7 +1176,7 @@ MachineStateResult HoldDirectory(const fs::path& directory, bool loadOnly, bool 
                                       ? "the folder holds no " + KeptMachine::StateFile(directory).filename().string()
                                       : "the folder does not exist");
   }
-  return {false, "the state directory " + directory.string() + " cannot be used: " + why};
+  return {false, "the state directory " + directory.string() + " cannot be used: " + why + OnAReadOnlyMount(directory)};
 }
 
 }  // namespace

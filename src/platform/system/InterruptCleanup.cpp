@@ -24,7 +24,13 @@ namespace plat {
 
 namespace {
 
-constexpr int kHandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Every signal whose default action ends the process, but SIGPIPE (below): the run cleans up
+// whichever of them ends it. A signal the kernel sends to the thread that caused it (SIGXFSZ
+// on a write past the file size limit) stays blocked there and never reaches the handling
+// thread: the write fails with EFBIG instead, and the run reports that and cleans up as
+// after any failure. Sent from outside, each is the process's and is taken here.
+constexpr int kHandledSignals[] = {SIGALRM, SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGPROF,
+                                   SIGVTALRM, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2};
 // Ignored while the program runs: a write into a pipe or FIFO whose reader has gone fails
 // with EPIPE, which the writer reports, instead of ending the process where it stands.
 constexpr int kIgnoredSignal = SIGPIPE;
@@ -116,6 +122,15 @@ void SilenceTheRun() {
   if (nothing > STDERR_FILENO) (void)::close(nothing);
 }
 
+// Removes what the registration names, by its extent.
+void Remove(const InterruptCleanup::Removal& removal) {
+  if (removal.extent == InterruptCleanup::Extent::WhenEmpty) {
+    (void)::rmdir(removal.path.c_str());
+    return;
+  }
+  InterruptCleanup::RemovePath(removal.path, removal.last);
+}
+
 void CleanUpAfter(int signal) {
   Cleanups& cleanups = TheCleanups();
   cleanups.interrupted = true;
@@ -126,7 +141,7 @@ void CleanUpAfter(int signal) {
   std::lock_guard lock(cleanups.mutex);
   for (auto action = cleanups.actions.rbegin(); action != cleanups.actions.rend(); ++action) action->second();
   for (auto removal = cleanups.removals.rbegin(); removal != cleanups.removals.rend(); ++removal) {
-    InterruptCleanup::RemovePath(removal->second.path, removal->second.last);
+    Remove(removal->second);
   }
   while (cleanups.registering > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EndBy(signal);
@@ -215,25 +230,39 @@ void InterruptCleanup::HandleSignals() {
 }
 
 InterruptCleanup::Registration InterruptCleanup::RemoveOnInterrupt(fs::path path, std::string last) {
+  return Register({std::move(path), std::move(last), Extent::Whole});
+}
+
+InterruptCleanup::Registration InterruptCleanup::Register(Removal removal) {
   Cleanups& cleanups = TheCleanups();
   if (deferralsHeld > 0) {
     // A cleanup cannot hold the mutex while this thread holds a deferral: it waits for the
     // deferral first.
     std::lock_guard lock(cleanups.mutex);
     const uint64_t id = cleanups.nextId++;
-    cleanups.removals.emplace(id, Removal{std::move(path), std::move(last)});
+    cleanups.removals.emplace(id, std::move(removal));
     return Registration(id);
   }
   ++cleanups.registering;
-  return RegisterCounted({std::move(path), std::move(last)});
+  return RegisterCounted(std::move(removal));
 }
 
 InterruptCleanup::Registration InterruptCleanup::RemoveOnInterruptAsMade(const std::function<fs::path()>& make,
                                                                         std::string last) {
+  return RegisterAsMade(make, {{}, std::move(last), Extent::Whole});
+}
+
+InterruptCleanup::Registration InterruptCleanup::RemoveEmptyFolderOnInterruptAsMade(
+    const std::function<fs::path()>& make) {
+  return RegisterAsMade(make, {{}, {}, Extent::WhenEmpty});
+}
+
+InterruptCleanup::Registration InterruptCleanup::RegisterAsMade(const std::function<fs::path()>& make,
+                                                               Removal removal) {
   Cleanups& cleanups = TheCleanups();
   if (deferralsHeld > 0) {
-    fs::path made = make();
-    return made.empty() ? Registration() : RemoveOnInterrupt(std::move(made), std::move(last));
+    removal.path = make();
+    return removal.path.empty() ? Registration() : Register(std::move(removal));
   }
   // Counted before the making: a cleanup that has not yet begun waits for it at its end,
   // and one that has begun is seen here, before anything is made.
@@ -253,7 +282,8 @@ InterruptCleanup::Registration InterruptCleanup::RemoveOnInterruptAsMade(const s
     --cleanups.registering;
     return Registration();
   }
-  return RegisterCounted({std::move(made), std::move(last)});
+  removal.path = std::move(made);
+  return RegisterCounted(std::move(removal));
 }
 
 InterruptCleanup::Registration InterruptCleanup::RegisterCounted(Removal removal) {
@@ -264,7 +294,7 @@ InterruptCleanup::Registration InterruptCleanup::RegisterCounted(Removal removal
   std::unique_lock lock(cleanups.mutex, std::defer_lock);
   while (!lock.try_lock()) {
     if (cleanups.interrupted) {
-      RemovePath(removal.path, removal.last);
+      Remove(removal);
       --cleanups.registering;
       WaitForTheEnd();
     }

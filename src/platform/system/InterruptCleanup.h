@@ -1,6 +1,7 @@
 #pragma once
-// What a run leaves when a signal interrupts it (SIGTERM, SIGINT from Ctrl-C, SIGHUP from a
-// closed terminal): nothing but what it completed. A host program asks for the handling
+// What a run leaves when a signal interrupts it (any whose default action ends the process:
+// SIGTERM, SIGINT from Ctrl-C, SIGQUIT from Ctrl-\, SIGHUP from a closed terminal, SIGALRM,
+// SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ): nothing but what it completed. A host program asks for the handling
 // first thing in main; from then on a thread of its own waits for those signals. When one
 // comes, that thread waits for the steps in progress that must be done whole (Deferral),
 // then does every cleanup registered at that moment: the actions first (putting back what
@@ -66,7 +67,7 @@ class InterruptCleanup {
     std::shared_lock<std::shared_mutex> lock_;
   };
 
-  // Blocks the three signals in the calling thread, and so in every thread it starts
+  // Blocks those signals in the calling thread, and so in every thread it starts
   // later, ignores SIGPIPE, and starts the thread that handles them: a signal that comes
   // meanwhile waits for that thread. A signal the program found ignored (nohup, trap '' INT,
   // a background command of a script) is left ignored, as every program a shell starts
@@ -75,10 +76,16 @@ class InterruptCleanup {
   // as before, and its registrations are never done.
   static void HandleSignals();
 
+  // How much of a path an interruption removes: the path with everything in it, or a folder
+  // only while it is empty (one the run made to put outputs into, where a user may have put
+  // files of their own meanwhile).
+  enum class Extent { Whole, WhenEmpty };
+
   // A path to remove on an interruption, and the entry of it to remove last.
   struct Removal {
     std::filesystem::path path;
     std::string last;
+    Extent extent = Extent::Whole;
   };
 
   // Removes `path` (a file, or a folder with everything in it) if the run is interrupted
@@ -101,6 +108,11 @@ class InterruptCleanup {
   // wait for no other thread: it makes the path with the host's own calls.
   static Registration RemoveOnInterruptAsMade(const std::function<std::filesystem::path()>& make,
                                              std::string last = {});
+
+  // Makes a folder by `make`, as RemoveOnInterruptAsMade does, and registers its removal
+  // where it is still empty when the run is interrupted: the folder of a run's outputs,
+  // whose files (temporaries registered after it) go first.
+  static Registration RemoveEmptyFolderOnInterruptAsMade(const std::function<std::filesystem::path()>& make);
 
   // Runs `action` if the run is interrupted while the registration lives. It runs on the
   // handling thread: it must not wait for the run's other threads or their locks, and must
@@ -132,6 +144,9 @@ class InterruptCleanup {
   static bool RemovePath(const std::filesystem::path& path, const std::string& last = {});
 
  private:
+  static Registration Register(Removal removal);
+  // Makes the removal's path by `make` and registers it, with no moment between the two.
+  static Registration RegisterAsMade(const std::function<std::filesystem::path()>& make, Removal removal);
   // Registers a removal for a thread counted among those registering (Cleanups::registering).
   static Registration RegisterCounted(Removal removal);
 };

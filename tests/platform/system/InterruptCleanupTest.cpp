@@ -33,15 +33,19 @@ constexpr int kHung = 99;
   ::_exit(kHung);
 }
 
+// Every signal whose default action ends a process, but SIGPIPE (ignored while a run works).
+constexpr int kEndingSignals[] = {SIGALRM, SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGPROF,
+                                  SIGVTALRM, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2};
+
 // In a process of its own: a signal that comes while a step holds the cleanup off waits for
 // the step, then the paths registered at that moment go (a folder whole) and the process
-// ends by the signal; a registration ended before stays undone.
+// ends by the signal; a registration ended before stays undone. For each ending signal.
 TEST(InterruptCleanup, AnInterruptWaitsForTheStepRemovesWhatIsRegisteredAndEndsByTheSignal) {
   const fs::path folder = ::test::FreshTestFolder("interrupt-cleanup");
   const fs::path registered = folder / "registered";
   const fs::path released = folder / "released.txt";
   const fs::path completed = folder / "completed.txt";
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal : kEndingSignals) {
     const pid_t child = ::fork();
     if (child == 0) {
       plat::InterruptCleanup::HandleSignals();
@@ -165,6 +169,36 @@ TEST(InterruptCleanup, APathMadeAndRegisteredAsOneIsNeverLeftBetweenTheTwo) {
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_TRUE(fs::is_empty(folder)) << "the folder made just before the interruption stayed";
   fs::remove_all(folder);
+}
+
+// A folder registered to go while empty: an interruption removes it after the paths
+// registered later (the outputs made in it), and leaves it where a file of someone else's
+// came into it.
+TEST(InterruptCleanup, AnEmptyFolderOfTheRunGoesAndOneHoldingAFileOfAnotherStays) {
+  for (const bool userFile : {false, true}) {
+    const fs::path folder = ::test::FreshTestFolder("interrupt-empty-folder");
+    const fs::path made = folder / "pictures";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      plat::InterruptCleanup::HandleSignals();
+      const auto removal = plat::InterruptCleanup::RemoveEmptyFolderOnInterruptAsMade([made] {
+        fs::create_directory(made);
+        return made;
+      });
+      const auto output = plat::InterruptCleanup::RemoveOnInterrupt(made / "page-1.png");
+      std::ofstream(made / "page-1.png") << "the run's";
+      if (userFile) std::ofstream(made / "mine.txt") << "the user's";
+      ::kill(::getpid(), SIGHUP);
+      WaitForTheSignalsEnd();
+    }
+    const int status = ::test::WaitForEnd(child, "a process interrupted with a folder of its outputs");
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    EXPECT_FALSE(fs::exists(made / "page-1.png"));
+    EXPECT_EQ(fs::exists(made / "mine.txt"), userFile);
+    EXPECT_EQ(fs::exists(made), userFile) << "the folder must go where it is empty, and only there";
+    fs::remove_all(folder);
+  }
 }
 
 // A run that ends the process while the cleanup removes its folder (its main thread

@@ -14,10 +14,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/BuildPaths.h"
@@ -106,9 +109,11 @@ Inode InodeOf(const fs::path& path) {
   return {status.st_ino, status.st_uid, status.st_mode, status.st_nlink};
 }
 
-// A run held (RunHold) and sent `signal` while it works: under `disposition`.
-void PlaySignal(ConventionCell& cell, Disposition disposition, int signal) {
-  RunHold hold(cell, *RunHold::For(cell.Argument()));
+// A run held (RunHold, where `at` chooses) and sent `signal` while it works: under
+// `disposition`.
+void PlaySignal(ConventionCell& cell, Disposition disposition, int signal,
+                std::optional<RunHold::At> (*at)(const DeclaredPath&) = &RunHold::For) {
+  RunHold hold(cell, *at(cell.Argument()));
   const bool output = cell.Argument().IsOutput() && !hold.StandsFor(cell.Argument());
   if (output) OldOutput(cell);
   const std::set<std::string> before = [&] {
@@ -265,8 +270,34 @@ void PlayAppendingDescriptor(ConventionCell& cell, const std::string& descriptor
   ExpectHeadedThenBytes(file);
 }
 
+// Every signal whose default action ends a process, but SIGPIPE, which the programs ignore
+// so that a write to a reader that left fails and is reported: each ends a run it finds at
+// its default by that signal once the run has cleaned up. The run is held as far on as its
+// example allows (RunHold::LatestFor), its machine made, so that there is something to
+// clean up.
+struct EndingSignal {
+  const char* row;
+  int signal;
+};
+constexpr EndingSignal kEndingSignals[] = {
+    {"AlrmEndsTheRunAtWork", SIGALRM},     {"HupEndsTheRunAtWork", SIGHUP},   {"IntEndsTheRunAtWork", SIGINT},
+    {"QuitEndsTheRunAtWork", SIGQUIT},     {"TermEndsTheRunAtWork", SIGTERM}, {"ProfEndsTheRunAtWork", SIGPROF},
+    {"VtalrmEndsTheRunAtWork", SIGVTALRM}, {"XcpuEndsTheRunAtWork", SIGXCPU}, {"XfszEndsTheRunAtWork", SIGXFSZ},
+    {"Usr1EndsTheRunAtWork", SIGUSR1},     {"Usr2EndsTheRunAtWork", SIGUSR2},
+};
+
+// The rows, with one for each of kEndingSignals after them.
+std::vector<Row> WithTheEndingSignals(std::vector<Row> rows) {
+  for (const EndingSignal& ending : kEndingSignals) {
+    rows.push_back({ending.row, kEvery, Users::RootOnly, Needs::AHold, [signal = ending.signal](ConventionCell& cell) {
+                      PlaySignal(cell, Disposition::Default, signal, &RunHold::LatestFor);
+                    }});
+  }
+  return rows;
+}
+
 const std::vector<Row>& Rows() {
-  static const std::vector<Row> rows = {
+  static const std::vector<Row> rows = WithTheEndingSignals({
       // Outputs.
       {"ExistingFileKeepsInodeOwnerModeAndLinks", kOutput, Users::Both, Needs::Nothing,
        [](ConventionCell& cell) {
@@ -486,7 +517,7 @@ const std::vector<Row>& Rows() {
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::IntIgnored, SIGINT); }},
       {"DefaultIntEndsTheRunByTheSignal", kEvery, Users::RootOnly, Needs::AHold,
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::Default, SIGINT); }},
-  };
+  });
   return rows;
 }
 
@@ -620,6 +651,38 @@ TEST(PathDeclarationsTest, HelpShowsTheExamples) {
     ::pclose(pipe);
     if (path.command.empty() && path.name == "drvhost") continue;  // the program's options: in install's help
     EXPECT_NE(help.find(path.example), std::string::npos) << path.Label() << ":\n" << help;
+  }
+}
+
+// A help or a listing that cannot be written fails, as any output does: onto a full disk or
+// a closed standard output, with status 1 and a word on standard error; with standard error
+// closed too, with status 1 alone. Every program's --help and --path-arguments, and each
+// command's --help.
+TEST(PathDeclarationsTest, AHelpOrAListingThatCannotBeWrittenFails) {
+  std::set<std::pair<std::string, std::string>> asked;  // the program's file, its arguments
+  for (const DeclaredPath& path : DeclaredPaths()) {
+    asked.insert({path.program, "--help"});
+    asked.insert({path.program, "--path-arguments"});
+    if (!path.command.empty()) asked.insert({path.program, path.command + " --help"});
+  }
+  const struct {
+    const char* redirections;  // standard error reaches the test through the pipe
+    bool errorOpen;
+  } streams[] = {{"2>&1 >/dev/full", true}, {"2>&1 >&-", true}, {">&- 2>&-", false}};
+  for (const auto& [program, arguments] : asked) {
+    for (const auto& stream : streams) {
+      const std::string command = Quoted(program) + " " + arguments + " " + stream.redirections;
+      FILE* pipe = ::popen(command.c_str(), "r");
+      ASSERT_NE(pipe, nullptr);
+      std::string errors;
+      char block[4096];
+      for (size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) errors.append(block, got);
+      const int status = ::pclose(pipe);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command << ": status " << status << "\n" << errors;
+      if (stream.errorOpen) {
+        EXPECT_FALSE(errors.empty()) << command << ": nothing said";
+      }
+    }
   }
 }
 

@@ -59,6 +59,11 @@ std::optional<RunHold::At> RunHold::For(const DeclaredPath& argument) {
   return std::nullopt;
 }
 
+std::optional<RunHold::At> RunHold::LatestFor(const DeclaredPath& argument) {
+  if (ExampleHas(argument, &DeclaredPath::IsOutput)) return At::OutputFifo;
+  return For(argument);
+}
+
 RunHold::RunHold(ConventionCell& cell, At at) : cell_(cell), at_(at) {
   bool (DeclaredPath::*is)() const = at == At::InputFifo    ? &DeclaredPath::IsInput
                                      : at == At::OutputFifo ? &DeclaredPath::IsOutput

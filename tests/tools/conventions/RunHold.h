@@ -21,6 +21,10 @@ class RunHold {
   enum class At { InputFifo, OutputFifo, StateLock };
   // Where a run of the argument's example can be held, or none.
   static std::optional<At> For(const DeclaredPath& argument);
+  // The hold that finds a run of the example furthest on, its machine made (the world
+  // folder in the temporary folder): an output FIFO, which the run opens once it has worked,
+  // where the example has an output; else For's.
+  static std::optional<At> LatestFor(const DeclaredPath& argument);
 
   // Readies the hold before the run: the FIFO given in place of the path it stands for, or
   // the state folder's lock taken.

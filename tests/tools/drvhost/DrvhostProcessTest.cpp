@@ -340,24 +340,28 @@ TEST_F(DrvhostInstalledTest, QueryReadsTheJobsDevModeFromAFileAndSaysWhyItCannot
 }
 
 // print, query and convert read a DEVMODE file alike: a file cut short of the sizes it
-// declares, or emptied, is refused by each, and convert writes nothing.
-TEST_F(DrvhostInstalledTest, EveryCommandRefusesACutDevModeFileAlike) {
+// declares, emptied, or holding bytes after the record's end, is refused by each, and
+// convert writes nothing.
+TEST_F(DrvhostInstalledTest, EveryCommandRefusesACutOrLongerDevModeFileAlike) {
   const fs::path whole = work_ / "office.devmode";
   ASSERT_EQ(Run("devmode Office --out " + Quoted(whole.string())).status, 0);
   const std::string bytes = ReadAll(whole);
   ASSERT_EQ(bytes.size(), 1172u);
   const struct {
-    size_t length;
+    std::string name;
+    std::string bytes;
     std::string why;
   } cuts[] = {
-      {300, "it declares 220 + 952 bytes, the file has 300"},
-      {600, "it declares 220 + 952 bytes, the file has 600"},
-      {0, "0 bytes, fewer than a DEVMODE's first 76"},
+      {"cut-300", bytes.substr(0, 300), "it declares 220 + 952 bytes, the file has 300"},
+      {"cut-600", bytes.substr(0, 600), "it declares 220 + 952 bytes, the file has 600"},
+      {"empty", "", "0 bytes, fewer than a DEVMODE's first 76"},
+      {"longer", bytes + std::string(100, 'x'),
+       "it declares 220 + 952 bytes, the file has 1272: the 100 bytes after the DEVMODE's end would be left unread"},
   };
   const fs::path out = work_ / "out.devmode";
   for (const auto& cut : cuts) {
-    const fs::path file = work_ / ("cut-" + std::to_string(cut.length) + ".devmode");
-    std::ofstream(file, std::ios::binary) << bytes.substr(0, cut.length);
+    const fs::path file = work_ / (cut.name + ".devmode");
+    std::ofstream(file, std::ios::binary) << cut.bytes;
     for (const std::string& command : {"convert " + Quoted(file.string()) + " " + Quoted(out.string()) + " CDM_CONVERT",
                                       "print Office --devmode " + Quoted(file.string()) + " --out " + Quoted(out.string()),
                                       "query Office --devmode " + Quoted(file.string())}) {

@@ -231,6 +231,59 @@ TEST_F(InterruptedRunTest, AFileTheUserPutIntoTheStoreWhileAMainJobWorkedStays) 
   }
 }
 
+// A main job over a machine a main job left unchanged keeps no journal: the folders of its
+// outputs it made (pictures/, jobs/) go all the same when a signal ends it while they are
+// still empty.
+TEST_F(InterruptedRunTest, AnInterruptedMainJobRemovesTheEmptyOutputFoldersItMade) {
+  const HostRun first = Finish(Start("", "first", OwnTemporaryFolder()));
+  ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.status << "\n" << first.errors;
+  fs::remove_all(state_ / "pictures");
+  fs::remove_all(state_ / "jobs");
+  const std::set<std::string> entries = Entries(state_);
+  const pid_t run = Start("", "interrupted", OwnTemporaryFolder());
+  ASSERT_TRUE(WaitForMoment(run, "the pictures folder", [this] { return fs::exists(state_ / "pictures"); }));
+  ASSERT_EQ(::kill(run, SIGHUP), 0);
+  const HostRun ended = Finish(run);
+  ASSERT_TRUE(WIFSIGNALED(ended.status)) << ended.status << "\n" << ended.errors;
+  EXPECT_EQ(WTERMSIG(ended.status), SIGHUP);
+  EXPECT_EQ(Entries(state_), entries) << "a folder the run made stayed";
+  EXPECT_EQ(WorldFolders(temporary_), std::set<std::string>());
+}
+
+// A state folder copied while a main job killed outright had its journal there keeps no
+// machine, and a journal that no run may take, so `install` and the full run refuse to start
+// there: the message gives the remedy that works instead of sending the user to them, and
+// following it brings the machine back.
+TEST_F(InterruptedRunTest, ACopyOfAStateWithAKilledMainJobsJournalSaysWhatWorks) {
+  const pid_t run = Start("", "killed", OwnTemporaryFolder());
+  ASSERT_TRUE(WaitForMoment(run, "the journal naming a job", [this] { return JournalNamesATemporary(state_); }));
+  ASSERT_EQ(::kill(run, SIGKILL), 0);
+  (void)Finish(run);
+  const fs::path original = work_ / "original";
+  fs::rename(state_, original);
+  fs::copy(original, state_, fs::copy_options::recursive);
+
+  const HostRun printers = Run("printers");
+  EXPECT_EQ(printers.status, 1) << printers.out;
+  const fs::path former = state_ / "former-1";
+  EXPECT_NE(printers.errors.find("where `--state " + former.string() + "` works on it"), std::string::npos)
+      << printers.errors;
+  EXPECT_EQ(printers.errors.find("`install` or the full run (no command) starts one there"), std::string::npos)
+      << printers.errors;
+
+  // The remedy: what the journal names as made goes, the machine's entries come back.
+  std::ifstream journal(state_ / "machine.set-aside");
+  for (std::string line; std::getline(journal, line);) {
+    if (line.rfind("make ", 0) == 0) fs::remove_all(state_ / line.substr(5, line.find(' ', 5) - 5));
+  }
+  for (const std::string& name : Entries(former)) fs::rename(former / name, state_ / name);
+  fs::remove(former);
+  fs::remove(state_ / "machine.set-aside");
+  const HostRun back = Run("printers");
+  EXPECT_EQ(back.status, 0) << back.errors;
+  EXPECT_NE(back.out.find("Office"), std::string::npos) << back.out;
+}
+
 // Every file and folder below a folder (but the lock), with a file's bytes.
 std::map<std::string, std::string> Tree(const fs::path& folder) {
   std::map<std::string, std::string> tree;
