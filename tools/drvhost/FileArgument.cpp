@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -83,8 +84,12 @@ int WriteWhole(int descriptor, std::span<const uint8_t> piece) {
 }
 
 [[noreturn]] void CannotCopy(const std::string& path, const std::filesystem::path& copy, int error) {
+  const std::string why = error == ENOSPC || error == EDQUOT
+                              ? "the disk that holds " + copy.parent_path().string() + " is full (" +
+                                    strerrorname_np(error) + ")"
+                              : "the copy cannot be written: " + plat::HostErrorText(error);
   throw HostFailure("copying a file of the installation medium", path + " to " + copy.string(),
-                    "the copy cannot be written: " + plat::HostErrorText(error) + "; nothing was installed");
+                    why + "; nothing was installed");
 }
 
 }  // namespace

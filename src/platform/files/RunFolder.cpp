@@ -100,8 +100,15 @@ void RemoveTheRunsOwn(const fs::path& folder, const std::vector<std::string>& ot
       own.push_back(entry->path());
     }
   }
-  for (const fs::path& entry : own) InterruptCleanup::RemovePath(entry);
-  (void)fs::remove(folder / RunFolder::kMarkName, error);
+  // Each under its own name, and the mark only once they all went, so that a sweep cut
+  // short leaves entries the next one still knows as the run's, beside the mark.
+  bool allWent = true;
+  for (const fs::path& entry : own) {
+    std::error_code failed;
+    (void)fs::remove_all(entry, failed);
+    allWent = allWent && !failed;
+  }
+  if (allWent) (void)fs::remove(folder / RunFolder::kMarkName, error);
 }
 
 // Writes the mark of the folder open on `folder` into `path`, its mark file.
