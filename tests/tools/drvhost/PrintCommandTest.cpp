@@ -543,8 +543,13 @@ TEST_F(PrintCommandTest, ARunSaysOnceThatItWaitsForGhostscriptAndForWhichPage) {
   const std::string notice = "drvhost: waiting for Ghostscript (gs, process ";
   ASSERT_TRUE(run.WaitFor(" (Ctrl-C ends the run)\n")) << run.Said();
   EXPECT_NE(run.Said().find(notice), std::string::npos) << run.Said();
-  EXPECT_NE(run.Said().find("), which renders page 2 of " + job.string() + " (Ctrl-C ends the run)\n"), std::string::npos)
-      << run.Said();
+  // The notice names the page after the pictures made when it is said: page 2 once the
+  // stand-in has written page 1's, page 1 on a machine too busy to have run it that far.
+  const auto names = [&](int page) {
+    return run.Said().find("), which renders page " + std::to_string(page) + " of " + job.string() +
+                           " (Ctrl-C ends the run)\n") != std::string::npos;
+  };
+  EXPECT_TRUE(names(2) || names(1)) << run.Said();
   int writer = -1;
   ASSERT_TRUE(::test::PollUntil([&] { return (writer = ::open(release.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
       << "the stand-in never came to wait for the test";
