@@ -55,6 +55,13 @@ int WriteMark(const fs::path& path, int folder) {
   return WriteWholeHostFile(path, std::span(reinterpret_cast<const uint8_t*>(mark.data()), mark.size()));
 }
 
+// Whether the folder open on `lock` is the run's user's: another user's run left it, which
+// only that user removes (what it holds, another user may change under the removal).
+bool IsTheUsersOwn(int lock) {
+  struct stat status {};
+  return ::fstat(lock, &status) == 0 && status.st_uid == ::geteuid();
+}
+
 // Whether the folder, held by `lock`, carries its own mark.
 bool CarriesItsMark(const fs::path& folder, int lock) {
   const HostInputFile::Result mark =
@@ -119,7 +126,7 @@ int RunFolder::RemoveThoseOfEndedRuns(const fs::path& base) {
   for (const fs::path& folder : candidates) {
     const int lock = LockFolder(folder, false);
     if (lock < 0) continue;
-    if (CarriesItsMark(folder, lock) && PathNamesOpenFile(folder, lock)) {
+    if (IsTheUsersOwn(lock) && CarriesItsMark(folder, lock) && PathNamesOpenFile(folder, lock)) {
       if (Remove(folder)) ++removed;
     }
     (void)::close(lock);

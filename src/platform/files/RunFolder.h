@@ -44,8 +44,10 @@ class RunFolder {
   int LockDescriptor() const { return lock_; }
 
   // Removes the folders of every kind under `base` whose holder no longer lives (their lock
-  // can be taken) and that carry their own mark, and answers how many went. Folders of
-  // live runs, and anything else, stay.
+  // can be taken), that carry their own mark and that belong to the run's user, and answers
+  // how many went. Folders of live runs, those another user's runs left (that user may
+  // change what they hold under the removal: only that user's runs remove them), and
+  // anything else, stay.
   static int RemoveThoseOfEndedRuns(const std::filesystem::path& base);
 
   // Removes a run's folder with everything in it, as an interrupted run does
