@@ -214,12 +214,17 @@ bool DriverHost::WritesStandardOutput() const {
 // read again. What the inputs hold is read last, before the machine too.
 void DriverHost::TakeTheCommandsFiles() {
   if (settings_.outputThatClashes) throw *settings_.outputThatClashes;
-  KeepTheMachinesFilesOut();
   for (const std::string& folder : settings_.foldersRead) {
     if (const std::optional<std::string> why = plat::WhyNoFolderCanBeThere(folder)) {
       throw HostFailure("reading the folder", folder, *why);
     }
   }
+  // An output among the kept machine's files (by its path, links followed, or by another
+  // name of one of them) is named as such, before a file the user may not write is.
+  for (const std::string& out : OutputFiles()) {
+    FileArgument::RefuseAMachinesOwn(out, out, "writing the command's output file");
+  }
+  KeepTheMachinesFilesOut();
   for (const std::string& out : OutputFiles()) FileArgument::RefuseUnwritable(out, "writing the command's output file");
   if (settings_.command == "print") PrintCommand::RefuseClashingPictures(settings_.print, settings_.files);
   for (const std::string& devMode : DevModeFiles()) inputs_.Read(devMode, FileArgument::Input::DevMode);

@@ -47,6 +47,8 @@ class PendingOutput::Reopened {
       output_.target_ = open(output_.file_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
     } else if (output_.bytes_ >= 0 && output_.place_ == Place::Linked) {
       output_.target_ = OpenUnnamedBeside(output_.file_);
+      // The fresh temporary takes the mode the first one was given (the host's own file's).
+      if (output_.target_ >= 0) static_cast<void>(fchmod(output_.target_, output_.linkedMode_));
     }
     const bool whole = output_.bytes_ >= 0 && output_.target_ >= 0;
     error_ = whole ? 0 : errno;
@@ -109,6 +111,7 @@ int PendingOutput::Park(const fs::path& parked) {
     return error != 0 ? error : closed;
   }
   parked_ = parked;
+  if (struct stat info {}; place_ == Place::Linked && fstat(bytes_, &info) == 0) linkedMode_ = info.st_mode & 07777;
   CloseHeld(bytes_);
   if (place_ == Place::CopiedInto) CloseHeld(target_);
   return 0;

@@ -25,6 +25,8 @@
 // before a file is touched where the file system can tell. Dropped without Put, it removes
 // its temporary and the place keeps what it held.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 
@@ -111,6 +113,8 @@ class PendingOutput {
   std::filesystem::path fallback_;
   // A parked copy's bytes, removed with the output.
   std::filesystem::path parked_;
+  // The mode of a parked linked output's temporary, which the fresh one takes.
+  mode_t linkedMode_ = 0600;
   InterruptCleanup::Registration removal_;
 };
 

@@ -119,6 +119,13 @@ int WriteMark(const fs::path& path, int folder) {
   return WriteWholeHostFile(path, std::span(reinterpret_cast<const uint8_t*>(mark.data()), mark.size()));
 }
 
+// Whether the folder open on `lock` is the run's user's: another user's run left it, which
+// only that user removes (what it holds, another user may change under the removal).
+bool IsTheUsersOwn(int lock) {
+  struct stat status {};
+  return ::fstat(lock, &status) == 0 && status.st_uid == ::geteuid();
+}
+
 // Whether the folder, held by `lock`, carries its own mark.
 bool CarriesItsMark(const fs::path& folder, int lock) {
   const HostInputFile::Result mark =
@@ -183,7 +190,7 @@ RunFolder::Sweep RunFolder::RemoveThoseOfEndedRuns(const fs::path& base, const O
   for (const fs::path& folder : candidates) {
     const int lock = LockFolder(folder, false);
     if (lock < 0) continue;
-    if (CarriesItsMark(folder, lock) && PathNamesOpenFile(folder, lock)) {
+    if (IsTheUsersOwn(lock) && CarriesItsMark(folder, lock) && PathNamesOpenFile(folder, lock)) {
       const std::vector<std::string> others = EntriesNotTheRuns(folder, isOwn);
       if (!IsRunFolderName(folder.filename().string())) {
         sweep.kept.push_back(folder.string() + ", the folder of a run that ended, was kept: its name is not one a run "

@@ -60,12 +60,14 @@ class RunFolder {
     std::vector<std::string> kept;
   };
   // Removes the folders of every kind under `base` whose holder no longer lives (their lock
-  // can be taken), that carry their own mark and bear the exact name a run gives its folder
-  // (a kind, a purpose, six letters or digits; a removal's ".removing-PID" after it), and
-  // answers how many went. Folders of live runs, and anything else, stay. A marked folder of
-  // an ended run under another name (renamed by its user) stays and is named; in one that
-  // holds entries at its top that `isOwn` does not know as the run's (a user's file), those
-  // stay and are named, and only the run's own entries and its mark go.
+  // can be taken), that carry their own mark, that belong to the run's user and bear the
+  // exact name a run gives its folder (a kind, a purpose, six letters or digits; a removal's
+  // ".removing-PID" after it), and answers how many went. Folders of live runs, those another
+  // user's runs left (that user may change what they hold under the removal: only that
+  // user's runs remove them), and anything else, stay. A marked folder of an ended run under
+  // another name (renamed by its user) stays and is named; in one that holds entries at its
+  // top that `isOwn` does not know as the run's (a user's file), those stay and are named,
+  // and only the run's own entries and its mark go.
   static Sweep RemoveThoseOfEndedRuns(const std::filesystem::path& base, const OwnEntry& isOwn);
 
   // Removes a run's folder with everything in it, as an interrupted run does

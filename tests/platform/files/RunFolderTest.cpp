@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,11 +53,17 @@ TEST(RunFolder, TheSweepRemovesOnlyFoldersThatEndedRunsMarked) {
   const fs::path linkTarget = EndedRunFolder(elsewhere, RunFolder::kWorldKind);
   fs::create_directory_symlink(linkTarget, base / "z410-world-link");
   std::ofstream(base / "z410-world-file") << "a file";
+  // An ended run of another user's stays: only that user's runs remove it (its owner may
+  // change what it holds under the removal). Root alone can give a folder away.
+  const fs::path othersEnded = EndedRunFolder(base, RunFolder::kWorldKind);
+  const struct passwd* nobody = ::getpwnam("nobody");
+  const bool givenAway = ::geteuid() == 0 && nobody != nullptr && ::chown(othersEnded.c_str(), nobody->pw_uid, -1) == 0;
 
   const RunFolder::Sweep sweep =
       RunFolder::RemoveThoseOfEndedRuns(base, [](std::string_view, std::string_view) { return true; });
-  EXPECT_EQ(sweep.removed, 3);
+  EXPECT_EQ(sweep.removed, givenAway ? 3 : 4);
   EXPECT_TRUE(sweep.kept.empty());
+  EXPECT_EQ(fs::exists(othersEnded / "work.txt"), givenAway);
   for (const fs::path& gone : {endedWorld, endedWork, removing}) EXPECT_FALSE(fs::exists(gone)) << gone;
   EXPECT_TRUE(fs::exists(live.Path() / RunFolder::kMarkName));
   EXPECT_TRUE(fs::exists(mine / "C" / "notes.txt"));
