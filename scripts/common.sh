@@ -94,9 +94,13 @@ number_in() {
   echo "$digits"
 }
 
+# The signals whose default action ends a process: a script passes each on to its step or
+# its runs, and then ends by it.
+ending_signals=(HUP INT QUIT ALRM TERM PROF VTALRM XCPU XFSZ USR1 USR2)
+
 # run_step <command...>: runs one step of a script (a build, a test run, a program) in a
-# process group of its own and answers its status. Ctrl-C, SIGTERM or SIGHUP reaching the
-# script, through its process group (a terminal's Ctrl-C) or sent to it alone (kill PID),
+# process group of its own and answers its status. Ctrl-C, SIGTERM, SIGHUP or any other
+# signal of ending_signals reaching the script, through its process group (a terminal's Ctrl-C) or sent to it alone (kill PID),
 # is passed on to every process of the step (the compilers of a build, the programs of a
 # test run); the script waits for the step to end and then ends by the same signal, so that
 # no process of the step is left running.
@@ -108,12 +112,14 @@ run_step() {
   local step=$! status=0
   set +m
   step_signal=""
-  trap 'step_interrupted INT' INT
-  trap 'step_interrupted TERM' TERM
-  trap 'step_interrupted HUP' HUP
+  local signal
+  for signal in "${ending_signals[@]}"; do
+    # shellcheck disable=SC2064 # the signal's name is fixed when the trap is set
+    trap "step_interrupted $signal" "$signal"
+  done
   # A trap ends the wait early: wait again until the step itself has ended.
   while wait "$step" || status=$?; kill -0 "$step" 2>/dev/null; do status=0; done
-  trap - INT TERM HUP
+  trap - "${ending_signals[@]}"
   if [ -n "$step_signal" ]; then kill -s "$step_signal" "$$"; fi
   return "$status"
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/time-drvhost with a stand-in for drvhost: interrupted while a run goes, by SIGTERM
-# sent to the script alone (kill PID) or by SIGINT to its process group (Ctrl-C), it ends
-# by that signal, leaves no run going and removes its machines' folder; a run that fails
-# ends it with status 1 and shows the run's own errors.
+# sent to the script alone (kill PID), by SIGINT to its process group (Ctrl-C) or by any other
+# signal whose default ends a process, it ends by that signal, leaves no run going and
+# removes its machines' folder; a run that fails ends it with status 1 and shows the run's
+# own errors.
 #   time-drvhost-interrupted.sh <the time-drvhost script>
 set -euo pipefail
 source "$(dirname "$0")/hang-guard.sh"
@@ -58,6 +59,9 @@ interrupt() {
 interrupt TERM 143 script
 interrupt INT 130 group
 interrupt HUP 129 script
+# Every other signal whose default ends a process is passed on as well.
+interrupt USR1 138 script
+interrupt ALRM 142 group
 
 status=0
 DRVHOST=$work/failing-drvhost "$script" 1 >/dev/null 2>"$work/errors" || status=$?
