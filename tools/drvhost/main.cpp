@@ -46,25 +46,21 @@ CLI::Validator Number(CommandLineValue::Range range) {
       "a number from " + CommandLineValue::RangeText(range), "number");
 }
 
-// A text that becomes a name on the machine (a printer's, a model's): UTF-8.
-CLI::Validator Name() {
+// A value refused with the value echoed and what `whyNot` says of it, if anything.
+CLI::Validator RefusedWhen(std::string (*whyNot)(std::string_view), const std::string& kind) {
   return CLI::Validator(
-      [](const std::string& value) {
-        const std::string why = CommandLineValue::WhyNotAName(value);
+      [whyNot](const std::string& value) {
+        const std::string why = whyNot(value);
         return why.empty() ? why : plat::EchoedQuoted(value) + " is " + why;
       },
-      "", "name");
+      "", kind);
 }
 
+// A text that becomes a name on the machine (a printer's, a model's): UTF-8.
+CLI::Validator Name() { return RefusedWhen(&CommandLineValue::WhyNotAName, "name"); }
+
 // The name of a new printer: by the spooler's rules, each broken one named.
-CLI::Validator PrinterName() {
-  return CLI::Validator(
-      [](const std::string& value) {
-        const std::string why = CommandLineValue::WhyNotAPrinterName(value);
-        return why.empty() ? why : plat::EchoedQuoted(value) + " is " + why;
-      },
-      "", "printer name");
-}
+CLI::Validator PrinterName() { return RefusedWhen(&CommandLineValue::WhyNotAPrinterName, "printer name"); }
 
 // The printer a command acts on, named by its first positional argument: never empty.
 CLI::Option* AddPrinter(CLI::App* command, std::string& printer, const std::string& help = "printer name") {
