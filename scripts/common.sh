@@ -9,11 +9,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # and writes pictures with; nlohmann-json and CLI11 serve modelgen, which writes the printer
 # models at build time; libtiff-dev is the raster benchmark's PackBits reference; ghostscript
 # renders the PostScript writer's jobs in its tests; libssl-dev's libcrypto computes the
-# SHA-256 digests drvhost checks the installation medium's files against.
+# SHA-256 digests drvhost checks the installation medium's files against; libdeflate-dev
+# checksums the large files a kept machine holds beside its state.
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libjpeg62-turbo-dev libgtest-dev
           libgmock-dev libbenchmark-dev libtiff-dev libsqlite3-dev libboost-serialization-dev ccache
           clang libclang-rt-dev binutils-mingw-w64-x86-64 nlohmann-json3-dev libcli11-dev
-          libfreetype-dev libpng-dev fonts-dejavu-core fonts-noto-cjk lld ghostscript libssl-dev)
+          libfreetype-dev libpng-dev fonts-dejavu-core fonts-noto-cjk lld ghostscript libssl-dev libdeflate-dev)
 
 install_missing() {
   local missing=()

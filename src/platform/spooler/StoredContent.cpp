@@ -1,7 +1,7 @@
 #include "platform/spooler/StoredContent.h"
 
 #include <unistd.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cerrno>
 #include <limits>
@@ -14,14 +14,14 @@ namespace plat {
 
 StoredContent StoredContent::Empty() {
   StoredContent content;
-  content.crc32 = static_cast<uint32_t>(::crc32(0L, Z_NULL, 0));
-  content.adler32 = static_cast<uint32_t>(::adler32(0L, Z_NULL, 0));
+  content.crc32 = libdeflate_crc32(0, nullptr, 0);
+  content.adler32 = libdeflate_adler32(1, nullptr, 0);
   return content;
 }
 
 void StoredContent::Add(std::span<const uint8_t> piece) {
-  crc32 = static_cast<uint32_t>(::crc32(crc32, piece.data(), static_cast<uInt>(piece.size())));
-  adler32 = static_cast<uint32_t>(::adler32(adler32, piece.data(), static_cast<uInt>(piece.size())));
+  crc32 = libdeflate_crc32(crc32, piece.data(), piece.size());
+  adler32 = libdeflate_adler32(adler32, piece.data(), piece.size());
   size += piece.size();
 }
 

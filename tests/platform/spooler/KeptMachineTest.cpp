@@ -985,6 +985,24 @@ TEST(MachineStateChecksum, IsTheStandardCrc32) {
   EXPECT_EQ(plat::MachineStateFile::Checksum({}), 0u);
 }
 
+// A stored file's name is its size and its standard CRC-32 and Adler-32, however its
+// bytes come in pieces: the names of every store kept so far depend on these values.
+TEST(StoredContentChecksums, AreTheStandardCrc32AndAdler32) {
+  const std::string check = "123456789";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(check.data());
+  for (size_t split = 0; split <= check.size(); ++split) {
+    plat::StoredContent content = plat::StoredContent::Empty();
+    content.Add({bytes, split});
+    content.Add({bytes + split, check.size() - split});
+    EXPECT_EQ(content.size, 9u);
+    EXPECT_EQ(content.crc32, 0xCBF43926u) << "split at " << split;
+    EXPECT_EQ(content.adler32, 0x091E01DEu) << "split at " << split;
+  }
+  const plat::StoredContent empty = plat::StoredContent::Empty();
+  EXPECT_EQ(empty.crc32, 0u);
+  EXPECT_EQ(empty.adler32, 1u);
+}
+
 TEST_F(KeptMachineTest, EveryDamagedOrMissingByteIsRefused) {
   const std::vector<uint8_t> state = SavedState();
   std::string why;
