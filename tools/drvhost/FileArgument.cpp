@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -139,6 +140,9 @@ void FileArgument::RefuseUnwritable(const std::string& path, const std::string& 
 
 void FileArgument::TakeOutput(RunFiles& files, const std::string& path, const std::string& step) {
   if (const std::optional<RunFiles::Clash> clash = files.Take(path)) throw HostFailure(step, path, clash->Why());
+  if (std::string why = plat::HostFileRefusal::OfAnotherNameOfAMachinesFile(path); !why.empty()) {
+    throw HostFailure(step, path, std::move(why));
+  }
 }
 
 void FileArgument::RefuseAMachinesOwn(const std::string& path, const std::filesystem::path& destination,

@@ -61,8 +61,9 @@ class FileArgument {
   static void RefuseAMachinesOwn(const std::string& path, const std::filesystem::path& destination,
                                  const std::string& step);
   // Takes `path` as an output of the run into `files` (RunFiles): one that is, links
-  // followed, one of the run's inputs or another of its outputs is a HostFailure, and
-  // nothing of it is written.
+  // followed, one of the run's inputs or another of its outputs, or that another name shows
+  // may be a file of a machine kept elsewhere (plat::HostFileRefusal::
+  // OfAnotherNameOfAMachinesFile), is a HostFailure, and nothing of it is written.
   static void TakeOutput(RunFiles& files, const std::string& path, const std::string& step);
   // Writes the bytes as the file's whole content, which takes the file's place with the
   // run's other outputs (plat::RunOutputs); a file that cannot be written, or that

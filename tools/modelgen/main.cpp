@@ -18,7 +18,9 @@
 // write is refused); into a device or FIFO as a copy onto it would; through a link to the
 // file it names; through standard output for `-`. A data file that would take the place of
 // a file the run read (the description, a file it includes, a resource module it opened)
-// is refused, nothing written.
+// is refused, nothing written, and so is an existing file with other names whose bytes show
+// it may be a file of a kept machine (HostFileRefusal::OfOutputTarget): written into, it
+// would lose that machine.
 //
 // Problems are printed one a line as "file: /json/pointer: what is wrong", a file that
 // cannot be read or written as "file: what was done: why", every byte of a path, a name or

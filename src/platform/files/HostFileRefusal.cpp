@@ -1,10 +1,13 @@
 #include "platform/files/HostFileRefusal.h"
 
 #include <cerrno>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "platform/files/HostEntryKind.h"
 #include "platform/files/HostOutputFile.h"
+#include "platform/files/HostsOwnFolder.h"
 #include "platform/spooler/KeptMachine.h"
 #include "platform/system/StandardDescriptors.h"
 
@@ -94,7 +97,8 @@ std::string HostFileRefusal::OfOutputTarget(const std::filesystem::path& target)
   }
   if (destination.descriptor >= 0) return {};
   if (const int error = HostOutputFile::CheckAccess(destination); error != 0) return OfOutput(error, target);
-  return OfAMachinesOwn(target, destination.file);
+  if (std::string why = OfAMachinesOwn(target, destination.file); !why.empty()) return why;
+  return OfAnotherNameOfAMachinesFile(target);
 }
 
 std::string HostFileRefusal::OfAMachinesOwn(const std::filesystem::path& target,
@@ -110,6 +114,16 @@ std::string HostFileRefusal::OfAMachinesOwn(const std::filesystem::path& target,
          (direct ? "" : " (it leads to " + place.string() + ")") +
          ", which an output would break, or the next run that saves the machine remove; name a place outside "
          "them";
+}
+
+std::string HostFileRefusal::OfAnotherNameOfAMachinesFile(const std::filesystem::path& target) {
+  // A file in a folder of the host's own is made anew at its name, never written into.
+  if (HostsOwnFolder::Holds(target)) return {};
+  const std::optional<KeptMachine::AnotherName> name = KeptMachine::OwnFileByWhatItHolds(target);
+  if (!name) return {};
+  return "it has " + std::to_string(name->names) + " names and holds " + name->holds +
+         ": writing into it could lose a machine kept elsewhere; nothing is written (if the file is yours to "
+         "replace, remove this name with rm, and the run makes a new file there)";
 }
 
 }  // namespace plat

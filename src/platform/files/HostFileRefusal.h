@@ -31,8 +31,8 @@ class HostFileRefusal {
   // Why an output cannot or must not be written to `target`, or an empty text: a path the
   // writer refuses (a folder, a file in a folder that does not exist, a chain of links that
   // never ends, a socket, a descriptor not given), a file the user may not write (or a new
-  // name in a folder the user may not write), or a file of a kept machine (OfAMachinesOwn),
-  // which an output would break. Opens and makes nothing.
+  // name in a folder the user may not write), or a file of a kept machine (OfAMachinesOwn,
+  // OfAnotherNameOfAMachinesFile), which an output would break. Makes nothing.
   [[nodiscard]] static std::string OfOutputTarget(const std::filesystem::path& target);
   // Why an output `target` (a file, or a folder a program writes files into) whose
   // `destination` (the target, or what a link of that name leads to) lies, once every link
@@ -40,6 +40,13 @@ class HostFileRefusal {
   // journal, file store, machines set aside) must not be written, or an empty text.
   [[nodiscard]] static std::string OfAMachinesOwn(const std::filesystem::path& target,
                                                   const std::filesystem::path& destination);
+  // Why the existing regular file an output `target` leads to (links followed) must not be
+  // written into, or an empty text: it has other names, and what it holds shows it may be a
+  // file of a machine kept elsewhere, reached by a hard link that no path tells of
+  // (KeptMachine::OwnFileByWhatItHolds). Nothing for a target in a folder of the host's own
+  // (HostsOwnFolder), which is made anew, never written into. Reads the file's bytes when it
+  // has other names and holds less than a megabyte.
+  [[nodiscard]] static std::string OfAnotherNameOfAMachinesFile(const std::filesystem::path& target);
 };
 
 }  // namespace plat

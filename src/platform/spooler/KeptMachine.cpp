@@ -33,6 +33,7 @@
 #include "platform/spooler/KeptFileStore.h"
 #include "platform/spooler/KeptMachineMoves.h"
 #include "platform/spooler/MachineStateFile.h"
+#include "platform/spooler/SandboxFiles.h"
 #include "platform/spooler/SetAsideRecord.h"
 #include "platform/spooler/StateFolderGuard.h"
 #include "platform/spooler/Spooler.h"
@@ -916,6 +917,43 @@ std::optional<fs::path> InAFolderOf(const fs::path& directory, const fs::path& f
   return folder.filename() / file.filename();
 }
 
+// Whether the text is what a lock file holds: its holder's process id on a line of its own,
+// then the lines of a note (HostFileLock), each beginning with a word this program notes.
+bool IsLockText(std::string_view text) {
+  const size_t idEnd = text.find('\n');
+  if (idEnd == 0 || idEnd == std::string_view::npos) return false;
+  const std::string_view id = text.substr(0, idEnd);
+  if (!std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  for (size_t at = idEnd + 1; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    const std::string_view line = text.substr(at, end - at);
+    at = end == std::string_view::npos ? text.size() : end + 1;
+    if (line.substr(0, kJournalNote.size()) != kJournalNote && line.substr(0, kMakingNote.size()) != kMakingNote) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Which of a kept machine's files of less than a megabyte the bytes are by their form, as
+// the readers of each take them: a state (whole, or cut short after its header), a fresh
+// mark, a start's journal (made visible with its first lines whole; `folder` is the one it
+// lies in) or a lock; nothing for any other, an empty file among them.
+std::optional<std::string> SmallOwnFileIn(std::span<const uint8_t> bytes, const fs::path& folder) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (bytes.size() >= MachineStateFile::kHeaderSize && MachineStateFile::MayBeAStateCutShort(bytes, bytes.size())) {
+    return "a kept machine's state";
+  }
+  if (bytes.size() <= kFreshMarkMost && text.substr(0, kFreshMarkHead.size()) == kFreshMarkHead) {
+    return "a kept machine's fresh mark";
+  }
+  if (text.find('\n') != std::string_view::npos && SetAsideRecord::Parse(bytes, folder)) {
+    return "the journal of a kept machine's start";
+  }
+  if (IsLockText(text)) return "a kept machine's lock";
+  return std::nullopt;
+}
+
 }  // namespace
 
 void KeptMachine::SetDirectory(fs::path directory) {
@@ -989,6 +1027,30 @@ std::vector<fs::path> KeptMachine::OwnFiles(const fs::path& directory) {
     }
   }
   return files;
+}
+
+std::optional<KeptMachine::AnotherName> KeptMachine::OwnFileByWhatItHolds(const fs::path& file) {
+  // Opened without waiting: what stands there may have become a FIFO since it was looked at.
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  std::optional<std::string> holds;
+  struct stat info {};
+  if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink > 1) {
+    const auto size = static_cast<uint64_t>(info.st_size);
+    if (size >= SandboxFiles::kLargeFileSize) {
+      holds = std::to_string(size) + " bytes, as a file of a kept machine's store does (" +
+              std::to_string(SandboxFiles::kLargeFileSize >> 20) +
+              " MiB or more; nothing in such a file tells it from another)";
+    } else {
+      std::vector<uint8_t> bytes(size);
+      if (::pread(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size())) {
+        holds = SmallOwnFileIn(bytes, file.parent_path());
+      }
+    }
+  }
+  ::close(descriptor);
+  if (!holds) return std::nullopt;
+  return AnotherName{static_cast<uint64_t>(info.st_nlink), std::move(*holds)};
 }
 
 void KeptMachine::HoldLock(HostFileLock lock) {

@@ -162,6 +162,20 @@ class KeptMachine {
   // output must not be one of them by another name either (a hard link), or the machine is
   // lost.
   static std::vector<std::filesystem::path> OwnFiles(const std::filesystem::path& directory);
+  // A regular file with other names (hard links) that may be one of the files of a machine
+  // kept anywhere: how many names it has, and what it holds that shows it ("a kept machine's
+  // state").
+  struct AnotherName {
+    uint64_t names = 0;
+    std::string holds;
+  };
+  // Whether `file` may be such a file by what it holds, for refusing it as an output where no
+  // state folder tells: a state (whole, or cut short after its header), a fresh mark, a
+  // start's journal or a lock, each known by its form, or a megabyte or more
+  // (SandboxFiles::kLargeFileSize), as each file of a store holds, whose bytes are whatever
+  // the machine kept. Nothing for a file with one name (no machine's file is lost through
+  // it) or for anything else.
+  static std::optional<AnotherName> OwnFileByWhatItHolds(const std::filesystem::path& file);
 
   // Whether this run started its machine fresh (its saves then mark the state as such).
   void SetStartedFresh(bool fresh);

@@ -26,6 +26,7 @@
 #include "support/SpoolerFixture.h"
 #include "support/Waits.h"
 #include "platform/files/FileFaults.h"
+#include "platform/files/HostFileRefusal.h"
 #include "platform/files/HostFileLock.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Files.h"
@@ -36,6 +37,7 @@
 #include "platform/spooler/KeptMachine.h"
 #include "platform/spooler/KeptMachineMoves.h"
 #include "platform/spooler/MachineStateFile.h"
+#include "platform/spooler/SandboxFiles.h"
 #include "platform/spooler/SetAsideRecord.h"
 #include "platform/spooler/StoredContent.h"
 #include "platform/spooler/Spooler.h"
@@ -249,6 +251,61 @@ TEST_F(KeptMachineTest, TheMachinesOwnFilesAreListed) {
   EXPECT_EQ(own, (std::set<fs::path>{StateFile(), plat::KeptMachine::LockFile(directory_),
                                      directory_ / "files" / "0000000000000001-00000000-00000001",
                                      directory_ / "former-1" / "machine.state"}));
+}
+
+// An output that is another name (a hard link) of a file of a machine kept in a folder the
+// run was not given is known by what the file holds, as each of the machine's readers takes
+// it, and refused before anything is written: the state, the journal and the lock (with its
+// note) of a start under way, the fresh mark and the machine set aside after its save, and a
+// file of the store (a megabyte or more, whose bytes tell nothing). A file with one name (a
+// copy of the state) is written into as any output is, and so is a file of the user's with
+// two names that is none of those: text, an empty file, one byte short of a megabyte.
+TEST_F(KeptMachineTest, AnotherNameOfAKeptMachinesFileIsRefusedByWhatItHolds) {
+  const std::vector<uint8_t> state = SavedState();
+  const fs::path outputs = directory_.parent_path() / "outputs";
+  fs::create_directories(outputs);
+  const fs::path output = outputs / "another-name";
+  // Why an output that is another name of `file` is refused, or nothing.
+  const auto whyRefused = [&output](const fs::path& file) {
+    fs::remove(output);
+    fs::create_hard_link(file, output);
+    return plat::HostFileRefusal::OfOutputTarget(output);
+  };
+  const auto expectRefused = [&](const fs::path& file, const std::string& what) {
+    SCOPED_TRACE(file);
+    const std::string why = whyRefused(file);
+    EXPECT_NE(why.find("it has 2 names and holds " + what), std::string::npos) << why;
+    EXPECT_NE(why.find("nothing is written"), std::string::npos) << why;
+  };
+  plat::World::Reset();
+  ASSERT_TRUE(plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh).ok);
+  const fs::path former = directory_ / "former-1";
+  expectRefused(plat::SetAsideRecord::File(directory_), "the journal of a kept machine's start");
+  expectRefused(plat::KeptMachine::LockFile(directory_), "a kept machine's lock");
+  ASSERT_NE(ReadHost(plat::KeptMachine::LockFile(directory_)), Text(std::to_string(::getpid()) + "\n"))
+      << "the lock holds no note of the start";
+  ASSERT_TRUE(plat::SaveKeptMachine().ok);
+  expectRefused(plat::KeptMachine::StateFile(former), "a kept machine's state");
+  expectRefused(StateFile(), "a kept machine's state");
+  expectRefused(plat::KeptMachine::FreshMark(directory_), "a kept machine's fresh mark");
+  const fs::path stored = directory_ / "files" / "stored";
+  fs::create_directories(stored.parent_path());
+  WriteHost(stored, std::vector<uint8_t>(plat::SandboxFiles::kLargeFileSize, 'M'));
+  expectRefused(stored,
+                std::to_string(plat::SandboxFiles::kLargeFileSize) + " bytes, as a file of a kept machine's store");
+
+  const fs::path copy = outputs / "copy.state";
+  fs::copy_file(StateFile(), copy);
+  EXPECT_EQ(plat::HostFileRefusal::OfOutputTarget(copy), "");
+  const std::vector<uint8_t> users[] = {Text("a note of the user's\n"), {},
+                                        std::vector<uint8_t>(plat::SandboxFiles::kLargeFileSize - 1, 'M')};
+  for (const std::vector<uint8_t>& bytes : users) {
+    SCOPED_TRACE(bytes.size());
+    const fs::path file = outputs / "users";
+    WriteHost(file, bytes);
+    EXPECT_EQ(whyRefused(file), "");
+    fs::remove(file);
+  }
 }
 
 // The seal is the standard CRC-32: states kept by earlier runs stay readable.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -238,6 +239,15 @@ const DeclaredPath* ConventionCell::Other(bool (DeclaredPath::*is)() const) cons
     if ((member->*is)() && member != &argument_) return member;
   }
   return nullptr;
+}
+
+fs::path ConventionCell::MachineKeptElsewhere() const {
+  const std::vector<DeclaredPath>& paths = DeclaredPaths();
+  const auto state = std::find_if(paths.begin(), paths.end(), [](const DeclaredPath& path) { return path.IsState(); });
+  if (state == paths.end()) throw std::runtime_error("no program declares a state folder");
+  const fs::path copy = folder_ / "elsewhere";
+  CopySample(Samples::Get().Of(*state), copy);
+  return copy;
 }
 
 void ConventionCell::Give(const DeclaredPath& path, const std::string& word) { words_.emplace_back(&path, word); }

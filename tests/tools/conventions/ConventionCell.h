@@ -49,6 +49,9 @@ class ConventionCell {
   // A path of the example of a kind (DeclaredPath::IsInput, say) other than the argument
   // under test, or none.
   const DeclaredPath* Other(bool (DeclaredPath::*is)() const) const;
+  // A copy, in the cell's folder, of the machine a state folder's declaration makes (drvhost's
+  // --state sample): a machine kept in no folder the run is given.
+  std::filesystem::path MachineKeptElsewhere() const;
 
   // The shell word a path of the example takes instead of its valid value.
   void Give(const DeclaredPath& path, const std::string& word);

@@ -230,11 +230,10 @@ void PlayStateOthersMayWrite(ConventionCell& cell) {
   }
 }
 
-// A hard link to a file of the machine kept in the state folder, given as the output, is
-// refused naming both, and the machine still loads: the same run with a name of its own
-// succeeds.
-void PlayHardLinkToTheKeptMachine(ConventionCell& cell) {
-  const fs::path state = cell.ValidPath(*cell.Other(&DeclaredPath::IsState));
+// Gives the output as another name (a hard link) of the state file of the machine kept in
+// `state` and of a file of its store, in turn: each run is refused, naming the output (and,
+// when `namesTheFile`, the machine's file), and the machine's file keeps its bytes.
+void PlayHardLinksToAKeptMachine(ConventionCell& cell, const fs::path& state, bool namesTheFile) {
   std::vector<fs::path> kept = {state / "machine.state"};
   for (const fs::directory_entry& entry : fs::directory_iterator(state / "files")) kept.push_back(entry.path());
   for (const fs::path& file : {kept.front(), kept.back()}) {
@@ -245,13 +244,28 @@ void PlayHardLinkToTheKeptMachine(ConventionCell& cell) {
     fs::create_hard_link(file, link);
     cell.Give(Quoted(link.string()));
     const Outcome outcome = cell.Run();
-    ExpectNamedRefusal(outcome, file.filename().string());
-    EXPECT_NE(outcome.errors.find("another-name"), std::string::npos) << outcome;
+    ExpectNamedRefusal(outcome, "another-name");
+    if (namesTheFile) {
+      EXPECT_NE(outcome.errors.find(file.filename().string()), std::string::npos) << outcome;
+    }
     EXPECT_TRUE(ReadFile(file) == bytes) << "a file of the kept machine was written";
   }
   fs::remove(cell.Folder() / "another-name");
+}
+
+// A hard link to a file of the machine kept in the state folder, given as the output, is
+// refused naming both, and the machine still loads: the same run with a name of its own
+// succeeds.
+void PlayHardLinkToTheKeptMachine(ConventionCell& cell) {
+  PlayHardLinksToAKeptMachine(cell, cell.ValidPath(*cell.Other(&DeclaredPath::IsState)), true);
   cell.Give(Quoted(cell.ValidPath().string()));
   ExpectSucceeded(cell.Run());
+}
+
+// The same with a machine kept in a folder the run is not given (modelgen takes none): the
+// file is known by what it holds.
+void PlayHardLinkToAMachineKeptElsewhere(ConventionCell& cell) {
+  PlayHardLinksToAKeptMachine(cell, cell.MachineKeptElsewhere(), false);
 }
 
 // Rows for a path the run must refuse by name: a folder, a dangling link, a loop.
@@ -510,6 +524,8 @@ const std::vector<Row>& Rows() {
          EXPECT_TRUE(ReadFile(state / "machine.state") == machine) << "the machine changed";
        }},
       {"HardLinkToAKeptMachinesFileIsRefused", kOutput, Users::Both, Needs::AState, PlayHardLinkToTheKeptMachine},
+      {"HardLinkToAMachineKeptElsewhereIsRefused", kOutput, Users::RootOnly, Needs::Nothing,
+       PlayHardLinkToAMachineKeptElsewhere},
       // Signals, sent while the run is held where a user meets it held (RunHold).
       {"IgnoredHupLeavesTheRunToItsEnd", kEvery, Users::RootOnly, Needs::AHold,
        [](ConventionCell& cell) { PlaySignal(cell, Disposition::HupIgnored, SIGHUP); }},

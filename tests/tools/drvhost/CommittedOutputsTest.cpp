@@ -177,11 +177,11 @@ std::map<std::string, std::string> Held(const fs::path& folder) {
 
 // A page's picture that is, links followed, one of the run's inputs (the sheet's script, the
 // DEVMODE the job prints with) or another of its outputs (the sheet's DEVMODE, another
-// picture, the job) is refused with status 1, naming both: print's pictures before any work,
-// as their names are known from the job's, and the sheet's once the page's title names its
-// picture. Nothing is written: every file of the folder, links and their targets, stays as
-// it was.
-TEST_F(CommittedOutputsTest, APictureThatIsAnInputOrAnotherOutputIsRefusedAndNothingIsWritten) {
+// picture, the job) is refused with status 1, naming both, and so is one that is another name
+// of a file of a machine kept elsewhere (a state): print's pictures before any work, as their
+// names are known from the job's, and the sheet's once the page's title names its picture.
+// Nothing is written: every file of the folder, links and their targets, stays as it was.
+TEST_F(CommittedOutputsTest, APictureThatIsAnInputAnotherOutputOrAMachinesFileIsRefusedAndNothingIsWritten) {
   ASSERT_EQ(Run("devmode Office --out " + Quoted((work_ / "office.devmode").string())).status, 0);
   const auto in = [this](const std::string& name) { return (outputs_ / name).string(); };
   const std::string script = " --script " + Quoted((work_ / "ok.txt").string());
@@ -197,16 +197,26 @@ TEST_F(CommittedOutputsTest, APictureThatIsAnInputOrAnotherOutputIsRefusedAndNot
   } cases[] = {
       {"the sheet's script", [&] { std::ofstream(in("document-1-effects.png")) << "ok\n"; },
        sheet + " --script " + Quoted(in("document-1-effects.png")) + " --out " + Quoted(in("x.devmode")),
-       in("document-1-effects.png"), "the input " + in("document-1-effects.png"), false},
+       in("document-1-effects.png"), "it is the same file as the input " + in("document-1-effects.png"), false},
       {"the sheet's DEVMODE", [&] { std::ofstream(in("document-0-finishing.png")) << "an earlier picture"; },
        sheet + script + " --out " + Quoted(in("document-0-finishing.png")), in("document-0-finishing.png"),
-       "the output " + in("document-0-finishing.png"), false},
+       "it is the same file as the output " + in("document-0-finishing.png"), false},
       {"a link to another picture", [&] { fs::create_symlink("document-0-finishing.png", in("document-1-effects.png")); },
-       sheet + script, in("document-1-effects.png"), "the output " + in("document-0-finishing.png"), false},
+       sheet + script, in("document-1-effects.png"),
+       "it is the same file as the output " + in("document-0-finishing.png"), false},
       {"the job's DEVMODE", [&] { fs::copy_file(work_ / "office.devmode", in("j-1.png"), fs::copy_options::overwrite_existing); },
-       print + " --devmode " + Quoted(in("j-1.png")), in("j-1.png"), "the input " + in("j-1.png"), true},
+       print + " --devmode " + Quoted(in("j-1.png")), in("j-1.png"),
+       "it is the same file as the input " + in("j-1.png"), true},
       {"the job", [&] { fs::create_hard_link(in("j.ps"), in("j-2.png")); }, print, in("j-2.png"),
-       "the output " + in("j.ps"), true},
+       "it is the same file as the output " + in("j.ps"), true},
+      {"a machine's state kept elsewhere",
+       [&] {
+         const fs::path elsewhere = work_ / "elsewhere" / "machine.state";
+         fs::create_directories(elsewhere.parent_path());
+         fs::copy_file(state_ / "machine.state", elsewhere, fs::copy_options::overwrite_existing);
+         fs::create_hard_link(elsewhere, in("j-2.png"));
+       },
+       print, in("j-2.png"), "it has 2 names and holds a kept machine's state", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,7 +225,7 @@ TEST_F(CommittedOutputsTest, APictureThatIsAnInputOrAnotherOutputIsRefusedAndNot
     const std::map<std::string, std::string> before = Held(outputs_);
     const HostRun run = Run(c.command);
     EXPECT_EQ(run.status, 1) << run.out << run.errors;
-    EXPECT_NE(run.errors.find("  where: " + c.picture + "\n  why:   it is the same file as " + c.why), std::string::npos)
+    EXPECT_NE(run.errors.find("  where: " + c.picture + "\n  why:   " + c.why), std::string::npos)
         << run.errors;
     EXPECT_EQ(run.out.find("machine"), c.beforeAnyWork ? std::string::npos : 0) << run.out;
     EXPECT_TRUE(Held(outputs_) == before) << "the run wrote into its folder";
