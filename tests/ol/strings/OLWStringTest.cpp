@@ -22,7 +22,7 @@ std::u16string Text(const OLWString& s) { return std::u16string(s.Data(), s.Leng
 std::string Narrow(const OLCString& s) { return std::string(s.Data(), s.Length()); }
 
 // Old-style stream bytes of wide text: two bytes per character, low byte first.
-std::string Bytes(std::u16string_view text) {
+std::string WideStreamBytes(std::u16string_view text) {
   std::string bytes;
   for (char16_t c : text) {
     bytes.push_back(static_cast<char>(c & 0xFF));
@@ -161,7 +161,7 @@ class OLWStringConversionTest : public plat::test::WorldTest {};
 // Collation follows the C run-time locale of the simulated process.
 class OLWStringLocaleTest : public plat::test::WorldTest {};
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int CollationSign(int value) { return (value > 0) - (value < 0); }
 
 TEST_F(OLWStringLocaleTest, CollateIsByCodeUnitInCAndCaseInsensitiveFirstOtherwise) {
   struct Row {
@@ -180,11 +180,11 @@ TEST_F(OLWStringLocaleTest, CollateIsByCodeUnitInCAndCaseInsensitiveFirstOtherwi
     plat::setlocale(LocaleCategory::All, "C");
     const OLWString a(row.a);
     const OLWString b(row.b);
-    EXPECT_EQ(Sign(a.Collate(row.b)), row.inC) << Narrow(a.AsciiBytes()) << " in C";
-    EXPECT_EQ(Sign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inC);
+    EXPECT_EQ(CollationSign(a.Collate(row.b)), row.inC) << Narrow(a.AsciiBytes()) << " in C";
+    EXPECT_EQ(CollationSign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inC);
     ASSERT_NE(plat::setlocale(LocaleCategory::Collate, ".ACP"), nullptr);
-    EXPECT_EQ(Sign(a.Collate(row.b)), row.inAnsi) << Narrow(a.AsciiBytes()) << " in 1252";
-    EXPECT_EQ(Sign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inAnsi);
+    EXPECT_EQ(CollationSign(a.Collate(row.b)), row.inAnsi) << Narrow(a.AsciiBytes()) << " in 1252";
+    EXPECT_EQ(CollationSign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inAnsi);
   }
   plat::setlocale(LocaleCategory::All, "C");
   EXPECT_TRUE(OLWString().CollationKey() == u"");
@@ -224,7 +224,7 @@ TEST_F(OLWStringConversionTest, MultibyteConversionFollowsTheLocaleAndFailsToEmp
 }
 
 TEST(OLWStringReaders, ReadLineTokenStringAndToEndFromByteStreams) {
-  std::istringstream in(Bytes(std::u16string(u"  first line\nsecond\0  tok1 tok2", 31)));
+  std::istringstream in(WideStreamBytes(std::u16string(u"  first line\nsecond\0  tok1 tok2", 31)));
   OLWString s;
   s.ReadLine(in, true);
   EXPECT_EQ(Text(s), u"first line");
@@ -240,19 +240,19 @@ TEST(OLWStringReaders, ReadLineTokenStringAndToEndFromByteStreams) {
   EXPECT_EQ(Text(s), u"k2");
   EXPECT_TRUE(in.fail());
 
-  std::istringstream odd(Bytes(u"ab") + "c");  // half a character at the end
+  std::istringstream odd(WideStreamBytes(u"ab") + "c");  // half a character at the end
   s.ReadToEnd(odd);
   EXPECT_EQ(Text(s), u"ab");
   EXPECT_TRUE(odd.fail());
 
-  std::istringstream longer(Bytes(std::u16string(40, u'z')));
+  std::istringstream longer(WideStreamBytes(std::u16string(40, u'z')));
   s.ReadToEnd(longer);
   EXPECT_EQ(Text(s), std::u16string(40, u'z'));
   EXPECT_EQ(s.Data()[40], u'\0');
 }
 
 TEST(OLWStringReaders, TokensEndAtUnicodeSpacesButNotAtNoBreakSpaces) {
-  std::istringstream in(Bytes(u"\u3000one\u2003two\u00A0half\u2028"));
+  std::istringstream in(WideStreamBytes(u"\u3000one\u2003two\u00A0half\u2028"));
   OLWString s;
   in >> s;
   EXPECT_EQ(Text(s), u"one");
@@ -265,14 +265,14 @@ TEST(OLWStringReaders, WriterPadsToTheFieldWidthOnEitherSide) {
   right.width(4);
   right.fill('.');
   right << OLWString(u"ab");
-  EXPECT_EQ(right.str(), Bytes(u"..ab"));
+  EXPECT_EQ(right.str(), WideStreamBytes(u"..ab"));
   EXPECT_EQ(right.width(), 0);
 
   std::ostringstream left;
   left.width(3);
   left.setf(std::ios::left, std::ios::adjustfield);
   left << OLWString(u"\u0141");
-  EXPECT_EQ(left.str(), Bytes(u"\u0141  "));
+  EXPECT_EQ(left.str(), WideStreamBytes(u"\u0141  "));
 }
 
 TEST(OLWStringSlice, ElementCheckReportsTheIndexMessageEvenForNpos) {
