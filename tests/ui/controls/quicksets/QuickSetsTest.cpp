@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "winnt40/FeaturePagesFixture.h"
+#include "ui/controls/SheetUserActions.h"
 #include "model/attributes/AttributeAccess.h"
 #include "support/Watchdog.h"
 #include "driver/GOSFactory.h"
@@ -51,8 +52,6 @@ const std::u16string kCannotReplace =
     u"A Quick Set with that name already exists and cannot \nbe replaced.  Please use another name.";
 const std::u16string kReplace = u"A Quick Set with that name already exists.  \nDo you want to replace it with the current settings?";
 constexpr const char16_t* kUserPoolKey = u"Software\\Corvanne\\VEDoruruvuzoRedizuzu\\QS-ID\\QuicksetPoolData";
-
-plat::MessageBoxLog& Boxes() { return plat::Current<plat::MessageBoxLog>(); }
 
 bool Lists(HWND page, const std::u16string& name) {
   const std::vector<std::u16string> items = act::Items(page, kCombo);
