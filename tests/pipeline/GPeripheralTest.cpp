@@ -76,7 +76,8 @@ TEST(GPeripheralPutCommand, ADisabledPeripheralReturnsTheSameCommandAndTouchesNo
   composite->Add(child);
   composite->SetChanged(1);
   GCommandRef single(new StatusCommand(5, new GState(9), 0));
-  for (const GCommandRef& command : {composite, single}) EXPECT_EQ(PutOne(peripheral, command.Get()).Get(), command.Get());
+  for (const GCommandRef& command : {composite, single})
+    EXPECT_EQ(PutOne(peripheral, command.Get()).Get(), command.Get());
   EXPECT_EQ(child->executions, 0);
   EXPECT_EQ(composite->Changed(), 1) << "not even the changed flag is cleared";
   EXPECT_EQ(peripheral.GetCurrentState()->Count(), 0);

@@ -279,7 +279,8 @@ TEST_F(GNTUIDriverTest, TheAddedFontsFileBecomesTheFirstDimmSetsFile) {
   driver->GetConfiguration()->Add(new GStringAttribute(file.c_str(), attr::kAddedFontsText));
   driver->InstallFontFiles();
   EXPECT_FALSE(HasPrinterData(kPrinter, u"MassStorageFonts"));
-  const auto stored = MachineRegistry().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), u"DIMMFonts1");
+  const auto stored =
+      MachineRegistry().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), u"DIMMFonts1");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->data, (std::vector<BYTE>{'A', 0, 'D', 0, 'D', 0, 'E', 0, 'D', 0, '.', 0, 'K', 0, 'Z', 0, 'D', 0}));
   EXPECT_TRUE(GFontSetFiles::GetFontSetFile(*driver, 6) == directory + u"\\ADDED.KZD");

@@ -24,7 +24,9 @@
 namespace pipeline::test {
 namespace {
 
-bool HoldsLine(const std::string& text, const std::string& body) { return text.find(PJLCommand(body)) != std::string::npos; }
+bool HoldsLine(const std::string& text, const std::string& body) {
+  return text.find(PJLCommand(body)) != std::string::npos;
+}
 
 class PJLHeaderTest : public PJLJobFixture {};
 

@@ -56,7 +56,8 @@ TEST_F(PrinterJobTest, AJobComesOutAsHeaderPageAndEndOfJob) {
   for (GCommand* command : {page.Get(), rectangle.Get(), pageEnd.Get(), end.Get()}) {
     EXPECT_EQ(Put(command).Get(), command);
   }
-  const std::string header = kUel + PJLCommand("JOB NAME=\"Doc\"") + PJLCommand("COMMENT \"OS Info:Win2k;5.0;0.2195;\"") +
+  const std::string header = kUel + PJLCommand("JOB NAME=\"Doc\"") +
+                             PJLCommand("COMMENT \"OS Info:Win2k;5.0;0.2195;\"") +
                              PJLCommand("SET JOBATTR=\"JobAcct4=20260304050607\"") + PJLCommand("SET RESOLUTION=600") +
                              PJLCommand("ENTER LANGUAGE=PCLXL");
   EXPECT_EQ(services.opener.written, header + "<page><rect/></page>" + kUel + PJLCommand("EOJ NAME=\"Doc\"") + kUel);

@@ -215,7 +215,8 @@ constexpr WORD kCaptionedTemplate = 401;
 TEST_F(PropertySheetTest, PageWithoutTitleShowsItsDialogCaption) {
   B captioned;
   captioned.Style(WS_CHILD | DS_CONTROL).Rect(0, 0, 200, 150).Caption(u"Configure").Font(8, u"MS Shell Dlg");
-  plat::Current<plat::DialogTemplateSource>().Add(kSheetModule, MAKEINTRESOURCEW(kCaptionedTemplate), captioned.Bytes());
+  plat::Current<plat::DialogTemplateSource>().Add(kSheetModule, MAKEINTRESOURCEW(kCaptionedTemplate),
+                                                  captioned.Bytes());
   plat::PropertySheet sheet(nullptr, u"Office Properties");
   for (const bool titled : {false, true}) {
     PROPSHEETPAGEW page{};

@@ -113,9 +113,9 @@ TEST(GSettingsCodecTemplate, PrototypesAcceptRecordsButAreNeverAdded) {
 // nowhere to go and are dropped, not leaked, and the settings still read.
 TEST(GSettingsCodecTemplate, APrototypeWithoutAContainerIsDropped) {
   const auto defaults = [] {
-    return std::unique_ptr<GAttributeComposite>(
-        Composite(kTemplateDocumentSettings, {new GValueAttribute(0, kWatermarkPool), new GValueAttribute(0, kCustomSizes),
-                                      new GValueAttribute(1, 291)}));
+    return std::unique_ptr<GAttributeComposite>(Composite(
+        kTemplateDocumentSettings,
+        {new GValueAttribute(0, kWatermarkPool), new GValueAttribute(0, kCustomSizes), new GValueAttribute(1, 291)}));
   };
   std::unique_ptr<GAttributeComposite> settings(Composite(kTemplateDocumentSettings, {new GValueAttribute(4, 291)}));
   std::unique_ptr<MPersistentObject> tree = Decoded(Encoded(*settings, GSettingsCodec::kForm16), defaults, GSettingsCodec::kForm16);

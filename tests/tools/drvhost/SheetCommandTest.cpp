@@ -60,8 +60,9 @@ class SheetCommandTest : public ::testing::Test {
   HostRun Run(const std::string& arguments) const {
     const fs::path out = work_ / "out.txt";
     const fs::path errors = work_ / "errors.txt";
-    const std::string command = ShellQuoted(::test::DrvhostProgram()) + " --json --state " + ShellQuoted((work_ / "state").string()) +
-                                " " + arguments + " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(errors.string());
+    const std::string command = ShellQuoted(::test::DrvhostProgram()) + " --json --state " +
+                                ShellQuoted((work_ / "state").string()) + " " + arguments + " >" +
+                                ShellQuoted(out.string()) + " 2>" + ShellQuoted(errors.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
   }
@@ -203,7 +204,8 @@ TEST_F(SheetCommandTest, ScriptsThatCannotBePlayedFailWithFileAndLine) {
   };
   for (const auto& c : cases) {
     const fs::path script = Script(c.script);
-    const HostRun run = Run("sheet Office --script " + ShellQuoted(script.string()) + " --png " + ShellQuoted(pictures.string()));
+    const HostRun run =
+        Run("sheet Office --script " + ShellQuoted(script.string()) + " --png " + ShellQuoted(pictures.string()));
     EXPECT_EQ(run.status, 1) << c.script;
     const nlohmann::json failure = nlohmann::json::parse(run.out)["failure"];
     EXPECT_EQ(failure["where"], script.string() + c.where) << c.script << run.out;
@@ -228,7 +230,8 @@ TEST_F(SheetCommandTest, AnAnswerThatNoMessageBoxTookFailsTheRun) {
   };
   for (const auto& c : cases) {
     const fs::path script = Script(c.script);
-    const HostRun run = Run("sheet Office --script " + ShellQuoted(script.string()) + " --out " + ShellQuoted(out.string()));
+    const HostRun run =
+        Run("sheet Office --script " + ShellQuoted(script.string()) + " --out " + ShellQuoted(out.string()));
     EXPECT_EQ(run.status, 1) << c.script << run.out;
     const nlohmann::json failure = nlohmann::json::parse(run.out)["failure"];
     EXPECT_EQ(failure["where"], script.string() + c.where) << c.script << run.out;

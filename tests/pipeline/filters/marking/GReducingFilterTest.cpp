@@ -160,8 +160,8 @@ TEST_F(GReducingFilterTest, ABandOneUnitWideKeepsItsDrawingOrder) {
   EXPECT_EQ(Put(Rectangle({{0, 0, 10, 10}, kFill, kBlack}))->ClassId(), GNoCommand::kClassId);
   EXPECT_EQ(Put(Rectangle({{9, 0, 20, 10}, kXor, kBlue}))->ClassId(), GNoCommand::kClassId);
   GCommandRef result = Put(Rectangle({{0, 0, 10, 10}, kXor, kRed}));
-  EXPECT_EQ(Flatten(result, &DescribeRectangles), (Sequence{"9,0,10,10 F0 0000FF", "10,0,20,10 5A 0000FF", "0,0,9,10 F0 FF0000",
-                                                  "9,0,10,10 5A FF0000"}));
+  EXPECT_EQ(Flatten(result, &DescribeRectangles),
+            (Sequence{"9,0,10,10 F0 0000FF", "10,0,20,10 5A 0000FF", "0,0,9,10 F0 FF0000", "9,0,10,10 5A FF0000"}));
 }
 
 TEST_F(GReducingFilterTest, RectanglesThatDoNotQualifyFlushTheBufferAndFollowIt) {
@@ -222,7 +222,8 @@ TEST_F(GReducingFilterTest, AHeldRectangleComesBackWithItsGraphicState) {
   EXPECT_EQ(Put(Rectangle(clipped))->ClassId(), GNoCommand::kClassId);
   EXPECT_EQ(Put(Rectangle({{200, 200, 210, 210}}))->ClassId(), GNoCommand::kClassId);
   GCommandRef result = Put(new GPageEnd());
-  EXPECT_EQ(Flatten(result, &DescribeRectangles), (Sequence{"10,10,50,50 5A FF0000", "200,200,210,210 5A FF0000", "PageEnd"}));
+  EXPECT_EQ(Flatten(result, &DescribeRectangles),
+            (Sequence{"10,10,50,50 5A FF0000", "200,200,210,210 5A FF0000", "PageEnd"}));
   const MCountedPtrVector& children = static_cast<GCommandComposite*>(result.Get())->Children().Children();
   auto* first = static_cast<GGraphicBundle*>(static_cast<GCommand*>(children.At(0)->Target())->GetState());
   auto* second = static_cast<GGraphicBundle*>(static_cast<GCommand*>(children.At(1)->Target())->GetState());

@@ -209,7 +209,8 @@ TEST_F(PreviewPictureTest, AnAutomaticStaplerShowsTheStaple) {
           auto* bins = dynamic_cast<GStringAttribute*>(sheet.settings->FindById(attr::kAccessoryOutputBins));
           ASSERT_NE(bins, nullptr);
           bins->SetValue(OLCString(accessory));
-          SetPreviewChoices(sheet.settings, {{attr::kPaperSize, 1}, {attr::kStaplerKind, kind}, {attr::kStaplerChoice, 0}});
+          SetPreviewChoices(sheet.settings,
+                            {{attr::kPaperSize, 1}, {attr::kStaplerKind, kind}, {attr::kStaplerChoice, 0}});
         },
         [&](OpenSheet& sheet) {
           EXPECT_EQ(PreviewOf(sheet, kPreviewFinishingTab).Values().staple, staple) << accessory << " " << kind;

@@ -45,9 +45,9 @@ struct Setting {
 using Settings = std::vector<Setting>;
 
 // Pages of the Z410c document sheet.
-constexpr int kDocumentFinishingPage = 0;
-constexpr int kDocumentEffectsPage = 1;
-constexpr int kDocumentPaperPage = 2;
+constexpr int kFinishing = 0;
+constexpr int kEffects = 1;
+constexpr int kPaper = 2;
 
 // Tip buttons.
 constexpr int kDuplexTip = 3013;
@@ -218,91 +218,91 @@ std::vector<Scenario> Scenarios() {
   using rules::kDuplexPair;
   return {
       {"duplex against paper size, OK switches duplex off",
-       With({{attr::kDuplex, int16_t{1}}}), kDocumentPaperPage, {{attr::kPaperSize, kEnvelopeDL}}, kDuplexSizeText, kQuestion,
+       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kEnvelopeDL}}, kDuplexSizeText, kQuestion,
        IDOK, {{attr::kDuplex, int16_t{0}}, {attr::kPaperSize, kEnvelopeDL}},
        {{kDuplexPair.state, 1, kDuplexPair.reason, rules::kNotWithThisSize}},
-       {{kDocumentFinishingPage, kDuplexTip, true}}},
+       {{kFinishing, kDuplexTip, true}}},
       {"duplex against paper size, Cancel undoes the size",
-       With({{attr::kDuplex, int16_t{1}}}), kDocumentPaperPage, {{attr::kPaperSize, kEnvelope10}}, kDuplexSizeText, kQuestion,
+       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kEnvelope10}}, kDuplexSizeText, kQuestion,
        IDCANCEL, {{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, kLetter}},
        {{kDuplexPair.state, 0, kDuplexPair.reason, 0}},
-       {{kDocumentFinishingPage, kDuplexTip, false}}},
+       {{kFinishing, kDuplexTip, false}}},
       {"duplex against paper type, OK switches duplex off",
-       With({{attr::kDuplex, int16_t{1}}}), kDocumentPaperPage, {{attr::kMediaType, std::string("Labels")}}, kDuplexTypeText,
+       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kMediaType, std::string("Labels")}}, kDuplexTypeText,
        kQuestion, IDOK, {{attr::kDuplex, int16_t{0}}, {attr::kMediaType, std::string("Labels")}},
        {{kDuplexPair.state, 1, kDuplexPair.reason, rules::kNotWithThisType}},
-       {{kDocumentFinishingPage, kDuplexTip, true}}},
+       {{kFinishing, kDuplexTip, true}}},
       {"duplex against paper type, Cancel undoes the type",
-       With({{attr::kDuplex, int16_t{1}}}), kDocumentPaperPage, {{attr::kMediaType, std::string("Transparency")}},
+       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kMediaType, std::string("Transparency")}},
        kDuplexTypeText, kQuestion, IDCANCEL, {{attr::kDuplex, int16_t{1}}, {attr::kMediaType, std::string("Plain")}},
        {{kDuplexPair.state, 0, kDuplexPair.reason, 0}},
        {}},
       {"the duplexer's largest paper: no box",
-       With({{attr::kDuplex, int16_t{1}}}), kDocumentPaperPage, {{attr::kPaperSize, kLegal}}, "", 0, 0,
+       With({{attr::kDuplex, int16_t{1}}}), kPaper, {{attr::kPaperSize, kLegal}}, "", 0, 0,
        {{attr::kDuplex, int16_t{1}}, {attr::kPaperSize, kLegal}},
        {{kDuplexPair.state, 0, kDuplexPair.reason, 0}},
-       {{kDocumentFinishingPage, kDuplexTip, false}}},
+       {{kFinishing, kDuplexTip, false}}},
       {"labels chosen for Tray 2: OK moves it to Tray 1",
-       With({{attr::kInputBin, kTray2}}), kDocumentPaperPage, {{attr::kMediaType, std::string("Labels")}}, kTrayTypeText,
+       With({{attr::kInputBin, kTray2}}), kPaper, {{attr::kMediaType, std::string("Labels")}}, kTrayTypeText,
        kQuestion, IDOK, {{attr::kInputBin, kTray1}, {attr::kMediaType, std::string("Labels")}},
        {},
        {}},
       {"card chosen for Tray 2, Cancel keeps the tray and the old type",
-       With({{attr::kInputBin, kTray2}}), kDocumentPaperPage, {{attr::kMediaType, std::string("Cardstock")}},
+       With({{attr::kInputBin, kTray2}}), kPaper, {{attr::kMediaType, std::string("Cardstock")}},
        kTrayTypeText, kQuestion, IDCANCEL, {{attr::kInputBin, kTray2}, {attr::kMediaType, std::string("Plain")}},
        {},
        {}},
       {"Tray 2 chosen for labels is refused",
-       With({{attr::kMediaType, std::string("Labels")}}), kDocumentPaperPage, {{attr::kInputBin, kTray2}},
+       With({{attr::kMediaType, std::string("Labels")}}), kPaper, {{attr::kInputBin, kTray2}},
        "The selected tray cannot be used with the current paper type.", kRefusal, IDOK,
        {{attr::kInputBin, kTray1}, {attr::kMediaType, std::string("Labels")}},
        {},
        {}},
       {"Tray 2 chosen for an envelope size is refused",
-       With({{attr::kPaperSize, kEnvelope10}}), kDocumentPaperPage, {{attr::kInputBin, kTray2}},
+       With({{attr::kPaperSize, kEnvelope10}}), kPaper, {{attr::kInputBin, kTray2}},
        "The selected tray cannot be used with the current paper size.", kRefusal, IDOK,
        {{attr::kInputBin, kTray1}, {attr::kPaperSize, kEnvelope10}},
        {},
        {}},
       {"an envelope size chosen for Tray 2: OK moves it to Tray 1",
-       With({{attr::kInputBin, kTray2}}), kDocumentPaperPage, {{attr::kPaperSize, kEnvelopeDL}}, kTraySizeText, kQuestion, IDOK,
+       With({{attr::kInputBin, kTray2}}), kPaper, {{attr::kPaperSize, kEnvelopeDL}}, kTraySizeText, kQuestion, IDOK,
        {{attr::kInputBin, kTray1}, {attr::kPaperSize, kEnvelopeDL}},
        {},
        {}},
       {"booklet needs full scale: switched off, duplex plain, both tips",
-       With({{attr::kDuplex, int16_t{1}}, {attr::kBookletPrintingChoice, int16_t{1}}}), kDocumentEffectsPage,
+       With({{attr::kDuplex, int16_t{1}}, {attr::kBookletPrintingChoice, int16_t{1}}}), kEffects,
        {{attr::kScaleChoice, int16_t{50}}}, "", 0, 0,
        {{attr::kBookletPrintingChoice, int16_t{0}}, {attr::kDuplex, int16_t{2}}, {attr::kFinishingItem288, int16_t{0}}},
        {{rules::kBookletPair.state, 1, rules::kBookletPair.reason, rules::kNeedsFullScale},
         {rules::kPagesPerSheetPair.state, 1, rules::kPagesPerSheetPair.reason, rules::kNeedsFullScale}},
-       {{kDocumentFinishingPage, kBookletTip, true}, {kDocumentFinishingPage, kPagesPerSheetTip, true}}},
+       {{kFinishing, kBookletTip, true}, {kFinishing, kPagesPerSheetTip, true}}},
       {"booklet while duplex is off: disabled without a tip",
-       Neutral(), kDocumentFinishingPage, {{attr::kOutputBin, int16_t{2}}}, "", 0, 0,
+       Neutral(), kFinishing, {{attr::kOutputBin, int16_t{2}}}, "", 0, 0,
        {},
        {{rules::kBookletPair.state, 1, rules::kBookletPair.reason, rules::kUnavailableWithoutTip}},
-       {{kDocumentFinishingPage, kBookletTip, false}}},
+       {{kFinishing, kBookletTip, false}}},
       {"several pages per sheet lock scaling and Print Document On",
-       Neutral(), kDocumentFinishingPage, {{attr::kNUpChoice, int16_t{4}}}, "", 0, 0,
+       Neutral(), kFinishing, {{attr::kNUpChoice, int16_t{4}}}, "", 0, 0,
        {},
        {{rules::kScalingPair.state, 1, rules::kScalingPair.reason, rules::kNeedsOnePagePerSheet},
         {rules::kPrintDocumentOnPair.state, 1, rules::kPrintDocumentOnPair.reason, rules::kNeedsOnePagePerSheet},
         {rules::kTrueTypeBitmapPair.state, 0, rules::kTrueTypeBitmapPair.reason, 0}},
-       {{kDocumentEffectsPage, kScalingTip, true}, {kDocumentEffectsPage, kPrintDocumentOnTip, true}}},
+       {{kEffects, kScalingTip, true}, {kEffects, kPrintDocumentOnTip, true}}},
       {"fitting to another size: a notice beside the paper size, Pages per Sheet locked",
-       Neutral(), kDocumentEffectsPage, {{attr::kFitToOtherSizeChoice, int16_t{1}}, {attr::kTargetSizeChoice, int16_t{9}}}, "",
+       Neutral(), kEffects, {{attr::kFitToOtherSizeChoice, int16_t{1}}, {attr::kTargetSizeChoice, int16_t{9}}}, "",
        0, 0,
        {},
        {{rules::kPaperSizeNoticePair.state, 1, rules::kPaperSizeNoticePair.reason, rules::kPrintedOnOtherSize},
         {rules::kPagesPerSheetPair.state, 1, rules::kPagesPerSheetPair.reason, rules::kNeedsNoPrintDocumentOn}},
-       {{kDocumentPaperPage, kPaperSizeTip, true}}},
+       {{kPaper, kPaperSizeTip, true}}},
       {"cleaning without a hard disk: Cancel undoes, the rule still keeps it off",
-       Neutral(), kDocumentFinishingPage, {{attr::kCleaningSupported, int16_t{1}}},
+       Neutral(), kFinishing, {{attr::kCleaningSupported, int16_t{1}}},
        "To use this feature, install a hard disk in the printer (see the \"Configure\" tab).", kQuestion, IDCANCEL,
        {{attr::kCleaningSupported, int16_t{0}}},
        {{rules::kCleaningSupportedPair.state, 1, rules::kCleaningSupportedPair.reason, rules::kNeedsHardDiskForCleaning}},
        {}},
       {"the hard disk taken out: no job kept, memory and disk wanted",
-       With({{attr::kPrinterHardDisk, int16_t{1}}}), kDocumentFinishingPage, {{attr::kPrinterHardDisk, int16_t{0}}}, "", 0, 0,
+       With({{attr::kPrinterHardDisk, int16_t{1}}}), kFinishing, {{attr::kPrinterHardDisk, int16_t{0}}}, "", 0, 0,
        {{attr::kJobRetentionModeChoice, int16_t{0}}},
        {{rules::kJobStorageMemoryPair.state, 1, rules::kJobStorageMemoryPair.reason, rules::kNeedsMemoryAndDisk}},
        {}},
@@ -351,7 +351,7 @@ TEST_F(OptionConflictRulesTest, DuplexIsKeptForEveryPaperWithinTheDuplexLimits) 
     const size_t before = Boxes().Shown().size();
     Play(With({{attr::kDuplex, int16_t{1}}}), [&](OpenSheet& sheet) {
       if (!paper.duplexes) Boxes().Expect(IDOK);
-      UserSets(sheet, kDocumentPaperPage, {{attr::kPaperSize, paper.size}});
+      UserSets(sheet, kPaper, {{attr::kPaperSize, paper.size}});
       EXPECT_EQ(Boxes().Shown().size(), before + (paper.duplexes ? 0 : 1));
       EXPECT_EQ(Read(sheet, {attr::kDuplex, int16_t{0}}), Value(static_cast<int16_t>(paper.duplexes ? 1 : 0)));
       EXPECT_EQ(sheet.State(rules::kDuplexPair.reason), paper.duplexes ? 0 : rules::kNotWithThisSize);
@@ -368,7 +368,7 @@ TEST_F(OptionConflictRulesTest, OpeningTheSheetResolvesConflictsSilently) {
          EXPECT_EQ(Read(sheet, {attr::kDuplex, int16_t{0}}), Value(int16_t{0}));
          EXPECT_EQ(Read(sheet, {attr::kCleaningSupported, int16_t{0}}), Value(int16_t{0}));
          EXPECT_EQ(sheet.State(rules::kDuplexPair.reason), rules::kNotWithThisSize);
-         EXPECT_TRUE(sheet.TipShown(kDocumentFinishingPage, kDuplexTip));
+         EXPECT_TRUE(sheet.TipShown(kFinishing, kDuplexTip));
        });
 }
 
@@ -382,8 +382,8 @@ TEST_F(OptionConflictRulesTest, WithoutADuplexUnitDuplexAndBookletAreHidden) {
          EXPECT_EQ(sheet.State(rules::kBookletPair.state), 2);
          EXPECT_EQ(Read(sheet, {attr::kBookletPrintingChoice, int16_t{0}}), Value(int16_t{0}));
          EXPECT_EQ(Read(sheet, {attr::kDuplex, int16_t{0}}), Value(int16_t{2}));
-         EXPECT_FALSE(sheet.TipShown(kDocumentFinishingPage, kDuplexTip));
-         EXPECT_FALSE(sheet.TipShown(kDocumentFinishingPage, kBookletTip));
+         EXPECT_FALSE(sheet.TipShown(kFinishing, kDuplexTip));
+         EXPECT_FALSE(sheet.TipShown(kFinishing, kBookletTip));
        });
 }
 
@@ -422,10 +422,10 @@ TEST_F(OptionConflictRulesTest, FormToTrayAssignmentsTakeOverTheSourcesSizeAndTy
           EXPECT_EQ(sheet.State(rules::kFormTrayAssignmentPair.reason),
                     assigned ? rules::kNeedsNoFormAssignments : 0);
 
-          UserSets(sheet, kDocumentPaperPage, {{attr::kPaperSize, int16_t{9}}, {attr::kMediaType, std::string("Labels")}});
+          UserSets(sheet, kPaper, {{attr::kPaperSize, int16_t{9}}, {attr::kMediaType, std::string("Labels")}});
           EXPECT_EQ(Read(sheet, {attr::kPaperSize, int16_t{0}}), Value(assigned ? kLetter : int16_t{9}));
           EXPECT_EQ(Read(sheet, {attr::kMediaType, std::string()}), Value(std::string(assigned ? "" : "Labels")));
-          UserSets(sheet, kDocumentPaperPage, {{attr::kMediaType, std::string("Plain")}});
+          UserSets(sheet, kPaper, {{attr::kMediaType, std::string("Plain")}});
           EXPECT_EQ(Read(sheet, {attr::kMediaType, std::string()}), Value(std::string("Plain")));
           EXPECT_TRUE(Boxes().Shown().empty());
         },
@@ -450,10 +450,10 @@ TEST_F(OptionConflictRulesTest, APaperOutsideTheCustomLimitsKeepsPrintDocumentOn
       With({{attr::kScaleFromLargePaper, int16_t{1}}}),
       [&](OpenSheet& sheet) {
         EXPECT_EQ(sheet.State(rules::kPrintDocumentOnPair.state), 0);
-        UserSets(sheet, kDocumentPaperPage, {{attr::kPaperSize, kTabloid}});
+        UserSets(sheet, kPaper, {{attr::kPaperSize, kTabloid}});
         EXPECT_EQ(sheet.State(rules::kPrintDocumentOnPair.state), 1);
         EXPECT_EQ(sheet.State(rules::kPrintDocumentOnPair.reason), rules::kAlwaysWithThisSize);
-        EXPECT_TRUE(sheet.TipShown(kDocumentEffectsPage, kPrintDocumentOnTip));
+        EXPECT_TRUE(sheet.TipShown(kEffects, kPrintDocumentOnTip));
       },
       addTabloid);
 }
@@ -463,7 +463,7 @@ TEST_F(OptionConflictRulesTest, APaperOutsideTheCustomLimitsKeepsPrintDocumentOn
 TEST_F(OptionConflictRulesTest, TipsExplainTheirReasonAndHideWithoutPermission) {
   const Settings locked = With({{attr::kNUpChoice, int16_t{4}}});
   Play(locked, [&](OpenSheet& sheet) {
-    HWND effects = sheet.Show(kDocumentEffectsPage);
+    HWND effects = sheet.Show(kEffects);
     ASSERT_TRUE(plat::ui::Visible(effects, kScalingTip));
     Boxes().Expect(IDOK);
     ASSERT_TRUE(plat::ui::Click(effects, kScalingTip));
@@ -472,7 +472,7 @@ TEST_F(OptionConflictRulesTest, TipsExplainTheirReasonAndHideWithoutPermission) 
               "To use this feature, set \"Pages Per Sheet\" to 1 (see \"Finishing\" tab).");
     EXPECT_EQ(Boxes().Shown()[0].caption, u"Feature Tip");
     EXPECT_EQ(Boxes().Shown()[0].type, MB_OK | MB_ICONINFORMATION);
-    EXPECT_FALSE(sheet.TipShown(kDocumentFinishingPage, kQuicksetSaveTip));
+    EXPECT_FALSE(sheet.TipShown(kFinishing, kQuicksetSaveTip));
     // Both styles' images, normal and pressed, are in the resource module.
     for (UINT bitmap : {11280u, 11281u, 11282u, 11283u}) {
       RECT bounds{};
@@ -485,8 +485,8 @@ TEST_F(OptionConflictRulesTest, TipsExplainTheirReasonAndHideWithoutPermission) 
        [&](OpenSheet& sheet) {
          EXPECT_EQ(sheet.State(rules::kScalingPair.state), 1);
          EXPECT_EQ(sheet.State(rules::kQuicksetPermissionPair.reason), rules::kNoSystemPermission);
-         for (auto [page, tip] : {std::pair{kDocumentEffectsPage, kScalingTip}, std::pair{kDocumentEffectsPage, kPrintDocumentOnTip},
-                                  std::pair{kDocumentFinishingPage, kQuicksetSaveTip}}) {
+         for (auto [page, tip] : {std::pair{kEffects, kScalingTip}, std::pair{kEffects, kPrintDocumentOnTip},
+                                  std::pair{kFinishing, kQuicksetSaveTip}}) {
            EXPECT_FALSE(sheet.TipShown(page, tip)) << tip;
          }
        },
@@ -537,11 +537,11 @@ TEST_F(OptionConflictRulesTest, ARuleThatNeverSettlesEndsThePropagationCleanly) 
     auto rule = std::make_unique<Toggle>(&sheet.Context());
     Toggle& toggle = *rule;
     sheet.Context().AddRule(std::move(rule));
-    UserSets(sheet, kDocumentFinishingPage, {{attr::kStaplerChoice, int16_t{1}}});
+    UserSets(sheet, kFinishing, {{attr::kStaplerChoice, int16_t{1}}});
     EXPECT_EQ(toggle.rounds, 101);
     // Round 101 wrote 0 (odd rounds write 0 after the user's 1).
     EXPECT_EQ(Read(sheet, {attr::kStaplerChoice, int16_t{0}}), Value(int16_t{0}));
-    UserSets(sheet, kDocumentFinishingPage, {{attr::kOutputBin, int16_t{2}}});
+    UserSets(sheet, kFinishing, {{attr::kOutputBin, int16_t{2}}});
     EXPECT_EQ(toggle.rounds, 101);
   });
 }
@@ -574,7 +574,7 @@ TEST_F(OptionConflictRulesTest, TheColourRuleGuardsTheRasterModesOfAPcl5Writer) 
                            rules::kPageRasterPair.reason}) {
       EXPECT_EQ(sheet.State(reason), rules::kColourNeedsNoPageRaster);
     }
-    UserSets(sheet, kDocumentFinishingPage, {{attr::kNUpChoice, int16_t{4}}});
+    UserSets(sheet, kFinishing, {{attr::kNUpChoice, int16_t{4}}});
     EXPECT_EQ(Read(sheet, {attr::kRasterizationChoice, int16_t{0}}), Value(int16_t{0}));
     EXPECT_EQ(sheet.State(rules::kTextAsBlackPair.reason), rules::kColourNeedsOnePagePerSheet);
     EXPECT_EQ(sheet.State(rules::kGraphicsRasterPair.state), 1);

@@ -129,8 +129,8 @@ TEST(GTextStringGraphic, WidthsComeFromTheFontAndSpacingWidensThem) {
   const Bytes text = {'a', ' ', 'b'};
   // Every character 2 more, the break character 10 more on top.
   GTextSpacing spacing(GSpacingStepper{2, 1, 0, 0, 0}, GSpacingStepper{10, 1, 0, 5, 0}, 1, 0);
-  const GTextStringGraphic spaced(new GDownloadableFontProxy(NewTurnedFont(), nullptr), 5, std::span<const uint8_t>(text),
-                                  nullptr, 0, GPoint(), &spacing, nullptr);
+  const GTextStringGraphic spaced(new GDownloadableFontProxy(NewTurnedFont(), nullptr), 5,
+                                  std::span<const uint8_t>(text), nullptr, 0, GPoint(), &spacing, nullptr);
   const Advances widths = {100 + 'a' + 2, 100 + ' ' + 10, 100 + 'b' + 2};
   EXPECT_EQ(ArrayOf(spaced.GetEscapements()->XAdvances(), 3), widths);
   EXPECT_EQ(spaced.TotalAdvance(), widths[0] + widths[1] + widths[2]);
