@@ -7,8 +7,8 @@
 namespace driver {
 namespace {
 
-using test::BuildFontDataFile;
-using test::FontDataFont;
+using ::test::BuildFontDataFile;
+using ::test::FontDataFont;
 
 FontDataFont Font(const char* name, std::vector<uint16_t> symbolSets) {
   FontDataFont font;

@@ -19,10 +19,11 @@
 #include "platform/text/TextConversion.h"
 #include "support/WorldTest.h"
 #include "winnt40/GNTOSFactory.h"
+#include "support/WideText.h"
 
 namespace {
 
-std::string Utf8(const OLWString& text) { return plat::ToUtf8(std::u16string(text.Data(), text.Length())); }
+using ::test::Utf8;
 
 // Counts the locks it makes.
 class CountingFactory : public GNTOSFactory {

@@ -6,10 +6,11 @@
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
 #include "support/SpoolerFixture.h"
+#include "support/WideText.h"
 
 namespace {
 
-std::string Utf8(const OLWString& text) { return plat::ToUtf8(std::u16string(text.Data(), text.Length())); }
+using ::test::Utf8;
 
 class GPrinterKeyTest : public plat::test::SpoolerFixture {
  protected:

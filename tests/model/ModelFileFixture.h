@@ -23,12 +23,19 @@ inline void Put32(Bytes& bytes, uint32_t value) {
   Put16(bytes, static_cast<uint16_t>(value));
   Put16(bytes, static_cast<uint16_t>(value >> 16));
 }
+// Overwrites the 4 bytes at `at` of stored bytes with a little-endian value.
+inline void PutWord(Bytes& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
 // A string as a binary file stores it: its 4-byte length and its characters.
 inline void PutText(Bytes& bytes, const char* text) {
   const std::string s(text);
   Put32(bytes, static_cast<uint32_t>(s.size()));
   bytes.insert(bytes.end(), s.begin(), s.end());
 }
+
+// The bytes of an object saved inside a graph: its stored size without the file magic.
+inline uint32_t SizeInsideAGraph(const OLCollectable& object) { return object.RecursiveStoredSize() - 4; }
 
 // Saves objects to the test's binary file and restores them from given bytes.
 class ModelFileFixture : public plat::test::SandboxFileTest {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "module/ModuleGone.h"
 #include "support/BuildPaths.h"
 #include "support/HangGuard.h"
 #include "support/PrivateModules.h"
@@ -61,7 +62,7 @@ bool IsCurrentLayout(const Bytes& bytes) {
          U16(bytes, privateAt + Layout::kCapacityAt) == Layout::kCapacity;
 }
 
-bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
+using moduletest::ModuleGone;
 
 class DevModeEntryPointsTest : public plat::test::SpoolerFixture {
  protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "module/ModuleGone.h"
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "support/Waits.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr const char16_t* kPrinter = u"Z410 Caps";
+constexpr const char16_t* kCapsPrinter = u"Z410 Caps";
 constexpr const char16_t* kDriverName = u"Z410 PCL 6";
 constexpr const char16_t* kColourPrinter = u"Z410c Caps";
 constexpr const char16_t* kColourDriverName = u"Z410c PCL 6";
@@ -27,20 +28,20 @@ constexpr const char16_t* kModels = u"E:\\MODELS";
 constexpr DWORD kNone = 0xFFFFFFFF;
 using Capabilities = DWORD(HANDLE, LPWSTR, WORD, LPVOID, PDEVMODEW);
 
-bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
+using moduletest::ModuleGone;
 
-uint16_t U16(const std::vector<BYTE>& bytes, size_t at) {
+uint16_t ReadU16(const std::vector<BYTE>& bytes, size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-uint32_t U32(const std::vector<BYTE>& bytes, size_t at) {
-  return static_cast<uint32_t>(U16(bytes, at)) | (static_cast<uint32_t>(U16(bytes, at + 2)) << 16);
+uint32_t ReadU32(const std::vector<BYTE>& bytes, size_t at) {
+  return static_cast<uint32_t>(ReadU16(bytes, at)) | (static_cast<uint32_t>(ReadU16(bytes, at + 2)) << 16);
 }
 
 std::u16string WideAt(const std::vector<BYTE>& bytes, size_t at, size_t characters) {
   std::u16string text;
-  for (size_t i = 0; i < characters && U16(bytes, at + 2 * i) != 0; ++i) {
-    text += static_cast<char16_t>(U16(bytes, at + 2 * i));
+  for (size_t i = 0; i < characters && ReadU16(bytes, at + 2 * i) != 0; ++i) {
+    text += static_cast<char16_t>(ReadU16(bytes, at + 2 * i));
   }
   return text;
 }
@@ -58,7 +59,7 @@ class DeviceCapabilitiesModuleTest : public ::testing::Test {
   // Places the module and the Z410 data file in the driver directory and adds the driver
   // and a printer on it.
   static void InstallPrinter() {
-    InstallPrinter(kDriverName, u"z410.gpd", kPrinter);
+    InstallPrinter(kDriverName, u"z410.gpd", kCapsPrinter);
     InstallPrinter(kColourDriverName, u"z410c.gpd", kColourPrinter);
   }
   static void InstallPrinter(const char16_t* driverName, const char16_t* dataFile, const char16_t* printerName) {
@@ -94,7 +95,7 @@ class DeviceCapabilitiesModuleTest : public ::testing::Test {
     capabilities_ = reinterpret_cast<Capabilities*>(GetProcAddress(module_, "DrvDeviceCapabilities"));
     ASSERT_NE(capabilities_, nullptr);
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer_, &defaults));
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kCapsPrinter), &printer_, &defaults));
   }
 
   void TearDown() override {
@@ -106,7 +107,7 @@ class DeviceCapabilitiesModuleTest : public ::testing::Test {
   }
 
   DWORD Ask(WORD index, void* output = nullptr) {
-    return capabilities_(printer_, const_cast<LPWSTR>(kPrinter), index, output, nullptr);
+    return capabilities_(printer_, const_cast<LPWSTR>(kCapsPrinter), index, output, nullptr);
   }
 
   // The answer with an output of `bytes` bytes filled with 0xCC beforehand.
@@ -170,7 +171,7 @@ TEST_F(DeviceCapabilitiesModuleTest, EveryIndexIsAnsweredFromTheModel) {
 // An application's print dialog lists the paper sources by these names: each model's
 // sources carry the texts of the resource module, after the leading blank.
 TEST_F(DeviceCapabilitiesModuleTest, EveryPaperSourceHasItsName) {
-  for (const char16_t* printer : {kPrinter, kColourPrinter}) {
+  for (const char16_t* printer : {kCapsPrinter, kColourPrinter}) {
     SCOPED_TRACE(std::string(printer, printer + std::char_traits<char16_t>::length(printer)));
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     HANDLE handle = nullptr;
@@ -184,9 +185,9 @@ TEST_F(DeviceCapabilitiesModuleTest, EveryPaperSourceHasItsName) {
     std::vector<BYTE> names(2 * 24 * count);
     ASSERT_EQ(ask(DC_BINS, numbers.data()), count);
     ASSERT_EQ(ask(DC_BINNAMES, names.data()), count);
-    EXPECT_EQ(U16(numbers, 0), 257);
+    EXPECT_EQ(ReadU16(numbers, 0), 257);
     EXPECT_EQ(WideAt(names, 0, 24), u" Tray 1");
-    EXPECT_EQ(U16(numbers, 2), 258);
+    EXPECT_EQ(ReadU16(numbers, 2), 258);
     EXPECT_EQ(WideAt(names, 48, 24), u" Tray 2");
     ClosePrinter(handle);
   }
@@ -197,8 +198,8 @@ TEST_F(DeviceCapabilitiesModuleTest, NUpAnswersFiveChoicesAndWritesThemOnlyWhenA
   const std::vector<BYTE> out = AskInto(DC_NUP, 24, answer);
   EXPECT_EQ(answer, 5u);
   const uint32_t expected[] = {2, 4, 6, 9, 16};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(U32(out, 4 * i), expected[i]) << i;
-  EXPECT_EQ(U32(out, 20), 0xCCCCCCCCu) << "nothing past the five values";
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ReadU32(out, 4 * i), expected[i]) << i;
+  EXPECT_EQ(ReadU32(out, 20), 0xCCCCCCCCu) << "nothing past the five values";
 }
 
 TEST_F(DeviceCapabilitiesModuleTest, TheHelpRecordIsWrittenFieldByFieldAndLeavesTheRestAlone) {
@@ -206,7 +207,7 @@ TEST_F(DeviceCapabilitiesModuleTest, TheHelpRecordIsWrittenFieldByFieldAndLeaves
   DWORD answer = 0;
   const std::vector<BYTE> out = AskInto(23115, 1600, answer);
   EXPECT_EQ(answer, 1538u);
-  EXPECT_EQ(U16(out, 0), 23116);
+  EXPECT_EQ(ReadU16(out, 0), 23116);
   const struct {
     size_t at;
     std::string text;
@@ -222,11 +223,11 @@ TEST_F(DeviceCapabilitiesModuleTest, ResolutionsArePairsOfThirtyTwoBitValues) {
   DWORD answer = 0;
   const std::vector<BYTE> out = AskInto(DC_ENUMRESOLUTIONS, 20, answer);
   ASSERT_EQ(answer, 2u);
-  EXPECT_EQ(U32(out, 0), 600u);
-  EXPECT_EQ(U32(out, 4), 600u);
-  EXPECT_EQ(U32(out, 8), 1200u);
-  EXPECT_EQ(U32(out, 12), 1200u);
-  EXPECT_EQ(U32(out, 16), 0xCCCCCCCCu);
+  EXPECT_EQ(ReadU32(out, 0), 600u);
+  EXPECT_EQ(ReadU32(out, 4), 600u);
+  EXPECT_EQ(ReadU32(out, 8), 1200u);
+  EXPECT_EQ(ReadU32(out, 12), 1200u);
+  EXPECT_EQ(ReadU32(out, 16), 0xCCCCCCCCu);
 }
 
 TEST_F(DeviceCapabilitiesModuleTest, PapersAreTheSupportedFormsAndTheCustomSizeInOneOrder) {
@@ -239,21 +240,21 @@ TEST_F(DeviceCapabilitiesModuleTest, PapersAreTheSupportedFormsAndTheCustomSizeI
   const std::vector<BYTE> numbers = AskInto(DC_PAPERS, 2 * count + 2, answer);
   const std::vector<BYTE> names = AskInto(DC_PAPERNAMES, 128 * count, answer);
   const std::vector<BYTE> sizes = AskInto(DC_PAPERSIZE, 8 * count, answer);
-  EXPECT_EQ(U16(numbers, 2 * count), 0xCCCC) << "nothing past the papers";
+  EXPECT_EQ(ReadU16(numbers, 2 * count), 0xCCCC) << "nothing past the papers";
   std::vector<std::u16string> listed;
   for (DWORD i = 0; i < count; ++i) listed.push_back(WideAt(names, 128 * i, 64));
-  EXPECT_EQ(U16(numbers, 2 * (count - 1)), DMPAPER_USER) << "the custom size comes last";
-  EXPECT_EQ(U16(numbers, 0), 1);
+  EXPECT_EQ(ReadU16(numbers, 2 * (count - 1)), DMPAPER_USER) << "the custom size comes last";
+  EXPECT_EQ(ReadU16(numbers, 0), 1);
   EXPECT_EQ(listed[0], u"Letter");
-  EXPECT_EQ(U32(sizes, 0), 2159u);
-  EXPECT_EQ(U32(sizes, 4), 2794u);
+  EXPECT_EQ(ReadU32(sizes, 0), 2159u);
+  EXPECT_EQ(ReadU32(sizes, 4), 2794u);
   for (DWORD i = 0; i < count; ++i) {
     EXPECT_NE(listed[i], u"Tabloid") << "larger than the device";
     EXPECT_NE(listed[i], u"Letter Small") << "no model size";
     if (listed[i] == u"A4") {
-      EXPECT_EQ(U16(numbers, 2 * i), 9);
-      EXPECT_EQ(U32(sizes, 8 * i), 2100u);
-      EXPECT_EQ(U32(sizes, 8 * i + 4), 2970u);
+      EXPECT_EQ(ReadU16(numbers, 2 * i), 9);
+      EXPECT_EQ(ReadU32(sizes, 8 * i), 2100u);
+      EXPECT_EQ(ReadU32(sizes, 8 * i + 4), 2970u);
     }
   }
 }
@@ -263,19 +264,19 @@ TEST_F(DeviceCapabilitiesModuleTest, SmallAnswersWriteOnlyTheirOwnBytes) {
   std::vector<BYTE> out = AskInto(DC_PERSONALITY, 70, answer);
   EXPECT_EQ(answer, 1u);
   EXPECT_EQ(WideAt(out, 0, 32), u"PCL XL");
-  EXPECT_EQ(U16(out, 62), 0) << "the name is zero-filled to 32 characters";
-  EXPECT_EQ(U16(out, 64), 0xCCCC);
+  EXPECT_EQ(ReadU16(out, 62), 0) << "the name is zero-filled to 32 characters";
+  EXPECT_EQ(ReadU16(out, 64), 0xCCCC);
 
   out = AskInto(DC_FILEDEPENDENCIES, 8, answer);
   EXPECT_EQ(answer, 0u);
-  EXPECT_EQ(U16(out, 0), 0);
-  EXPECT_EQ(U16(out, 2), 0xCCCC);
+  EXPECT_EQ(ReadU16(out, 0), 0);
+  EXPECT_EQ(ReadU16(out, 2), 0xCCCC);
 
   out = AskInto(DC_BINS, 8, answer);
   EXPECT_EQ(answer, 2u);
-  EXPECT_EQ(U16(out, 0), 257);
-  EXPECT_EQ(U16(out, 2), 258);
-  EXPECT_EQ(U16(out, 4), 0xCCCC);
+  EXPECT_EQ(ReadU16(out, 0), 257);
+  EXPECT_EQ(ReadU16(out, 2), 258);
+  EXPECT_EQ(ReadU16(out, 4), 0xCCCC);
 }
 
 }  // namespace

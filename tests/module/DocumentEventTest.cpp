@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "module/ModuleGone.h"
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "fixtures/ExtensionFixtures.h"
@@ -29,7 +30,7 @@ namespace {
 
 using DocumentEventFn = INT (*)(HANDLE, HDC, INT, ULONG, LPVOID, ULONG, LPVOID);
 
-constexpr const char16_t* kDataFile = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410.DAT";
+constexpr const char16_t* kInstalledDataFile = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\Z410.DAT";
 
 // An escape as the recording printer context logged it: its code and input bytes.
 struct LoggedEscape {
@@ -57,7 +58,7 @@ std::vector<LoggedEscape> EscapesOf(HDC dc) {
 
 std::string Ascii(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
-bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
+using moduletest::ModuleGone;
 
 DEVMODEW PublicDevMode(const char16_t* printer) {
   DEVMODEW devMode{};
@@ -83,7 +84,7 @@ class DocumentEventTest : public plat::test::SpoolerFixture {
   void UseModelFile(const std::filesystem::path& path) {
     const std::string model = ::test::ReadHostFileText(path);
     ASSERT_FALSE(model.empty()) << "the build makes the data file " << path;
-    WriteFile(kDataFile, model);
+    WriteFile(kInstalledDataFile, model);
   }
   void SetUp() override {
     SpoolerFixture::SetUp();

@@ -18,6 +18,7 @@
 #include "platform/windows/PropertySheet.h"
 #include "platform/windows/PropertySheetHost.h"
 #include "platform/windows/UserActions.h"
+#include "module/ModuleGone.h"
 #include "support/BuildPaths.h"
 #include "support/HangGuard.h"
 #include "support/PrivateModules.h"
@@ -45,7 +46,7 @@ constexpr int kCustomAngle = 5021;
 constexpr int kAngle = 5022;
 constexpr int kColor = 5027;
 
-bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
+using moduletest::ModuleGone;
 
 class FeatureSheetTest : public plat::test::SpoolerFixture {
  protected:

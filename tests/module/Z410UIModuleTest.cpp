@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "module/ModuleGone.h"
 #include "support/BuildPaths.h"
 #include "support/PrivateModules.h"
 #include "support/Waits.h"
@@ -50,7 +51,7 @@ constexpr const char* kEntryPoints[] = {
     "KZDrv_WhyDataFileDoesNotLoad",
 };
 
-bool ModuleGone() { return GetModuleHandleW(u"Z410UI.DLL") == nullptr; }
+using moduletest::ModuleGone;
 
 // One machine for the whole program, as a host process has: the module is loaded and
 // unloaded on it test after test.

@@ -27,14 +27,14 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // Puts the command and takes the answer into a holder, as a caller of the chain does.
-GCommandRef Put(GPeripheral& peripheral, GCommand* command) { return GCommandRef(peripheral.PutCommand(command)); }
+GCommandRef PutOne(GPeripheral& peripheral, GCommand* command) { return GCommandRef(peripheral.PutCommand(command)); }
 
 TEST(GPeripheralPutCommand, ASucceedingCommandComesBackItselfAndAFailingOneAsAnErrorCommand) {
   for (uint16_t status : {0, 5}) {
     SCOPED_TRACE(status);
     RecordingPeripheral peripheral;
     GCommandRef given(new StatusCommand(status));
-    GCommandRef result = Put(peripheral, given.Get());
+    GCommandRef result = PutOne(peripheral, given.Get());
     if (status == 0) {
       EXPECT_EQ(result.Get(), given.Get());
       continue;
@@ -49,7 +49,7 @@ TEST(GPeripheralPutCommand, ASucceedingCommandComesBackItselfAndAFailingOneAsAnE
 TEST(GPeripheralPutCommand, AnUnheldFailingCommandLivesOnInsideTheErrorCommand) {
   RecordingPeripheral peripheral;
   auto* command = new StatusCommand(3);
-  GCommandRef result = Put(peripheral, command);
+  GCommandRef result = PutOne(peripheral, command);
   ASSERT_EQ(result->ClassId(), GErrorCommand::kClassId);
   EXPECT_EQ(static_cast<GErrorCommand*>(result.Get())->FailedCommand(), command);
   EXPECT_EQ(command->executions, 1);
@@ -62,7 +62,7 @@ TEST(GPeripheralPutCommand, ErrorAndNoCommandsTravelWithoutMergeOrExecution) {
   GCommandRef noCommand(new GNoCommand());
   GCommandRef error(new GErrorCommand(4, new GPageStart(state, 0), 0));
   for (const GCommandRef& command : {noCommand, error}) {
-    EXPECT_EQ(Put(peripheral, command.Get()).Get(), command.Get());
+    EXPECT_EQ(PutOne(peripheral, command.Get()).Get(), command.Get());
   }
   EXPECT_TRUE(peripheral.calls.empty());
   EXPECT_EQ(peripheral.GetCurrentState()->Count(), 0) << "no state was merged";
@@ -76,7 +76,8 @@ TEST(GPeripheralPutCommand, ADisabledPeripheralReturnsTheSameCommandAndTouchesNo
   composite->Add(child);
   composite->SetChanged(1);
   GCommandRef single(new StatusCommand(5, new GState(9), 0));
-  for (const GCommandRef& command : {composite, single}) EXPECT_EQ(Put(peripheral, command.Get()).Get(), command.Get());
+  for (const GCommandRef& command : {composite, single})
+    EXPECT_EQ(PutOne(peripheral, command.Get()).Get(), command.Get());
   EXPECT_EQ(child->executions, 0);
   EXPECT_EQ(composite->Changed(), 1) << "not even the changed flag is cleared";
   EXPECT_EQ(peripheral.GetCurrentState()->Count(), 0);
@@ -95,7 +96,7 @@ TEST(GPeripheralPutCommand, ACompositeStopsAtTheFirstErrorAndHandsItBack) {
   GCommandRef nested(new GCommandComposite());
   nested->Add(composite.Get());
   for (const GCommandRef& put : {composite, nested}) {
-    GCommandRef result = Put(peripheral, put.Get());
+    GCommandRef result = PutOne(peripheral, put.Get());
     ASSERT_NE(result.Get(), nullptr);
     ASSERT_EQ(result->ClassId(), GErrorCommand::kClassId);
     EXPECT_EQ(static_cast<GErrorCommand*>(result.Get())->ErrorCode(), 7);
@@ -121,7 +122,7 @@ TEST(GPeripheralPutCommand, ACompositeChildThatCameBackAsAnotherCommandIsReplace
   composite->Add(new GPageStart(nullptr, 0));
   composite->Add(new StatusCommand(0));
   composite->SetChanged(0);
-  GCommandRef result = Put(peripheral, composite.Get());
+  GCommandRef result = PutOne(peripheral, composite.Get());
   EXPECT_EQ(result.Get(), composite.Get());
   EXPECT_EQ(composite->Changed(), 1);
   EXPECT_NE(composite->FindByClassId(GNoCommand::kClassId), nullptr);
@@ -151,12 +152,12 @@ TEST(GPeripheralFindState, ACachedStateReplacedByAMergeStaysUsable) {
   auto* whole = new GState(GPeripheral::kPeripheralStateId);
   whole->Add(replacement);
   GCommandRef replacing(new StatusCommand(0, whole, 0));
-  (void)Put(peripheral, replacing.Get());
+  (void)PutOne(peripheral, replacing.Get());
   ASSERT_EQ(peripheral.GetCurrentState()->FindById(GPeripheral::kGraphicStateId), replacement);
   auto* graphic = new GState(GPeripheral::kGraphicStateId);
   graphic->Add(new GValueAttribute(3, 11));
   GCommandRef drawing(new StatusCommand(0, graphic, 0));
-  (void)Put(peripheral, drawing.Get());
+  (void)PutOne(peripheral, drawing.Get());
   EXPECT_EQ(peripheral.FindState(GPeripheral::kGraphicStateId), replacement) << "the cache follows the merge";
   EXPECT_NE(replacement->FindById(11), nullptr);
 }
@@ -170,7 +171,7 @@ TEST(GPeripheralApply, AChangedTransformReappliesTheWholeGraphicStateAfterItself
   state->Add(transform);
   state->Add(new GValueAttribute(2, 30));
   GCommandRef command(new StatusCommand(0, state, 0));
-  (void)Put(peripheral, command.Get());
+  (void)PutOne(peripheral, command.Get());
   EXPECT_EQ(peripheral.calls, (Calls{"SetTransform:20", "SetValueAttribute:10", "SetValueAttribute:30"}));
 }
 
@@ -181,21 +182,21 @@ TEST(GPeripheralApply, ACommandThatChangesOneAttributeAppliesExactlyThatOne) {
   first->Add(kept);
   first->Add(new GValueAttribute(2, 30));
   GCommandRef firstCommand(new StatusCommand(0, first, 0));
-  (void)Put(peripheral, firstCommand.Get());
+  (void)PutOne(peripheral, firstCommand.Get());
   peripheral.calls.clear();
 
   auto* second = new GState(GPeripheral::kPageStateId);
   second->Add(kept);
   second->Add(new GValueAttribute(3, 30));
   GCommandRef secondCommand(new StatusCommand(0, second, 0));
-  (void)Put(peripheral, secondCommand.Get());
+  (void)PutOne(peripheral, secondCommand.Get());
   EXPECT_EQ(peripheral.calls, (Calls{"SetValueAttribute:30"}));
 }
 
 // A chain as a job driver drives it: each peripheral's answer goes to the next.
 GCommandRef PutThrough(std::vector<std::unique_ptr<RecordingPeripheral>>& chain, GCommand* command) {
   GCommandRef current(command);
-  for (auto& peripheral : chain) current = Put(*peripheral, current.Get());
+  for (auto& peripheral : chain) current = PutOne(*peripheral, current.Get());
   return current;
 }
 
@@ -276,13 +277,13 @@ TEST(GPeripheralJob, TheJobStateFollowsTheJobCommandsAndAbortLeavesABorrowedChan
   EXPECT_EQ(channel->CurrentState(), GOutputChannel::kDocumentOpen);
 
   GCommandRef page(new GPageStart(nullptr, 0));
-  (void)Put(borrower, page.Get());
+  (void)PutOne(borrower, page.Get());
   EXPECT_TRUE(borrower.IsInPage());
   GCommandRef abort(new GJobAbort());
-  (void)Put(borrower, abort.Get());
+  (void)PutOne(borrower, abort.Get());
   EXPECT_FALSE(borrower.IsInDocument() || borrower.IsInPage());
   EXPECT_EQ(channel->CurrentState(), GOutputChannel::kDocumentOpen) << "only the owner aborts the channel";
-  (void)Put(owner, abort.Get());
+  (void)PutOne(owner, abort.Get());
   EXPECT_EQ(channel->CurrentState(), GOutputChannel::kAborted);
 }
 

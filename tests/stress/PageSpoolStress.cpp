@@ -26,14 +26,14 @@
 namespace stress {
 namespace {
 
-constexpr const char16_t* kDirectory = u"C:\\stress-spool";
+constexpr const char16_t* kSpoolDirectory = u"C:\\stress-spool";
 constexpr int kPages = 5;
 
 class SpoolingDriver : public pipeline::JobDriver {
  public:
   explicit SpoolingDriver(uint32_t handle) : handle_(handle) {}
   uint32_t Handle() const override { return handle_; }
-  OLWString GetSpoolDirectory() const override { return OLWString(kDirectory); }
+  OLWString GetSpoolDirectory() const override { return OLWString(kSpoolDirectory); }
 
  private:
   uint32_t handle_;
@@ -79,7 +79,7 @@ int FilesLeft() {
 }  // namespace
 
 void PageSpoolStress(StressRun& run) {
-  CreateDirectoryW(kDirectory, nullptr);
+  CreateDirectoryW(kSpoolDirectory, nullptr);
   run.OnAllThreads([&](int thread) {
     SpoolingDriver driver(static_cast<uint32_t>(thread + 1));
     const bool booklet = thread % 2 == 1;

@@ -23,9 +23,9 @@
 namespace stress {
 namespace {
 
-constexpr const char16_t* kDriver = u"Stress Driver";
+constexpr const char16_t* kSpoolerDriver = u"Stress Driver";
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string WidenedName(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 bool InstallDriver() {
   for (const char16_t* name : {u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\STRESS.DLL",
@@ -36,7 +36,7 @@ bool InstallDriver() {
   }
   DRIVER_INFO_3W info{};
   info.cVersion = 3;
-  info.pName = const_cast<LPWSTR>(kDriver);
+  info.pName = const_cast<LPWSTR>(kSpoolerDriver);
   info.pDriverPath = const_cast<LPWSTR>(u"STRESS.DLL");
   info.pDataFile = const_cast<LPWSTR>(u"STRESS.DAT");
   info.pConfigFile = const_cast<LPWSTR>(u"STRESS.DLL");
@@ -47,7 +47,7 @@ HANDLE AddPrinter(const std::u16string& name) {
   PRINTER_INFO_2W info{};
   info.pPrinterName = const_cast<LPWSTR>(name.c_str());
   info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = const_cast<LPWSTR>(kDriver);
+  info.pDriverName = const_cast<LPWSTR>(kSpoolerDriver);
   return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
 }
 
@@ -94,7 +94,7 @@ void OwnPrinterRound(StressRun& run, HANDLE printer, int round) {
 }
 
 void FormRound(StressRun& run, HANDLE printer, int thread) {
-  const std::u16string name = Wide("Form " + std::to_string(thread));
+  const std::u16string name = WidenedName("Form " + std::to_string(thread));
   FORM_INFO_1W form{FORM_USER, const_cast<LPWSTR>(name.c_str()), {1000, 2000}, {0, 0, 1000, 2000}};
   run.Check(AddFormW(printer, 1, reinterpret_cast<LPBYTE>(&form)), "own form not added");
   DWORD needed = 0;
@@ -108,7 +108,7 @@ void FormRound(StressRun& run, HANDLE printer, int thread) {
 }
 
 void PairRound(StressRun& run, int thread) {
-  const std::u16string pair = Wide("Pair " + std::to_string(thread / 2));
+  const std::u16string pair = WidenedName("Pair " + std::to_string(thread / 2));
   HANDLE printer = AddPrinter(pair);
   if (!printer) {
     run.Check(GetLastError() == ERROR_PRINTER_ALREADY_EXISTS, "pair printer not added");
@@ -123,7 +123,7 @@ void PairRound(StressRun& run, int thread) {
   run.Check(ClosePrinter(printer), "pair handle not closed");
 }
 
-void SnapshotRound(StressRun& run) {
+void SpoolerSnapshotRound(StressRun& run) {
   plat::Spooler& spooler = plat::Current<plat::Spooler>();
   std::vector<uint8_t> bytes;
   {
@@ -138,13 +138,13 @@ void SnapshotRound(StressRun& run) {
 void SpoolerStress(StressRun& run) {
   if (!run.Check(InstallDriver(), "stress driver not installed")) return;
   run.OnAllThreads([&](int thread) {
-    HANDLE own = AddPrinter(Wide("Printer " + std::to_string(thread)));
+    HANDLE own = AddPrinter(WidenedName("Printer " + std::to_string(thread)));
     if (!run.Check(own != nullptr, "own printer not added")) return;
     for (int round = 0; round < run.Iterations(); ++round) {
       OwnPrinterRound(run, own, round);
       FormRound(run, own, thread);
       PairRound(run, thread);
-      if (thread == 0) SnapshotRound(run);
+      if (thread == 0) SpoolerSnapshotRound(run);
     }
     run.Check(DeletePrinter(own) && ClosePrinter(own), "own printer not removed");
   });

@@ -10,13 +10,13 @@
 namespace stress {
 namespace {
 
-constexpr int kMaximumCount = 1000000;
+constexpr int kMaximumCountOption = 1000000;
 
 std::optional<int> PositiveNumber(const char* text) {
   int value = 0;
   const char* end = text + std::strlen(text);
   auto [at, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || at != end || value <= 0 || value > kMaximumCount) return std::nullopt;
+  if (error != std::errc() || at != end || value <= 0 || value > kMaximumCountOption) return std::nullopt;
   return value;
 }
 
@@ -43,7 +43,7 @@ std::optional<StressOptions> StressOptions::Parse(int argc, char** argv) {
     if (option == "--iterations" || option == "--threads") {
       std::optional<int> number = PositiveNumber(value);
       if (!number) {
-        std::cerr << "stress: " << option << " takes a number from 1 to " << kMaximumCount << "\n";
+        std::cerr << "stress: " << option << " takes a number from 1 to " << kMaximumCountOption << "\n";
         return std::nullopt;
       }
       (option == "--iterations" ? options.iterations : options.threads) = *number;

@@ -18,11 +18,12 @@
 #include "platform/system/Environment.h"
 #include "platform/system/World.h"
 #include "platform/text/TextConversion.h"
+#include "support/WideText.h"
 
 namespace winnt40test {
 namespace {
 
-std::string Utf8(const OLWString& text) { return plat::ToUtf8(std::u16string(text.Data(), text.Length())); }
+using ::test::Utf8;
 
 GTimeRecord Record(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute, uint16_t second,
                    uint16_t dayOfWeek) {

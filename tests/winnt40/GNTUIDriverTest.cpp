@@ -32,7 +32,7 @@ constexpr uint32_t kPublicOnly = 0x40100;
 
 using GNTUIDriverTest = UIDriverTest;
 
-plat::Registry& Registry() { return plat::Current<plat::Registry>(); }
+plat::Registry& MachineRegistry() { return plat::Current<plat::Registry>(); }
 
 TEST_F(GNTUIDriverTest, TheFactoryMakesAUIDriverObjectForTheKeyAndAsksItAboutItsPrinter) {
   HANDLE printer = OpenKept(kPrinter, PRINTER_ACCESS_USE);
@@ -99,12 +99,12 @@ TEST_F(GNTUIDriverTest, TheRegistrySwitchDecidesWhetherThePublicOnlyFlagsStay) {
   };
   GApplicationFlags::Set(kPublicOnly | 0x1);
   for (const Case& c : cases) {
-    (void)Registry().DeleteKey(HKEY_CURRENT_USER, kSwitchKey);
-    (void)Registry().DeleteKey(HKEY_LOCAL_MACHINE, kSwitchKey);
+    (void)MachineRegistry().DeleteKey(HKEY_CURRENT_USER, kSwitchKey);
+    (void)MachineRegistry().DeleteKey(HKEY_LOCAL_MACHINE, kSwitchKey);
     bool written = true;
-    if (c.user) written = Registry().SetDword(HKEY_CURRENT_USER, kSwitchKey, kSwitch, *c.user) && written;
-    if (c.userIsText) written = Registry().SetString(HKEY_CURRENT_USER, kSwitchKey, kSwitch, u"0") && written;
-    if (c.machine) written = Registry().SetDword(HKEY_LOCAL_MACHINE, kSwitchKey, kSwitch, *c.machine) && written;
+    if (c.user) written = MachineRegistry().SetDword(HKEY_CURRENT_USER, kSwitchKey, kSwitch, *c.user) && written;
+    if (c.userIsText) written = MachineRegistry().SetString(HKEY_CURRENT_USER, kSwitchKey, kSwitch, u"0") && written;
+    if (c.machine) written = MachineRegistry().SetDword(HKEY_LOCAL_MACHINE, kSwitchKey, kSwitch, *c.machine) && written;
     ASSERT_TRUE(written);
     std::unique_ptr<GNTUIDriver> driver = MakeDriver(nullptr);
     EXPECT_EQ(driver->GetApplicationFlags(), c.expected) << &c - cases;
@@ -115,7 +115,7 @@ TEST_F(GNTUIDriverTest, RebindingInTheSameProcessDoesNotReadTheSwitchAgain) {
   GApplicationFlags::Set(kPublicOnly);
   std::unique_ptr<GNTUIDriver> driver = MakeDriver(nullptr);
   ASSERT_EQ(driver->GetApplicationFlags(), kPublicOnly);
-  ASSERT_TRUE(Registry().SetDword(HKEY_CURRENT_USER, kSwitchKey, kSwitch, 0));
+  ASSERT_TRUE(MachineRegistry().SetDword(HKEY_CURRENT_USER, kSwitchKey, kSwitch, 0));
   AddPrinter(u"Z410 Hall");
   const GPrinterKey other(nullptr, OLWString(u"Z410 Hall"), 0);
   driver->BindToPrinter(&other);
@@ -279,14 +279,15 @@ TEST_F(GNTUIDriverTest, TheAddedFontsFileBecomesTheFirstDimmSetsFile) {
   driver->GetConfiguration()->Add(new GStringAttribute(file.c_str(), attr::kAddedFontsText));
   driver->InstallFontFiles();
   EXPECT_FALSE(HasPrinterData(kPrinter, u"MassStorageFonts"));
-  const auto stored = Registry().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), u"DIMMFonts1");
+  const auto stored =
+      MachineRegistry().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), u"DIMMFonts1");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->data, (std::vector<BYTE>{'A', 0, 'D', 0, 'D', 0, 'E', 0, 'D', 0, '.', 0, 'K', 0, 'Z', 0, 'D', 0}));
   EXPECT_TRUE(GFontSetFiles::GetFontSetFile(*driver, 6) == directory + u"\\ADDED.KZD");
 
   ASSERT_TRUE(AttributeAccess::SetValue(driver->GetConfiguration(), attr::kFontDIMMInstalled, 1));
   driver->InstallFontFiles();
-  EXPECT_EQ(Registry().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), u"MassStorageFonts")->data,
+  EXPECT_EQ(MachineRegistry().GetValue(HKEY_LOCAL_MACHINE, plat::Spooler::PrinterDataPath(kPrinter), u"MassStorageFonts")->data,
             (std::vector<BYTE>{1, 0, 0, 0}));
 }
 

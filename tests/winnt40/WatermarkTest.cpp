@@ -22,7 +22,7 @@ namespace {
 
 using Values = std::vector<std::pair<int32_t, int16_t>>;
 
-GAttributeComposite* Composite(int32_t id, std::vector<MPersistentObject*> children) {
+GAttributeComposite* CompositeOf(int32_t id, std::vector<MPersistentObject*> children) {
   auto* composite = new GAttributeComposite(id);
   for (MPersistentObject* child : children) composite->Add(child);
   return composite;
@@ -41,7 +41,7 @@ GAttributeComposite* Record(const char* name, const char* text, const Values& ch
       if (entry.first == id) entry.second = value;
     }
   }
-  auto* record = Composite(attr::kWatermarkRecord, {new GStringAttribute(name, attr::kWatermarkName),
+  auto* record = CompositeOf(attr::kWatermarkRecord, {new GStringAttribute(name, attr::kWatermarkName),
                                                     new GStringAttribute(text, attr::kWatermarkText)});
   if (face != nullptr) record->Add(new GStringAttribute(face, attr::kWMFont));
   for (const auto& [id, value] : values) record->Add(new GValueAttribute(value, id));
@@ -57,15 +57,15 @@ struct Selection {
 };
 
 std::unique_ptr<GAttributeComposite> Settings(const Selection& selection, std::vector<MPersistentObject*> records) {
-  auto* selected = Composite(attr::kSelectedWatermark, {});
+  auto* selected = CompositeOf(attr::kSelectedWatermark, {});
   if (selection.firstPageOnly) selected->Add(new GValueAttribute(*selection.firstPageOnly, attr::kWMFirstPageOnly));
   if (selection.flag) selected->Add(new GValueAttribute(*selection.flag, attr::kSelectedWatermarkFlag));
   if (selection.name != nullptr) selected->Add(new GStringAttribute(selection.name, attr::kSelectedWatermarkName));
-  auto* options = Composite(attr::kDocumentOptions, {selected});
+  auto* options = CompositeOf(attr::kDocumentOptions, {selected});
   if (selection.textAsBlack) options->Add(new GValueAttribute(*selection.textAsBlack, attr::kTextAsBlack));
   return std::unique_ptr<GAttributeComposite>(
-      Composite(attr::kDocumentSettings,
-                {options, Composite(attr::kDriverData, {Composite(attr::kWatermarkPool, std::move(records))})}));
+      CompositeOf(attr::kDocumentSettings,
+                {options, CompositeOf(attr::kDriverData, {CompositeOf(attr::kWatermarkPool, std::move(records))})}));
 }
 
 DEVMODEW LetterDevMode(SHORT orientation) {
@@ -139,7 +139,7 @@ TEST_F(WatermarkTest, TheSelectionDecidesWhichPagesGetTheWatermark) {
   EXPECT_EQ(watermark.Prepare(nullptr), 1);
   EXPECT_EQ(watermark.Mode(), GNTWatermark::kNoWatermark);
   GAttributeComposite bare(attr::kDocumentSettings);
-  bare.Add(Composite(attr::kDocumentOptions, {}));
+  bare.Add(CompositeOf(attr::kDocumentOptions, {}));
   EXPECT_EQ(watermark.Prepare(&bare), 1);
   EXPECT_EQ(watermark.Mode(), GNTWatermark::kNoWatermark);
 }
@@ -237,7 +237,7 @@ TEST_F(WatermarkTest, TheRecordGivesTheFontAndNothingOfTheRecordBeforeStays) {
   EXPECT_EQ(drawing.customAngle, 30);
 
   // A record without face and style: an empty face and a plain font, not the last ones.
-  std::unique_ptr<GAttributeComposite> second(Composite(
+  std::unique_ptr<GAttributeComposite> second(CompositeOf(
       attr::kWatermarkRecord, {new GStringAttribute("B", attr::kWatermarkName),
                                new GStringAttribute("Copy", attr::kWatermarkText)}));
   ASSERT_EQ(watermark.Load(*second), 1);

@@ -30,8 +30,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-constexpr uint16_t kPclXl = writers::kPclXlWriterClassId;
-
 #define LOAD_MODEL_OR_SKIP(model, writer) \
   if (!LoadModel(model, writer)) GTEST_SKIP() << "the build makes no Z410 data files"
 
@@ -261,9 +259,9 @@ TEST_F(JobDriverTest, RebindingClosesADocumentTheDeviceHoldsOpen) {
 }
 
 // Makes the fixture's job drivers for the driver server.
-class JobDriverFactory : public GNTOSFactory {
+class ServedJobDriverFactory : public GNTOSFactory {
  public:
-  explicit JobDriverFactory(DriverServices* services) : services_(services) {}
+  explicit ServedJobDriverFactory(DriverServices* services) : services_(services) {}
   GDriver* CreateJobDriver(const GPrinterKey&) override { return new TestJobDriver(services_); }
   void GetDataFileName(OLWString& path, GDriver*) override { path = OLWString(u"C:\\Z410.GPD"); }
 
@@ -275,7 +273,7 @@ class JobDriverFactory : public GNTOSFactory {
 class ServedJobDrivers {
  public:
   explicit ServedJobDrivers(DriverServices* services) {
-    GOSFactory::Install(std::make_unique<JobDriverFactory>(services));
+    GOSFactory::Install(std::make_unique<ServedJobDriverFactory>(services));
     server = GDriverServer::Create();
   }
   ServedJobDrivers(const ServedJobDrivers&) = delete;

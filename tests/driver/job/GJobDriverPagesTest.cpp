@@ -21,7 +21,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-constexpr uint16_t kPclXl = writers::kPclXlWriterClassId;
 constexpr int16_t kLetter = 1;
 
 #define LOAD_MODEL_OR_SKIP(model, writer) \
@@ -189,7 +188,6 @@ TEST_F(JobDriverTest, SetMediaRotationTakesThePoolsMediumAtTheNewRotation) {
   EXPECT_EQ(unknown.Rotation(), 0);
   EXPECT_EQ(unknown.Size(), GPoint(3000, 4000));
 }
-
 
 // A custom size is duplexable when it lies within the printer's duplex limits turned as the
 // document is: a landscape document's custom size is measured against the turned limits

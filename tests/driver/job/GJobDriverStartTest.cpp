@@ -15,7 +15,6 @@
 namespace driver::test {
 namespace {
 
-constexpr uint16_t kPclXl = writers::kPclXlWriterClassId;
 constexpr uint16_t kPostScript = writers::kPostScriptWriterClassId;
 
 #define LOAD_MODEL_OR_SKIP(model, writer) \

@@ -25,7 +25,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-constexpr uint16_t kPclXl = writers::kPclXlWriterClassId;
 constexpr uint16_t kPostScript = writers::kPostScriptWriterClassId;
 
 #define LOAD_MODEL_OR_SKIP(model, writer) \

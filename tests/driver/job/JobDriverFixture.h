@@ -24,10 +24,13 @@
 #include "pipeline/peripherals/GPageDescriptionDevice.h"
 #include "pipeline/services/PortOpener.h"
 #include "support/WorldTest.h"
+#include "writers/WriterClassIds.h"
 
 namespace driver::test {
 
 inline constexpr uint16_t kRecordingWriterClassId = 0x7E70;
+// The class of the PCL XL writer, the one a job driver of the tests writes with.
+inline constexpr uint16_t kPclXl = writers::kPclXlWriterClassId;
 
 // A page-description device that logs each job operation with what the job reads of its
 // state ("StartPage bin=7 media=Letter/Plain duplex=0 copies=1"). It passes for the

@@ -226,10 +226,6 @@ struct Damage {
   std::function<void(Bytes&)> apply;
 };
 
-void PutWord(Bytes& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // Offsets inside a saved leaf: magic (4), class id (2), root part (12).
 constexpr size_t kAttributePart = 4 + 2 + 12;
 constexpr size_t kOwnPart = kAttributePart + 8;

@@ -99,7 +99,7 @@ TEST(GDeviceFontListTest, FindFirstLendsTheFirstAcceptedDescription) {
 class GDeviceFontListFileTest : public ModelFileFixture {};
 
 // Offset of the list's own part in a saved list: magic, class id, root part.
-constexpr size_t kOwnPart = 4 + 2 + 12;
+constexpr size_t kFontListOwnPart = 4 + 2 + 12;
 
 TEST_F(GDeviceFontListFileTest, ListRoundTripsWithDescriptionsTagAndMaps) {
   std::unique_ptr<GDeviceFontList> list(FilledList(attr::kFontList415));
@@ -120,9 +120,9 @@ TEST_F(GDeviceFontListFileTest, OlderVersionsRestoreWithoutTagOrMaps) {
   ASSERT_EQ(current.size(), list.RecursiveStoredSize());
   // Version 2: everything up to the tag; version 1: up to the descriptions.
   Bytes second(current.begin(), current.end() - 12);
-  second[kOwnPart] = 2;
+  second[kFontListOwnPart] = 2;
   Bytes first(current.begin(), current.end() - 16);
-  first[kOwnPart] = 1;
+  first[kFontListOwnPart] = 1;
   std::unique_ptr<GDeviceFontList> restored(Restore<GDeviceFontList>(second));
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->Tag(), 7u);
@@ -142,18 +142,18 @@ TEST_F(GDeviceFontListFileTest, DamagedListsFailWithoutLeakOrDoubleFree) {
     std::function<void(Bytes&)> damage;
   };
   const Case cases[] = {
-      {"count beyond the descriptions", [](Bytes& b) { b[kOwnPart + 4 + 3] = 0x7F; }},
+      {"count beyond the descriptions", [](Bytes& b) { b[kFontListOwnPart + 4 + 3] = 0x7F; }},
       {"second description a back reference to the first",
        [&](Bytes& b) {
-         const auto at = b.begin() + static_cast<long>(kOwnPart + 8 + fontFrame);
+         const auto at = b.begin() + static_cast<long>(kFontListOwnPart + 8 + fontFrame);
          const Bytes reference = {0xFF, 0xFF, 2, 0, 0, 0};
          b.erase(at, at + static_cast<long>(fontFrame));
-         b.insert(b.begin() + static_cast<long>(kOwnPart + 8 + fontFrame), reference.begin(), reference.end());
+         b.insert(b.begin() + static_cast<long>(kFontListOwnPart + 8 + fontFrame), reference.begin(), reference.end());
        }},
       {"description of another class",
        [](Bytes& b) {
-         b[kOwnPart + 8] = static_cast<uint8_t>(GValueAttribute::kClassId);
-         b[kOwnPart + 9] = static_cast<uint8_t>(GValueAttribute::kClassId >> 8);
+         b[kFontListOwnPart + 8] = static_cast<uint8_t>(GValueAttribute::kClassId);
+         b[kFontListOwnPart + 9] = static_cast<uint8_t>(GValueAttribute::kClassId >> 8);
        }},
       {"map cut short", [](Bytes& b) { b.resize(b.size() - 9); }},
   };
@@ -204,8 +204,8 @@ TEST_F(GDeviceFontListFileTest, MapThatIsNoAssociationListFailsTheRestore) {
   list.SetCodeNames(new MAssociationList());
   Bytes bytes = Save(&list);
   // The code-name map's frame follows version, count and tag: make it a plain composite.
-  bytes[kOwnPart + 12] = static_cast<uint8_t>(MPersistentComposite::kClassId);
-  bytes[kOwnPart + 13] = static_cast<uint8_t>(MPersistentComposite::kClassId >> 8);
+  bytes[kFontListOwnPart + 12] = static_cast<uint8_t>(MPersistentComposite::kClassId);
+  bytes[kFontListOwnPart + 13] = static_cast<uint8_t>(MPersistentComposite::kClassId >> 8);
   EXPECT_EQ(Restore<GDeviceFontList>(bytes), nullptr);
 }
 

@@ -282,10 +282,6 @@ constexpr size_t kRowBytesAt = kStoreOwnPart + 55;
 constexpr size_t kFirstShiftAt = kStoreOwnPart + 67;
 constexpr size_t kPaletteAt = kStoreOwnPart + 81;
 
-void PutWord(Bytes& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 GBitmapImp* SmallStore() {
   GBitmapDescription description;
   description.ownsData = 1;

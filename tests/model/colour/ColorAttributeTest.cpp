@@ -68,7 +68,7 @@ TEST(ColorAttributeTest, DefaultsClassIdsAndKindsFollowTheClassTable) {
 }
 
 // Records which setter of the peripheral an attribute called.
-class RecordingPeripheral : public GPeripheral {
+class SetterRecordingPeripheral : public GPeripheral {
  public:
   uint16_t SetColorMap(GColorMap*) override { return Record("GColorMap"); }
   uint16_t SetHalftone(GHalftone*) override { return Record("GHalftone"); }
@@ -91,7 +91,7 @@ TEST(ColorAttributeTest, ApplyToCallsTheClassesOwnSetterAndPassesItsStatus) {
   for (const ColorClass& c : ColorClasses()) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<GColorAttribute> attribute(c.make());
-    RecordingPeripheral peripheral;
+    SetterRecordingPeripheral peripheral;
     EXPECT_EQ(attribute->ApplyTo(&peripheral), 17);
     EXPECT_EQ(peripheral.called, c.name);
   }
@@ -119,7 +119,7 @@ TEST_F(ColorAttributeFileTest, StoredPlainHalftoneRestoresAsTheEnhancedOne) {
   ASSERT_NE(enhanced, nullptr);
   EXPECT_EQ(enhanced->Value(), 7);
   EXPECT_EQ(enhanced->Id(), 12);
-  RecordingPeripheral peripheral;
+  SetterRecordingPeripheral peripheral;
   enhanced->ApplyTo(&peripheral);
   EXPECT_EQ(peripheral.called, "GHalftoneEnhanced");
 }

@@ -19,7 +19,7 @@ namespace {
 class TintoraFileTest : public ModelFileFixture {};
 
 // Magic, class id, root part, attribute part (version and changed flag).
-constexpr size_t kAttributeEnd = 4 + 2 + 12 + 8;
+constexpr size_t kTintoraAttributeEnd = 4 + 2 + 12 + 8;
 
 // Level-1 defaults: the job item has colour maps one higher.
 TEST(TintoraAttributeTest, IdConstructorsGiveTheDefaultsOfEachLevel) {
@@ -146,10 +146,10 @@ TEST_F(TintoraFileTest, SettingsAreStoredAsSixteenBitValuesAndRestoreTheirLowByt
   GTintoraAttribute level1(4, {1, 2, 3, 4, 5, 255});
   Bytes bytes = Save(&level1);
   ASSERT_EQ(bytes.size(), level1.RecursiveStoredSize());
-  const Bytes own(bytes.begin() + kAttributeEnd, bytes.end());
+  const Bytes own(bytes.begin() + kTintoraAttributeEnd, bytes.end());
   EXPECT_EQ(own, (Bytes{1, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 255, 0}));
-  bytes[kAttributeEnd + 4] = 0x34;
-  bytes[kAttributeEnd + 5] = 0x12;
+  bytes[kTintoraAttributeEnd + 4] = 0x34;
+  bytes[kTintoraAttributeEnd + 5] = 0x12;
   std::unique_ptr<GTintoraAttribute> restored(Restore<GTintoraAttribute>(bytes));
   ASSERT_NE(restored, nullptr);
   uint8_t value = 0;
@@ -170,7 +170,7 @@ TEST_F(TintoraFileTest, AnotherStoredVersionKeepsTheFactoryFields) {
     std::unique_ptr<MPersistentObject> object(make());
     SCOPED_TRACE(object->ClassId());
     Bytes bytes = Save(object.get());
-    bytes[kAttributeEnd] = 2;
+    bytes[kTintoraAttributeEnd] = 2;
     std::unique_ptr<MPersistentObject> restored(Restore<MPersistentObject>(bytes));
     ASSERT_NE(restored, nullptr);
     std::unique_ptr<OLCollectable> fresh(OLFactoryCreate(object->ClassId()));

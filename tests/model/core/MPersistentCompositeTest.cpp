@@ -128,7 +128,7 @@ TEST_F(CompositeFileTest, StoredSerialNumberZeroKeepsTheConstructedOne) {
 
 // Damaged stored composites: each fails the restore with nothing handed back and
 // every object it made deleted.
-struct Damage {
+struct CompositeDamage {
   const char* name;
   void (*apply)(Bytes& bytes);
 };
@@ -136,7 +136,7 @@ struct Damage {
 constexpr size_t kCountOffset = 4 + 2 + 12 + 4;
 constexpr size_t kFirstChildOffset = kCountOffset + 4;
 
-const Damage kDamages[] = {
+const CompositeDamage kDamages[] = {
     {"count above the data", [](Bytes& b) { b[kCountOffset] = 3; }},
     {"huge count", [](Bytes& b) { b[kCountOffset + 3] = 0x7F; }},
     {"cut inside a child", [](Bytes& b) { b.resize(b.size() - 1); }},
@@ -166,7 +166,7 @@ TEST_F(CompositeFileTest, DamagedStoredCompositesFailCleanly) {
       CompositeWith(7, {new TestLeaf(1, 1), CompositeWith(2, {new TestLeaf(3, 3)})}));
   const Bytes good = Save(stored.get());
   const int aliveBefore = TestLeaf::Alive();
-  for (const Damage& damage : kDamages) {
+  for (const CompositeDamage& damage : kDamages) {
     SCOPED_TRACE(damage.name);
     Bytes bytes = good;
     damage.apply(bytes);

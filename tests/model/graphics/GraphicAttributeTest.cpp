@@ -317,24 +317,20 @@ TEST_F(GraphicFileTest, PaintSharedByPenAndBrushIsWrittenOnceAndRestoredShared) 
   EXPECT_EQ(pen->Paint(), brush->Paint());
 }
 
-void PutWord(Bytes& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // Offsets in a saved graphic attribute: magic (4), class id (2), root part (12),
 // attribute part (8), graphic attribute version (4).
 constexpr size_t kGraphicPart = 4 + 2 + 12 + 8 + 4;
 // After the clip's version, fill rule and region.
 constexpr size_t kClipOwnPart = kGraphicPart + 12;
 
-struct Damage {
+struct GraphicDamage {
   const char* name;
   std::function<MPersistentObject*()> make;
   std::function<void(Bytes&)> apply;
 };
 
 TEST_F(GraphicFileTest, DamagedStoredGraphicObjectsFailCleanly) {
-  const Damage damages[] = {
+  const GraphicDamage damages[] = {
       {"pen whose paint is a colour", [] { return new GPen(1, new GColorPaint(), 0); },
        [](Bytes& b) {
          const size_t paint = kGraphicPart + 4 + 2;
@@ -366,7 +362,7 @@ TEST_F(GraphicFileTest, DamagedStoredGraphicObjectsFailCleanly) {
       {"transform cut inside its scale", [] { return new GTransformAttribute(); },
        [](Bytes& b) { b.resize(b.size() - 3); }},
   };
-  for (const Damage& damage : damages) {
+  for (const GraphicDamage& damage : damages) {
     SCOPED_TRACE(damage.name);
     std::unique_ptr<MPersistentObject> object(damage.make());
     Bytes bytes = Save(object.get());

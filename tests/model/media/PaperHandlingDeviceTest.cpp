@@ -30,9 +30,6 @@ std::vector<uint16_t> Numbers(const GPaperHandlingDevice& device) {
   return numbers;
 }
 
-// The bytes of an object saved inside a graph: its stored size without the file magic.
-uint32_t SizeInsideAGraph(const OLCollectable& object) { return object.RecursiveStoredSize() - 4; }
-
 GBin* FirstBinOfSelection(GPaperHandlingDevice& device) {
   return static_cast<GBin*>(device.FindConfiguration(device.SelectedConfiguration())->Children().At(0)->Target());
 }

@@ -16,9 +16,6 @@ GMedia* Letter() {
                     nullptr, "Plain");
 }
 
-// The bytes of an object saved inside a graph: its stored size without the file magic.
-uint32_t SizeInsideAGraph(const OLCollectable& object) { return object.RecursiveStoredSize() - 4; }
-
 struct LevelCase {
   const char* name;
   int32_t capacity;

@@ -26,7 +26,7 @@
 namespace model::test {
 namespace {
 
-GMedia* Letter() {
+GMedia* LetterPaper() {
   return new GMedia("Letter", GPoint(5100, 6600), GPoint(4900, 6400), GPoint(100, 100), 0, 2, 600, 600, attr::kMedia, 0,
                     nullptr, "Plain");
 }
@@ -57,9 +57,9 @@ GPaperHandlingDevice* Device() {
   return device;
 }
 
-std::vector<ObjectMaker> FilledObjects() {
+std::vector<ObjectMaker> FilledTrayObjects() {
   return {
-      [] { return new GTray(10501, "Tray 1", 1, 3, 4, 500, 250, Letter(), "Tray 1", "KZRES.DLL", attr::kTray); },
+      [] { return new GTray(10501, "Tray 1", 1, 3, 4, 500, 250, LetterPaper(), "Tray 1", "KZRES.DLL", attr::kTray); },
       [] { return new GTray("Manual Feed", 2, attr::kTray); },
       [] { return new GBin(10601, "Face down", 1, 5, 6, 250, 100, 1, 9, "Face-down bin", "", attr::kBin); },
       [] { return new GResourceMapping(10501, 257, 28, 0); },
@@ -89,11 +89,11 @@ std::vector<ObjectMaker> FilledObjects() {
 class TrayModelFileTest : public ModelFileFixture {};
 
 TEST_F(TrayModelFileTest, FilledObjectsRoundTripWithMatchingStoredSize) {
-  ExpectFileRoundTripsWithMatchingStoredSize(FilledObjects());
+  ExpectFileRoundTripsWithMatchingStoredSize(FilledTrayObjects());
 }
 
 TEST(TrayModelStreamTest, FilledObjectsRoundTripThroughBinaryAndTextStreams) {
-  ExpectRoundTripsThroughBinaryAndTextStreams(FilledObjects());
+  ExpectRoundTripsThroughBinaryAndTextStreams(FilledTrayObjects());
 }
 
 TEST_F(TrayModelFileTest, RestoredDeviceKeepsItsTableAndTheSharingOfItsConfigurations) {
@@ -108,10 +108,6 @@ TEST_F(TrayModelFileTest, RestoredDeviceKeepsItsTableAndTheSharingOfItsConfigura
   EXPECT_TRUE(restored->FindConfiguration(2)->IsEquivalentTo(device->FindConfiguration(2)));
   EXPECT_EQ(restored->SelectedConfiguration(), 2);
   EXPECT_EQ(restored->DisplayString().StringId(), 20301);
-}
-
-void PutWord(Bytes& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 void PutClassId(Bytes& bytes, size_t at, uint16_t classId) {
@@ -187,9 +183,9 @@ TEST_F(TrayModelFileTest, DamagedStoredObjectsFailCleanly) {
        // An empty composite's contents read as a 32-bit value attribute.
        [](Bytes& b) { PutClassId(b, kAfterAttribute + 4 + 4 + 4 + 12 + 2 + 4 + 2, GValue32Attribute::kClassId); }},
       {"device display string cut short", [] { return Device(); }, [](Bytes& b) { b.resize(b.size() - 3); }},
-      {"tray whose medium is a bin", [] { return new GTray("Tray 1", 1, 0, 0, 500, 0, Letter(), attr::kTray); },
+      {"tray whose medium is a bin", [] { return new GTray("Tray 1", 1, 0, 0, 500, 0, LetterPaper(), attr::kTray); },
        [](Bytes& b) { PutClassId(b, kAfterAttribute + 4 + 4 + 6 + 2 + 16 + 4, GBin::kClassId); }},
-      {"tray cut inside its medium", [] { return new GTray("Tray 1", 1, 0, 0, 500, 0, Letter(), attr::kTray); },
+      {"tray cut inside its medium", [] { return new GTray("Tray 1", 1, 0, 0, 500, 0, LetterPaper(), attr::kTray); },
        [](Bytes& b) { b.resize(kAfterAttribute + 4 + 4 + 6 + 2 + 16 + 4 + 10); }},
       {"tray display string of another class", [] { return new GTray("Tray 1", 1, attr::kTray); },
        [](Bytes& b) { PutClassId(b, kAfterAttribute + 4 + 4 + 6 + 2 + 16 + 4, GValueAttribute::kClassId); }},

@@ -32,7 +32,7 @@ void Disarm() {
   Faults().SetFreeSpace(std::nullopt);
 }
 
-uint16_t ValueOf(const MCountedRef& object) {
+uint16_t LeafValueOf(const MCountedRef& object) {
   auto* leaf = dynamic_cast<TestLeaf*>(object.Get());
   return leaf != nullptr ? leaf->Value() : 0xFFFF;
 }
@@ -106,7 +106,7 @@ class OnDiskCompositeWriteFaultTest : public plat::test::SandboxFileTest {
         ASSERT_TRUE(found) << "the stored composite";
         EXPECT_EQ(found->Count(), 3);
       } else {
-        EXPECT_EQ(ValueOf(found), value) << "object " << id;
+        EXPECT_EQ(LeafValueOf(found), value) << "object " << id;
       }
     }
   }
@@ -226,7 +226,7 @@ TEST_F(OnDiskCompositeWriteFaultTest, AGroupIsWrittenWholeAtTheCloseAndAFailedWr
     ASSERT_NE(composite->HasError(), 0) << "the buffer grew past its bound and its write failed";
     EXPECT_EQ(composite->Count(), static_cast<int32_t>(base_.size()) + 2) << "the group's records left the index";
     MCountedRef found;
-    EXPECT_EQ(ValueOf(composite->FindCountedById(found, 7)), 7) << "the replaced record is listed again";
+    EXPECT_EQ(LeafValueOf(composite->FindCountedById(found, 7)), 7) << "the replaced record is listed again";
     composite->StoreObject(MCountedRef(new TestLeaf(9000, 9000)));
     contents[9000] = 9000;
     EXPECT_EQ(composite->Count(), static_cast<int32_t>(base_.size()) + 3);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr Format kAllFormats[] = {Format::kBinary, Format::kText, Format::kEndian};
 
-int32_t ValueOf(const OLCollectable* leaf) { return static_cast<const Leaf*>(leaf)->value; }
+int32_t LeafValue(const OLCollectable* leaf) { return static_cast<const Leaf*>(leaf)->value; }
 
 std::vector<OLCollectable*> ItemsOf(const OLCollectableContainer& container) {
   std::vector<OLCollectable*> items;
@@ -112,7 +112,7 @@ TEST(OLBTreePersistenceTest, IdAssociationStoresItsIdThenItsValue) {
     std::unique_ptr<OLCollectableIDAssociation> back(dynamic_cast<OLCollectableIDAssociation*>(restored.object));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Id(), 0x01020304u);
-    EXPECT_EQ(ValueOf(back->Value()), 9);
+    EXPECT_EQ(LeafValue(back->Value()), 9);
     delete back->Value();
   }
 }
@@ -145,7 +145,7 @@ void ExpectSharedTreeRestored(const SharedTreeGraph& graph, const Restored& rest
   ASSERT_NE(list, nullptr) << what;
   EXPECT_TRUE(tree->IsEqualTo(&graph.tree)) << what;
   std::vector<int32_t> values;
-  for (OLCollectable* item : ItemsOf(*tree)) values.push_back(ValueOf(item));
+  for (OLCollectable* item : ItemsOf(*tree)) values.push_back(LeafValue(item));
   EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << what;
   EXPECT_EQ(list->Count(), graph.list.Count()) << what;
   for (OLCollectable* item : ItemsOf(*list)) EXPECT_EQ(tree->Find(item), item) << what;

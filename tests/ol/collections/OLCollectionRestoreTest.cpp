@@ -29,7 +29,7 @@ Restored RestoredOn(bool file, const Bytes& bytes) {
   return file ? RestoredFromFile(bytes) : RestoredFrom(Format::kBinary, bytes);
 }
 
-std::vector<OLCollectable*> ItemsOf(const OLCollectableContainer& container) {
+std::vector<OLCollectable*> ContainedItems(const OLCollectableContainer& container) {
   std::vector<OLCollectable*> items;
   container.ForEach(
       [](OLCollectable* item, void* out) { static_cast<std::vector<OLCollectable*>*>(out)->push_back(item); }, &items);
@@ -39,7 +39,7 @@ std::vector<OLCollectable*> ItemsOf(const OLCollectableContainer& container) {
 // A restored set of associations, with the keys and values they hold.
 void DeleteSetOfPairs(OLCollectable* object) {
   auto* set = static_cast<OLSet*>(object);
-  for (OLCollectable* item : ItemsOf(*set)) {
+  for (OLCollectable* item : ContainedItems(*set)) {
     auto* pair = static_cast<OLCollectableAssociation*>(item);
     delete pair->Key();
     delete pair->Value();
@@ -86,7 +86,7 @@ TEST(OLCollectionRestoreTest, SetFreesADroppedPairWithTheKeyAndValueItMade) {
                                       {w.Pair(w.Leaf(1), w.Leaf(2)), w.Pair(w.Leaf(1), w.Leaf(3))}));
     Restored restored = RestoredOn(file, bytes);
     ASSERT_TRUE(restored.ok) << MediumName(file);
-    std::vector<OLCollectable*> pairs = ItemsOf(*static_cast<OLSet*>(restored.object));
+    std::vector<OLCollectable*> pairs = ContainedItems(*static_cast<OLSet*>(restored.object));
     ASSERT_EQ(pairs.size(), 1u) << MediumName(file);
     EXPECT_EQ(static_cast<Leaf*>(static_cast<OLCollectableAssociation*>(pairs[0])->Value())->value, 2);
     EXPECT_EQ(LiveObjects(), live + 2) << MediumName(file);
@@ -103,7 +103,7 @@ TEST(OLCollectionRestoreTest, ReferencesToADroppedItemLeadToTheKeptOneAndIntoIts
         file, w.Root(w.Holder({w.Collection(OLSet::kClassId, 2, {w.Leaf(1), w.Leaf(1)}), w.Ref(4)})));
     ASSERT_TRUE(restored.ok) << MediumName(file);
     auto* holder = static_cast<Node*>(restored.object);
-    std::vector<OLCollectable*> kept = ItemsOf(*static_cast<OLSet*>(holder->children[0]));
+    std::vector<OLCollectable*> kept = ContainedItems(*static_cast<OLSet*>(holder->children[0]));
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(holder->children[1], kept[0]) << MediumName(file);
     DeleteGraph(restored.object);

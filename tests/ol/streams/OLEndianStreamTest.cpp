@@ -13,9 +13,9 @@ namespace {
 
 using ol::test::Bytes;
 
-constexpr int kFail = OLStreamState::kFail;
+constexpr int kEndianFail = OLStreamState::kFail;
 constexpr int kFailBad = OLStreamState::kFail | OLStreamState::kBad;
-constexpr int kEofFail = OLStreamState::kEof | OLStreamState::kFail;
+constexpr int kEndianEofFail = OLStreamState::kEof | OLStreamState::kFail;
 
 // A header in the given byte order with the given widths of short, int, long, wide
 // character and size, followed by `data`.
@@ -96,15 +96,15 @@ TEST(OLEndianStreamTest, NarrowerAndWiderStoredIntegersAreResized) {
       {"unsigned short stored in 1 byte", Stream(0, {1, 4, 4, 2, 4}, {0x80}), Reads(uint16_t{0x80}),
        0},
       {"2 to the 32 in 8 bytes does not fit", Stream(0, {2, 8, 4, 2, 4}, {0, 0, 0, 0, 1, 0, 0, 0}),
-       Reads(int32_t{0}), kFail},
+       Reads(int32_t{0}), kEndianFail},
       {"minus one in 8 bytes", Stream(0, {2, 8, 4, 2, 4}, Bytes(8, 0xFF)), Reads(int32_t{-1}), 0},
       {"minus one in 8 bytes read unsigned does not fit",
-       Stream(0, {2, 8, 4, 2, 4}, Bytes(8, 0xFF)), Reads(uint32_t{0xFFFFFFFF}), kFail},
+       Stream(0, {2, 8, 4, 2, 4}, Bytes(8, 0xFF)), Reads(uint32_t{0xFFFFFFFF}), kEndianFail},
       {"largest unsigned in 8 big-endian bytes",
        Stream(1, {2, 8, 4, 2, 4}, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}),
        Reads(uint32_t{0xFFFFFFFF}), 0},
       {"positive int whose top bit is set does not fit",
-       Stream(0, {2, 8, 4, 2, 4}, {0, 0, 0, 0x80, 0, 0, 0, 0}), Reads(int32_t{INT32_MIN}), kFail},
+       Stream(0, {2, 8, 4, 2, 4}, {0, 0, 0, 0x80, 0, 0, 0, 0}), Reads(int32_t{INT32_MIN}), kEndianFail},
       {"short in 18 bytes",
        Stream(0, {18, 4, 4, 2, 4},
               [] {
@@ -118,8 +118,8 @@ TEST(OLEndianStreamTest, NarrowerAndWiderStoredIntegersAreResized) {
        ReadsLong(int32_t{-5}), 0},
       {"unsigned long in 2 bytes", Stream(1, {2, 4, 2, 2, 4}, {0x12, 0x34}),
        ReadsLong(uint32_t{0x1234}), 0},
-      {"narrow value cut short", Stream(0, {2, 2, 4, 2, 4}, {0x01}), Reads(int32_t{0}), kEofFail},
-      {"wide value cut short", Stream(0, {2, 8, 4, 2, 4}, {1, 0, 0}), Reads(int32_t{0}), kEofFail},
+      {"narrow value cut short", Stream(0, {2, 2, 4, 2, 4}, {0x01}), Reads(int32_t{0}), kEndianEofFail},
+      {"wide value cut short", Stream(0, {2, 8, 4, 2, 4}, {1, 0, 0}), Reads(int32_t{0}), kEndianEofFail},
   };
   for (const WidthCase& c : cases) {
     SCOPED_TRACE(c.name);

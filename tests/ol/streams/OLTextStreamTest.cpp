@@ -17,8 +17,8 @@ using ol::test::BytesOf;
 using ol::test::CappedSink;
 using ol::test::TextOf;
 
-constexpr int kFail = OLStreamState::kFail;
-constexpr int kEofFail = OLStreamState::kEof | OLStreamState::kFail;
+constexpr int kTextFail = OLStreamState::kFail;
+constexpr int kTextEofFail = OLStreamState::kEof | OLStreamState::kFail;
 
 std::string Written(const std::function<void(OLOutStream&)>& write) {
   OLMemoryStreamBuf buffer;
@@ -188,7 +188,7 @@ TEST(OLTextStreamTest, CountedRunLongerThanTheBufferIsCutAndConsumedThroughItsQu
     char kept[8];
     in.GetCountedChars(kept, c.size);
     EXPECT_STREQ(kept, c.kept);
-    EXPECT_EQ(in.State(), kFail);
+    EXPECT_EQ(in.State(), kTextFail);
     in.SetState(0);
     int32_t next = 0;
     in.Get(next);
@@ -205,11 +205,11 @@ TEST(OLTextStreamTest, OnceNotGoodReadsAndWritesDoNothing) {
   in.Get(number).GetCountedChars(text, sizeof text);
   EXPECT_EQ(number, -1);
   EXPECT_EQ(input.ReadPosition(), 0u);
-  EXPECT_EQ(in.State(), kEofFail);
+  EXPECT_EQ(in.State(), kTextEofFail);
 
   OLMemoryStreamBuf output;
   OLTextOutStream out(output);
-  out.SetState(kFail);
+  out.SetState(kTextFail);
   out.Put(int32_t{1}).Put('a').PutCString("b");
   EXPECT_TRUE(output.Bytes().empty());
 }
@@ -234,15 +234,15 @@ TEST(OLTextStreamTest, MalformedCountedRunsFailCleanly) {
     const char* kept;
     int state;
   } cases[] = {
-      {"number where the opening quote belongs", "7\"abc\"", "", kFail},
-      {"nothing at all", "", "", kEofFail},
-      {"only white space", " \n ", "", kEofFail},
-      {"run without closing quote", "\"abc", "abc", kEofFail},
-      {"hexadecimal escape without digits", "\"a\\xzz\"", "a", kFail},
-      {"hexadecimal escape with one digit", "\"a\\x4\"", "a", kFail},
-      {"hexadecimal escape cut by a line break", "\"a\\x4\n1\"", "a", kFail},
-      {"hexadecimal escape at the end of data", "\"a\\x", "a", kEofFail},
-      {"backslash at the end of data", "\"a\\", "a", kEofFail},
+      {"number where the opening quote belongs", "7\"abc\"", "", kTextFail},
+      {"nothing at all", "", "", kTextEofFail},
+      {"only white space", " \n ", "", kTextEofFail},
+      {"run without closing quote", "\"abc", "abc", kTextEofFail},
+      {"hexadecimal escape without digits", "\"a\\xzz\"", "a", kTextFail},
+      {"hexadecimal escape with one digit", "\"a\\x4\"", "a", kTextFail},
+      {"hexadecimal escape cut by a line break", "\"a\\x4\n1\"", "a", kTextFail},
+      {"hexadecimal escape at the end of data", "\"a\\x", "a", kTextEofFail},
+      {"backslash at the end of data", "\"a\\", "a", kTextEofFail},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,18 +286,18 @@ TEST(OLTextStreamTest, MalformedNumbersFailCleanly) {
     void (*read)(OLInStream&);
     int state;
   } cases[] = {
-      {"letters for an int", "abc\n", ReadOne<int32_t>, kFail},
-      {"nothing for an int", "", ReadOne<int32_t>, kEofFail},
-      {"short out of range", "70000\n", ReadOne<int16_t>, kFail},
-      {"negative unsigned", "-1\n", ReadOne<uint32_t>, kFail},
-      {"int beyond 64 bits", "99999999999999999999999\n", ReadOne<int32_t>, kFail},
-      {"endless digits", endlessDigits, ReadOne<int32_t>, kFail},
-      {"exponent without digits", "1.5e\n", ReadOne<double>, kFail},
-      {"float out of range", "1e999\n", ReadOne<float>, kFail},
-      {"sign alone", "-\n", ReadOne<double>, kFail},
-      {"word for a double", "infinite\n", ReadOne<double>, kFail},
-      {"array cut short", "1\n2\n", ReadArray<int16_t, 3>, kEofFail},
-      {"byte array with a word", "1\nx\n", ReadArray<char, 2>, kFail},
+      {"letters for an int", "abc\n", ReadOne<int32_t>, kTextFail},
+      {"nothing for an int", "", ReadOne<int32_t>, kTextEofFail},
+      {"short out of range", "70000\n", ReadOne<int16_t>, kTextFail},
+      {"negative unsigned", "-1\n", ReadOne<uint32_t>, kTextFail},
+      {"int beyond 64 bits", "99999999999999999999999\n", ReadOne<int32_t>, kTextFail},
+      {"endless digits", endlessDigits, ReadOne<int32_t>, kTextFail},
+      {"exponent without digits", "1.5e\n", ReadOne<double>, kTextFail},
+      {"float out of range", "1e999\n", ReadOne<float>, kTextFail},
+      {"sign alone", "-\n", ReadOne<double>, kTextFail},
+      {"word for a double", "infinite\n", ReadOne<double>, kTextFail},
+      {"array cut short", "1\n2\n", ReadArray<int16_t, 3>, kTextEofFail},
+      {"byte array with a word", "1\nx\n", ReadArray<char, 2>, kTextFail},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

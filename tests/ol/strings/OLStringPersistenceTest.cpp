@@ -22,22 +22,22 @@ namespace {
 using ol::test::Bytes;
 using ol::test::BytesOf;
 
-enum class Format { binary, text, endian };
+enum class StringFormat { binary, text, endian };
 
-std::unique_ptr<OLOutStream> Writer(Format format, OLMemoryStreamBuf& buffer) {
+std::unique_ptr<OLOutStream> Writer(StringFormat format, OLMemoryStreamBuf& buffer) {
   switch (format) {
-    case Format::binary: return std::make_unique<OLBinaryOutStream>(buffer);
-    case Format::text: return std::make_unique<OLTextOutStream>(buffer);
-    case Format::endian: break;
+    case StringFormat::binary: return std::make_unique<OLBinaryOutStream>(buffer);
+    case StringFormat::text: return std::make_unique<OLTextOutStream>(buffer);
+    case StringFormat::endian: break;
   }
   return std::make_unique<OLEndianOutStream>(buffer, 2);
 }
 
-std::unique_ptr<OLInStream> Reader(Format format, OLMemoryStreamBuf& buffer) {
+std::unique_ptr<OLInStream> Reader(StringFormat format, OLMemoryStreamBuf& buffer) {
   switch (format) {
-    case Format::binary: return std::make_unique<OLBinaryInStream>(buffer);
-    case Format::text: return std::make_unique<OLTextInStream>(buffer);
-    case Format::endian: break;
+    case StringFormat::binary: return std::make_unique<OLBinaryInStream>(buffer);
+    case StringFormat::text: return std::make_unique<OLTextInStream>(buffer);
+    case StringFormat::endian: break;
   }
   return std::make_unique<OLEndianInStream>(buffer);
 }
@@ -51,7 +51,7 @@ Bytes Tagged(Bytes body) {
 }
 
 template <class String>
-Bytes Saved(Format format, const String& s, int version = 1) {
+Bytes Saved(StringFormat format, const String& s, int version = 1) {
   OLMemoryStreamBuf buffer;
   std::unique_ptr<OLOutStream> out = Writer(format, buffer);
   out->SetVersion(version);
@@ -61,7 +61,7 @@ Bytes Saved(Format format, const String& s, int version = 1) {
 }
 
 template <class String>
-String Restored(Format format, const Bytes& bytes, int version = 1) {
+String Restored(StringFormat format, const Bytes& bytes, int version = 1) {
   OLMemoryStreamBuf buffer(bytes);
   std::unique_ptr<OLInStream> in = Reader(format, buffer);
   in->SetVersion(version);
@@ -74,13 +74,13 @@ String Restored(Format format, const Bytes& bytes, int version = 1) {
 TEST(OLStringPersistence, NarrowStringBytesPerStreamFormat) {
   const OLCString abcde("abcde");
   const Bytes binary = {5, 0, 0, 0, 5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e'};
-  EXPECT_EQ(Saved(Format::binary, abcde), binary);
-  EXPECT_EQ(Saved(Format::binary, abcde, 0), (Bytes{5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e'}));
-  EXPECT_EQ(Saved(Format::binary, OLCString()), Bytes(8, 0));
-  EXPECT_EQ(Saved(Format::endian, abcde), Tagged(binary));
-  EXPECT_EQ(Saved(Format::text, OLCString("a b")), BytesOf("3\n\"a\\x20b\""));
+  EXPECT_EQ(Saved(StringFormat::binary, abcde), binary);
+  EXPECT_EQ(Saved(StringFormat::binary, abcde, 0), (Bytes{5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e'}));
+  EXPECT_EQ(Saved(StringFormat::binary, OLCString()), Bytes(8, 0));
+  EXPECT_EQ(Saved(StringFormat::endian, abcde), Tagged(binary));
+  EXPECT_EQ(Saved(StringFormat::text, OLCString("a b")), BytesOf("3\n\"a\\x20b\""));
 
-  for (Format format : {Format::binary, Format::text, Format::endian}) {
+  for (StringFormat format : {StringFormat::binary, StringFormat::text, StringFormat::endian}) {
     for (int version : {0, 1}) {
       const OLCString original("with \"quotes\", {braces}\n and \0 NUL", 33);
       const OLCString back = Restored<OLCString>(format, Saved(format, original, version), version);
@@ -92,11 +92,11 @@ TEST(OLStringPersistence, NarrowStringBytesPerStreamFormat) {
 TEST(OLStringPersistence, WideStringWritesItsLengthOnceWhateverTheVersion) {
   const OLWString ab(u"a\u0141");
   const Bytes binary = {2, 0, 0, 0, 'a', 0, 0x41, 0x01};
-  EXPECT_EQ(Saved(Format::binary, ab), binary);
-  EXPECT_EQ(Saved(Format::binary, ab, 0), binary);
-  EXPECT_EQ(Saved(Format::endian, ab), Tagged(binary));
-  EXPECT_EQ(Saved(Format::text, ab), BytesOf("2\n97\n321\n"));
-  for (Format format : {Format::binary, Format::text, Format::endian}) {
+  EXPECT_EQ(Saved(StringFormat::binary, ab), binary);
+  EXPECT_EQ(Saved(StringFormat::binary, ab, 0), binary);
+  EXPECT_EQ(Saved(StringFormat::endian, ab), Tagged(binary));
+  EXPECT_EQ(Saved(StringFormat::text, ab), BytesOf("2\n97\n321\n"));
+  for (StringFormat format : {StringFormat::binary, StringFormat::text, StringFormat::endian}) {
     EXPECT_TRUE(Restored<OLWString>(format, Saved(format, ab)) == ab);
   }
 }
@@ -143,15 +143,15 @@ TEST(OLStringPersistence, DamagedStoredStringsFailCleanlyAndKeepTheString) {
 TEST(OLStringPersistence, CountedRunOfAnotherSizeThanTheLengthFailsInEveryFormat) {
   const struct {
     const char* what;
-    Format format;
+    StringFormat format;
     Bytes bytes;
   } rows[] = {
-      {"binary, run shorter", Format::binary, {5, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'}},
-      {"binary, empty run after a large length", Format::binary, {0x09, 0x00, 0x24, 0x00, 0, 0, 0, 0}},
-      {"binary, run longer", Format::binary, {2, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'}},
-      {"text, empty run", Format::text, BytesOf("\n5\"\"")},
-      {"text, run shorter", Format::text, BytesOf("4\n\"ab\"")},
-      {"endian, run shorter", Format::endian, Tagged({5, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'})},
+      {"binary, run shorter", StringFormat::binary, {5, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'}},
+      {"binary, empty run after a large length", StringFormat::binary, {0x09, 0x00, 0x24, 0x00, 0, 0, 0, 0}},
+      {"binary, run longer", StringFormat::binary, {2, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'}},
+      {"text, empty run", StringFormat::text, BytesOf("\n5\"\"")},
+      {"text, run shorter", StringFormat::text, BytesOf("4\n\"ab\"")},
+      {"endian, run shorter", StringFormat::endian, Tagged({5, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'})},
   };
   for (const auto& row : rows) {
     OLMemoryStreamBuf buffer(row.bytes);

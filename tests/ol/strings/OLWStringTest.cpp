@@ -17,12 +17,12 @@ namespace {
 using ol::test::ErrorRecorder;
 using plat::LocaleCategory;
 
-std::u16string Text(const OLWString& s) { return std::u16string(s.Data(), s.Length()); }
+std::u16string WideUnits(const OLWString& s) { return std::u16string(s.Data(), s.Length()); }
 
 std::string Narrow(const OLCString& s) { return std::string(s.Data(), s.Length()); }
 
 // Old-style stream bytes of wide text: two bytes per character, low byte first.
-std::string Bytes(std::u16string_view text) {
+std::string WideStreamBytes(std::u16string_view text) {
   std::string bytes;
   for (char16_t c : text) {
     bytes.push_back(static_cast<char>(c & 0xFF));
@@ -36,8 +36,8 @@ TEST(OLWStringSharing, CopiesShareUntilChangedAndEmptyRepIsTheWideFamilysOwn) {
   OLWString copy(original);
   EXPECT_EQ(copy.Data(), original.Data());
   copy.UpperInPlace();
-  EXPECT_EQ(Text(copy), u"PRINTER");
-  EXPECT_EQ(Text(original), u"printer");
+  EXPECT_EQ(WideUnits(copy), u"PRINTER");
+  EXPECT_EQ(WideUnits(original), u"printer");
 
   const OLWString empty;
   OLWString shared(original);
@@ -56,7 +56,7 @@ TEST(OLWStringCapacity, ConstructorsAndInPlaceRuleFollowTheWidePolicy) {
   EXPECT_EQ(OLWString(u'x').Capacity(), 15u);
   const OLWString fromByte('\xE9');
   EXPECT_EQ(fromByte.Capacity(), 15u);
-  EXPECT_EQ(Text(fromByte), u"\u00E9");
+  EXPECT_EQ(WideUnits(fromByte), u"\u00E9");
   EXPECT_EQ(OLWString(u'-', 3).Capacity(), 3u);
   EXPECT_EQ(OLWString::AdjustCapacity(32), 47u);
 
@@ -73,16 +73,16 @@ TEST(OLWStringEdit, AppendPrependReplaceFromAndPadding) {
   OLWString s(u"middle");
   s.Append(u"-end");
   s.Prepend(u"start-");
-  EXPECT_EQ(Text(s), u"start-middle-end");
+  EXPECT_EQ(WideUnits(s), u"start-middle-end");
   s.ReplaceFrom(100, 5, u"!");  // position cut to the length
-  EXPECT_EQ(Text(s), u"start-middle-end!");
+  EXPECT_EQ(WideUnits(s), u"start-middle-end!");
   s.ReplaceFrom(0, 6, u"");
-  EXPECT_EQ(Text(s), u"middle-end!");
+  EXPECT_EQ(WideUnits(s), u"middle-end!");
   s.SetLength(13);
-  EXPECT_EQ(Text(s), u"middle-end!  ");
+  EXPECT_EQ(WideUnits(s), u"middle-end!  ");
   s.Append(s.Data(), 3);
-  EXPECT_EQ(Text(s), u"middle-end!  mid");
-  EXPECT_EQ(Text(u"a" + OLWString(u"b") + u"c"), u"abc");
+  EXPECT_EQ(WideUnits(s), u"middle-end!  mid");
+  EXPECT_EQ(WideUnits(u"a" + OLWString(u"b") + u"c"), u"abc");
 }
 
 TEST(OLWStringSearch, FindFoldsWithTowlowerAndContainsText) {
@@ -161,7 +161,7 @@ class OLWStringConversionTest : public plat::test::WorldTest {};
 // Collation follows the C run-time locale of the simulated process.
 class OLWStringLocaleTest : public plat::test::WorldTest {};
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int CollationSign(int value) { return (value > 0) - (value < 0); }
 
 TEST_F(OLWStringLocaleTest, CollateIsByCodeUnitInCAndCaseInsensitiveFirstOtherwise) {
   struct Row {
@@ -180,11 +180,11 @@ TEST_F(OLWStringLocaleTest, CollateIsByCodeUnitInCAndCaseInsensitiveFirstOtherwi
     plat::setlocale(LocaleCategory::All, "C");
     const OLWString a(row.a);
     const OLWString b(row.b);
-    EXPECT_EQ(Sign(a.Collate(row.b)), row.inC) << Narrow(a.AsciiBytes()) << " in C";
-    EXPECT_EQ(Sign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inC);
+    EXPECT_EQ(CollationSign(a.Collate(row.b)), row.inC) << Narrow(a.AsciiBytes()) << " in C";
+    EXPECT_EQ(CollationSign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inC);
     ASSERT_NE(plat::setlocale(LocaleCategory::Collate, ".ACP"), nullptr);
-    EXPECT_EQ(Sign(a.Collate(row.b)), row.inAnsi) << Narrow(a.AsciiBytes()) << " in 1252";
-    EXPECT_EQ(Sign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inAnsi);
+    EXPECT_EQ(CollationSign(a.Collate(row.b)), row.inAnsi) << Narrow(a.AsciiBytes()) << " in 1252";
+    EXPECT_EQ(CollationSign(a.CollationKey().CompareWithWString(b.CollationKey().Data())), row.inAnsi);
   }
   plat::setlocale(LocaleCategory::All, "C");
   EXPECT_TRUE(OLWString().CollationKey() == u"");
@@ -193,9 +193,9 @@ TEST_F(OLWStringLocaleTest, CollateIsByCodeUnitInCAndCaseInsensitiveFirstOtherwi
 
 TEST_F(OLWStringConversionTest, AsciiWideningAndNarrowingKeepByteValues) {
   const OLWString widened("a\xE9", OLWString::ascii);
-  EXPECT_EQ(Text(widened), u"a\u00E9");
+  EXPECT_EQ(WideUnits(widened), u"a\u00E9");
   EXPECT_EQ(widened.Capacity(), 2u);
-  EXPECT_EQ(Text(OLWString(OLCString("x\0y", 3), OLWString::ascii)), std::u16string(u"x\0y", 3));
+  EXPECT_EQ(WideUnits(OLWString(OLCString("x\0y", 3), OLWString::ascii)), std::u16string(u"x\0y", 3));
 
   const OLWString wide(u"A\u0141");
   EXPECT_FALSE(wide.HasOnlyAscii());
@@ -206,13 +206,13 @@ TEST_F(OLWStringConversionTest, AsciiWideningAndNarrowingKeepByteValues) {
 TEST_F(OLWStringConversionTest, MultibyteConversionFollowsTheLocaleAndFailsToEmpty) {
   ASSERT_NE(plat::setlocale(LocaleCategory::CType, ".1252"), nullptr);
   const OLWString euro("\x80 5", OLWString::multiByte);
-  EXPECT_EQ(Text(euro), u"\u20AC 5");
+  EXPECT_EQ(WideUnits(euro), u"\u20AC 5");
   EXPECT_EQ(euro.Capacity(), 3u);
   EXPECT_EQ(Narrow(euro.MultiByteString()), "\x80 5");
   EXPECT_EQ(OLWString("", OLWString::multiByte).Length(), 0u);
   EXPECT_EQ(Narrow(OLWString(u"\u4E00").MultiByteString()), "");  // not in the code page
   // Only the n bytes given are converted, whatever follows them.
-  EXPECT_EQ(Text(OLWString("abcdef", 3, OLWString::multiByte)), u"abc");
+  EXPECT_EQ(WideUnits(OLWString("abcdef", 3, OLWString::multiByte)), u"abc");
 
   ASSERT_NE(plat::setlocale(LocaleCategory::CType, ".932"), nullptr);
   EXPECT_EQ(OLWString("\x82\xA0", OLWString::multiByte).Length(), 1u);
@@ -224,40 +224,40 @@ TEST_F(OLWStringConversionTest, MultibyteConversionFollowsTheLocaleAndFailsToEmp
 }
 
 TEST(OLWStringReaders, ReadLineTokenStringAndToEndFromByteStreams) {
-  std::istringstream in(Bytes(std::u16string(u"  first line\nsecond\0  tok1 tok2", 31)));
+  std::istringstream in(WideStreamBytes(std::u16string(u"  first line\nsecond\0  tok1 tok2", 31)));
   OLWString s;
   s.ReadLine(in, true);
-  EXPECT_EQ(Text(s), u"first line");
+  EXPECT_EQ(WideUnits(s), u"first line");
   s.ReadString(in);
-  EXPECT_EQ(Text(s), u"second");
+  EXPECT_EQ(WideUnits(s), u"second");
   in >> s;
-  EXPECT_EQ(Text(s), u"tok1");
+  EXPECT_EQ(WideUnits(s), u"tok1");
   in.width(2);
   s.ReadToken(in);
-  EXPECT_EQ(Text(s), u"to");
+  EXPECT_EQ(WideUnits(s), u"to");
   EXPECT_EQ(in.width(), 0);
   s.ReadToEnd(in);
-  EXPECT_EQ(Text(s), u"k2");
+  EXPECT_EQ(WideUnits(s), u"k2");
   EXPECT_TRUE(in.fail());
 
-  std::istringstream odd(Bytes(u"ab") + "c");  // half a character at the end
+  std::istringstream odd(WideStreamBytes(u"ab") + "c");  // half a character at the end
   s.ReadToEnd(odd);
-  EXPECT_EQ(Text(s), u"ab");
+  EXPECT_EQ(WideUnits(s), u"ab");
   EXPECT_TRUE(odd.fail());
 
-  std::istringstream longer(Bytes(std::u16string(40, u'z')));
+  std::istringstream longer(WideStreamBytes(std::u16string(40, u'z')));
   s.ReadToEnd(longer);
-  EXPECT_EQ(Text(s), std::u16string(40, u'z'));
+  EXPECT_EQ(WideUnits(s), std::u16string(40, u'z'));
   EXPECT_EQ(s.Data()[40], u'\0');
 }
 
 TEST(OLWStringReaders, TokensEndAtUnicodeSpacesButNotAtNoBreakSpaces) {
-  std::istringstream in(Bytes(u"\u3000one\u2003two\u00A0half\u2028"));
+  std::istringstream in(WideStreamBytes(u"\u3000one\u2003two\u00A0half\u2028"));
   OLWString s;
   in >> s;
-  EXPECT_EQ(Text(s), u"one");
+  EXPECT_EQ(WideUnits(s), u"one");
   in >> s;
-  EXPECT_EQ(Text(s), u"two\u00A0half");
+  EXPECT_EQ(WideUnits(s), u"two\u00A0half");
 }
 
 TEST(OLWStringReaders, WriterPadsToTheFieldWidthOnEitherSide) {
@@ -265,14 +265,14 @@ TEST(OLWStringReaders, WriterPadsToTheFieldWidthOnEitherSide) {
   right.width(4);
   right.fill('.');
   right << OLWString(u"ab");
-  EXPECT_EQ(right.str(), Bytes(u"..ab"));
+  EXPECT_EQ(right.str(), WideStreamBytes(u"..ab"));
   EXPECT_EQ(right.width(), 0);
 
   std::ostringstream left;
   left.width(3);
   left.setf(std::ios::left, std::ios::adjustfield);
   left << OLWString(u"\u0141");
-  EXPECT_EQ(left.str(), Bytes(u"\u0141  "));
+  EXPECT_EQ(left.str(), WideStreamBytes(u"\u0141  "));
 }
 
 TEST(OLWStringSlice, ElementCheckReportsTheIndexMessageEvenForNpos) {
@@ -282,7 +282,7 @@ TEST(OLWStringSlice, ElementCheckReportsTheIndexMessageEvenForNpos) {
   slice.MutableCharAt(OL_NPOS) = u'X';
   slice.MutableCharAt(2) = u'X';
   slice.MutableCharAt(1) = u'Y';
-  EXPECT_EQ(Text(s), u"abYd");
+  EXPECT_EQ(WideUnits(s), u"abYd");
   ASSERT_EQ(errors.Texts().size(), 2u);
   EXPECT_EQ(errors.Texts()[0], "[INDEX] Index (4294967295) out of range [0->2]");
   EXPECT_EQ(errors.Texts()[1], "[INDEX] Index (2) out of range [0->2]");
@@ -306,7 +306,7 @@ TEST(OLWStringThreads, CopyingOneStringFromManyThreadsKeepsCountsExact) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_FALSE(shared.IsShared());
-  EXPECT_EQ(Text(shared), u"wide text shared between threads");
+  EXPECT_EQ(WideUnits(shared), u"wide text shared between threads");
 }
 
 }  // namespace

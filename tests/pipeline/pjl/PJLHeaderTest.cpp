@@ -24,21 +24,19 @@
 namespace pipeline::test {
 namespace {
 
-const std::string kUel = "\x1B%-12345X";
-
-std::string Line(const std::string& body) { return "@PJL " + body + "\r\n"; }
-
-bool HoldsLine(const std::string& text, const std::string& body) { return text.find(Line(body)) != std::string::npos; }
+bool HoldsLine(const std::string& text, const std::string& body) {
+  return text.find(PJLCommand(body)) != std::string::npos;
+}
 
 class PJLHeaderTest : public PJLJobFixture {};
 
 TEST_F(PJLHeaderTest, AnEmptyJobGetsTheMinimalHeaderAndEnd) {
-  EXPECT_EQ(Header(), kUel + Line("JOB NAME=\"Doc\"") + Line("COMMENT \"OS Info:Win2k;5.0;0.2195;\"") +
-                          Line("SET JOBATTR=\"JobAcct4=20260304050607\"") + Line("SET RESOLUTION=600") +
-                          Line("ENTER LANGUAGE=PCLXL"));
+  EXPECT_EQ(Header(), kUel + PJLCommand("JOB NAME=\"Doc\"") + PJLCommand("COMMENT \"OS Info:Win2k;5.0;0.2195;\"") +
+                          PJLCommand("SET JOBATTR=\"JobAcct4=20260304050607\"") + PJLCommand("SET RESOLUTION=600") +
+                          PJLCommand("ENTER LANGUAGE=PCLXL"));
   EXPECT_EQ(lastStatus, 0);
   EXPECT_TRUE(pjl->IsInDocument());
-  EXPECT_EQ(End(), kUel + Line("EOJ NAME=\"Doc\"") + kUel);
+  EXPECT_EQ(End(), kUel + PJLCommand("EOJ NAME=\"Doc\"") + kUel);
   EXPECT_FALSE(pjl->IsInDocument());
 }
 
@@ -238,7 +236,7 @@ TEST_F(PJLHeaderTest, DuplexDependsOnTheUnitOfTheConfiguration) {
   EXPECT_TRUE(HoldsLine(header, "SET DUPLEX=OFF")) << header;
   configuration.Add(new GValueAttribute(1, attr::kDuplexUnitInstalled));
   header = Header();
-  EXPECT_NE(header.find(Line("SET DUPLEX=ON") + Line("SET BINDING=LONGEDGE")), std::string::npos) << header;
+  EXPECT_NE(header.find(PJLCommand("SET DUPLEX=ON") + PJLCommand("SET BINDING=LONGEDGE")), std::string::npos) << header;
   driver.configuration = nullptr;
 }
 
@@ -275,7 +273,7 @@ TEST_F(PJLHeaderTest, Tray1TemperatureVariablesAreWrittenLastToFirst) {
   SetDeviceMap(attr::kTray1TempTable, {{2, "A,B"}});
   Set(attr::kTray1MediaCode, 5);
   Set(attr::kTray1TempKey, 2);
-  EXPECT_NE(Header().find(Line("SET B=HIGH") + Line("SET A=HIGH")), std::string::npos);
+  EXPECT_NE(Header().find(PJLCommand("SET B=HIGH") + PJLCommand("SET A=HIGH")), std::string::npos);
   JobState()->RemoveAll();
   Set(attr::kTray1MediaCode, 5);
   EXPECT_TRUE(HoldsLine(Header(), "SET TRAY1TEMP=HIGH"));
@@ -290,7 +288,7 @@ TEST_F(PJLHeaderTest, FinishingItem579ZeroSwitchesPJLOff) {
 TEST_F(PJLHeaderTest, OmittedFinalUELEndsWithTheEOJLine) {
   pjl->GetAttributes()->Add(new GValueAttribute(1, attr::kOmitFinalUEL));
   Header();
-  EXPECT_EQ(End(), kUel + Line("EOJ NAME=\"Doc\""));
+  EXPECT_EQ(End(), kUel + PJLCommand("EOJ NAME=\"Doc\""));
 }
 
 TEST_F(PJLHeaderTest, CommentsMessagesAndAccountingAreQuotedSafely) {
@@ -362,7 +360,7 @@ TEST_F(PJLHeaderTest, TimeStampsFollowTheTemplateFromItsEnd) {
   for (const Case& c : cases) {
     plat::Current<plat::Clock>().SetBiasMinutes(c.bias);
     header = Header();
-    EXPECT_NE(header.find(Line(c.b) + Line("SET A=2026")), std::string::npos) << header;
+    EXPECT_NE(header.find(PJLCommand(c.b) + PJLCommand("SET A=2026")), std::string::npos) << header;
   }
   EXPECT_EQ(header.find("ignored"), std::string::npos);
 }

@@ -3,8 +3,6 @@
 namespace pipeline::test {
 namespace {
 
-const std::string kUel = "\x1B%-12345X";
-
 bool IsWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; }
 

@@ -33,4 +33,10 @@ struct PJLReading {
 
 PJLReading ReadPJL(const std::string& bytes);
 
+// The universal exit language sequence that starts and ends a job's PJL.
+inline const std::string kUel = "\x1B%-12345X";
+
+// A PJL command line as a writer sends it: "@PJL", the body and CR LF.
+inline std::string PJLCommand(const std::string& body) { return "@PJL " + body + "\r\n"; }
+
 }  // namespace pipeline::test

@@ -23,10 +23,6 @@
 namespace pipeline::test {
 namespace {
 
-const std::string kUel = "\x1B%-12345X";
-
-std::string Line(const std::string& body) { return "@PJL " + body + "\r\n"; }
-
 // A printer with a PJL device and a writer, on the fixture's fixed machine.
 class PrinterJobTest : public PJLJobFixture {
  protected:
@@ -60,12 +56,13 @@ TEST_F(PrinterJobTest, AJobComesOutAsHeaderPageAndEndOfJob) {
   for (GCommand* command : {page.Get(), rectangle.Get(), pageEnd.Get(), end.Get()}) {
     EXPECT_EQ(Put(command).Get(), command);
   }
-  const std::string header = kUel + Line("JOB NAME=\"Doc\"") + Line("COMMENT \"OS Info:Win2k;5.0;0.2195;\"") +
-                             Line("SET JOBATTR=\"JobAcct4=20260304050607\"") + Line("SET RESOLUTION=600") +
-                             Line("ENTER LANGUAGE=PCLXL");
-  EXPECT_EQ(services.opener.written, header + "<page><rect/></page>" + kUel + Line("EOJ NAME=\"Doc\"") + kUel);
+  const std::string header = kUel + PJLCommand("JOB NAME=\"Doc\"") +
+                             PJLCommand("COMMENT \"OS Info:Win2k;5.0;0.2195;\"") +
+                             PJLCommand("SET JOBATTR=\"JobAcct4=20260304050607\"") + PJLCommand("SET RESOLUTION=600") +
+                             PJLCommand("ENTER LANGUAGE=PCLXL");
+  EXPECT_EQ(services.opener.written, header + "<page><rect/></page>" + kUel + PJLCommand("EOJ NAME=\"Doc\"") + kUel);
   Read(header);
-  Read(kUel + Line("EOJ NAME=\"Doc\"") + kUel);
+  Read(kUel + PJLCommand("EOJ NAME=\"Doc\"") + kUel);
   EXPECT_EQ(services.opener.events, (std::vector<std::string>{"Flush", "Flush", "Close", "Deleted"}));
 }
 
@@ -74,7 +71,7 @@ TEST_F(PrinterJobTest, TheJobStateOfTheDocumentStartReachesTheHeader) {
   state->Add(new GValueAttribute(3, attr::kJobCopies));
   GCommandRef start(new GDocumentStart(u"Doc", "J1", u"port", &driver, state, 0));
   Put(start.Get());
-  EXPECT_NE(services.opener.written.find(Line("SET QTY=3")), std::string::npos) << services.opener.written;
+  EXPECT_NE(services.opener.written.find(PJLCommand("SET QTY=3")), std::string::npos) << services.opener.written;
 }
 
 TEST_F(PrinterJobTest, AFailedHeaderWriteLeavesNoChannelOnceTheJobIsAborted) {

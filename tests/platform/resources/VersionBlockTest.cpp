@@ -17,35 +17,35 @@ struct Node {
   std::vector<Node> children;
 };
 
-void PutU16(Bytes& out, uint16_t value) {
+void PutVersionU16(Bytes& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value));
   out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-void Pad(Bytes& out, size_t origin) {
+void PadFrom(Bytes& out, size_t origin) {
   while ((out.size() - origin) % 4 != 0) out.push_back(0);
 }
 
-Bytes Text(std::u16string_view text) {
+Bytes TextValue(std::u16string_view text) {
   Bytes bytes;
-  for (char16_t unit : text) PutU16(bytes, unit);
-  PutU16(bytes, 0);
+  for (char16_t unit : text) PutVersionU16(bytes, unit);
+  PutVersionU16(bytes, 0);
   return bytes;
 }
 
 // A node as the resource compiler lays it out, at `origin` of the block.
-void Put(Bytes& out, const Node& node, size_t origin) {
+void PutNode(Bytes& out, const Node& node, size_t origin) {
   const size_t start = out.size();
-  PutU16(out, 0);
-  PutU16(out, static_cast<uint16_t>(node.isText ? node.value.size() / 2 : node.value.size()));
-  PutU16(out, node.isText ? 1 : 0);
-  for (char16_t unit : node.key) PutU16(out, unit);
-  PutU16(out, 0);
-  Pad(out, origin);
+  PutVersionU16(out, 0);
+  PutVersionU16(out, static_cast<uint16_t>(node.isText ? node.value.size() / 2 : node.value.size()));
+  PutVersionU16(out, node.isText ? 1 : 0);
+  for (char16_t unit : node.key) PutVersionU16(out, unit);
+  PutVersionU16(out, 0);
+  PadFrom(out, origin);
   out.insert(out.end(), node.value.begin(), node.value.end());
   for (const Node& child : node.children) {
-    Pad(out, origin);
-    Put(out, child, origin);
+    PadFrom(out, origin);
+    PutNode(out, child, origin);
   }
   const auto length = static_cast<uint16_t>(out.size() - start);
   out[start] = static_cast<uint8_t>(length);
@@ -56,7 +56,7 @@ Bytes Block() {
   const Node root{u"VS_VERSION_INFO", false, Bytes{0xBD, 0x04, 0xEF, 0xFE, 1, 0, 1, 0}, {
       Node{u"StringFileInfo", true, {}, {
           Node{u"040904E4", true, {}, {
-              Node{u"FileDescription", true, Text(u"Host"), {}},
+              Node{u"FileDescription", true, TextValue(u"Host"), {}},
               Node{u"Empty", true, {}, {}},
           }},
       }},
@@ -65,7 +65,7 @@ Bytes Block() {
       }},
   }};
   Bytes block;
-  Put(block, root, 0);
+  PutNode(block, root, 0);
   return block;
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 using plat::test::SpoolerFixture;
 
-constexpr const char16_t* kPrinter = u"Office Z410";
-constexpr const char16_t* kDataKey =
+constexpr const char16_t* kOfficePrinter = u"Office Z410";
+constexpr const char16_t* kOfficeDataKey =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Office Z410\\PrinterDriverData";
 
 DEVMODEW SampleDevMode(WORD extra) {
@@ -42,7 +42,7 @@ class PrinterCallsTest : public SpoolerFixture {
  protected:
   void SetUp() override {
     SpoolerFixture::SetUp();
-    AddPrinter(kPrinter);
+    AddPrinter(kOfficePrinter);
   }
 
   static std::vector<BYTE> Info2(HANDLE printer) {
@@ -59,11 +59,11 @@ class PrinterCallsTest : public SpoolerFixture {
 };
 
 TEST_F(PrinterCallsTest, PrinterInfo2DescribesTheInstalledPrinterWithinTheBufferItFills) {
-  HANDLE printer = Open(kPrinter, 0);
+  HANDLE printer = Open(kOfficePrinter, 0);
   const std::vector<BYTE> bytes = Info2(printer);
   const PRINTER_INFO_2W info = AsInfo2(bytes);
   EXPECT_EQ(info.pServerName, nullptr) << "a printer of this machine names no server";
-  EXPECT_EQ(std::u16string(info.pPrinterName), kPrinter);
+  EXPECT_EQ(std::u16string(info.pPrinterName), kOfficePrinter);
   EXPECT_EQ(std::u16string(info.pPortName), u"LPT1:");
   EXPECT_EQ(std::u16string(info.pDriverName), u"Z410 Test Driver");
   EXPECT_EQ(std::u16string(info.pDatatype), u"RAW");
@@ -79,7 +79,7 @@ TEST_F(PrinterCallsTest, PrinterInfo2DescribesTheInstalledPrinterWithinTheBuffer
 }
 
 TEST_F(PrinterCallsTest, QueriesRefuseMissingAndShortBuffersWithTheSizeNeededAndLeaveThemUntouched) {
-  HANDLE printer = Open(kPrinter, 0);
+  HANDLE printer = Open(kOfficePrinter, 0);
   const std::vector<std::pair<const char*, std::function<BOOL(LPBYTE, DWORD, LPDWORD)>>> queries = {
       {"GetPrinterW 2", [&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(printer, 2, b, s, n); }},
       {"GetPrinterW 7", [&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(printer, 7, b, s, n); }},
@@ -120,7 +120,7 @@ TEST_F(PrinterCallsTest, QueriesRefuseMissingAndShortBuffersWithTheSizeNeededAnd
 }
 
 TEST_F(PrinterCallsTest, DefaultDeviceModeIsKeptWholeWithItsPrivatePartAndHandedBackAligned) {
-  HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+  HANDLE printer = Open(kOfficePrinter, PRINTER_ALL_ACCESS);
   const std::vector<BYTE> current = Info2(printer);
   PRINTER_INFO_2W change = AsInfo2(current);
   DevModeWithExtra given{SampleDevMode(sizeof(DevModeWithExtra::extra)), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
@@ -138,7 +138,7 @@ TEST_F(PrinterCallsTest, DefaultDeviceModeIsKeptWholeWithItsPrivatePartAndHanded
 }
 
 TEST_F(PrinterCallsTest, RefusedChangesLeaveThePrinterAsItWas) {
-  HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+  HANDLE printer = Open(kOfficePrinter, PRINTER_ALL_ACCESS);
   const std::vector<BYTE> before = Info2(printer);
   DEVMODEW tooShort = SampleDevMode(0);
   tooShort.dmSize = 40;
@@ -171,7 +171,7 @@ TEST_F(PrinterCallsTest, RefusedChangesLeaveThePrinterAsItWas) {
 }
 
 TEST_F(PrinterCallsTest, DirectoryPublicationFollowsTheActionsAsked) {
-  HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+  HANDLE printer = Open(kOfficePrinter, PRINTER_ALL_ACCESS);
   auto info7 = [&] {
     std::vector<BYTE> bytes = TwoCall([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(printer, 7, b, s, n); });
     PRINTER_INFO_7W info;
@@ -199,15 +199,15 @@ TEST_F(PrinterCallsTest, DirectoryPublicationFollowsTheActionsAsked) {
 }
 
 TEST_F(PrinterCallsTest, PrinterDataIsTheRegistryKeyOfThePrinter) {
-  HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+  HANDLE printer = Open(kOfficePrinter, PRINTER_ALL_ACCESS);
   const DWORD answer = 42;
   ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Answer"), REG_DWORD,
                             reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&answer)), 4),
             ERROR_SUCCESS);
-  EXPECT_EQ(plat::Current<plat::Registry>().GetDword(HKEY_LOCAL_MACHINE, kDataKey, u"Answer"), 42u);
+  EXPECT_EQ(plat::Current<plat::Registry>().GetDword(HKEY_LOCAL_MACHINE, kOfficeDataKey, u"Answer"), 42u);
 
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDataKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kOfficeDataKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
   const BYTE text[] = {'h', 0, 'i', 0};
   ASSERT_EQ(RegSetValueExW(key, u"Greeting", 0, REG_SZ, text, sizeof text), ERROR_SUCCESS);
   RegCloseKey(key);
@@ -231,12 +231,12 @@ TEST_F(PrinterCallsTest, PrinterDataIsTheRegistryKeyOfThePrinter) {
 }
 
 TEST_F(PrinterCallsTest, HandleWithoutAdministratorAccessRefusesEveryChange) {
-  HANDLE printer = Open(kPrinter, 0);
+  HANDLE printer = Open(kOfficePrinter, 0);
   const DWORD value = 1;
   EXPECT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Answer"), REG_DWORD,
                             reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&value)), 4),
             ERROR_ACCESS_DENIED);
-  EXPECT_FALSE(plat::Current<plat::Registry>().GetValue(HKEY_LOCAL_MACHINE, kDataKey, u"Answer"));
+  EXPECT_FALSE(plat::Current<plat::Registry>().GetValue(HKEY_LOCAL_MACHINE, kOfficeDataKey, u"Answer"));
 
   const std::vector<BYTE> current = Info2(printer);
   PRINTER_INFO_2W change = AsInfo2(current);
@@ -262,18 +262,18 @@ TEST_F(PrinterCallsTest, HandleWithoutAdministratorAccessRefusesEveryChange) {
 }
 
 TEST_F(PrinterCallsTest, RestrictedUserOpensToPrintButNotToAdminister) {
-  ASSERT_TRUE(plat::Current<plat::Spooler>().SetUserRights(kPrinter, PRINTER_ACCESS_USE));
+  ASSERT_TRUE(plat::Current<plat::Spooler>().SetUserRights(kOfficePrinter, PRINTER_ACCESS_USE));
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE printer = reinterpret_cast<HANDLE>(1);
-  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, &all));
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kOfficePrinter), &printer, &all));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(printer, nullptr);
-  EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, nullptr));
+  EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kOfficePrinter), &printer, nullptr));
   ClosePrinter(printer);
 }
 
 TEST_F(PrinterCallsTest, StaleAndForeignHandlesFailCleanly) {
-  HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+  HANDLE printer = Open(kOfficePrinter, PRINTER_ALL_ACCESS);
   ASSERT_TRUE(ClosePrinter(printer));
   DWORD needed = 0;
   EXPECT_FALSE(GetPrinterW(printer, 2, nullptr, 0, &needed));
@@ -292,21 +292,21 @@ TEST_F(PrinterCallsTest, StaleAndForeignHandlesFailCleanly) {
 }
 
 TEST_F(PrinterCallsTest, DeletedPrinterTakesItsDataAndItsHandlesStopWorking) {
-  HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
-  HANDLE other = Open(kPrinter, 0);
+  HANDLE printer = Open(kOfficePrinter, PRINTER_ALL_ACCESS);
+  HANDLE other = Open(kOfficePrinter, 0);
   ASSERT_TRUE(DeletePrinter(printer));
-  EXPECT_FALSE(plat::Current<plat::Registry>().KeyExists(HKEY_LOCAL_MACHINE, kDataKey));
+  EXPECT_FALSE(plat::Current<plat::Registry>().KeyExists(HKEY_LOCAL_MACHINE, kOfficeDataKey));
   DWORD needed = 0;
   EXPECT_FALSE(GetPrinterW(other, 2, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_TRUE(ClosePrinter(printer));
   EXPECT_TRUE(ClosePrinter(other));
   HANDLE again = nullptr;
-  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &again, nullptr));
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kOfficePrinter), &again, nullptr));
 }
 
 TEST_F(PrinterCallsTest, InjectedFaultsFailTheChosenCallsWithTheirErrorAndChangeNothing) {
-  HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+  HANDLE printer = Open(kOfficePrinter, PRINTER_ALL_ACCESS);
   auto& faults = plat::Current<plat::SpoolerFaults>();
   const DWORD value = 7;
   auto setData = [&] {
@@ -315,17 +315,17 @@ TEST_F(PrinterCallsTest, InjectedFaultsFailTheChosenCallsWithTheirErrorAndChange
   };
   faults.Fail(plat::SpoolerCall::SetPrinterData, ERROR_NOT_ENOUGH_MEMORY, 1, 1);
   EXPECT_EQ(setData(), ERROR_SUCCESS) << "the skipped call";
-  ASSERT_EQ(plat::Current<plat::Registry>().DeleteValue(HKEY_LOCAL_MACHINE, kDataKey, u"Value"), true);
+  ASSERT_EQ(plat::Current<plat::Registry>().DeleteValue(HKEY_LOCAL_MACHINE, kOfficeDataKey, u"Value"), true);
   EXPECT_EQ(setData(), ERROR_NOT_ENOUGH_MEMORY);
-  EXPECT_FALSE(plat::Current<plat::Registry>().GetValue(HKEY_LOCAL_MACHINE, kDataKey, u"Value"));
+  EXPECT_FALSE(plat::Current<plat::Registry>().GetValue(HKEY_LOCAL_MACHINE, kOfficeDataKey, u"Value"));
   EXPECT_EQ(setData(), ERROR_SUCCESS) << "one fault only";
 
   faults.Fail(plat::SpoolerCall::OpenPrinter, ERROR_ACCESS_DENIED, 2);
   HANDLE opened = nullptr;
-  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &opened, nullptr));
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kOfficePrinter), &opened, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &opened, nullptr));
-  EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &opened, nullptr));
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(kOfficePrinter), &opened, nullptr));
+  EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kOfficePrinter), &opened, nullptr));
   ClosePrinter(opened);
 
   faults.Fail(plat::SpoolerCall::GetPrinter, ERROR_GEN_FAILURE, 1);
@@ -347,7 +347,7 @@ TEST_F(PrinterCallsTest, InjectedFaultsFailTheChosenCallsWithTheirErrorAndChange
 }
 
 TEST_F(PrinterCallsTest, UnsupportedLevelsAndEnvironmentsAreRefused) {
-  HANDLE printer = Open(kPrinter, PRINTER_ALL_ACCESS);
+  HANDLE printer = Open(kOfficePrinter, PRINTER_ALL_ACCESS);
   DWORD needed = 0;
   EXPECT_FALSE(GetPrinterW(printer, 1, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);

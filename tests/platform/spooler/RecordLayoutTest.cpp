@@ -57,13 +57,13 @@ DEVMODEW NumberedDevMode() {
   return devMode;
 }
 
-struct DevModeWithExtra {
+struct DevModeWithFourExtra {
   DEVMODEW devMode;
   BYTE extra[4];
 };
 
 TEST(RecordLayoutTest, DevModeFieldsSitAtTheirOffsetsInLittleEndianBytes) {
-  DevModeWithExtra record{NumberedDevMode(), {0xA1, 0xA2, 0xA3, 0xA4}};
+  DevModeWithFourExtra record{NumberedDevMode(), {0xA1, 0xA2, 0xA3, 0xA4}};
   auto copy = plat::DevModeBytes::Copy(record.devMode);
   ASSERT_TRUE(copy);
   ASSERT_EQ(copy->size(), 224u);

@@ -23,7 +23,7 @@ namespace {
 using B = plat::test::DialogTemplateBuilder;
 using Events = std::vector<std::string>;
 
-const HINSTANCE kModule = reinterpret_cast<HINSTANCE>(0x6000);
+const HINSTANCE kSheetModule = reinterpret_cast<HINSTANCE>(0x6000);
 constexpr WORD kPageTemplate = 400;
 constexpr int kPageEdit = 10;
 
@@ -83,7 +83,7 @@ LONG SheetFunction(PROPSHEETUI_INFO* info, LPARAM lParam) {
         PROPSHEETPAGEW page{};
         page.dwSize = PROPSHEETPAGEW_V1_SIZE;
         page.dwFlags = PSP_USECALLBACK | PSP_USETITLE;
-        page.hInstance = kModule;
+        page.hInstance = kSheetModule;
         page.pszTemplate = MAKEINTRESOURCEW(kPageTemplate);
         page.pszTitle = data.name[0] == 'F' ? u"First" : u"Second";
         page.pfnDlgProc = &PageProc;
@@ -125,7 +125,7 @@ class PropertySheetTest : public plat::test::WorldTest {
     B page;
     page.Style(WS_CHILD | DS_CONTROL).Rect(0, 0, 200, 150).Font(8, u"MS Shell Dlg");
     page.Add(B::Item(B::Name::Ordinal(B::kEdit), kPageEdit, {}, WS_VISIBLE | WS_TABSTOP, 4, 4, 60, 12));
-    plat::Current<plat::DialogTemplateSource>().Add(kModule, MAKEINTRESOURCEW(kPageTemplate), page.Bytes());
+    plat::Current<plat::DialogTemplateSource>().Add(kSheetModule, MAKEINTRESOURCEW(kPageTemplate), page.Bytes());
   }
   plat::PropertySheetHost& Host() { return plat::Current<plat::PropertySheetHost>(); }
 };
@@ -215,13 +215,14 @@ constexpr WORD kCaptionedTemplate = 401;
 TEST_F(PropertySheetTest, PageWithoutTitleShowsItsDialogCaption) {
   B captioned;
   captioned.Style(WS_CHILD | DS_CONTROL).Rect(0, 0, 200, 150).Caption(u"Configure").Font(8, u"MS Shell Dlg");
-  plat::Current<plat::DialogTemplateSource>().Add(kModule, MAKEINTRESOURCEW(kCaptionedTemplate), captioned.Bytes());
+  plat::Current<plat::DialogTemplateSource>().Add(kSheetModule, MAKEINTRESOURCEW(kCaptionedTemplate),
+                                                  captioned.Bytes());
   plat::PropertySheet sheet(nullptr, u"Office Properties");
   for (const bool titled : {false, true}) {
     PROPSHEETPAGEW page{};
     page.dwSize = PROPSHEETPAGEW_V1_SIZE;
     page.dwFlags = titled ? PSP_USETITLE : PSP_DEFAULT;
-    page.hInstance = kModule;
+    page.hInstance = kSheetModule;
     page.pszTemplate = MAKEINTRESOURCEW(kCaptionedTemplate);
     page.pszTitle = u"Own Title";
     ASSERT_TRUE(sheet.Add(CreatePropertySheetPageW(&page)));

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::vector<std::string>& Log() {
+std::vector<std::string>& MessageLog() {
   static std::vector<std::string> log;
   return log;
 }
@@ -30,14 +30,14 @@ std::string NameOf(HWND window) {
 
 LRESULT LoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_DESTROY: Log().push_back("destroy " + NameOf(window)); break;
-    case WM_NCDESTROY: Log().push_back("ncdestroy " + NameOf(window)); break;
-    case WM_SETFOCUS: Log().push_back("setfocus " + NameOf(window)); break;
-    case WM_KILLFOCUS: Log().push_back("killfocus " + NameOf(window)); break;
-    case WM_TIMER: Log().push_back("timer " + std::to_string(wParam)); break;
-    case WM_ENABLE: Log().push_back("enable " + std::to_string(wParam)); break;
-    case WM_HELP: Log().push_back("help at " + NameOf(window)); return TRUE;
-    case WM_USER + 7: Log().push_back("user " + std::to_string(wParam)); return 42;
+    case WM_DESTROY: MessageLog().push_back("destroy " + NameOf(window)); break;
+    case WM_NCDESTROY: MessageLog().push_back("ncdestroy " + NameOf(window)); break;
+    case WM_SETFOCUS: MessageLog().push_back("setfocus " + NameOf(window)); break;
+    case WM_KILLFOCUS: MessageLog().push_back("killfocus " + NameOf(window)); break;
+    case WM_TIMER: MessageLog().push_back("timer " + std::to_string(wParam)); break;
+    case WM_ENABLE: MessageLog().push_back("enable " + std::to_string(wParam)); break;
+    case WM_HELP: MessageLog().push_back("help at " + NameOf(window)); return TRUE;
+    case WM_USER + 7: MessageLog().push_back("user " + std::to_string(wParam)); return 42;
     default: break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -47,7 +47,7 @@ class WindowManagerTest : public plat::test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Log().clear();
+    MessageLog().clear();
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = &LoggingProc;
     windowClass.cbWndExtra = 16;
@@ -67,7 +67,7 @@ TEST_F(WindowManagerTest, StaleHandlesFailAndAreNeverReused) {
   EXPECT_EQ(SendMessageW(window, WM_USER + 7, 1, 0), 42);
   ASSERT_TRUE(DestroyWindow(window));
   const std::vector<std::string> destroyed = {"user 1", "destroy first", "ncdestroy first"};
-  EXPECT_EQ(Log(), destroyed);
+  EXPECT_EQ(MessageLog(), destroyed);
 
   SetLastError(0);
   EXPECT_EQ(SendMessageW(window, WM_USER + 7, 1, 0), 0);
@@ -79,7 +79,7 @@ TEST_F(WindowManagerTest, StaleHandlesFailAndAreNeverReused) {
   EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE), 0);
   HWND next = Make(u"second");
   EXPECT_NE(next, window);
-  EXPECT_EQ(Log().size(), 3u);
+  EXPECT_EQ(MessageLog().size(), 3u);
 }
 
 TEST_F(WindowManagerTest, DestroyReachesParentsBeforeChildrenAndFreesChildrenFirst) {
@@ -90,7 +90,7 @@ TEST_F(WindowManagerTest, DestroyReachesParentsBeforeChildrenAndFreesChildrenFir
   EXPECT_EQ(GetDlgItem(parent, 5), child);
   EXPECT_EQ(GetDlgCtrlID(child), 5);
   DestroyWindow(parent);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"destroy parent", "destroy child", "destroy grandchild",
+  EXPECT_EQ(MessageLog(), (std::vector<std::string>{"destroy parent", "destroy child", "destroy grandchild",
                                              "ncdestroy grandchild", "ncdestroy child", "ncdestroy parent"}));
   EXPECT_FALSE(IsWindow(child));
   EXPECT_EQ(plat::Current<plat::WindowManager>().WindowCount(), 0u);
@@ -100,19 +100,19 @@ TEST_F(WindowManagerTest, PostedMessagesWaitForThePumpAndArriveInOrder) {
   HWND window = Make(u"w");
   PostMessageW(window, WM_USER + 7, 1, 0);
   PostMessageW(window, WM_USER + 7, 2, 0);
-  EXPECT_TRUE(Log().empty());
+  EXPECT_TRUE(MessageLog().empty());
   MSG message{};
   EXPECT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(message.wParam, 1u);
   plat::ui::Pump();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"user 1", "user 2"}));
+  EXPECT_EQ(MessageLog(), (std::vector<std::string>{"user 1", "user 2"}));
   EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
 LRESULT AgentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   static const UINT request = RegisterWindowMessageW(u"RUZUR_CLIENT_REQUEST");
   if (message == request) {
-    Log().push_back("request " + std::to_string(wParam) + " " + std::to_string(lParam));
+    MessageLog().push_back("request " + std::to_string(wParam) + " " + std::to_string(lParam));
     return 0;
   }
   return message == WM_USER ? 99 : DefWindowProcW(window, message, wParam, lParam);
@@ -136,7 +136,7 @@ TEST_F(WindowManagerTest, FakeAgentWindowIsFoundByClassAndAnswersItsRegisteredMe
   EXPECT_EQ(FindWindowW(u"ruzur", u"titled"), nullptr);
   EXPECT_EQ(SendMessageW(FindWindowW(u"ruzur", nullptr), request, 3, 6), 0);
   EXPECT_EQ(SendMessageW(agent, request, 3, 1), 0);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"request 3 6", "request 3 1"}));
+  EXPECT_EQ(MessageLog(), (std::vector<std::string>{"request 3 6", "request 3 1"}));
 }
 
 TEST_F(WindowManagerTest, TimersFireOnThePlatformClockUntilKilled) {
@@ -144,14 +144,14 @@ TEST_F(WindowManagerTest, TimersFireOnThePlatformClockUntilKilled) {
   HWND window = Make(u"w");
   ASSERT_NE(SetTimer(window, 19283, 250, nullptr), 0u);
   plat::ui::Wait(249);
-  EXPECT_TRUE(Log().empty());
+  EXPECT_TRUE(MessageLog().empty());
   plat::ui::Wait(1);
   plat::ui::Wait(250);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"timer 19283", "timer 19283"}));
+  EXPECT_EQ(MessageLog(), (std::vector<std::string>{"timer 19283", "timer 19283"}));
   EXPECT_TRUE(KillTimer(window, 19283));
   EXPECT_FALSE(KillTimer(window, 19283));
   plat::ui::Wait(1000);
-  EXPECT_EQ(Log().size(), 2u);
+  EXPECT_EQ(MessageLog().size(), 2u);
   SetTimer(window, 1, 10, nullptr);
   DestroyWindow(window);
   EXPECT_EQ(plat::Current<plat::WindowManager>().TimerCount(), 0u);
@@ -164,12 +164,12 @@ TEST_F(WindowManagerTest, FocusMovesWithKillThenSetAndEnableReportsThePreviousSt
   EXPECT_EQ(SetFocus(a), nullptr);
   EXPECT_EQ(SetFocus(b), a);
   EXPECT_EQ(GetFocus(), b);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"setfocus a", "killfocus a", "setfocus b"}));
-  Log().clear();
+  EXPECT_EQ(MessageLog(), (std::vector<std::string>{"setfocus a", "killfocus a", "setfocus b"}));
+  MessageLog().clear();
   EXPECT_EQ(EnableWindow(b, FALSE), FALSE);  // was enabled
   EXPECT_EQ(EnableWindow(b, FALSE), TRUE);   // was disabled: no second WM_ENABLE
   EXPECT_EQ(GetFocus(), nullptr);            // a disabled window loses the focus
-  EXPECT_EQ(Log(), (std::vector<std::string>{"killfocus b", "enable 0"}));
+  EXPECT_EQ(MessageLog(), (std::vector<std::string>{"killfocus b", "enable 0"}));
   EXPECT_FALSE(IsWindowEnabled(b));
   EXPECT_EQ(ShowWindow(b, SW_HIDE), TRUE);
   EXPECT_EQ(ShowWindow(b, SW_HIDE), FALSE);
@@ -180,7 +180,7 @@ TEST_F(WindowManagerTest, FocusMovesWithKillThenSetAndEnableReportsThePreviousSt
 
 LRESULT SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_USER + 7) Log().push_back("subclass saw " + std::to_string(wParam));
+  if (message == WM_USER + 7) MessageLog().push_back("subclass saw " + std::to_string(wParam));
   return CallWindowProcW(original, window, message, wParam, lParam) + 1;
 }
 
@@ -190,7 +190,7 @@ TEST_F(WindowManagerTest, SubclassingThroughTheWindowProcedureLong) {
   EXPECT_EQ(original, reinterpret_cast<LONG_PTR>(&LoggingProc));
   SetWindowLongPtrW(window, GWLP_USERDATA, original);
   EXPECT_EQ(SendMessageW(window, WM_USER + 7, 3, 0), 43);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"subclass saw 3", "user 3"}));
+  EXPECT_EQ(MessageLog(), (std::vector<std::string>{"subclass saw 3", "user 3"}));
 }
 
 TEST_F(WindowManagerTest, WindowExtraBytesHoldPointersAndRefuseIndexesPastTheirEnd) {
@@ -282,7 +282,7 @@ TEST_F(WindowManagerTest, HelpFromAChildReachesItsParentAndWinHelpIsRecorded) {
   HWND child = Make(u"child", parent, 3);
   HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 3, child, 0, {}};
   EXPECT_EQ(SendMessageW(child, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
-  EXPECT_EQ(Log().back(), "help at child");
+  EXPECT_EQ(MessageLog().back(), "help at child");
 
   const DWORD pairs[] = {3, 300, 4, 0xFFFFFFFF, 0, 0};
   WinHelpA(child, "Z410.HLP", HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(pairs));

@@ -172,7 +172,7 @@ TEST_F(WindowPictureTest, MissingWindowOrClosedSheetGivesNoPictureAndNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-INT_PTR PageProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+INT_PTR PicturePageProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
 
 TEST_F(WindowPictureTest, SheetShowsCaptionTabsCurrentPageAndButtons) {
   using B = DialogTemplateBuilder;
@@ -189,7 +189,7 @@ TEST_F(WindowPictureTest, SheetShowsCaptionTabsCurrentPageAndButtons) {
     record.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
     record.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(page.data());
     record.pszTitle = title;
-    record.pfnDlgProc = &PageProc;
+    record.pfnDlgProc = &PicturePageProc;
     ASSERT_TRUE(sheet.Add(CreatePropertySheetPageW(&record)));
   }
   ASSERT_TRUE(sheet.Open());

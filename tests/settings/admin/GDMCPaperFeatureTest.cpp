@@ -23,8 +23,8 @@
 namespace dmctest {
 namespace {
 
-constexpr int32_t kIn = GPaperHandlingDevice::kInputDevice;
-constexpr int32_t kOut = GPaperHandlingDevice::kOutputDevice;
+constexpr int32_t kPaperIn = GPaperHandlingDevice::kInputDevice;
+constexpr int32_t kPaperOut = GPaperHandlingDevice::kOutputDevice;
 
 class DMCPaperFeatureTest : public DMCFeatureTest {
  protected:
@@ -187,9 +187,9 @@ TEST_F(DMCPaperFeatureTest, FittingToOtherSizeBringsTheTargetSize) {
 
 TEST_F(DMCPaperFeatureTest, PaperSourceWordsNameTraysOfTheInstalledInputDevices) {
   driver.SetConfiguration(MakePoolConfiguration({
-      {"Output", kOut, 0, 1, {{"Tray 3", 3}}},
-      {"Lower", kIn, 1, 0, {{"Tray 4", 4}}},  // optional and not installed
-      {"Main", kIn, 0, 1, {{"Tray 10", 10}, {"Tray 1", 1}, {"Tray 2 (500 sheets)", 2}}},
+      {"Output", kPaperOut, 0, 1, {{"Tray 3", 3}}},
+      {"Lower", kPaperIn, 1, 0, {{"Tray 4", 4}}},  // optional and not installed
+      {"Main", kPaperIn, 0, 1, {{"Tray 10", 10}, {"Tray 1", 1}, {"Tray 2 (500 sheets)", 2}}},
   }));
   struct Case {
     const char* word;
@@ -217,7 +217,7 @@ TEST_F(DMCPaperFeatureTest, PaperSourceWordsNameTraysOfTheInstalledInputDevices)
 }
 
 TEST_F(DMCPaperFeatureTest, PaperSourcesExportTheWordOfTheirTray) {
-  driver.SetConfiguration(MakePoolConfiguration({{"Main", kIn, 0, 1, {{"Tray 1", 1}, {"Envelope Feeder", 6}, {"Odd", 8}}}}));
+  driver.SetConfiguration(MakePoolConfiguration({{"Main", kPaperIn, 0, 1, {{"Tray 1", 1}, {"Envelope Feeder", 6}, {"Odd", 8}}}}));
   struct Case {
     int16_t tray;
     const char* word;
@@ -238,7 +238,7 @@ TEST_F(DMCPaperFeatureTest, PaperSourcesExportTheWordOfTheirTray) {
 }
 
 TEST_F(DMCPaperFeatureTest, TheDocumentsSourceAndMediaSetTheOtherPagesUnlessTheFirstPageDiffers) {
-  driver.SetConfiguration(MakePoolConfiguration({{"Main", kIn, 0, 1, {{"Tray 2", 2}}}}));
+  driver.SetConfiguration(MakePoolConfiguration({{"Main", kPaperIn, 0, 1, {{"Tray 2", 2}}}}));
   const std::string config =
       "printing/InputBin=Tray2\nprinting/InputBin#lock=TRUE\nprinting/MediaType=HEAVY\nprinting/MediaType#lock=TRUE\n";
   EXPECT_EQ(Import(WithDriver<GDMCInputBinFeature>(), config), 1);
@@ -303,7 +303,7 @@ TEST_F(DMCPaperFeatureTest, AMediaKeyAlreadyRecordedIsUpdatedInPlace) {
 }
 
 TEST_F(DMCPaperFeatureTest, ADifferentFirstPageBringsTheOtherPagesAndTheBackCover) {
-  driver.SetConfiguration(MakePoolConfiguration({{"Main", kIn, 0, 1, {{"Tray 1", 1}, {"Tray 3", 3}}}}));
+  driver.SetConfiguration(MakePoolConfiguration({{"Main", kPaperIn, 0, 1, {{"Tray 1", 1}, {"Tray 3", 3}}}}));
   const std::string config =
       "printing/UseDiffFirstPageChoice=DifferentFirstPage\n"
       "printing/UseDiffFirstPageChoice/MediaTypeRest=BOND\n"

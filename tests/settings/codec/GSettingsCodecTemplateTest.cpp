@@ -15,7 +15,7 @@ namespace {
 
 using namespace codec_test;
 
-constexpr int32_t kDocumentSettings = 360;
+constexpr int32_t kTemplateDocumentSettings = 360;
 constexpr int32_t kQuicksetList = 375;
 constexpr int32_t kQuicksetName = 376;
 constexpr int32_t kQuicksetKind = 1124;
@@ -24,20 +24,20 @@ constexpr int32_t kCustomPaperName = 0x40000018;
 constexpr int32_t kPaperSize = 260;
 constexpr int32_t kOutputBin = 248;
 constexpr int32_t kCustomSizes = 276;
-constexpr int32_t kCustomSize = 0x40000019;
+constexpr int32_t kTemplateCustomSize = 0x40000019;
 constexpr int32_t kWatermarkPool = 378;
 constexpr int32_t kWatermarkRecord = 380;
 constexpr int32_t kUnknown = 9999;
 
 std::unique_ptr<GAttributeComposite> DefaultsWithQuicksetList() {
   return std::unique_ptr<GAttributeComposite>(Composite(
-      kDocumentSettings,
+      kTemplateDocumentSettings,
       {Composite(kQuicksetList, {new GValueAttribute(1, kPaperSize), new GValueAttribute(0, kOutputBin)}),
        Composite(kCustomSizes, {}), Composite(kWatermarkPool, {}), new GValueAttribute(1, 291)}));
 }
 
 std::unique_ptr<GAttributeComposite> DefaultsWithoutQuicksetList() {
-  return std::unique_ptr<GAttributeComposite>(Composite(kDocumentSettings, {new GValueAttribute(1, 291)}));
+  return std::unique_ptr<GAttributeComposite>(Composite(kTemplateDocumentSettings, {new GValueAttribute(1, 291)}));
 }
 
 std::string TextOf(MPersistentObject& tree, int32_t id) {
@@ -81,8 +81,8 @@ TEST(GSettingsCodecTemplate, WithoutAQuicksetListASetKeepsItsNameKindAndPaperNam
 
 TEST(GSettingsCodecTemplate, PrototypesAcceptRecordsButAreNeverAdded) {
   std::unique_ptr<GAttributeComposite> settings(Composite(
-      kDocumentSettings,
-      {Composite(kCustomSizes, {new GCustomMediaSize(0x4001, "Card", 1, 100, 150, kCustomSize)}),
+      kTemplateDocumentSettings,
+      {Composite(kCustomSizes, {new GCustomMediaSize(0x4001, "Card", 1, 100, 150, kTemplateCustomSize)}),
        Composite(kWatermarkPool, {Composite(kWatermarkRecord, {new GStringAttribute("Draft", 384),
                                                                new GValueAttribute(5, 387), new GValueAttribute(1, kUnknown)})})}));
   std::unique_ptr<MPersistentObject> tree =
@@ -90,7 +90,7 @@ TEST(GSettingsCodecTemplate, PrototypesAcceptRecordsButAreNeverAdded) {
   ASSERT_NE(tree, nullptr);
   MPersistentObject& sizes = *tree->FindById(kCustomSizes);
   ASSERT_EQ(sizes.Count(), 1);
-  auto* size = dynamic_cast<GCustomMediaSize*>(sizes.FindById(kCustomSize));
+  auto* size = dynamic_cast<GCustomMediaSize*>(sizes.FindById(kTemplateCustomSize));
   ASSERT_NE(size, nullptr);
   EXPECT_STREQ(size->Name().Data(), "Card");
   MPersistentObject& record = *tree->FindById(kWatermarkRecord);
@@ -102,7 +102,7 @@ TEST(GSettingsCodecTemplate, PrototypesAcceptRecordsButAreNeverAdded) {
   EXPECT_EQ(record.Count(), 17);
 
   std::unique_ptr<GAttributeComposite> empty(
-      Composite(kDocumentSettings, {Composite(kCustomSizes, {}), Composite(kWatermarkPool, {})}));
+      Composite(kTemplateDocumentSettings, {Composite(kCustomSizes, {}), Composite(kWatermarkPool, {})}));
   tree = Decoded(Encoded(*empty, GSettingsCodec::kForm32), DefaultsWithQuicksetList, GSettingsCodec::kForm32);
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(tree->FindById(kCustomSizes)->Count(), 0);
@@ -113,11 +113,11 @@ TEST(GSettingsCodecTemplate, PrototypesAcceptRecordsButAreNeverAdded) {
 // nowhere to go and are dropped, not leaked, and the settings still read.
 TEST(GSettingsCodecTemplate, APrototypeWithoutAContainerIsDropped) {
   const auto defaults = [] {
-    return std::unique_ptr<GAttributeComposite>(
-        Composite(kDocumentSettings, {new GValueAttribute(0, kWatermarkPool), new GValueAttribute(0, kCustomSizes),
-                                      new GValueAttribute(1, 291)}));
+    return std::unique_ptr<GAttributeComposite>(Composite(
+        kTemplateDocumentSettings,
+        {new GValueAttribute(0, kWatermarkPool), new GValueAttribute(0, kCustomSizes), new GValueAttribute(1, 291)}));
   };
-  std::unique_ptr<GAttributeComposite> settings(Composite(kDocumentSettings, {new GValueAttribute(4, 291)}));
+  std::unique_ptr<GAttributeComposite> settings(Composite(kTemplateDocumentSettings, {new GValueAttribute(4, 291)}));
   std::unique_ptr<MPersistentObject> tree = Decoded(Encoded(*settings, GSettingsCodec::kForm16), defaults, GSettingsCodec::kForm16);
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(ValueOf(*tree, 291), 4);

@@ -20,8 +20,8 @@ namespace {
 
 using namespace codec_test;
 
-constexpr int32_t kDocumentSettings = 360;
-constexpr int32_t kCopies = 291;
+constexpr int32_t kCodecDocumentSettings = 360;
+constexpr int32_t kCodecCopies = 291;
 constexpr int32_t kOrientation = 265;
 constexpr int32_t kScaling = 500;
 constexpr int32_t kJobName = 376;
@@ -29,9 +29,9 @@ constexpr int32_t kMediaTypeList = 701;
 constexpr int32_t kTemplateOnly = 63;
 constexpr int32_t kPhysicalSettings = 365;
 
-std::unique_ptr<GAttributeComposite> Defaults() {
+std::unique_ptr<GAttributeComposite> CodecDefaults() {
   return std::unique_ptr<GAttributeComposite>(Composite(
-      kDocumentSettings, {new GValueAttribute(1, kCopies), new GValueAttribute(1, kOrientation),
+      kCodecDocumentSettings, {new GValueAttribute(1, kCodecCopies), new GValueAttribute(1, kOrientation),
                           new GRangeAttribute(25, 400, 1, 100, kScaling), new GStringAttribute("", kJobName),
                           Composite(kMediaTypeList, {new GStringAttribute("Plain", 1)}),
                           Composite(kTemplateOnly, {new GValueAttribute(5, 64)}),
@@ -43,7 +43,7 @@ Bytes Encode(const MPersistentObject& tree, int mode, bool expectComplete = true
 }
 
 std::unique_ptr<MPersistentObject> Decode(const Bytes& bytes, int mode = GSettingsCodec::kForm16) {
-  return Decoded(bytes, Defaults, mode);
+  return Decoded(bytes, CodecDefaults, mode);
 }
 
 TEST(GSettingsCodec, RecordsAreLaidOutByteForByte) {
@@ -54,18 +54,18 @@ TEST(GSettingsCodec, RecordsAreLaidOutByteForByte) {
     Bytes record;
   };
   const Case cases[] = {
-      {"small value", new GValueAttribute(20, kCopies), 0, {0x82, 0x23, 0x01}},
-      {"value past 20", new GValueAttribute(21, kCopies), 0, {0x03, 0x23, 0x01, 0x15, 0x00}},
-      {"negative value", new GValueAttribute(-1, kCopies), 0, {0x03, 0x23, 0x01, 0xFF, 0xFF}},
+      {"small value", new GValueAttribute(20, kCodecCopies), 0, {0x82, 0x23, 0x01}},
+      {"value past 20", new GValueAttribute(21, kCodecCopies), 0, {0x03, 0x23, 0x01, 0x15, 0x00}},
+      {"negative value", new GValueAttribute(-1, kCodecCopies), 0, {0x03, 0x23, 0x01, 0xFF, 0xFF}},
       {"empty string", new GStringAttribute("", kJobName), 0, {0x07, 0x78, 0x01, 0x01, 0x00, 0x00}},
       {"string", new GStringAttribute("ab", kJobName), 0, {0x07, 0x78, 0x01, 0x03, 0x00, 'a', 'b', 0x00}},
       {"range", new GRangeAttribute(25, 400, 5, 100, kScaling), 0,
        {0x05, 0x01, 0x00, 0xF4, 0x01, 0x90, 0x01, 0x19, 0x00, 0x05, 0x00, 0x64, 0x00}},
-      {"form 1 value", new GValueAttribute(0, kCopies), 1, {0x6E, 0x23, 0x01, 0x00, 0x00}},
+      {"form 1 value", new GValueAttribute(0, kCodecCopies), 1, {0x6E, 0x23, 0x01, 0x00, 0x00}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<GAttributeComposite> tree(Composite(kDocumentSettings, {c.child}));
+    std::unique_ptr<GAttributeComposite> tree(Composite(kCodecDocumentSettings, {c.child}));
     const bool form16 = c.mode == 0;
     Bytes expected = form16 ? Bytes{0x01, 0x01, 0x00, 0x68, 0x01} : Bytes{0x01, 0x01, 0, 0, 0, 0x68, 0x01, 0, 0};
     const auto length = static_cast<uint8_t>(c.record.size() + 4);
@@ -78,7 +78,7 @@ TEST(GSettingsCodec, RecordsAreLaidOutByteForByte) {
 
 TEST(GSettingsCodec, DecodingKeepsStreamValuesFillsMissingIdsAndDropsUnknownOnes) {
   std::unique_ptr<GAttributeComposite> settings(Composite(
-      kDocumentSettings, {new GValueAttribute(-1, kCopies), new GRangeAttribute(25, 400, 5, 250, kScaling),
+      kCodecDocumentSettings, {new GValueAttribute(-1, kCodecCopies), new GRangeAttribute(25, 400, 5, 250, kScaling),
                           new GStringAttribute("Report", kJobName), new GValueAttribute(7, 4242),
                           Composite(kMediaTypeList, {new GStringAttribute("Labels", 2)}),
                           Composite(kTemplateOnly, {new GValueAttribute(9, 64)}),
@@ -87,8 +87,8 @@ TEST(GSettingsCodec, DecodingKeepsStreamValuesFillsMissingIdsAndDropsUnknownOnes
     SCOPED_TRACE(mode);
     std::unique_ptr<MPersistentObject> tree = Decode(Encode(*settings, mode), mode);
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->Id(), kDocumentSettings);
-    EXPECT_EQ(ValueOf(*tree, kCopies), -1);
+    EXPECT_EQ(tree->Id(), kCodecDocumentSettings);
+    EXPECT_EQ(ValueOf(*tree, kCodecCopies), -1);
     EXPECT_EQ(ValueOf(*tree, kOrientation), 1) << "missing from the stream: from the defaults";
     EXPECT_EQ(tree->FindById(4242), nullptr) << "unknown to the defaults: dropped";
     auto* range = dynamic_cast<GRangeAttribute*>(tree->FindById(kScaling));
@@ -107,17 +107,17 @@ TEST(GSettingsCodec, DecodingKeepsStreamValuesFillsMissingIdsAndDropsUnknownOnes
 
 TEST(GSettingsCodec, AnObjectWithoutARecordFailsTheEncodeButLeavesAReadableStream) {
   std::unique_ptr<GAttributeComposite> settings(
-      Composite(kDocumentSettings, {new GValueAttribute(4, kCopies), new GValue32Attribute(70000, 77),
+      Composite(kCodecDocumentSettings, {new GValueAttribute(4, kCodecCopies), new GValue32Attribute(70000, 77),
                                     new GValueAttribute(0, kOrientation)}));
   std::unique_ptr<MPersistentObject> tree = Decode(Encode(*settings, GSettingsCodec::kForm16, false));
   ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(ValueOf(*tree, kCopies), 4);
+  EXPECT_EQ(ValueOf(*tree, kCodecCopies), 4);
   EXPECT_EQ(ValueOf(*tree, kOrientation), 1) << "not written after the failure: from the defaults";
 }
 
 TEST(GSettingsCodec, BadStreamsDecodeToNothingOrToTheDefaults) {
   std::unique_ptr<GAttributeComposite> settings(
-      Composite(kDocumentSettings, {new GValueAttribute(4, kCopies), new GStringAttribute("Report", kJobName),
+      Composite(kCodecDocumentSettings, {new GValueAttribute(4, kCodecCopies), new GStringAttribute("Report", kJobName),
                                     new GValueAttribute(0, kOrientation)}));
   const Bytes good = Encode(*settings, GSettingsCodec::kForm16);
   Bytes shortMarker = good;
@@ -144,7 +144,7 @@ TEST(GSettingsCodec, BadStreamsDecodeToNothingOrToTheDefaults) {
   for (const Bytes& bytes : {unknownChild, longString}) {
     std::unique_ptr<MPersistentObject> tree = Decode(bytes);
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(ValueOf(*tree, kCopies), 4);
+    EXPECT_EQ(ValueOf(*tree, kCodecCopies), 4);
     EXPECT_EQ(ValueOf(*tree, kOrientation), 1) << "the rest of the container is skipped and filled";
     EXPECT_EQ(std::string(dynamic_cast<GStringAttribute*>(tree->FindById(kJobName))->Value().Data()), "");
   }

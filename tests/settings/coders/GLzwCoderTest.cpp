@@ -15,7 +15,7 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::vector<uint8_t> Encode(const std::vector<uint8_t>& plain) {
+std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& plain) {
   GLzwCoder coder;
   GByteInStream input(plain);
   GByteOutStream output;
@@ -28,7 +28,7 @@ struct Decoded {
   std::vector<uint8_t> bytes;
 };
 
-Decoded Decode(const std::vector<uint8_t>& packed) {
+Decoded LzwDecode(const std::vector<uint8_t>& packed) {
   GLzwCoder coder;
   GByteInStream input(packed);
   GByteOutStream output;
@@ -59,8 +59,8 @@ TEST(GLzwCoder, SmallInputsEncodeToPinnedBytesAndDecodeBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plain);
-    EXPECT_EQ(Encode(Bytes(c.plain)), c.packed);
-    const Decoded decoded = Decode(c.packed);
+    EXPECT_EQ(LzwEncode(Bytes(c.plain)), c.packed);
+    const Decoded decoded = LzwDecode(c.packed);
     EXPECT_TRUE(decoded.ok);
     EXPECT_EQ(decoded.bytes, Bytes(c.plain));
   }
@@ -73,8 +73,8 @@ TEST(GLzwCoder, LongInputsWidenTheCodesAndRestartTheDictionary) {
   std::vector<uint8_t> noise(200000);
   for (auto& byte : noise) byte = static_cast<uint8_t>(random() % 64);
   for (const auto& plain : {Bytes(text), noise, std::vector<uint8_t>(100000, 'x')}) {
-    const std::vector<uint8_t> packed = Encode(plain);
-    const Decoded decoded = Decode(packed);
+    const std::vector<uint8_t> packed = LzwEncode(plain);
+    const Decoded decoded = LzwDecode(packed);
     EXPECT_TRUE(decoded.ok);
     EXPECT_EQ(decoded.bytes, plain);
   }
@@ -90,11 +90,11 @@ TEST(GLzwCoder, TheEncoderWidensAfterTheTwoHundredFiftyThirdString) {
   codes.push_back({253, 10});
   codes.push_back({254, 10});
   codes.push_back({GLzwCoder::kEndCode, 10});
-  EXPECT_EQ(Encode(plain), Codes(codes));
+  EXPECT_EQ(LzwEncode(plain), Codes(codes));
 }
 
 TEST(GLzwCoder, TheDecoderFollowsWideningAndRestartCodes) {
-  const Decoded decoded = Decode(Codes({{'A', 9},
+  const Decoded decoded = LzwDecode(Codes({{'A', 9},
                                         {GLzwCoder::kWidenCode, 9},
                                         {'B', 10},
                                         {GLzwCoder::kResetCode, 10},
@@ -106,7 +106,7 @@ TEST(GLzwCoder, TheDecoderFollowsWideningAndRestartCodes) {
 }
 
 TEST(GLzwCoder, BadStreamsAreRefusedKeepingWhatWasDecoded) {
-  std::vector<uint8_t> truncated = Encode(Bytes("hello hello hello"));
+  std::vector<uint8_t> truncated = LzwEncode(Bytes("hello hello hello"));
   truncated.resize(truncated.size() - 2);
   std::vector<std::pair<uint32_t, int>> tooWide = {{'A', 9}};
   for (int width = 9; width <= 15; ++width) tooWide.push_back({GLzwCoder::kWidenCode, width});
@@ -124,7 +124,7 @@ TEST(GLzwCoder, BadStreamsAreRefusedKeepingWhatWasDecoded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Decoded decoded = Decode(c.packed);
+    const Decoded decoded = LzwDecode(c.packed);
     EXPECT_FALSE(decoded.ok);
     EXPECT_EQ(decoded.bytes, Bytes(c.kept));
   }
@@ -132,7 +132,7 @@ TEST(GLzwCoder, BadStreamsAreRefusedKeepingWhatWasDecoded) {
 
 TEST(GLzwCoder, DecodingIntoAFullBufferFailsWithoutOverrunningIt) {
   GLzwCoder coder;
-  GByteInStream input(Encode(Bytes("abcdefgh")));
+  GByteInStream input(LzwEncode(Bytes("abcdefgh")));
   GByteOutStream output{std::vector<uint8_t>(4, 0xEE)};
   EXPECT_FALSE(coder.Decode(input, output));
   EXPECT_EQ(output.Bytes(), Bytes("abcd"));

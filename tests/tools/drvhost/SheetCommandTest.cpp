@@ -21,7 +21,7 @@ namespace {
 
 std::string ReadAll(const fs::path& path) { return test::ReadHostFileText(path); }
 
-std::string Quoted(const std::string& text) {
+std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
@@ -43,7 +43,7 @@ class SheetCommandTest : public ::testing::Test {
     installed_ = fs::temp_directory_path() / ("drvhost-sheet-test-" + std::to_string(::getpid()));
     fs::remove_all(installed_);
     if (!ModuleBuilt()) return;
-    installedOk_ = std::system((Quoted(::test::DrvhostProgram()) + " --state " + Quoted((installed_ / "state").string()) +
+    installedOk_ = std::system((ShellQuoted(::test::DrvhostProgram()) + " --state " + ShellQuoted((installed_ / "state").string()) +
                                 " install --model z410c --name Office >/dev/null")
                                    .c_str()) == 0;
   }
@@ -60,8 +60,9 @@ class SheetCommandTest : public ::testing::Test {
   HostRun Run(const std::string& arguments) const {
     const fs::path out = work_ / "out.txt";
     const fs::path errors = work_ / "errors.txt";
-    const std::string command = Quoted(::test::DrvhostProgram()) + " --json --state " + Quoted((work_ / "state").string()) +
-                                " " + arguments + " >" + Quoted(out.string()) + " 2>" + Quoted(errors.string());
+    const std::string command = ShellQuoted(::test::DrvhostProgram()) + " --json --state " +
+                                ShellQuoted((work_ / "state").string()) + " " + arguments + " >" +
+                                ShellQuoted(out.string()) + " 2>" + ShellQuoted(errors.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
   }
@@ -91,8 +92,8 @@ TEST_F(SheetCommandTest, DocumentSheetSavesEveryPageAfterTheUsersActions) {
   const fs::path pictures = work_ / "pictures";
   const fs::path script = Script("# the user turns the page round and looks at Finishing\npage Basics\n"
                                  "click 1032\ncheck 1033 on\npage 0\n");
-  const HostRun run = Run("sheet Office --document --script " + Quoted(script.string()) + " --png " +
-                          Quoted(pictures.string()));
+  const HostRun run = Run("sheet Office --document --script " + ShellQuoted(script.string()) + " --png " +
+                          ShellQuoted(pictures.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   const nlohmann::json sheet = SheetOf(run);
   ASSERT_TRUE(sheet["pages"].is_array()) << run.out;
@@ -107,7 +108,7 @@ TEST_F(SheetCommandTest, DocumentSheetSavesEveryPageAfterTheUsersActions) {
 
 TEST_F(SheetCommandTest, DeviceSheetSavesOnlyThePageAsked) {
   const fs::path pictures = work_ / "pictures";
-  const HostRun run = Run("sheet Office --device --page 1 --png " + Quoted(pictures.string()));
+  const HostRun run = Run("sheet Office --device --page 1 --png " + ShellQuoted(pictures.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   const nlohmann::json sheet = SheetOf(run);
   EXPECT_EQ(sheet["pages"], nlohmann::json({"NT Forms", "Configure"}));
@@ -123,7 +124,7 @@ TEST_F(SheetCommandTest, ActionsInsideADialogAndAnswersArePlayed) {
   const fs::path script = Script(
       "page Effects\ndialog 5000\nclick 5003\ntype 5006 QUARTERLY\nok\nend\nclick 6013\n"
       "page Finishing\ntype 1011 \u6771\u4eac\nanswer cancel\nclick 1012\nok\n");
-  const HostRun run = Run("sheet Office --document --script " + Quoted(script.string()));
+  const HostRun run = Run("sheet Office --document --script " + ShellQuoted(script.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   const nlohmann::json sheet = SheetOf(run);
   EXPECT_EQ(sheet["actions"], nlohmann::json::parse(R"(["page Effects",
@@ -141,7 +142,7 @@ TEST_F(SheetCommandTest, ActionsInsideADialogAndAnswersArePlayed) {
 // before and after; a sheet the user leaves untouched changes nothing.
 TEST_F(SheetCommandTest, ReportNamesTheSettingsTheSheetChanged) {
   const fs::path script = Script("page Effects\ndialog 5000\nclick 5003\ntype 5006 QUARTERLY\nok\nend\nclick 6013\nok\n");
-  const HostRun run = Run("sheet Office --script " + Quoted(script.string()));
+  const HostRun run = Run("sheet Office --script " + ShellQuoted(script.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   const nlohmann::json changes = SheetOf(run)["DEVMODE changes"];
   ASSERT_TRUE(changes.contains("settings changed")) << run.out;
@@ -162,7 +163,7 @@ TEST_F(SheetCommandTest, ReportNamesTheSettingsTheSheetChanged) {
 TEST_F(SheetCommandTest, DumpWritesDownThePageAndTheDialogShown) {
   const fs::path script =
       Script("page Effects\nselect 6011 1\ncheck 6012 on\ndump\ndialog 5000\ndump\ncancel\nend\nclick 6013\ncancel\n");
-  const HostRun run = Run("sheet Office --document --script " + Quoted(script.string()));
+  const HostRun run = Run("sheet Office --document --script " + ShellQuoted(script.string()));
   ASSERT_EQ(run.status, 0) << run.out << run.errors;
   const nlohmann::json dumps = SheetOf(run)["dumps"];
   ASSERT_EQ(dumps.size(), 2u) << run.out;
@@ -203,7 +204,8 @@ TEST_F(SheetCommandTest, ScriptsThatCannotBePlayedFailWithFileAndLine) {
   };
   for (const auto& c : cases) {
     const fs::path script = Script(c.script);
-    const HostRun run = Run("sheet Office --script " + Quoted(script.string()) + " --png " + Quoted(pictures.string()));
+    const HostRun run =
+        Run("sheet Office --script " + ShellQuoted(script.string()) + " --png " + ShellQuoted(pictures.string()));
     EXPECT_EQ(run.status, 1) << c.script;
     const nlohmann::json failure = nlohmann::json::parse(run.out)["failure"];
     EXPECT_EQ(failure["where"], script.string() + c.where) << c.script << run.out;
@@ -228,7 +230,8 @@ TEST_F(SheetCommandTest, AnAnswerThatNoMessageBoxTookFailsTheRun) {
   };
   for (const auto& c : cases) {
     const fs::path script = Script(c.script);
-    const HostRun run = Run("sheet Office --script " + Quoted(script.string()) + " --out " + Quoted(out.string()));
+    const HostRun run =
+        Run("sheet Office --script " + ShellQuoted(script.string()) + " --out " + ShellQuoted(out.string()));
     EXPECT_EQ(run.status, 1) << c.script << run.out;
     const nlohmann::json failure = nlohmann::json::parse(run.out)["failure"];
     EXPECT_EQ(failure["where"], script.string() + c.where) << c.script << run.out;

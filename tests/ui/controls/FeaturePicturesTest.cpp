@@ -20,9 +20,9 @@
 namespace winnt40test {
 namespace {
 
-constexpr int kEffectsPage = 1;
-constexpr int kJobStoragePage = 3;
-constexpr int kColorPage = 5;  // with Job Storage before Basics
+constexpr int kEffectsTab = 1;
+constexpr int kJobStorageTab = 3;
+constexpr int kColorTab = 5;  // with Job Storage before Basics
 
 // Compares the window's picture, or the part of it under the control `crop`, with a golden one.
 void ExpectPicture(HWND window, const std::string& name, int crop = 0) {
@@ -72,7 +72,7 @@ TEST_F(FeaturePicturesTest, TheColorJobStorageAndWatermarkControlsLookAsTheyDid)
         SetValue(sheet.settings, attr::kJobRetentionModeChoice, 2);
       },
       [&](OpenSheet& sheet) {
-        HWND color = sheet.Show(kColorPage);
+        HWND color = sheet.Show(kColorTab);
         ExpectPicture(color, "color-page");
         plat::Current<plat::DialogScripts>().QueueById(14501, [](HWND dialog) {
           ExpectPicture(dialog, "manual-color-options");
@@ -80,9 +80,9 @@ TEST_F(FeaturePicturesTest, TheColorJobStorageAndWatermarkControlsLookAsTheyDid)
         });
         ASSERT_TRUE(plat::ui::Click(color, 14004));
 
-        ExpectPicture(sheet.Show(kJobStoragePage), "job-storage-page");
+        ExpectPicture(sheet.Show(kJobStorageTab), "job-storage-page");
 
-        HWND effects = sheet.Show(kEffectsPage);
+        HWND effects = sheet.Show(kEffectsTab);
         plat::Current<plat::DialogScripts>().QueueById(5000, [](HWND dialog) {
           EXPECT_TRUE(plat::ui::Select(dialog, 5002, u"Draft"));
           ExpectPicture(dialog, "watermark-details");

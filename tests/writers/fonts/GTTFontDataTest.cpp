@@ -17,7 +17,7 @@ using fonts::test::FontPoolTest;
 using model::test::Bytes;
 using Block = std::unique_ptr<GDataBlock>;
 
-constexpr GTTFontData::Context kContext = 0x5A5A;
+constexpr GTTFontData::Context kFontDataContext = 0x5A5A;
 
 TEST(TrueTypeTables, TagsStandInFileOrderAndTheLastIndexNamesNoTable) {
   const uint8_t cvt[4] = {'c', 'v', 't', ' '};
@@ -65,9 +65,9 @@ TEST_F(RecordPersistence, StoredLayoutIsByteExact) {
 TEST_F(RecordPersistence, RoundTripKeepsCachesAndValuesThroughFilesAndStreams) {
   auto record = SmallRecord(7);
   uint16_t count = 0;
-  ASSERT_EQ(record->GetNumGlyphs(kContext, count), 1);
+  ASSERT_EQ(record->GetNumGlyphs(kFontDataContext, count), 1);
   Block glyph;
-  ASSERT_EQ(record->GetGlyphData(kContext, 1, 2, glyph), 20u);
+  ASSERT_EQ(record->GetGlyphData(kFontDataContext, 1, 2, glyph), 20u);
   record->SetMetrics({1, 2, 3, 4}, {});
   const Bytes bytes = Save(record.get());
   EXPECT_EQ(bytes.size(), record->RecursiveStoredSize());
@@ -77,15 +77,15 @@ TEST_F(RecordPersistence, RoundTripKeepsCachesAndValuesThroughFilesAndStreams) {
   EXPECT_EQ(restored->Key(), 7u);
   EXPECT_EQ(restored->Revision(), record->Revision());
   Block again;
-  EXPECT_EQ(restored->GetGlyphData(kContext, 1, 2, again), 20u);
-  EXPECT_EQ(restored->GetNumGlyphs(kContext, count), 1);
+  EXPECT_EQ(restored->GetGlyphData(kFontDataContext, 1, 2, again), 20u);
+  EXPECT_EQ(restored->GetNumGlyphs(kFontDataContext, count), 1);
   EXPECT_EQ(count, 4);
   EXPECT_EQ(restored->tableReads + restored->partReads, 0);
   EXPECT_EQ(Save(restored.get()), bytes);
   model::test::ExpectRoundTripsThroughBinaryAndTextStreams({[] {
     auto filled = SmallRecord(8);
     Block data;
-    (void)filled->GetGlyphData(kContext, 1, 1, data);
+    (void)filled->GetGlyphData(kFontDataContext, 1, 1, data);
     return filled.release();
   }});
 }
@@ -138,13 +138,13 @@ TEST_F(RecordTables, OnlyTablesBelowTheLimitAreCached) {
     auto record = WithKern(c.size);
     uint8_t bytes[4] = {};
     for (int round = 0; round < 2; ++round) {
-      ASSERT_EQ(record->ReadTableBytes(kContext, ttf::kKern, 1000, 1, bytes, 4), 4u);
+      ASSERT_EQ(record->ReadTableBytes(kFontDataContext, ttf::kKern, 1000, 1, bytes, 4), 4u);
       EXPECT_EQ(bytes[0], static_cast<uint8_t>(1000));
     }
     EXPECT_EQ(record->tableReads, c.cached ? 1 : 0);
     EXPECT_EQ(record->partReads, c.cached ? 0 : 2);
     EXPECT_EQ(record->Revision(), c.cached ? 1u : 0u);
-    EXPECT_EQ(record->lastContext, kContext);
+    EXPECT_EQ(record->lastContext, kFontDataContext);
   }
 }
 
@@ -152,10 +152,10 @@ TEST_F(RecordTables, ARangeMayEndAtTheTablesEndButNotPastIt) {
   for (int32_t cache : {0, 1}) {
     auto record = WithKern(100);
     uint8_t bytes[10] = {};
-    EXPECT_EQ(record->ReadTableBytes(kContext, ttf::kKern, 90, cache, bytes, 10), 10u);
+    EXPECT_EQ(record->ReadTableBytes(kFontDataContext, ttf::kKern, 90, cache, bytes, 10), 10u);
     EXPECT_EQ(bytes[9], 99);
-    EXPECT_EQ(record->ReadTableBytes(kContext, ttf::kKern, 91, cache, bytes, 10), 0u);
-    EXPECT_EQ(record->ReadTableBytes(kContext, ttf::kKern, 0xFFFFFFFF, cache, bytes, 2), 0u);
+    EXPECT_EQ(record->ReadTableBytes(kFontDataContext, ttf::kKern, 91, cache, bytes, 10), 0u);
+    EXPECT_EQ(record->ReadTableBytes(kFontDataContext, ttf::kKern, 0xFFFFFFFF, cache, bytes, 2), 0u);
   }
 }
 
@@ -163,20 +163,20 @@ TEST_F(RecordTables, ARangeMayEndAtTheTablesEndButNotPastIt) {
 TEST_F(RecordTables, AMissingTableIsRememberedAsEmpty) {
   auto record = WithKern(10);
   Block table;
-  EXPECT_EQ(record->GetTable(kContext, ttf::kGSUB, 1, table), 0u);
+  EXPECT_EQ(record->GetTable(kFontDataContext, ttf::kGSUB, 1, table), 0u);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Size(), 0u);
   const int asked = record->lengthQueries;
   Block again;
-  EXPECT_EQ(record->GetTable(kContext, ttf::kGSUB, 1, again), 0u);
+  EXPECT_EQ(record->GetTable(kFontDataContext, ttf::kGSUB, 1, again), 0u);
   EXPECT_EQ(again, nullptr);
-  EXPECT_EQ(record->GetTableLength(kContext, ttf::kGSUB), 0u);
+  EXPECT_EQ(record->GetTableLength(kFontDataContext, ttf::kGSUB), 0u);
   EXPECT_EQ(record->lengthQueries, asked);
 
   auto uncached = WithKern(10);
   uncached->SetCachingAllowed(false);
   Block none;
-  EXPECT_EQ(uncached->GetTable(kContext, ttf::kGSUB, 1, none), 0u);
+  EXPECT_EQ(uncached->GetTable(kFontDataContext, ttf::kGSUB, 1, none), 0u);
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(uncached->Revision(), 0u);
 }
@@ -184,25 +184,25 @@ TEST_F(RecordTables, AMissingTableIsRememberedAsEmpty) {
 TEST_F(RecordTables, AWholeTableIsHandedOutAsAViewOfTheCache) {
   auto record = WithKern(64);
   Block first;
-  ASSERT_EQ(record->GetTable(kContext, ttf::kKern, 1, first), 64u);
+  ASSERT_EQ(record->GetTable(kFontDataContext, ttf::kKern, 1, first), 64u);
   EXPECT_EQ(first->Owns(), 0);
   Block second;
-  ASSERT_EQ(record->GetTable(kContext, ttf::kKern, 0, second), 64u);
+  ASSERT_EQ(record->GetTable(kFontDataContext, ttf::kKern, 0, second), 64u);
   EXPECT_EQ(second->Data(), first->Data());
   EXPECT_EQ(record->tableReads, 1);
 
   auto uncached = WithKern(64);
   Block owned;
-  ASSERT_EQ(uncached->GetTable(kContext, ttf::kKern, 0, owned), 64u);
+  ASSERT_EQ(uncached->GetTable(kFontDataContext, ttf::kKern, 0, owned), 64u);
   EXPECT_NE(owned->Owns(), 0);
   EXPECT_EQ(uncached->Revision(), 0u);
 }
 
 TEST_F(RecordTables, RequiredTablesAndTheBoundingBox) {
   auto record = WithKern(4);
-  EXPECT_EQ(record->HasRequiredTables(kContext), 1);
+  EXPECT_EQ(record->HasRequiredTables(kFontDataContext), 1);
   int16_t box[4] = {};
-  ASSERT_EQ(record->GetFontBBox(kContext, box[0], box[1], box[2], box[3]), 8u);
+  ASSERT_EQ(record->GetFontBBox(kFontDataContext, box[0], box[1], box[2], box[3]), 8u);
   EXPECT_EQ(box[0], -10);
   EXPECT_EQ(box[1], -20);
   EXPECT_EQ(box[2], 900);
@@ -212,10 +212,10 @@ TEST_F(RecordTables, RequiredTablesAndTheBoundingBox) {
   builder.SetSimpleFont({{TrueTypeBuilder::SimpleGlyph(12)}});
   builder.RemoveTable("OS/2");
   MemoryFontRecord lacking(2, builder.Build());
-  EXPECT_EQ(lacking.HasRequiredTables(kContext), 0);
+  EXPECT_EQ(lacking.HasRequiredTables(kFontDataContext), 0);
   builder.SetTable("head", Bytes(40, 0));
   MemoryFontRecord shortHead(3, builder.Build());
-  EXPECT_EQ(shortHead.GetFontBBox(kContext, box[0], box[1], box[2], box[3]), 0u);
+  EXPECT_EQ(shortHead.GetFontBBox(kFontDataContext, box[0], box[1], box[2], box[3]), 0u);
 }
 
 class RecordGlyphs : public FontPoolTest {
@@ -235,10 +235,10 @@ TEST_F(RecordGlyphs, GlyphDataComesThroughShortAndLongLoca) {
     SCOPED_TRACE(longLoca);
     auto record = Font({TrueTypeBuilder::SimpleGlyph(12), TrueTypeBuilder::SimpleGlyph(30)}, longLoca);
     Block glyph;
-    ASSERT_EQ(record->GetGlyphData(kContext, 1, 1, glyph), 30u);
+    ASSERT_EQ(record->GetGlyphData(kFontDataContext, 1, 1, glyph), 30u);
     EXPECT_EQ(glyph->Data()[2], 0x11);
     EXPECT_EQ(record->LocaFormat(), longLoca ? 1 : 0);
-    EXPECT_EQ(record->GetGlyphOffset(kContext, 1), 12u);
+    EXPECT_EQ(record->GetGlyphOffset(kFontDataContext, 1), 12u);
     Block cached;
     EXPECT_TRUE(record->GetCachedGlyphData(1, cached));
     EXPECT_EQ(cached->Data(), glyph->Data());
@@ -250,18 +250,18 @@ TEST_F(RecordGlyphs, GlyphDataComesThroughShortAndLongLoca) {
 TEST_F(RecordGlyphs, AnEmptyGlyphHasLengthZeroAndNoCachedData) {
   auto record = Font({TrueTypeBuilder::SimpleGlyph(12), {}, TrueTypeBuilder::SimpleGlyph(12)});
   Block glyph;
-  EXPECT_EQ(record->GetGlyphData(kContext, 1, 1, glyph), 0u);
+  EXPECT_EQ(record->GetGlyphData(kFontDataContext, 1, 1, glyph), 0u);
   ASSERT_NE(glyph, nullptr);
   EXPECT_EQ(glyph->Size(), 0u);
   Block cached;
   EXPECT_FALSE(record->GetCachedGlyphData(1, cached));
-  EXPECT_EQ(record->FetchGlyph(kContext, 1, 0, 0, 0, nullptr, 0), 1);
+  EXPECT_EQ(record->FetchGlyph(kFontDataContext, 1, 0, 0, 0, nullptr, 0), 1);
 }
 
 TEST_F(RecordGlyphs, ACompositeOfACompositeFetchesAllThreeGlyphs) {
   auto record = Font({TrueTypeBuilder::SimpleGlyph(12), TrueTypeBuilder::SimpleGlyph(14),
                       TrueTypeBuilder::CompositeGlyph({1}), TrueTypeBuilder::CompositeGlyph({2, 0})});
-  EXPECT_EQ(record->FetchGlyph(kContext, 3, 0x41, 1, 1, nullptr, 0), 1);
+  EXPECT_EQ(record->FetchGlyph(kFontDataContext, 3, 0x41, 1, 1, nullptr, 0), 1);
   for (uint16_t glyph : {0, 1, 2, 3}) {
     Block cached;
     EXPECT_TRUE(record->GetCachedGlyphData(glyph, cached)) << glyph;
@@ -269,13 +269,13 @@ TEST_F(RecordGlyphs, ACompositeOfACompositeFetchesAllThreeGlyphs) {
   // Only the glyph asked for is produced, from its glyph index for glyph-index text.
   EXPECT_EQ(record->produced, 1);
   Block image;
-  EXPECT_EQ(record->GetGlyphImage(kContext, 1, 3, 0x41, image, 0, 1, nullptr), 1u);
+  EXPECT_EQ(record->GetGlyphImage(kFontDataContext, 1, 3, 0x41, image, 0, 1, nullptr), 1u);
   EXPECT_EQ(record->produced, 2);
   Block stored;
   ASSERT_TRUE(record->GetCachedGlyphImage(3, stored));
   EXPECT_EQ(stored->Data()[0], 3);
   EXPECT_EQ(stored->Data()[4], 0x41);
-  EXPECT_EQ(record->GetGlyphImage(kContext, 1, 3, 0x41, image, 0, 1, nullptr), 8u);
+  EXPECT_EQ(record->GetGlyphImage(kFontDataContext, 1, 3, 0x41, image, 0, 1, nullptr), 8u);
   EXPECT_EQ(record->produced, 2);
 }
 
@@ -285,8 +285,8 @@ TEST_F(RecordGlyphs, DamagedGlyphsFailTheirFetch) {
   Bytes truncated = TrueTypeBuilder::CompositeGlyph({0});
   TrueTypeBuilder::Put16(truncated, 10, 0x0021);  // more components follow, but none does
   auto record = Font({TrueTypeBuilder::SimpleGlyph(12), TrueTypeBuilder::CompositeGlyph({1}), truncated});
-  EXPECT_EQ(record->FetchGlyph(kContext, 1, 0, 1, 1, nullptr, 0), 0);
-  EXPECT_EQ(record->FetchGlyph(kContext, 2, 0, 1, 1, nullptr, 0), 0);
+  EXPECT_EQ(record->FetchGlyph(kFontDataContext, 1, 0, 1, 1, nullptr, 0), 0);
+  EXPECT_EQ(record->FetchGlyph(kFontDataContext, 2, 0, 1, 1, nullptr, 0), 0);
   EXPECT_EQ(record->produced, 0);
 
   TrueTypeBuilder builder;
@@ -297,9 +297,9 @@ TEST_F(RecordGlyphs, DamagedGlyphsFailTheirFetch) {
   builder.SetTable("loca", loca);
   MemoryFontRecord damaged(1, builder.Build());
   Block glyph;
-  EXPECT_EQ(damaged.GetGlyphData(kContext, 1, 0, glyph), 0u);
+  EXPECT_EQ(damaged.GetGlyphData(kFontDataContext, 1, 0, glyph), 0u);
   EXPECT_EQ(glyph, nullptr);
-  EXPECT_EQ(damaged.GetGlyphData(kContext, 1, 5, glyph), 0u);
+  EXPECT_EQ(damaged.GetGlyphData(kFontDataContext, 1, 5, glyph), 0u);
 }
 
 // Counts the glyphs a fetch asks for and refuses any beyond a cap, so that a walk that
@@ -330,7 +330,7 @@ TEST_F(RecordGlyphs, AGlyphNamedAgainInOneFetchIsWalkedOnce) {
   const Bytes font = builder.Build();
   EXPECT_LT(font.size(), 1200u);
   CountingFontRecord record(1, font);
-  EXPECT_EQ(record.FetchGlyph(kContext, 15, 0x41, 1, 1, nullptr, 0), 1);
+  EXPECT_EQ(record.FetchGlyph(kFontDataContext, 15, 0x41, 1, 1, nullptr, 0), 1);
   EXPECT_EQ(record.glyphRequests, 16);
   for (uint16_t glyph = 0; glyph <= 15; ++glyph) {
     Block cached;
@@ -341,7 +341,7 @@ TEST_F(RecordGlyphs, AGlyphNamedAgainInOneFetchIsWalkedOnce) {
   circular.SetSimpleFont({{TrueTypeBuilder::SimpleGlyph(12), TrueTypeBuilder::CompositeGlyph({2}),
                            TrueTypeBuilder::CompositeGlyph({1})}});
   CountingFontRecord circle(1, circular.Build());
-  EXPECT_EQ(circle.FetchGlyph(kContext, 1, 0, 1, 1, nullptr, 0), 0);
+  EXPECT_EQ(circle.FetchGlyph(kFontDataContext, 1, 0, 1, 1, nullptr, 0), 0);
   EXPECT_EQ(circle.glyphRequests, 2);
 }
 
@@ -371,20 +371,20 @@ TEST_F(RecordGlyphs, AWalkReadingMoreComponentRecordsThanGlyfCouldHoldFails) {
   }
   builder.SetTable("loca", loca);
   CountingFontRecord record(1, builder.Build());
-  EXPECT_EQ(record.FetchGlyph(kContext, 1, 0x41, 1, 1, nullptr, 0), 0);
+  EXPECT_EQ(record.FetchGlyph(kFontDataContext, 1, 0x41, 1, 1, nullptr, 0), 0);
   EXPECT_LT(record.glyphRequests, 2 * kSharers);
   // One sharer alone is a sound composite.
-  EXPECT_EQ(record.FetchGlyph(kContext, 2, 0x41, 1, 1, nullptr, 0), 1);
+  EXPECT_EQ(record.FetchGlyph(kFontDataContext, 2, 0x41, 1, 1, nullptr, 0), 1);
 }
 
 TEST_F(RecordGlyphs, PreloadReadsTheUsualTablesAndGlyphZero) {
   auto record = Font({TrueTypeBuilder::SimpleGlyph(12)});
-  EXPECT_EQ(record->Preload(kContext, 0), 1);
+  EXPECT_EQ(record->Preload(kFontDataContext, 0), 1);
   EXPECT_TRUE(record->IsPreloaded());
   const int reads = record->tableReads;
   for (uint16_t index : ttf::kPreloadedTables) {
     Block table;
-    (void)record->GetTable(kContext, index, 1, table);
+    (void)record->GetTable(kFontDataContext, index, 1, table);
   }
   EXPECT_EQ(record->tableReads, reads);
   Block glyph;
@@ -408,14 +408,14 @@ TEST_F(RecordMetrics, LongMetricsAndTheSideBearingsThatFollowThem) {
   for (const Case& c : {Case{0, 500, 10}, Case{1, 501, 11}, Case{2, 501, -12}, Case{4, 501, -14}}) {
     uint16_t advance = 0;
     int16_t bearing = 0;
-    ASSERT_EQ(record.GetHMetrics(kContext, c.glyph, advance, bearing), 1) << c.glyph;
+    ASSERT_EQ(record.GetHMetrics(kFontDataContext, c.glyph, advance, bearing), 1) << c.glyph;
     EXPECT_EQ(advance, c.advance);
     EXPECT_EQ(bearing, c.bearing);
   }
   uint16_t advance = 0;
   int16_t bearing = 0;
-  EXPECT_EQ(record.GetHMetrics(kContext, 5, advance, bearing), 0);  // past hmtx
-  EXPECT_EQ(record.GetVMetrics(kContext, 0, advance, bearing), 0);  // no vhea
+  EXPECT_EQ(record.GetHMetrics(kFontDataContext, 5, advance, bearing), 0);  // past hmtx
+  EXPECT_EQ(record.GetVMetrics(kFontDataContext, 0, advance, bearing), 0);  // no vhea
 }
 
 // Each value is read once from the font and counted in the revision once.
@@ -428,8 +428,8 @@ TEST_F(RecordMetrics, ValuesAreReadOnceAndCountedInTheRevision) {
   uint16_t count = 0;
   int16_t descender = 0;
   for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(record.GetNumGlyphs(kContext, count), 1);
-    ASSERT_EQ(record.GetTypoDescender(kContext, descender), 1);
+    ASSERT_EQ(record.GetNumGlyphs(kFontDataContext, count), 1);
+    ASSERT_EQ(record.GetTypoDescender(kFontDataContext, descender), 1);
   }
   EXPECT_EQ(count, 3);
   EXPECT_EQ(descender, -200);
@@ -440,7 +440,7 @@ TEST_F(RecordMetrics, ValuesAreReadOnceAndCountedInTheRevision) {
   MemoryFontRecord none(2, builder.Build());
   uint16_t advance = 0;
   int16_t bearing = 0;
-  EXPECT_EQ(none.GetHMetrics(kContext, 0, advance, bearing), 0);
+  EXPECT_EQ(none.GetHMetrics(kFontDataContext, 0, advance, bearing), 0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace writerfonts::test {
 namespace {
 
 // Slot 0 holds three bytes; slot 3 records a table the font does not have.
-GTTTableCache* Sample() {
+GTTTableCache* SampleTableCache() {
   auto* cache = new GTTTableCache();
   cache->SetSerialNumber(77);
   cache->Put(0, OwningBlock({1, 2, 3}));
@@ -72,7 +72,7 @@ TEST(GTTTableCache, MergeMovesOnlyTheSlotsThisCacheLacksAndKeepsTheCounts) {
 }
 
 TEST(GTTTableCache, EquivalenceComparesEverySlotsStateSizeAndBytes) {
-  std::unique_ptr<GTTTableCache> sample(Sample());
+  std::unique_ptr<GTTTableCache> sample(SampleTableCache());
   std::unique_ptr<MPersistentObject> copy(sample->CreateCopy());
   EXPECT_TRUE(sample->IsEquivalentTo(copy.get()));
   EXPECT_NE(static_cast<GTTTableCache&>(*copy).Get(0)->Data(), sample->Get(0)->Data());  // a copy owns its bytes
@@ -96,7 +96,7 @@ TEST(GTTTableCache, EquivalenceComparesEverySlotsStateSizeAndBytes) {
 class GTTTableCacheFileTest : public model::test::ModelFileFixture {};
 
 TEST_F(GTTTableCacheFileTest, StoresTheHeaderAndEverySlotByteExact) {
-  std::unique_ptr<GTTTableCache> cache(Sample());
+  std::unique_ptr<GTTTableCache> cache(SampleTableCache());
   Bytes expected;
   PutOutermostFrame(expected, 872, 77);
   Put32(expected, 1);     // version
@@ -113,12 +113,12 @@ TEST_F(GTTTableCacheFileTest, StoresTheHeaderAndEverySlotByteExact) {
   EXPECT_EQ(Save(cache.get()), expected);
 
   ExpectFileRoundTripsWithMatchingStoredSize(std::vector<std::function<MPersistentObject*()>>{
-      [] { return new GTTTableCache(); }, [] { return Sample(); }});
-  model::test::ExpectRoundTripsThroughBinaryAndTextStreams({[] { return Sample(); }});
+      [] { return new GTTTableCache(); }, [] { return SampleTableCache(); }});
+  model::test::ExpectRoundTripsThroughBinaryAndTextStreams({[] { return SampleTableCache(); }});
 }
 
 TEST_F(GTTTableCacheFileTest, RestoreReadsTheStoredSlotsAndRefusesMoreSlotsThanTheCacheHas) {
-  std::unique_ptr<GTTTableCache> sample(Sample());
+  std::unique_ptr<GTTTableCache> sample(SampleTableCache());
   const Bytes good = Save(sample.get());
   const size_t slotCountAt = 4 + 2 + 12 + 4;
   const size_t firstSlotAt = slotCountAt + 1 + 4;
@@ -147,7 +147,7 @@ TEST_F(GTTTableCacheFileTest, RestoreReadsTheStoredSlotsAndRefusesMoreSlotsThanT
 }
 
 TEST_F(GTTTableCacheFileTest, AnotherVersionRestoresAnEmptyCache) {
-  std::unique_ptr<GTTTableCache> sample(Sample());
+  std::unique_ptr<GTTTableCache> sample(SampleTableCache());
   Bytes bytes = Save(sample.get());
   bytes.resize(4 + 2 + 12 + 4);
   bytes[4 + 2 + 12] = 2;

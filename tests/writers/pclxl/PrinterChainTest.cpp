@@ -75,7 +75,7 @@ class PrinterChainTest : public plat::test::WorldTest {
 
 using Points = std::vector<GPoint>;
 
-GPointListGraphic::PointArray Owned(const Points& points) {
+GPointListGraphic::PointArray OwnedPoints(const Points& points) {
   return {true, points.data(), static_cast<uint32_t>(points.size())};
 }
 
@@ -85,10 +85,10 @@ TEST_F(PrinterChainTest, AJobOfPathsIsOneWellFormedStreamBetweenThePJLLines) {
     Put(new GPageStart(PageState(1), 0));
     Put(new GRectangleGraphic(GRect{100, 100, 400, 300}, nullptr, 0));
     const Points star = {{500, 500}, {520, 560}, {580, 560}, {530, 600}, {550, 660}, {500, 620}, {500, 500}};
-    Put(new GPolygonGraphic(Owned(star), nullptr, 0));
+    Put(new GPolygonGraphic(OwnedPoints(star), nullptr, 0));
     auto* path = new GPathGraphic(nullptr, 0);
     const Points curve = {{0, 0}, {100, 0}, {200, 100}, {200, 200}};
-    path->Add(new GPolyBezierGraphic(Owned(curve), nullptr, 0));
+    path->Add(new GPolyBezierGraphic(OwnedPoints(curve), nullptr, 0));
     path->Add(new GRectangleGraphic(GRect{10, 10, 20, 20}, nullptr, 0));
     Put(path);
     Put(new GPageEnd(new GState(GPeripheral::kPageStateId), 0));

@@ -15,7 +15,7 @@
 namespace pstest {
 namespace {
 
-constexpr int kDpi = 72;
+constexpr int kProcSetDpi = 72;
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kGray = 128;
 
@@ -37,14 +37,14 @@ std::string Job(const std::function<void(PSLIB&)>& draw, const std::function<voi
 }
 
 Rendering RenderPage(const std::string& job) {
-  Rendering rendering = Render(StripTaggedBinary(job), kDpi);
+  Rendering rendering = Render(StripTaggedBinary(job), kProcSetDpi);
   EXPECT_TRUE(rendering.Clean()) << rendering.messages;
   return rendering;
 }
 
 // The mean gray of a square of device pixels (600 dpi), as rendered.
-double MeanOf(const Page& page, int left, int top, int right, int bottom) {
-  const auto at = [](int device) { return device * kDpi / 600; };
+double MeanInside(const Page& page, int left, int top, int right, int bottom) {
+  const auto at = [](int device) { return device * kProcSetDpi / 600; };
   return page.MeanGray(at(left), at(top), at(right), at(bottom));
 }
 
@@ -77,10 +77,10 @@ TEST(PSProcSets, RectanglesFillWithTheBrushWhereTheyLieAndRop170PaintsNothing) {
   }));
   ASSERT_EQ(r.pages.size(), 1u);
   const Page& page = r.pages[0];
-  EXPECT_LT(MeanOf(page, 650, 650, 1150, 1150), 1);
-  EXPECT_EQ(MeanOf(page, 1300, 600, 2900, 1200), 255);
+  EXPECT_LT(MeanInside(page, 650, 650, 1150, 1150), 1);
+  EXPECT_EQ(MeanInside(page, 1300, 600, 2900, 1200), 255);
   EXPECT_EQ(page.RgbAt(100, 396), (std::vector<int>{255, 0, 0}));
-  EXPECT_EQ(MeanOf(page, 3000, 600, 3600, 1200), 255);
+  EXPECT_EQ(MeanInside(page, 3000, 600, 3600, 1200), 255);
 }
 
 TEST(PSProcSets, TheFirstPointMovesAndLaterOnesDrawUnlessThePenIsNull) {
@@ -99,8 +99,8 @@ TEST(PSProcSets, TheFirstPointMovesAndLaterOnesDrawUnlessThePenIsNull) {
     (void)lib.PaintPath();
   }));
   const Page& page = r.pages[0];
-  EXPECT_LT(MeanOf(page, 1000, 590, 2600, 612), 10);
-  EXPECT_EQ(MeanOf(page, 600, 2300, 3000, 2500), 255);
+  EXPECT_LT(MeanInside(page, 1000, 590, 2600, 612), 10);
+  EXPECT_EQ(MeanInside(page, 600, 2300, 3000, 2500), 255);
 }
 
 TEST(PSProcSets, ShapesInTheirBoxes) {
@@ -123,16 +123,16 @@ TEST(PSProcSets, ShapesInTheirBoxes) {
     }
   }));
   const Page& page = r.pages[0];
-  EXPECT_LT(MeanOf(page, 1100, 850, 1300, 950), 10);  // the ellipse's centre
-  EXPECT_EQ(MeanOf(page, 600, 600, 700, 650), 255);   // outside its corner
-  EXPECT_LT(MeanOf(page, 1250, 1950, 1550, 2350), 10);  // the pie's quarter
-  EXPECT_EQ(MeanOf(page, 700, 2500, 1100, 2900), 255);  // and not the rest
-  EXPECT_LT(MeanOf(page, 1000, 3700, 1400, 4100), 10);  // the chord's half above its cut
-  EXPECT_EQ(MeanOf(page, 1000, 4300, 1400, 4700), 255);
-  EXPECT_LT(MeanOf(page, 2800, 1000, 3200, 1400), 10);  // the rounded rectangle
-  EXPECT_LT(MeanOf(page, 2450, 4510, 2950, 4550), 10);  // the scan lines' first runs
-  EXPECT_EQ(MeanOf(page, 3050, 4510, 3150, 4550), 255);  // their gaps
-  EXPECT_LT(MeanOf(page, 3250, 4510, 3550, 4550), 10);
+  EXPECT_LT(MeanInside(page, 1100, 850, 1300, 950), 10);  // the ellipse's centre
+  EXPECT_EQ(MeanInside(page, 600, 600, 700, 650), 255);   // outside its corner
+  EXPECT_LT(MeanInside(page, 1250, 1950, 1550, 2350), 10);  // the pie's quarter
+  EXPECT_EQ(MeanInside(page, 700, 2500, 1100, 2900), 255);  // and not the rest
+  EXPECT_LT(MeanInside(page, 1000, 3700, 1400, 4100), 10);  // the chord's half above its cut
+  EXPECT_EQ(MeanInside(page, 1000, 4300, 1400, 4700), 255);
+  EXPECT_LT(MeanInside(page, 2800, 1000, 3200, 1400), 10);  // the rounded rectangle
+  EXPECT_LT(MeanInside(page, 2450, 4510, 2950, 4550), 10);  // the scan lines' first runs
+  EXPECT_EQ(MeanInside(page, 3050, 4510, 3150, 4550), 255);  // their gaps
+  EXPECT_LT(MeanInside(page, 3250, 4510, 3550, 4550), 10);
 }
 
 TEST(PSProcSets, ClipsKeepTheInsideOrTheOutside) {
@@ -146,10 +146,10 @@ TEST(PSProcSets, ClipsKeepTheInsideOrTheOutside) {
     (void)lib.InitClip();
   }));
   const Page& page = r.pages[0];
-  EXPECT_LT(MeanOf(page, 700, 700, 1700, 1700), 1);
-  EXPECT_EQ(MeanOf(page, 1900, 100, 2300, 500), 255);
-  EXPECT_EQ(MeanOf(page, 700, 3100, 1700, 4100), 255);
-  EXPECT_LT(MeanOf(page, 100, 2500, 500, 2900), 1);
+  EXPECT_LT(MeanInside(page, 700, 700, 1700, 1700), 1);
+  EXPECT_EQ(MeanInside(page, 1900, 100, 2300, 500), 255);
+  EXPECT_EQ(MeanInside(page, 700, 3100, 1700, 4100), 255);
+  EXPECT_LT(MeanInside(page, 100, 2500, 500, 2900), 1);
 }
 
 // An 8-bit gray image of 16 x 16 pixels, all 128, scaled onto 1200 x 1200 device pixels,
@@ -187,10 +187,10 @@ TEST(PSProcSets, ImagesReadTheirDataInEveryEncoding) {
         });
     const Rendering r = RenderPage(job);
     ASSERT_EQ(r.pages.size(), 1u);
-    const double image = MeanOf(r.pages[0], 650, 650, 1750, 1750);
+    const double image = MeanInside(r.pages[0], 650, 650, 1750, 1750);
     EXPECT_NEAR(image, kGray, 2) << c.taggedBinary << c.ascii85 << c.compression;
     // What follows the data is read as PostScript again.
-    EXPECT_LT(MeanOf(r.pages[0], 3050, 650, 3550, 1150), 1) << c.taggedBinary << c.ascii85 << c.compression;
+    EXPECT_LT(MeanInside(r.pages[0], 3050, 650, 3550, 1150), 1) << c.taggedBinary << c.ascii85 << c.compression;
   }
 }
 
@@ -252,7 +252,7 @@ TEST(PSProcSets, APatternBrushTilesItsCell) {
     (void)lib.SetNullPen();
     (void)lib.Rectangle(600, 600, 3000, 3000, true);
   }));
-  const double mean = MeanOf(r.pages[0], 600, 600, 3000, 3000);
+  const double mean = MeanInside(r.pages[0], 600, 600, 3000, 3000);
   EXPECT_GT(mean, 100);
   EXPECT_LT(mean, 155);
 }
@@ -295,14 +295,14 @@ TEST(PSProcSets, AType3GlyphIsDefinedFromItsBitmapAndShown) {
     const uint8_t code = 'A';
     (void)lib.ShowText(&code, 1, nullptr, nullptr, 1, 0);
   }));
-  EXPECT_LT(MeanOf(r.pages[0], 620, 620, 880, 880), 10);
-  EXPECT_EQ(MeanOf(r.pages[0], 1000, 1000, 1200, 1200), 255);
+  EXPECT_LT(MeanInside(r.pages[0], 620, 620, 880, 880), 10);
+  EXPECT_EQ(MeanInside(r.pages[0], 1000, 1000, 1200, 1200), 255);
 }
 
 TEST(PSProcSets, TheErrorHandlerPrintsAnErrorPage) {
   const Rendering r = Render(Job([](PSLIB& lib) { Text(lib, "nosuchcommand"); },
                                  [](PSLIB& lib) { lib.SetErrorHandler(1); }),
-                             kDpi);
+                             kProcSetDpi);
   ASSERT_EQ(r.pages.size(), 2u) << r.messages;
   EXPECT_LT(r.pages[1].MeanGray(60, 60, 400, 120), 254);
 }

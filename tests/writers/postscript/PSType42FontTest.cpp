@@ -14,8 +14,8 @@ namespace {
 
 using psfont::Bytes;
 
-void Put16(Bytes& out, uint32_t value) { out.insert(out.end(), {uint8_t(value >> 8), uint8_t(value)}); }
-void Put32(Bytes& out, uint32_t value) {
+void PutBig16(Bytes& out, uint32_t value) { out.insert(out.end(), {uint8_t(value >> 8), uint8_t(value)}); }
+void PutBig32(Bytes& out, uint32_t value) {
   out.insert(out.end(), {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
 }
 uint32_t Get32(const Bytes& bytes, size_t at) { return ttf::BigEndian32(bytes.data() + at); }
@@ -24,28 +24,28 @@ uint32_t Get32(const Bytes& bytes, size_t at) { return ttf::BigEndian32(bytes.da
 // glyphs 1 to 95.
 Bytes Cmap(uint16_t platform = 3, uint16_t encoding = 1) {
   Bytes cmap;
-  Put16(cmap, 0);
-  Put16(cmap, 1);
-  Put16(cmap, platform);
-  Put16(cmap, encoding);
-  Put32(cmap, 12);
+  PutBig16(cmap, 0);
+  PutBig16(cmap, 1);
+  PutBig16(cmap, platform);
+  PutBig16(cmap, encoding);
+  PutBig32(cmap, 12);
   const uint16_t segments = 2;
-  Put16(cmap, 4);
-  Put16(cmap, 16 + 8 * segments);
-  Put16(cmap, 0);
-  Put16(cmap, 2 * segments);
-  Put16(cmap, 4);
-  Put16(cmap, 1);
-  Put16(cmap, 0);
-  Put16(cmap, 126);
-  Put16(cmap, 0xFFFF);
-  Put16(cmap, 0);
-  Put16(cmap, 32);
-  Put16(cmap, 0xFFFF);
-  Put16(cmap, static_cast<uint16_t>(-31));
-  Put16(cmap, 1);
-  Put16(cmap, 0);
-  Put16(cmap, 0);
+  PutBig16(cmap, 4);
+  PutBig16(cmap, 16 + 8 * segments);
+  PutBig16(cmap, 0);
+  PutBig16(cmap, 2 * segments);
+  PutBig16(cmap, 4);
+  PutBig16(cmap, 1);
+  PutBig16(cmap, 0);
+  PutBig16(cmap, 126);
+  PutBig16(cmap, 0xFFFF);
+  PutBig16(cmap, 0);
+  PutBig16(cmap, 32);
+  PutBig16(cmap, 0xFFFF);
+  PutBig16(cmap, static_cast<uint16_t>(-31));
+  PutBig16(cmap, 1);
+  PutBig16(cmap, 0);
+  PutBig16(cmap, 0);
   return cmap;
 }
 
@@ -65,10 +65,10 @@ std::map<uint16_t, Bytes> Font(const std::vector<uint32_t>& sizes) {
   Bytes loca;
   Bytes glyf;
   for (uint32_t size : sizes) {
-    Put16(loca, static_cast<uint32_t>(glyf.size() / 2));
+    PutBig16(loca, static_cast<uint32_t>(glyf.size() / 2));
     glyf.resize(glyf.size() + size, static_cast<uint8_t>(size));
   }
-  Put16(loca, static_cast<uint32_t>(glyf.size() / 2));
+  PutBig16(loca, static_cast<uint32_t>(glyf.size() / 2));
   tables[ttf::kLoca] = loca;
   tables[ttf::kGlyf] = glyf;
   tables[ttf::kCmap] = Cmap();
@@ -202,8 +202,8 @@ TEST(PSType42Font, CompositeGlyphsNameTheirComponents) {
 Bytes Composite(const std::vector<uint16_t>& components) {
   Bytes glyph = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
   for (size_t i = 0; i < components.size(); ++i) {
-    Put16(glyph, i + 1 < components.size() ? 0x0020 : 0);
-    Put16(glyph, components[i]);
+    PutBig16(glyph, i + 1 < components.size() ? 0x0020 : 0);
+    PutBig16(glyph, components[i]);
     glyph.insert(glyph.end(), {0, 0});
   }
   return glyph;

@@ -47,7 +47,7 @@ std::vector<std::string> StageKinds(const GRasterPipeline& pipeline) {
 
 using Kinds = std::vector<std::string>;
 
-GDitherMatrix GradedMatrix() {
+GDitherMatrix GradedDither() {
   Bytes thresholds;
   for (int i = 0; i < 16; ++i) thresholds.push_back(static_cast<uint8_t>(1 + 16 * i));
   return GDitherMatrix(4, 4, thresholds, 600);
@@ -113,7 +113,7 @@ TEST(GRectTest, IntersectionOfEdgeNeighboursIsAllZero) {
 }
 
 TEST(GRasterPipelineTest, BuildsTheStagesThePolicyAsksFor) {
-  GDitherMatrix matrix = GradedMatrix();
+  GDitherMatrix matrix = GradedDither();
   {
     // Enlarging under policy 0: nothing between source and final stage, and the
     // destination keeps its size though a clip is given.

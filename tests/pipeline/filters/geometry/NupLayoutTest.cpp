@@ -12,7 +12,7 @@ namespace {
 using Cell = NupLayout::Cell;
 
 // A Letter sheet at 600 dpi with 100-dot margins and 30-dot gaps.
-NupLayout::Sheet LetterSheet() { return NupLayout::Sheet{GPoint(5100, 6600), 100, 100, 100, 100, 30, 30}; }
+NupLayout::Sheet LetterNupSheet() { return NupLayout::Sheet{GPoint(5100, 6600), 100, 100, 100, 100, 30, 30}; }
 
 TEST(NupLayoutGrid, CellShapeClosestToTheSheetWins) {
   struct Case {
@@ -32,7 +32,7 @@ TEST(NupLayoutGrid, CellShapeClosestToTheSheetWins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pages);
-    const std::optional<NupLayout::Grid> grid = NupLayout::ChooseGrid(c.pages, LetterSheet(), c.documentOrientation);
+    const std::optional<NupLayout::Grid> grid = NupLayout::ChooseGrid(c.pages, LetterNupSheet(), c.documentOrientation);
     ASSERT_TRUE(grid.has_value());
     EXPECT_EQ(grid->rows, c.rows);
     EXPECT_EQ(grid->columns, c.columns);
@@ -47,8 +47,8 @@ TEST(NupLayoutGrid, NoGridWithoutPagesOrRoom) {
     NupLayout::Sheet sheet;
   };
   const Case cases[] = {
-      {"no pages", 0, LetterSheet()},
-      {"negative count", -4, LetterSheet()},
+      {"no pages", 0, LetterNupSheet()},
+      {"negative count", -4, LetterNupSheet()},
       {"sheet without height", 4, NupLayout::Sheet{GPoint(5100, 0), 0, 0, 0, 0, 30, 30}},
       {"sheet without width", 4, NupLayout::Sheet{GPoint(0, 6600), 0, 0, 0, 0, 30, 30}},
       {"margins cover the sheet", 4, NupLayout::Sheet{GPoint(5100, 6600), 3000, 3000, 4000, 4000, 30, 30}},

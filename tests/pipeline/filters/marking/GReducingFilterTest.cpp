@@ -74,7 +74,7 @@ GRectangleGraphic* Rectangle(const Shape& shape) {
 }
 
 // "l,t,r,b XX RRGGBB" for a rectangle: its bounds, raster code and colour.
-std::string Describe(GCommand& command) {
+std::string DescribeRectangles(GCommand& command) {
   if (command.ClassId() != GRectangleGraphic::kClassId) return CommandName(command);
   auto& rectangle = static_cast<GRectangleGraphic&>(command);
   auto* state = static_cast<GGraphicBundle*>(rectangle.GetState());
@@ -105,7 +105,7 @@ class GReducingFilterTest : public ::testing::Test {
   // Each shape must be held; the page end then brings out what is left.
   Sequence Reduce(const std::vector<Shape>& shapes) {
     for (const Shape& shape : shapes) EXPECT_EQ(Put(Rectangle(shape))->ClassId(), GNoCommand::kClassId);
-    return Flatten(Put(new GPageEnd()), &Describe);
+    return Flatten(Put(new GPageEnd()), &DescribeRectangles);
   }
 
   GReducingFilter filter_;
@@ -150,7 +150,7 @@ TEST_F(GReducingFilterTest, ResolvesOverlappingFillsAsTheRasterOperationsCombine
 TEST_F(GReducingFilterTest, APairThatCannotCombineFlushesEverythingWithTheNewRectangleOnce) {
   EXPECT_EQ(Put(Rectangle({{0, 0, 10, 10}, kXor, kRed}))->ClassId(), GNoCommand::kClassId);
   GCommandRef result = Put(Rectangle({{5, 5, 15, 15}, kXor, kBlue}));
-  EXPECT_EQ(Flatten(result, &Describe), (Sequence{"0,0,10,10 5A FF0000", "5,5,15,15 5A 0000FF"}));
+  EXPECT_EQ(Flatten(result, &DescribeRectangles), (Sequence{"0,0,10,10 5A FF0000", "5,5,15,15 5A 0000FF"}));
   EXPECT_EQ(filter_.BufferedCount(), 0);
 }
 
@@ -160,8 +160,8 @@ TEST_F(GReducingFilterTest, ABandOneUnitWideKeepsItsDrawingOrder) {
   EXPECT_EQ(Put(Rectangle({{0, 0, 10, 10}, kFill, kBlack}))->ClassId(), GNoCommand::kClassId);
   EXPECT_EQ(Put(Rectangle({{9, 0, 20, 10}, kXor, kBlue}))->ClassId(), GNoCommand::kClassId);
   GCommandRef result = Put(Rectangle({{0, 0, 10, 10}, kXor, kRed}));
-  EXPECT_EQ(Flatten(result, &Describe), (Sequence{"9,0,10,10 F0 0000FF", "10,0,20,10 5A 0000FF", "0,0,9,10 F0 FF0000",
-                                                  "9,0,10,10 5A FF0000"}));
+  EXPECT_EQ(Flatten(result, &DescribeRectangles),
+            (Sequence{"9,0,10,10 F0 0000FF", "10,0,20,10 5A 0000FF", "0,0,9,10 F0 FF0000", "9,0,10,10 5A FF0000"}));
 }
 
 TEST_F(GReducingFilterTest, RectanglesThatDoNotQualifyFlushTheBufferAndFollowIt) {
@@ -187,7 +187,7 @@ TEST_F(GReducingFilterTest, RectanglesThatDoNotQualifyFlushTheBufferAndFollowIt)
     EXPECT_EQ(Put(Rectangle({{100, 100, 110, 110}}))->ClassId(), GNoCommand::kClassId);
     GCommand* rectangle = Rectangle(c.shape);
     GCommandRef result = Put(rectangle);
-    const Sequence flat = Flatten(result, &Describe);
+    const Sequence flat = Flatten(result, &DescribeRectangles);
     ASSERT_EQ(flat.size(), 2u);
     EXPECT_EQ(flat[0], "100,100,110,110 5A FF0000");
     const auto* composite = dynamic_cast<GCommandComposite*>(result.Get());
@@ -211,7 +211,7 @@ TEST_F(GReducingFilterTest, TheThousandAndFirstRectangleFlushesAndFollowsTheHeld
   ASSERT_NE(composite, nullptr);
   const MCountedPtrVector& children = composite->Children().Children();
   ASSERT_EQ(children.Count(), GReducingFilter::kCapacity + 1);
-  EXPECT_EQ(Describe(*static_cast<GCommand*>(children.At(0)->Target())), "0,0,10,10 5A FF0000");
+  EXPECT_EQ(DescribeRectangles(*static_cast<GCommand*>(children.At(0)->Target())), "0,0,10,10 5A FF0000");
   EXPECT_EQ(children.At(GReducingFilter::kCapacity)->Target(), last);
   EXPECT_EQ(filter_.BufferedCount(), 0);
 }
@@ -222,7 +222,8 @@ TEST_F(GReducingFilterTest, AHeldRectangleComesBackWithItsGraphicState) {
   EXPECT_EQ(Put(Rectangle(clipped))->ClassId(), GNoCommand::kClassId);
   EXPECT_EQ(Put(Rectangle({{200, 200, 210, 210}}))->ClassId(), GNoCommand::kClassId);
   GCommandRef result = Put(new GPageEnd());
-  EXPECT_EQ(Flatten(result, &Describe), (Sequence{"10,10,50,50 5A FF0000", "200,200,210,210 5A FF0000", "PageEnd"}));
+  EXPECT_EQ(Flatten(result, &DescribeRectangles),
+            (Sequence{"10,10,50,50 5A FF0000", "200,200,210,210 5A FF0000", "PageEnd"}));
   const MCountedPtrVector& children = static_cast<GCommandComposite*>(result.Get())->Children().Children();
   auto* first = static_cast<GGraphicBundle*>(static_cast<GCommand*>(children.At(0)->Target())->GetState());
   auto* second = static_cast<GGraphicBundle*>(static_cast<GCommand*>(children.At(1)->Target())->GetState());

@@ -11,6 +11,7 @@
 
 #include "winnt40/HostedSheetFixture.h"
 #include "winnt40/SettingChoices.h"
+#include "ui/controls/SheetUserActions.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/attributes/GValueAttribute.h"
@@ -23,14 +24,14 @@
 namespace winnt40test {
 namespace {
 
-constexpr int kConfigure = 1;
-constexpr int kMore = 7049;
-constexpr WORD kDialog = 7500;
+constexpr int kConfigureTab = 1;
+constexpr int kMoreButton = 7049;
+constexpr WORD kMoreConfigurationDialog = 7500;
 constexpr int kWorkSpace = 7041;
 constexpr int kWorkSpaceSpin = 7042;
 constexpr int kMemory = 7091;
 constexpr int kMemorySpin = 7092;
-constexpr int kHardDisk = 7046;
+constexpr int kHardDiskBox = 7046;
 constexpr int kJobStorage = 7061;
 constexpr int kJobStorageTip = 7062;
 constexpr int kIgnoreCollation = 7064;
@@ -66,11 +67,6 @@ void SetDecimalSeparator(const std::u16string& separator) {
   RegCloseKey(key);
 }
 
-void Enter(HWND dialog, int id, std::u16string_view text) {
-  ASSERT_TRUE(plat::ui::Type(dialog, id, text));
-  ASSERT_TRUE(plat::ui::Leave(dialog, id));
-}
-
 class MoreConfigurationTest : public HostedSheetTest {
  protected:
   // Opens the device sheet prepared by `prepare`, opens the dialog from the Configure page,
@@ -80,12 +76,12 @@ class MoreConfigurationTest : public HostedSheetTest {
                 const std::function<void(OpenSheet&, HWND dialog)>& user, int close = IDOK,
                 const std::function<void(OpenSheet&)>& after = {}) {
     Play(SheetDescriptor::kDeviceSheet, prepare, [&](OpenSheet& sheet) {
-      HWND page = sheet.Show(kConfigure);
-      plat::Current<plat::DialogScripts>().QueueById(kDialog, [&](HWND dialog) {
+      HWND page = sheet.Show(kConfigureTab);
+      plat::Current<plat::DialogScripts>().QueueById(kMoreConfigurationDialog, [&](HWND dialog) {
         user(sheet, dialog);
         EXPECT_TRUE(plat::ui::Click(dialog, close));
       });
-      ASSERT_TRUE(plat::ui::Click(page, kMore));
+      ASSERT_TRUE(plat::ui::Click(page, kMoreButton));
       if (after) after(sheet);
     });
   }
@@ -201,14 +197,14 @@ TEST_F(MoreConfigurationTest, TheHardDiskSetsTheWorkSpaceAndTheMopierThatFollows
         },
         [&](OpenSheet& sheet, HWND dialog) {
           const int16_t followed = c.mopierFollows ? 1 : 0;
-          ASSERT_TRUE(plat::ui::Check(dialog, kHardDisk, true));
+          ASSERT_TRUE(plat::ui::Check(dialog, kHardDiskBox, true));
           EXPECT_EQ(sheet.Value(attr::kPrinterHardDisk), 1);
           EXPECT_EQ(sheet.Value(attr::kDriverWorkSpace), c.withDisk != 0 ? c.withDisk : 1157);
           EXPECT_EQ(plat::ui::Text(dialog, kWorkSpace), c.withDisk != 0 ? u"9.00" : u"11.57");
           EXPECT_EQ(sheet.Value(attr::kCollationUnit), followed);
           EXPECT_EQ(sheet.Value(attr::kIgnoreCollationChoice), followed);
           EXPECT_EQ(plat::ui::Enabled(dialog, kIgnoreCollation), c.mopierFollows);
-          ASSERT_TRUE(plat::ui::Check(dialog, kHardDisk, false));
+          ASSERT_TRUE(plat::ui::Check(dialog, kHardDiskBox, false));
           EXPECT_EQ(sheet.Value(attr::kDriverWorkSpace), c.withDisk != 0 ? c.withoutDisk : 414);
           EXPECT_EQ(sheet.Value(attr::kCollationUnit), 0);
           EXPECT_EQ(sheet.Value(attr::kIgnoreCollationChoice), 0);
@@ -227,7 +223,7 @@ TEST_F(MoreConfigurationTest, JobStorageNeedsTheOfferTheDiskAndTheMemory) {
   // explain the box goes with it.
   InDialog([](SheetDescriptor& sheet) { SetChoice(*Physical(sheet), attr::kMemory, 32); },
            [](OpenSheet&, HWND dialog) {
-             ASSERT_TRUE(plat::ui::Check(dialog, kHardDisk, true));
+             ASSERT_TRUE(plat::ui::Check(dialog, kHardDiskBox, true));
              EXPECT_FALSE(plat::ui::Visible(dialog, kJobStorage));
              EXPECT_FALSE(plat::ui::Visible(dialog, kJobStorageTip));
            });
@@ -239,7 +235,7 @@ TEST_F(MoreConfigurationTest, JobStorageNeedsTheOfferTheDiskAndTheMemory) {
     };
   };
   InDialog(offered(32), [](OpenSheet& sheet, HWND dialog) {
-    ASSERT_TRUE(plat::ui::Check(dialog, kHardDisk, true));
+    ASSERT_TRUE(plat::ui::Check(dialog, kHardDiskBox, true));
     EXPECT_TRUE(plat::ui::Visible(dialog, kJobStorage));
     EXPECT_FALSE(plat::ui::Enabled(dialog, kJobStorage)) << "32 MB";
     EXPECT_TRUE(plat::ui::Visible(dialog, kJobStorageTip)) << "32 MB";
@@ -248,13 +244,13 @@ TEST_F(MoreConfigurationTest, JobStorageNeedsTheOfferTheDiskAndTheMemory) {
   });
   InDialog(offered(64), [](OpenSheet& sheet, HWND dialog) {
     EXPECT_FALSE(plat::ui::Enabled(dialog, kJobStorage)) << "no disk";
-    ASSERT_TRUE(plat::ui::Check(dialog, kHardDisk, true));
+    ASSERT_TRUE(plat::ui::Check(dialog, kHardDiskBox, true));
     EXPECT_TRUE(plat::ui::Enabled(dialog, kJobStorage));
     EXPECT_EQ(plat::ui::Checked(dialog, kJobStorage), BST_CHECKED);
     EXPECT_EQ(sheet.Value(attr::kJobRetention), 1);
     ASSERT_TRUE(plat::ui::Check(dialog, kJobStorage, false));
     EXPECT_EQ(sheet.Value(attr::kJobRetention), 0);
-    ASSERT_TRUE(plat::ui::Check(dialog, kHardDisk, false));
+    ASSERT_TRUE(plat::ui::Check(dialog, kHardDiskBox, false));
     EXPECT_EQ(sheet.Value(attr::kJobRetention), 0);
     EXPECT_FALSE(plat::ui::Enabled(dialog, kJobStorage));
   });
@@ -304,7 +300,7 @@ TEST_F(MoreConfigurationTest, CancelTakesBackEveryChange) {
     InDialog(
         {},
         [](OpenSheet&, HWND dialog) {
-          ASSERT_TRUE(plat::ui::Check(dialog, kHardDisk, true));
+          ASSERT_TRUE(plat::ui::Check(dialog, kHardDiskBox, true));
           Enter(dialog, kMemory, u"64");
           ASSERT_TRUE(plat::ui::Check(dialog, kSourceListTypes, true));
         },

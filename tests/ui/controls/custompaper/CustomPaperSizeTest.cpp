@@ -13,6 +13,7 @@
 
 #include "winnt40/HostedSheetFixture.h"
 #include "winnt40/SettingChoices.h"
+#include "ui/controls/SheetUserActions.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
@@ -49,25 +50,6 @@ constexpr int kWidthInches = 11430;
 constexpr int kWidthMillimetres = 11432;
 constexpr int16_t kInches = 1;
 constexpr size_t kPaperNameLength = 64;
-
-plat::MessageBoxLog& Boxes() { return plat::Current<plat::MessageBoxLog>(); }
-
-void SetInternational(const char16_t* name, const std::u16string& value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, nullptr, 0, KEY_WRITE, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                           static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-}
-
-// Types into an edit and leaves it, as a user tabbing on.
-void Enter(HWND dialog, int id, std::u16string_view text) {
-  ASSERT_TRUE(plat::ui::Type(dialog, id, text));
-  ASSERT_TRUE(plat::ui::Leave(dialog, id));
-}
 
 std::vector<const GCustomMediaSize*> StoredSizes(GUIContext& context) {
   std::vector<const GCustomMediaSize*> sizes;

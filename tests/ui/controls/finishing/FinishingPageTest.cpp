@@ -24,8 +24,8 @@
 namespace winnt40test {
 namespace {
 
-constexpr int kBothSides = 3011;
-constexpr int kFlipUp = 3012;
+constexpr int kBothSidesBox = 3011;
+constexpr int kFlipUpBox = 3012;
 constexpr int kBooklet = 3025;
 constexpr int kPagesEdit = 3015;
 constexpr int kPagesSpin = 3016;
@@ -35,10 +35,10 @@ constexpr int kOrderList = 3041;
 constexpr int kDefaultQuality = 3031;
 constexpr int kCustomQuality = 3033;
 constexpr int kDetails = 3034;
-constexpr int kLandscape = 1032;
+constexpr int kLandscapeButton = 1032;
 // Print Quality Details.
 constexpr WORD kPclXlDetails = 9000;
-constexpr int kStatus = 9002;
+constexpr int kDetailsStatus = 9002;
 constexpr int kResolution = 9009;
 constexpr int kScalePatterns = 9015;
 
@@ -161,12 +161,12 @@ TEST_F(FinishingPageTest, FlipPagesUpStoresTheBindingEdgeOfTheOrientation) {
   for (const Case& c : cases) {
     std::vector<BYTE> written = RunDocumentSheet([&](plat::PropertySheet& sheet) {
       if (c.landscape) {
-        EXPECT_TRUE(plat::ui::Click(ShowPage(sheet, u"Basics"), kLandscape));
+        EXPECT_TRUE(plat::ui::Click(ShowPage(sheet, u"Basics"), kLandscapeButton));
       }
       HWND page = ShowPage(sheet, u"Finishing");
-      EXPECT_FALSE(plat::ui::Enabled(page, kFlipUp));
-      EXPECT_TRUE(plat::ui::Check(page, kBothSides, true));
-      EXPECT_TRUE(plat::ui::Check(page, kFlipUp, c.flip));
+      EXPECT_FALSE(plat::ui::Enabled(page, kFlipUpBox));
+      EXPECT_TRUE(plat::ui::Check(page, kBothSidesBox, true));
+      EXPECT_TRUE(plat::ui::Check(page, kFlipUpBox, c.flip));
     });
     EXPECT_EQ(ValueIn(SettingsOf(written).get(), attr::kDuplex), c.duplex) << &c - cases;
     EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(written.data())->dmDuplex, c.dmDuplex) << &c - cases;
@@ -176,9 +176,9 @@ TEST_F(FinishingPageTest, FlipPagesUpStoresTheBindingEdgeOfTheOrientation) {
 TEST_F(FinishingPageTest, TheSameStoredDuplexShowsTheOtherFlipInTheOtherOrientation) {
   PlayWith({{attr::kDuplex, 1}}, [&](OpenSheet& sheet) {
     HWND page = sheet.Show(0);
-    EXPECT_EQ(plat::ui::Checked(page, kFlipUp), 1u);  // portrait: short edge is flipped up
+    EXPECT_EQ(plat::ui::Checked(page, kFlipUpBox), 1u);  // portrait: short edge is flipped up
     sheet.UserChanges(0, [](GAttributeView& settings) { EXPECT_EQ(settings.SetValue(attr::kOrientation, 90), 1); });
-    EXPECT_EQ(plat::ui::Checked(page, kFlipUp), 0u);
+    EXPECT_EQ(plat::ui::Checked(page, kFlipUpBox), 0u);
     EXPECT_EQ(sheet.Value(attr::kDuplex), 1);
   });
 }
@@ -234,7 +234,7 @@ TEST_F(FinishingPageTest, TheDocumentOptionsFrameBeginsAtItsFirstRow) {
     int16_t accessory;
     int firstRow;  // the control at the frame's first row
   };
-  const Case cases[] = {{1, 0, kBothSides}, {0, 1, kPagesEdit}, {0, 0, kPagesEdit}};
+  const Case cases[] = {{1, 0, kBothSidesBox}, {0, 1, kPagesEdit}, {0, 0, kPagesEdit}};
   const auto topOf = [](HWND page, int id) {
     RECT placed{};
     GetWindowRect(GetDlgItem(page, id), &placed);
@@ -254,7 +254,7 @@ TEST_F(FinishingPageTest, TheDocumentOptionsFrameBeginsAtItsFirstRow) {
       HWND page = sheet.Show(0);
       HWND frame = GetDlgItem(page, 3010);
       EXPECT_TRUE(IsWindowVisible(frame)) << c.firstRow;
-      EXPECT_EQ(plat::ui::Visible(page, kBothSides), c.duplexUnit == 1) << c.firstRow;
+      EXPECT_EQ(plat::ui::Visible(page, kBothSidesBox), c.duplexUnit == 1) << c.firstRow;
       RECT expected{0, 46, 0, 57};
       MapDialogRect(page, &expected);
       EXPECT_EQ(topOf(page, 3010), expected.top) << c.firstRow;
@@ -276,11 +276,11 @@ TEST_F(FinishingPageTest, TheDocumentOptionsFrameBeginsAtItsFirstRow) {
 TEST_F(FinishingPageTest, ABookletTakesTheFlipAndLeavingTwoSidedPrintingEndsIt) {
   std::vector<BYTE> written = RunDocumentSheet([&](plat::PropertySheet& sheet) {
     HWND page = ShowPage(sheet, u"Finishing");
-    EXPECT_TRUE(plat::ui::Check(page, kBothSides, true));
-    EXPECT_TRUE(plat::ui::Check(page, kFlipUp, true));
+    EXPECT_TRUE(plat::ui::Check(page, kBothSidesBox, true));
+    EXPECT_TRUE(plat::ui::Check(page, kFlipUpBox, true));
     EXPECT_TRUE(plat::ui::Select(page, kBooklet, u"Letter (Right Binding)"));
-    EXPECT_EQ(plat::ui::Checked(page, kFlipUp), 0u);
-    EXPECT_FALSE(plat::ui::Enabled(page, kFlipUp));
+    EXPECT_EQ(plat::ui::Checked(page, kFlipUpBox), 0u);
+    EXPECT_FALSE(plat::ui::Enabled(page, kFlipUpBox));
   });
   std::unique_ptr<GAttributeComposite> settings = SettingsOf(written);
   EXPECT_EQ(ValueIn(settings.get(), attr::kBookletPrintingChoice), 2);
@@ -288,9 +288,9 @@ TEST_F(FinishingPageTest, ABookletTakesTheFlipAndLeavingTwoSidedPrintingEndsIt) 
 
   written = RunDocumentSheet([&](plat::PropertySheet& sheet) {
     HWND page = ShowPage(sheet, u"Finishing");
-    EXPECT_TRUE(plat::ui::Check(page, kBothSides, true));
+    EXPECT_TRUE(plat::ui::Check(page, kBothSidesBox, true));
     EXPECT_TRUE(plat::ui::Select(page, kBooklet, u"Legal (Left Binding)"));
-    EXPECT_TRUE(plat::ui::Check(page, kBothSides, false));
+    EXPECT_TRUE(plat::ui::Check(page, kBothSidesBox, false));
     EXPECT_EQ(plat::ui::Selection(page, kBooklet), std::vector<int>{0});
   });
   settings = SettingsOf(written);
@@ -302,9 +302,9 @@ TEST_F(FinishingPageTest, ABookletTakesTheFlipAndLeavingTwoSidedPrintingEndsIt) 
 TEST_F(FinishingPageTest, DetailsOkKeepsAndSavesACustomSettingCancelUndoes) {
   // Cancel: the change made inside the dialog is undone.
   Scripts().QueueById(kPclXlDetails, [](HWND dialog) {
-    EXPECT_EQ(plat::ui::Text(dialog, kStatus), u"This is the \"Default\" setting");
+    EXPECT_EQ(plat::ui::Text(dialog, kDetailsStatus), u"This is the \"Default\" setting");
     EXPECT_TRUE(plat::ui::Check(dialog, kScalePatterns, true));
-    EXPECT_EQ(plat::ui::Text(dialog, kStatus), u"This is a \"Custom\" setting");
+    EXPECT_EQ(plat::ui::Text(dialog, kDetailsStatus), u"This is a \"Custom\" setting");
     EXPECT_TRUE(plat::ui::Click(dialog, IDCANCEL));
   });
   // OK: kept, and saved as the custom preset.

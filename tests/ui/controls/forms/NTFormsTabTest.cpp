@@ -22,16 +22,16 @@
 namespace winnt40test {
 namespace {
 
-constexpr int kForms = 0;  // NT Forms, Configure
+constexpr int kFormsTab = 0;  // NT Forms, Configure
 constexpr int kTrays = 12003;
 constexpr int kSizes = 12006;
-constexpr int kTypes = 12008;
+constexpr int kTypesList = 12008;
 constexpr int kClearAll = 12009;
-constexpr uint16_t kTray1 = 3;
-constexpr uint16_t kTray2 = 4;
-constexpr uint16_t kOptionalTray = 6;  // not installed on the Z410c as it comes
-constexpr uint16_t kLetter = 1;
-constexpr uint16_t kA4 = 9;
+constexpr uint16_t kTray1Bin = 3;
+constexpr uint16_t kTray2Bin = 4;
+constexpr uint16_t kOptionalTrayBin = 6;  // not installed on the Z410c as it comes
+constexpr uint16_t kLetterForm = 1;
+constexpr uint16_t kA4Form = 9;
 constexpr uint16_t kPlain = 11102;
 constexpr uint16_t kUnspecified = 11913;
 
@@ -46,7 +46,7 @@ bool Holds(const std::vector<std::u16string>& items, const std::u16string& item)
 // How often a type is listed: the built-in type, and again among the printer's own
 // type names (MediaTypeList), which every tray is offered.
 long Listed(HWND page, const std::u16string& type) {
-  const std::vector<std::u16string> types = plat::ui::Items(page, kTypes);
+  const std::vector<std::u16string> types = plat::ui::Items(page, kTypesList);
   return std::count(types.begin(), types.end(), type);
 }
 
@@ -74,8 +74,8 @@ class NTFormsTabTest : public HostedSheetTest {
     DEVICEPROPERTYHEADER header{plat::kDevicePropertyHeaderSize, 0, OpenKept(kPrinter, PRINTER_ALL_ACCESS),
                                 const_cast<LPWSTR>(kPrinter)};
     plat::Current<plat::PropertySheetHost>().Queue([&](plat::PropertySheet& sheet) {
-      ASSERT_TRUE(sheet.SelectPage(kForms));
-      user(sheet.Page(kForms));
+      ASSERT_TRUE(sheet.SelectPage(kFormsTab));
+      user(sheet.Page(kFormsTab));
       ASSERT_TRUE(sheet.Ok());
     });
     DWORD result = 0;
@@ -107,7 +107,7 @@ TEST_F(NTFormsTabTest, AnAssignedFormMakesTheSourcesFormSelect) {
     EXPECT_EQ(plat::ui::Text(page, kTrays), u"Tray 2");
     EXPECT_EQ(plat::ui::Text(page, kSizes), u"Unspecified");
     ASSERT_TRUE(plat::ui::Select(page, kSizes, u"A4"));
-    ASSERT_TRUE(plat::ui::Select(page, kTypes, u"Plain"));
+    ASSERT_TRUE(plat::ui::Select(page, kTypesList, u"Plain"));
   });
   std::vector<std::u16string> names;
   EXPECT_EQ(Bins(&names), (std::vector<WORD>{DMBIN_FORMSOURCE}));
@@ -115,7 +115,7 @@ TEST_F(NTFormsTabTest, AnAssignedFormMakesTheSourcesFormSelect) {
 
   AcceptDeviceSheet([](HWND page) {
     EXPECT_EQ(plat::ui::Text(page, kSizes), u"A4") << "the assignment was kept";
-    EXPECT_EQ(plat::ui::Text(page, kTypes), u"Plain");
+    EXPECT_EQ(plat::ui::Text(page, kTypesList), u"Plain");
     ASSERT_TRUE(plat::ui::Click(page, kClearAll));
     EXPECT_EQ(plat::ui::Text(page, kSizes), u"Unspecified");
   });
@@ -129,7 +129,7 @@ TEST_F(NTFormsTabTest, AnAssignedFormMakesTheSourcesFormSelect) {
 // takes the type away.
 TEST_F(NTFormsTabTest, EachTrayHoldsOneAssignmentWithinWhatItTakes) {
   Play(SheetDescriptor::kDeviceSheet, {}, [](OpenSheet& sheet) {
-    HWND page = sheet.Show(kForms);
+    HWND page = sheet.Show(kFormsTab);
     EXPECT_EQ(plat::ui::Items(page, kTrays), (std::vector<std::u16string>{u"Tray 1", u"Tray 2"}));
     EXPECT_EQ(plat::ui::Text(page, kTrays), u"Tray 2");
     EXPECT_EQ(plat::ui::Items(page, kSizes), (std::vector<std::u16string>{u"Unspecified", u"Letter", u"Legal",
@@ -138,13 +138,13 @@ TEST_F(NTFormsTabTest, EachTrayHoldsOneAssignmentWithinWhatItTakes) {
     EXPECT_EQ(Listed(page, u"Cardstock"), 0);
     EXPECT_EQ(Listed(page, u"Plain"), 1);
 
-    ASSERT_TRUE(plat::ui::Select(page, kTypes, u"Plain"));
+    ASSERT_TRUE(plat::ui::Select(page, kTypesList, u"Plain"));
     EXPECT_EQ(plat::ui::Text(page, kSizes), u"Letter") << "the locale's paper";
-    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray2), kLetter);
-    EXPECT_EQ(Table(sheet).MediaTypeForTray(kTray2), kPlain);
+    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray2Bin), kLetterForm);
+    EXPECT_EQ(Table(sheet).MediaTypeForTray(kTray2Bin), kPlain);
 
     ASSERT_TRUE(plat::ui::Select(page, kTrays, u"Tray 1"));
-    EXPECT_EQ(sheet.Value(attr::kMediaTypeItem511), static_cast<int16_t>(kTray1));
+    EXPECT_EQ(sheet.Value(attr::kMediaTypeItem511), static_cast<int16_t>(kTray1Bin));
     EXPECT_EQ(plat::ui::Text(page, kSizes), u"Unspecified") << "nothing assigned to Tray 1 yet";
     const std::vector<std::u16string> sizes = plat::ui::Items(page, kSizes);
     EXPECT_EQ(sizes.size(), 11u) << "every paper of the printer";
@@ -154,15 +154,15 @@ TEST_F(NTFormsTabTest, EachTrayHoldsOneAssignmentWithinWhatItTakes) {
       EXPECT_EQ(Listed(page, type), 1);
     }
     ASSERT_TRUE(plat::ui::Select(page, kSizes, u"Letter"));
-    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray1), kLetter);
-    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray2), kLetter) << "one form in two trays";
+    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray1Bin), kLetterForm);
+    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray2Bin), kLetterForm) << "one form in two trays";
 
     ASSERT_TRUE(plat::ui::Select(page, kTrays, u"Tray 2"));
     ASSERT_TRUE(plat::ui::Select(page, kSizes, u"Unspecified"));
-    EXPECT_EQ(plat::ui::Text(page, kTypes), u"Unspecified");
-    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray2), 0);
-    EXPECT_EQ(Table(sheet).MediaTypeForTray(kTray2), kUnspecified);
-    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray1), kLetter) << "the other tray keeps its form";
+    EXPECT_EQ(plat::ui::Text(page, kTypesList), u"Unspecified");
+    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray2Bin), 0);
+    EXPECT_EQ(Table(sheet).MediaTypeForTray(kTray2Bin), kUnspecified);
+    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray1Bin), kLetterForm) << "the other tray keeps its form";
   });
 }
 
@@ -171,28 +171,28 @@ TEST_F(NTFormsTabTest, EachTrayHoldsOneAssignmentWithinWhatItTakes) {
 TEST_F(NTFormsTabTest, TraysThatAreNotInstalledLoseOnlyTheirOwnAssignments) {
   const auto prepare = [](SheetDescriptor& sheet) {
     GFormToTrayDatabase table(attr::kFormToTrayTable);
-    table.AssignToTray(kOptionalTray, kA4, kPlain);
-    table.AssignToTray(kTray2, kA4, kPlain);
-    table.AssignToTray(kTray1, kLetter, kUnspecified);
+    table.AssignToTray(kOptionalTrayBin, kA4Form, kPlain);
+    table.AssignToTray(kTray2Bin, kA4Form, kPlain);
+    table.AssignToTray(kTray1Bin, kLetterForm, kUnspecified);
     ASSERT_TRUE(sheet.settings->ReplaceById(attr::kFormToTrayTable, &table));
     auto* current = dynamic_cast<GValueAttribute*>(sheet.settings->FindById(attr::kMediaTypeItem511));
     ASSERT_NE(current, nullptr);
     current->SetValue(18);
   };
   Play(SheetDescriptor::kDeviceSheet, prepare, [](OpenSheet& sheet) {
-    (void)sheet.Show(kForms);
-    EXPECT_EQ(sheet.Value(attr::kMediaTypeItem511), static_cast<int16_t>(kOptionalTray));
+    (void)sheet.Show(kFormsTab);
+    EXPECT_EQ(sheet.Value(attr::kMediaTypeItem511), static_cast<int16_t>(kOptionalTrayBin));
     GFormToTrayLinkFeature forms(&sheet.Context());
     std::vector<int16_t> installed;
     sheet.Context().BeginChange(nullptr);
     forms.RemoveUninstalledTrays(installed);
-    EXPECT_EQ(installed, (std::vector<int16_t>{kTray1, kTray2}));
+    EXPECT_EQ(installed, (std::vector<int16_t>{kTray1Bin, kTray2Bin}));
     std::vector<uint16_t> assigned;
     Table(sheet).ListAssignedTrays(assigned);
-    EXPECT_EQ(assigned, (std::vector<uint16_t>{kTray2, kTray1}));
-    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray2), kA4);
+    EXPECT_EQ(assigned, (std::vector<uint16_t>{kTray2Bin, kTray1Bin}));
+    EXPECT_EQ(Table(sheet).FormAssignedToTray(kTray2Bin), kA4Form);
     sheet.Context().UndoChanges();
-    EXPECT_EQ(Table(sheet).FormAssignedToTray(kOptionalTray), kA4) << "the removal is undone with its change";
+    EXPECT_EQ(Table(sheet).FormAssignedToTray(kOptionalTrayBin), kA4Form) << "the removal is undone with its change";
     (void)sheet.Context().EndChange();
   });
 }

@@ -8,6 +8,7 @@
 
 #include "winnt40/HostedSheetFixture.h"
 #include "winnt40/SettingChoices.h"
+#include "ui/controls/SheetUserActions.h"
 #include "driver/GOSFactory.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GStringAttribute.h"
@@ -37,7 +38,7 @@ constexpr int kCustomJob = 5413;
 constexpr int kDisplayJobId = 5417;
 
 // A panel table of printable ASCII.
-std::string PanelTable() {
+std::string StoragePanelTable() {
   const uint16_t fields[] = {0, 4, 4, 1, 0, 0x7E, 0xFFFF, 0, 0x20, 0xFFFF};
   std::string bytes;
   for (uint16_t field : fields) {
@@ -46,8 +47,6 @@ std::string PanelTable() {
   }
   return bytes;
 }
-
-plat::MessageBoxLog& Boxes() { return plat::Current<plat::MessageBoxLog>(); }
 
 class JobStoragePageTest : public HostedSheetTest {
  protected:
@@ -144,7 +143,7 @@ TEST_F(JobStoragePageTest, WithThePanelTableMissingCharactersBecomeTildesWithANo
         ASSERT_TRUE(plat::ui::Leave(page, kJobName));
         EXPECT_EQ(sheet.Text(attr::kJobStorageJobName), "<Automatic>");
       },
-      4, true, [](MPersistentObject* settings) { SetChoice(*settings, attr::kJobNameCoverage, PanelTable()); });
+      4, true, [](MPersistentObject* settings) { SetChoice(*settings, attr::kJobNameCoverage, StoragePanelTable()); });
 }
 
 TEST_F(JobStoragePageTest, WithoutAHardDiskTheDiskModesAreHidden) {
@@ -168,7 +167,7 @@ TEST_F(JobStoragePageTest, StoredNamesAreShownUpToTheirFirstBadSequence) {
       },
       4, true,
       [](MPersistentObject* settings) {
-        SetChoice(*settings, attr::kJobNameCoverage, PanelTable());
+        SetChoice(*settings, attr::kJobNameCoverage, StoragePanelTable());
         SetChoice(*settings, attr::kUserNameChoice, 1);
         SetChoice(*settings, attr::kJobStorageJobName, "J\xC3\xB6" "B\xC0\xAF" "C");
         SetChoice(*settings, attr::kJobStorageUserName, "AB\xF0\x9F\x98\x80");

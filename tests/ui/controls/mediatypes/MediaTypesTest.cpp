@@ -22,8 +22,8 @@
 namespace winnt40test {
 namespace {
 
-constexpr int kPaper = 2;
-constexpr int kTypes = 2018;
+constexpr int kPaperTab = 2;
+constexpr int kTypesBox = 2018;
 
 using Texts = std::vector<std::u16string>;
 
@@ -42,11 +42,11 @@ class MediaTypesTest : public FeaturePagesTest {
          },
          [&](OpenSheet& sheet) {
            GUIData& data = *hosted->descriptor->uiData;
-           auto* record = reinterpret_cast<GUIPageData*>(data.pages[kPaper].lParam);
+           auto* record = reinterpret_cast<GUIPageData*>(data.pages[kPaperTab].lParam);
            ASSERT_NE(record, nullptr);
            GPropertyPage& page = *record->link.page;
            page.AddWrapper(std::make_unique<GMediaTypeWrapper>(std::make_unique<GMediaTypeFeature>(page.Context())));
-           user(sheet, sheet.Show(kPaper));
+           user(sheet, sheet.Show(kPaperTab));
          });
   }
   static void SetText(MPersistentObject& settings, int32_t id, const char* text) {
@@ -65,7 +65,7 @@ TEST_F(MediaTypesTest, ListsTheKnownTypesAndTheUsersOwnOnce) {
       [&](OpenSheet&, HWND page) {
         Texts expected = kAllTypes;
         expected.push_back(u"Glossy Photo");
-        EXPECT_EQ(plat::ui::Items(page, kTypes), expected);
+        EXPECT_EQ(plat::ui::Items(page, kTypesBox), expected);
       });
 }
 
@@ -77,7 +77,7 @@ TEST_F(MediaTypesTest, AStoredKeyShowsItsTextAndAnUnlistedOneSelectsNothing) {
   const Case cases[] = {{"Card Stock", {10}}, {"", {0}}, {"Plain", {1}}, {"Gloss", {}}, {"28lb Type1", {}}};
   for (const Case& c : cases) {
     PlayPaper([&](MPersistentObject& settings) { SetText(settings, attr::kMediaType, c.stored); },
-              [&](OpenSheet&, HWND page) { EXPECT_EQ(plat::ui::Selection(page, kTypes), c.selection) << c.stored; });
+              [&](OpenSheet&, HWND page) { EXPECT_EQ(plat::ui::Selection(page, kTypesBox), c.selection) << c.stored; });
   }
 }
 
@@ -88,14 +88,14 @@ TEST_F(MediaTypesTest, AChoiceStoresItsKeyAndAUsersTypeItsName) {
         SetChoice(settings, attr::kMediaTypeRest, "Plain");  // the other pages follow the first
       },
       [&](OpenSheet& sheet, HWND page) {
-        EXPECT_TRUE(plat::ui::Select(page, kTypes, u"Cardstock"));
+        EXPECT_TRUE(plat::ui::Select(page, kTypesBox, u"Cardstock"));
         EXPECT_EQ(sheet.Text(attr::kMediaType), "Card Stock");
         EXPECT_EQ(sheet.Text(attr::kMediaTypeRest), "Card Stock");
-        EXPECT_TRUE(plat::ui::Select(page, kTypes, u"Auto Select"));
+        EXPECT_TRUE(plat::ui::Select(page, kTypesBox, u"Auto Select"));
         EXPECT_EQ(sheet.Text(attr::kMediaType), "");
-        EXPECT_TRUE(plat::ui::Select(page, kTypes, u"Glossy Photo"));
+        EXPECT_TRUE(plat::ui::Select(page, kTypesBox, u"Glossy Photo"));
         EXPECT_EQ(sheet.Text(attr::kMediaType), "Glossy Photo");
-        EXPECT_EQ(plat::ui::Selection(page, kTypes), std::vector<int>{13});
+        EXPECT_EQ(plat::ui::Selection(page, kTypesBox), std::vector<int>{13});
       });
 }
 
@@ -106,7 +106,7 @@ TEST_F(MediaTypesTest, FormToTrayAssignmentsOfferOnlyTheAssignedTypes) {
         table.AssignToTray(4, 1, 11107);                     // Letter in Tray 2 as labels
         ASSERT_TRUE(settings.ReplaceById(attr::kFormToTrayTable, &table));
       },
-      [&](OpenSheet&, HWND page) { EXPECT_EQ(plat::ui::Items(page, kTypes), (Texts{u"Auto Select", u"Labels"})); });
+      [&](OpenSheet&, HWND page) { EXPECT_EQ(plat::ui::Items(page, kTypesBox), (Texts{u"Auto Select", u"Labels"})); });
 }
 
 // A transparency on the first page only moves the automatic colour mode to its
@@ -126,7 +126,7 @@ TEST_F(MediaTypesTest, TransparenciesAndGlossPaperCarryTheirSettingsAlong) {
         MPersistentObject* device = sheet.Context().DeviceView().Composite();
         const GTintoraAttribute defaults(attr::kJobItem227, transparency);
         if (device->ReplaceById(attr::kJobItem227, &defaults) == 0) device->Add(new GTintoraAttribute(defaults));
-        EXPECT_TRUE(plat::ui::Select(page, kTypes, u"Transparency"));
+        EXPECT_TRUE(plat::ui::Select(page, kTypesBox, u"Transparency"));
         EXPECT_EQ(sheet.Text(attr::kMediaType), "Transparency");
         EXPECT_EQ(sheet.Text(attr::kMediaTypeRest), "Plain");
         EXPECT_EQ(sheet.Value(attr::kKZTintora), 9);
@@ -137,7 +137,7 @@ TEST_F(MediaTypesTest, TransparenciesAndGlossPaperCarryTheirSettingsAlong) {
       });
   PlayPaper([](MPersistentObject& settings) { dynamic_cast<GValueAttribute*>(settings.FindById(attr::kGlossPrintFinish))->SetValue(1); },
             [&](OpenSheet& sheet, HWND page) {
-              EXPECT_TRUE(plat::ui::Select(page, kTypes, u"Plain"));
+              EXPECT_TRUE(plat::ui::Select(page, kTypesBox, u"Plain"));
               EXPECT_EQ(sheet.Value(attr::kGlossPrintFinish), 0);
             });
 }
@@ -146,9 +146,9 @@ TEST_F(MediaTypesTest, TransparenciesAndGlossPaperCarryTheirSettingsAlong) {
 TEST_F(MediaTypesTest, ATypeChosenAmongTheSourcesDisablesTheGroup) {
   PlayPaper([](MPersistentObject& settings) { SetChoice(settings, attr::kPaperTabItem923, 11107); },
             [&](OpenSheet& sheet, HWND page) {
-              EXPECT_FALSE(plat::ui::Enabled(page, kTypes));
+              EXPECT_FALSE(plat::ui::Enabled(page, kTypesBox));
               EXPECT_EQ(sheet.Text(attr::kMediaType), "Labels");
-              EXPECT_EQ(plat::ui::Text(page, kTypes), u"Labels");
+              EXPECT_EQ(plat::ui::Text(page, kTypesBox), u"Labels");
             });
 }
 

@@ -12,6 +12,7 @@
 
 #include "winnt40/HostedSheetFixture.h"
 #include "winnt40/SettingChoices.h"
+#include "ui/controls/SheetUserActions.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -34,12 +35,12 @@ namespace {
 
 using Choice = std::pair<int32_t, std::variant<int16_t, std::string>>;
 
-constexpr int kPaper = 2;  // Finishing, Effects, Paper, ...
+constexpr int kPaperTabPage = 2;  // Finishing, Effects, Paper, ...
 
 constexpr int kDiffFirstPage = 2022;
 constexpr int kSizeText = 2014;
 constexpr int kSizeList = 2015;
-constexpr int kCustomButton = 2016;
+constexpr int kCustomSizeButton = 2016;
 constexpr int kSourceList = 2020;
 constexpr int kTabs = 2010;
 constexpr int kNoBackCover = 2056;
@@ -47,11 +48,11 @@ constexpr int kAlternateSource = 2058;
 constexpr int kOtherPagesNote = 2059;
 constexpr int kBlankPageNote = 2060;
 
-constexpr int16_t kLetter = 1;
+constexpr int16_t kLetterSize = 1;
 constexpr int16_t kTabloid = 3;
-constexpr int16_t kA4 = 9;
-constexpr int16_t kTray1 = 3;
-constexpr int16_t kTray2 = 4;
+constexpr int16_t kA4Size = 9;
+constexpr int16_t kTray1Source = 3;
+constexpr int16_t kTray2Source = 4;
 
 // The document choices the Paper tab edits, set where the settings hold them and added
 // otherwise.
@@ -66,17 +67,17 @@ void SetChoices(MPersistentObject* settings, const std::vector<Choice>& choices)
 }
 
 std::vector<Choice> PaperChoices() {
-  return {{attr::kPaperSize, kLetter},
-          {attr::kInputBin, kTray2},
-          {attr::kInputBinRest, kTray2},
+  return {{attr::kPaperSize, kLetterSize},
+          {attr::kInputBin, kTray2Source},
+          {attr::kInputBinRest, kTray2Source},
           {attr::kMediaType, std::string("Plain")},
           {attr::kMediaTypeRest, std::string("Plain")},
           {attr::kUseDiffFirstPageChoice, int16_t{0}},
           {attr::kBackCoverChoice, int16_t{0}},
-          {attr::kBackCoverTrayChoice, kTray2},
+          {attr::kBackCoverTrayChoice, kTray2Source},
           {attr::kBackCoverMediaTypeSetting, std::string("Plain")},
           {attr::kDiffFirstPageTab, int16_t{3}},
-          {attr::kTargetSizeChoice, kLetter},
+          {attr::kTargetSizeChoice, kLetterSize},
           {attr::kFitToOtherSizeChoice, int16_t{0}},
           {attr::kNUpChoice, int16_t{1}},
           {attr::kScaleChoice, int16_t{100}},
@@ -101,20 +102,8 @@ std::vector<Choice> With(std::vector<Choice> changes) {
   return choices;
 }
 
-// Sets a value of the user's regional settings.
-void SetInternational(const char16_t* name, const std::u16string& value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, nullptr, 0, KEY_WRITE, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                           static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-}
-
 // The centre of a control in its dialog's client coordinates.
-POINT CentreOf(HWND dialog, int id) {
+POINT ControlCentre(HWND dialog, int id) {
   RECT rect{};
   HWND control = GetDlgItem(dialog, id);
   GetWindowRect(control, &rect);
@@ -125,7 +114,7 @@ POINT CentreOf(HWND dialog, int id) {
 
 // A click on a static control, which the page hears as a mouse button going down over it.
 void ClickStatic(HWND page, int id) {
-  const POINT at = CentreOf(page, id);
+  const POINT at = ControlCentre(page, id);
   (void)SendMessageW(page, WM_LBUTTONDOWN, 1, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
   plat::ui::Pump();
 }
@@ -135,8 +124,6 @@ void ArrowOnTabs(HWND page, UINT key) {
   SetFocus(GetDlgItem(page, kTabs));
   ASSERT_TRUE(plat::ui::PressKey(page, key));
 }
-
-plat::MessageBoxLog& Boxes() { return plat::Current<plat::MessageBoxLog>(); }
 
 class PaperTabTest : public HostedSheetTest {
  protected:
@@ -148,7 +135,7 @@ class PaperTabTest : public HostedSheetTest {
           SetChoices(sheet.settings, choices);
           if (prepare) prepare(sheet);
         },
-        [&](OpenSheet& sheet) { user(sheet, sheet.Show(kPaper)); });
+        [&](OpenSheet& sheet) { user(sheet, sheet.Show(kPaperTabPage)); });
   }
 };
 
@@ -180,13 +167,13 @@ TEST_F(PaperTabTest, TheSizeAndSourceListsOfferWhatThePrinterFeeds) {
     EXPECT_EQ(plat::ui::Text(page, kSourceList), u"Tray 2");
 
     ASSERT_TRUE(plat::ui::Select(page, kSizeList, u"A4"));
-    EXPECT_EQ(sheet.Value(attr::kPaperSize), kA4);
+    EXPECT_EQ(sheet.Value(attr::kPaperSize), kA4Size);
     EXPECT_EQ(plat::ui::Text(page, kSizeText), u"210 by 297 mm.");
     ASSERT_TRUE(plat::ui::Select(page, kSizeList, u"Letter"));
     ASSERT_TRUE(plat::ui::Select(page, kSourceList, u"Tray 1"));
-    EXPECT_EQ(sheet.Value(attr::kInputBin), kTray1);
-    EXPECT_EQ(sheet.Value(attr::kInputBinRest), kTray1) << "the same paper for every page";
-    EXPECT_EQ(sheet.Value(attr::kBackCoverTrayChoice), kTray1);
+    EXPECT_EQ(sheet.Value(attr::kInputBin), kTray1Source);
+    EXPECT_EQ(sheet.Value(attr::kInputBinRest), kTray1Source) << "the same paper for every page";
+    EXPECT_EQ(sheet.Value(attr::kBackCoverTrayChoice), kTray1Source);
     EXPECT_TRUE(Boxes().Shown().empty());
   });
 }
@@ -203,11 +190,11 @@ TEST_F(PaperTabTest, TheTabsSplitFirstPageOtherPagesAndBackCover) {
     ArrowOnTabs(page, VK_RIGHT);
     EXPECT_EQ(sheet.State(rules::kPaperTabPage), 1) << "Other Pages";
     EXPECT_FALSE(plat::ui::Enabled(page, kSizeList));
-    EXPECT_FALSE(plat::ui::Enabled(page, kCustomButton));
+    EXPECT_FALSE(plat::ui::Enabled(page, kCustomSizeButton));
     EXPECT_TRUE(plat::ui::Visible(page, kOtherPagesNote));
     ASSERT_TRUE(plat::ui::Select(page, kSourceList, u"Tray 1"));
-    EXPECT_EQ(sheet.Value(attr::kInputBinRest), kTray1);
-    EXPECT_EQ(sheet.Value(attr::kInputBin), kTray2) << "the first page keeps its source";
+    EXPECT_EQ(sheet.Value(attr::kInputBinRest), kTray1Source);
+    EXPECT_EQ(sheet.Value(attr::kInputBin), kTray2Source) << "the first page keeps its source";
 
     ArrowOnTabs(page, VK_RIGHT);
     EXPECT_EQ(sheet.State(rules::kPaperTabPage), 2) << "Back Cover";
@@ -217,15 +204,15 @@ TEST_F(PaperTabTest, TheTabsSplitFirstPageOtherPagesAndBackCover) {
     ASSERT_TRUE(plat::ui::Click(page, kAlternateSource));
     EXPECT_EQ(sheet.Value(attr::kBackCoverChoice), 2);
     ASSERT_TRUE(plat::ui::Select(page, kSourceList, u"Tray 1"));
-    EXPECT_EQ(sheet.Value(attr::kBackCoverTrayChoice), kTray1);
+    EXPECT_EQ(sheet.Value(attr::kBackCoverTrayChoice), kTray1Source);
     ArrowOnTabs(page, VK_RIGHT);
     EXPECT_EQ(sheet.State(rules::kPaperTabPage), 2) << "no tab beyond the last";
 
     ASSERT_TRUE(plat::ui::Check(page, kDiffFirstPage, false));
     EXPECT_EQ(sheet.State(rules::kPaperTabPage), 0);
     EXPECT_EQ(sheet.Value(attr::kBackCoverChoice), 0);
-    EXPECT_EQ(sheet.Value(attr::kBackCoverTrayChoice), kTray2) << "the first page's source again";
-    EXPECT_EQ(sheet.Value(attr::kInputBinRest), kTray2);
+    EXPECT_EQ(sheet.Value(attr::kBackCoverTrayChoice), kTray2Source) << "the first page's source again";
+    EXPECT_EQ(sheet.Value(attr::kInputBinRest), kTray2Source);
     EXPECT_FALSE(plat::ui::Visible(page, kNoBackCover));
     EXPECT_TRUE(plat::ui::Enabled(page, kSizeList));
   });
@@ -239,7 +226,7 @@ TEST_F(PaperTabTest, TheOtherTabsCanHideTheFirstPagesControls) {
          EXPECT_TRUE(plat::ui::Visible(page, kSizeList));
          ArrowOnTabs(page, VK_RIGHT);
          ASSERT_EQ(sheet.State(rules::kPaperTabPage), 1);
-         for (int hidden : {kSizeList, kSizeText, kCustomButton, kDiffFirstPage}) {
+         for (int hidden : {kSizeList, kSizeText, kCustomSizeButton, kDiffFirstPage}) {
            EXPECT_FALSE(plat::ui::Visible(page, hidden)) << hidden;
          }
          EXPECT_TRUE(plat::ui::Visible(page, kSourceList));
@@ -252,7 +239,7 @@ TEST_F(PaperTabTest, TheOtherTabsCanHideTheFirstPagesControls) {
 TEST_F(PaperTabTest, FormAssignmentsRuleOutAnAlternateBackCoverSource) {
   const auto assign = [](SheetDescriptor& sheet) {
     GFormToTrayDatabase table(attr::kFormToTrayTable);
-    table.AssignToTray(kTray2, kLetter, 11102);
+    table.AssignToTray(kTray2Source, kLetterSize, 11102);
     ASSERT_TRUE(sheet.settings->ReplaceById(attr::kFormToTrayTable, &table));
   };
   Open(
@@ -311,7 +298,7 @@ TEST_F(PaperTabTest, APaperBeyondTheLimitsAsksBeforeResettingTheLayout) {
         ASSERT_FALSE(Boxes().Shown().empty());
         EXPECT_EQ(Boxes().Shown().back().caption, u"For Your Information");
         EXPECT_EQ(Boxes().Shown().back().type, MB_ICONWARNING | MB_OKCANCEL);
-        EXPECT_EQ(sheet.Value(attr::kPaperSize), kLetter);
+        EXPECT_EQ(sheet.Value(attr::kPaperSize), kLetterSize);
         EXPECT_EQ(sheet.Value(attr::kNUpChoice), 2);
         EXPECT_EQ(plat::ui::Text(page, kSizeList), u"Letter");
 
@@ -322,7 +309,7 @@ TEST_F(PaperTabTest, APaperBeyondTheLimitsAsksBeforeResettingTheLayout) {
         EXPECT_EQ(sheet.Value(attr::kScaleChoice), 100);
         EXPECT_EQ(sheet.Value(attr::kBookletPrintingChoice), 0);
         EXPECT_EQ(sheet.Value(attr::kFitToOtherSizeChoice), 1);
-        EXPECT_EQ(sheet.Value(attr::kTargetSizeChoice), kLetter) << "the locale's paper";
+        EXPECT_EQ(sheet.Value(attr::kTargetSizeChoice), kLetterSize) << "the locale's paper";
         EXPECT_EQ(plat::ui::Text(page, kSizeText), u"216 by 279 mm.") << "the size it is printed on";
 
         const size_t asked = Boxes().Shown().size();

@@ -28,22 +28,22 @@
 namespace winnt40test {
 namespace {
 
-constexpr int kPaper = 2;
-constexpr int kForms = 0;
+constexpr int kPicturedPaperTab = 2;
+constexpr int kPicturedFormsTab = 0;
 constexpr int kPicture = 2021;
-constexpr int kCustomButton = 2016;
+constexpr int kPicturedCustomButton = 2016;
 constexpr WORD kCustomDialog = 8000;
-constexpr int16_t kTray2 = 4;
+constexpr int16_t kPicturedTray2 = 4;
 // The Z410c's trays the picture shows (Tray 1 above Tray 2, the optional 500-sheet tray
 // below), and a point inside each tray's front.
 constexpr int16_t kUpperTray = 3;
 constexpr int16_t kLowerTray = 4;
-constexpr int16_t kOptionalTray = 6;
+constexpr int16_t kPicturedOptionalTray = 6;
 constexpr POINT kUpperFront{60, 75};
 constexpr POINT kLowerFront{50, 125};
 constexpr POINT kOptionalFront{50, 150};  // below the duplex unit
 
-void SetValues(MPersistentObject* settings, std::initializer_list<std::pair<int32_t, int16_t>> values) {
+void SetPictureChoices(MPersistentObject* settings, std::initializer_list<std::pair<int32_t, int16_t>> values) {
   for (const auto& [id, value] : values) SetChoice(*settings, id, value);
 }
 
@@ -83,17 +83,17 @@ class PaperPicturesTest : public HostedSheetTest {
     Play(
         SheetDescriptor::kDocumentSheet,
         [&](SheetDescriptor& sheet) {
-          SetValues(sheet.settings, {{attr::kPaperSize, 1},
-                                     {attr::kInputBin, kTray2},
-                                     {attr::kInputBinRest, kTray2},
+          SetPictureChoices(sheet.settings, {{attr::kPaperSize, 1},
+                                     {attr::kInputBin, kPicturedTray2},
+                                     {attr::kInputBinRest, kPicturedTray2},
                                      {attr::kUseDiffFirstPageChoice, 0},
                                      {attr::kBackCoverChoice, 0},
-                                     {attr::kBackCoverTrayChoice, kTray2},
+                                     {attr::kBackCoverTrayChoice, kPicturedTray2},
                                      {attr::kDiffFirstPageTab, 3},
                                      {attr::kMeasurementUnits, 1}});
           if (prepare) prepare(sheet);
         },
-        [&](OpenSheet& sheet) { user(sheet, sheet.Show(kPaper)); });
+        [&](OpenSheet& sheet) { user(sheet, sheet.Show(kPicturedPaperTab)); });
   }
 };
 
@@ -102,7 +102,7 @@ class PaperPicturesTest : public HostedSheetTest {
 void ShowTab(OpenSheet& sheet, HWND page, int16_t tab) {
   sheet.Context().BeginChange(page);
   (void)sheet.Context().StateView().SetValue(rules::kPaperTabPage, tab);
-  (void)sheet.Page(kPaper).FinishChange(1);
+  (void)sheet.Page(kPicturedPaperTab).FinishChange(1);
 }
 
 // Clicks on the trays of the picture choose them (here the other pages' source, which
@@ -111,7 +111,7 @@ void ShowTab(OpenSheet& sheet, HWND page, int16_t tab) {
 TEST_F(PaperPicturesTest, AClickOnATrayMakesItTheSource) {
   const auto otherPages = [](const char* optional) {
     return [optional](SheetDescriptor& sheet) {
-      SetValues(sheet.settings, {{attr::kUseDiffFirstPageChoice, 1}});
+      SetPictureChoices(sheet.settings, {{attr::kUseDiffFirstPageChoice, 1}});
       SetText(sheet.settings, attr::kOptionalPaperSources, optional);
     };
   };
@@ -125,12 +125,12 @@ TEST_F(PaperPicturesTest, AClickOnATrayMakesItTheSource) {
     EXPECT_EQ(sheet.Value(attr::kInputBinRest), kLowerTray) << "no optional tray installed";
     ClickPicture(page, POINT{5, 5});
     EXPECT_EQ(sheet.Value(attr::kInputBinRest), kLowerTray) << "no tray there";
-    EXPECT_EQ(sheet.Value(attr::kInputBin), kTray2) << "the first page keeps its source";
+    EXPECT_EQ(sheet.Value(attr::kInputBin), kPicturedTray2) << "the first page keeps its source";
   });
   OpenPaper(otherPages("500-sheet tray"), [](OpenSheet& sheet, HWND page) {
     ShowTab(sheet, page, 1);
     ClickPicture(page, kOptionalFront);
-    EXPECT_EQ(sheet.Value(attr::kInputBinRest), kOptionalTray);
+    EXPECT_EQ(sheet.Value(attr::kInputBinRest), kPicturedOptionalTray);
   });
   // With the same paper for every page a click sets both sources.
   OpenPaper({}, [](OpenSheet& sheet, HWND page) {
@@ -143,12 +143,12 @@ TEST_F(PaperPicturesTest, AClickOnATrayMakesItTheSource) {
 TEST_F(PaperPicturesTest, TheBackCoverTrayIsClickedOnlyWithAnAlternateSource) {
   for (int16_t choice : {int16_t{1}, int16_t{2}}) {
     const auto prepare = [choice](SheetDescriptor& sheet) {
-      SetValues(sheet.settings, {{attr::kUseDiffFirstPageChoice, 1}, {attr::kBackCoverChoice, choice}});
+      SetPictureChoices(sheet.settings, {{attr::kUseDiffFirstPageChoice, 1}, {attr::kBackCoverChoice, choice}});
     };
     OpenPaper(prepare, [choice](OpenSheet& sheet, HWND page) {
       ShowTab(sheet, page, 2);
       ClickPicture(page, kUpperFront);
-      EXPECT_EQ(sheet.Value(attr::kBackCoverTrayChoice), choice == 2 ? kUpperTray : kTray2) << choice;
+      EXPECT_EQ(sheet.Value(attr::kBackCoverTrayChoice), choice == 2 ? kUpperTray : kPicturedTray2) << choice;
     });
   }
 }
@@ -158,7 +158,7 @@ TEST_F(PaperPicturesTest, WithoutPermissionTheTraysCannotBeClicked) {
   OpenPaper([](SheetDescriptor& sheet) { sheet.pageGroups |= SheetDescriptor::kNoPermission; },
             [](OpenSheet& sheet, HWND page) {
               ClickPicture(page, kLowerFront);
-              EXPECT_EQ(sheet.Value(attr::kInputBinRest), kTray2);
+              EXPECT_EQ(sheet.Value(attr::kInputBinRest), kPicturedTray2);
               EXPECT_NE(plat::Current<plat::WindowManager>().Cursor(),
                         LoadCursorW(GetModuleInstance(), MAKEINTRESOURCEW(GPrinterPictureWrapper::kHandCursor)));
             });
@@ -186,10 +186,10 @@ TEST_F(PaperPicturesTest, ThePicturesOfASheetShareOneMemoryContext) {
 
 // The Paper tab on each of its tabs, with the tray in use painted green.
 TEST_F(PaperPicturesTest, ThePaperTabLooksAsBefore) {
-  OpenPaper([](SheetDescriptor& sheet) { SetValues(sheet.settings, {{attr::kInputBin, kUpperTray}}); },
+  OpenPaper([](SheetDescriptor& sheet) { SetPictureChoices(sheet.settings, {{attr::kInputBin, kUpperTray}}); },
             [](OpenSheet&, HWND page) { ExpectLooksAsBefore(page, "paper-all-pages"); });
   const auto split = [](SheetDescriptor& sheet) {
-    SetValues(sheet.settings, {{attr::kUseDiffFirstPageChoice, 1},
+    SetPictureChoices(sheet.settings, {{attr::kUseDiffFirstPageChoice, 1},
                                {attr::kInputBin, kUpperTray},
                                {attr::kInputBinRest, kLowerTray},
                                {attr::kBackCoverChoice, 2},
@@ -209,10 +209,10 @@ TEST_F(PaperPicturesTest, TheCustomPaperSizeDialogAndTheFormsTabLookAsBefore) {
     plat::Current<plat::DialogScripts>().QueueById(kCustomDialog, [](HWND dialog) {
       ExpectLooksAsBefore(dialog, "custom-paper-size");
     });
-    ASSERT_TRUE(plat::ui::Click(page, kCustomButton));
+    ASSERT_TRUE(plat::ui::Click(page, kPicturedCustomButton));
   });
   Play(SheetDescriptor::kDeviceSheet, {},
-       [](OpenSheet& sheet) { ExpectLooksAsBefore(sheet.Show(kForms), "nt-forms"); });
+       [](OpenSheet& sheet) { ExpectLooksAsBefore(sheet.Show(kPicturedFormsTab), "nt-forms"); });
 }
 
 }  // namespace

@@ -29,14 +29,14 @@
 namespace winnt40test {
 namespace {
 
-constexpr int kFinishing = 0;
-constexpr int kEffects = 1;
+constexpr int kPreviewFinishingTab = 0;
+constexpr int kPreviewEffectsTab = 1;
 constexpr int kPreview = GPreviewWrapper::kControlId;
 constexpr int kWatermarkChoice = 6011;
 
 using Values = std::initializer_list<std::pair<int32_t, int16_t>>;
 
-void SetValues(MPersistentObject* settings, Values values) {
+void SetPreviewChoices(MPersistentObject* settings, Values values) {
   for (const auto& [id, value] : values) SetChoice(*settings, id, value);
 }
 
@@ -82,10 +82,10 @@ class PreviewPictureTest : public HostedSheetTest {
     Play(
         SheetDescriptor::kDocumentSheet,
         [&](SheetDescriptor& sheet) {
-          SetValues(sheet.settings, {{attr::kPaperSize, 1}, {attr::kMeasurementUnits, 1}});
-          SetValues(sheet.settings, values);
+          SetPreviewChoices(sheet.settings, {{attr::kPaperSize, 1}, {attr::kMeasurementUnits, 1}});
+          SetPreviewChoices(sheet.settings, values);
         },
-        [&](OpenSheet& sheet) { user(sheet, sheet.Show(kFinishing)); });
+        [&](OpenSheet& sheet) { user(sheet, sheet.Show(kPreviewFinishingTab)); });
   }
 
   static GPreviewWrapper& PreviewOf(OpenSheet& sheet, int page) {
@@ -131,13 +131,13 @@ TEST_F(PreviewPictureTest, TheSheetLooksAsChosen) {
 
 TEST_F(PreviewPictureTest, TheChosenWatermarkIsDrawnAcrossThePage) {
   OnFinishing({}, [](OpenSheet& sheet, HWND) {
-    HWND effects = sheet.Show(kEffects);
+    HWND effects = sheet.Show(kPreviewEffectsTab);
     ASSERT_TRUE(plat::ui::Select(effects, kWatermarkChoice, u"Draft"));
     ExpectPreviewLooks(effects, "watermark-draft");
   });
   // First Page Only leaves the other pages of the sheet without it.
   OnFinishing({{attr::kNUpChoice, 4}}, [](OpenSheet& sheet, HWND) {
-    HWND effects = sheet.Show(kEffects);
+    HWND effects = sheet.Show(kPreviewEffectsTab);
     ASSERT_TRUE(plat::ui::Select(effects, kWatermarkChoice, u"Draft"));
     ASSERT_TRUE(plat::ui::Check(effects, 6012, true));
     ExpectPreviewLooks(effects, "watermark-first-page-only");
@@ -168,8 +168,8 @@ TEST_F(PreviewPictureTest, AChangeTheSheetShowsIsReadBackAtOnce) {
   for (const auto& c : cases) {
     OnFinishing({{attr::kNUpChoice, 1}, {attr::kBinderChoice, 0}, {attr::kNegativeImage, 0}, {attr::kMirrorImage, 0}, {attr::kStaplerChoice, 0}},
                 [&](OpenSheet& sheet, HWND) {
-      GPreviewWrapper& preview = PreviewOf(sheet, kFinishing);
-      sheet.UserChanges(kFinishing, [&](GAttributeView& settings) {
+      GPreviewWrapper& preview = PreviewOf(sheet, kPreviewFinishingTab);
+      sheet.UserChanges(kPreviewFinishingTab, [&](GAttributeView& settings) {
         if (c.id == attr::kNUpPageOrderChoice) (void)settings.SetValue(attr::kNUpChoice, 4);
         (void)settings.SetValue(c.id, c.value);
       });
@@ -181,7 +181,7 @@ TEST_F(PreviewPictureTest, AChangeTheSheetShowsIsReadBackAtOnce) {
 // An item too small for a sheet shows only its face; a little more holds one.
 TEST_F(PreviewPictureTest, AnItemOfFifteenPixelsOrLessDrawsNoSheet) {
   OnFinishing({{attr::kNUpChoice, 16}}, [](OpenSheet& sheet, HWND) {
-    GPreviewWrapper& preview = PreviewOf(sheet, kFinishing);
+    GPreviewWrapper& preview = PreviewOf(sheet, kPreviewFinishingTab);
     for (const auto& [side, drawn] : {std::pair{15, false}, std::pair{40, true}}) {
       HDC dc = CreateCompatibleDC(nullptr);
       HBITMAP bitmap = CreateBitmap(side, side, 1, 32, nullptr);
@@ -209,10 +209,11 @@ TEST_F(PreviewPictureTest, AnAutomaticStaplerShowsTheStaple) {
           auto* bins = dynamic_cast<GStringAttribute*>(sheet.settings->FindById(attr::kAccessoryOutputBins));
           ASSERT_NE(bins, nullptr);
           bins->SetValue(OLCString(accessory));
-          SetValues(sheet.settings, {{attr::kPaperSize, 1}, {attr::kStaplerKind, kind}, {attr::kStaplerChoice, 0}});
+          SetPreviewChoices(sheet.settings,
+                            {{attr::kPaperSize, 1}, {attr::kStaplerKind, kind}, {attr::kStaplerChoice, 0}});
         },
         [&](OpenSheet& sheet) {
-          EXPECT_EQ(PreviewOf(sheet, kFinishing).Values().staple, staple) << accessory << " " << kind;
+          EXPECT_EQ(PreviewOf(sheet, kPreviewFinishingTab).Values().staple, staple) << accessory << " " << kind;
         });
   }
 }
@@ -222,7 +223,7 @@ TEST_F(PreviewPictureTest, AnAutomaticStaplerShowsTheStaple) {
 TEST_F(PreviewPictureTest, TheDiagonalAngleFollowsThePapersOrientation) {
   for (const auto& [orientation, angle] : {std::pair{int16_t{0}, 52u}, std::pair{int16_t{90}, 37u}}) {
     OnFinishing({{attr::kOrientation, orientation}}, [angle = angle](OpenSheet& sheet, HWND) {
-      HWND effects = sheet.Show(kEffects);
+      HWND effects = sheet.Show(kPreviewEffectsTab);
       ASSERT_TRUE(plat::ui::Select(effects, kWatermarkChoice, u"Draft"));
       plat::Current<plat::DialogScripts>().QueueById(5000, [angle](HWND dialog) {
         BOOL number = FALSE;
@@ -238,7 +239,7 @@ TEST_F(PreviewPictureTest, TheDiagonalAngleFollowsThePapersOrientation) {
 // and keeps the binding on the same side of the sheet.
 TEST_F(PreviewPictureTest, AClickTurnsThePageOrSwitchesTheUnits) {
   OnFinishing({{attr::kDuplexUnit, 1}, {attr::kDuplex, 2}}, [](OpenSheet& sheet, HWND page) {
-    GPreviewWrapper& preview = PreviewOf(sheet, kFinishing);
+    GPreviewWrapper& preview = PreviewOf(sheet, kPreviewFinishingTab);
     ExpectPreviewLooks(page, "duplex-long-edge");  // draws, and so places the sheet and label
     ASSERT_GT(preview.LabelArea().right, preview.LabelArea().left);
     ClickPreview(page, CentreOf(preview.LabelArea()));
@@ -260,7 +261,7 @@ TEST_F(PreviewPictureTest, AClickTurnsThePageOrSwitchesTheUnits) {
 TEST_F(PreviewPictureTest, TheFocusFrameLeavesTheSizeLabelWhole) {
   for (const int16_t orientation : {int16_t{0}, int16_t{90}}) {
     OnFinishing({{attr::kOrientation, orientation}, {attr::kMeasurementUnits, 2}}, [&](OpenSheet& sheet, HWND page) {
-      GPreviewWrapper& preview = PreviewOf(sheet, kFinishing);
+      GPreviewWrapper& preview = PreviewOf(sheet, kPreviewFinishingTab);
       HWND control = GetDlgItem(page, kPreview);
       SetFocus(control);
       plat::ui::Pump();
@@ -296,12 +297,12 @@ TEST_F(PreviewPictureTest, WithoutPermissionAClickChangesNothingAndShowsNoHand) 
   Play(
       SheetDescriptor::kDocumentSheet,
       [](SheetDescriptor& sheet) {
-        SetValues(sheet.settings, {{attr::kPaperSize, 1}, {attr::kMeasurementUnits, 1}});
+        SetPreviewChoices(sheet.settings, {{attr::kPaperSize, 1}, {attr::kMeasurementUnits, 1}});
         sheet.pageGroups |= SheetDescriptor::kNoPermission;
       },
       [](OpenSheet& sheet) {
-        HWND page = sheet.Show(kFinishing);
-        GPreviewWrapper& preview = PreviewOf(sheet, kFinishing);
+        HWND page = sheet.Show(kPreviewFinishingTab);
+        GPreviewWrapper& preview = PreviewOf(sheet, kPreviewFinishingTab);
         ExpectPreviewLooks(page, "letter-portrait");
         ClickPreview(page, CentreOf(preview.SheetArea()));
         ClickPreview(page, CentreOf(preview.LabelArea()));

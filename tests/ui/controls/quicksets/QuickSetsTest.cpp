@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "winnt40/FeaturePagesFixture.h"
+#include "ui/controls/SheetUserActions.h"
 #include "model/attributes/AttributeAccess.h"
 #include "support/Watchdog.h"
 #include "driver/GOSFactory.h"
@@ -33,9 +34,9 @@ namespace {
 
 namespace act = plat::ui;
 
-constexpr int kFinishing = 0;
-constexpr int kEffects = 1;
-constexpr int kBasics = 3;
+constexpr int kFinishingIndex = 0;
+constexpr int kEffectsIndex = 1;
+constexpr int kBasicsIndex = 3;
 constexpr int kCombo = GQuickSetWrapper::kCombo;
 constexpr int kSave = GQuickSetWrapper::kSave;
 constexpr int kDelete = GQuickSetWrapper::kDelete;
@@ -51,8 +52,6 @@ const std::u16string kCannotReplace =
     u"A Quick Set with that name already exists and cannot \nbe replaced.  Please use another name.";
 const std::u16string kReplace = u"A Quick Set with that name already exists.  \nDo you want to replace it with the current settings?";
 constexpr const char16_t* kUserPoolKey = u"Software\\Corvanne\\VEDoruruvuzoRedizuzu\\QS-ID\\QuicksetPoolData";
-
-plat::MessageBoxLog& Boxes() { return plat::Current<plat::MessageBoxLog>(); }
 
 bool Lists(HWND page, const std::u16string& name) {
   const std::vector<std::u16string> items = act::Items(page, kCombo);
@@ -98,7 +97,7 @@ class QuickSetsTest : public FeaturePagesTest {
 
 TEST_F(QuickSetsTest, AFreshPrinterOffersTheDefaultAndThePredefinedSetsThatFitIt) {
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
+    HWND page = sheet.Show(kFinishingIndex);
     const std::vector<std::u16string> items = act::Items(page, kCombo);
     EXPECT_EQ(items, (std::vector<std::u16string>{kDefaultSet, u"Economy Printing", u"Two-Sided Printing"}));
     EXPECT_EQ(act::Text(page, kCombo), kDefaultSet);
@@ -117,7 +116,7 @@ TEST_F(QuickSetsTest, AFreshPrinterOffersTheDefaultAndThePredefinedSetsThatFitIt
       EXPECT_EQ(set->FindById(attr::kQuicksetNameStringId), nullptr);
     }
     // Every tab shows the same combo.
-    EXPECT_EQ(act::Text(sheet.Show(kBasics), kCombo), kDefaultSet);
+    EXPECT_EQ(act::Text(sheet.Show(kBasicsIndex), kCombo), kDefaultSet);
   });
   // The pool stored at the end holds no default set.
   EXPECT_EQ(SetNames(SharedPool().get()), (std::vector<std::string>{"Two-Sided Printing", "Economy Printing", "Stapled Two-Sided Sets"}));
@@ -176,24 +175,25 @@ TEST_F(QuickSetsTest, ADevmodeNamingASavedSetShowsItOnATabBuiltLater) {
 
 TEST_F(QuickSetsTest, ChangingACapturedSettingShowsThePlaceholderOnEveryTab) {
   PlayShared([&](OpenSheet& sheet) {
-    HWND finishing = sheet.Show(kFinishing);
+    HWND finishing = sheet.Show(kFinishingIndex);
     EXPECT_TRUE(act::Select(finishing, kCombo, u"Economy Printing"));
     EXPECT_EQ(sheet.Value(attr::kEconoMode), 1);
     EXPECT_EQ(sheet.Text(attr::kQuicksetName), "Economy Printing");
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
+    sheet.UserChanges(kFinishingIndex,
+                      [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
     EXPECT_EQ(act::Text(finishing, kCombo), kPlaceholder);
     EXPECT_EQ(sheet.Value(attr::kQuicksetSelection), 1);
     EXPECT_TRUE(act::Enabled(finishing, kSave));
     EXPECT_FALSE(act::Enabled(finishing, kDelete));
-    EXPECT_EQ(act::Text(sheet.Show(kEffects), kCombo), kPlaceholder);
-    EXPECT_EQ(act::Text(sheet.Show(kBasics), kCombo), kPlaceholder);
+    EXPECT_EQ(act::Text(sheet.Show(kEffectsIndex), kCombo), kPlaceholder);
+    EXPECT_EQ(act::Text(sheet.Show(kBasicsIndex), kCombo), kPlaceholder);
   });
 }
 
 TEST_F(QuickSetsTest, NamesLoseTrailingBlanksAndBlankOrReservedNamesAreRefused) {
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kEconoMode, 1); });
+    HWND page = sheet.Show(kFinishingIndex);
+    sheet.UserChanges(kFinishingIndex, [](GAttributeView& settings) { (void)settings.SetValue(attr::kEconoMode, 1); });
     // The default set's name: refused, nothing stored.
     Boxes().Expect(IDOK);
     SaveAs(page, kDefaultSet);
@@ -222,7 +222,7 @@ TEST_F(QuickSetsTest, NamesLoseTrailingBlanksAndBlankOrReservedNamesAreRefused) 
     EXPECT_EQ(sheet.Text(attr::kQuicksetName), "  Office");
     EXPECT_TRUE(Lists(page, u"  Office"));
     // The placeholder itself asks for a name too; the answer is the set's name.
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kEconoMode, 0); });
+    sheet.UserChanges(kFinishingIndex, [](GAttributeView& settings) { (void)settings.SetValue(attr::kEconoMode, 0); });
     plat::Current<plat::DialogScripts>().QueueById(kNamePrompt, [&](HWND prompt) {
       EXPECT_TRUE(act::Type(prompt, kNamePromptEdit, u"Asked"));
       EXPECT_TRUE(act::Click(prompt, IDOK));
@@ -245,10 +245,10 @@ TEST_F(QuickSetsTest, ANameTheCodePageCannotHoldIsToldLeftToBeChangedAndNeverSto
   const std::u16string notKept = u"Some characters of this name cannot be kept. Change the name and try again.";
   std::vector<std::string> before;
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
+    HWND page = sheet.Show(kFinishingIndex);
     int loaded = 0;
     before = SetNames(sheet.Context().LoadQuicksetPool(&loaded));
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kEconoMode, 1); });
+    sheet.UserChanges(kFinishingIndex, [](GAttributeView& settings) { (void)settings.SetValue(attr::kEconoMode, 1); });
     const size_t runs = plat::Current<plat::DialogScripts>().Runs().size();
     Boxes().Expect(IDOK);
     SaveAs(page, u"\u6771\u4eac\u30bb\u30c3\u30c8");
@@ -288,10 +288,12 @@ TEST_F(QuickSetsTest, ANameTheCodePageCannotHoldIsToldLeftToBeChangedAndNeverSto
 // the user can choose and delete it; the other sets stay.
 TEST_F(QuickSetsTest, ASetStoredWithoutANameIsListedUnderANameAndCanBeDeleted) {
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
+    HWND page = sheet.Show(kFinishingIndex);
+    sheet.UserChanges(kFinishingIndex,
+                      [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
     SaveAs(page, u"Nameless");
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 80); });
+    sheet.UserChanges(kFinishingIndex,
+                      [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 80); });
     SaveAs(page, u"Unnamed Quick Set");
   });
   std::unique_ptr<MPersistentObject> stored = SharedPool();
@@ -304,7 +306,7 @@ TEST_F(QuickSetsTest, ASetStoredWithoutANameIsListedUnderANameAndCanBeDeleted) {
   kept.erase(std::find(kept.begin(), kept.end(), ""));
 
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
+    HWND page = sheet.Show(kFinishingIndex);
     ASSERT_TRUE(Lists(page, u"Unnamed Quick Set (2)")) << "beside the set of the name itself";
     EXPECT_TRUE(act::Select(page, kCombo, u"Unnamed Quick Set (2)"));
     EXPECT_EQ(sheet.Value(attr::kScaleChoice), 90);
@@ -319,15 +321,16 @@ TEST_F(QuickSetsTest, ASetStoredWithoutANameIsListedUnderANameAndCanBeDeleted) {
 
 TEST_F(QuickSetsTest, AFullPoolRefusesANewNameButReplacesAnOldOne) {
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
+    HWND page = sheet.Show(kFinishingIndex);
     int loaded = 0;
     MPersistentObject* pool = sheet.Context().LoadQuicksetPool(&loaded);
     for (int k = 0; pool->Count() < 26; ++k) {
-      sheet.UserChanges(kFinishing, [&](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 100 + k); });
+      sheet.UserChanges(kFinishingIndex, [&](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 100 + k); });
       SaveAs(page, u"Set " + std::u16string(1, static_cast<char16_t>(u'A' + k)));
     }
     const std::vector<std::string> full = SetNames(sheet.Context().LoadQuicksetPool(&loaded));
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 150); });
+    sheet.UserChanges(kFinishingIndex,
+                      [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 150); });
     Boxes().Expect(IDOK);
     SaveAs(page, u"One too many");
     EXPECT_EQ(Boxes().Shown().back().text, kTooMany);
@@ -345,8 +348,9 @@ TEST_F(QuickSetsTest, AFullPoolRefusesANewNameButReplacesAnOldOne) {
 
 TEST_F(QuickSetsTest, RenamingAndDeletingChangeThePoolOnlyWhenConfirmed) {
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
+    HWND page = sheet.Show(kFinishingIndex);
+    sheet.UserChanges(kFinishingIndex,
+                      [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
     SaveAs(page, u"Smaller");
     // Typing over a chosen set's name renames it.
     SaveAs(page, u"Smaller still");
@@ -371,24 +375,26 @@ TEST_F(QuickSetsTest, RenamingAndDeletingChangeThePoolOnlyWhenConfirmed) {
 TEST_F(QuickSetsTest, AUsersOwnSetsStayWithHimAndOutOfThePrintersPool) {
   SetPrinterId();
   PlayShared([&](OpenSheet& sheet) {
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 80); });
-    SaveAs(sheet.Show(kFinishing), u"Shared one");
+    sheet.UserChanges(kFinishingIndex,
+                      [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 80); });
+    SaveAs(sheet.Show(kFinishingIndex), u"Shared one");
   });
   const std::vector<std::string> shared = SetNames(SharedPool().get());
   PlayAsUser([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
+    HWND page = sheet.Show(kFinishingIndex);
     EXPECT_TRUE(Lists(page, u"Shared one"));
     // A shared set is chosen but neither changed nor deleted by this user.
     EXPECT_TRUE(act::Select(page, kCombo, u"Shared one"));
     EXPECT_FALSE(act::Enabled(page, kDelete));
     EXPECT_FALSE(act::Enabled(page, kSave));
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 70); });
+    sheet.UserChanges(kFinishingIndex,
+                      [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 70); });
     SaveAs(page, u"Mine");
     EXPECT_TRUE(act::Enabled(page, kDelete));
   });
   EXPECT_EQ(SetNames(SharedPool().get()), shared);
   EXPECT_EQ(SetNames(UserPool().get()), std::vector<std::string>{"Mine"});
-  PlayAsUser([&](OpenSheet& sheet) { EXPECT_TRUE(Lists(sheet.Show(kFinishing), u"Mine")); });
+  PlayAsUser([&](OpenSheet& sheet) { EXPECT_TRUE(Lists(sheet.Show(kFinishingIndex), u"Mine")); });
 
   // Another user has a registry of his own: he sees the printer's sets, not the first
   // user's.
@@ -398,7 +404,7 @@ TEST_F(QuickSetsTest, AUsersOwnSetsStayWithHimAndOutOfThePrintersPool) {
   ASSERT_TRUE(count && chunk);
   ASSERT_TRUE(registry.DeleteKey(HKEY_CURRENT_USER, kUserPoolKey));
   PlayAsUser([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
+    HWND page = sheet.Show(kFinishingIndex);
     EXPECT_FALSE(Lists(page, u"Mine"));
     EXPECT_TRUE(Lists(page, u"Shared one"));
   });
@@ -408,12 +414,13 @@ TEST_F(QuickSetsTest, AUsersOwnSetsStayWithHimAndOutOfThePrintersPool) {
 TEST_F(QuickSetsTest, WithoutAPrinterPoolTheUsersSetsComeWithoutThePredefinedOnes) {
   SetPrinterId();
   PlayAsUser([&](OpenSheet& sheet) {
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 60); });
-    SaveAs(sheet.Show(kFinishing), u"Mine");
+    sheet.UserChanges(kFinishingIndex,
+                      [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 60); });
+    SaveAs(sheet.Show(kFinishingIndex), u"Mine");
   });
   EXPECT_EQ(SharedPool(), nullptr);
   PlayAsUser([&](OpenSheet& sheet) {
-    EXPECT_EQ(act::Items(sheet.Show(kFinishing), kCombo), (std::vector<std::u16string>{kDefaultSet, u"Mine"}));
+    EXPECT_EQ(act::Items(sheet.Show(kFinishingIndex), kCombo), (std::vector<std::u16string>{kDefaultSet, u"Mine"}));
   });
 }
 
@@ -423,7 +430,7 @@ TEST_F(QuickSetsTest, TheAdministratorsSetShapesTheDefaultSet) {
   admin.Add(new GValueAttribute(2, attr::kOutputBin));
   ASSERT_TRUE(GOSFactory::Instance()->SaveNamedObject(driver_.get(), OLWString(u"DMCQuickset"), admin));
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
+    HWND page = sheet.Show(kFinishingIndex);
     int loaded = 0;
     MPersistentObject* set = GQuickSetFeature::FindQuickSet(" Default Print Settings", sheet.Context().LoadQuicksetPool(&loaded));
     ASSERT_NE(set, nullptr);
@@ -449,7 +456,7 @@ TEST_F(QuickSetsTest, AChosenSetWhoseCustomPaperIsGoneFallsBackToLetterAndIsStor
   pool.Add(set);
   ASSERT_TRUE(GOSFactory::Instance()->SaveNamedObject(driver_.get(), OLWString(u"QuicksetPool"), pool));
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
+    HWND page = sheet.Show(kFinishingIndex);
     ASSERT_TRUE(Lists(page, u"Custom"));
     EXPECT_TRUE(act::Select(page, kCombo, u"Custom"));
     EXPECT_EQ(sheet.Value(attr::kPaperSize), 1);
@@ -465,7 +472,7 @@ TEST_F(QuickSetsTest, AChosenSetWhoseCustomPaperIsGoneFallsBackToLetterAndIsStor
 
 TEST_F(QuickSetsTest, ANameLongerThanTheFieldIsCutToIt) {
   PlayShared([&](OpenSheet& sheet) {
-    sheet.Show(kFinishing);
+    sheet.Show(kFinishingIndex);
     GQuickSetFeature quickSets(&sheet.Context());
     const std::string longName(50, 'n');
     EXPECT_EQ(quickSets.AddQuickSet(OLCString(longName.c_str())), 1);
@@ -511,7 +518,7 @@ TEST_F(QuickSetsTest, TheFilterLeavesOutSetsThePrinterCannotPrintAsConfigured) {
   };
   for (const Case& c : cases) {
     PlayShared([&](OpenSheet& sheet) {
-      sheet.Show(kFinishing);
+      sheet.Show(kFinishingIndex);
       GAttributeView settings = sheet.Context().SettingsView();
       for (const auto& [id, value] : c.settings) ASSERT_EQ(settings.SetValue(id, value), 1) << c.what << " " << id;
       ASSERT_EQ(settings.SetString(attr::kAccessoryOutputBins, OLCString(c.accessories)), 1);
@@ -529,14 +536,15 @@ TEST_F(QuickSetsTest, ASetThatDiffersFromTheAdministratorsInALockedFeatureIsLeft
   admin.Add(new GValueAttribute(1, attr::kEconoMode));
   ASSERT_TRUE(GOSFactory::Instance()->SaveNamedObject(driver_.get(), OLWString(u"DMCQuickset"), admin));
   PlayShared([&](OpenSheet& sheet) {
-    HWND page = sheet.Show(kFinishing);
+    HWND page = sheet.Show(kFinishingIndex);
     // Economy is what the administrator set and locked: only sets that keep it stay.
     MPersistentObject* driverData = sheet.Context().Settings()->FindById(attr::kDriverData);
     ASSERT_NE(driverData, nullptr);
     auto* locks = new GAttributeComposite(attr::kLockedFeatures);
     locks->Add(new GValueAttribute(static_cast<int16_t>(attr::kEconoMode), 0));
     driverData->Add(locks);
-    sheet.UserChanges(kFinishing, [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
+    sheet.UserChanges(kFinishingIndex,
+                      [](GAttributeView& settings) { (void)settings.SetValue(attr::kScaleChoice, 90); });
     SaveAs(page, u"Not economic");
     EXPECT_FALSE(Lists(page, u"Not economic"));
     EXPECT_TRUE(Lists(page, u"Economy Printing"));

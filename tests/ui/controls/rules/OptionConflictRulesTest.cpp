@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "winnt40/HostedSheetFixture.h"
+#include "ui/controls/SheetUserActions.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttributeComposite.h"
 #include "model/attributes/GStringAttribute.h"
@@ -139,8 +140,6 @@ void Install(MPersistentObject* settings, const Settings& values) {
   }
   settings->Add(choices);
 }
-
-plat::MessageBoxLog& Boxes() { return plat::Current<plat::MessageBoxLog>(); }
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
@@ -309,8 +308,6 @@ std::vector<Scenario> Scenarios() {
        {}},
   };
 }
-
-}  // namespace
 
 TEST_F(OptionConflictRulesTest, ScenariosOnTheDocumentSheet) {
   for (const Scenario& scenario : Scenarios()) {
@@ -585,4 +582,5 @@ TEST_F(OptionConflictRulesTest, TheColourRuleGuardsTheRasterModesOfAPcl5Writer) 
   });
 }
 
+}  // namespace
 }  // namespace winnt40test

@@ -24,6 +24,7 @@
 #include "platform/windows/User32.h"
 #include "platform/windows/UserActions.h"
 #include "winnt40/GNTWatermark.h"
+#include "ui/controls/SheetUserActions.h"
 
 namespace winnt40test {
 namespace {
@@ -47,8 +48,6 @@ constexpr const char16_t* kTextNotKept =
     u"Some characters of this text cannot be kept in a watermark. Change the text and try again.";
 
 plat::DialogScripts& Dialogs() { return plat::Current<plat::DialogScripts>(); }
-plat::MessageBoxLog& Boxes() { return plat::Current<plat::MessageBoxLog>(); }
-
 MPersistentObject* PoolOf(MPersistentObject* settings) { return settings->FindById(attr::kWatermarkPool); }
 
 std::string TextOf(MPersistentObject* record, int32_t id) {

@@ -24,7 +24,7 @@
 namespace writers::fonts::test {
 namespace {
 
-constexpr int32_t kUnicode = 16;
+constexpr int32_t kUnicodeEncoding = 16;
 constexpr int32_t kShiftJis = 17;
 // 12 points at 300 dots per inch.
 constexpr int16_t kTwelvePoints = 50;
@@ -53,7 +53,7 @@ class TextFontTest : public ::fonts::test::FontPoolTest {
     FontSources::Remove();
     FontPoolTest::TearDown();
   }
-  static std::unique_ptr<GTrueTypeFont> Font(const char* face, int32_t encoding = kUnicode) {
+  static std::unique_ptr<GTrueTypeFont> Font(const char* face, int32_t encoding = kUnicodeEncoding) {
     return std::make_unique<GTrueTypeFont>(Description(face, encoding), GFontPlacement{}, 0);
   }
 };
@@ -65,8 +65,8 @@ TEST_F(TextFontTest, AFontAsksForATrueTypeDownloadOnlyWhenItsFileHasTheTables) {
     const char* file;
     uint8_t flags;
   };
-  for (const Case c : {Case{"Arial", kUnicode, kDejaVuSans, GFontSource::kTrueTypeDownload},
-                       Case{"Courier New", kUnicode, "truetype/dejavu/DejaVuSansMono.ttf",
+  for (const Case c : {Case{"Arial", kUnicodeEncoding, kDejaVuSans, GFontSource::kTrueTypeDownload},
+                       Case{"Courier New", kUnicodeEncoding, "truetype/dejavu/DejaVuSansMono.ttf",
                             GFontSource::kTrueTypeDownload},
                        Case{"MS Gothic", kShiftJis, kNotoSansCjk, GFontSource::kBitmapDownload}}) {
     SCOPED_TRACE(c.face);
@@ -93,11 +93,11 @@ TEST_F(TextFontTest, AFontWhoseFileIsMissingFailsEveryGlyphQuestion) {
   EXPECT_FALSE(font->CharacterBitmap(u'A', bitmap));
   uint16_t count = 0;
   EXPECT_EQ(font->GetNumGlyphs(count), 0);
-  EXPECT_EQ(font->GlyphIndex(u'A', kUnicode), 0);
+  EXPECT_EQ(font->GlyphIndex(u'A', kUnicodeEncoding), 0);
   EXPECT_EQ(font->TableLength(ttf::kHead), 0u);
   std::vector<uint8_t> outline;
   EXPECT_EQ(font->GlyphOutline(36, outline), 0u);
-  EXPECT_EQ(font->DownloadCharacter(u'A', kUnicode), 0);
+  EXPECT_EQ(font->DownloadCharacter(u'A', kUnicodeEncoding), 0);
   int16_t width = 0;
   EXPECT_FALSE(font->MetricsProvider()->GetWidth(0, u'A', width));
 }
@@ -187,7 +187,7 @@ TEST_F(TextFontTest, AnOutlineRecordHoldsFreeTypesContoursAsLinesAndCubics) {
   auto font = Font("Arial");
   for (char16_t character : std::u16string(u"AOg&\u00E9")) {
     SCOPED_TRACE(static_cast<int>(character));
-    const uint16_t glyph = font->GlyphIndex(character, kUnicode);
+    const uint16_t glyph = font->GlyphIndex(character, kUnicodeEncoding);
     ASSERT_NE(glyph, 0);
     ASSERT_EQ(FT_Load_Glyph(face.get(), glyph, FT_LOAD_NO_SCALE), 0);
     std::vector<uint8_t> record;
@@ -204,7 +204,7 @@ TEST_F(TextFontTest, AnOutlineRecordHoldsFreeTypesContoursAsLinesAndCubics) {
     EXPECT_EQ(outline.advance, advance);
   }
   std::vector<uint8_t> space;
-  EXPECT_EQ(font->GlyphOutline(font->GlyphIndex(u' ', kUnicode), space), GlyphOutlineRecord::kHeaderBytes)
+  EXPECT_EQ(font->GlyphOutline(font->GlyphIndex(u' ', kUnicodeEncoding), space), GlyphOutlineRecord::kHeaderBytes)
       << "a blank glyph is its header";
 }
 
@@ -250,17 +250,17 @@ TEST_F(TextFontTest, TheProvidersGlyphDataAreTheImageAndTheOutline) {
   std::vector<uint8_t> outline;
   ASSERT_GT(font->GlyphDataB(u'A', outline), 0u);
   std::vector<uint8_t> record;
-  (void)font->GlyphOutline(font->GlyphIndex(u'A', kUnicode), record);
+  (void)font->GlyphOutline(font->GlyphIndex(u'A', kUnicodeEncoding), record);
   EXPECT_EQ(outline, record);
 }
 
 TEST_F(TextFontTest, CharactersGoIntoTheRecordAndNewTextRaisesTheRevision) {
   auto font = Font("Arial");
-  const uint16_t glyph = font->GlyphIndex(u'A', kUnicode);
-  EXPECT_EQ(font->DownloadCharacter(u'A', kUnicode), 1);
+  const uint16_t glyph = font->GlyphIndex(u'A', kUnicodeEncoding);
+  EXPECT_EQ(font->DownloadCharacter(u'A', kUnicodeEncoding), 1);
   std::unique_ptr<GDataBlock> cached;
   EXPECT_EQ(font->FontFile()->GetCachedGlyphData(glyph, cached), 1);
-  EXPECT_EQ(font->DownloadCharacter(0xFFFF, kUnicode), 0);
+  EXPECT_EQ(font->DownloadCharacter(0xFFFF, kUnicodeEncoding), 0);
   EXPECT_EQ(font->Download(0, 0), 1);
 
   const uint32_t start = font->Revision();
@@ -279,8 +279,8 @@ TEST_F(TextFontTest, CharactersGoIntoTheRecordAndNewTextRaisesTheRevision) {
 TEST_F(TextFontTest, FontProviderAndRecordRoundTripAndTheRestoredFontDrawsAgain) {
   const FontFileLocation location{kDejaVuSans, 0};
   std::vector<std::function<MPersistentObject*()>> makers = {
-      [] { return new GTrueTypeFont(Description("Arial", kUnicode), GFontPlacement{}, 0); },
-      [&] { return new GTrueTypeMetrics(location, kTwelvePoints, kUnicode); },
+      [] { return new GTrueTypeFont(Description("Arial", kUnicodeEncoding), GFontPlacement{}, 0); },
+      [&] { return new GTrueTypeMetrics(location, kTwelvePoints, kUnicodeEncoding); },
       [&] { return new GTTFontFileRecord(5, location); },
   };
   ExpectFileRoundTripsWithMatchingStoredSize(makers);

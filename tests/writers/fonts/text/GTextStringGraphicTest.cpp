@@ -44,7 +44,7 @@ std::optional<Advances> ArrayOf(const int16_t* advances, uint16_t count) {
 }
 
 // A test font whose break character is the space; angle A as given.
-TestFont* NewFont(float angleA = 0) {
+TestFont* NewTurnedFont(float angleA = 0) {
   GFontDescriptor descriptor = SampleDescriptor();
   descriptor.fourthCharacter = 32;
   GFontPlacement placement;
@@ -129,13 +129,13 @@ TEST(GTextStringGraphic, WidthsComeFromTheFontAndSpacingWidensThem) {
   const Bytes text = {'a', ' ', 'b'};
   // Every character 2 more, the break character 10 more on top.
   GTextSpacing spacing(GSpacingStepper{2, 1, 0, 0, 0}, GSpacingStepper{10, 1, 0, 5, 0}, 1, 0);
-  const GTextStringGraphic spaced(new GDownloadableFontProxy(NewFont(), nullptr), 5, std::span<const uint8_t>(text),
-                                  nullptr, 0, GPoint(), &spacing, nullptr);
+  const GTextStringGraphic spaced(new GDownloadableFontProxy(NewTurnedFont(), nullptr), 5,
+                                  std::span<const uint8_t>(text), nullptr, 0, GPoint(), &spacing, nullptr);
   const Advances widths = {100 + 'a' + 2, 100 + ' ' + 10, 100 + 'b' + 2};
   EXPECT_EQ(ArrayOf(spaced.GetEscapements()->XAdvances(), 3), widths);
   EXPECT_EQ(spaced.TotalAdvance(), widths[0] + widths[1] + widths[2]);
 
-  const GTextStringGraphic turned(new GDownloadableFontProxy(NewFont(90), nullptr), 5,
+  const GTextStringGraphic turned(new GDownloadableFontProxy(NewTurnedFont(90), nullptr), 5,
                                   std::span<const uint8_t>(text), nullptr, 0, GPoint(), nullptr, nullptr);
   EXPECT_EQ(turned.GetEscapements()->XAdvances(), nullptr);
   EXPECT_EQ(turned.GetEscapements()->YAdvance(0), -(100 + 'a'));
@@ -193,7 +193,7 @@ TEST(GTextStringGraphic, EquivalenceIgnoresThePerRunFlagAndCopiesKeepAbsentParts
 
 TEST(GTextStringGraphic, KeepingOrStoringRegistersTheCodesWithTheFontAndOwnsThem) {
   ProviderMakerScope maker;
-  TestFont* font = NewFont();
+  TestFont* font = NewTurnedFont();
   Codes callers = {0x41, 0x42, 0x43};
   const std::vector<GPoint> at = {{0, 0}};
   GCommandRef text(
@@ -210,7 +210,7 @@ TEST(GTextStringGraphic, KeepingOrStoringRegistersTheCodesWithTheFontAndOwnsThem
 
 TEST(GDownloadFace, RegistersItsDownloadAndExecutesAsDownloadFace) {
   ProviderMakerScope maker;
-  TestFont* font = NewFont();
+  TestFont* font = NewTurnedFont();
   GCommandRef face(new GDownloadFace(new GDownloadableFontProxy(font, nullptr), 9));
   auto* command = static_cast<GDownloadFace*>(face.Get());
   command->SetFaceName(std::u16string(200, u'x'));
@@ -244,7 +244,7 @@ class TextGraphicFileTest : public model::test::ModelFileFixture {
 };
 
 TEST_F(TextGraphicFileTest, TextGraphicsAndDownloadsRoundTripWithTheirFontsThroughTheJobsDatabase) {
-  TestFont* font = NewFont();
+  TestFont* font = NewTurnedFont();
   font->AddHolder();  // the test's own hold, so that the font outlives the makers' objects
   auto* driver = &driver_;
   const std::vector<std::function<MPersistentObject*()>> makers = {

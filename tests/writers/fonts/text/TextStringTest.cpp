@@ -46,7 +46,7 @@ class OffsetConverter : public GTextCodeConverter {
 
 Codes CodesOf(const GTextString& text) { return text.AllCodes(); }
 
-std::optional<Advances> ArrayOf(const int16_t* advances, uint16_t count) {
+std::optional<Advances> AdvancesOf(const int16_t* advances, uint16_t count) {
   return advances != nullptr ? std::optional<Advances>(Advances(advances, advances + count)) : std::nullopt;
 }
 
@@ -149,8 +149,8 @@ TEST(GTextEscapements, TurnedAdvancesFollowTheAngle) {
     SCOPED_TRACE(c.angle);
     const GTextEscapements turned(GAngle(c.angle), c.advances);
     EXPECT_EQ(turned.CharacterCount(), c.advances.size());
-    EXPECT_EQ(ArrayOf(turned.XAdvances(), turned.CharacterCount()), c.x);
-    EXPECT_EQ(ArrayOf(turned.YAdvances(), turned.CharacterCount()), c.y);
+    EXPECT_EQ(AdvancesOf(turned.XAdvances(), turned.CharacterCount()), c.x);
+    EXPECT_EQ(AdvancesOf(turned.YAdvances(), turned.CharacterCount()), c.y);
   }
 }
 
