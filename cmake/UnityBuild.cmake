@@ -88,7 +88,7 @@ set(Z410_UNITY_ALONE
 # the size of its own part, a dialog's help map). A member that mentions one compiles with it renamed after the
 # batch and the member's place in it. Such a name must not appear in a header outside
 # comments, where the renaming would reach the header's declarations too.
-set(Z410_UNITY_FILE_LOCAL_NAMES registration kOwnPartBytes kFixedOwnPartBytes kHelpMap)
+set(Z410_UNITY_FILE_LOCAL_NAMES registration kOwnPartBytes kFixedOwnPartBytes kHelpMap WriteSeeds)
 
 # The names of Z410_UNITY_FILE_LOCAL_NAMES that a source mentions.
 function(z410_unity_file_local_names out file)

@@ -33,13 +33,13 @@ namespace {
 
 using fuzz::Bytes;
 
-constexpr const char16_t* kPrinter = u"Z410 Agent Fuzz";
+constexpr const char16_t* kAgentPrinter = u"Z410 Agent Fuzz";
 constexpr uint8_t kCheckModel = 1;
 constexpr uint8_t kUnanswered = 0;
 
 class NamedDriver : public GDriver {
  public:
-  NamedDriver() : GDriver(nullptr, nullptr) { SetNames(kPrinter, u"", u"NE01:"); }
+  NamedDriver() : GDriver(nullptr, nullptr) { SetNames(kAgentPrinter, u"", u"NE01:"); }
   void UpdateApplicationFlags() override {}
   GDriver* AsJobDriver() override { return nullptr; }
   GDriver* AsUIDriver() override { return this; }
@@ -60,7 +60,7 @@ struct ReplySource {
 
 ReplySource source;
 
-std::u16string DataKey() { return plat::Spooler::PrinterDataPath(kPrinter); }
+std::u16string DataKey() { return plat::Spooler::PrinterDataPath(kAgentPrinter); }
 
 bool IsPlaceholder(const plat::RegistryValue& value) {
   return agentsim::IsPlaceholder(agentsim::AgentValue{value.type, value.data});
@@ -223,7 +223,7 @@ void WriteSeeds() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SetUpWorld();
-  fuzz::InstallPrinter(kPrinter, u"NE01:");
+  fuzz::InstallPrinter(kAgentPrinter, u"NE01:");
   StartAgent();
   return fuzz::WriteSeedsIfAsked(WriteSeeds);
 }

@@ -27,23 +27,23 @@ namespace {
 
 using fuzz::Bytes;
 
-constexpr const char* kFile = "C:\\fuzz-bitmap.bin";
+constexpr const char* kBitmapFile = "C:\\fuzz-bitmap.bin";
 // Rows read at each edge of the image: enough to reach every layout's corner cases
 // without walking a tall image whole.
 constexpr int32_t kEdgeRows = 40;
-constexpr int32_t kModes[] = {GBitmapImp::kGrayMode, 1, GBitmapImp::kColorMode, GBitmapImp::kOppositeOrderMode, 4};
+constexpr int32_t kRowModes[] = {GBitmapImp::kGrayMode, 1, GBitmapImp::kColorMode, GBitmapImp::kOppositeOrderMode, 4};
 
 bool IsBitmap(const OLCollectable* object) { return dynamic_cast<const GBitmap*>(object) != nullptr; }
 
-Bytes Saved(bool toFile, const GBitmap& bitmap) {
+Bytes SavedBitmap(bool toFile, const GBitmap& bitmap) {
   if (toFile) {
-    plat::remove(kFile);
+    plat::remove(kBitmapFile);
     {
-      OLBinaryFile file(kFile, "wb+");
+      OLBinaryFile file(kBitmapFile, "wb+");
       OLSaveObjectToFile(file, &bitmap);
       if (!file.Close()) fuzz::Report("a bitmap could not be saved to a file");
     }
-    return fuzz::ReadSimulatedFile(kFile);
+    return fuzz::ReadSimulatedFile(kBitmapFile);
   }
   OLMemoryStreamBuf buffer;
   {
@@ -54,12 +54,12 @@ Bytes Saved(bool toFile, const GBitmap& bitmap) {
   return buffer.Bytes();
 }
 
-std::unique_ptr<GBitmap> Restored(bool fromFile, const Bytes& bytes) {
+std::unique_ptr<GBitmap> RestoredBitmap(bool fromFile, const Bytes& bytes) {
   OLCollectable* root = nullptr;
   bool restored = false;
   if (fromFile) {
-    fuzz::WriteSimulatedFile(kFile, bytes.data(), bytes.size());
-    OLBinaryFile file(kFile, "rb");
+    fuzz::WriteSimulatedFile(kBitmapFile, bytes.data(), bytes.size());
+    OLBinaryFile file(kBitmapFile, "rb");
     restored = OLTryRestoreObject(file, root, &IsBitmap);
   } else {
     OLMemoryStreamBuf buffer(bytes.data(), bytes.size());
@@ -82,7 +82,7 @@ void ReadPixels(const GBitmap& bitmap) {
   const int32_t height = std::max(0, bounds.bottom - bounds.top);
   for (int32_t row = -1; row <= height; ++row) {
     if (row == kEdgeRows) row = std::max(row, height - kEdgeRows);
-    for (int32_t mode : kModes) ReadRow(bitmap, 0, width, row, mode);
+    for (int32_t mode : kRowModes) ReadRow(bitmap, 0, width, row, mode);
     ReadRow(bitmap, -2, width / 2 + 1, row, GBitmapImp::kColorMode);
     ReadRow(bitmap, width - 1, width + 3, row, GBitmapImp::kColorMode);
   }
@@ -149,7 +149,7 @@ void WriteSeeds() {
     const GBitmap bitmap(description);
     for (const bool toFile : {false, true}) {
       Bytes seed{static_cast<uint8_t>(toFile ? 1 : 0)};
-      const Bytes saved = Saved(toFile, bitmap);
+      const Bytes saved = SavedBitmap(toFile, bitmap);
       seed.insert(seed.end(), saved.begin(), saved.end());
       fuzz::WriteSeed(seed);
     }
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::Initialize(Wri
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const bool file = (data[0] & 1) != 0;
-  const std::unique_ptr<GBitmap> bitmap = Restored(file, Bytes(data + 1, data + size));
+  const std::unique_ptr<GBitmap> bitmap = RestoredBitmap(file, Bytes(data + 1, data + size));
   if (bitmap == nullptr) return 0;
   ReadPixels(*bitmap);
   static_cast<void>(bitmap->EstimatedSize());
@@ -174,10 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!copy->IsEquivalentTo(store)) fuzz::Report("a copied pixel store differs from its original");
   }
 
-  const Bytes saved = Saved(file, *bitmap);
-  const std::unique_ptr<GBitmap> again = Restored(file, saved);
+  const Bytes saved = SavedBitmap(file, *bitmap);
+  const std::unique_ptr<GBitmap> again = RestoredBitmap(file, saved);
   if (again == nullptr) fuzz::Report("the save of a restored bitmap does not restore");
   if (!again->IsEquivalentTo(bitmap.get())) fuzz::Report("a restored bitmap changes when saved and restored");
-  if (Saved(file, *again) != saved) fuzz::Report("a restored bitmap saves to other bytes the second time");
+  if (SavedBitmap(file, *again) != saved) fuzz::Report("a restored bitmap saves to other bytes the second time");
   return 0;
 }

@@ -38,7 +38,7 @@ namespace {
 
 constexpr const char* kPath = "C:\\commands.bin";
 
-fuzz::Bytes Saved(const GCommand* command) {
+fuzz::Bytes SavedCommand(const GCommand* command) {
   {
     OLBinaryFile file(kPath, "wb");
     OLSaveObjectToFile(file, command);
@@ -46,7 +46,7 @@ fuzz::Bytes Saved(const GCommand* command) {
   return fuzz::ReadSimulatedFile(kPath);
 }
 
-GCommand* Restored(const fuzz::Bytes& bytes) {
+GCommand* RestoredCommand(const fuzz::Bytes& bytes) {
   fuzz::WriteSimulatedFile(kPath, bytes.data(), bytes.size());
   OLBinaryFile file(kPath, "rb");
   return ReadPtrFromFile<GCommand>(file);
@@ -66,20 +66,20 @@ void WriteSeeds() {
   page.Add(new GNullCommand(State(244), 0));
   page.Add(new GDownloadHeaderCommand(19, 0));
   page.Add(new GPageEnd(nullptr, 0));
-  fuzz::WriteSeed(Saved(&page));
+  fuzz::WriteSeed(SavedCommand(&page));
   GCommandComposite nested;
   auto* inner = new GCommandComposite();
   inner->Add(new GErrorCommand(5, new GPageStart(nullptr, 0), 0));
   inner->Add(new GNoCommand(0));
   nested.Add(inner);
   nested.Add(new GJobAbort(0));
-  fuzz::WriteSeed(Saved(&nested));
+  fuzz::WriteSeed(SavedCommand(&nested));
   GDocumentStart start(OLWString(u"report"), OLCString("job"), OLWString(u"LPT1:"), nullptr, State(246), 0);
-  fuzz::WriteSeed(Saved(&start));
+  fuzz::WriteSeed(SavedCommand(&start));
   GDocumentEnd end(0);
-  fuzz::WriteSeed(Saved(&end));
+  fuzz::WriteSeed(SavedCommand(&end));
   GErrorCommand error(9, new GPassThroughCommand(data, 2, 788, 0), 0);
-  fuzz::WriteSeed(Saved(&error));
+  fuzz::WriteSeed(SavedCommand(&error));
   const GPoint points[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   const GPointListGraphic::PointArray array{true, points, 4};
   GGraphicComposite graphics;
@@ -89,7 +89,7 @@ void WriteSeeds() {
   path->SetFlag();
   path->Add(new GPolyBezierGraphic(array, nullptr, 0));
   graphics.Add(path);
-  fuzz::WriteSeed(Saved(&graphics));
+  fuzz::WriteSeed(SavedCommand(&graphics));
 }
 
 }  // namespace
@@ -98,13 +98,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::Initialize(&Wr
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ClearErrors();
-  GCommandRef first(Restored(fuzz::Bytes(data, data + size)));
+  GCommandRef first(RestoredCommand(fuzz::Bytes(data, data + size)));
   if (!first) return 0;
-  const fuzz::Bytes saved = Saved(first.Get());
+  const fuzz::Bytes saved = SavedCommand(first.Get());
   if (saved.size() != first->RecursiveStoredSize()) fuzz::Report("a restored command saves to another size than it states");
-  GCommandRef second(Restored(saved));
+  GCommandRef second(RestoredCommand(saved));
   if (!second) fuzz::Report("a saved command tree does not restore");
-  if (Saved(second.Get()) != saved) fuzz::Report("a command tree saves differently after a round trip");
+  if (SavedCommand(second.Get()) != saved) fuzz::Report("a command tree saves differently after a round trip");
   GPeripheral peripheral;
   GCommandRef result(peripheral.PutCommand(first.Get()));
   if (!result) fuzz::Report("a peripheral lost a command");

@@ -33,7 +33,7 @@ using devmode::test::FakeDevModeDriver;
 constexpr uint8_t kWholeDevMode = 0;
 constexpr uint8_t kSettingsStream = 1;
 
-devmode::test::FakeDevModeDriver& Driver() {
+devmode::test::FakeDevModeDriver& FakeDriver() {
   static FakeDevModeDriver driver;
   return driver;
 }
@@ -47,7 +47,7 @@ fuzz::Bytes CopiedOut(const GDevModeConverter& handler) {
 // The handler's DEVMODE with the stream zlib-packed into its settings area, or nothing
 // when the stream does not pack into the area.
 fuzz::Bytes WithPackedStream(std::span<const uint8_t> stream) {
-  GNTDevModeHandler handler(Driver());
+  GNTDevModeHandler handler(FakeDriver());
   fuzz::Bytes bytes = CopiedOut(handler);
   uLongf packedSize = Layout::kCapacity;
   if (compress2(&bytes[Layout::kPublicSize + Layout::kSettingsAt], &packedSize, stream.data(), stream.size(),
@@ -69,12 +69,12 @@ fuzz::Bytes AsCallerRecord(std::span<const uint8_t> data) {
   return bytes;
 }
 
-void Exercise(const fuzz::Bytes& record) {
+void ExerciseRecord(const fuzz::Bytes& record) {
   // A heap block of exactly the record's length, so any read past it is reported.
   auto storage = std::make_unique<uint8_t[]>(record.size());
   std::copy(record.begin(), record.end(), storage.get());
   const auto& devMode = *reinterpret_cast<const DEVMODEW*>(storage.get());
-  GNTDevModeHandler handler(Driver());
+  GNTDevModeHandler handler(FakeDriver());
   DWORD invalid = 0;
   (void)handler.ValidatePublic(devMode, GDevModeHandler::kStopAtFirst, invalid);
   (void)handler.ValidatePublic(devMode, GDevModeHandler::kCheckAll, invalid);
@@ -95,7 +95,7 @@ fuzz::Bytes Tagged(uint8_t tag, const fuzz::Bytes& bytes) {
 }
 
 void WriteSeeds() {
-  GNTDevModeHandler handler(Driver());
+  GNTDevModeHandler handler(FakeDriver());
   (void)AttributeAccess::SetValue(handler.GetSettings(), attr::kCopies, 3);
   (void)AttributeAccess::SetValue(handler.GetSettings(), attr::kDuplex, 1);
   (void)handler.Refresh(nullptr);
@@ -125,6 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::span<const uint8_t> rest(data + 1, size - 1);
   const fuzz::Bytes record = data[0] == kWholeDevMode ? AsCallerRecord(rest) : WithPackedStream(rest);
-  if (!record.empty()) Exercise(record);
+  if (!record.empty()) ExerciseRecord(record);
   return 0;
 }

@@ -45,7 +45,7 @@ void WriteSeeds() {
   fuzz::WriteSeed(B().Caption(u"empty").Bytes());
 }
 
-void Exercise(const plat::DialogTemplate& dialog) {
+void ExerciseDialog(const plat::DialogTemplate& dialog) {
   HWND handle = plat::DialogManager::Create(nullptr, dialog, nullptr, &QuietProc, 0, {}, false);
   if (handle == nullptr) return;
   (void)plat::ui::Dump(handle);
@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (dialog->items.size() * 18 > size) fuzz::Report("more items than the bytes can hold");
   auto again = plat::DialogTemplate::Parse(bytes);
   if (!again || !(*again == *dialog)) fuzz::Report("the same bytes read differently");
-  Exercise(*dialog);
+  ExerciseDialog(*dialog);
   return 0;
 }

@@ -2,7 +2,7 @@
 // few operations of both that the input chooses.
 //
 // Input: byte 0 the tree's form (bit 0 binary keys, bit 1 the old form keeping only the
-// root offset), byte 1 the number of operations (at most kMostOperations), three bytes
+// root offset), byte 1 the number of operations (at most kMostTreeOperations), three bytes
 // per operation (kind, a, b), then the file's bytes.
 //
 // What must hold:
@@ -30,18 +30,30 @@ namespace {
 
 using fuzz::Bytes;
 
-constexpr const char* kFile = "C:\\fuzz-disk-tree.bin";
+constexpr const char* kTreeFile = "C:\\fuzz-disk-tree.bin";
 constexpr size_t kPrefixBytes = 2;
-constexpr size_t kOperationBytes = 3;
-constexpr size_t kMostOperations = 24;
+constexpr size_t kTreeOperationBytes = 3;
+constexpr size_t kMostTreeOperations = 24;
 constexpr int32_t kKeyLength = 8;
 constexpr int32_t kOrder = 2;
 constexpr int32_t kMinimumFill = 2;
 
-enum Kind : uint8_t { kInsert, kRemove, kLookUp, kReplace, kWalk, kAllocate, kFree, kExtend, kDeleteAll, kReopen, kKinds };
+enum TreeOperationKind : uint8_t {
+  kInsert,
+  kRemove,
+  kLookUp,
+  kReplace,
+  kWalk,
+  kAllocate,
+  kFree,
+  kExtend,
+  kDeleteAll,
+  kReopenTree,
+  kTreeOperationKinds
+};
 
-struct Operation {
-  Kind kind;
+struct TreeOperation {
+  TreeOperationKind kind;
   uint8_t a;
   uint8_t b;
 };
@@ -65,13 +77,13 @@ class Session {
   // what the reader does on damage it meets is held to account there.
   Session(Form form, bool whole) : form_(form), damaged_(!whole) { Open(); }
 
-  void Run(const Operation& operation) {
+  void Run(const TreeOperation& operation) {
     const bool usable = manager_->IsUsable() && !tree_->HadError();
     const int32_t end = manager_->EndOfData();
-    const Bytes before = usable ? fuzz::ReadSimulatedFile(kFile) : Bytes();
+    const Bytes before = usable ? fuzz::ReadSimulatedFile(kTreeFile) : Bytes();
     Apply(operation);
     if (usable && (manager_->InDoubt() || tree_->HadError()) &&
-        !SameData(before, fuzz::ReadSimulatedFile(kFile), static_cast<size_t>(std::max(0, end))))
+        !SameData(before, fuzz::ReadSimulatedFile(kTreeFile), static_cast<size_t>(std::max(0, end))))
       fuzz::Report("an operation that met damage changed the file's data");
     if (!Damaged()) CheckKeys();
   }
@@ -86,7 +98,7 @@ class Session {
 
  private:
   void Open() {
-    manager_ = std::make_unique<OLFileSpaceManager>(kFile);
+    manager_ = std::make_unique<OLFileSpaceManager>(kTreeFile);
     tree_ = std::make_unique<OLDiskBTree>(*manager_, 4, false, kKeyLength, form_.binaryKeys, -1, form_.oldForm,
                                           kOrder, kMinimumFill);
     damaged_ = damaged_ || manager_->HadError() || tree_->HadError() || !manager_->IsUsable();
@@ -106,7 +118,7 @@ class Session {
     return damaged_;
   }
 
-  void Apply(const Operation& op) {
+  void Apply(const TreeOperation& op) {
     std::string found;
     int32_t value = 0;
     const std::string key = KeyFor(op.a);
@@ -128,8 +140,8 @@ class Session {
       case kDeleteAll:
         if (tree_->DeleteAllNodes()) keys_.clear();
         break;
-      case kReopen: Reopen(); break;
-      case kKinds: break;
+      case kReopenTree: Reopen(); break;
+      case kTreeOperationKinds: break;
     }
   }
 
@@ -173,10 +185,10 @@ class Session {
   bool damaged_ = false;
 };
 
-Bytes Input(Form form, const std::vector<Operation>& operations, const Bytes& file) {
+Bytes TreeInput(Form form, const std::vector<TreeOperation>& operations, const Bytes& file) {
   Bytes input{static_cast<uint8_t>((form.binaryKeys ? 1 : 0) | (form.oldForm ? 2 : 0)),
               static_cast<uint8_t>(operations.size())};
-  for (const Operation& op : operations) input.insert(input.end(), {static_cast<uint8_t>(op.kind), op.a, op.b});
+  for (const TreeOperation& op : operations) input.insert(input.end(), {static_cast<uint8_t>(op.kind), op.a, op.b});
   input.insert(input.end(), file.begin(), file.end());
   return input;
 }
@@ -185,14 +197,14 @@ Bytes Input(Form form, const std::vector<Operation>& operations, const Bytes& fi
 // enough keys for three levels with some taken out again and blocks of other sizes
 // between the nodes; each with a mix of operations to run on it.
 void WriteSeeds() {
-  const std::vector<Operation> mix = {{kLookUp, 3, 0}, {kInsert, 200, 7},  {kRemove, 5, 0}, {kReplace, 9, 1},
-                                      {kAllocate, 6, 0}, {kFree, 0, 0},    {kWalk, 0, 0},   {kExtend, 16, 0},
-                                      {kReopen, 0, 0},   {kInsert, 201, 2}, {kDeleteAll, 0, 0}, {kInsert, 4, 4}};
+  const std::vector<TreeOperation> mix = {{kLookUp, 3, 0},     {kInsert, 200, 7}, {kRemove, 5, 0},    {kReplace, 9, 1},
+                                          {kAllocate, 6, 0},   {kFree, 0, 0},     {kWalk, 0, 0},      {kExtend, 16, 0},
+                                          {kReopenTree, 0, 0}, {kInsert, 201, 2}, {kDeleteAll, 0, 0}, {kInsert, 4, 4}};
   for (const Form form : {Form{false, false}, Form{true, false}, Form{false, true}}) {
     for (const int keys : {0, 3, 40}) {
-      plat::remove(kFile);
+      plat::remove(kTreeFile);
       {
-        OLFileSpaceManager manager(kFile);
+        OLFileSpaceManager manager(kTreeFile);
         OLDiskBTree tree(manager, 4, false, kKeyLength, form.binaryKeys, -1, form.oldForm, kOrder, kMinimumFill);
         for (int k = 0; k < keys; ++k) {
           static_cast<void>(tree.InsertKey(KeyFor(static_cast<uint8_t>(k * 7 % 64)), k));
@@ -203,9 +215,9 @@ void WriteSeeds() {
         for (int k = 0; k < keys / 4; ++k) static_cast<void>(tree.RemoveKey(KeyFor(static_cast<uint8_t>(k * 21 % 64)), found, value));
         if (!manager.Close()) fuzz::Report("a seed file does not close");
       }
-      const Bytes file = fuzz::ReadSimulatedFile(kFile);
+      const Bytes file = fuzz::ReadSimulatedFile(kTreeFile);
       if (!fuzz::IsWholeDiskFile(file)) fuzz::Report("a file the tree wrote is not whole");
-      fuzz::WriteSeed(Input(form, mix, file));
+      fuzz::WriteSeed(TreeInput(form, mix, file));
     }
   }
 }
@@ -217,17 +229,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::Initialize(Wri
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kPrefixBytes) return 0;
   const Form form{(data[0] & 1) != 0, (data[0] & 2) != 0};
-  const size_t count = std::min<size_t>({data[1], kMostOperations, (size - kPrefixBytes) / kOperationBytes});
-  std::vector<Operation> operations;
+  const size_t count = std::min<size_t>({data[1], kMostTreeOperations, (size - kPrefixBytes) / kTreeOperationBytes});
+  std::vector<TreeOperation> operations;
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* op = data + kPrefixBytes + i * kOperationBytes;
-    operations.push_back({static_cast<Kind>(op[0] % kKinds), op[1], op[2]});
+    const uint8_t* op = data + kPrefixBytes + i * kTreeOperationBytes;
+    operations.push_back({static_cast<TreeOperationKind>(op[0] % kTreeOperationKinds), op[1], op[2]});
   }
-  const size_t fileStart = kPrefixBytes + count * kOperationBytes;
-  fuzz::WriteSimulatedFile(kFile, data + fileStart, size - fileStart);
+  const size_t fileStart = kPrefixBytes + count * kTreeOperationBytes;
+  fuzz::WriteSimulatedFile(kTreeFile, data + fileStart, size - fileStart);
   const Bytes file(data + fileStart, data + size);
   Session session(form, file.empty() || fuzz::IsWholeDiskFile(file));
-  for (const Operation& operation : operations) session.Run(operation);
+  for (const TreeOperation& operation : operations) session.Run(operation);
   session.Finish();
   return 0;
 }

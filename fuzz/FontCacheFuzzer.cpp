@@ -27,7 +27,7 @@ bool IsFontCache(const OLCollectable* object) {
   return id == GTTTableCache::kClassId || id == GGlyphCache::kClassId || id == GGlyphCacheNode::kClassId;
 }
 
-std::unique_ptr<MPersistentObject> Restored(GraphFormat format, const Bytes& bytes) {
+std::unique_ptr<MPersistentObject> RestoredCache(GraphFormat format, const Bytes& bytes) {
   OLCollectable* object = nullptr;
   bool restored = false;
   if (format == GraphFormat::kFile) {
@@ -89,10 +89,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const GraphFormat format = kFormats[data[0] % 4];
-  std::unique_ptr<MPersistentObject> first = Restored(format, Bytes(data + 1, data + size));
+  std::unique_ptr<MPersistentObject> first = RestoredCache(format, Bytes(data + 1, data + size));
   if (first == nullptr) return 0;
   const Bytes saved = fuzz::SavedGraph(format, first.get());
-  std::unique_ptr<MPersistentObject> second = Restored(format, saved);
+  std::unique_ptr<MPersistentObject> second = RestoredCache(format, saved);
   if (second == nullptr) fuzz::Report("the save of a restored cache does not restore");
   if (fuzz::SavedGraph(format, second.get()) != saved) fuzz::Report("a restored cache changes when saved and restored again");
   if (!second->IsEquivalentTo(first.get())) fuzz::Report("a restored cache is not equivalent to its own save");

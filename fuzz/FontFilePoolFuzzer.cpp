@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kSpoolFile = "C:\\fuzz-font-pool.fnt";
+constexpr const char* kPoolFile = "C:\\fuzz-font-pool.fnt";
 constexpr uint32_t kOwner = 7;
 // The keys looked for after a restore; the seeds use the first few.
 constexpr uint32_t kKeysLookedAt = 8;
@@ -37,10 +37,10 @@ void WriteSeeds() {
     (void)handle.Register(kOwner);
   }
   {
-    OLBinaryFile file(kSpoolFile, "wb+");
+    OLBinaryFile file(kPoolFile, "wb+");
     if (pool.SaveToFile(file, kOwner) != 1 || !file.Close()) fuzz::Report("the seed pool could not be saved");
   }
-  fuzz::WriteSeed(fuzz::ReadSimulatedFile(kSpoolFile));
+  fuzz::WriteSeed(fuzz::ReadSimulatedFile(kPoolFile));
   handles.clear();
   GFontFilePool::DestroyInstance();
 }
@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GFontFilePool& pool = GFontFilePool::InstallInstance();
-  fuzz::WriteSimulatedFile(kSpoolFile, data, size);
+  fuzz::WriteSimulatedFile(kPoolFile, data, size);
   {
-    OLBinaryFile file(kSpoolFile, "rb");
+    OLBinaryFile file(kPoolFile, "rb");
     (void)pool.RestoreFromFile(file);
   }
   for (uint32_t key = 0; key < kKeysLookedAt; ++key) AskRestoredRecord(pool, key);

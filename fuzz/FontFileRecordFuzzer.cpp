@@ -86,7 +86,7 @@ void CheckOutline(GTTFontFileRecord& record, uint16_t glyph) {
   }
 }
 
-void Exercise(uint32_t face, size_t size) {
+void ExerciseFace(uint32_t face, size_t size) {
   GTTFontFileRecord record(1, {kFontName, face});
   (void)record.HasRequiredTables(kContext);
   int16_t box[4] = {};
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(FontDirectory() / kFontName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  Exercise(0, size);
-  Exercise(1, size);
+  ExerciseFace(0, size);
+  ExerciseFace(1, size);
   return 0;
 }

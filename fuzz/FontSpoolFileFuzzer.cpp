@@ -28,7 +28,7 @@ using writers::fonts::test::TestFont;
 constexpr const char* kSpoolFile = "C:\\fuzz.fnt";
 constexpr uint8_t kStreamForm = 1;
 
-class FuzzJobDriver : public pipeline::JobDriver {
+class FontSpoolJobDriver : public pipeline::JobDriver {
  public:
   uint32_t Handle() const override { return 0x77; }
   GFontDatabase* GetFontDatabase() const override { return database_.get(); }
@@ -47,7 +47,7 @@ fuzz::Bytes SpoolFileOf(GFontDatabase& database) {
 }
 
 void WriteSeeds() {
-  FuzzJobDriver driver;
+  FontSpoolJobDriver driver;
   GFontDatabase& database = *driver.database_;
   // The held font at a newer revision and a second font.
   auto* newer = new TestFont(Template());
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzJobDriver driver;
+  FontSpoolJobDriver driver;
   GFontDatabase& database = *driver.database_;
   auto* held = new TestFont(Template());
   held->SetRevision(2);

@@ -73,7 +73,7 @@ class Input {
   size_t at_ = 0;
 };
 
-class FuzzJobDriver : public pipeline::JobDriver {
+class GeometryJobDriver : public pipeline::JobDriver {
  public:
   uint32_t Handle() const override { return 1; }
   MPersistentObject* GetConfiguration() const override { return configuration; }
@@ -191,7 +191,7 @@ GConfiguration* NewConfiguration(Input& input) {
 }
 
 void RunJob(Input& input) {
-  FuzzJobDriver driver;
+  GeometryJobDriver driver;
   const std::unique_ptr<GConfiguration> configuration(NewConfiguration(input));
   driver.configuration = configuration.get();
   driver.deviceLayout = input.Byte() & 1;

@@ -30,7 +30,7 @@ void PutWord(std::vector<uint8_t>& record, size_t at, uint32_t value, size_t wid
 }
 
 // A public part of the record's own size, followed by the private part given.
-std::vector<uint8_t> Record(const std::vector<uint8_t>& privatePart) {
+std::vector<uint8_t> DevModeRecord(const std::vector<uint8_t>& privatePart) {
   std::vector<uint8_t> record(sizeof(DEVMODEW));
   PutText(record, offsetof(DEVMODEW, dmDeviceName), u"Office");
   PutWord(record, offsetof(DEVMODEW, dmSpecVersion), 0x0401, 2);
@@ -49,20 +49,20 @@ std::vector<uint8_t> Record(const std::vector<uint8_t>& privatePart) {
 // header, a reset block, a shorter public part, and a file longer than its record (refused). The corpus also holds records
 // the driver wrote.
 void WriteSeeds() {
-  fuzz::WriteSeed(Record({}));
+  fuzz::WriteSeed(DevModeRecord({}));
   std::vector<uint8_t> header(64);
   PutWord(header, 0, 64, 2);
   PutWord(header, 2, 46, 2);
   for (size_t i = 0; i < 5; ++i) header[4 + i] = static_cast<uint8_t>("Z410c"[i]);
-  fuzz::WriteSeed(Record(header));
-  fuzz::WriteSeed(Record({'Z', 'K', 'Z', 'K', 8, 0, 0, 0}));
+  fuzz::WriteSeed(DevModeRecord(header));
+  fuzz::WriteSeed(DevModeRecord({'Z', 'K', 'Z', 'K', 8, 0, 0, 0}));
   // An older, shorter public part (up to dmCollate) before a private part: a form name set
   // on it must not land in the private part.
-  std::vector<uint8_t> shorter = Record(std::vector<uint8_t>(200, 0x5A));
+  std::vector<uint8_t> shorter = DevModeRecord(std::vector<uint8_t>(200, 0x5A));
   shorter.erase(shorter.begin() + offsetof(DEVMODEW, dmFormName), shorter.begin() + sizeof(DEVMODEW));
   PutWord(shorter, offsetof(DEVMODEW, dmSize), offsetof(DEVMODEW, dmFormName), 2);
   fuzz::WriteSeed(shorter);
-  std::vector<uint8_t> longer = Record({});
+  std::vector<uint8_t> longer = DevModeRecord({});
   longer.resize(longer.size() + 40, 0xA5);
   fuzz::WriteSeed(longer);
 }

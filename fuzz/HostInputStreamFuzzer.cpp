@@ -42,8 +42,8 @@ using fuzz::Bytes;
 using plat::HostInputFile;
 using Refusal = HostInputFile::Refusal;
 
-enum class Kind : uint8_t { DevFdPipe, StandardInput, Fifo, RegularFile };
-constexpr int kKinds = 4;
+enum class StreamKind : uint8_t { DevFdPipe, StandardInput, Fifo, RegularFile };
+constexpr int kStreamKinds = 4;
 constexpr uint8_t kWriterComesAfterTheWord = 4;
 
 // The input's layout: a head of kHeadSize bytes, then the piece sizes, then the payload.
@@ -59,7 +59,7 @@ constexpr int kMostRepeats = 64;
 constexpr size_t kMostPieceSizes = 16;
 
 struct Plan {
-  Kind kind = Kind::DevFdPipe;
+  StreamKind kind = StreamKind::DevFdPipe;
   bool writerComesAfterTheWord = false;
   uint64_t limit = 0;
   std::vector<size_t> pieces;
@@ -69,7 +69,7 @@ struct Plan {
 Plan PlanOf(const uint8_t* data, size_t size) {
   Plan plan;
   if (size < kHeadSize) return plan;
-  plan.kind = static_cast<Kind>(data[0] % kKinds);
+  plan.kind = static_cast<StreamKind>(data[0] % kStreamKinds);
   plan.writerComesAfterTheWord = (data[0] & kWriterComesAfterTheWord) != 0;
   plan.limit = (data[1] | static_cast<uint64_t>(data[2]) << 8) % (kMostLimit + 1);
   const int repeats = data[3] % kMostRepeats + 1;
@@ -84,7 +84,7 @@ Plan PlanOf(const uint8_t* data, size_t size) {
 }
 
 // A seed: the head, the piece sizes and the payload, as PlanOf reads them.
-Bytes SeedOf(Kind kind, uint16_t limit, uint8_t repeats, uint8_t stop, const Bytes& pieceSizes,
+Bytes SeedOf(StreamKind kind, uint16_t limit, uint8_t repeats, uint8_t stop, const Bytes& pieceSizes,
              const std::string& payload, bool writerComesAfterTheWord = false) {
   const uint8_t flags = writerComesAfterTheWord ? kWriterComesAfterTheWord : 0;
   Bytes seed = {static_cast<uint8_t>(static_cast<uint8_t>(kind) | flags),
@@ -100,19 +100,19 @@ Bytes SeedOf(Kind kind, uint16_t limit, uint8_t repeats, uint8_t stop, const Byt
 
 void WriteSeeds() {
   const std::string line = "a line of an input a user names\n";
-  fuzz::WriteSeed(SeedOf(Kind::DevFdPipe, 100, 1, 0, {3, 0, 9}, line));
-  fuzz::WriteSeed(SeedOf(Kind::DevFdPipe, 31, 1, 0, {}, line));  // one byte past the limit
-  fuzz::WriteSeed(SeedOf(Kind::StandardInput, 32, 1, 0, {0}, line));  // exactly the limit
-  fuzz::WriteSeed(SeedOf(Kind::Fifo, 4000, 64, 128, {255, 7}, line));  // the writer stops halfway
-  fuzz::WriteSeed(SeedOf(Kind::Fifo, 0, 1, 1, {}, line));  // the writer closes having written nothing
-  fuzz::WriteSeed(SeedOf(Kind::DevFdPipe, 65535, 64, 0, {255}, std::string(1100, 'x')));  // past 64 KiB
-  fuzz::WriteSeed(SeedOf(Kind::RegularFile, 64, 2, 0, {}, line));
-  fuzz::WriteSeed(SeedOf(Kind::RegularFile, 63, 2, 0, {}, line));
-  fuzz::WriteSeed(SeedOf(Kind::Fifo, 4000, 3, 0, {5}, line, /*writerComesAfterTheWord=*/true));
-  fuzz::WriteSeed(SeedOf(Kind::Fifo, 10, 1, 1, {}, line, /*writerComesAfterTheWord=*/true));
+  fuzz::WriteSeed(SeedOf(StreamKind::DevFdPipe, 100, 1, 0, {3, 0, 9}, line));
+  fuzz::WriteSeed(SeedOf(StreamKind::DevFdPipe, 31, 1, 0, {}, line));  // one byte past the limit
+  fuzz::WriteSeed(SeedOf(StreamKind::StandardInput, 32, 1, 0, {0}, line));  // exactly the limit
+  fuzz::WriteSeed(SeedOf(StreamKind::Fifo, 4000, 64, 128, {255, 7}, line));  // the writer stops halfway
+  fuzz::WriteSeed(SeedOf(StreamKind::Fifo, 0, 1, 1, {}, line));  // the writer closes having written nothing
+  fuzz::WriteSeed(SeedOf(StreamKind::DevFdPipe, 65535, 64, 0, {255}, std::string(1100, 'x')));  // past 64 KiB
+  fuzz::WriteSeed(SeedOf(StreamKind::RegularFile, 64, 2, 0, {}, line));
+  fuzz::WriteSeed(SeedOf(StreamKind::RegularFile, 63, 2, 0, {}, line));
+  fuzz::WriteSeed(SeedOf(StreamKind::Fifo, 4000, 3, 0, {5}, line, /*writerComesAfterTheWord=*/true));
+  fuzz::WriteSeed(SeedOf(StreamKind::Fifo, 10, 1, 1, {}, line, /*writerComesAfterTheWord=*/true));
 }
 
-const fs::path& Folder() {
+const fs::path& StreamFolder() {
   static const fuzz::ProcessFolder folder("z410-fuzz-input-stream-");
   return folder.Path();
 }
@@ -196,7 +196,7 @@ Outcome ThroughAPipe(const Plan& plan) {
   if (pipe2(ends, O_CLOEXEC) != 0) fuzz::Report("cannot make a pipe");
   std::thread writer = StartWriter(plan, [&ends] { return ends[1]; });
   Outcome outcome;
-  if (plan.kind == Kind::DevFdPipe) {
+  if (plan.kind == StreamKind::DevFdPipe) {
     outcome = ReadAlone("/dev/fd/" + std::to_string(ends[0]), plan.limit);
   } else {
     const int standardInput = dup(STDIN_FILENO);
@@ -217,7 +217,7 @@ Outcome ThroughAPipe(const Plan& plan) {
 // writes a byte: the read cannot have ended before it is there. A writer that comes only once
 // the read has said it waits makes that word certain: the read opened the FIFO before any writer.
 Outcome ThroughAFifo(const Plan& plan) {
-  const fs::path fifo = Folder() / "fifo";
+  const fs::path fifo = StreamFolder() / "fifo";
   std::error_code ignored;
   fs::remove(fifo, ignored);
   if (mkfifo(fifo.c_str(), 0600) != 0) fuzz::Report("cannot make a FIFO");
@@ -250,7 +250,7 @@ Outcome ThroughAFifo(const Plan& plan) {
 }
 
 Outcome ThroughARegularFile(const Plan& plan) {
-  const fs::path file = Folder() / "input";
+  const fs::path file = StreamFolder() / "input";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(plan.stream.data()), static_cast<std::streamsize>(plan.stream.size()));
@@ -263,23 +263,25 @@ Outcome ThroughARegularFile(const Plan& plan) {
 
 Outcome ReadThrough(const Plan& plan) {
   switch (plan.kind) {
-    case Kind::DevFdPipe:
-    case Kind::StandardInput: return ThroughAPipe(plan);
-    case Kind::Fifo: return ThroughAFifo(plan);
-    case Kind::RegularFile: return ThroughARegularFile(plan);
+    case StreamKind::DevFdPipe:
+    case StreamKind::StandardInput: return ThroughAPipe(plan);
+    case StreamKind::Fifo: return ThroughAFifo(plan);
+    case StreamKind::RegularFile: return ThroughARegularFile(plan);
   }
   fuzz::Report("no such kind of input");
 }
 
 void CheckRead(const Plan& plan, const Outcome& outcome) {
   const HostInputFile::Result& result = outcome.result;
-  const bool stream = plan.kind != Kind::RegularFile;
+  const bool stream = plan.kind != StreamKind::RegularFile;
   const uint64_t written = plan.stream.size();
   if (result.rule != HostInputFile::Rule::FileOrStream) fuzz::Report("the result names another rule");
   if (result.counted != stream) fuzz::Report("a stream was not counted, or a regular file was");
   if (outcome.taken > plan.limit + 1) fuzz::Report("more than one byte past the limit was taken");
-  if (outcome.waitNotices > (plan.kind == Kind::Fifo ? 1 : 0)) fuzz::Report("a wait for a writer was said wrongly");
-  if (plan.kind == Kind::Fifo && plan.writerComesAfterTheWord && outcome.waitNotices != 1) {
+  if (outcome.waitNotices > (plan.kind == StreamKind::Fifo ? 1 : 0)) {
+    fuzz::Report("a wait for a writer was said wrongly");
+  }
+  if (plan.kind == StreamKind::Fifo && plan.writerComesAfterTheWord && outcome.waitNotices != 1) {
     fuzz::Report("a FIFO read before its writer came did not say it waits");
   }
   if (written <= plan.limit) {

@@ -16,20 +16,21 @@
 
 #include "FuzzSupport.h"
 #include "HostFailure.h"
+#include "HostRefusal.h"
 #include "MediumCatalogue.h"
 #include "Sha256.h"
 
 namespace {
 
-std::span<const uint8_t> BytesOf(const std::string& text) {
+std::span<const uint8_t> TextBytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
 // The catalogue the build writes for files of these names and contents.
 std::string Catalogue(const std::vector<std::pair<std::string, std::string>>& files) {
   std::string text = "# Z410 medium catalogue 1\n";
-  for (const auto& [name, content] : files) text += Sha256::Hex(Sha256::Of(BytesOf(content))) + "  " + name + "\n";
-  return text + "# end " + Sha256::Hex(Sha256::Of(BytesOf(text))) + "\n";
+  for (const auto& [name, content] : files) text += Sha256::Hex(Sha256::Of(TextBytes(content))) + "  " + name + "\n";
+  return text + "# end " + Sha256::Hex(Sha256::Of(TextBytes(text))) + "\n";
 }
 
 void WriteSeeds() {
@@ -63,17 +64,8 @@ void CheckCatalogue(const MediumCatalogue& catalogue, std::span<const uint8_t> i
     if (catalogue.Find(shouted) != &entry) fuzz::Report("a catalogue's name does not find its own entry");
     text += Sha256::Hex(entry.digest) + "  " + entry.name + "\n";
   }
-  text += "# end " + Sha256::Hex(Sha256::Of(BytesOf(text))) + "\n";
-  if (!std::ranges::equal(BytesOf(text), input)) fuzz::Report("a catalogue read is not the one its entries write");
-}
-
-// The reason names the input's bytes escaped and cut: it never holds a control byte, and
-// its length stays within a bound whatever the input's.
-void CheckReason(const HostFailure& failure) {
-  for (const char c : failure.Why()) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fuzz::Report("a refusal's reason holds a control byte");
-  }
-  if (failure.Why().size() > 1024) fuzz::Report("a refusal's reason is longer than its bound");
+  text += "# end " + Sha256::Hex(Sha256::Of(TextBytes(text))) + "\n";
+  if (!std::ranges::equal(TextBytes(text), input)) fuzz::Report("a catalogue read is not the one its entries write");
 }
 
 }  // namespace
@@ -85,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     CheckCatalogue(MediumCatalogue::Parse(input, "input"), input);
   } catch (const HostFailure& failure) {
-    CheckReason(failure);
+    fuzz::CheckRefusalReason(failure);
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "HostFailure.h"
+#include "HostRefusal.h"
 #include "SheetScript.h"
 
 namespace {
@@ -48,16 +49,6 @@ void CheckActions(const std::vector<SheetScript::Action>& actions, size_t depth,
   }
 }
 
-// The reason names the script's words escaped and cut: it never holds a control byte, and
-// its length stays within a bound whatever the line's.
-void CheckReason(const HostFailure& failure) {
-  const std::string& why = failure.Why();
-  for (const char c : why) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fuzz::Report("a refusal's reason holds a control byte");
-  }
-  if (why.size() > 1024) fuzz::Report("a refusal's reason is longer than its bound");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::WriteSeedsIfAsked(WriteSeeds); }
@@ -68,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     CheckActions(SheetScript::Parse(in, "input").Actions(), 0, help);
   } catch (const HostFailure& failure) {
-    CheckReason(failure);
+    fuzz::CheckRefusalReason(failure);
   }
   return 0;
 }

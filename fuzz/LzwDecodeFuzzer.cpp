@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kOutputRoom = 1 << 20;
 
-fuzz::Bytes Encoded(const std::string& text) {
+fuzz::Bytes LzwEncoded(const std::string& text) {
   GLzwCoder coder;
   GByteInStream input(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   GByteOutStream output;
@@ -29,7 +29,7 @@ void WriteSeeds() {
   for (int i = 0; i < 4000; ++i) longText += static_cast<char>('a' + (i * 7919 % 26)) + std::to_string(i % 97);
   for (const std::string& text : {std::string(), std::string("A"), std::string(300, 'x'),
                                   std::string("page description data, page description data"), longText}) {
-    fuzz::WriteSeed(Encoded(text));
+    fuzz::WriteSeed(LzwEncoded(text));
   }
 }
 

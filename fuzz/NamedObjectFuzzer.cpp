@@ -25,7 +25,6 @@ namespace {
 
 using fuzz::Bytes;
 
-constexpr const char16_t* kPrinter = u"Z410 Fuzz";
 constexpr const char16_t* kDataKey =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Z410 Fuzz\\PrinterDriverData";
 constexpr uint8_t kTextFlag = 1;
@@ -40,7 +39,7 @@ GAttributeComposite* Composite(int32_t id, std::vector<MPersistentObject*> child
   return composite;
 }
 
-std::unique_ptr<GAttributeComposite> Defaults() {
+std::unique_ptr<GAttributeComposite> DefaultDocumentSettings() {
   return std::unique_ptr<GAttributeComposite>(
       Composite(360, {new GValueAttribute(1, 291), new GValueAttribute(1, 265), new GValueAttribute(0, 900)}));
 }
@@ -54,20 +53,17 @@ class FuzzFactory : public GNTOSFactory {
             {Composite(attr::kDefaultSettings,
                        {Composite(attr::kDriverData,
                                   {new GValueAttribute(compact ? 1 : 0, attr::kCompactSettingsFormat)})})})) {}
-  OLWString GetDriverPrinterName(GDriver*) override { return OLWString(kPrinter); }
+  OLWString GetDriverPrinterName(GDriver*) override { return OLWString(fuzz::kFuzzPrinterName); }
   MPersistentObject* GetDriverConfiguration(GDriver*) override { return configuration_.get(); }
-  GSettingsCodec::DocumentSettingsFactory GetDocumentSettingsFactory(GDriver*) override { return &Defaults; }
+  GSettingsCodec::DocumentSettingsFactory GetDocumentSettingsFactory(GDriver*) override {
+    return &DefaultDocumentSettings;
+  }
 
  private:
   std::unique_ptr<GAttributeComposite> configuration_;
 };
 
 const char16_t* NameOf(uint8_t switches) { return (switches & kBinPoolName) != 0 ? u"ZIRBinPool" : u"Obj"; }
-
-std::u16string ChunkName(const char16_t* name, size_t index) {
-  const std::string digits = std::to_string(index);
-  return std::u16string(name) + u":" + std::u16string(digits.begin(), digits.end());
-}
 
 // The printer data as the input describes it, in place of what was there.
 void Store(const uint8_t* data, size_t size) {
@@ -84,7 +80,7 @@ void Store(const uint8_t* data, size_t size) {
   size_t at = 5;
   for (size_t index = 0; at < size; ++index) {
     const uint8_t length = data[at++];
-    const std::u16string chunk = ChunkName(name, index);
+    const std::u16string chunk = fuzz::ChunkName(name, index);
     if (length == kMissingChunk) continue;
     if (length == kForeignChunk) {
       static_cast<void>(registry.SetString(HKEY_LOCAL_MACHINE, kDataKey, chunk, u"x"));
@@ -105,7 +101,8 @@ Bytes Describe(uint8_t switches) {
   Bytes input{switches, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
               static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
   for (DWORD i = 0; i < count; ++i) {
-    const std::optional<plat::RegistryValue> chunk = registry.GetValue(HKEY_LOCAL_MACHINE, kDataKey, ChunkName(name, i));
+    const std::optional<plat::RegistryValue> chunk =
+        registry.GetValue(HKEY_LOCAL_MACHINE, kDataKey, fuzz::ChunkName(name, i));
     const Bytes bytes = chunk ? chunk->data : Bytes{};
     input.push_back(static_cast<uint8_t>(bytes.size()));
     input.insert(input.end(), bytes.begin(), bytes.end());
@@ -130,7 +127,7 @@ void WriteSeeds() {
 
 int Initialize() {
   fuzz::SetUpWorld();
-  fuzz::InstallPrinter(kPrinter, u"LPT1:");
+  fuzz::InstallPrinter(fuzz::kFuzzPrinterName, u"LPT1:");
   return fuzz::WriteSeedsIfAsked(WriteSeeds);
 }
 

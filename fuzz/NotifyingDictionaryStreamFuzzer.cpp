@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr fuzz::GraphFormat kFormats[] = {fuzz::GraphFormat::kBinary, fuzz::GraphFormat::kText,
-                                          fuzz::GraphFormat::kEndian};
+constexpr fuzz::GraphFormat kStreamFormats[] = {fuzz::GraphFormat::kBinary, fuzz::GraphFormat::kText,
+                                                fuzz::GraphFormat::kEndian};
 
 void WriteSeeds() {
   for (uint8_t selector = 0; selector < 3; ++selector) {
@@ -17,7 +17,7 @@ void WriteSeeds() {
       if (numbers.Insert(key, new GPersistableLong(static_cast<int32_t>(key))) != 1) fuzz::Report("cannot make a seed");
     }
     fuzz::Bytes seed{selector};
-    const fuzz::Bytes saved = fuzz::SavedDictionary(kFormats[selector], numbers);
+    const fuzz::Bytes saved = fuzz::SavedDictionary(kStreamFormats[selector], numbers);
     seed.insert(seed.end(), saved.begin(), saved.end());
     fuzz::WriteSeed(seed);
     fuzz::DeleteValues(numbers);
@@ -30,5 +30,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::Initialize(&Wr
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  return fuzz::FuzzDictionaryRestore(kFormats[data[0] % 3], fuzz::Bytes(data + 1, data + size));
+  return fuzz::FuzzDictionaryRestore(kStreamFormats[data[0] % 3], fuzz::Bytes(data + 1, data + size));
 }

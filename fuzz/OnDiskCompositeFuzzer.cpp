@@ -31,7 +31,7 @@ namespace {
 
 using fuzz::Bytes;
 
-constexpr const char* kFile = "C:\\fuzz-on-disk.bin";
+constexpr const char* kCompositeFile = "C:\\fuzz-on-disk.bin";
 constexpr size_t kOperationBytes = 2;
 constexpr size_t kMostOperations = 16;
 
@@ -71,7 +71,7 @@ MPersistentObject* NewComposite(uint8_t id) {
 }
 
 std::unique_ptr<MPersistentCompositeOnDisk> OpenComposite() {
-  return std::make_unique<MPersistentCompositeOnDisk>(OLWString(kFile, OLWString::ascii), 0, 0);
+  return std::make_unique<MPersistentCompositeOnDisk>(OLWString(kCompositeFile, OLWString::ascii), 0, 0);
 }
 
 // Every record in the iterator's order, each loaded; `removeEvery` takes every other one
@@ -116,7 +116,7 @@ void Apply(std::unique_ptr<MPersistentCompositeOnDisk>& composite, const Operati
   }
 }
 
-Bytes Input(const std::vector<Operation>& operations, const Bytes& file) {
+Bytes CompositeInput(const std::vector<Operation>& operations, const Bytes& file) {
   Bytes input{static_cast<uint8_t>(operations.size())};
   for (const Operation& op : operations) input.insert(input.end(), {static_cast<uint8_t>(op.kind), op.argument});
   input.insert(input.end(), file.begin(), file.end());
@@ -130,7 +130,7 @@ void WriteSeeds() {
                                       {kStoreLeaf, 40}, {kReplaceById, 6},  {kReopen, 0},        {kRemoveEvery, 0},
                                       {kStoreComposite, 50}, {kLoadEvery, 0}};
   for (const int records : {0, 3, 12}) {
-    plat::remove(kFile);
+    plat::remove(kCompositeFile);
     {
       std::unique_ptr<MPersistentCompositeOnDisk> composite = OpenComposite();
       for (int i = 0; i < records; ++i) {
@@ -144,9 +144,9 @@ void WriteSeeds() {
       composite->Close();
       if (composite->HasError() != 0) fuzz::Report("a seed file does not close");
     }
-    const Bytes file = fuzz::ReadSimulatedFile(kFile);
+    const Bytes file = fuzz::ReadSimulatedFile(kCompositeFile);
     if (!fuzz::IsWholeDiskFile(file)) fuzz::Report("a file the composite wrote is not whole");
-    fuzz::WriteSeed(Input(mix, file));
+    fuzz::WriteSeed(CompositeInput(mix, file));
   }
 }
 
@@ -165,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     empties = empties || operations.back().kind == kRemoveAll;
   }
   const Bytes file(data + 1 + count * kOperationBytes, data + size);
-  plat::remove(kFile);
-  fuzz::WriteSimulatedFile(kFile, file.data(), file.size());
+  plat::remove(kCompositeFile);
+  fuzz::WriteSimulatedFile(kCompositeFile, file.data(), file.size());
 
   std::unique_ptr<MPersistentCompositeOnDisk> composite = OpenComposite();
   const bool damaged = composite->HasError() != 0;
@@ -180,7 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   erred = erred || composite->HasError() != 0;
   composite.reset();
 
-  if (damaged && !empties && fuzz::ReadSimulatedFile(kFile) != file) fuzz::Report("a damaged file was changed");
+  if (damaged && !empties && fuzz::ReadSimulatedFile(kCompositeFile) != file) {
+    fuzz::Report("a damaged file was changed");
+  }
   if (erred || !(file.empty() || fuzz::IsWholeDiskFile(file))) return 0;
   composite = OpenComposite();
   if (composite->HasError() != 0) fuzz::Report("a file closed without error does not open");

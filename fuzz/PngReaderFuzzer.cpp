@@ -105,7 +105,7 @@ uint32_t MessagePart(const std::string& message) {
 
 // What libpng makes of the picture's header, for bytes whose chunks fit in them (as the
 // reader hands libpng no others: libpng allocates what a chunk claims).
-void LookAt(std::span<const uint8_t> bytes) {
+void LookAtHeader(std::span<const uint8_t> bytes) {
   std::string problem;
   if (!plat::PngFile::ChunksFit(bytes, problem)) return;
   png_image image{};
@@ -116,8 +116,8 @@ void LookAt(std::span<const uint8_t> bytes) {
   png_image_free(&image);
 }
 
-void Check(std::span<const uint8_t> bytes) {
-  LookAt(bytes);
+void CheckPicture(std::span<const uint8_t> bytes) {
+  LookAtHeader(bytes);
   std::string problem;
   auto bitmap = plat::PngFile::Read(bytes, problem);
   fuzz::Reach({2, bitmap != nullptr, MessagePart(problem)});
@@ -136,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int initialized = fuzz::Initialize(WriteSeeds);
   (void)initialized;
   const std::span<const uint8_t> bytes(data, size);
-  Check(bytes);
+  CheckPicture(bytes);
   const fuzz::Bytes fixed = WithRightCrcs(bytes);
-  if (!std::equal(fixed.begin(), fixed.end(), bytes.begin(), bytes.end())) Check(fixed);
+  if (!std::equal(fixed.begin(), fixed.end(), bytes.begin(), bytes.end())) CheckPicture(fixed);
   return 0;
 }

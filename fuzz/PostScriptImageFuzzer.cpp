@@ -41,7 +41,7 @@ void WriteSeeds() {
   fuzz::WriteImageSeeds({0, 5, 10, 15}, images);
 }
 
-class FuzzJobDriver : public pipeline::JobDriver {
+class PostScriptImageJobDriver : public pipeline::JobDriver {
  public:
   uint32_t Handle() const override { return 1; }
 };
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetJob(writer, attr::kPrintColorAsGray, (mode & 1) != 0 ? 0 : 1);
   SetJob(writer, attr::kPSItem580, (mode & 2) != 0 ? 1 : (mode & 8) != 0 ? 2 : 0);
   if ((mode & 4) != 0) SetJob(writer, attr::kPSItem574, 0);
-  FuzzJobDriver driver;
+  PostScriptImageJobDriver driver;
   auto* start = new GDocumentStart(u"fuzz", "J", u"text", &driver, nullptr, 0);
   start->SetChannel(&channel);
   fuzz::PutCommand(writer, start);

@@ -34,7 +34,6 @@ namespace {
 
 using fuzz::Bytes;
 
-constexpr const char16_t* kQsPrinter = u"Z410 Fuzz";
 constexpr const char16_t* kQsDataKey =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Z410 Fuzz\\PrinterDriverData";
 constexpr const char16_t* kQsUserKey = u"Software\\Corvanne\\VEDoruruvuzoRedizuzu\\FUZZ\\QuicksetPoolData";
@@ -42,29 +41,9 @@ constexpr const char16_t* kQsValue = u"QuicksetPool";
 constexpr size_t kQsChunkSize = 248;
 constexpr uint8_t kQsPerUser = 1;
 
-class QuicksetFuzzFactory : public GNTOSFactory {
- public:
-  OLWString GetDriverPrinterName(GDriver*) override { return OLWString(kQsPrinter); }
-  MPersistentObject* GetDriverConfiguration(GDriver*) override { return nullptr; }
-};
-
 GNTUIDriver* QuicksetDriver() {
-  static GNTUIDriver* driver = [] {
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(const_cast<LPWSTR>(kQsPrinter), &printer, &access)) fuzz::Report("cannot open the printer");
-    auto* made = new GNTUIDriver(printer, OLWString(kQsPrinter), OLWString(fuzz::kFuzzDriverName), OLWString(u"LPT1:"), 1);
-    if (!GOSFactory::Instance()->SetPrinterString(made, OLWString(u"PrinterUUID"), OLWString(u"FUZZ"))) {
-      fuzz::Report("cannot store the printer's id");
-    }
-    return made;
-  }();
+  static GNTUIDriver* driver = fuzz::NewFuzzPrinterDriver();
   return driver;
-}
-
-std::u16string QsChunkName(size_t index) {
-  const std::string digits = std::to_string(index);
-  return std::u16string(kQsValue) + u":" + std::u16string(digits.begin(), digits.end());
 }
 
 // One stored pool as the bytes give it, in place of what was there.
@@ -77,7 +56,7 @@ void StorePart(HKEY hive, const char16_t* key, const uint8_t* data, size_t size)
   for (size_t index = 0; index < count; ++index) {
     const size_t start = index * kQsChunkSize;
     const size_t length = std::min(kQsChunkSize, size - start);
-    static_cast<void>(registry.SetValue(hive, key, QsChunkName(index), REG_BINARY,
+    static_cast<void>(registry.SetValue(hive, key, fuzz::ChunkName(kQsValue, index), REG_BINARY,
                                         std::span<const BYTE>(data + start, length)));
   }
   static_cast<void>(registry.SetDword(hive, key, kQsValue, static_cast<DWORD>(count)));
@@ -88,7 +67,7 @@ Bytes StoredPart(HKEY hive, const char16_t* key) {
   Bytes bytes;
   const DWORD count = registry.GetDword(hive, key, kQsValue).value_or(0);
   for (DWORD index = 0; index < count; ++index) {
-    if (auto chunk = registry.GetValue(hive, key, QsChunkName(index))) {
+    if (auto chunk = registry.GetValue(hive, key, fuzz::ChunkName(kQsValue, index))) {
       bytes.insert(bytes.end(), chunk->data.begin(), chunk->data.end());
     }
   }
@@ -148,8 +127,8 @@ void WriteQuicksetSeeds() {
 
 int InitializeQuicksetFuzzer() {
   fuzz::SetUpWorld();
-  fuzz::InstallPrinter(kQsPrinter, u"LPT1:");
-  GOSFactory::Install(std::make_unique<QuicksetFuzzFactory>());
+  fuzz::InstallPrinter(fuzz::kFuzzPrinterName, u"LPT1:");
+  GOSFactory::Install(std::make_unique<fuzz::FuzzPrinterFactory>());
   return fuzz::WriteSeedsIfAsked(WriteQuicksetSeeds);
 }
 

@@ -37,7 +37,7 @@ constexpr int32_t kModes[] = {0, 1, 3, 4, 7};
 enum Final { kNone, kRaw, kPackBits, kDeltaRow, kAdaptive, kJpeg, kFinals };
 
 // A cursor over the input that answers 0 once it runs out.
-struct Input {
+struct InputCursor {
   std::span<const uint8_t> bytes;
   size_t at = 0;
   uint8_t Next() { return at < bytes.size() ? bytes[at++] : 0; }
@@ -70,7 +70,7 @@ struct Case {
   uint8_t paletteCount;
 };
 
-Case ReadCase(Input& in) {
+Case ReadCase(InputCursor& in) {
   Case c{};
   const uint8_t shape = in.Next();
   c.bits = kDepths[shape % 4];
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   static_cast<void>(initialized);
   if (size < kHeaderBytes) return 0;
-  Input in{std::span<const uint8_t>(data, size)};
+  InputCursor in{std::span<const uint8_t>(data, size)};
   const Case c = ReadCase(in);
   GDitherMatrix matrix(c.matrixWidth, c.matrixHeight, in.Take(size_t{c.matrixWidth} * c.matrixHeight), 600);
   const Bytes levels = in.Take(c.paletteCount);

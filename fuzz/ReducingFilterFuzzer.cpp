@@ -43,7 +43,7 @@ constexpr size_t kMostRecords = 512;
 constexpr int kSide = 32;
 constexpr uint32_t kBackground = 0x808080;
 constexpr uint32_t kColours[] = {0x000000, 0xFF0000, 0x0000FF, 0xFFFFFF};
-enum Kind : uint8_t { kExteriorClip = 4, kInteriorClip = 5, kVisiblePen = 6, kOtherCommand = 7 };
+enum RecordKind : uint8_t { kExteriorClip = 4, kInteriorClip = 5, kVisiblePen = 6, kOtherCommand = 7 };
 enum KindFlags : uint8_t { kNoRasterOperation = 0x10, kNoFillMode = 0x20, kRegionLeftOpen = 0x40 };
 
 struct Record {
@@ -56,7 +56,7 @@ struct Record {
 
 int16_t Coordinate(uint8_t byte) { return static_cast<int16_t>(byte % (kSide + 2)) - 1; }
 
-Record Decode(const uint8_t* at) {
+Record DecodeRecord(const uint8_t* at) {
   return Record{at[0],
                 GRect{Coordinate(at[1]), Coordinate(at[2]), Coordinate(at[3]), Coordinate(at[4])},
                 at[5],
@@ -101,7 +101,7 @@ GCommand* MakeCommand(const Record& record) {
 }
 
 // A raster operation over pattern and destination, bit by bit.
-uint32_t Apply(uint16_t code, uint32_t pattern, uint32_t destination) {
+uint32_t ApplyRasterOperation(uint16_t code, uint32_t pattern, uint32_t destination) {
   auto mask = [code](int bit) { return ((code >> bit) & 1) != 0 ? 0xFFFFFFu : 0u; };
   return ((~pattern & ~destination & mask(0)) | (~pattern & destination & mask(1)) |
           (pattern & ~destination & mask(4)) | (pattern & destination & mask(5))) &
@@ -136,7 +136,7 @@ class Canvas {
         if (!Inside(bounds, x, y)) continue;
         if (clip != nullptr && Inside(clip->Rect(), x, y) == (clip->Region() == kExterior)) continue;
         uint32_t& pixel = pixels_[static_cast<size_t>(y * kSide + x)];
-        pixel = Apply(code, pattern, pixel);
+        pixel = ApplyRasterOperation(code, pattern, pixel);
       }
     }
   }
@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::set<const GCommand*> inputs;
   const size_t records = std::min(size / kRecordBytes, kMostRecords);
   for (size_t i = 0; i <= records; ++i) {
-    GCommand* command = i < records ? MakeCommand(Decode(data + i * kRecordBytes)) : new GPageEnd();
+    GCommand* command = i < records ? MakeCommand(DecodeRecord(data + i * kRecordBytes)) : new GPageEnd();
     held.emplace_back(command);
     inputs.insert(command);
     if (command->ClassId() == GRectangleGraphic::kClassId) {

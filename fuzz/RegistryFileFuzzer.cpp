@@ -16,7 +16,7 @@ using fuzz::Bytes;
 
 // A small registry of every kind of entry: values of several types, empty and nested
 // keys, a write-protected key and names beyond ASCII.
-void Fill(plat::Registry& registry) {
+void FillRegistry(plat::Registry& registry) {
   const BYTE binary[] = {0, 0xFF, 0x7F};
   const bool filled = registry.SetValue(HKEY_LOCAL_MACHINE, u"Software\\Caf\u00E9", u"Bin", REG_BINARY, binary) &&
                       registry.SetValue(HKEY_LOCAL_MACHINE, u"Software\\Caf\u00E9", u"", REG_NONE, {}) &&
@@ -31,7 +31,7 @@ void WriteSeeds() {
   plat::Registry empty;
   fuzz::WriteSeed(plat::RegistryFile::Encode(empty));
   plat::Registry filled;
-  Fill(filled);
+  FillRegistry(filled);
   fuzz::WriteSeed(plat::RegistryFile::Encode(filled));
 }
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::Initialize(Wri
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::Registry registry;
-  Fill(registry);
+  FillRegistry(registry);
   const Bytes before = plat::RegistryFile::Encode(registry);
   if (!plat::RegistryFile::Decode(std::span<const uint8_t>(data, size), registry)) {
     if (plat::RegistryFile::Encode(registry) != before) fuzz::Report("a refused registry file changed the registry");

@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kLayoutBytes = 4;
 
-struct Layout {
+struct RleLayout {
   bool fourBits;
   int16_t width;
   int16_t height;
@@ -25,7 +25,7 @@ struct Layout {
   int32_t bottomUp;
 };
 
-Layout LayoutOf(const uint8_t* data) {
+RleLayout LayoutOf(const uint8_t* data) {
   return {(data[0] & 1) != 0,
           static_cast<int16_t>(data[1] % 80),
           static_cast<int16_t>(data[2] % 80),
@@ -34,7 +34,7 @@ Layout LayoutOf(const uint8_t* data) {
           (data[0] >> 2) & 1};
 }
 
-void DecodeDirectly(const Layout& layout, std::span<const uint8_t> input) {
+void DecodeDirectly(const RleLayout& layout, std::span<const uint8_t> input) {
   const uint32_t bits = layout.fourBits ? 4 : 8;
   const uint32_t rowBytes = (bits * static_cast<uint32_t>(layout.width) + 7) / 8;
   const uint32_t alignment = layout.alignment == 0 ? 1 : layout.alignment;
@@ -48,7 +48,7 @@ void DecodeDirectly(const Layout& layout, std::span<const uint8_t> input) {
   }
 }
 
-void DecodeThroughStore(const Layout& layout, std::span<const uint8_t> input) {
+void DecodeThroughStore(const RleLayout& layout, std::span<const uint8_t> input) {
   // The store borrows the data: a heap copy of exactly the input, so reads past it show.
   std::vector<uint8_t> encoded(input.begin(), input.end());
   GBitmapDescription description;
@@ -75,7 +75,7 @@ void DecodeThroughStore(const Layout& layout, std::span<const uint8_t> input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kLayoutBytes) return 0;
-  const Layout layout = LayoutOf(data);
+  const RleLayout layout = LayoutOf(data);
   const std::span<const uint8_t> input(data + kLayoutBytes, size - kLayoutBytes);
   DecodeDirectly(layout, input);
   DecodeThroughStore(layout, input);

@@ -29,7 +29,7 @@ namespace {
 
 using fuzz::Bytes;
 
-constexpr const char* kFile = "C:\\fuzz-page.cpg";
+constexpr const char* kPageFile = "C:\\fuzz-page.cpg";
 
 // Records the operations it runs and hands back every other rectangle changed.
 class ReplayPeripheral : public GPeripheral {
@@ -57,12 +57,12 @@ class ReplayPeripheral : public GPeripheral {
 };
 
 std::unique_ptr<GCommandCompositeOnDisk> OpenPage() {
-  return std::make_unique<GCommandCompositeOnDisk>(OLWString(kFile, OLWString::ascii), 0, 0);
+  return std::make_unique<GCommandCompositeOnDisk>(OLWString(kPageFile, OLWString::ascii), 0, 0);
 }
 
 void WriteSeeds() {
   for (const int graphics : {0, 3, 20}) {
-    plat::remove(kFile);
+    plat::remove(kPageFile);
     {
       auto page = OpenPage();
       page->StoreObject(MCountedRef(new GPageStart()));
@@ -79,7 +79,7 @@ void WriteSeeds() {
       page->Close();
       if (page->HadError() != 0) fuzz::Report("a seed page does not close");
     }
-    fuzz::WriteSeed(fuzz::ReadSimulatedFile(kFile));
+    fuzz::WriteSeed(fuzz::ReadSimulatedFile(kPageFile));
   }
 }
 
@@ -104,8 +104,8 @@ std::string Replay(bool& erred) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::Initialize(WriteSeeds); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  plat::remove(kFile);
-  fuzz::WriteSimulatedFile(kFile, data, size);
+  plat::remove(kPageFile);
+  fuzz::WriteSimulatedFile(kPageFile, data, size);
   bool erred = false;
   const std::string first = Replay(erred);
   if (erred || !fuzz::IsWholeDiskFile(Bytes(data, data + size))) return 0;

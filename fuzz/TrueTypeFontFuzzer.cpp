@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr const char* kRecordFile = "C:\\fuzz-font-record.bin";
+constexpr const char* kTrueTypeRecordFile = "C:\\fuzz-font-record.bin";
 // Glyphs looked at per input: enough to reach composites, few enough to stay quick.
-constexpr uint16_t kGlyphsLookedAt = 64;
+constexpr uint16_t kGlyphsPerInput = 64;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)record.Preload(kContext, 0);
   uint16_t count = 0;
   if (record.GetNumGlyphs(kContext, count) == 0) count = 0;
-  for (uint16_t glyph = 0; glyph < count && glyph < kGlyphsLookedAt; ++glyph) {
+  for (uint16_t glyph = 0; glyph < count && glyph < kGlyphsPerInput; ++glyph) {
     std::unique_ptr<GDataBlock> block;
     const uint32_t length = record.GetGlyphData(kContext, glyph % 2, glyph, block);
     if (length > size || (block != nullptr && block->Size() != length)) fuzz::Report("a glyph's length is wrong");
@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t length = record.GetTable(kContext, index, 1, table);
     if (length > size) fuzz::Report("a table is longer than the font");
   }
-  fuzz::CheckRecordRoundTrip(record, kRecordFile);
+  fuzz::CheckRecordRoundTrip(record, kTrueTypeRecordFile);
   return 0;
 }

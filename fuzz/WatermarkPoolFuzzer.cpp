@@ -32,25 +32,12 @@ namespace {
 
 using fuzz::Bytes;
 
-constexpr const char16_t* kPrinter = u"Z410 Fuzz";
 constexpr const char16_t* kPoolKey = u"Software\\Corvanne\\FUZZ\\LocalWatermarkPoolData";
 constexpr const char16_t* kPoolValue = u"LocalWatermarkPool";
 constexpr size_t kChunkSize = 248;
 
-// The module's layer for one printer, reached by name, storing object graphs.
-class FuzzFactory : public GNTOSFactory {
- public:
-  OLWString GetDriverPrinterName(GDriver*) override { return OLWString(kPrinter); }
-  MPersistentObject* GetDriverConfiguration(GDriver*) override { return nullptr; }
-};
-
-std::u16string ChunkName(size_t index) {
-  const std::string digits = std::to_string(index);
-  return std::u16string(kPoolValue) + u":" + std::u16string(digits.begin(), digits.end());
-}
-
 // The user's pool as the input gives it, in place of what was there.
-void Store(const uint8_t* data, size_t size) {
+void StorePool(const uint8_t* data, size_t size) {
   plat::Registry& registry = plat::Current<plat::Registry>();
   // The registry is the fuzzer's own scratch: a value it cannot store is simply absent.
   static_cast<void>(registry.DeleteKey(HKEY_CURRENT_USER, kPoolKey));
@@ -59,8 +46,8 @@ void Store(const uint8_t* data, size_t size) {
   for (size_t index = 0; index < count; ++index) {
     const size_t start = index * kChunkSize;
     const size_t length = std::min(kChunkSize, size - start);
-    static_cast<void>(registry.SetValue(HKEY_CURRENT_USER, kPoolKey, ChunkName(index), REG_BINARY,
-                                        std::span<const BYTE>(data + start, length)));
+    static_cast<void>(registry.SetValue(HKEY_CURRENT_USER, kPoolKey, fuzz::ChunkName(kPoolValue, index),
+                                        REG_BINARY, std::span<const BYTE>(data + start, length)));
   }
   static_cast<void>(registry.SetDword(HKEY_CURRENT_USER, kPoolKey, kPoolValue, static_cast<DWORD>(count)));
 }
@@ -70,14 +57,14 @@ Bytes Stored() {
   Bytes bytes;
   const DWORD count = registry.GetDword(HKEY_CURRENT_USER, kPoolKey, kPoolValue).value_or(0);
   for (DWORD index = 0; index < count; ++index) {
-    if (auto chunk = registry.GetValue(HKEY_CURRENT_USER, kPoolKey, ChunkName(index))) {
+    if (auto chunk = registry.GetValue(HKEY_CURRENT_USER, kPoolKey, fuzz::ChunkName(kPoolValue, index))) {
       bytes.insert(bytes.end(), chunk->data.begin(), chunk->data.end());
     }
   }
   return bytes;
 }
 
-GAttributeComposite* Record(const char* name, int16_t size, int16_t angle) {
+GAttributeComposite* WatermarkRecord(const char* name, int16_t size, int16_t angle) {
   auto* record = new GAttributeComposite(attr::kWatermarkRecord);
   record->Add(new GStringAttribute(name, attr::kWatermarkName));
   record->Add(new GStringAttribute(name, attr::kWatermarkText));
@@ -94,8 +81,8 @@ GAttributeComposite* Record(const char* name, int16_t size, int16_t angle) {
 std::unique_ptr<GAttributeComposite> PrinterDriverData() {
   auto data = std::make_unique<GAttributeComposite>(attr::kDriverData);
   auto* pool = new GAttributeComposite(attr::kWatermarkPool);
-  pool->Add(Record("Draft", 220, 1));
-  pool->Add(Record("Confidential", 90, 3));
+  pool->Add(WatermarkRecord("Draft", 220, 1));
+  pool->Add(WatermarkRecord("Confidential", 90, 3));
   data->Add(pool);
   return data;
 }
@@ -119,7 +106,7 @@ std::vector<std::string> UserNames(MPersistentObject& pool) {
 
 // Draws each watermark of the pool on a page of a printer context.
 void DrawAll(MPersistentObject& pool) {
-  HDC dc = CreateDCW(u"WINSPOOL", kPrinter, nullptr, nullptr);
+  HDC dc = CreateDCW(u"WINSPOOL", fuzz::kFuzzPrinterName, nullptr, nullptr);
   if (dc == nullptr) fuzz::Report("no printer context");
   GNTWatermark watermark;
   for (MPersistentObject* record : Children(pool)) {
@@ -130,16 +117,11 @@ void DrawAll(MPersistentObject& pool) {
   DeleteDC(dc);
 }
 
+// The printer's UI driver, which keeps the user's own watermarks.
 GNTUIDriver* Driver() {
   static GNTUIDriver* driver = [] {
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, &access)) fuzz::Report("cannot open the printer");
-    auto* made = new GNTUIDriver(printer, OLWString(kPrinter), OLWString(fuzz::kFuzzDriverName), OLWString(u"LPT1:"), 1);
+    GNTUIDriver* made = fuzz::NewFuzzPrinterDriver();
     made->SetLocalWatermarks(1);
-    if (!GOSFactory::Instance()->SetPrinterString(made, OLWString(u"PrinterUUID"), OLWString(u"FUZZ"))) {
-      fuzz::Report("cannot store the printer's id");
-    }
     return made;
   }();
   return driver;
@@ -147,8 +129,8 @@ GNTUIDriver* Driver() {
 
 void WriteSeeds() {
   GAttributeComposite own(attr::kWatermarkPool);
-  own.Add(Record("Draft", 70, 4));
-  own.Add(Record("Mine", 32767, 2));
+  own.Add(WatermarkRecord("Draft", 70, 4));
+  own.Add(WatermarkRecord("Mine", 32767, 2));
   for (MPersistentObject* record : Children(own)) record->Add(new GValueAttribute(2, attr::kWatermarkOrigin));
   own.ClearSerialNumbers();
   if (!Driver()->StoreLocalWatermarkPool(own)) fuzz::Report("a seed was not stored");
@@ -158,20 +140,20 @@ void WriteSeeds() {
   fuzz::WriteSeed(Stored());
 }
 
-int Initialize() {
+int SetUpPrinterAndFactory() {
   fuzz::SetUpWorld();
-  fuzz::InstallPrinter(kPrinter, u"LPT1:");
-  GOSFactory::Install(std::make_unique<FuzzFactory>());
+  fuzz::InstallPrinter(fuzz::kFuzzPrinterName, u"LPT1:");
+  GOSFactory::Install(std::make_unique<fuzz::FuzzPrinterFactory>());
   return fuzz::WriteSeedsIfAsked(WriteSeeds);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return Initialize(); }
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return SetUpPrinterAndFactory(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GNTUIDriver& driver = *Driver();
-  Store(data, size);
+  StorePool(data, size);
   std::unique_ptr<GAttributeComposite> driverData = PrinterDriverData();
   MPersistentObject* pool = driver.MarkSharedWatermarks(driverData.get());
   driver.MergeLocalWatermarks(pool);
