@@ -21,9 +21,6 @@ set(Z410_UNITY_ALONE
     src/driver/GDriverSettings.cpp
     src/driver/job/GJobDriverSettings.cpp
     src/model/colour/GTintoraEnhancedAttributeVer2.cpp
-    src/ol/errors/OLMessageText.cpp
-    src/ol/lists/OLPointerSlistIterator.cpp
-    src/ol/strings/OLWString.cpp
     src/pipeline/commands/GCommandCompositeOnDisk.cpp
     src/pipeline/filters/geometry/GFitToSizeFilter.cpp
     src/pipeline/filters/marking/GTintoraFilter.cpp
@@ -32,15 +29,6 @@ set(Z410_UNITY_ALONE
     src/pipeline/peripherals/GPrinter.cpp
     src/pipeline/pjl/GPJL.cpp
     src/pipeline/pjl/PJLLineGroups.cpp
-    src/platform/gdi/GdiTextCalls.cpp
-    src/platform/gdi/TextPainter.cpp
-    src/platform/resources/Resources.cpp
-    src/platform/resources/VersionBlock.cpp
-    src/platform/spooler/MachineStateFile.cpp
-    src/platform/spooler/SpoolerFile.cpp
-    src/platform/windows/CommonDialogs.cpp
-    src/platform/windows/ControlPainter.cpp
-    src/platform/windows/ListBoxControl.cpp
     src/settings/admin/GDMCKZTintoraFeature.cpp
     src/settings/admin/GDMCMediaTypeFeature.cpp
     src/settings/admin/GDMCPrintQualityFeature.cpp
