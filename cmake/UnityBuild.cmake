@@ -17,10 +17,6 @@ set(Z410_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
 # Sources that compile alone, by their path under the checkout (besides those with compile
 # options or flags of their own).
 set(Z410_UNITY_ALONE
-    src/driver/GDriverMedia.cpp
-    src/driver/GDriverSettings.cpp
-    src/driver/job/GJobDriverSettings.cpp
-    src/model/colour/GTintoraEnhancedAttributeVer2.cpp
     src/pipeline/commands/GCommandCompositeOnDisk.cpp
     src/pipeline/filters/geometry/GFitToSizeFilter.cpp
     src/pipeline/filters/marking/GTintoraFilter.cpp
