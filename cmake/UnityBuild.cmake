@@ -25,14 +25,6 @@ set(Z410_UNITY_ALONE
     src/pipeline/peripherals/GPrinter.cpp
     src/pipeline/pjl/GPJL.cpp
     src/pipeline/pjl/PJLLineGroups.cpp
-    src/settings/admin/GDMCKZTintoraFeature.cpp
-    src/settings/admin/GDMCMediaTypeFeature.cpp
-    src/settings/admin/GDMCPrintQualityFeature.cpp
-    src/settings/admin/GDMCWMColorFeature.cpp
-    src/settings/admin/GDMCWMFontFeature.cpp
-    src/settings/extensions/GExtensionValueGetter.cpp
-    src/settings/extensions/GJobHookLibrary.cpp
-    src/settings/extensions/GTrayBinMerge.cpp
     src/ui/controls/custompaper/GCustomPaperSizes.cpp
     src/ui/controls/finishing/GBookletFeature.cpp
     src/ui/controls/finishing/GDuplexFeature.cpp
