@@ -25,24 +25,6 @@ set(Z410_UNITY_ALONE
     src/pipeline/peripherals/GPrinter.cpp
     src/pipeline/pjl/GPJL.cpp
     src/pipeline/pjl/PJLLineGroups.cpp
-    src/ui/controls/custompaper/GCustomPaperSizes.cpp
-    src/ui/controls/finishing/GBookletFeature.cpp
-    src/ui/controls/finishing/GDuplexFeature.cpp
-    src/ui/controls/paper/GBackCoverWrapper.cpp
-    src/ui/controls/paper/GDiffFirstTabsWrapper.cpp
-    src/ui/controls/paper/GPaperSizeFeature.cpp
-    src/ui/controls/paper/GPaperSizeWrapper.cpp
-    src/ui/controls/paper/GPaperSourceFeature.cpp
-    src/ui/controls/picture/GPrinterPictureFeature.cpp
-    src/ui/controls/picture/GPrinterPictureWrapper.cpp
-    src/ui/controls/picture/GTrayPictureFeature.cpp
-    src/ui/controls/rules/GTrueTypeBitmapRule.cpp
-    src/ui/controls/tips/GFeatureTipFeature.cpp
-    src/ui/controls/watermarks/GWMSizeWrapper.cpp
-    src/ui/controls/watermarks/GWatermarkFeature.cpp
-    src/ui/controls/watermarks/GWatermarkSelectFeature.cpp
-    src/ui/controls/watermarks/GWatermarkSelectWrapper.cpp
-    src/ui/controls/watermarks/WatermarkRecords.cpp
     src/winnt40/GNTDriverForms.cpp
     src/winnt40/GNTDriverUpgrade.cpp
     src/winnt40/GNTOSFactory.cpp
