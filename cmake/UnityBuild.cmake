@@ -25,9 +25,6 @@ set(Z410_UNITY_ALONE
     src/pipeline/peripherals/GPrinter.cpp
     src/pipeline/pjl/GPJL.cpp
     src/pipeline/pjl/PJLLineGroups.cpp
-    src/winnt40/GNTDriverForms.cpp
-    src/winnt40/GNTDriverUpgrade.cpp
-    src/winnt40/GNTOSFactory.cpp
     src/writers/fonts/GGlyphCacheNode.cpp
     src/writers/fonts/GTTFontDataMetrics.cpp
     src/writers/fonts/GTTTableCache.cpp
