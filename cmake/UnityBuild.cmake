@@ -17,14 +17,6 @@ set(Z410_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
 # Sources that compile alone, by their path under the checkout (besides those with compile
 # options or flags of their own).
 set(Z410_UNITY_ALONE
-    src/pipeline/commands/GCommandCompositeOnDisk.cpp
-    src/pipeline/filters/geometry/GFitToSizeFilter.cpp
-    src/pipeline/filters/marking/GTintoraFilter.cpp
-    src/pipeline/filters/marking/WGWatermarkFilter.cpp
-    src/pipeline/filters/spooling/GReverseFilter.cpp
-    src/pipeline/peripherals/GPrinter.cpp
-    src/pipeline/pjl/GPJL.cpp
-    src/pipeline/pjl/PJLLineGroups.cpp
     src/writers/fonts/GGlyphCacheNode.cpp
     src/writers/fonts/GTTFontDataMetrics.cpp
     src/writers/fonts/GTTTableCache.cpp
