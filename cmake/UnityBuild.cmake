@@ -17,18 +17,6 @@ set(Z410_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
 # Sources that compile alone, by their path under the checkout (besides those with compile
 # options or flags of their own).
 set(Z410_UNITY_ALONE
-    src/writers/fonts/GGlyphCacheNode.cpp
-    src/writers/fonts/GTTFontDataMetrics.cpp
-    src/writers/fonts/GTTTableCache.cpp
-    src/writers/fonts/sources/GTrueTypeMetrics.cpp
-    src/writers/fonts/sources/TrueTypeFace.cpp
-    src/writers/pclxl/GCheetahGraphicState.cpp
-    src/writers/pclxl/XLOperators.cpp
-    src/writers/pclxl/XLVendorUnique.cpp
-    src/writers/postscript/GPostScript.cpp
-    src/writers/postscript/GPostScriptDrawing.cpp
-    src/writers/postscript/GPostScriptImages.cpp
-    src/writers/postscript/GPostScriptJob.cpp
     tests/driver/FontDataFormatTest.cpp
     tests/driver/GPrinterKeyTest.cpp
     tests/driver/GResourceTextTest.cpp
