@@ -15,74 +15,8 @@ option(Z410_UNITY "Compile each target's sources in batches (unity builds)" ON)
 set(Z410_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
 
 # Sources that compile alone, by their path under the checkout (besides those with compile
-# options or flags of their own).
-set(Z410_UNITY_ALONE
-    src/driver/GDriverMedia.cpp
-    src/driver/GDriverSettings.cpp
-    src/driver/job/GJobDriverSettings.cpp
-    src/model/colour/GTintoraEnhancedAttributeVer2.cpp
-    src/ol/errors/OLMessageText.cpp
-    src/ol/lists/OLPointerSlistIterator.cpp
-    src/ol/strings/OLWString.cpp
-    src/pipeline/commands/GCommandCompositeOnDisk.cpp
-    src/pipeline/filters/geometry/GFitToSizeFilter.cpp
-    src/pipeline/filters/marking/GTintoraFilter.cpp
-    src/pipeline/filters/marking/WGWatermarkFilter.cpp
-    src/pipeline/filters/spooling/GReverseFilter.cpp
-    src/pipeline/peripherals/GPrinter.cpp
-    src/pipeline/pjl/GPJL.cpp
-    src/pipeline/pjl/PJLLineGroups.cpp
-    src/platform/gdi/GdiTextCalls.cpp
-    src/platform/gdi/TextPainter.cpp
-    src/platform/resources/Resources.cpp
-    src/platform/resources/VersionBlock.cpp
-    src/platform/spooler/MachineStateFile.cpp
-    src/platform/spooler/SpoolerFile.cpp
-    src/platform/windows/CommonDialogs.cpp
-    src/platform/windows/ControlPainter.cpp
-    src/platform/windows/ListBoxControl.cpp
-    src/settings/admin/GDMCKZTintoraFeature.cpp
-    src/settings/admin/GDMCMediaTypeFeature.cpp
-    src/settings/admin/GDMCPrintQualityFeature.cpp
-    src/settings/admin/GDMCWMColorFeature.cpp
-    src/settings/admin/GDMCWMFontFeature.cpp
-    src/settings/extensions/GExtensionValueGetter.cpp
-    src/settings/extensions/GJobHookLibrary.cpp
-    src/settings/extensions/GTrayBinMerge.cpp
-    src/ui/controls/custompaper/GCustomPaperSizes.cpp
-    src/ui/controls/finishing/GBookletFeature.cpp
-    src/ui/controls/finishing/GDuplexFeature.cpp
-    src/ui/controls/paper/GBackCoverWrapper.cpp
-    src/ui/controls/paper/GDiffFirstTabsWrapper.cpp
-    src/ui/controls/paper/GPaperSizeFeature.cpp
-    src/ui/controls/paper/GPaperSizeWrapper.cpp
-    src/ui/controls/paper/GPaperSourceFeature.cpp
-    src/ui/controls/picture/GPrinterPictureFeature.cpp
-    src/ui/controls/picture/GPrinterPictureWrapper.cpp
-    src/ui/controls/picture/GTrayPictureFeature.cpp
-    src/ui/controls/rules/GTrueTypeBitmapRule.cpp
-    src/ui/controls/tips/GFeatureTipFeature.cpp
-    src/ui/controls/watermarks/GWMSizeWrapper.cpp
-    src/ui/controls/watermarks/GWatermarkFeature.cpp
-    src/ui/controls/watermarks/GWatermarkSelectFeature.cpp
-    src/ui/controls/watermarks/GWatermarkSelectWrapper.cpp
-    src/ui/controls/watermarks/WatermarkRecords.cpp
-    src/winnt40/GNTDriverForms.cpp
-    src/winnt40/GNTDriverUpgrade.cpp
-    src/winnt40/GNTOSFactory.cpp
-    src/writers/fonts/GGlyphCacheNode.cpp
-    src/writers/fonts/GTTFontDataMetrics.cpp
-    src/writers/fonts/GTTTableCache.cpp
-    src/writers/fonts/sources/GTrueTypeMetrics.cpp
-    src/writers/fonts/sources/TrueTypeFace.cpp
-    src/writers/pclxl/GCheetahGraphicState.cpp
-    src/writers/pclxl/XLOperators.cpp
-    src/writers/pclxl/XLVendorUnique.cpp
-    src/writers/postscript/GPostScript.cpp
-    src/writers/postscript/GPostScriptDrawing.cpp
-    src/writers/postscript/GPostScriptImages.cpp
-    src/writers/postscript/GPostScriptJob.cpp
-)
+# options or flags of their own): none now, every source shares its batch.
+set(Z410_UNITY_ALONE)
 
 # Names that many sources define for themselves alone (a persistable class's registration,
 # the size of its own part, a dialog's help map). A member that mentions one compiles with it renamed after the

@@ -6,6 +6,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/TreeLookup.h"
 #include "model/media/GMediaPool.h"
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GTray.h"
@@ -46,8 +47,6 @@ MPersistentObject* AttributesOf(MPersistentObject* object) {
   GPeripheral* peripheral = AsPeripheral(object);
   return peripheral == nullptr ? nullptr : peripheral->GetAttributes();
 }
-
-MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nullptr ? nullptr : tree->FindById(id); }
 
 bool SameText(const OLCString* text, const OLCString& other) {
   return text != nullptr && text->CompareWithString(other) == 0;
@@ -119,7 +118,7 @@ int32_t GDriver::IsColorDevice() {
   return colorDevice_;
 }
 
-MPersistentObject* GDriver::GetPrinter() const { return Find(model_.get(), attr::kPrinter); }
+MPersistentObject* GDriver::GetPrinter() const { return model::FindIn(model_.get(), attr::kPrinter); }
 
 MPersistentObject* GDriver::GetConfiguration() const { return AttributesOf(GetPrinter()); }
 
@@ -129,10 +128,10 @@ GPeripheral* GDriver::GetPageDescriptionDevice() const {
 }
 
 GMediaPool* GDriver::GetConfiguredMediaPool() const {
-  return dynamic_cast<GMediaPool*>(Find(GetConfiguration(), attr::kMediaPool));
+  return dynamic_cast<GMediaPool*>(model::FindIn(GetConfiguration(), attr::kMediaPool));
 }
 
-MPersistentObject* GDriver::GetBinPool() const { return Find(GetConfiguration(), attr::kBinPool); }
+MPersistentObject* GDriver::GetBinPool() const { return model::FindIn(GetConfiguration(), attr::kBinPool); }
 
 uint16_t GDriver::GetFarEastCodePage() const {
   return static_cast<uint16_t>(AttributeAccess::Value(GetConfiguration(), attr::kFarEastCodePage).value_or(0));
@@ -151,7 +150,7 @@ int32_t GDriver::LoadTrayBinMaps(MPersistentObject* settings) {
   LayStoredMaps();
   InstallPaperHandlingDevices(physical);
   MPersistentObject* configuration = GetConfiguration();
-  MPersistentObject* device = Find(configuration, attr::kDeviceConfiguration);
+  MPersistentObject* device = model::FindIn(configuration, attr::kDeviceConfiguration);
   AttributeAccess::CopyValue(physical, attr::kJobRetentionAvailable, device, attr::kJobRetentionAvailable);
   AttributeAccess::CopyValue(physical, attr::kScaleFromLargePaper, configuration, attr::kScaleFromLargePaper);
   AttributeAccess::CopyValue(physical, attr::kPhysicalItem976, device, attr::kPhysicalItem976);
@@ -160,10 +159,12 @@ int32_t GDriver::LoadTrayBinMaps(MPersistentObject* settings) {
 
 void GDriver::ApplyPhysicalSettings(MPersistentObject* physical) {
   MPersistentObject* configuration = GetConfiguration();
-  MPersistentObject* device = Find(configuration, attr::kDeviceConfiguration);
-  MPersistentObject* pdl = AttributesOf(Find(GetPrinter(), attr::kPDLDevice));
+  MPersistentObject* device = model::FindIn(configuration, attr::kDeviceConfiguration);
+  MPersistentObject* pdl = AttributesOf(model::FindIn(GetPrinter(), attr::kPDLDevice));
   if (pdl != nullptr && pdl->FindById(attr::kDriverWorkSpaceSetting) == nullptr) {
-    if (MPersistentObject* workspace = Find(device, attr::kDriverWorkSpaceSetting)) pdl->Add(workspace->DeepCopy());
+    if (MPersistentObject* workspace = model::FindIn(device, attr::kDriverWorkSpaceSetting)) {
+      pdl->Add(workspace->DeepCopy());
+    }
   }
   AttributeAccess::CopyValue(physical, attr::kDriverWorkSpace, pdl, attr::kDriverWorkSpaceSetting);
   AttributeAccess::CopyValue(physical, attr::kMemory, device, attr::kInstalledMemory);
@@ -182,7 +183,7 @@ void GDriver::LayStoredMaps() {
   auto load = [&](const char16_t* name) {
     return std::unique_ptr<MPersistentObject>(services_->LoadNamedObject(*this, OLWString(name), 0));
   };
-  MPersistentObject* device = Find(GetConfiguration(), attr::kDeviceConfiguration);
+  MPersistentObject* device = model::FindIn(GetConfiguration(), attr::kDeviceConfiguration);
   if (auto binPool = load(u"ZIRBinPool"); binPool && device != nullptr) {
     (void)device->ReplaceById(attr::kBinPool, binPool.get());
   }
@@ -200,7 +201,8 @@ void GDriver::LayStoredMaps() {
                     {u"DEKPJLBinMap", attr::kPJLDevice, attr::kPJLBinMap}};
   for (const auto& deviceMap : deviceMaps) {
     auto stored = load(deviceMap.name);
-    MPersistentObject* maps = Find(AttributesOf(Find(GetPrinter(), deviceMap.device)), attr::kResourceMaps);
+    MPersistentObject* maps =
+        model::FindIn(AttributesOf(model::FindIn(GetPrinter(), deviceMap.device)), attr::kResourceMaps);
     if (stored && maps != nullptr) (void)maps->ReplaceById(deviceMap.map, stored.get());
   }
 }
@@ -211,7 +213,8 @@ void GDriver::InstallPaperHandlingDevices(MPersistentObject* physical) {
   std::optional<int16_t> envelopeFeeder = AttributeAccess::Value(physical, attr::kEnvFeeder);
   const std::optional<int16_t> tray1 = AttributeAccess::Value(physical, attr::kTray1Installed);
   std::optional<int16_t> trayCount = AttributeAccess::Value(physical, attr::kOptionalTrayCount);
-  MPersistentObject* binPool = Find(Find(GetConfiguration(), attr::kDeviceConfiguration), attr::kBinPool);
+  MPersistentObject* binPool =
+      model::FindIn(model::FindIn(GetConfiguration(), attr::kDeviceConfiguration), attr::kBinPool);
   if (binPool == nullptr) return;
   std::unique_ptr<MCountedPtrIterator> devices(binPool->NewIterator());
   while (devices->Advance()) {
@@ -257,7 +260,7 @@ OLWString GDriver::GetResourceModulePath() {
 }
 
 int32_t GDriver::FindNamedEntry(const OLWString& name, GAttribute* target) {
-  MPersistentObject* bundles = Find(GetConfiguration(), attr::kBundleList);
+  MPersistentObject* bundles = model::FindIn(GetConfiguration(), attr::kBundleList);
   if (bundles == nullptr) return 0;
   std::unique_ptr<MCountedPtrIterator> entries(bundles->NewIterator());
   while (entries->Advance()) {
@@ -267,7 +270,7 @@ int32_t GDriver::FindNamedEntry(const OLWString& name, GAttribute* target) {
     OLWString wide;
     (void)NarrowToWide(*bundleName, wide);
     if (!EqualIgnoringCase(wide, name)) continue;
-    auto* settings = dynamic_cast<GAttribute*>(Find(bundle, attr::kDocumentSettings));
+    auto* settings = dynamic_cast<GAttribute*>(model::FindIn(bundle, attr::kDocumentSettings));
     if (settings != nullptr && target != nullptr) target->AssignFrom(settings);
     return 1;
   }
@@ -276,8 +279,8 @@ int32_t GDriver::FindNamedEntry(const OLWString& name, GAttribute* target) {
 
 MPersistentObject* GDriver::CopyLinkedSettings(MPersistentObject* from, MPersistentObject* to) {
   for (const SettingsLink& link : kSettingsLinks) {
-    MPersistentObject* source = Find(from, link.sourceContainer);
-    MPersistentObject* destination = Find(to, link.destinationContainer);
+    MPersistentObject* source = model::FindIn(from, link.sourceContainer);
+    MPersistentObject* destination = model::FindIn(to, link.destinationContainer);
     if (source != nullptr && destination != nullptr) {
       AttributeAccess::CopyValue(source, link.sourceAttribute, destination, link.destinationAttribute);
     }

@@ -10,6 +10,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MAssociationList.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/TreeLookup.h"
 #include "model/host/GLocaleInfo.h"
 #include "model/media/CustomMedia.h"
 #include "model/media/GCustomMediaSize.h"
@@ -39,19 +40,6 @@ constexpr int16_t kFirstMediaTypeId = 50;
 constexpr int16_t kLetterCode = 1;
 constexpr int16_t kA4Code = 23;
 
-MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nullptr ? nullptr : tree->FindById(id); }
-
-// The children of a list in order.
-std::vector<MPersistentObject*> ItemsOf(MPersistentObject* list) {
-  std::vector<MPersistentObject*> items;
-  if (list == nullptr) return items;
-  std::unique_ptr<MCountedPtrIterator> iterator(list->NewIterator());
-  while (iterator->Advance()) {
-    if (MPersistentObject* item = iterator->Current()) items.push_back(item);
-  }
-  return items;
-}
-
 bool IsLetterCountry(int32_t country) {
   return (country >= 0 && country <= 2) || (country >= 50 && country <= 59) || (country >= 500 && country <= 599);
 }
@@ -64,7 +52,7 @@ struct SettingsResolution {
 
 // The settings' Orientation and the x and y of their Resolution (0 when absent).
 SettingsResolution ResolutionOf(MPersistentObject* settings) {
-  MPersistentObject* resolution = Find(settings, attr::kResolution);
+  MPersistentObject* resolution = model::FindIn(settings, attr::kResolution);
   return {AttributeAccess::Value(settings, attr::kOrientation).value_or(0),
           AttributeAccess::Value(resolution, attr::kResolutionX).value_or(0),
           AttributeAccess::Value(resolution, attr::kResolutionY).value_or(0)};
@@ -116,7 +104,7 @@ GMediaPool* GDriver::GetMediaPool() {
 GMediaPool* GDriver::SymmetricPool(GMediaPool& pool) {
   if (symmetricPool_) return symmetricPool_.get();
   auto symmetric = std::make_unique<GMediaPool>(0);
-  for (MPersistentObject* item : ItemsOf(&pool)) {
+  for (MPersistentObject* item : model::ItemsOf(&pool)) {
     auto* media = dynamic_cast<GMedia*>(item);
     if (media == nullptr) continue;
     const GPoint size = media->Size();
@@ -187,17 +175,17 @@ int32_t GDriver::EnumSources(SourceCallback callback, void* context, int32_t map
   MPersistentObject* binPool = GetBinPool();
   if (binPool == nullptr) return -1;
   std::vector<GTray*> trays;
-  for (MPersistentObject* item : ItemsOf(binPool)) {
+  for (MPersistentObject* item : model::ItemsOf(binPool)) {
     auto* device = dynamic_cast<GPaperHandlingDevice*>(item);
     if (device == nullptr || device->IsInstalled() == 0 || device->DeviceType() != GPaperHandlingDevice::kInputDevice) {
       continue;
     }
-    for (MPersistentObject* entry : ItemsOf(device)) {
+    for (MPersistentObject* entry : model::ItemsOf(device)) {
       if (auto* tray = dynamic_cast<GTray*>(entry)) trays.push_back(tray);
     }
   }
   int32_t hit = 0;
-  MPersistentObject* order = Find(GetConfiguration(), attr::kTraySourceList);
+  MPersistentObject* order = model::FindIn(GetConfiguration(), attr::kTraySourceList);
   if (order == nullptr) {
     for (GTray* tray : trays) {
       bool stop = false;
@@ -207,7 +195,7 @@ int32_t GDriver::EnumSources(SourceCallback callback, void* context, int32_t map
     return hit == 1 ? 1 : -1;
   }
   // With an order list, a stop ends only the scan for the current entry.
-  for (MPersistentObject* entry : ItemsOf(order)) {
+  for (MPersistentObject* entry : model::ItemsOf(order)) {
     const std::optional<int16_t> number = AttributeAccess::Value(entry, entry->Id());
     if (!number) continue;
     for (GTray* tray : trays) {
@@ -221,9 +209,9 @@ int32_t GDriver::EnumSources(SourceCallback callback, void* context, int32_t map
 }
 
 MPersistentObject* GDriver::BuildOptionMappings(GResourceMappingList& list) {
-  MPersistentObject* types = Find(GetDefaultSettings(), attr::kMediaTypeList);
+  MPersistentObject* types = model::FindIn(GetDefaultSettings(), attr::kMediaTypeList);
   if (types == nullptr) return nullptr;
-  const size_t typeCount = ItemsOf(types).size();
+  const size_t typeCount = model::ItemsOf(types).size();
   for (size_t n = 0; n < typeCount; ++n) {
     const auto pdlId = static_cast<int16_t>(kFirstMediaTypeId + n);
     if (list.FindByPdlId(pdlId) == nullptr) {
@@ -237,7 +225,7 @@ MPersistentObject* GDriver::BuildOptionMappings(GResourceMappingList& list) {
 int32_t GDriver::EnumMediaTypes(MediaTypeCallback callback, void* context, int32_t mappingFlag, int32_t& count) {
   count = 0;
   int32_t hit = 0;
-  for (MPersistentObject* item : ItemsOf(optionMappings_.get())) {
+  for (MPersistentObject* item : model::ItemsOf(optionMappings_.get())) {
     auto* mapping = dynamic_cast<GResourceMapping*>(item);
     const bool goOn = Visit(context, hit, [&](int32_t* itemHit) {
       return callback(mappingFlag != 0 ? mapping : nullptr, count, context, itemHit, nullptr);
@@ -246,8 +234,8 @@ int32_t GDriver::EnumMediaTypes(MediaTypeCallback callback, void* context, int32
     if (!goOn) break;
   }
   GResourceMappingList built(attr::kDriverResourceMap);
-  const std::vector<MPersistentObject*> types = ItemsOf(BuildOptionMappings(built));
-  const std::vector<MPersistentObject*> mappings = ItemsOf(&built);
+  const std::vector<MPersistentObject*> types = model::ItemsOf(BuildOptionMappings(built));
+  const std::vector<MPersistentObject*> mappings = model::ItemsOf(&built);
   for (size_t i = 0; i < types.size() && i < mappings.size(); ++i) {
     auto* mapping = dynamic_cast<GResourceMapping*>(mappings[i]);
     OLWString name;
@@ -275,7 +263,7 @@ int32_t GDriver::MatchMediaSize(int32_t rotation, uint16_t resolution, int32_t s
   if (settings == nullptr) return 0;
   SizeRange range;
   if (GMediaPool* pool = GetMediaPool()) range = LimitRange(*pool, 0, resolution, sizeLimit);
-  for (MPersistentObject* item : ItemsOf(Find(settings, attr::kCustomMediaSizes))) {
+  for (MPersistentObject* item : model::ItemsOf(model::FindIn(settings, attr::kCustomMediaSizes))) {
     auto* custom = dynamic_cast<GCustomMediaSize*>(item);
     uint16_t number = 0;
     if (custom == nullptr || MediaCodeToPaperId(custom->MediaCode(), number) == 0 || number != paperNumber) continue;
@@ -295,7 +283,7 @@ int32_t GDriver::HasPaperSource(uint16_t sourceNumber) {
 }
 
 int32_t GDriver::SupportsResolution(int16_t x, int16_t y) {
-  for (MPersistentObject* entry : ItemsOf(Find(GetConfiguration(), attr::kResolutionList))) {
+  for (MPersistentObject* entry : model::ItemsOf(model::FindIn(GetConfiguration(), attr::kResolutionList))) {
     if (AttributeAccess::Value(entry, attr::kResolutionX) == x &&
         AttributeAccess::Value(entry, attr::kResolutionY) == y)
       return 1;
@@ -330,7 +318,7 @@ int16_t GDriver::GetDefaultMediaForLocale() {
 
 int32_t GDriver::DefineCustomMedia(GCustomMediaSize* size, MPersistentObject* list) {
   if (size == nullptr || list == nullptr) return 0;
-  const std::vector<MPersistentObject*> items = ItemsOf(list);
+  const std::vector<MPersistentObject*> items = model::ItemsOf(list);
   auto inUse = [&](int16_t code) {
     return std::any_of(items.begin(), items.end(), [&](MPersistentObject* item) {
       auto* custom = dynamic_cast<GCustomMediaSize*>(item);
@@ -361,7 +349,7 @@ int32_t GDriver::DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* li
 
 int32_t GDriver::FindMediaCode(MPersistentObject*, int16_t mediaCode, int16_t, int16_t, int16_t) {
   if (mediaCode >= kFirstFormCode || mediaCode < 0) return 2;
-  auto* names = dynamic_cast<MAssociationList*>(Find(GetConfiguration(), attr::kPJLPaperNames));
+  auto* names = dynamic_cast<MAssociationList*>(model::FindIn(GetConfiguration(), attr::kPJLPaperNames));
   if (names == nullptr) return 1;
   GValueAttribute key(mediaCode, 0);
   return names->ValueOf(&key) != nullptr ? 1 : 2;
@@ -378,7 +366,7 @@ int32_t GDriver::IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings
   if (settings == nullptr) return 0;
   const SettingsResolution at = ResolutionOf(settings);
   GCustomMediaSize* custom = nullptr;
-  for (MPersistentObject* item : ItemsOf(Find(defaults, attr::kCustomMediaSizes))) {
+  for (MPersistentObject* item : model::ItemsOf(model::FindIn(defaults, attr::kCustomMediaSizes))) {
     custom = dynamic_cast<GCustomMediaSize*>(item);
     if (custom != nullptr && custom->MediaCode() == mediaCode) break;
     custom = nullptr;
@@ -400,7 +388,7 @@ int32_t GDriver::IsDuplexableSize(int16_t mediaCode, MPersistentObject* settings
 }
 
 int32_t GDriver::IsDuplexableMedia(const OLCString& mediaTypeName) {
-  for (MPersistentObject* item : ItemsOf(Find(GetConfiguration(), attr::kSimplexOnlyMediaTypes))) {
+  for (MPersistentObject* item : model::ItemsOf(model::FindIn(GetConfiguration(), attr::kSimplexOnlyMediaTypes))) {
     auto* text = dynamic_cast<GStringAttribute*>(item);
     if (text != nullptr && text->Value().CompareWithString(mediaTypeName) == 0) return 0;
   }

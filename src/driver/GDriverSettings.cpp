@@ -7,6 +7,7 @@
 #include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/TreeLookup.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ constexpr int32_t kComparedStrings[] = {attr::kAccessoryOutputBins, attr::kOptio
 constexpr int32_t kTemplateEntryParts[] = {attr::kQuicksetName, attr::kSelectedWatermark, attr::kCustomQualityPreset,
                                            attr::kPaperSize};
 
-std::vector<MPersistentObject*> ItemsOf(MPersistentObject* list) {
-  std::vector<MPersistentObject*> items;
-  std::unique_ptr<MCountedPtrIterator> iterator(list->NewIterator());
-  while (iterator->Advance()) {
-    if (MPersistentObject* item = iterator->Current()) items.push_back(item);
-  }
-  return items;
-}
-
 std::unique_ptr<MPersistentObject> FreshEntry(const MPersistentObject& quicksetTemplate) {
   std::unique_ptr<MPersistentObject> entry(quicksetTemplate.DeepCopy());
   entry->SetId(0);
@@ -45,7 +37,7 @@ std::unique_ptr<MPersistentObject> FreshEntry(const MPersistentObject& quicksetT
 // holds is taken from the old entry, and the old entry's name moves over.
 std::unique_ptr<MPersistentObject> RebuiltEntry(const MPersistentObject& quicksetTemplate, MPersistentObject& old) {
   std::unique_ptr<MPersistentObject> entry = FreshEntry(quicksetTemplate);
-  for (MPersistentObject* child : ItemsOf(entry.get())) {
+  for (MPersistentObject* child : model::ItemsOf(entry.get())) {
     if (MPersistentObject* stored = old.FindById(child->Id())) (void)entry->Replace(child, stored);
   }
   if (MPersistentObject* name = old.RemoveById(attr::kQuicksetName)) entry->Add(name);
@@ -96,7 +88,7 @@ int32_t GDriver::ConvertQuicksetList(MPersistentObject& oldPool, MPersistentObje
   MPersistentObject* configuration = GetConfiguration();
   MPersistentObject* quicksetTemplate = configuration == nullptr ? nullptr : configuration->FindById(attr::kQuicksetList);
   if (quicksetTemplate == nullptr) return 1;
-  for (MPersistentObject* old : ItemsOf(&oldPool)) {
+  for (MPersistentObject* old : model::ItemsOf(&oldPool)) {
     // An entry of the template's own id is built from a fresh template before anything
     // moves out of it, so that it keeps its name.
     std::unique_ptr<MPersistentObject> entry = old->Id() == attr::kQuicksetList

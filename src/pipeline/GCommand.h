@@ -16,6 +16,11 @@ class GCommand : public PersistablePart<GCommand, MPersistentObject> {
   static constexpr uint16_t kClassId = 601;
   static constexpr uint32_t kVersion = 1;
 
+  // Whether the object is a command (a null object is none).
+  [[nodiscard]] static bool IsCommandObject(const MPersistentObject* object) {
+    return object != nullptr && object->IsDerivedFrom(kClassId);
+  }
+
   explicit GCommand(const int32_t& id = 0);
   // Holds the state.
   GCommand(MPersistentObject* state, const int32_t& id);

@@ -14,17 +14,13 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GCommandComposite>, GCommandComposite::kClassId,
                                        "GCommandComposite");
 
-bool IsCommandObject(const MPersistentObject* object) {
-  return object != nullptr && object->IsDerivedFrom(GCommand::kClassId);
-}
-
 // Restored children must all be commands: a stored composite holding anything else is
 // damaged, and the restore fails with the children given up.
 template <class Medium>
 void RefuseAnythingButCommands(Medium& medium, MPersistentComposite& children) {
   std::unique_ptr<MCountedPtrIterator> iterator(children.NewIterator());
   while (iterator->Advance()) {
-    if (!IsCommandObject(iterator->Current())) {
+    if (!GCommand::IsCommandObject(iterator->Current())) {
       children.RemoveAll();
       model::FailRestore(medium);
       return;
@@ -77,14 +73,14 @@ bool GCommandComposite::Edited(bool edited) {
 
 void GCommandComposite::Add(MPersistentObject* object) {
   if (object == this) return;
-  if (!IsCommandObject(object)) return Refuse(object);
+  if (!GCommand::IsCommandObject(object)) return Refuse(object);
   children_.Add(object);
   Edited(true);
 }
 
 void GCommandComposite::AddFirst(MPersistentObject* object) {
   if (object == this) return;
-  if (!IsCommandObject(object)) return Refuse(object);
+  if (!GCommand::IsCommandObject(object)) return Refuse(object);
   children_.AddFirst(object);
   Edited(true);
 }

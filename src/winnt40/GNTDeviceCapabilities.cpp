@@ -11,6 +11,7 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/attributes/GRangeAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/TreeLookup.h"
 #include "model/media/GFormToTrayDatabase.h"
 #include "model/media/GMedia.h"
 #include "model/media/GMediaPool.h"
@@ -114,10 +115,8 @@ int32_t PutMediaType(GResourceMapping* mapping, int32_t, void* context, int32_t*
   return 1;
 }
 
-MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nullptr ? nullptr : tree->FindById(id); }
-
 bool HasTrayAssignments(MPersistentObject* settings) {
-  const auto* table = dynamic_cast<const GFormToTrayDatabase*>(Find(settings, attr::kFormToTrayTable));
+  const auto* table = dynamic_cast<const GFormToTrayDatabase*>(model::FindIn(settings, attr::kFormToTrayTable));
   return table != nullptr && table->HasTrayAssignments();
 }
 
@@ -165,7 +164,7 @@ DWORD GNTDeviceCapabilities::Answer(WORD index, void* output) {
 }
 
 MPersistentObject* GNTDeviceCapabilities::PhysicalSettings(MPersistentObject* settings) {
-  return Find(settings, attr::kPhysicalSettings);
+  return model::FindIn(settings, attr::kPhysicalSettings);
 }
 
 DWORD GNTDeviceCapabilities::CapFields(BYTE*) { return driver_.GetDevModeHandler()->GetDevMode()->dmFields; }
@@ -255,7 +254,7 @@ DWORD GNTDeviceCapabilities::CapDriverVersion(BYTE*) {
 }
 
 DWORD GNTDeviceCapabilities::CapEnumResolutions(BYTE* output) {
-  MPersistentObject* list = Find(driver_.GetConfiguration(), attr::kResolutionList);
+  MPersistentObject* list = model::FindIn(driver_.GetConfiguration(), attr::kResolutionList);
   if (list == nullptr) return kNone;
   const bool codesHidden = (driver_.GetApplicationFlags() & kNoResolutionCodes) != 0;
   int32_t previousX = 0;
@@ -297,7 +296,8 @@ DWORD GNTDeviceCapabilities::CapOrientation(BYTE*) {
 }
 
 DWORD GNTDeviceCapabilities::CapCopies(BYTE*) {
-  const auto* limits = dynamic_cast<const GRangeAttribute*>(Find(driver_.GetConfiguration(), attr::kCopiesLimits));
+  const auto* limits =
+      dynamic_cast<const GRangeAttribute*>(model::FindIn(driver_.GetConfiguration(), attr::kCopiesLimits));
   return limits == nullptr ? 0 : static_cast<DWORD>(std::max<int16_t>(limits->Max(), 0));
 }
 
@@ -355,8 +355,8 @@ DWORD GNTDeviceCapabilities::CapStaple(BYTE*) {
 
 DWORD GNTDeviceCapabilities::CapPrintRatePPM(BYTE* output) {
   const DWORD rate = CapPrintRate(output);
-  const std::optional<int16_t> gray =
-      AttributeAccess::Value(Find(driver_.GetDefaultSettings(), attr::kDocumentOptions), attr::kPrintColorAsGray);
+  const std::optional<int16_t> gray = AttributeAccess::Value(
+      model::FindIn(driver_.GetDefaultSettings(), attr::kDocumentOptions), attr::kPrintColorAsGray);
   const int16_t grayRate = AttributeAccess::Value(driver_.GetConfiguration(), attr::kGrayPrintRate).value_or(0);
   if ((gray == 1 || gray == 3) && grayRate > 0) return static_cast<DWORD>(grayRate);
   return rate;

@@ -8,6 +8,7 @@
 #include "model/attributes/AttributeAccess.h"
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/TreeLookup.h"
 #include "model/media/CustomMedia.h"
 #include "model/media/GCustomMediaSize.h"
 #include "model/media/GFormToTrayDatabase.h"
@@ -26,34 +27,15 @@ constexpr int32_t kTenthsToMicrometres = 100;
 
 uint16_t ResolutionOr600(int16_t value) { return value > 0 ? static_cast<uint16_t>(value) : GMedia::kDefaultResolution; }
 
-// The children of a list in order.
-std::vector<MPersistentObject*> ItemsOf(MPersistentObject* list) {
-  std::vector<MPersistentObject*> items;
-  if (list == nullptr) return items;
-  std::unique_ptr<MCountedPtrIterator> iterator(list->NewIterator());
-  while (iterator->Advance()) {
-    if (MPersistentObject* item = iterator->Current()) items.push_back(item);
-  }
-  return items;
-}
-
-MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nullptr ? nullptr : tree->FindById(id); }
-
 // The settings' form-to-tray table when it assigns anything beyond the defaults.
 const GFormToTrayDatabase* AssigningTable(MPersistentObject* settings) {
-  const auto* table = dynamic_cast<const GFormToTrayDatabase*>(Find(settings, attr::kFormToTrayTable));
+  const auto* table = dynamic_cast<const GFormToTrayDatabase*>(model::FindIn(settings, attr::kFormToTrayTable));
   return table != nullptr && table->HasTrayAssignments() ? table : nullptr;
 }
 
 // Forms larger than the device are offered only when the settings scale from large paper.
 int32_t FitTestFor(MPersistentObject* settings) {
   return AttributeAccess::Value(settings, attr::kScaleFromLargePaper).value_or(0) != 0 ? 0 : 1;
-}
-
-OLWString WideName(const OLCString& name) {
-  OLWString wide;
-  (void)NarrowToWide(name, wide);
-  return wide;
 }
 
 OLCString NarrowName(const OLWString& name) {
@@ -92,7 +74,7 @@ GNTDriver::Placement GNTDriver::HandlerPlacement() const {
 }
 
 GNTDriver::Placement GNTDriver::SettingsPlacement(MPersistentObject* settings) {
-  MPersistentObject* resolution = Find(settings, attr::kResolution);
+  MPersistentObject* resolution = model::FindIn(settings, attr::kResolution);
   return {ResolutionOr600(AttributeAccess::Value(resolution, attr::kResolutionX).value_or(0)),
           ResolutionOr600(AttributeAccess::Value(resolution, attr::kResolutionY).value_or(0)),
           AttributeAccess::Value(settings, attr::kOrientation).value_or(0)};
@@ -127,7 +109,7 @@ int32_t GNTDriver::FormFitsDevice(const FORM_INFO_1W& form, uint16_t xResolution
 int32_t GNTDriver::IsFormSupported(const GFormList& forms, uint32_t index, uint16_t xResolution, uint16_t yResolution,
                                    int32_t rotation, int32_t test) {
   if (index >= forms.Count()) return 0;
-  MPersistentObject* physical = Find(GetDefaultSettings(), attr::kPhysicalSettings);
+  MPersistentObject* physical = model::FindIn(GetDefaultSettings(), attr::kPhysicalSettings);
   std::unique_ptr<MPersistentObject> stored;
   if (physical == nullptr) {
     stored = LoadSettingsObject(attr::kPhysicalSettings);
@@ -213,7 +195,7 @@ int16_t GNTDriver::TranslateMediaCode(MPersistentObject* settings, int16_t media
 }
 
 int32_t GNTDriver::PutFormFromCustomSize(const GCustomMediaSize& size, DWORD flags, int32_t update) {
-  const OLWString name = WideName(size.Name());
+  const OLWString name = WideFromNarrow(size.Name());
   const MediaSizePair micrometres = size.SizeIn(kMicrometre);
   FORM_INFO_1W record = FormRecord(flags, name, static_cast<int32_t>(micrometres.width),
                                    static_cast<int32_t>(micrometres.height));
@@ -226,11 +208,11 @@ int32_t GNTDriver::PutFormFromCustomSize(const GCustomMediaSize& size, DWORD fla
 int32_t GNTDriver::DefineCustomMedia(GCustomMediaSize* size, MPersistentObject* list) {
   if (size == nullptr || list == nullptr) return 0;
   if (PutFormFromCustomSize(*size, FORM_USER, 1) != 1) return 0;
-  const int32_t index = EnumForms().LastIndexOf(WideName(size->Name()));
+  const int32_t index = EnumForms().LastIndexOf(WideFromNarrow(size->Name()));
   // Without its form the size cannot be listed, and the caller keeps it.
   if (index <= 0) return 0;
   size->SetMediaCode(FormCode(static_cast<uint32_t>(index)));
-  for (MPersistentObject* item : ItemsOf(list)) {
+  for (MPersistentObject* item : model::ItemsOf(list)) {
     auto* custom = dynamic_cast<GCustomMediaSize*>(item);
     if (custom != nullptr && custom != size && custom->Name().CompareWithString(size->Name()) == 0) {
       delete list->Remove(custom);
@@ -243,7 +225,7 @@ int32_t GNTDriver::DefineCustomMedia(GCustomMediaSize* size, MPersistentObject* 
 
 int32_t GNTDriver::DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* list, MPersistentObject* settings) {
   if (size == nullptr || list == nullptr) return 0;
-  const OLWString name = WideName(size->Name());
+  const OLWString name = WideFromNarrow(size->Name());
   if (!DeleteFormW(GetPrinterHandle(), const_cast<LPWSTR>(name.Data()))) return 0;
   list->RemoveAll();
   (void)AddFormSizes(list, SettingsPlacement(settings), FitTestFor(settings));
@@ -251,7 +233,7 @@ int32_t GNTDriver::DeleteCustomMedia(GCustomMediaSize* size, MPersistentObject* 
 }
 
 int32_t GNTDriver::IsBuiltinForm(const GCustomMediaSize& size) {
-  const GFormList form = GetFormByName(WideName(size.Name()));
+  const GFormList form = GetFormByName(WideFromNarrow(size.Name()));
   return !form.IsEmpty() && form.IsBuiltin(0) ? 1 : 0;
 }
 
@@ -297,7 +279,7 @@ int32_t GNTDriver::EnumBuiltinForms(BuiltinFormCallback callback, void* context)
 }
 
 int32_t GNTDriver::RebuildCustomSizeList(MPersistentObject* settings) {
-  MPersistentObject* list = Find(settings, attr::kCustomMediaSizes);
+  MPersistentObject* list = model::FindIn(settings, attr::kCustomMediaSizes);
   if (list == nullptr) return 0;
   list->RemoveAll();
   const std::optional<int16_t> width = AttributeAccess::Value(settings, attr::kCustomPaperWidth);

@@ -25,7 +25,7 @@ constexpr const char16_t* kFontSetStates = u"DisabledMSDs";
 constexpr const char16_t* kQuicksetPoolName = u"QuicksetPool";
 
 // The settings objects kept as named objects beside the DEVMODE.
-constexpr int32_t kStoredParts[] = {attr::kPhysicalSettings, attr::kDriverData, attr::kExtensionRoot};
+constexpr int32_t kUpgradeStoredParts[] = {attr::kPhysicalSettings, attr::kDriverData, attr::kExtensionRoot};
 
 // The printer's PRINTER_INFO_2 record as the spooler gives it; empty when it cannot.
 std::vector<BYTE> PrinterRecord(HANDLE printer) {
@@ -96,7 +96,7 @@ bool GNTDriverUpgrade::StoreRebuiltSettings() {
   if (!settings) return false;
   const bool kept = KeepStoredParts(*settings);
   bool stored = driver_.ApplySettings(settings.get(), 0) == 1;
-  for (int32_t id : kStoredParts) {
+  for (int32_t id : kUpgradeStoredParts) {
     const MPersistentObject* part = settings->FindById(id);
     if (part != nullptr && !IsUnreadableOriginal(id)) stored = driver_.SaveSettingsObject(*part) && stored;
   }
@@ -109,7 +109,7 @@ bool GNTDriverUpgrade::StoreRebuiltSettings() {
 
 bool GNTDriverUpgrade::KeepStoredParts(MPersistentObject& settings) {
   bool readable = true;
-  for (int32_t id : kStoredParts) {
+  for (int32_t id : kUpgradeStoredParts) {
     std::unique_ptr<MPersistentObject> stored = driver_.LoadSettingsObject(id);
     if (stored) {
       if (settings.FindById(id) != nullptr) (void)settings.ReplaceById(id, stored.get());

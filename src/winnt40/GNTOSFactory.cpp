@@ -46,7 +46,7 @@ constexpr const char16_t* kEventSource = u"Z410 printer driver";
 constexpr int kGraphBufferAttempts = 3;
 constexpr uint32_t kLeastGraphBuffer = 256;
 
-LPWSTR Text(const OLWString& text) { return const_cast<LPWSTR>(text.Data()); }
+LPWSTR MutableText(const OLWString& text) { return const_cast<LPWSTR>(text.Data()); }
 
 OLWString Wide(const std::u16string& text) { return OLWString(text.data(), static_cast<uint32_t>(text.size())); }
 
@@ -83,7 +83,7 @@ std::chrono::sys_seconds TimeOf(const struct tm& local) {
 }
 
 // The leading decimal digits of a text as a number ("00000409" gives 409).
-int32_t LeadingNumber(const std::u16string& text) {
+int32_t LeadingDecimal(const std::u16string& text) {
   int64_t number = 0;
   for (char16_t ch : text) {
     if (ch < u'0' || ch > u'9' || number > INT32_MAX / 10) break;
@@ -164,7 +164,7 @@ class GNTOSFactory::PrinterAccess {
     if (handle_ != nullptr || !mayOpen || printerName_.IsEmpty()) return;
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, kPrinterDataAccess};
     HANDLE opened = nullptr;
-    if (OpenPrinterW(Text(printerName_), &opened, &defaults)) handle_ = opened_ = opened;
+    if (OpenPrinterW(MutableText(printerName_), &opened, &defaults)) handle_ = opened_ = opened;
   }
   PrinterAccess(const PrinterAccess&) = delete;
   PrinterAccess& operator=(const PrinterAccess&) = delete;
@@ -224,7 +224,7 @@ std::unique_ptr<GLocaleInfo> GNTOSFactory::GetLocaleInfo() {
   for (uint32_t i = 0; i < GLocaleInfo::kNumberCount; ++i) {
     const auto number = static_cast<GLocaleInfo::Number>(i);
     if (std::optional<std::u16string> text = read(GLocaleInfo::NumberName(number))) {
-      info->Set(number, LeadingNumber(*text));
+      info->Set(number, LeadingDecimal(*text));
     }
   }
   for (uint32_t i = 0; i < GLocaleInfo::kTextCount; ++i) {
@@ -262,7 +262,7 @@ void GNTOSFactory::GetDataFileName(OLWString& path, GDriver* driver) {
   HANDLE handle = ntDriver->GetPrinterHandle();
   HANDLE opened = nullptr;
   if (handle == nullptr) {
-    if (!OpenPrinterW(Text(printerName), &opened, nullptr)) return;
+    if (!OpenPrinterW(MutableText(printerName), &opened, nullptr)) return;
     handle = opened;
   }
   DWORD needed = 0;
@@ -349,11 +349,11 @@ void GNTOSFactory::GetPrinterString(OLWString& value, GDriver* driver, const OLW
   if (access.Handle() == nullptr) return;
   DWORD type = 0;
   DWORD size = 0;
-  const DWORD asked = GetPrinterDataW(access.Handle(), Text(name), &type, nullptr, 0, &size);
+  const DWORD asked = GetPrinterDataW(access.Handle(), MutableText(name), &type, nullptr, 0, &size);
   if ((asked != ERROR_SUCCESS && asked != ERROR_MORE_DATA) || type != REG_SZ || size == 0) return;
   // Two zero bytes beyond the stored data end text that was stored without a terminator.
   std::vector<BYTE> bytes(static_cast<size_t>(size) + 2, 0);
-  if (GetPrinterDataW(access.Handle(), Text(name), &type, bytes.data(), size, &size) != ERROR_SUCCESS ||
+  if (GetPrinterDataW(access.Handle(), MutableText(name), &type, bytes.data(), size, &size) != ERROR_SUCCESS ||
       type != REG_SZ || size == 0) {
     return;
   }

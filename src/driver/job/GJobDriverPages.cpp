@@ -12,6 +12,7 @@
 #include "model/attributes/GState.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/TreeLookup.h"
 #include "model/graphics/GTransformAttribute.h"
 #include "model/media/CustomMedia.h"
 #include "model/media/GCustomMediaSize.h"
@@ -31,10 +32,6 @@ constexpr int32_t kPrintingValuesOfPage[] = {attr::kOrientation, attr::kPaperSiz
 constexpr int16_t kDefaultResolution = 600;
 constexpr int32_t kMarginUnitsPerInch = 10000;
 constexpr int16_t kLetterheadDuplex = 2;
-
-MPersistentObject* Part(MPersistentObject* settings, int32_t id) {
-  return settings == nullptr ? nullptr : settings->FindById(id);
-}
 
 // A margin of the configuration (1/10000 inch) in dots.
 int32_t MarginDots(MPersistentObject* configuration, int32_t id, uint16_t resolution) {
@@ -56,10 +53,10 @@ bool IsLetterheadType(const OLCString& mediaType) {
 GPageStart* GJobDriver::CreatePageStart() {
   ++pageCount_;
   MPersistentObject* settings = Settings();
-  MPersistentObject* printing = Part(settings, attr::kPrintingSettings);
-  MPersistentObject* options = Part(settings, attr::kDocumentOptions);
+  MPersistentObject* printing = model::FindIn(settings, attr::kPrintingSettings);
+  MPersistentObject* options = model::FindIn(settings, attr::kDocumentOptions);
   std::unique_ptr<GState> state(
-      driver::job::NewStateFrom(Part(settings, attr::kPageSettings), GPeripheral::kPageStateId));
+      driver::job::NewStateFrom(model::FindIn(settings, attr::kPageSettings), GPeripheral::kPageStateId));
   for (const int32_t id : kPrintingValuesOfPage) PutCopy(*state, printing, id);
   ApplyInputBin(*state, options);
   SetPageMedia(*state, options);
@@ -71,21 +68,23 @@ GPageStart* GJobDriver::CreatePageStart() {
 
 GPageEnd* GJobDriver::CreatePageEnd() {
   auto* state = new GState(GPeripheral::kPageStateId);
-  PutCopy(*state, Part(Settings(), attr::kPageSettings), attr::kPageCopies);
+  PutCopy(*state, model::FindIn(Settings(), attr::kPageSettings), attr::kPageCopies);
   return new GPageEnd(state, 0);
 }
 
 // Duplex pages come in pairs, and an n-up sheet holds NUpChoice pages on each side.
 int32_t GJobDriver::FirstPageCount() {
   MPersistentObject* settings = Settings();
-  const bool duplex = AttributeAccess::Value(Part(settings, attr::kPrintingSettings), attr::kDuplex).value_or(0) != 0;
+  const bool duplex =
+      AttributeAccess::Value(model::FindIn(settings, attr::kPrintingSettings), attr::kDuplex).value_or(0) != 0;
   if (!duplex || AttributeAccess::Value(settings, attr::kBookletPrintingChoice).value_or(0) != 0) return 1;
-  const std::optional<int16_t> nUp = AttributeAccess::Value(Part(settings, attr::kNUpSettings), attr::kNUpChoice);
+  const std::optional<int16_t> nUp =
+      AttributeAccess::Value(model::FindIn(settings, attr::kNUpSettings), attr::kNUpChoice);
   return nUp ? 2 * *nUp : 2;
 }
 
 bool GJobDriver::IsFirstPage() {
-  MPersistentObject* options = Part(Settings(), attr::kDocumentOptions);
+  MPersistentObject* options = model::FindIn(Settings(), attr::kDocumentOptions);
   return pageCount_ <= FirstPageCount() || AttributeAccess::Value(options, attr::kUseDiffFirstPageChoice) != 1;
 }
 
@@ -94,7 +93,7 @@ void GJobDriver::ApplyInputBin(MPersistentObject& pageState, MPersistentObject* 
     PutCopy(pageState, options, attr::kInputBin);
     return;
   }
-  MPersistentObject* rest = Part(options, attr::kInputBinRest);
+  MPersistentObject* rest = model::FindIn(options, attr::kInputBinRest);
   if (rest == nullptr) return;
   MPersistentObject* copy = rest->DeepCopy();
   copy->SetId(attr::kInputBin);
@@ -128,9 +127,9 @@ void GJobDriver::UsePageTransform(MPersistentObject& pageState) {
 void GJobDriver::ApplyLetterheadDuplex(MPersistentObject& pageState) {
   MPersistentObject* settings = Settings();
   if (pageCount_ != 1 ||
-      AttributeAccess::Value(Part(settings, attr::kPhysicalSettings), attr::kAlternativeLetterheadMode) != 1)
+      AttributeAccess::Value(model::FindIn(settings, attr::kPhysicalSettings), attr::kAlternativeLetterheadMode) != 1)
     return;
-  if (AttributeAccess::Value(Part(settings, attr::kNUpSettings), attr::kNUpChoice).value_or(1) != 1) return;
+  if (AttributeAccess::Value(model::FindIn(settings, attr::kNUpSettings), attr::kNUpChoice).value_or(1) != 1) return;
   const auto* media = dynamic_cast<const GMedia*>(pageState.FindById(attr::kPageMedia));
   if (media == nullptr || !IsLetterheadType(media->MediaType())) return;
   if (AttributeAccess::Value(&pageState, attr::kDuplex).value_or(0) != 0) return;
@@ -152,8 +151,8 @@ void GJobDriver::ComputePageScale(MPersistentObject& pageState) {
 }
 
 std::unique_ptr<GMedia> GJobDriver::MediaForCode(int16_t code) {
-  MPersistentObject* printing = Part(Settings(), attr::kPrintingSettings);
-  MPersistentObject* resolution = Part(printing, attr::kResolution);
+  MPersistentObject* printing = model::FindIn(Settings(), attr::kPrintingSettings);
+  MPersistentObject* resolution = model::FindIn(printing, attr::kResolution);
   std::unique_ptr<GMedia> media = MediaForCodeAt(
       code, AttributeAccess::Value(printing, attr::kOrientation).value_or(0),
       static_cast<uint16_t>(AttributeAccess::Value(resolution, attr::kResolutionX).value_or(kDefaultResolution)),
@@ -169,7 +168,7 @@ std::unique_ptr<GMedia> GJobDriver::MediaForCodeAt(int16_t code, int32_t rotatio
     GMedia* found = pool == nullptr ? nullptr : pool->FindByCode(code, rotation, xResolution, yResolution);
     return found == nullptr ? nullptr : std::unique_ptr<GMedia>(static_cast<GMedia*>(found->CreateCopy()));
   }
-  MPersistentObject* sizes = Part(Settings(), attr::kCustomMediaSizes);
+  MPersistentObject* sizes = model::FindIn(Settings(), attr::kCustomMediaSizes);
   std::unique_ptr<MCountedPtrIterator> entries(sizes == nullptr ? nullptr : sizes->NewIterator());
   while (entries && entries->Advance()) {
     const auto* size = dynamic_cast<const GCustomMediaSize*>(entries->Current());

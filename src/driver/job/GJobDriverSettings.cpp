@@ -15,6 +15,7 @@
 #include "model/attributes/GStringAttribute.h"
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
+#include "model/core/TreeLookup.h"
 #include "model/media/GMedia.h"
 #include "model/values/GBinaryData.h"
 #include "model/values/GCapabilities.h"
@@ -83,10 +84,6 @@ constexpr int32_t kJobIdentity[] = {attr::kJobUserName,     attr::kJobComputerNa
                                     attr::kJobCommentLine2, attr::kJobCommentLine3, attr::kJobUsageText,
                                     attr::kJobAccountingText5};
 
-MPersistentObject* Part(MPersistentObject* settings, int32_t id) {
-  return settings == nullptr ? nullptr : settings->FindById(id);
-}
-
 void AddLayoutChoices(MPersistentObject& jobSettings, MPersistentObject* options) {
   for (const int32_t id : kLayoutChoices) {
     if (jobSettings.FindById(id) == nullptr) PutCopy(jobSettings, options, id);
@@ -95,7 +92,7 @@ void AddLayoutChoices(MPersistentObject& jobSettings, MPersistentObject* options
 
 // The bytes of the binary data of the id inside the gray-conversion data, or null.
 const GBinaryData* GrayData(MPersistentObject* configuration, int32_t id) {
-  MPersistentObject* data = Part(configuration, attr::kGrayConversionData);
+  MPersistentObject* data = model::FindIn(configuration, attr::kGrayConversionData);
   return data == nullptr ? nullptr : dynamic_cast<const GBinaryData*>(data->FindById(id));
 }
 
@@ -112,8 +109,9 @@ void GJobDriver::ReloadSettings() {
   jobSettings_.reset();
   MPersistentObject* settings = settings_.get();
   if (settings == nullptr) return;
-  ApplyCopiesCollation(Part(settings, attr::kDocumentOptions), Part(settings, attr::kPrintingSettings),
-                       Part(settings, attr::kPageSettings), Part(settings, attr::kPhysicalSettings));
+  ApplyCopiesCollation(model::FindIn(settings, attr::kDocumentOptions),
+                       model::FindIn(settings, attr::kPrintingSettings), model::FindIn(settings, attr::kPageSettings),
+                       model::FindIn(settings, attr::kPhysicalSettings));
 }
 
 void GJobDriver::SetGrayConversion(int32_t type) {
@@ -159,16 +157,16 @@ void GJobDriver::ApplyCopiesCollation(MPersistentObject* options, MPersistentObj
 }
 
 void GJobDriver::SetCopies(int16_t requested, int16_t& actual) {
-  const auto* limits = dynamic_cast<const GRangeAttribute*>(Part(GetConfiguration(), attr::kCopiesLimits));
+  const auto* limits = dynamic_cast<const GRangeAttribute*>(model::FindIn(GetConfiguration(), attr::kCopiesLimits));
   const int16_t maximum = limits == nullptr ? INT16_MAX : std::max<int16_t>(limits->Max(), 1);
   actual = std::clamp<int16_t>(requested, 1, maximum);
   MPersistentObject* settings = Settings();
   if (settings == nullptr) return;
-  MPersistentObject* options = Part(settings, attr::kDocumentOptions);
+  MPersistentObject* options = model::FindIn(settings, attr::kDocumentOptions);
   AttributeAccess::SetOrAddValue(options != nullptr ? options : settings, attr::kCopies, actual);
   jobSettings_.reset();
-  ApplyCopiesCollation(options, Part(settings, attr::kPrintingSettings), Part(settings, attr::kPageSettings),
-                       Part(settings, attr::kPhysicalSettings));
+  ApplyCopiesCollation(options, model::FindIn(settings, attr::kPrintingSettings),
+                       model::FindIn(settings, attr::kPageSettings), model::FindIn(settings, attr::kPhysicalSettings));
 }
 
 MPersistentObject* GJobDriver::JobSettings() {
@@ -178,11 +176,11 @@ MPersistentObject* GJobDriver::JobSettings() {
 
 std::unique_ptr<MPersistentObject> GJobDriver::BuildJobSettings() {
   MPersistentObject* settings = Settings();
-  MPersistentObject* printing = Part(settings, attr::kPrintingSettings);
+  MPersistentObject* printing = model::FindIn(settings, attr::kPrintingSettings);
   if (printing == nullptr) return std::make_unique<GAttributeComposite>(attr::kPrintingSettings);
-  MPersistentObject* options = Part(settings, attr::kDocumentOptions);
-  MPersistentObject* physical = Part(settings, attr::kPhysicalSettings);
-  ApplyCopiesCollation(options, printing, Part(settings, attr::kPageSettings), physical);
+  MPersistentObject* options = model::FindIn(settings, attr::kDocumentOptions);
+  MPersistentObject* physical = model::FindIn(settings, attr::kPhysicalSettings);
+  ApplyCopiesCollation(options, printing, model::FindIn(settings, attr::kPageSettings), physical);
 
   std::unique_ptr<MPersistentObject> job(printing->DeepCopy());
   AddLayoutChoices(*job, options);
@@ -250,7 +248,7 @@ void GJobDriver::FitToDevicePaper(MPersistentObject& jobSettings) {
 }
 
 void GJobDriver::ForceSimpleLayout(MPersistentObject& jobSettings) {
-  MPersistentObject* group = Part(GetConfiguration(), attr::kCapabilityGroup);
+  MPersistentObject* group = model::FindIn(GetConfiguration(), attr::kCapabilityGroup);
   for (const SimpleLayout::Setting& setting :
        SimpleLayout::Settings(AttributeAccess::Find<GCapabilities>(group, attr::kLayoutCapabilities))) {
     (void)AttributeAccess::SetValue(&jobSettings, setting.id, setting.value);
@@ -259,13 +257,14 @@ void GJobDriver::ForceSimpleLayout(MPersistentObject& jobSettings) {
 
 std::unique_ptr<MPersistentObject> GJobDriver::FindSelectedWatermark() {
   MPersistentObject* settings = Settings();
-  MPersistentObject* selection = Part(Part(settings, attr::kDocumentOptions), attr::kSelectedWatermark);
+  MPersistentObject* selection =
+      model::FindIn(model::FindIn(settings, attr::kDocumentOptions), attr::kSelectedWatermark);
   if (selection == nullptr ||
       AttributeAccess::Value(selection, attr::kWMFirstPageOnly).value_or(kNoWatermark) == kNoWatermark) {
     return nullptr;
   }
   const OLCString* name = AttributeAccess::String(selection, attr::kSelectedWatermarkName);
-  MPersistentObject* pool = Part(Part(settings, attr::kDriverData), attr::kWatermarkPool);
+  MPersistentObject* pool = model::FindIn(model::FindIn(settings, attr::kDriverData), attr::kWatermarkPool);
   if (name == nullptr || pool == nullptr) return nullptr;
   std::unique_ptr<MCountedPtrIterator> records(pool->NewIterator());
   while (records && records->Advance()) {
@@ -289,14 +288,15 @@ std::unique_ptr<MPersistentObject> GJobDriver::GetSelectedWatermark() {
 }
 
 int32_t GJobDriver::HasWatermark() {
-  MPersistentObject* selection = Part(Part(Settings(), attr::kDocumentOptions), attr::kSelectedWatermark);
+  MPersistentObject* selection =
+      model::FindIn(model::FindIn(Settings(), attr::kDocumentOptions), attr::kSelectedWatermark);
   const std::optional<int16_t> firstPageOnly = AttributeAccess::Value(selection, attr::kWMFirstPageOnly);
   return firstPageOnly && *firstPageOnly != kNoWatermark ? 1 : 0;
 }
 
 void GJobDriver::CopyJobIdentity(GJobDriver& from, GJobDriver& to) {
-  MPersistentObject* source = Part(from.Settings(), attr::kPrintingSettings);
-  MPersistentObject* target = Part(to.Settings(), attr::kPrintingSettings);
+  MPersistentObject* source = model::FindIn(from.Settings(), attr::kPrintingSettings);
+  MPersistentObject* target = model::FindIn(to.Settings(), attr::kPrintingSettings);
   if (source == nullptr || target == nullptr) return;
   for (const int32_t id : kJobIdentity) {
     std::unique_ptr<MPersistentObject> moved(source->RemoveById(id));

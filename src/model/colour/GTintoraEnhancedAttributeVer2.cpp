@@ -10,11 +10,11 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GTintoraEnhancedAttributeVer2>,
                                        GTintoraEnhancedAttributeVer2::kClassId, "GTintoraEnhancedAttributeVer2");
 
-constexpr GTintoraEnhancedAttributeVer2::StoredForm kDefaults{70, 41, 100, 80, 51, 103, 91, 61, 106, 95};
-constexpr int kEdgeControlSlot = 9;
+constexpr GTintoraEnhancedAttributeVer2::StoredForm kVer2Defaults{70, 41, 100, 80, 51, 103, 91, 61, 106, 95};
+constexpr int kVer2EdgeControlSlot = 9;
 constexpr int kSRGBExtensionOffset = 2;
 
-int SlotOf(int32_t objectType, int32_t kind) {
+int Ver2SlotOf(int32_t objectType, int32_t kind) {
   using model::tintora::kRefusedSlot;
   if (objectType < 0 || objectType > GTintoraEnhancedAttributeVer2::kPageObjectType) return kRefusedSlot;
   switch (kind) {
@@ -25,7 +25,7 @@ int SlotOf(int32_t objectType, int32_t kind) {
       return 3 * objectType + (kind == 3 ? kSRGBExtensionOffset : kind);
     }
     case 2:
-      return kEdgeControlSlot;
+      return kVer2EdgeControlSlot;
     case GTintoraEnhancedAttributeVer2::kUnwrittenKind:
       return model::tintora::kUnwrittenSlot;
     default:
@@ -35,7 +35,7 @@ int SlotOf(int32_t objectType, int32_t kind) {
 
 }  // namespace
 
-GTintoraEnhancedAttributeVer2::GTintoraEnhancedAttributeVer2(const int32_t& id) : GTintoraAttribute(id), settings_(kDefaults) {}
+GTintoraEnhancedAttributeVer2::GTintoraEnhancedAttributeVer2(const int32_t& id) : GTintoraAttribute(id), settings_(kVer2Defaults) {}
 
 GTintoraEnhancedAttributeVer2::GTintoraEnhancedAttributeVer2(const int32_t& id, const StoredForm& settings)
     : GTintoraAttribute(id), settings_(settings) {}
@@ -107,11 +107,11 @@ bool GTintoraEnhancedAttributeVer2::IsEquivalentTo(const MPersistentObject* othe
 uint16_t GTintoraEnhancedAttributeVer2::ApplyTo(GPeripheral*) { return 0; }
 
 int32_t GTintoraEnhancedAttributeVer2::GetValue(int32_t objectType, int32_t kind, uint8_t* result) const {
-  return model::tintora::ReadSlot(settings_, SlotOf(objectType, kind), result);
+  return model::tintora::ReadSlot(settings_, Ver2SlotOf(objectType, kind), result);
 }
 
 int32_t GTintoraEnhancedAttributeVer2::SetValue(int32_t objectType, int32_t kind, uint8_t value) {
-  return model::tintora::WriteSlot(settings_, SlotOf(objectType, kind), value);
+  return model::tintora::WriteSlot(settings_, Ver2SlotOf(objectType, kind), value);
 }
 
 bool GTintoraEnhancedAttributeVer2::SameValues(const GTintoraAttribute* other) const {

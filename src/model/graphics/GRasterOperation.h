@@ -14,6 +14,8 @@ class GRasterOperation : public Persistable<GRasterOperation, GGraphicAttribute>
   // What the code means: a plain ROP3 code; a ROP3 code that also carries transparency
   // (codes 0xA000..0xAFFF: transparent source and pattern); no raster operation.
   enum CodeKind : int32_t { kRop3 = 0, kRop3WithTransparency = 1, kNoRasterOperation = 2 };
+  static constexpr uint16_t kTransparentCodesFirst = 0xA000;
+  static constexpr uint16_t kTransparentCodesLast = 0xAFFF;
 
   GRasterOperation() = default;
   GRasterOperation(uint16_t code, int32_t codeKind, const int32_t& id)

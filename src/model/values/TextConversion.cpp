@@ -5,6 +5,12 @@ int NarrowToWide(const OLCString& narrow, OLWString& wide) {
   return 1;
 }
 
+OLWString WideFromNarrow(const OLCString& narrow) {
+  OLWString wide;
+  (void)NarrowToWide(narrow, wide);
+  return wide;
+}
+
 int WideToNarrow(const OLWString& wide, OLCString& narrow) {
   narrow = wide.HasOnlyAscii() ? wide.AsciiBytes() : wide.MultiByteString();
   return 1;

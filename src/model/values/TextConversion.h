@@ -11,6 +11,8 @@
 // The narrow text up to its first NUL, converted; empty when it cannot be converted.
 // Answers 1.
 int NarrowToWide(const OLCString& narrow, OLWString& wide);
+// The same conversion as a value.
+[[nodiscard]] OLWString WideFromNarrow(const OLCString& narrow);
 // Pure ASCII text byte for byte whatever the locale; anything else converted, empty when
 // a character has no form in the code page. Answers 1.
 int WideToNarrow(const OLWString& wide, OLCString& narrow);

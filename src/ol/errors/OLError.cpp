@@ -1,27 +1,14 @@
 #include "ol/errors/OLError.h"
 
-#include <cstring>
-
 #include "ol/errors/OLErrorHandler.h"
+#include "ol/errors/OLMessageText.h"
 
-namespace {
-
-const char* CopyText(const char* text) {
-  if (text == nullptr) text = "";
-  size_t size = std::strlen(text) + 1;
-  char* copy = new char[size];
-  std::memcpy(copy, text, size);
-  return copy;
-}
-
-}  // namespace
-
-OLError::OLError(const char* text) : text_(CopyText(text)), owned_(1) {}
+OLError::OLError(const char* text) : text_(OLMessageText::CopyOf(text)), owned_(1) {}
 
 OLError::OLError(const OLMessageText& text) : OLError(text.Text()) {}
 
 OLError::OLError(const char* text, int owned)
-    : text_(owned ? CopyText(text) : text), owned_(owned ? 1 : 0) {}
+    : text_(owned ? OLMessageText::CopyOf(text) : text), owned_(owned ? 1 : 0) {}
 
 OLError::OLError(const OLError& other) : OLError(other.text_, other.owned_) {}
 

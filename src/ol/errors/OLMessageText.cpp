@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-char* CopyText(const char* text) {
+char* OLMessageText::CopyOf(const char* text) {
   if (text == nullptr) text = "";
   size_t size = std::strlen(text) + 1;
   char* copy = new char[size];
@@ -14,9 +12,7 @@ char* CopyText(const char* text) {
   return copy;
 }
 
-}  // namespace
-
-OLMessageText::OLMessageText(const char* text) : text_(CopyText(text)) {}
+OLMessageText::OLMessageText(const char* text) : text_(CopyOf(text)) {}
 
 char* OLMessageText::Format(const char* format, ...) {
   // A result longer than the scratch buffer is cut; vsnprintf always terminates it.
@@ -26,14 +22,14 @@ char* OLMessageText::Format(const char* format, ...) {
   int written = std::vsnprintf(scratch, sizeof scratch, format, arguments);
   va_end(arguments);
   if (written < 0) scratch[0] = '\0';
-  return CopyText(scratch);
+  return CopyOf(scratch);
 }
 
-OLMessageText::OLMessageText(const OLMessageText& other) : text_(CopyText(other.text_)) {}
+OLMessageText::OLMessageText(const OLMessageText& other) : text_(CopyOf(other.text_)) {}
 
 OLMessageText& OLMessageText::operator=(const OLMessageText& other) {
   if (this != &other) {
-    char* copy = CopyText(other.text_);
+    char* copy = CopyOf(other.text_);
     delete[] text_;
     text_ = copy;
   }

@@ -19,6 +19,9 @@ class OLMessageText {
 
   const char* Text() const { return text_; }
 
+  // A copy of the text ("" for null) in a new[] array, the caller's to delete[].
+  [[nodiscard]] static char* CopyOf(const char* text);
+
  private:
   [[nodiscard]] static char* Format(const char* format, ...);
 

@@ -3,12 +3,6 @@
 #include "ol/errors/OLIndexError.h"
 #include "ol/errors/OLRaise.h"
 
-namespace {
-
-bool IsSamePointer(const void* item, const void* wanted) { return item == wanted; }
-
-}  // namespace
-
 OLPointerSlist::OLPointerSlist(const OLPointerSlist& other) : OLIntrusiveSlist() { AppendAllOf(other); }
 
 OLPointerSlist& OLPointerSlist::operator=(const OLPointerSlist& other) {

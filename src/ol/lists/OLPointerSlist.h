@@ -16,6 +16,8 @@ class OLPointerSlist : public OLIntrusiveSlist {
   using Apply = void (*)(void* item, void* userData);
   using ApplyToSlot = void (*)(void** slot, void* userData);
   using Test = bool (*)(const void* item, const void* userData);
+  // The test of the pointer calls: the item is the pointer given as the user data.
+  static bool IsSamePointer(const void* item, const void* wanted) { return item == wanted; }
 
   OLPointerSlist() = default;
   OLPointerSlist(const OLPointerSlist& other);

@@ -1,11 +1,5 @@
 #include "ol/lists/OLPointerSlistIterator.h"
 
-namespace {
-
-bool IsSamePointer(const void* item, const void* wanted) { return item == wanted; }
-
-}  // namespace
-
 void* OLPointerSlistIterator::Advance(uint32_t n) {
   OLSlistLink* link = OLIntrusiveSlistIterator::Advance(n);
   return link == nullptr ? nullptr : OLPointerSlist::ItemOf(link);
@@ -22,7 +16,7 @@ void* OLPointerSlistIterator::FindNext(OLPointerSlist::Test test, const void* us
   return nullptr;
 }
 
-void* OLPointerSlistIterator::FindNextPointer(const void* item) { return FindNext(&IsSamePointer, item); }
+void* OLPointerSlistIterator::FindNextPointer(const void* item) { return FindNext(&OLPointerSlist::IsSamePointer, item); }
 
 void* OLPointerSlistIterator::InsertAfterCurrent(void* item) {
   OLIntrusiveSlistIterator::InsertAfterCurrent(OLPointerSlist::NewLink(item));
@@ -43,4 +37,4 @@ void* OLPointerSlistIterator::RemoveNext(OLPointerSlist::Test test, const void* 
   return nullptr;
 }
 
-void* OLPointerSlistIterator::RemoveNextPointer(const void* item) { return RemoveNext(&IsSamePointer, item); }
+void* OLPointerSlistIterator::RemoveNextPointer(const void* item) { return RemoveNext(&OLPointerSlist::IsSamePointer, item); }

@@ -8,6 +8,7 @@
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
 #include "ol/strings/OLPattern.h"
+#include "ol/strings/StringHash.h"
 #include "ol/strings/StringPersistence.h"
 #include "platform/text/CRuntimeText.h"
 #include "platform/text/NarrowCaseTable.h"
@@ -19,8 +20,6 @@ constinit OLEmptyStringRep<char> emptyRep;
 int8_t Signed(char c) { return static_cast<int8_t>(c); }
 
 uint8_t Unsigned(char c) { return static_cast<uint8_t>(c); }
-
-uint32_t Fold(uint32_t hash, uint32_t value) { return std::rotl(hash, 5) ^ value; }
 
 // Four folds at once: Fold(Fold(Fold(Fold(hash, a), b), c), d) written out, since a
 // rotation distributes over xor. The four values no longer wait on each other.
@@ -82,11 +81,11 @@ uint32_t HashExact(const char* text, uint32_t length) {
     hash = FoldFour(hash, LittleEndianWord(text + i), LittleEndianWord(text + i + 4),
                     LittleEndianWord(text + i + 8), LittleEndianWord(text + i + 12));
   }
-  for (; i < whole; i += 4) hash = Fold(hash, LittleEndianWord(text + i));
+  for (; i < whole; i += 4) hash = ol::string_hash::Fold(hash, LittleEndianWord(text + i));
   if (whole == length) return hash;
   uint32_t rest = 0;
   for (i = whole; i < length; ++i) rest = rest << 8 | static_cast<uint32_t>(int32_t{Signed(text[i])});
-  return Fold(hash, rest);
+  return ol::string_hash::Fold(hash, rest);
 }
 
 uint32_t HashFolded(const char* text, uint32_t length) {
@@ -95,7 +94,7 @@ uint32_t HashFolded(const char* text, uint32_t length) {
   uint32_t hash = length;
   uint32_t i = 0;
   for (; length - i >= 4; i += 4) hash = FoldFour(hash, upper(i), upper(i + 1), upper(i + 2), upper(i + 3));
-  for (; i < length; ++i) hash = Fold(hash, upper(i));
+  for (; i < length; ++i) hash = ol::string_hash::Fold(hash, upper(i));
   return hash;
 }
 

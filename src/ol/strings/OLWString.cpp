@@ -1,7 +1,6 @@
 #include "ol/strings/OLWString.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -9,14 +8,13 @@
 #include "ol/memory/OLBufferGrowth.h"
 #include "ol/streams/OLInStream.h"
 #include "ol/streams/OLOutStream.h"
+#include "ol/strings/StringHash.h"
 #include "ol/strings/StringPersistence.h"
 #include "platform/text/CRuntimeText.h"
 
 namespace {
 
-constinit OLEmptyStringRep<char16_t> emptyRep;
-
-uint32_t Fold(uint32_t hash, uint32_t value) { return std::rotl(hash, 5) ^ value; }
+constinit OLEmptyStringRep<char16_t> emptyWideRep;
 
 char16_t Lowered(char16_t c, bool ignoreCase) { return ignoreCase ? plat::towlower(c) : c; }
 
@@ -59,7 +57,7 @@ size_t ol::StringTraits<char16_t>::Transform(char16_t* dst, const char16_t* src,
   return plat::wcsxfrm(dst, src, n);
 }
 
-OLWStringRep& ol::StringTraits<char16_t>::EmptyRep() { return emptyRep.rep; }
+OLWStringRep& ol::StringTraits<char16_t>::EmptyRep() { return emptyWideRep.rep; }
 
 OLWString::OLWString(const char16_t* s) : OLWString(s, CountOf(s)) {}
 
@@ -158,14 +156,14 @@ uint32_t OLWString::Hash(bool ignoreCase) const {
   const char16_t* text = Data();
   uint32_t hash = length;
   if (ignoreCase) {
-    for (uint32_t i = 0; i < length; ++i) hash = Fold(hash, plat::towupper(text[i]));
+    for (uint32_t i = 0; i < length; ++i) hash = ol::string_hash::Fold(hash, plat::towupper(text[i]));
     return hash;
   }
   const uint32_t whole = length / 2 * 2;
   for (uint32_t i = 0; i < whole; i += 2) {
-    hash = Fold(hash, uint32_t{text[i]} | uint32_t{text[i + 1]} << 16);
+    hash = ol::string_hash::Fold(hash, uint32_t{text[i]} | uint32_t{text[i + 1]} << 16);
   }
-  if (whole != length) hash = Fold(hash, text[whole]);
+  if (whole != length) hash = ol::string_hash::Fold(hash, text[whole]);
   return hash;
 }
 

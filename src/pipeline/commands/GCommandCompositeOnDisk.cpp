@@ -31,10 +31,6 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GCommandCompositeOnDisk>,
                                        GCommandCompositeOnDisk::kClassId, "GCommandCompositeOnDisk");
 
-bool IsCommandObject(const MPersistentObject* object) {
-  return object != nullptr && object->IsDerivedFrom(GCommand::kClassId);
-}
-
 // The text of a string attribute of the state; empty when there is none.
 OLCString TextOf(MPersistentObject* state, int32_t id) {
   auto* attribute = state != nullptr ? dynamic_cast<GStringAttribute*>(state->FindById(id)) : nullptr;
@@ -193,11 +189,11 @@ bool GCommandCompositeOnDisk::IsEquivalentTo(const MPersistentObject* other) con
 }
 
 void GCommandCompositeOnDisk::StoreObject(const MCountedRef& object) {
-  if (IsCommandObject(object.Get()) && OwnFile()) records_.StoreObject(object);
+  if (GCommand::IsCommandObject(object.Get()) && OwnFile()) records_.StoreObject(object);
 }
 
 void GCommandCompositeOnDisk::StoreObjectPtr(MPersistentObject* object) {
-  if (IsCommandObject(object) && OwnFile()) records_.StoreObjectPtr(object);
+  if (GCommand::IsCommandObject(object) && OwnFile()) records_.StoreObjectPtr(object);
 }
 
 // A load takes the record out of the file: it writes.

@@ -15,17 +15,6 @@
 
 namespace {
 
-using Entry = std::pair<int32_t, const char*>;
-
-std::string Lookup(std::initializer_list<Entry> table, int32_t value) {
-  for (const Entry& entry : table) {
-    if (entry.first == value) return entry.second;
-  }
-  return {};
-}
-
-bool IsSet(const std::optional<int32_t>& value) { return value.has_value() && *value != 0; }
-
 std::string OnOff(int32_t value) { return value != 0 ? "ON" : "OFF"; }
 
 constexpr int32_t kCustomMediaFirst = 0x4000;
@@ -49,17 +38,17 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 std::string PJLJobHeader::SystemDescription(const PJLSystemVersion& system) {
   const uint32_t buildHigh = system.buildWord >> 16;
   std::string name = system.platformCode == 5 ? (buildHigh <= 7 ? "Win9x;" : "WinMe;")
-                                              : Lookup({{0, " (n/a);"},
-                                                        {1, "DOS;"},
-                                                        {2, "Win3x;"},
-                                                        {3, "WFW;"},
-                                                        {4, "Win3x;"},
-                                                        {9, "WinNT;"},
-                                                        {10, "WinNTAS;"},
-                                                        {11, "WinNT Kernel;"},
-                                                        {12, "OS2;"},
-                                                        {13, "Win2k;"}},
-                                                       system.platformCode);
+                                              : TableText({{0, " (n/a);"},
+                                                           {1, "DOS;"},
+                                                           {2, "Win3x;"},
+                                                           {3, "WFW;"},
+                                                           {4, "Win3x;"},
+                                                           {9, "WinNT;"},
+                                                           {10, "WinNTAS;"},
+                                                           {11, "WinNT Kernel;"},
+                                                           {12, "OS2;"},
+                                                           {13, "Win2k;"}},
+                                                          system.platformCode);
   if (name.empty()) name = "(n/a);";
   return "OS Info:" + name + std::to_string(system.versionWord >> 16) + "." +
          std::to_string(system.versionWord & 0xFFFF) + ";" + std::to_string(buildHigh) + "." +
@@ -79,13 +68,13 @@ void PJLJobHeader::WriteJobLines(const std::string& jobName) {
   if (std::optional<std::string> extra = job_.Text(attr::kExtraPJLText)) out_.Raw(*extra);
   const std::optional<int32_t> ret = job_.Number(attr::kRetChoice);
   if (ret && *ret >= 0) {
-    out_.Set("RET", Lookup({{0, "OFF"}, {1, "LIGHT"}, {2, "MEDIUM"}, {3, "DARK"}, {4, "ON"}}, *ret));
+    out_.Set("RET", TableText({{0, "OFF"}, {1, "LIGHT"}, {2, "MEDIUM"}, {3, "DARK"}, {4, "ON"}}, *ret));
   }
   WriteDuplex();
   if (std::optional<int32_t> back = job_.Number(attr::kPrintOnBackSide)) out_.Set("PRINTONBACKSIDE", OnOff(*back));
   groups_.WriteUsage();
   if (std::optional<int32_t> quality = job_.Number(attr::kPrintQuality)) {
-    out_.Set("PRINTQUALITY", Lookup({{-2, "DRAFT"}, {-1, "FASTNORMAL"}, {0, "NORMAL"}, {1, "BEST"}}, *quality));
+    out_.Set("PRINTQUALITY", TableText({{-2, "DRAFT"}, {-1, "FASTNORMAL"}, {0, "NORMAL"}, {1, "BEST"}}, *quality));
   }
   groups_.WriteTimeStamps();
   WriteSwitches();
@@ -94,7 +83,7 @@ void PJLJobHeader::WriteJobLines(const std::string& jobName) {
   const std::optional<int32_t> protect = job_.Number(attr::kMetChoice);
   if (protect && *protect >= 0) {
     const std::string value =
-        Lookup({{0, "ON"}, {1, "AUTO"}, {2, "OFF"}, {3, "LETTER"}, {4, "LEGAL"}, {5, "A4"}}, *protect);
+        TableText({{0, "ON"}, {1, "AUTO"}, {2, "OFF"}, {3, "LETTER"}, {4, "LEGAL"}, {5, "A4"}}, *protect);
     out_.Set("PAGEPROTECT", value.empty() ? "AUTO" : value);
   }
   WritePaper();
@@ -116,7 +105,8 @@ void PJLJobHeader::WriteComments() {
 void PJLJobHeader::WritePanelMessage() {
   std::optional<std::string> message = job_.Text(attr::kPanelMessage);
   if (!message) return;
-  const char* display = IsSet(job_.Number(attr::kPanelMessageIsOperator)) ? "OPMSG DISPLAY = " : "RDYMSG DISPLAY = ";
+  const char* display =
+      IsSettingOn(job_.Number(attr::kPanelMessageIsOperator)) ? "OPMSG DISPLAY = " : "RDYMSG DISPLAY = ";
   out_.Command(display + PJLText::Quoted(PJLSafeOr(*message)));
 }
 
@@ -151,7 +141,7 @@ void PJLJobHeader::WriteSwitches() {
   if (std::optional<int32_t> cleaning = job_.Number(attr::kCleaning)) out_.Set("CLEANING", OnOff(*cleaning));
   if (job_.Number(attr::kEconoMode) == 1) out_.Set("ECONOMODE", "ON");
   if (std::optional<int32_t> turbo = job_.Number(attr::kTurboMode)) {
-    out_.Set("TURBOMODE", Lookup({{0, "OFF"}, {1, "ON"}}, *turbo));
+    out_.Set("TURBOMODE", TableText({{0, "OFF"}, {1, "ON"}}, *turbo));
   }
   if (job_.Number(attr::kPlanesInUseSupported) == 1 && job_.Number(attr::kPrintColorAsGray) == 1) {
     out_.Set("PLANESINUSE", "1");
@@ -237,5 +227,5 @@ void PJLJobHeader::WriteJobEnd(const std::string& jobName) {
   out_.Uel();
   WriteExtensionLines();
   out_.Command("EOJ NAME=" + PJLText::Quoted(jobName));
-  if (!IsSet(AttributeAccess::Number(job_.attributes, attr::kOmitFinalUEL))) out_.Uel();
+  if (!IsSettingOn(AttributeAccess::Number(job_.attributes, attr::kOmitFinalUEL))) out_.Uel();
 }

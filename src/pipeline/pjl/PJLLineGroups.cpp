@@ -19,16 +19,6 @@
 
 namespace {
 
-using Entry = std::pair<int32_t, const char*>;
-
-// The text of the table's entry for the value; empty without one.
-std::string Lookup(std::initializer_list<Entry> table, int32_t value) {
-  for (const Entry& entry : table) {
-    if (entry.first == value) return entry.second;
-  }
-  return {};
-}
-
 template <class... Values>
 std::string Format(const char* format, Values... values) {
   char buffer[64];
@@ -41,8 +31,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-bool IsSet(const std::optional<int32_t>& value) { return value.has_value() && *value != 0; }
-
 // A time-stamp segment is written as it stands; one holding a control byte could end
 // the line and start another command, so it is left out.
 bool HoldsNoControlByte(const std::string& text) {
@@ -53,7 +41,7 @@ bool HoldsNoControlByte(const std::string& text) {
   return true;
 }
 
-constexpr int32_t kCustomMediaFirst = 0x4000;
+constexpr int32_t kCustomMediaCodesStart = 0x4000;
 constexpr int32_t kBinMapFirst = 30;
 constexpr int32_t kBinMapLast = 59;
 constexpr int32_t kNumberedBinOffset = 14;
@@ -104,10 +92,10 @@ void PJLLineGroups::WriteJobAttributes() {
 }
 
 void PJLLineGroups::WriteManualDuplex(int32_t duplexUnit) {
-  const bool manualDuplex = IsSet(job_.ConfigurationNumber(attr::kManualDuplex));
+  const bool manualDuplex = IsSettingOn(job_.ConfigurationNumber(attr::kManualDuplex));
   const std::optional<int32_t> duplex = job_.Number(attr::kDuplex);
   bool due = false;
-  if (manualDuplex && IsSet(duplex)) {
+  if (manualDuplex && IsSettingOn(duplex)) {
     due = true;
     MPersistentObject* duplexMedia =
         AttributeAccess::Find<MPersistentObject>(job_.configuration, attr::kDuplexMediaList);
@@ -116,7 +104,7 @@ void PJLLineGroups::WriteManualDuplex(int32_t duplexUnit) {
       const int32_t code = static_cast<uint16_t>(media->MediaCode());
       std::unique_ptr<MCountedPtrIterator> children(duplexMedia->NewIterator());
       while (due && children->Advance()) due = AttributeAccess::NumberOf(children->Current()) != code;
-      if (code >= kCustomMediaFirst) due = false;
+      if (code >= kCustomMediaCodesStart) due = false;
     }
   } else if (manualDuplex && duplex == 0 && pipeline::CopyCounts::SetsMadeOnHost(job_.jobState)) {
     due = true;
@@ -136,10 +124,12 @@ void PJLLineGroups::WriteUsage() {
   const std::optional<int32_t> nUp = job_.Number(attr::kNUpChoice);
   uint32_t layout = (scale != 100 || fit != 0) ? 0x01 : 0;
   if (nUp && *nUp != 1) layout |= 0x02;
-  if (IsSet(job_.Number(attr::kDuplex))) layout |= IsSet(job_.Number(attr::kBookletPrintingChoice)) ? 0x10 : 0x08;
+  if (IsSettingOn(job_.Number(attr::kDuplex))) {
+    layout |= IsSettingOn(job_.Number(attr::kBookletPrintingChoice)) ? 0x10 : 0x08;
+  }
   const std::string system =
-      Lookup({{5, "02"}, {6, "01"}, {7, "02"}, {8, "10"}, {9, "04"}, {11, "04"}, {13, "08"}, {14, "20"}},
-             job_.system.platformCode);
+      TableText({{5, "02"}, {6, "01"}, {7, "02"}, {8, "10"}, {9, "04"}, {11, "04"}, {13, "08"}, {14, "20"}},
+                job_.system.platformCode);
   std::string port;
   if (job_.driver != nullptr) {
     OLCString narrow;
@@ -191,13 +181,13 @@ void PJLLineGroups::WriteOutputBinAndFinishing() {
 }
 
 void PJLLineGroups::WriteFinishing(int32_t bin) {
-  out_.Set("OUTBIN", Lookup({{3, "OPTIONALOUTBIN2"},
-                             {9, "OPTIONALOUTBIN1"},
-                             {10, "OPTIONALOUTBIN2"},
-                             {11, "OPTIONALOUTBIN1"},
-                             {12, "OPTIONALOUTBIN1"}},
-                            bin));
-  const std::string face = Lookup({{11, "FACE_UP"}, {12, "FACE_DOWN"}}, bin);
+  out_.Set("OUTBIN", TableText({{3, "OPTIONALOUTBIN2"},
+                                {9, "OPTIONALOUTBIN1"},
+                                {10, "OPTIONALOUTBIN2"},
+                                {11, "OPTIONALOUTBIN1"},
+                                {12, "OPTIONALOUTBIN1"}},
+                               bin));
+  const std::string face = TableText({{11, "FACE_UP"}, {12, "FACE_DOWN"}}, bin);
   if (!face.empty()) {
     SetQuoted("PROCESSINGTYPE", face);
     SetQuoted("PROCESSINGOPTION", face);
@@ -209,17 +199,17 @@ void PJLLineGroups::WriteFinishing(int32_t bin) {
     }
     job_.SetNumber(attr::kStaplerKind, 0);
   }
-  if (IsSet(job_.Number(attr::kStaplerChoice))) {
+  if (IsSettingOn(job_.Number(attr::kStaplerChoice))) {
     SetQuoted("PROCESSINGTYPE", "STAPLING");
     if (std::optional<int32_t> stapling = job_.Number(attr::kStapling)) {
-      const std::string option = Lookup({{1, "ONE_STAPLE"},
-                                         {2, "ANGLED_STAPLE"},
-                                         {3, "TWO_STAPLES"},
-                                         {4, "THREE_STAPLES"},
-                                         {5, "SIX_STAPLES"},
-                                         {8, "ONE_STAPLE"},
-                                         {9, "TWO_STAPLES"}},
-                                        *stapling);
+      const std::string option = TableText({{1, "ONE_STAPLE"},
+                                            {2, "ANGLED_STAPLE"},
+                                            {3, "TWO_STAPLES"},
+                                            {4, "THREE_STAPLES"},
+                                            {5, "SIX_STAPLES"},
+                                            {8, "ONE_STAPLE"},
+                                            {9, "TWO_STAPLES"}},
+                                           *stapling);
       if (!option.empty()) SetQuoted("PROCESSINGOPTION", option);
     }
   }
@@ -233,7 +223,7 @@ void PJLLineGroups::WriteStackerFinishing(bool stapling, int32_t bin) {
     return;
   }
   SetQuoted("PROCESSINGTYPE", "STAPLING");
-  const std::string option = Lookup({{13, "NONE"}, {14, "ONE_STAPLE"}}, bin);
+  const std::string option = TableText({{13, "NONE"}, {14, "ONE_STAPLE"}}, bin);
   if (!option.empty()) SetQuoted("PROCESSINGOPTION", option);
   out_.Set("PROCESSINGBOUNDARY", "MOPY");
 }
@@ -272,17 +262,17 @@ void PJLLineGroups::WriteOutputBinAndFinisher() {
   }
   const std::optional<int32_t> stapler = job_.Number(attr::kStaplerChoice);
   const std::optional<int32_t> stapling = job_.Number(attr::kStapling);
-  if (IsSet(stapler)) {
+  if (IsSettingOn(stapler)) {
     out_.Set("FINISH", "STAPLE");
     if (stapling) {
-      out_.Set("STAPLEOPTION", Lookup({{0, "DEFAULT"},
-                                       {1, "ONE"},
-                                       {2, "ONEANGLED"},
-                                       {3, "TWO"},
-                                       {4, "THREE"},
-                                       {5, "SIX"},
-                                       {6, "CUSTOM"}},
-                                      *stapling));
+      out_.Set("STAPLEOPTION", TableText({{0, "DEFAULT"},
+                                          {1, "ONE"},
+                                          {2, "ONEANGLED"},
+                                          {3, "TWO"},
+                                          {4, "THREE"},
+                                          {5, "SIX"},
+                                          {6, "CUSTOM"}},
+                                         *stapling));
     }
   } else if (stapler) {
     if (finisher == 1) {
@@ -306,7 +296,7 @@ void PJLLineGroups::WriteOutputBinAndFinisher() {
 // The login name, sent in UTF-8 when asked, or the name typed for job storage; a name
 // that is empty or could break out of its quotes is sent as "?".
 std::string PJLLineGroups::StorageUserName() const {
-  const bool utf8 = IsSet(job_.Number(attr::kJobStorageUTF8));
+  const bool utf8 = IsSettingOn(job_.Number(attr::kJobStorageUTF8));
   std::optional<std::string> name;
   const std::optional<std::string> login = job_.Text(attr::kJobUserName);
   if (job_.Number(attr::kUserNameChoice) == 0 && login) {
@@ -336,7 +326,7 @@ bool PJLLineGroups::WriteJobStorage(PJLText& storage) const {
   const std::optional<int32_t> mode = job_.Number(attr::kJobRetentionModeChoice);
   if (!mode || *mode < 0) return false;
   const std::string pin = PJLSafeOr(job_.Text(attr::kJobStoragePIN).value_or(""));
-  if (IsSet(job_.Number(attr::kJobStorageUTF8)) && *mode != 0) storage.Set("STRINGCODESET", "UTF8");
+  if (IsSettingOn(job_.Number(attr::kJobStorageUTF8)) && *mode != 0) storage.Set("STRINGCODESET", "UTF8");
   switch (*mode) {
     case 1:
       storage.Set("HOLD", "ON");
@@ -347,7 +337,7 @@ bool PJLLineGroups::WriteJobStorage(PJLText& storage) const {
       break;
     case 3:
       storage.Set("HOLD", "STORE");
-      if (IsSet(job_.Number(attr::kRequirePIN))) {
+      if (IsSettingOn(job_.Number(attr::kRequirePIN))) {
         storage.Set("HOLDTYPE", "PRIVATE");
         storage.Set("HOLDKEY", PJLText::Quoted(pin));
       }
@@ -374,14 +364,14 @@ void PJLLineGroups::WriteDMInfoLine() {
 void PJLLineGroups::WriteDryTime() {
   const std::optional<int32_t> dryTime = job_.Number(attr::kDryTime);
   if (!dryTime) return;
-  const std::string value = Lookup(
+  const std::string value = TableText(
       {{1, "-15"}, {2, "-10"}, {3, "-5"}, {4, "0"}, {5, "5"}, {6, "10"}, {7, "15"}, {8, "20"}, {9, "25"}, {10, "30"}},
       *dryTime);
   out_.Set("TQBEXTRADRYTIME", value.empty() ? "0" : value);
 }
 
 void PJLLineGroups::WriteOHPInterleave() {
-  out_.Set("OHPINTERLEAVE", Lookup({{1, "BLANK"}, {2, "PRINTED"}}, job_.Number(attr::kOHPInterleave).value_or(0)));
+  out_.Set("OHPINTERLEAVE", TableText({{1, "BLANK"}, {2, "PRINTED"}}, job_.Number(attr::kOHPInterleave).value_or(0)));
 }
 
 void PJLLineGroups::WriteImageShift() {

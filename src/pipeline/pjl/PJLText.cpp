@@ -84,3 +84,12 @@ std::string HexCodes(std::string_view text) {
   }
   return out;
 }
+
+std::string TableText(std::initializer_list<std::pair<int32_t, const char*>> table, int32_t value) {
+  for (const auto& entry : table) {
+    if (entry.first == value) return entry.second;
+  }
+  return {};
+}
+
+bool IsSettingOn(const std::optional<int32_t>& value) { return value.has_value() && *value != 0; }

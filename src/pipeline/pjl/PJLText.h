@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // PJL text as the job header and the end-of-job lines are built: the universal exit
 // language, "@PJL" command lines and "@PJL SET" lines, each ending in CR LF. A set line
@@ -43,3 +46,7 @@ uint16_t UsageChecksum(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text, size_t maxUnits);
 // Each character's low 7 bits in lower-case hexadecimal without leading zeros.
 std::string HexCodes(std::string_view text);
+// The text of the table's entry for the value; empty without one.
+std::string TableText(std::initializer_list<std::pair<int32_t, const char*>> table, int32_t value);
+// Whether a setting was read and is not 0.
+bool IsSettingOn(const std::optional<int32_t>& value);

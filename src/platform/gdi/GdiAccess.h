@@ -22,6 +22,12 @@ std::shared_ptr<T> ObjectOf(const void* handle) {
 
 inline std::shared_ptr<DeviceContext> DcOf(HDC dc) { return ObjectOf<DeviceContext>(dc); }
 
+// The answer of a call given a bad parameter: FALSE, with ERROR_INVALID_PARAMETER.
+inline BOOL BadParameter() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
 // A new handle for an object.
 template <class H, class T>
 H Adopt(std::shared_ptr<T> object) {

@@ -83,11 +83,6 @@ void StrokeFrame(Painter& painter, const GdiPen& pen, const RECT& r, int width) 
   }
 }
 
-BOOL BadParameter() {
-  SetLastError(ERROR_INVALID_PARAMETER);
-  return FALSE;
-}
-
 // The area a flood fill covers: 4-connected visible pixels from the start for which
 // `inside` holds of their colour.
 template <class Inside>
@@ -134,7 +129,7 @@ BOOL LineTo(HDC handle, int x, int y) {
 BOOL Polyline(HDC handle, const POINT* points, int count) {
   auto dc = DcOf(handle);
   if (!dc) return FALSE;
-  if (points == nullptr || count < 2) return BadParameter();
+  if (points == nullptr || count < 2) return gdi::BadParameter();
   const std::span<const POINT> logical(points, static_cast<size_t>(count));
   if (auto painter = gdi::BeginDrawing(*dc, "Polyline" + PointsText(logical))) {
     StrokePath(*painter, *dc, DevicePoints(*dc, logical), false);
@@ -145,7 +140,7 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
 BOOL Polygon(HDC handle, const POINT* points, int count) {
   auto dc = DcOf(handle);
   if (!dc) return FALSE;
-  if (points == nullptr || count < 2) return BadParameter();
+  if (points == nullptr || count < 2) return gdi::BadParameter();
   const std::span<const POINT> logical(points, static_cast<size_t>(count));
   if (auto painter = gdi::BeginDrawing(*dc, "Polygon" + PointsText(logical))) {
     const std::vector<POINT> device = DevicePoints(*dc, logical);
@@ -192,7 +187,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
   auto dc = DcOf(handle);
   auto brush = gdi::ObjectOf<GdiBrush>(brushHandle);
   if (!dc || !brush) return 0;
-  if (rect == nullptr) return BadParameter();
+  if (rect == nullptr) return gdi::BadParameter();
   if (auto painter = gdi::BeginDrawing(*dc, "FillRect " + gdi::RectText(*rect) + " " +
                                                 (brush->IsNull() ? "null" : gdi::HexWord(brush->Color())))) {
     painter->FillRect(Normalised(dc->ToDevice(*rect)), gdi::BrushPaint(*dc, *brush));
@@ -204,7 +199,7 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
   auto dc = DcOf(handle);
   auto brush = gdi::ObjectOf<GdiBrush>(brushHandle);
   if (!dc || !brush) return 0;
-  if (rect == nullptr) return BadParameter();
+  if (rect == nullptr) return gdi::BadParameter();
   if (auto painter = gdi::BeginDrawing(*dc, "FrameRect " + gdi::RectText(*rect))) {
     const RECT r = Normalised(dc->ToDevice(*rect));
     if (r.left >= r.right || r.top >= r.bottom) return 1;
@@ -220,7 +215,7 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
 BOOL DrawFocusRect(HDC handle, const RECT* rect) {
   auto dc = DcOf(handle);
   if (!dc) return FALSE;
-  if (rect == nullptr) return BadParameter();
+  if (rect == nullptr) return gdi::BadParameter();
   if (auto painter = gdi::BeginDrawing(*dc, "DrawFocusRect " + gdi::RectText(*rect))) {
     GdiBitmap& surface = *dc->Surface();
     RECT r = Normalised(dc->ToDevice(*rect));
@@ -266,7 +261,7 @@ COLORREF GetPixel(HDC handle, int x, int y) {
 BOOL ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT type) {
   auto dc = DcOf(handle);
   if (!dc) return FALSE;
-  if (type != FLOODFILLBORDER && type != FLOODFILLSURFACE) return BadParameter();
+  if (type != FLOODFILLBORDER && type != FLOODFILLSURFACE) return gdi::BadParameter();
   auto painter = gdi::BeginDrawing(*dc, "ExtFloodFill " + gdi::PointText(x, y) + " " + gdi::HexWord(color) +
                                             " " + std::to_string(type));
   if (!painter) return TRUE;

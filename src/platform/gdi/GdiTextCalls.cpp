@@ -25,11 +25,6 @@ std::u16string_view TextOf(LPCWSTR text, int length) {
   return std::u16string_view(text, static_cast<size_t>(length));
 }
 
-BOOL BadParameter() {
-  SetLastError(ERROR_INVALID_PARAMETER);
-  return FALSE;
-}
-
 TEXTMETRICW MetricsRecord(const DeviceContext& dc, const TextPainter& text) {
   const SizedFont::Metrics& m = text.Metrics();
   const LOGFONTW& font = dc.State().font.object->Logical();
@@ -111,7 +106,7 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
                  const INT* spacing) {
   auto dc = DcOf(handle);
   if (!dc) return FALSE;
-  if (text == nullptr && length > 0) return BadParameter();
+  if (text == nullptr && length > 0) return gdi::BadParameter();
   const std::u16string_view view = TextOf(text, static_cast<int>(length));
   DcState& state = dc->State();
   const bool updateCp = (state.textAlign & TA_UPDATECP) != 0;
@@ -140,14 +135,14 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
 }
 
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length) {
-  if (length < 0) return BadParameter();
+  if (length < 0) return gdi::BadParameter();
   return ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(length), nullptr);
 }
 
 BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int length, SIZE* size) {
   auto dc = DcOf(handle);
   if (!dc) return FALSE;
-  if (size == nullptr || length < 0 || (text == nullptr && length > 0)) return BadParameter();
+  if (size == nullptr || length < 0 || (text == nullptr && length > 0)) return gdi::BadParameter();
   auto painter = TextPainter::For(*dc);
   if (!painter) return FALSE;
   const int width = painter->Width(TextPainter::CodePoints(TextOf(text, length)));
@@ -158,7 +153,7 @@ BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int length, SIZE* size) {
 BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics) {
   auto dc = DcOf(handle);
   if (!dc) return FALSE;
-  if (metrics == nullptr) return BadParameter();
+  if (metrics == nullptr) return gdi::BadParameter();
   auto painter = TextPainter::For(*dc);
   if (!painter) return FALSE;
   *metrics = MetricsRecord(*dc, *painter);
@@ -170,7 +165,7 @@ int GetTextFaceW(HDC handle, int size, LPWSTR face) {
   if (!dc) return 0;
   const std::u16string name = dc->State().font.object->FaceName();
   if (face == nullptr) return static_cast<int>(name.size()) + 1;
-  if (size <= 0) return BadParameter();
+  if (size <= 0) return gdi::BadParameter();
   const size_t count = std::min(name.size(), static_cast<size_t>(size - 1));
   std::copy_n(name.data(), count, face);
   face[count] = 0;
@@ -180,7 +175,7 @@ int GetTextFaceW(HDC handle, int size, LPWSTR face) {
 int DrawTextW(HDC handle, LPCWSTR text, int length, RECT* rect, UINT format) {
   auto dc = DcOf(handle);
   if (!dc) return 0;
-  if (rect == nullptr || (text == nullptr && length != 0)) return BadParameter();
+  if (rect == nullptr || (text == nullptr && length != 0)) return gdi::BadParameter();
   auto painter = TextPainter::For(*dc);
   if (!painter) return 0;
   const RECT box = dc->ToDevice(*rect);

@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace plat {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 int ScaleUnits(long units, int em, int unitsPerEm) {
   if (unitsPerEm <= 0) return 0;
@@ -61,7 +60,7 @@ int SizedFont::Advance(char32_t character) {
 
 std::pair<double, double> SizedFont::Draw(char32_t character, double x, double y, int tenthsOfDegree,
                                           const PixelSink& sink) {
-  const double angle = tenthsOfDegree * kPi / 1800.0;
+  const double angle = tenthsOfDegree * std::numbers::pi / 1800.0;
   FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000)),
                    static_cast<FT_Fixed>(std::lround(-std::sin(angle) * 0x10000)),
                    static_cast<FT_Fixed>(std::lround(std::sin(angle) * 0x10000)),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 
 #include "platform/gdi/FontEngine.h"
@@ -12,7 +13,6 @@ namespace plat {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxEm = 8192;
 constexpr LONG kDefaultHeight = -12;
 
@@ -79,7 +79,7 @@ void TextPainter::Draw(Painter& painter, POINT origin, std::u32string_view text,
   const DcState& state = dc_->State();
   const LOGFONTW& font = state.font.object->Logical();
   const int tenths = font.lfEscapement;
-  const double angle = tenths * kPi / 1800.0;
+  const double angle = tenths * std::numbers::pi / 1800.0;
   const double along[2] = {std::cos(angle), -std::sin(angle)};
   const double down[2] = {std::sin(angle), std::cos(angle)};
   const std::vector<int> advances = Advances(text, spacing);

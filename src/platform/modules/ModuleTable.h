@@ -55,6 +55,9 @@ class ModuleTable {
 
   // The handle that stands for the process's main module (the host executable).
   static HMODULE HostExecutable();
+  // The module a resource or string call means: the one given, the host executable for
+  // none.
+  static HMODULE ModuleOrHost(HMODULE module) { return module != nullptr ? module : HostExecutable(); }
 
  private:
   // Modules loaded to run only, or those and modules loaded as data.

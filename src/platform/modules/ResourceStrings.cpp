@@ -26,10 +26,6 @@ constexpr UINT kStringsPerBlock = 16;
 // String ids are 16-bit: block numbers are.
 constexpr UINT kLargestStringId = 0xFFFF;
 
-HINSTANCE ModuleOf(HINSTANCE instance) {
-  return instance == nullptr ? plat::ModuleTable::HostExecutable() : instance;
-}
-
 bool IsLoaded(HINSTANCE module) {
   return module == plat::ModuleTable::HostExecutable() || plat::Current<plat::ModuleTable>().Find(module) != nullptr;
 }
@@ -78,7 +74,7 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::optional<std::u16string_view> string = FindString(ModuleOf(instance), id);
+  std::optional<std::u16string_view> string = FindString(plat::ModuleTable::ModuleOrHost(instance), id);
   if (!string) return 0;
   if (size == 0) {
     const WCHAR* text = string->data();

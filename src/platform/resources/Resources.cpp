@@ -12,12 +12,10 @@
 
 namespace {
 
-HMODULE ModuleOf(HMODULE module) { return module ? module : plat::ModuleTable::HostExecutable(); }
-
 // The entry a resource handle stands for, when it is one of the module's.
 const plat::ResourceEntry* EntryOf(HMODULE module, HRSRC resource) {
   std::shared_ptr<const plat::ResourceFile> resources =
-      plat::Current<plat::ModuleTable>().Resources(ModuleOf(module));
+      plat::Current<plat::ModuleTable>().Resources(plat::ModuleTable::ModuleOrHost(module));
   const plat::ResourceEntry* entry = resources ? resources->EntryAt(resource) : nullptr;
   if (!entry) SetLastError(ERROR_INVALID_HANDLE);
   return entry;
@@ -33,7 +31,7 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
     return nullptr;
   }
   std::shared_ptr<const plat::ResourceFile> resources =
-      plat::Current<plat::ModuleTable>().Resources(ModuleOf(module));
+      plat::Current<plat::ModuleTable>().Resources(plat::ModuleTable::ModuleOrHost(module));
   if (!resources) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;

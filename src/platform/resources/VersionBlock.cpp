@@ -10,7 +10,7 @@ namespace plat {
 
 namespace {
 
-constexpr size_t kAlignment = 4;
+constexpr size_t kNodeAlignment = 4;
 constexpr size_t kNodeFieldsSize = 6;
 constexpr uint16_t kTextType = 1;
 
@@ -35,13 +35,13 @@ std::optional<Node> ReadNode(std::span<const uint8_t> block, size_t start, size_
   node.Seek(reader.Offset());
   std::optional<std::u16string> key = node.ReadTerminatedUtf16();
   if (!key) return std::nullopt;
-  node.AlignTo(kAlignment);
+  node.AlignTo(kNodeAlignment);
   const bool isText = type == kTextType;
   const size_t valueBytes = std::min<size_t>(isText ? valueLength * size_t{2} : valueLength, node.Remaining());
   Node result{start, start + length, std::move(*key), {node.Offset(), 0, isText}, 0};
   result.value.length = static_cast<uint32_t>(isText ? valueBytes / 2 : valueBytes);
   node.Skip(valueBytes);
-  node.AlignTo(kAlignment);
+  node.AlignTo(kNodeAlignment);
   result.children = node.Offset();
   return result;
 }
@@ -54,7 +54,7 @@ std::optional<Node> FindChild(std::span<const uint8_t> block, const Node& parent
     std::optional<Node> child = ReadNode(block, next, parent.end);
     if (!child) return std::nullopt;
     if (EqualsNoCase(child->key, key)) return child;
-    next = (child->end + kAlignment - 1) / kAlignment * kAlignment;
+    next = (child->end + kNodeAlignment - 1) / kNodeAlignment * kNodeAlignment;
   }
   return std::nullopt;
 }

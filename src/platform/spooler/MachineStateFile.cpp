@@ -16,9 +16,9 @@ namespace plat {
 namespace {
 
 // "PMST" read as a little-endian number.
-constexpr uint32_t kMagic = 0x54534D50;
+constexpr uint32_t kMachineStateMagic = 0x54534D50;
 // Version 2 adds the stored file; version 1 states are still read.
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kMachineStateVersion = 2;
 constexpr uint32_t kFirstVersion = 1;
 constexpr uint32_t kDirectoryKind = 0;
 constexpr uint32_t kFileKind = 1;
@@ -30,7 +30,7 @@ constexpr size_t kMinEntryBytes = 12;
 bool DecodeEntry(StateReader& in, uint32_t version, SandboxEntry& entry) {
   const uint32_t kind = in.ReadU32();
   entry.path = in.ReadText(kMaxPathLength);
-  if (kind == kStoredFileKind && version >= kVersion) {
+  if (kind == kStoredFileKind && version >= kMachineStateVersion) {
     StoredContent content;
     content.size = in.ReadU64();
     content.crc32 = in.ReadU32();
@@ -77,12 +77,12 @@ bool IsValidRegistry(std::span<const uint8_t> bytes) {
 std::optional<std::span<const uint8_t>> CheckedBody(std::span<const uint8_t> bytes, uint32_t& version,
                                                     std::string& why) {
   StateReader in(bytes);
-  if (in.ReadU32() != kMagic) {
+  if (in.ReadU32() != kMachineStateMagic) {
     why = "it is not a machine state file";
     return std::nullopt;
   }
   version = in.ReadU32();
-  if (version < kFirstVersion || version > kVersion) {
+  if (version < kFirstVersion || version > kMachineStateVersion) {
     why = "its version (" + std::to_string(version) + ") is not one this program reads";
     return std::nullopt;
   }
@@ -116,7 +116,7 @@ uint32_t MachineStateFile::Checksum(std::span<const uint8_t> bytes) {
 
 bool MachineStateFile::MayBeAStateCutShort(std::span<const uint8_t> first, uint64_t size) {
   StateWriter header;
-  header.WriteU32(kMagic);
+  header.WriteU32(kMachineStateMagic);
   const std::vector<uint8_t> magic = header.Take();
   const size_t compared = std::min(first.size(), magic.size());
   if (!std::equal(first.begin(), first.begin() + static_cast<ptrdiff_t>(compared), magic.begin())) return false;
@@ -124,7 +124,7 @@ bool MachineStateFile::MayBeAStateCutShort(std::span<const uint8_t> first, uint6
   in.Skip(magic.size());
   const uint32_t version = in.ReadU32();
   if (in.Failed()) return true;
-  if (version < kFirstVersion || version > kVersion) return false;
+  if (version < kFirstVersion || version > kMachineStateVersion) return false;
   const uint32_t length = in.ReadU32();
   return in.Failed() || size <= kHeaderSize + uint64_t{length};
 }
@@ -136,8 +136,8 @@ std::vector<uint8_t> MachineStateFile::Encode(const MachineImage& image) {
   body.WriteU32(static_cast<uint32_t>(image.files.size()));
   for (const SandboxEntry& entry : image.files) EncodeEntry(body, entry);
   StateWriter file;
-  file.WriteU32(kMagic);
-  file.WriteU32(kVersion);
+  file.WriteU32(kMachineStateMagic);
+  file.WriteU32(kMachineStateVersion);
   file.WriteU32(static_cast<uint32_t>(body.Bytes().size()));
   file.WriteU32(Checksum(body.Bytes()));
   file.WriteBytes(body.Bytes());

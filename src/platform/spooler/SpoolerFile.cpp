@@ -15,8 +15,8 @@ namespace plat {
 namespace {
 
 // "PSPL" read as a little-endian number.
-constexpr uint32_t kMagic = 0x4C505350;
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kSpoolerStateMagic = 0x4C505350;
+constexpr uint32_t kSpoolerStateVersion = 1;
 // Longest path or description kept.
 constexpr size_t kMaxTextLength = 32767;
 // The smallest encoded item of each list: a driver, a printer, a form.
@@ -155,8 +155,8 @@ bool DecodeList(StateReader& in, size_t minEntryBytes, std::vector<Entry>& list,
 
 std::vector<uint8_t> SpoolerFile::Encode(const SpoolerContents& contents) {
   StateWriter out;
-  out.WriteU32(kMagic);
-  out.WriteU32(kVersion);
+  out.WriteU32(kSpoolerStateMagic);
+  out.WriteU32(kSpoolerStateVersion);
   out.WriteU32(static_cast<uint32_t>(contents.drivers.size()));
   for (const SpoolerDriver& driver : contents.drivers) EncodeDriver(out, driver);
   out.WriteU32(static_cast<uint32_t>(contents.printers.size()));
@@ -168,7 +168,7 @@ std::vector<uint8_t> SpoolerFile::Encode(const SpoolerContents& contents) {
 
 std::optional<SpoolerContents> SpoolerFile::Decode(std::span<const uint8_t> bytes) {
   StateReader in(bytes);
-  if (in.ReadU32() != kMagic || in.ReadU32() != kVersion) return std::nullopt;
+  if (in.ReadU32() != kSpoolerStateMagic || in.ReadU32() != kSpoolerStateVersion) return std::nullopt;
   SpoolerContents contents;
   const bool complete =
       DecodeList(in, kMinDriverBytes, contents.drivers, DecodeDriver,

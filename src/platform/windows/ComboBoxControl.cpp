@@ -21,13 +21,6 @@ bool HasStrings(const Window& window) {
   return !IsOwnerDrawn(window) || (window.style & CBS_HASSTRINGS) != 0;
 }
 
-int Selected(const ItemList& items) {
-  for (int i = 0; i < items.Count(); ++i) {
-    if (items.At(i).selected) return i;
-  }
-  return -1;
-}
-
 // Selects the item (or nothing for -1); the edit field follows unless told not to.
 void Select(ItemList& items, Window& window, int index, bool updateText) {
   for (int i = 0; i < items.Count(); ++i) items.At(i).selected = i == index;
@@ -62,7 +55,7 @@ LRESULT SelectString(ItemList& items, Window& window, WPARAM start, LPARAM text)
 
 std::u16string DisplayedText(const ItemList& items, const Window& window) {
   if (!IsDropDownList(window)) return window.text;
-  const int selected = Selected(items);
+  const int selected = items.FirstSelected();
   return selected < 0 ? std::u16string() : items.At(selected).text;
 }
 
@@ -77,7 +70,7 @@ void MeasureItems(const Window& window) {
 
 void PaintSelectionField(HWND handle, const Window& window, const ItemList& items) {
   if (!IsOwnerDrawn(window)) return;
-  const int selected = Selected(items);
+  const int selected = items.FirstSelected();
   UINT state = ODS_COMBOBOXEDIT;
   if ((window.style & WS_DISABLED) != 0) state |= ODS_DISABLED;
   if (Current<WindowManager>().Focus() == handle) state |= ODS_FOCUS | ODS_SELECTED;
@@ -115,7 +108,7 @@ LRESULT ComboBoxControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM l
       window.needsPaint = true;
       return CB_OKAY;
     case CB_SETCURSEL: return SetCurSel(items, window, index);
-    case CB_GETCURSEL: return Selected(items) < 0 ? CB_ERR : Selected(items);
+    case CB_GETCURSEL: return items.FirstSelected() < 0 ? CB_ERR : items.FirstSelected();
     case CB_GETLBTEXT:
       if (!items.IsValid(index)) return CB_ERR;
       return CopyTextOut(items.At(index).text, reinterpret_cast<LPWSTR>(lParam),
@@ -198,7 +191,7 @@ bool ComboBoxControl::UserType(HWND handle, const std::u16string& text) {
 }
 
 std::u16string ComboBoxControl::DumpState() const {
-  const int selected = Selected(items);
+  const int selected = items.FirstSelected();
   if (selected < 0) return u"no selection";
   const std::string digits = std::to_string(selected);
   return u"selection=" + std::u16string(digits.begin(), digits.end());

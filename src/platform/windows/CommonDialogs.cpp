@@ -12,7 +12,7 @@ using plat::FileDialogScripts;
 
 FileDialogScripts& Scripts() { return plat::Current<FileDialogScripts>(); }
 
-BOOL Fail(DWORD error) {
+BOOL FailDialog(DWORD error) {
   Scripts().SetLastError(error);
   return FALSE;
 }
@@ -54,9 +54,9 @@ void CopyTitle(OPENFILENAMEW& dialog, const std::u16string& name) {
 }  // namespace
 
 BOOL GetOpenFileNameW(LPOPENFILENAMEW dialog) {
-  if (dialog == nullptr || dialog->lStructSize < OPENFILENAME_SIZE_VERSION_400W) return Fail(CDERR_STRUCTSIZE);
+  if (dialog == nullptr || dialog->lStructSize < OPENFILENAME_SIZE_VERSION_400W) return FailDialog(CDERR_STRUCTSIZE);
   const FileDialogScripts::Answer answer = Scripts().Show(*dialog);
-  if (!answer.ok || answer.names.empty()) return Fail(0);
+  if (!answer.ok || answer.names.empty()) return FailDialog(0);
   WORD nameOffset = 0;
   WORD extensionOffset = 0;
   const std::u16string text = Result(*dialog, answer, nameOffset, extensionOffset);
@@ -64,7 +64,7 @@ BOOL GetOpenFileNameW(LPOPENFILENAMEW dialog) {
     if (dialog->lpstrFile != nullptr && dialog->nMaxFile >= 1) {
       dialog->lpstrFile[0] = static_cast<WCHAR>(std::min<size_t>(text.size(), 0xFFFF));
     }
-    return Fail(FNERR_BUFFERTOOSMALL);
+    return FailDialog(FNERR_BUFFERTOOSMALL);
   }
   std::copy(text.begin(), text.end(), dialog->lpstrFile);
   dialog->nFileOffset = nameOffset;

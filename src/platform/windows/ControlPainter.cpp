@@ -18,13 +18,13 @@ namespace plat {
 
 namespace {
 
-enum Direction { kUp, kDown, kLeft, kRight };
+enum ArrowDirection { kUp, kDown, kLeft, kRight };
 
 constexpr LONG kBoxSize = 13;      // check box square and radio circle
 constexpr LONG kBoxGap = 4;        // between the box and its text
 constexpr LONG kArrowWidth = 17;   // combo box button, scroll bar arrows
 constexpr LONG kTextInset = 3;     // text from an edit's or list's frame
-constexpr LONG kTabHeight = 20;
+constexpr LONG kTabControlTabHeight = 20;
 constexpr LONG kTabPadding = 6;    // between a tab's text and its sides
 
 COLORREF Face() { return GetSysColor(COLOR_BTNFACE); }
@@ -37,7 +37,7 @@ bool IsEnabled(const Window& control) { return (control.style & WS_DISABLED) == 
 
 RECT Bounds(const Window& control) { return RECT{0, 0, control.Width(), control.Height()}; }
 
-HGDIOBJ FontOf(const Window& control) {
+HGDIOBJ ControlFont(const Window& control) {
   if (control.font != nullptr) return control.font;
   if (auto parent = Current<WindowManager>().Find(control.parent); parent && parent->font != nullptr) {
     return parent->font;
@@ -98,7 +98,7 @@ bool ControlPainter::Paint(const Window& control) {
     if (control.className == kind.className) {
       const int saved = SaveDC(dc_);
       IntersectClipRect(dc_, 0, 0, control.Width(), control.Height());
-      SelectObject(dc_, FontOf(control));
+      SelectObject(dc_, ControlFont(control));
       SetBkMode(dc_, TRANSPARENT);
       (this->*kind.paint)(control);
       RestoreDC(dc_, saved);
@@ -111,7 +111,7 @@ bool ControlPainter::Paint(const Window& control) {
 void ControlPainter::PaintFace(const RECT& area) { Fill(area, Face()); }
 
 void ControlPainter::PaintText(const Window& control, const std::u16string& text, RECT box, UINT format) {
-  SelectObject(dc_, FontOf(control));
+  SelectObject(dc_, ControlFont(control));
   SetBkMode(dc_, TRANSPARENT);
   SetTextColor(dc_, IsEnabled(control) ? Ink() : GreyInk());
   DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &box, format);
@@ -305,7 +305,7 @@ void ControlPainter::PaintTabControl(const Window& control) {
     for (int i = 0; i < tabs->tabs.Count(); ++i) titles.push_back(tabs->tabs.At(i).text);
     current = tabs->Current();
   }
-  PaintTabs(titles, current, Bounds(control), kTabHeight);
+  PaintTabs(titles, current, Bounds(control), kTabControlTabHeight);
 }
 
 void ControlPainter::PaintTabs(const std::vector<std::u16string>& titles, int current, const RECT& area,

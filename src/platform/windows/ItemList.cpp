@@ -28,6 +28,13 @@ bool ItemList::Remove(int index) {
   return true;
 }
 
+int ItemList::FirstSelected() const {
+  for (int i = 0; i < Count(); ++i) {
+    if (items_[static_cast<size_t>(i)].selected) return i;
+  }
+  return -1;
+}
+
 int ItemList::Find(int start, const std::u16string& text, bool exact) const {
   const std::u16string key = FoldCase(text);
   const int count = Count();

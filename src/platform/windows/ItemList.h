@@ -31,6 +31,8 @@ class ItemList {
   // The first item after `start` (-1: from the top), wrapping round, whose text begins
   // with `text` (or equals it when exact), without regard to case; -1 when none.
   int Find(int start, const std::u16string& text, bool exact) const;
+  // The index of the first selected item; -1 when none is selected.
+  int FirstSelected() const;
   // One line per item: its text, with " [selected]" for a selected one.
   std::vector<std::u16string> DumpLines() const;
 

@@ -11,24 +11,17 @@ bool IsMultiple(const Window& window) {
   return (window.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
 }
 
-bool HasStrings(const Window& window) {
+bool ListHasStrings(const Window& window) {
   return (window.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) == 0 ||
          (window.style & LBS_HASSTRINGS) != 0;
-}
-
-int Selected(const ItemList& items) {
-  for (int i = 0; i < items.Count(); ++i) {
-    if (items.At(i).selected) return i;
-  }
-  return -1;
 }
 
 void SelectOnly(ItemList& items, int index) {
   for (int i = 0; i < items.Count(); ++i) items.At(i).selected = i == index;
 }
 
-LRESULT AddItem(ItemList& items, const Window& window, int index, LPARAM lParam, bool append) {
-  const bool strings = HasStrings(window);
+LRESULT AddListItem(ItemList& items, const Window& window, int index, LPARAM lParam, bool append) {
+  const bool strings = ListHasStrings(window);
   const std::u16string text = strings ? TextIn(lParam) : std::u16string();
   const int at = append ? items.Add(text, strings && (window.style & LBS_SORT) != 0)
                         : items.Insert(index, text);
@@ -48,7 +41,7 @@ LRESULT SetSel(ItemList& items, const Window& window, bool select, int index) {
   return LB_OKAY;
 }
 
-LRESULT SetCurSel(ItemList& items, const Window& window, int index) {
+LRESULT SetListCurSel(ItemList& items, const Window& window, int index) {
   if (IsMultiple(window)) return LB_ERR;
   if (index == -1) {
     SelectOnly(items, -1);
@@ -79,7 +72,7 @@ LRESULT SelCount(const ItemList& items, const Window& window) {
   return count;
 }
 
-LRESULT SelectString(ItemList& items, const Window& window, WPARAM start, LPARAM text) {
+LRESULT SelectListString(ItemList& items, const Window& window, WPARAM start, LPARAM text) {
   if (IsMultiple(window)) return LB_ERR;
   const int found = items.Find(static_cast<int>(start), TextIn(text), false);
   if (found >= 0) SelectOnly(items, found);
@@ -115,7 +108,7 @@ void KeyDown(HWND handle, const Window& window, const ListBoxControl& list, UINT
     target = static_cast<int>(answer);
   }
   if (target < 0) {
-    const int current = IsMultiple(window) ? list.caret : Selected(list.items);
+    const int current = IsMultiple(window) ? list.caret : list.items.FirstSelected();
     if (key == VK_DOWN) target = current + 1;
     if (key == VK_UP) target = current - 1;
   }
@@ -132,10 +125,10 @@ LRESULT ListBoxControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
   ItemList& items = list->items;
   const int index = static_cast<int>(static_cast<intptr_t>(wParam));
   switch (message) {
-    case LB_ADDSTRING: window.needsPaint = true; return AddItem(items, window, 0, lParam, true);
+    case LB_ADDSTRING: window.needsPaint = true; return AddListItem(items, window, 0, lParam, true);
     case LB_INSERTSTRING:
       window.needsPaint = true;
-      return AddItem(items, window, index, lParam, false);
+      return AddListItem(items, window, index, lParam, false);
     case LB_DELETESTRING:
       window.needsPaint = true;
       return items.Remove(index) ? items.Count() : LB_ERR;
@@ -143,11 +136,11 @@ LRESULT ListBoxControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
     case LB_SETSEL:
       window.needsPaint = true;
       return SetSel(items, window, wParam != 0, static_cast<int>(lParam));
-    case LB_SETCURSEL: window.needsPaint = true; return SetCurSel(items, window, index);
+    case LB_SETCURSEL: window.needsPaint = true; return SetListCurSel(items, window, index);
     case LB_GETSEL: return items.IsValid(index) ? (items.At(index).selected ? 1 : 0) : LB_ERR;
     case LB_GETCURSEL:
       if (IsMultiple(window)) return items.Count() == 0 ? LB_ERR : list->caret;
-      return Selected(items) < 0 ? LB_ERR : Selected(items);
+      return items.FirstSelected() < 0 ? LB_ERR : items.FirstSelected();
     case LB_GETTEXT:
       if (!items.IsValid(index)) return LB_ERR;
       return CopyTextOut(items.At(index).text, reinterpret_cast<LPWSTR>(lParam),
@@ -155,7 +148,7 @@ LRESULT ListBoxControl::Proc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
     case LB_GETTEXTLEN:
       return items.IsValid(index) ? static_cast<LRESULT>(items.At(index).text.size()) : LB_ERR;
     case LB_GETCOUNT: return items.Count();
-    case LB_SELECTSTRING: window.needsPaint = true; return SelectString(items, window, wParam, lParam);
+    case LB_SELECTSTRING: window.needsPaint = true; return SelectListString(items, window, wParam, lParam);
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
       return items.Find(index, TextIn(lParam), message == LB_FINDSTRINGEXACT);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char16_t* kPath = u"printing/KZTintora";
+constexpr const char16_t* kTintoraPath = u"printing/KZTintora";
 constexpr int16_t kManual = 6;
 constexpr size_t kOptionWordCapacity = 127;
 
@@ -164,7 +164,7 @@ int32_t GDMCKZTintoraFeature::Import(MPersistentObject* tree, MPersistentObject*
   GValueAttribute* mode = ModeOf(tree);
   if (mode == nullptr) return 0;
   GDMCWideBuffer buffer(kOptionWordCapacity);
-  if (!ReadWord(kPath, buffer) || buffer.Text() != u"Manual") return 0;
+  if (!ReadWord(kTintoraPath, buffer) || buffer.Text() != u"Manual") return 0;
   mode->SetValue(kManual);
   RecordCopy(changes, *mode);
   ImportManualOptions(tree, changes);
@@ -196,10 +196,10 @@ int32_t GDMCKZTintoraFeature::Export(MPersistentObject* tree) {
   const GValueAttribute* mode = ModeOf(tree);
   if (mode == nullptr) return 0;
   if (mode->Value() != kManual) {
-    (void)Library().DMCSetExport(kPath, u"Automatic");
+    (void)Library().DMCSetExport(kTintoraPath, u"Automatic");
     return 1;
   }
-  (void)Library().DMCSetExport(kPath, u"Manual");
+  (void)Library().DMCSetExport(kTintoraPath, u"Manual");
   ExportManualOptions(tree);
   return 1;
 }

@@ -11,12 +11,12 @@
 
 namespace {
 
-struct ModeTarget {
+struct MediaTypeTarget {
   int32_t attribute;
   const char16_t* path;
 };
 
-constexpr ModeTarget kTargets[] = {
+constexpr MediaTypeTarget kMediaTypeTargets[] = {
     {attr::kMediaType, u"printing/MediaType"},
     {attr::kMediaTypeRest, u"printing/UseDiffFirstPageChoice/MediaTypeRest"},
     {attr::kBackCoverMediaTypeSetting, u"printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverMediaTypeSetting"},
@@ -24,9 +24,11 @@ constexpr ModeTarget kTargets[] = {
 
 // The attributes that follow the document's media while the first page's paper is that
 // of every page.
-constexpr int32_t kFollowers[] = {attr::kMediaTypeRest, attr::kBackCoverMediaTypeSetting};
+constexpr int32_t kMediaTypeFollowers[] = {attr::kMediaTypeRest, attr::kBackCoverMediaTypeSetting};
 
-const ModeTarget& TargetOf(GDMCMediaTypeFeature::Mode mode) { return kTargets[static_cast<size_t>(mode)]; }
+const MediaTypeTarget& MediaTypeTargetOf(GDMCMediaTypeFeature::Mode mode) {
+  return kMediaTypeTargets[static_cast<size_t>(mode)];
+}
 
 const DMCNameRow* RowOfWord(std::u16string_view word) {
   for (const DMCNameRow& row : dmc::kMediaTypeRows) {
@@ -41,7 +43,7 @@ GDMCMediaTypeFeature::GDMCMediaTypeFeature(GDMCLibrary& library, Mode mode)
     : GDMCFeature(library, static_cast<uint16_t>(dmc::kMediaTypeRows.size())), mode_(mode) {}
 
 int32_t GDMCMediaTypeFeature::Import(MPersistentObject* tree, MPersistentObject* changes) {
-  const ModeTarget& target = TargetOf(mode_);
+  const MediaTypeTarget& target = MediaTypeTargetOf(mode_);
   GStringAttribute* media = AttributeAccess::Find<GStringAttribute>(tree, target.attribute);
   if (media == nullptr) return 0;
   GDMCWideBuffer buffer(kWordCapacity);
@@ -51,7 +53,7 @@ int32_t GDMCMediaTypeFeature::Import(MPersistentObject* tree, MPersistentObject*
     media->SetValue(row->name);
     RecordKey(changes, *media);
     if (mode_ == Mode::kDocument && AttributeAccess::ValueOr(tree, attr::kUseDiffFirstPageChoice, -1) == 0) {
-      for (int32_t id : kFollowers) {
+      for (int32_t id : kMediaTypeFollowers) {
         if (GStringAttribute* follower = AttributeAccess::Find<GStringAttribute>(tree, id)) {
           follower->SetValue(row->name);
           RecordCopy(changes, *follower);
@@ -65,7 +67,7 @@ int32_t GDMCMediaTypeFeature::Import(MPersistentObject* tree, MPersistentObject*
 }
 
 int32_t GDMCMediaTypeFeature::Export(MPersistentObject* composite) {
-  const ModeTarget& target = TargetOf(mode_);
+  const MediaTypeTarget& target = MediaTypeTargetOf(mode_);
   const GStringAttribute* media = AttributeAccess::Find<GStringAttribute>(composite, target.attribute);
   if (media == nullptr) return 0;
   const std::string_view key(media->Value().Data(), media->Value().Length());

@@ -52,7 +52,7 @@ constexpr PresetPair kPairs[] = {
     {attr::kPresetResolutionLevel, attr::kPrintingSettings, attr::kResolutionLevel, PairGroup::kAlways},
 };
 
-constexpr const char16_t* kPath = u"printing/PrintQuality";
+constexpr const char16_t* kPrintQualityPath = u"printing/PrintQuality";
 
 // A preset of the driver's configuration with the settings' composites it goes to.
 struct PresetView {
@@ -106,7 +106,7 @@ int32_t GDMCPrintQualityFeature::Import(MPersistentObject* tree, MPersistentObje
 
 int32_t GDMCPrintQualityFeature::ImportPreset(MPersistentObject* tree, MPersistentObject* changes) {
   GDMCWideBuffer buffer(kWordCapacity);
-  if (Library().DMCGet(kPath, buffer.Data()) != 1) return 0;
+  if (Library().DMCGet(kPrintQualityPath, buffer.Data()) != 1) return 0;
   int32_t presetId = 0;
   if (buffer.Text() == u"Best") {
     presetId = attr::kBestQualityPreset;
@@ -148,7 +148,7 @@ int32_t GDMCPrintQualityFeature::ExportPreset(MPersistentObject* tree) {
   } else if (IsPresetMatched(tree, attr::kNormalQualityPreset)) {
     word = u"Normal";
   }
-  (void)Library().DMCSetExport(kPath, word);
+  (void)Library().DMCSetExport(kPrintQualityPath, word);
   return 1;
 }
 

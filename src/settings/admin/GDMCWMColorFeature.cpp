@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char16_t* kPath = u"printing/Watermarks/WMColor";
+constexpr const char16_t* kWMColorPath = u"printing/Watermarks/WMColor";
 constexpr int16_t kInitialComponent = 224;
 constexpr std::array<int32_t, 3> kComponents = {attr::kWMColorRed, attr::kWMColorGreen, attr::kWMColorBlue};
 
@@ -20,14 +20,14 @@ struct ColorRow {
   const char16_t* word;
 };
 
-constexpr ColorRow kRows[] = {
+constexpr ColorRow kWMColorRows[] = {
     {0xFFFFFF, u"Gray"}, {0x0000FF, u"Red"},  {0x00FFFF, u"Yellow"},  {0xFF0000, u"Blue"},
     {0x00FF00, u"Green"}, {0xFFFF00, u"Cyan"}, {0xFF00FF, u"Magenta"},
 };
 
 }  // namespace
 
-GDMCWMColorFeature::GDMCWMColorFeature(GDMCLibrary& library) : GDMCFeature(library, std::size(kRows)) {}
+GDMCWMColorFeature::GDMCWMColorFeature(GDMCLibrary& library) : GDMCFeature(library, std::size(kWMColorRows)) {}
 
 int32_t GDMCWMColorFeature::Import(MPersistentObject* tree, MPersistentObject* changes) {
   MPersistentObject* watermark = GDMCWatermarkPartFeature::SelectedWatermark(tree);
@@ -37,8 +37,8 @@ int32_t GDMCWMColorFeature::Import(MPersistentObject* tree, MPersistentObject* c
     components[i] = &GDMCWatermarkPartFeature::EnsureValue(*watermark, kComponents[i], kInitialComponent);
   }
   GDMCWideBuffer buffer(kWordCapacity);
-  if (!ReadWord(kPath, buffer)) return 0;
-  for (const ColorRow& row : kRows) {
+  if (!ReadWord(kWMColorPath, buffer)) return 0;
+  for (const ColorRow& row : kWMColorRows) {
     if (buffer.Text() != row.word) continue;
     for (size_t i = 0; i < components.size(); ++i) {
       components[i]->SetValue(static_cast<int16_t>((row.color >> (8 * i)) & 0xFF));
@@ -56,9 +56,9 @@ int32_t GDMCWMColorFeature::Export(MPersistentObject* watermark) {
     const auto component = static_cast<uint8_t>(AttributeAccess::ValueOr(watermark, kComponents[i], 0));
     color |= uint32_t{component} << (8 * i);
   }
-  for (const ColorRow& row : kRows) {
+  for (const ColorRow& row : kWMColorRows) {
     if (row.color != color) continue;
-    (void)Library().DMCSetExport(kPath, row.word);
+    (void)Library().DMCSetExport(kWMColorPath, row.word);
     return 1;
   }
   return 0;

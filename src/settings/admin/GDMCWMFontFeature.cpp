@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char16_t* kPath = u"printing/Watermarks/WMFont";
+constexpr const char16_t* kWMFontPath = u"printing/Watermarks/WMFont";
 constexpr const char* kInitialFont = "Arial";
 
 struct FontRow {
@@ -19,7 +19,7 @@ struct FontRow {
   const char16_t* word;
 };
 
-constexpr FontRow kRows[] = {
+constexpr FontRow kWMFontRows[] = {
     {"Times New Roman", u"Times New Roman"},
     {"Courier New", u"Courier New"},
     {"Helvetica", u"Helvetica"},
@@ -35,7 +35,7 @@ GStringAttribute& EnsureFont(MPersistentObject& watermark) {
 
 }  // namespace
 
-GDMCWMFontFeature::GDMCWMFontFeature(GDMCLibrary& library) : GDMCFeature(library, std::size(kRows)) {}
+GDMCWMFontFeature::GDMCWMFontFeature(GDMCLibrary& library) : GDMCFeature(library, std::size(kWMFontRows)) {}
 
 int32_t GDMCWMFontFeature::Import(MPersistentObject* tree, MPersistentObject* changes) {
   MPersistentObject* watermark = GDMCWatermarkPartFeature::SelectedWatermark(tree);
@@ -43,8 +43,8 @@ int32_t GDMCWMFontFeature::Import(MPersistentObject* tree, MPersistentObject* ch
   GStringAttribute& font = EnsureFont(*watermark);
   (void)GDMCWatermarkPartFeature::EnsureValue(*watermark, attr::kWMFontCharSet, 0);
   GDMCWideBuffer buffer(kWordCapacity);
-  if (!ReadWord(kPath, buffer)) return 0;
-  for (const FontRow& row : kRows) {
+  if (!ReadWord(kWMFontPath, buffer)) return 0;
+  for (const FontRow& row : kWMFontRows) {
     if (buffer.Text() != row.word) continue;
     font.SetValue(row.name);
     if (changes != nullptr) changes->Add(font.DeepCopy());
@@ -57,9 +57,9 @@ int32_t GDMCWMFontFeature::Export(MPersistentObject* watermark) {
   const GStringAttribute* font = AttributeAccess::Find<GStringAttribute>(watermark, attr::kWMFont);
   if (font == nullptr) return 0;
   const std::string_view name(font->Value().Data(), font->Value().Length());
-  for (const FontRow& row : kRows) {
+  for (const FontRow& row : kWMFontRows) {
     if (name != row.name) continue;
-    (void)Library().DMCSetExport(kPath, row.word);
+    (void)Library().DMCSetExport(kWMFontPath, row.word);
     return 1;
   }
   return 0;

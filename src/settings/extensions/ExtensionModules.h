@@ -3,6 +3,7 @@
 #include "ol/strings/OLCString.h"
 #include "ol/strings/OLWString.h"
 #include "platform/WinTypes.h"
+#include "platform/modules/Modules.h"
 
 // Loading the modules the extensions and helpers name: only from this module's own
 // directory, and only under a plain file name.
@@ -16,5 +17,12 @@ OLWString PathInModuleDirectory(const OLWString& name);
 // LoadLibraryW of that path; null when the name is refused or the module does not load.
 [[nodiscard]] HMODULE LoadFromModuleDirectory(const OLWString& name);
 [[nodiscard]] HMODULE LoadFromModuleDirectory(const OLCString& name);
+
+// The module's entry point of the name as the function pointer it is; null when the module
+// exports none of the name.
+template <class Function>
+Function EntryPoint(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(GetProcAddress(module, name));
+}
 
 }  // namespace ext

@@ -10,6 +10,7 @@
 #include "model/attributes/GValueAttribute.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/TreeLookup.h"
 #include "platform/modules/Modules.h"
 #include "settings/extensions/ExtensionModules.h"
 #include "settings/extensions/ExtensionStatus.h"
@@ -20,17 +21,6 @@ namespace {
 
 // The index a list's only child carries when the list stands for no extension at all.
 constexpr int16_t kPlaceholderIndex = 100;
-
-MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nullptr ? nullptr : tree->FindById(id); }
-
-std::vector<MPersistentObject*> Children(MPersistentObject* list) {
-  std::vector<MPersistentObject*> children;
-  std::unique_ptr<MCountedPtrIterator> items(list->NewIterator());
-  while (items->Advance()) {
-    if (MPersistentObject* item = items->Current()) children.push_back(item);
-  }
-  return children;
-}
 
 int16_t IndexOf(MPersistentObject* entry) {
   return AttributeAccess::Value(entry, attr::kExtensionIndex).value_or(kPlaceholderIndex);
@@ -45,7 +35,7 @@ MPersistentObject* ListUnder(MPersistentObject& root, int32_t id) {
     root.Add(list);
     return list;
   }
-  const std::vector<MPersistentObject*> children = Children(list);
+  const std::vector<MPersistentObject*> children = model::ItemsOf(list);
   if (children.size() == 1 && IndexOf(children.front()) == kPlaceholderIndex) list->RemoveAll();
   return list;
 }
@@ -53,7 +43,7 @@ MPersistentObject* ListUnder(MPersistentObject& root, int32_t id) {
 // Takes the entries whose index equals `index` out of the list and moves the later ones
 // down by one.
 void RemoveIndex(MPersistentObject& list, int16_t index) {
-  for (MPersistentObject* entry : Children(&list)) {
+  for (MPersistentObject* entry : model::ItemsOf(&list)) {
     const int16_t at = IndexOf(entry);
     if (at == index) {
       delete list.Remove(entry);
@@ -104,7 +94,7 @@ class SettingsSnapshot {
  public:
   explicit SettingsSnapshot(MPersistentObject* settings) : settings_(settings) {
     for (int32_t id : {attr::kPhysicalSettings, attr::kExtensionSettingsRoot, attr::kExtensionRoot}) {
-      if (MPersistentObject* part = Find(settings, id)) copies_.emplace_back(part->DeepCopy());
+      if (MPersistentObject* part = model::FindIn(settings, id)) copies_.emplace_back(part->DeepCopy());
     }
   }
   void Restore() {
@@ -181,9 +171,9 @@ uint16_t GExtensionManager::ApplyChange(const OLCString& name, bool registering)
 uint16_t GExtensionManager::RecordRegistration(const GExtensionDescriptor& descriptor,
                                                const KZExtRegistrationTable& table) {
   MPersistentObject* settings = DefaultSettings();
-  if (MPersistentObject* root = Find(settings, attr::kExtensionRoot)) {
+  if (MPersistentObject* root = model::FindIn(settings, attr::kExtensionRoot)) {
     MPersistentObject* list = ListUnder(*root, attr::kExtensionList);
-    const std::vector<MPersistentObject*> entries = Children(list);
+    const std::vector<MPersistentObject*> entries = model::ItemsOf(list);
     if (entries.size() >= GExtensionSet::kMaxExtensions) return kExtensionListFull;
     for (MPersistentObject* entry : entries) {
       const OLCString* identifier = AttributeAccess::String(entry, attr::kExtensionDescriptorText2);
@@ -196,7 +186,7 @@ uint16_t GExtensionManager::RecordRegistration(const GExtensionDescriptor& descr
   bool given = false;
   const uint16_t status = DefaultSettingsOf(table, text, given);
   if (status != kExtensionOk || !given || settings == nullptr) return status;
-  MPersistentObject* root = Find(settings, attr::kExtensionSettingsRoot);
+  MPersistentObject* root = model::FindIn(settings, attr::kExtensionSettingsRoot);
   if (root == nullptr) return kExtensionOk;
   MPersistentObject* list = ListUnder(*root, attr::kExtensionSettingsList);
   const int32_t count = list->Count();
@@ -211,11 +201,11 @@ uint16_t GExtensionManager::RecordRegistration(const GExtensionDescriptor& descr
 
 uint16_t GExtensionManager::RecordRemoval(const GExtensionDescriptor& descriptor, const KZExtRegistrationTable& table) {
   MPersistentObject* settings = DefaultSettings();
-  MPersistentObject* root = Find(settings, attr::kExtensionRoot);
-  MPersistentObject* list = Find(root, attr::kExtensionList);
+  MPersistentObject* root = model::FindIn(settings, attr::kExtensionRoot);
+  MPersistentObject* list = model::FindIn(root, attr::kExtensionList);
   if (list == nullptr) return kExtensionNotFound;
   std::optional<int16_t> removed;
-  for (MPersistentObject* entry : Children(list)) {
+  for (MPersistentObject* entry : model::ItemsOf(list)) {
     const OLCString* first = AttributeAccess::String(entry, attr::kExtensionDescriptorText1);
     const OLCString* second = AttributeAccess::String(entry, attr::kExtensionDescriptorText2);
     if (first != nullptr && second != nullptr && *first == descriptor.Text(0) && *second == descriptor.Identifier()) {
@@ -230,7 +220,8 @@ uint16_t GExtensionManager::RecordRemoval(const GExtensionDescriptor& descriptor
   bool given = false;
   const uint16_t status = DefaultSettingsOf(table, text, given);
   if (status != kExtensionOk) return status;
-  if (MPersistentObject* settingsList = Find(Find(settings, attr::kExtensionSettingsRoot), attr::kExtensionSettingsList)) {
+  if (MPersistentObject* settingsList =
+          model::FindIn(model::FindIn(settings, attr::kExtensionSettingsRoot), attr::kExtensionSettingsList)) {
     RemoveIndex(*settingsList, *removed);
   }
   return kExtensionOk;

@@ -16,18 +16,16 @@
 #include "settings/extensions/ExtensionStatus.h"
 #include "settings/extensions/GExtensionManager.h"
 #include "settings/extensions/KZDrvCallbacks.h"
+#include "writers/WriterClassIds.h"
 
 namespace {
-
-constexpr uint16_t kPclXlWriterClass = 767;
-constexpr uint16_t kPcl5eWriterClass = 788;
 
 // The writer class pass-through data is meant for: the printer's PCL XL or PCL 5e writer,
 // else none.
 uint16_t PassThroughKind(GPeripheral* writer) {
   if (writer == nullptr) return 0;
-  if (writer->IsDerivedFrom(kPclXlWriterClass)) return kPclXlWriterClass;
-  return writer->IsDerivedFrom(kPcl5eWriterClass) ? kPcl5eWriterClass : 0;
+  if (writer->IsDerivedFrom(writers::kPclXlWriterClassId)) return writers::kPclXlWriterClassId;
+  return writer->IsDerivedFrom(writers::kPcl5WriterClassId) ? writers::kPcl5WriterClassId : 0;
 }
 
 }  // namespace

@@ -8,11 +8,6 @@ namespace {
 
 constexpr const char16_t* kBuiltInManager = u"GExtensionUIManager";
 
-template <class Entry>
-Entry* EntryPoint(HMODULE module, const char* name) {
-  return reinterpret_cast<Entry*>(GetProcAddress(module, name));
-}
-
 // The 16-bit answer an entry point gives in its machine word.
 uint16_t Answer(LONG_PTR word) { return static_cast<uint16_t>(word); }
 
@@ -42,13 +37,13 @@ bool GExtensionUIModule::Load(const OLWString& name) {
   }
   module_ = ext::LoadFromModuleDirectory(name);
   if (module_ == nullptr) return false;
-  auto* version = EntryPoint<UIInterfaceVersionEntry>(module_, "UI_INTERFACEVERSION");
+  auto* version = ext::EntryPoint<UIInterfaceVersionEntry*>(module_, "UI_INTERFACEVERSION");
   version_ = version == nullptr ? 0 : static_cast<int32_t>(version());
   if (version_ == kInterfaceVersion) {
-    initialize_ = EntryPoint<UIInitializeEntry>(module_, "UI_INITIALIZE");
-    destroy_ = EntryPoint<UIDataEntry>(module_, "UI_DESTROY");
-    configToSettings_ = EntryPoint<UIDataEntry>(module_, "UI_CONFIGTOSETTINGS");
-    settingsToConfig_ = EntryPoint<UIDataEntry>(module_, "UI_SETTINGSTOCONFIG");
+    initialize_ = ext::EntryPoint<UIInitializeEntry*>(module_, "UI_INITIALIZE");
+    destroy_ = ext::EntryPoint<UIDataEntry*>(module_, "UI_DESTROY");
+    configToSettings_ = ext::EntryPoint<UIDataEntry*>(module_, "UI_CONFIGTOSETTINGS");
+    settingsToConfig_ = ext::EntryPoint<UIDataEntry*>(module_, "UI_SETTINGSTOCONFIG");
   }
   if (initialize_ == nullptr || destroy_ == nullptr || configToSettings_ == nullptr || settingsToConfig_ == nullptr) {
     Unload();

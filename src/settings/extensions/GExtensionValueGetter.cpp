@@ -9,16 +9,16 @@
 #include "model/attributes/AttributeIds.h"
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MPersistentObject.h"
+#include "model/core/TreeLookup.h"
 #include "model/media/GMedia.h"
 #include "pipeline/GCommand.h"
 #include "pipeline/GPeripheral.h"
 #include "settings/extensions/ExtensionStatus.h"
 #include "settings/extensions/GExtensionContext.h"
+#include "writers/WriterClassIds.h"
 
 namespace {
 
-constexpr uint16_t kPclXlWriterClass = 767;
-constexpr uint16_t kPcl5eWriterClass = 788;
 constexpr uint16_t kDocumentStartClass = 705;
 constexpr uint16_t kPageStartClass = 709;
 constexpr uint16_t kPageEndClass = 710;
@@ -93,9 +93,7 @@ std::optional<int32_t> Mapped(MPersistentObject* tree, int32_t id, int32_t (*map
   return std::nullopt;
 }
 
-MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nullptr ? nullptr : tree->FindById(id); }
-
-GMedia* PageMedia(MPersistentObject* tree) { return dynamic_cast<GMedia*>(Find(tree, attr::kPageMedia)); }
+GMedia* PageMedia(MPersistentObject* tree) { return dynamic_cast<GMedia*>(model::FindIn(tree, attr::kPageMedia)); }
 
 std::optional<int32_t> MediaTypeOf(MPersistentObject* tree, int32_t id) {
   if (const OLCString* name = AttributeAccess::String(tree, id)) return MediaTypeCodeOf(*name);
@@ -158,7 +156,7 @@ std::optional<int32_t> ReadStapling(MPersistentObject* tree, bool, uint16_t) {
 }
 
 std::optional<int32_t> ReadResolution(MPersistentObject* tree, bool, uint16_t) {
-  MPersistentObject* resolution = Find(tree, attr::kResolution);
+  MPersistentObject* resolution = model::FindIn(tree, attr::kResolution);
   const std::optional<int32_t> x = Value(resolution, attr::kResolutionX);
   const std::optional<int32_t> y = Value(resolution, attr::kResolutionY);
   const std::optional<int32_t> bits = Value(resolution, attr::kBitsPerPixel);
@@ -188,12 +186,12 @@ std::optional<int32_t> ReadMediaTypeOf(MPersistentObject* tree, bool, uint16_t) 
 }
 template <int32_t Id, int32_t (*Map)(int32_t)>
 std::optional<int32_t> ReadNUp(MPersistentObject* tree, bool, uint16_t) {
-  return Mapped(Find(tree, attr::kNUpSettings), Id, Map);
+  return Mapped(model::FindIn(tree, attr::kNUpSettings), Id, Map);
 }
 // A value of the physical settings.
 template <int32_t Id, bool AsFlag>
 std::optional<int32_t> ReadPhysical(MPersistentObject* tree, bool, uint16_t) {
-  MPersistentObject* physical = Find(tree, attr::kPhysicalSettings);
+  MPersistentObject* physical = model::FindIn(tree, attr::kPhysicalSettings);
   return AsFlag ? Flag(physical, Id) : Value(physical, Id);
 }
 
@@ -205,7 +203,7 @@ int32_t PageOrder(int32_t v) { return Lookup(kPageOrderCodes, v); }
 constexpr Source C = Source::kCommand;
 constexpr Source D = Source::kDefaults;
 
-struct Row {
+struct ValueRow {
   uint16_t first;
   uint16_t last;
   Read read;
@@ -215,7 +213,7 @@ struct Row {
   bool anyCommand = false;
 };
 
-const Row kRows[] = {
+const ValueRow kValueRows[] = {
     {30, 30, ReadPaperSize, {C, C, D}},
     {60, 67, ReadGeometry, {C, C, D}},
     {70, 70, ReadOrientation, {C, C, D}},
@@ -277,50 +275,51 @@ struct Query {
   MPersistentObject* CommandState() const { return context.command == nullptr ? nullptr : context.command->GetState(); }
 };
 
-uint16_t Answer(std::optional<int32_t> value, int16_t* result) {
+uint16_t QueryAnswer(std::optional<int32_t> value, int16_t* result) {
   if (!value) return kExtensionNoValue;
   *result = static_cast<int16_t>(*value);
   return kExtensionOk;
 }
 
 uint16_t EdgeToEdge(const Query& query, int16_t* result) {
-  const std::optional<int32_t> supported = Value(Find(query.Defaults(), attr::kPhysicalSettings), attr::kEdgeToEdgeSupported);
-  if (!supported || *supported == -1) return Answer(kEdgeToEdgeUnsupported, result);
+  const std::optional<int32_t> supported =
+      Value(model::FindIn(query.Defaults(), attr::kPhysicalSettings), attr::kEdgeToEdgeSupported);
+  if (!supported || *supported == -1) return QueryAnswer(kEdgeToEdgeUnsupported, result);
   MPersistentObject* source = query.Defaults();
   if (!query.IsSheet()) {
     if (query.kind == kOtherCommand) return kExtensionNoValue;
     if (query.kind == kDocumentStart) source = query.CommandState();
   }
   const std::optional<int32_t> value = Value(source, attr::kEdgeToEdge);
-  if (value && *value == -1) return Answer(kEdgeToEdgeUnsupported, result);
-  return Answer(value, result);
+  if (value && *value == -1) return QueryAnswer(kEdgeToEdgeUnsupported, result);
+  return QueryAnswer(value, result);
 }
 
 uint16_t Collate(const Query& query, int16_t* result) {
-  if (query.IsSheet()) return Answer(Flag(query.sheet, attr::kCollate).value_or(0), result);
-  if (query.kind == kOtherCommand) return Answer(0, result);
+  if (query.IsSheet()) return QueryAnswer(Flag(query.sheet, attr::kCollate).value_or(0), result);
+  if (query.kind == kOtherCommand) return QueryAnswer(0, result);
   const std::optional<int32_t> copies = Value(query.context.settings, attr::kJobCopies);
-  return Answer(copies && *copies > 1 ? 1 : 0, result);
+  return QueryAnswer(copies && *copies > 1 ? 1 : 0, result);
 }
 
-uint16_t FromRow(const Row& row, const Query& query, uint16_t valueId, int16_t* result) {
+uint16_t FromRow(const ValueRow& row, const Query& query, uint16_t valueId, int16_t* result) {
   if (query.IsSheet()) {
     if (row.read == ReadGeometry) return kExtensionNotInSheet;
-    return Answer(row.read(query.sheet, false, valueId), result);
+    return QueryAnswer(row.read(query.sheet, false, valueId), result);
   }
-  if (row.anyCommand) return Answer(row.read(query.context.settings, false, valueId), result);
+  if (row.anyCommand) return QueryAnswer(row.read(query.context.settings, false, valueId), result);
   if (query.kind == kOtherCommand) return kExtensionNoValue;
   const bool fromCommand = row.print[query.kind] == Source::kCommand;
   MPersistentObject* tree = fromCommand ? query.CommandState() : query.context.settings;
-  return Answer(row.read(tree, fromCommand, valueId), result);
+  return QueryAnswer(row.read(tree, fromCommand, valueId), result);
 }
 
 }  // namespace
 
 uint16_t GExtensionValueGetter::Personality(GPeripheral* writer) {
   if (writer == nullptr) return 0;
-  if (writer->IsDerivedFrom(kPclXlWriterClass)) return 12;
-  if (writer->IsDerivedFrom(kPcl5eWriterClass)) return 11;
+  if (writer->IsDerivedFrom(writers::kPclXlWriterClassId)) return 12;
+  if (writer->IsDerivedFrom(writers::kPcl5WriterClassId)) return 11;
   return 0;
 }
 
@@ -331,7 +330,7 @@ uint16_t GExtensionValueGetter::Dispatch(uint16_t valueId, int16_t* result, MPer
   switch (valueId) {
     case kPersonalityId: {
       const uint16_t personality = Personality(context->writer);
-      return personality == 0 ? uint16_t{kExtensionNoValue} : Answer(personality, result);
+      return personality == 0 ? uint16_t{kExtensionNoValue} : QueryAnswer(personality, result);
     }
     case kEdgeToEdgeId:
       return EdgeToEdge(query, result);
@@ -340,7 +339,7 @@ uint16_t GExtensionValueGetter::Dispatch(uint16_t valueId, int16_t* result, MPer
     default:
       break;
   }
-  for (const Row& row : kRows) {
+  for (const ValueRow& row : kValueRows) {
     if (valueId >= row.first && valueId <= row.last) return FromRow(row, query, valueId, result);
   }
   return kExtensionUnknownValueId;

@@ -8,11 +8,6 @@ namespace {
 
 constexpr const char16_t* kDefaultName = u"kzkeys32.dll";
 
-template <class Function>
-Function EntryPoint(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(GetProcAddress(module, name));
-}
-
 }  // namespace
 
 GJobHookLibrary::GJobHookLibrary() : name_(kDefaultName) {}
@@ -38,10 +33,10 @@ int32_t GJobHookLibrary::Load() {
   if (path.IsEmpty() || GetFileAttributesW(path.Data()) == INVALID_FILE_ATTRIBUTES) return 0;
   module_ = LoadLibraryW(path.Data());
   if (module_ == nullptr) return 0;
-  beginJob_ = EntryPoint<KsBeginJobFn>(module_, "ksBeginJob");
-  beginJobEx_ = EntryPoint<KsBeginJobExFn>(module_, "ksBeginJobEx");
-  endPage_ = EntryPoint<KsEndPageFn>(module_, "ksEndPage");
-  endJob_ = EntryPoint<KsEndJobFn>(module_, "ksEndJob");
+  beginJob_ = ext::EntryPoint<KsBeginJobFn>(module_, "ksBeginJob");
+  beginJobEx_ = ext::EntryPoint<KsBeginJobExFn>(module_, "ksBeginJobEx");
+  endPage_ = ext::EntryPoint<KsEndPageFn>(module_, "ksEndPage");
+  endJob_ = ext::EntryPoint<KsEndJobFn>(module_, "ksEndJob");
   if ((beginJob_ == nullptr && beginJobEx_ == nullptr) || endPage_ == nullptr || endJob_ == nullptr) {
     (void)Unload();
     return 0;

@@ -13,6 +13,7 @@
 #include "model/core/MCountedPtrIterator.h"
 #include "model/core/MPersistentObject.h"
 #include "model/core/MPersistentAssociation.h"
+#include "model/core/TreeLookup.h"
 #include "model/media/GBin.h"
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GResourceMapping.h"
@@ -29,8 +30,6 @@ constexpr const char16_t* kBinPoolName = u"ZIRBinPool";
 constexpr const char16_t* kOsTrayMapName = u"DODORTrayMap";
 constexpr const char16_t* kPdlTrayMapName = u"DEKPDLTrayMap";
 constexpr const char16_t* kPjlBinMapName = u"DEKPJLBinMap";
-
-MPersistentObject* Find(MPersistentObject* tree, int32_t id) { return tree == nullptr ? nullptr : tree->FindById(id); }
 
 MPersistentObject* AttributesOf(MPersistentObject* object) {
   auto* peripheral = dynamic_cast<GPeripheral*>(object);
@@ -61,20 +60,11 @@ int16_t Number(int16_t code, int16_t offset) { return static_cast<int16_t>(code 
 
 std::unique_ptr<GValueAttribute> Key(int16_t value) { return std::make_unique<GValueAttribute>(value, 0); }
 
-std::vector<MPersistentObject*> Children(MPersistentObject* composite) {
-  std::vector<MPersistentObject*> children;
-  std::unique_ptr<MCountedPtrIterator> items(composite->NewIterator());
-  while (items->Advance()) {
-    if (MPersistentObject* item = items->Current()) children.push_back(item);
-  }
-  return children;
-}
-
 }  // namespace
 
 GTrayBinMerge::GTrayBinMerge(GDriver& driver, MPersistentObject* defaultSettings, const KZExtRegistrationTable& table)
     : driver_(driver),
-      physical_(Find(defaultSettings, attr::kPhysicalSettings)),
+      physical_(model::FindIn(defaultSettings, attr::kPhysicalSettings)),
       table_(table),
       personality_(GExtensionValueGetter::Personality(driver.GetPageDescriptionDevice())) {}
 
@@ -129,17 +119,17 @@ uint16_t GTrayBinMerge::ReadBins(uint32_t flags, BinGroups& groups) {
 
 void GTrayBinMerge::FindPoolAndMaps() {
   MPersistentObject* printer = driver_.GetPrinter();
-  MPersistentObject* device = Find(driver_.GetConfiguration(), attr::kDeviceConfiguration);
-  pool_ = StoredOrCopy<MPersistentObject>(driver_, kBinPoolName, Find(device, attr::kBinPool));
+  MPersistentObject* device = model::FindIn(driver_.GetConfiguration(), attr::kDeviceConfiguration);
+  pool_ = StoredOrCopy<MPersistentObject>(driver_, kBinPoolName, model::FindIn(device, attr::kBinPool));
   osTrayMap_ = StoredOrCopy<GResourceMappingList>(driver_, kOsTrayMapName, driver_.GetSourceMappings());
-  pdlTrayMap_ = StoredOrCopy<MAssociationList>(driver_, kPdlTrayMapName,
-                                               Find(AttributesOf(Find(printer, attr::kPDLDevice)), attr::kPDLTrayMap));
-  pjlBinMap_ = StoredOrCopy<MAssociationList>(driver_, kPjlBinMapName,
-                                              Find(AttributesOf(Find(printer, attr::kPJLDevice)), attr::kPJLBinMap));
+  pdlTrayMap_ = StoredOrCopy<MAssociationList>(
+      driver_, kPdlTrayMapName, model::FindIn(AttributesOf(model::FindIn(printer, attr::kPDLDevice)), attr::kPDLTrayMap));
+  pjlBinMap_ = StoredOrCopy<MAssociationList>(
+      driver_, kPjlBinMapName, model::FindIn(AttributesOf(model::FindIn(printer, attr::kPJLDevice)), attr::kPJLBinMap));
 }
 
 bool GTrayBinMerge::HasDevice(const OLCString& name) const {
-  for (MPersistentObject* child : Children(pool_.get())) {
+  for (MPersistentObject* child : model::ItemsOf(pool_.get())) {
     auto* device = dynamic_cast<GPaperHandlingDevice*>(child);
     if (device != nullptr && device->Name() == name) return true;
   }
@@ -147,12 +137,12 @@ bool GTrayBinMerge::HasDevice(const OLCString& name) const {
 }
 
 void GTrayBinMerge::SetAccessoryName(int32_t id, const OLCString& name) {
-  auto* accessory = dynamic_cast<GStringAttribute*>(Find(physical_, id));
+  auto* accessory = dynamic_cast<GStringAttribute*>(model::FindIn(physical_, id));
   if (accessory != nullptr && accessory->Value().IsEmpty()) accessory->SetValue(name);
 }
 
 void GTrayBinMerge::ResetAccessoryName(int32_t id, const OLCString& name) {
-  auto* accessory = dynamic_cast<GStringAttribute*>(Find(physical_, id));
+  auto* accessory = dynamic_cast<GStringAttribute*>(model::FindIn(physical_, id));
   if (accessory != nullptr && accessory->Value() == name) accessory->SetValue(OLCString());
 }
 
@@ -217,7 +207,7 @@ uint16_t GTrayBinMerge::AddBins(const BinGroups& groups) {
 }
 
 void GTrayBinMerge::RemoveDevices(const OLCString& name, int32_t deviceType) {
-  for (MPersistentObject* child : Children(pool_.get())) {
+  for (MPersistentObject* child : model::ItemsOf(pool_.get())) {
     auto* device = dynamic_cast<GPaperHandlingDevice*>(child);
     if (device != nullptr && device->DeviceType() == deviceType && device->Name() == name) {
       delete pool_->Remove(device);

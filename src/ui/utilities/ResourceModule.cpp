@@ -65,3 +65,9 @@ int LoadResString(UINT id, OLWString& out) {
   out = OLWString(buffer.data(), static_cast<uint32_t>(count > 0 ? count : 0));
   return count > 0 ? count : 0;
 }
+
+OLWString ResString(UINT id) {
+  OLWString text;
+  (void)LoadResString(id, text);
+  return text;
+}

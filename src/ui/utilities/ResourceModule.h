@@ -31,3 +31,5 @@ int FreeResourceModule();
 // resource module is missing.
 // Answers the number of characters.
 int LoadResString(UINT id, OLWString& out);
+// The same string as a value.
+[[nodiscard]] OLWString ResString(UINT id);

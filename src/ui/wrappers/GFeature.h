@@ -12,6 +12,8 @@ class GFeature {
   static constexpr int16_t kAvailable = 0;
   static constexpr int16_t kDisabled = 1;
   static constexpr int16_t kHidden = 2;
+  // The bit of the access flags that denies changing settings.
+  static constexpr int kNoPermission = 1;
 
   explicit GFeature(GUIContext* context) : context_(context) {}
   virtual ~GFeature() = default;

@@ -12,6 +12,9 @@ class GUIContext;
 
 namespace ui {
 
+// The media code of Letter paper.
+inline constexpr int16_t kLetterMediaCode = 1;
+
 // A custom paper id becomes the printer-language id of the standard paper whose mapped
 // string equals the custom paper's name (the last such mapping wins); standard ids stay.
 void MatchCustomPaperToStandard(int16_t& paperId, GUIContext& context);

@@ -13,7 +13,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GGlyphCacheN
                                        "GGlyphCacheNode");
 
 // The version word.
-constexpr uint32_t kHeaderBytes = 4;
+constexpr uint32_t kNodeHeaderBytes = 4;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ GGlyphCacheNode::GGlyphCacheNode(const GGlyphCacheNode& other)
 GGlyphCacheNode::~GGlyphCacheNode() = default;
 
 uint32_t GGlyphCacheNode::StoredSize() const {
-  return MPersistentObject::StoredSize() + kHeaderBytes + data_.StoredSize() + image_.StoredSize();
+  return MPersistentObject::StoredSize() + kNodeHeaderBytes + data_.StoredSize() + image_.StoredSize();
 }
 
 bool GGlyphCacheNode::IsEquivalentTo(const MPersistentObject* other) const {

@@ -38,6 +38,10 @@ class GTTFontData : public PersistablePart<GTTFontData, MPersistentObject> {
   // The caller's value passed unchanged to the reading operations, for example the device
   // context through which the font is read; wide enough for a handle.
   using Context = uintptr_t;
+  // The context of a font read through no device.
+  static constexpr Context kNoContext = 0;
+  // The encoding whose codes are the font's glyph indexes.
+  static constexpr int32_t kGlyphIndexEncoding = 1;
 
   // Two groups of metric values that a concrete record fills; kept, copied and compared here.
   struct MetricGroup {

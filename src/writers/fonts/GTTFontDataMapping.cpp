@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr int32_t kGlyphIndexEncoding = 1;
 constexpr int32_t kSymbolEncoding = 3;
 constexpr int32_t kUnicodeEncoding = 16;
-constexpr uint32_t kMaxpGlyphCountOffset = 4;
 constexpr uint32_t kOS2FirstCharOffset = 64;
 constexpr uint32_t kOS2LastCharOffset = 66;
 constexpr uint16_t kSymbolArea = 0xF000;
@@ -49,8 +47,8 @@ bool GTTFontData::ConvertFromUnicode(uint16_t, int32_t, uint16_t&) { return fals
 uint16_t GTTFontData::MapCharToGlyph(Context context, int32_t vertical, uint16_t code, int32_t encoding) {
   if (encoding == kGlyphIndexEncoding) {
     std::unique_ptr<GDataBlock> maxp;
-    if (GetTable(context, ttf::kMaxp, 1, maxp) < kMaxpGlyphCountOffset + 2 || maxp == nullptr) return code;
-    if (code < ttf::BigEndian16(maxp->Data() + kMaxpGlyphCountOffset)) return code;
+    if (GetTable(context, ttf::kMaxp, 1, maxp) < ttf::kMaxpGlyphCountOffset + 2 || maxp == nullptr) return code;
+    if (code < ttf::BigEndian16(maxp->Data() + ttf::kMaxpGlyphCountOffset)) return code;
   }
   std::unique_ptr<GDataBlock> os2;
   std::unique_ptr<GDataBlock> cmap;

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kMaxpGlyphCountOffset = 4;
 constexpr uint32_t kOS2TypoDescenderOffset = 70;
 // numberOfHMetrics of hhea and numOfLongVerMetrics of vhea.
 constexpr uint32_t kMetricCountOffset = 34;
@@ -25,7 +24,7 @@ bool GTTFontData::ReadKnownValue(Context context, uint16_t table, uint32_t offse
 }
 
 int32_t GTTFontData::GetNumGlyphs(Context context, uint16_t& count) {
-  if (!ReadKnownValue(context, ttf::kMaxp, kMaxpGlyphCountOffset, values_.glyphCount)) return 0;
+  if (!ReadKnownValue(context, ttf::kMaxp, ttf::kMaxpGlyphCountOffset, values_.glyphCount)) return 0;
   count = values_.glyphCount.value;
   return 1;
 }

@@ -15,7 +15,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GTTTableCach
 constexpr int32_t kSlotPresent = 1;
 constexpr int32_t kSlotEmpty = 0;
 // Version, slot count and stored count.
-constexpr uint32_t kHeaderBytes = 4 + 1 + 4;
+constexpr uint32_t kTableCacheHeaderBytes = 4 + 1 + 4;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ GTTTableCache::GTTTableCache(const GTTTableCache& other) : Persistable(other), s
 GTTTableCache::~GTTTableCache() = default;
 
 uint32_t GTTTableCache::StoredSize() const {
-  uint32_t size = MPersistentObject::StoredSize() + kHeaderBytes;
+  uint32_t size = MPersistentObject::StoredSize() + kTableCacheHeaderBytes;
   for (const Slot& slot : slots_) size += slot.present ? 4 + slot.bytes.StoredSize() : 4;
   return size;
 }

@@ -8,6 +8,8 @@
 namespace ttf {
 
 inline constexpr uint16_t kTableCount = 26;
+// Where the maxp table holds the font's glyph count (numGlyphs).
+inline constexpr uint32_t kMaxpGlyphCountOffset = 4;
 
 enum TableIndex : uint16_t {
   kCmap = 0,

@@ -39,16 +39,14 @@
 
 namespace {
 
-constexpr uint8_t kGrayColorSpace = 1;
-constexpr uint8_t kRGBColorSpace = 2;
+constexpr uint8_t kXLGrayColorSpace = 1;
+constexpr uint8_t kXLRGBColorSpace = 2;
 constexpr int16_t kPaintPatternId = 1;
 constexpr uint8_t kClipOutside = 1;
-constexpr uint16_t kTransparentCodesFirst = 0xA000;
-constexpr uint16_t kTransparentCodesLast = 0xAFFF;
 
 uint16_t NonNegative(int32_t value) { return static_cast<uint16_t>(std::clamp<int32_t>(value, 0, 0xFFFF)); }
 
-XLBox<int16_t> Box(const GRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+XLBox<int16_t> ClipBox(const GRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // A colour attribute's setting as the printer knows it, through the model's value maps.
 uint8_t DeviceValue(const GColorAttribute& attribute, MPersistentObject* attributes) {
@@ -104,10 +102,10 @@ uint16_t GCheetah::SetClipToRectangle(GClipToRectangle* clip) {
   const uint8_t region = ClipRegionAndMode(*clip);
   const uint32_t count = clip->RectCount();
   if (count == 1) {
-    XLSetClipRectangle(stream_.get(), Box(clip->RectAt(0)), region);
+    XLSetClipRectangle(stream_.get(), ClipBox(clip->RectAt(0)), region);
   } else if (count > 1) {
     XLNewPath(stream_.get());
-    for (uint32_t i = 0; i < count; ++i) XLRectanglePath(stream_.get(), Box(clip->RectAt(i)));
+    for (uint32_t i = 0; i < count; ++i) XLRectanglePath(stream_.get(), ClipBox(clip->RectAt(i)));
     XLSetClipReplace(stream_.get(), region);
   }
   return OutputStatus();
@@ -116,7 +114,7 @@ uint16_t GCheetah::SetClipToRectangle(GClipToRectangle* clip) {
 uint16_t GCheetah::SetClipToSingleRectangle(GClipToSingleRectangle* clip) {
   clip->SetChanged(0);
   const uint8_t region = ClipRegionAndMode(*clip);
-  XLSetClipRectangle(stream_.get(), Box(clip->Rect()), region);
+  XLSetClipRectangle(stream_.get(), ClipBox(clip->Rect()), region);
   return OutputStatus();
 }
 
@@ -193,7 +191,8 @@ uint16_t GCheetah::SetRasterOperation(GRasterOperation* operation) {
       XLSetROP(stream_.get(), rop);
       break;
     case 1: {
-      const bool transparent = operation->Code() >= kTransparentCodesFirst && operation->Code() <= kTransparentCodesLast;
+      const bool transparent = operation->Code() >= GRasterOperation::kTransparentCodesFirst &&
+                               operation->Code() <= GRasterOperation::kTransparentCodesLast;
       transparent_ = transparent ? 1 : 0;
       XLSetPatternTxMode(stream_.get(), transparent ? 1 : 0);
       XLSetSourceTxMode(stream_.get(), transparent ? 1 : 0);
@@ -248,12 +247,12 @@ uint16_t GCheetah::SetSourceColor(GColorPaint* paint, bool pen) {
   XLStream* s = stream_.get();
   if (colourOutput_ != 0) {
     const uint8_t bytes[3] = {rgb.Red(), rgb.Green(), rgb.Blue()};
-    XLSetColorSpace(s, kRGBColorSpace);
+    XLSetColorSpace(s, kXLRGBColorSpace);
     if (pen) XLSetPenSourceRGB(s, bytes);
     else XLSetBrushSourceRGB(s, bytes);
   } else {
     const uint8_t gray = model::SelectedGrayConversion()(rgb.Red(), rgb.Green(), rgb.Blue());
-    XLSetColorSpace(s, kGrayColorSpace);
+    XLSetColorSpace(s, kXLGrayColorSpace);
     if (pen) XLSetPenSourceGray(s, gray);
     else XLSetBrushSourceGray(s, gray);
   }

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint16_t kDefaultResolution = 600;
 constexpr uint8_t kInch = 0;
 constexpr uint8_t kErrorsToBackChannelAndPage = 3;
 constexpr uint8_t kDefaultDataSource = 0;
@@ -51,8 +50,8 @@ void GCheetah::ReadJobSettings(MPersistentObject* job, MPersistentObject* config
   const auto x = AttributeAccess::Number(job, attr::kResolutionX);
   const auto y = AttributeAccess::Number(job, attr::kResolutionY);
   const bool haveResolution = resolution && InRange(x, 1, 0xFFFF) && InRange(y, 1, 0xFFFF);
-  xResolution_ = haveResolution ? static_cast<uint16_t>(*x) : kDefaultResolution;
-  yResolution_ = haveResolution ? static_cast<uint16_t>(*y) : kDefaultResolution;
+  xResolution_ = haveResolution ? static_cast<uint16_t>(*x) : GMedia::kDefaultResolution;
+  yResolution_ = haveResolution ? static_cast<uint16_t>(*y) : GMedia::kDefaultResolution;
   patternScaling_ = AttributeAccess::Number(job, attr::kPatternScalingChoice) == 1 ? 1 : 0;
   if (AttributeAccess::Number(job, attr::kBitsPerPixel) == 2) twoBitMode_ = 1;
   if (const auto debug = AttributeAccess::Number(job, attr::kDebugCompression))

@@ -5,16 +5,8 @@
 
 #include "writers/pclxl/XLTables.h"
 
-using namespace xl;
-
 namespace {
 
-// One attribute: its tagged value, then its id.
-template <class T>
-void A(XLStream* s, T value, uint8_t id) {
-  XLWriteScalar(s, value);
-  XLWriteAttribute(s, id);
-}
 template <class T>
 void AXY(XLStream* s, XLXY<T> value, uint8_t id) {
   XLWriteXY(s, value.x, value.y);
@@ -39,15 +31,15 @@ void Bytes(XLStream* s, uint8_t op, const uint8_t* data, uint32_t length, uint8_
 }
 
 void ByObject(XLStream* s, uint8_t op, uint8_t text, uint8_t vector, uint8_t raster) {
-  A(s, text, kTextObjects);
-  A(s, vector, kVectorObjects);
-  A(s, raster, kRasterObjects);
+  XLWriteScalarAttribute(s, text, xl::kTextObjects);
+  XLWriteScalarAttribute(s, vector, xl::kVectorObjects);
+  XLWriteScalarAttribute(s, raster, xl::kRasterObjects);
   Emit(s, op);
 }
 
 template <class T>
 void One(XLStream* s, uint8_t op, T value, uint8_t id) {
-  A(s, value, id);
+  XLWriteScalarAttribute(s, value, id);
   Emit(s, op);
 }
 
@@ -63,46 +55,46 @@ struct SourceOps {
   uint8_t op;
   uint8_t nullId;
 };
-constexpr SourceOps kBrush{kSetBrushSource, kNullBrush};
-constexpr SourceOps kPen{kSetPenSource, kNullPen};
+constexpr SourceOps kBrush{xl::kSetBrushSource, xl::kNullBrush};
+constexpr SourceOps kPen{xl::kSetPenSource, xl::kNullPen};
 
 template <class T>
-void SourceGray(XLStream* s, SourceOps ops, T level) { One(s, ops.op, level, kGrayLevel); }
+void SourceGray(XLStream* s, SourceOps ops, T level) { One(s, ops.op, level, xl::kGrayLevel); }
 void SourceNull(XLStream* s, SourceOps ops) { One(s, ops.op, uint8_t{0}, ops.nullId); }
-void SourcePattern(XLStream* s, SourceOps ops, int16_t id) { One(s, ops.op, id, kPatternSelectID); }
+void SourcePattern(XLStream* s, SourceOps ops, int16_t id) { One(s, ops.op, id, xl::kPatternSelectID); }
 void SourcePattern(XLStream* s, SourceOps ops, XLXY<uint16_t> size, int16_t id) {
-  AXY(s, size, kNewDestinationSize);
-  One(s, ops.op, id, kPatternSelectID);
+  AXY(s, size, xl::kNewDestinationSize);
+  One(s, ops.op, id, xl::kPatternSelectID);
 }
 template <class T>
 void SourceRGB(XLStream* s, SourceOps ops, const T rgb[3]) {
-  AArray(s, rgb, 3, kRGBColor);
+  AArray(s, rgb, 3, xl::kRGBColor);
   Emit(s, ops.op);
 }
 void SourcePrimary(XLStream* s, SourceOps ops, uint8_t depth, const uint8_t* data, uint32_t count) {
-  A(s, depth, kPrimaryDepth);
-  Bytes(s, ops.op, data, count, kPrimaryArray);
+  XLWriteScalarAttribute(s, depth, xl::kPrimaryDepth);
+  Bytes(s, ops.op, data, count, xl::kPrimaryArray);
 }
 
 template <class C>
 void BoxStartEnd(XLStream* s, uint8_t op, XLBox<C> box, XLXY<C> start, XLXY<C> end) {
-  ABox(s, box, kBoundingBox);
-  AXY(s, start, kStartPoint);
-  AXY(s, end, kEndPoint);
+  ABox(s, box, xl::kBoundingBox);
+  AXY(s, start, xl::kStartPoint);
+  AXY(s, end, xl::kEndPoint);
   Emit(s, op);
 }
 
 template <class C>
 void ThreePoints(XLStream* s, uint8_t op, XLXY<C> control1, XLXY<C> control2, XLXY<C> end) {
-  AXY(s, control1, kControlPoint1);
-  AXY(s, control2, kControlPoint2);
-  AXY(s, end, kEndPoint);
+  AXY(s, control1, xl::kControlPoint1);
+  AXY(s, control2, xl::kControlPoint2);
+  AXY(s, end, xl::kEndPoint);
   Emit(s, op);
 }
 
 void PointRun(XLStream* s, uint8_t op, uint16_t count, uint8_t type) {
-  A(s, count, kNumberOfPoints);
-  One(s, op, type, kPointType);
+  XLWriteScalarAttribute(s, count, xl::kNumberOfPoints);
+  One(s, op, type, xl::kPointType);
 }
 
 bool AllBytes(const int16_t* values, uint32_t count) {
@@ -117,297 +109,305 @@ void Spacing(XLStream* s, const int16_t* values, uint32_t count, uint8_t id, boo
 
 template <class T>
 void TextForm(XLStream* s, uint8_t op, const T* text, uint32_t count, const int16_t* x, const int16_t* y) {
-  AArray(s, text, count, kTextData);
+  AArray(s, text, count, xl::kTextData);
   const bool both = x != nullptr && y != nullptr;
-  if (x != nullptr) Spacing(s, x, count, kXSpacingData, !both);
-  if (y != nullptr) Spacing(s, y, count, kYSpacingData, !both);
+  if (x != nullptr) Spacing(s, x, count, xl::kXSpacingData, !both);
+  if (y != nullptr) Spacing(s, y, count, xl::kYSpacingData, !both);
   Emit(s, op);
 }
 
 void ImageLines(XLStream* s, uint8_t op, uint16_t start, uint16_t height, uint8_t mode) {
-  A(s, start, kStartLine);
-  A(s, height, kBlockHeight);
-  One(s, op, mode, kCompressMode);
+  XLWriteScalarAttribute(s, start, xl::kStartLine);
+  XLWriteScalarAttribute(s, height, xl::kBlockHeight);
+  One(s, op, mode, xl::kCompressMode);
 }
 void ImageLines32(XLStream* s, uint8_t op, uint32_t start, uint32_t height, uint8_t mode) {
-  A(s, start, kStartLine);
-  A(s, height, kBlockHeight);
-  One(s, op, mode, kCompressMode);
+  XLWriteScalarAttribute(s, start, xl::kStartLine);
+  XLWriteScalarAttribute(s, height, xl::kBlockHeight);
+  One(s, op, mode, xl::kCompressMode);
 }
 
 void ImageHeader16(XLStream* s, const XLImageHeader& h) {
   if (!Fits16(s, h.sourceWidth) || !Fits16(s, h.sourceHeight) || !Fits16(s, h.destinationSize.x) ||
       !Fits16(s, h.destinationSize.y))
     return;
-  A(s, h.colorMapping, kColorMapping);
-  A(s, h.colorDepth, kColorDepth);
-  A(s, static_cast<uint16_t>(h.sourceWidth), kSourceWidth);
-  A(s, static_cast<uint16_t>(h.sourceHeight), kSourceHeight);
+  XLWriteScalarAttribute(s, h.colorMapping, xl::kColorMapping);
+  XLWriteScalarAttribute(s, h.colorDepth, xl::kColorDepth);
+  XLWriteScalarAttribute(s, static_cast<uint16_t>(h.sourceWidth), xl::kSourceWidth);
+  XLWriteScalarAttribute(s, static_cast<uint16_t>(h.sourceHeight), xl::kSourceHeight);
   AXY(s, XLXY<uint16_t>{static_cast<uint16_t>(h.destinationSize.x), static_cast<uint16_t>(h.destinationSize.y)},
-      kDestinationSize);
+      xl::kDestinationSize);
 }
 
 void ImageHeader32(XLStream* s, const XLImageHeader& h, bool destination32) {
-  A(s, h.colorMapping, kColorMapping);
-  A(s, h.colorDepth, kColorDepth);
-  A(s, h.sourceWidth, kSourceWidth);
-  A(s, h.sourceHeight, kSourceHeight);
+  XLWriteScalarAttribute(s, h.colorMapping, xl::kColorMapping);
+  XLWriteScalarAttribute(s, h.colorDepth, xl::kColorDepth);
+  XLWriteScalarAttribute(s, h.sourceWidth, xl::kSourceWidth);
+  XLWriteScalarAttribute(s, h.sourceHeight, xl::kSourceHeight);
   if (destination32) {
-    AXY(s, h.destinationSize, kDestinationSize);
+    AXY(s, h.destinationSize, xl::kDestinationSize);
   } else if (Fits16(s, h.destinationSize.x) && Fits16(s, h.destinationSize.y)) {
     AXY(s, XLXY<uint16_t>{static_cast<uint16_t>(h.destinationSize.x), static_cast<uint16_t>(h.destinationSize.y)},
-        kDestinationSize);
+        xl::kDestinationSize);
   }
 }
 
 }  // namespace
 
 void XLBeginSession(XLStream* s, XLXY<uint16_t> units, uint8_t measure, uint8_t errorReport) {
-  AXY(s, units, kUnitsPerMeasure);
-  A(s, measure, kMeasure);
-  One(s, kBeginSession, errorReport, kErrorReport);
+  AXY(s, units, xl::kUnitsPerMeasure);
+  XLWriteScalarAttribute(s, measure, xl::kMeasure);
+  One(s, xl::kBeginSession, errorReport, xl::kErrorReport);
 }
 void XLBeginSession(XLStream* s, XLXY<uint16_t> units, uint8_t measure) {
-  AXY(s, units, kUnitsPerMeasure);
-  One(s, kBeginSession, measure, kMeasure);
+  AXY(s, units, xl::kUnitsPerMeasure);
+  One(s, xl::kBeginSession, measure, xl::kMeasure);
 }
-void XLEndSession(XLStream* s) { Emit(s, kEndSession); }
+void XLEndSession(XLStream* s) { Emit(s, xl::kEndSession); }
 
 void XLBeginPage(XLStream* s, uint8_t orientation, uint8_t mediaSize) {
-  A(s, orientation, kOrientation);
-  One(s, kBeginPage, mediaSize, kMediaSize);
+  XLWriteScalarAttribute(s, orientation, xl::kOrientation);
+  One(s, xl::kBeginPage, mediaSize, xl::kMediaSize);
 }
 void XLBeginPageSource(XLStream* s, uint8_t orientation, uint8_t mediaSize, uint8_t source) {
-  A(s, orientation, kOrientation);
-  A(s, mediaSize, kMediaSize);
-  One(s, kBeginPage, source, kMediaSource);
+  XLWriteScalarAttribute(s, orientation, xl::kOrientation);
+  XLWriteScalarAttribute(s, mediaSize, xl::kMediaSize);
+  One(s, xl::kBeginPage, source, xl::kMediaSource);
 }
 void XLBeginPageTypeSource(XLStream* s, uint8_t orientation, uint8_t mediaSize, const uint8_t* type,
                            uint32_t typeLength, uint8_t source) {
-  A(s, orientation, kOrientation);
-  A(s, mediaSize, kMediaSize);
-  AArray(s, type, typeLength, kMediaType);
-  One(s, kBeginPage, source, kMediaSource);
+  XLWriteScalarAttribute(s, orientation, xl::kOrientation);
+  XLWriteScalarAttribute(s, mediaSize, xl::kMediaSize);
+  AArray(s, type, typeLength, xl::kMediaType);
+  One(s, xl::kBeginPage, source, xl::kMediaSource);
 }
 void XLBeginPageCustom(XLStream* s, uint8_t orientation, XLXY<uint16_t> size, uint8_t units) {
-  A(s, orientation, kOrientation);
-  AXY(s, size, kCustomMediaSize);
-  One(s, kBeginPage, units, kCustomMediaSizeUnits);
+  XLWriteScalarAttribute(s, orientation, xl::kOrientation);
+  AXY(s, size, xl::kCustomMediaSize);
+  One(s, xl::kBeginPage, units, xl::kCustomMediaSizeUnits);
 }
 void XLBeginPageCustomSource(XLStream* s, uint8_t orientation, XLXY<uint16_t> size, uint8_t units, uint8_t source) {
-  A(s, orientation, kOrientation);
-  AXY(s, size, kCustomMediaSize);
-  A(s, units, kCustomMediaSizeUnits);
-  One(s, kBeginPage, source, kMediaSource);
+  XLWriteScalarAttribute(s, orientation, xl::kOrientation);
+  AXY(s, size, xl::kCustomMediaSize);
+  XLWriteScalarAttribute(s, units, xl::kCustomMediaSizeUnits);
+  One(s, xl::kBeginPage, source, xl::kMediaSource);
 }
 void XLBeginPageCustomTypeSource(XLStream* s, uint8_t orientation, XLXY<uint16_t> size, uint8_t units,
                                  const uint8_t* type, uint32_t typeLength, uint8_t source) {
-  A(s, orientation, kOrientation);
-  AXY(s, size, kCustomMediaSize);
-  A(s, units, kCustomMediaSizeUnits);
-  AArray(s, type, typeLength, kMediaType);
-  One(s, kBeginPage, source, kMediaSource);
+  XLWriteScalarAttribute(s, orientation, xl::kOrientation);
+  AXY(s, size, xl::kCustomMediaSize);
+  XLWriteScalarAttribute(s, units, xl::kCustomMediaSizeUnits);
+  AArray(s, type, typeLength, xl::kMediaType);
+  One(s, xl::kBeginPage, source, xl::kMediaSource);
 }
-void XLEndPage(XLStream* s, uint16_t copies) { One(s, kEndPage, copies, kPageCopies); }
-void XLEndPage(XLStream* s) { Emit(s, kEndPage); }
+void XLEndPage(XLStream* s, uint16_t copies) { One(s, xl::kEndPage, copies, xl::kPageCopies); }
+void XLEndPage(XLStream* s) { Emit(s, xl::kEndPage); }
 void XLEndPageSource(XLStream* s, uint16_t copies, uint8_t source) {
-  A(s, copies, kPageCopies);
-  One(s, kEndPage, source, kMediaSource);
+  XLWriteScalarAttribute(s, copies, xl::kPageCopies);
+  One(s, xl::kEndPage, source, xl::kMediaSource);
 }
-void XLEndPageSourceOnly(XLStream* s, uint8_t source) { One(s, kEndPage, source, kMediaSource); }
-void XLComment(XLStream* s, const uint8_t* data, uint32_t length) { Bytes(s, kComment, data, length, kCommentData); }
+void XLEndPageSourceOnly(XLStream* s, uint8_t source) { One(s, xl::kEndPage, source, xl::kMediaSource); }
+void XLComment(XLStream* s, const uint8_t* data, uint32_t length) {
+  Bytes(s, xl::kComment, data, length, xl::kCommentData);
+}
 void XLEchoComment(XLStream* s, const uint8_t* data, uint32_t length) {
-  Bytes(s, kEchoComment, data, length, kCommentData);
+  Bytes(s, xl::kEchoComment, data, length, xl::kCommentData);
 }
-void XLQuery(XLStream* s, const uint8_t* key, uint32_t length) { Bytes(s, kQuery, key, length, kQueryKey); }
+void XLQuery(XLStream* s, const uint8_t* key, uint32_t length) { Bytes(s, xl::kQuery, key, length, xl::kQueryKey); }
 void XLOpenDataSource(XLStream* s, uint8_t sourceType, uint8_t dataOrg) {
-  A(s, sourceType, kSourceType);
-  One(s, kOpenDataSource, dataOrg, kDataOrg);
+  XLWriteScalarAttribute(s, sourceType, xl::kSourceType);
+  One(s, xl::kOpenDataSource, dataOrg, xl::kDataOrg);
 }
-void XLOpenDataSource(XLStream* s, uint8_t sourceType) { One(s, kOpenDataSource, sourceType, kSourceType); }
-void XLCloseDataSource(XLStream* s) { Emit(s, kCloseDataSource); }
+void XLOpenDataSource(XLStream* s, uint8_t sourceType) { One(s, xl::kOpenDataSource, sourceType, xl::kSourceType); }
+void XLCloseDataSource(XLStream* s) { Emit(s, xl::kCloseDataSource); }
 void XLPassThrough(XLStream* s, const uint8_t* data, uint32_t length) {
-  Emit(s, kPassThrough);
+  Emit(s, xl::kPassThrough);
   XLWriteEmbeddedBytes(s, data, length);
 }
 
 void XLBeginFontHeader(XLStream* s, const uint8_t* name, uint32_t nameLength, uint8_t format) {
-  AArray(s, name, nameLength, kFontName);
-  One(s, kBeginFontHeader, format, kFontFormat);
+  AArray(s, name, nameLength, xl::kFontName);
+  One(s, xl::kBeginFontHeader, format, xl::kFontFormat);
 }
-void XLReadFontHeader(XLStream* s, uint16_t length) { One(s, kReadFontHeader, length, kFontHeaderLength); }
-void XLEndFontHeader(XLStream* s) { Emit(s, kEndFontHeader); }
+void XLReadFontHeader(XLStream* s, uint16_t length) { One(s, xl::kReadFontHeader, length, xl::kFontHeaderLength); }
+void XLEndFontHeader(XLStream* s) { Emit(s, xl::kEndFontHeader); }
 void XLBeginChar(XLStream* s, const uint8_t* name, uint32_t nameLength) {
-  Bytes(s, kBeginChar, name, nameLength, kFontName);
+  Bytes(s, xl::kBeginChar, name, nameLength, xl::kFontName);
 }
 void XLReadChar(XLStream* s, uint16_t code, uint32_t dataSize) {
-  A(s, code, kCharCode);
-  One(s, kReadChar, dataSize, kCharDataSize);
+  XLWriteScalarAttribute(s, code, xl::kCharCode);
+  One(s, xl::kReadChar, dataSize, xl::kCharDataSize);
 }
-void XLEndChar(XLStream* s) { Emit(s, kEndChar); }
+void XLEndChar(XLStream* s) { Emit(s, xl::kEndChar); }
 void XLRemoveFont(XLStream* s, const uint8_t* name, uint32_t nameLength) {
-  Bytes(s, kRemoveFont, name, nameLength, kFontName);
+  Bytes(s, xl::kRemoveFont, name, nameLength, xl::kFontName);
 }
-void XLSetCharAttributes(XLStream* s, uint8_t mode) { One(s, kSetCharAttributes, mode, kWritingMode); }
+void XLSetCharAttributes(XLStream* s, uint8_t mode) { One(s, xl::kSetCharAttributes, mode, xl::kWritingMode); }
 void XLSetFont(XLStream* s, const uint8_t* name, uint32_t nameLength, float size, uint16_t symbolSet) {
-  AArray(s, name, nameLength, kFontName);
-  A(s, size, kCharSize);
-  One(s, kSetFont, symbolSet, kSymbolSet);
+  AArray(s, name, nameLength, xl::kFontName);
+  XLWriteScalarAttribute(s, size, xl::kCharSize);
+  One(s, xl::kSetFont, symbolSet, xl::kSymbolSet);
 }
 void XLSetFontByString(XLStream* s, const uint8_t* selection, uint32_t length) {
-  Bytes(s, kSetFont, selection, length, kPCLSelectFont);
+  Bytes(s, xl::kSetFont, selection, length, xl::kPCLSelectFont);
 }
-void XLSetCharAngle(XLStream* s, float angle) { One(s, kSetCharAngle, angle, kCharAngle); }
-void XLSetCharAngle(XLStream* s, int16_t angle) { One(s, kSetCharAngle, angle, kCharAngle); }
+void XLSetCharAngle(XLStream* s, float angle) { One(s, xl::kSetCharAngle, angle, xl::kCharAngle); }
+void XLSetCharAngle(XLStream* s, int16_t angle) { One(s, xl::kSetCharAngle, angle, xl::kCharAngle); }
 void XLSetCharScale(XLStream* s, XLXY<float> scale) {
-  AXY(s, scale, kCharScale);
-  Emit(s, kSetCharScale);
+  AXY(s, scale, xl::kCharScale);
+  Emit(s, xl::kSetCharScale);
 }
 void XLSetCharShear(XLStream* s, XLXY<float> shear) {
-  AXY(s, shear, kCharShear);
-  Emit(s, kSetCharShear);
+  AXY(s, shear, xl::kCharShear);
+  Emit(s, xl::kSetCharShear);
 }
 void XLSetCharShear(XLStream* s, XLXY<int16_t> shear) {
-  AXY(s, shear, kCharShear);
-  Emit(s, kSetCharShear);
+  AXY(s, shear, xl::kCharShear);
+  Emit(s, xl::kSetCharShear);
 }
-void XLSetCharBoldValue(XLStream* s, float bold) { One(s, kSetCharBoldValue, bold, kCharBoldValue); }
+void XLSetCharBoldValue(XLStream* s, float bold) { One(s, xl::kSetCharBoldValue, bold, xl::kCharBoldValue); }
 void XLSetCharSubMode(XLStream* s, const uint8_t* modes, uint32_t count) {
-  Bytes(s, kSetCharSubMode, modes, count, kCharSubModeArray);
+  Bytes(s, xl::kSetCharSubMode, modes, count, xl::kCharSubModeArray);
 }
 
 void XLBeginStream(XLStream* s, const uint8_t* name, uint32_t nameLength) {
-  Bytes(s, kBeginStream, name, nameLength, kStreamName);
+  Bytes(s, xl::kBeginStream, name, nameLength, xl::kStreamName);
 }
-void XLReadStream(XLStream* s, uint32_t length) { One(s, kReadStream, length, kStreamDataLength); }
-void XLEndStream(XLStream* s) { Emit(s, kEndStream); }
+void XLReadStream(XLStream* s, uint32_t length) { One(s, xl::kReadStream, length, xl::kStreamDataLength); }
+void XLEndStream(XLStream* s) { Emit(s, xl::kEndStream); }
 void XLExecStream(XLStream* s, const uint8_t* name, uint32_t nameLength) {
-  Bytes(s, kExecStream, name, nameLength, kStreamName);
+  Bytes(s, xl::kExecStream, name, nameLength, xl::kStreamName);
 }
 void XLRemoveStream(XLStream* s, const uint8_t* name, uint32_t nameLength) {
-  Bytes(s, kRemoveStream, name, nameLength, kStreamName);
+  Bytes(s, xl::kRemoveStream, name, nameLength, xl::kStreamName);
 }
 
-void XLPopGS(XLStream* s) { Emit(s, kPopGS); }
-void XLPushGS(XLStream* s) { Emit(s, kPushGS); }
-void XLSetColorTreatment(XLStream* s, uint8_t treatment) { One(s, kSetColorTreatment, treatment, kColorTreatment); }
-void XLSetColorTreatmentByObject(XLStream* s, uint8_t text, uint8_t vector, uint8_t raster) {
-  ByObject(s, kSetColorTreatment, text, vector, raster);
+void XLPopGS(XLStream* s) { Emit(s, xl::kPopGS); }
+void XLPushGS(XLStream* s) { Emit(s, xl::kPushGS); }
+void XLSetColorTreatment(XLStream* s, uint8_t treatment) {
+  One(s, xl::kSetColorTreatment, treatment, xl::kColorTreatment);
 }
-void XLSetClipReplace(XLStream* s, uint8_t region) { One(s, kSetClipReplace, region, kClipRegion); }
-void XLSetClipIntersect(XLStream* s, uint8_t region) { One(s, kSetClipIntersect, region, kClipRegion); }
+void XLSetColorTreatmentByObject(XLStream* s, uint8_t text, uint8_t vector, uint8_t raster) {
+  ByObject(s, xl::kSetColorTreatment, text, vector, raster);
+}
+void XLSetClipReplace(XLStream* s, uint8_t region) { One(s, xl::kSetClipReplace, region, xl::kClipRegion); }
+void XLSetClipIntersect(XLStream* s, uint8_t region) { One(s, xl::kSetClipIntersect, region, xl::kClipRegion); }
 template <class C>
 void XLSetClipRectangle(XLStream* s, XLBox<C> box, uint8_t region) {
-  ABox(s, box, kBoundingBox);
-  One(s, kSetClipRectangle, region, kClipRegion);
+  ABox(s, box, xl::kBoundingBox);
+  One(s, xl::kSetClipRectangle, region, xl::kClipRegion);
 }
-void XLSetClipToPage(XLStream* s) { Emit(s, kSetClipToPage); }
-void XLSetClipMode(XLStream* s, uint8_t mode) { One(s, kSetClipMode, mode, kClipMode); }
-void XLSetPathToClip(XLStream* s) { Emit(s, kSetPathToClip); }
-void XLSetColorSpace(XLStream* s, uint8_t space) { One(s, kSetColorSpace, space, kColorSpace); }
+void XLSetClipToPage(XLStream* s) { Emit(s, xl::kSetClipToPage); }
+void XLSetClipMode(XLStream* s, uint8_t mode) { One(s, xl::kSetClipMode, mode, xl::kClipMode); }
+void XLSetPathToClip(XLStream* s) { Emit(s, xl::kSetPathToClip); }
+void XLSetColorSpace(XLStream* s, uint8_t space) { One(s, xl::kSetColorSpace, space, xl::kColorSpace); }
 void XLSetColorSpacePalette(XLStream* s, uint8_t space, uint8_t depth, const uint8_t* palette, uint32_t length) {
-  A(s, space, kColorSpace);
-  A(s, depth, kPaletteDepth);
-  Bytes(s, kSetColorSpace, palette, length, kPaletteData);
+  XLWriteScalarAttribute(s, space, xl::kColorSpace);
+  XLWriteScalarAttribute(s, depth, xl::kPaletteDepth);
+  Bytes(s, xl::kSetColorSpace, palette, length, xl::kPaletteData);
 }
 void XLSetColorSpaceColorimetric(XLStream* s, uint8_t kind, const float gamma[6], const float whitePoint[2],
                                  const float red[6], const float green[6]) {
-  A(s, kind, kColorimetric1);
-  AArray(s, gamma, 6, kColorimetric2);
-  AArray(s, whitePoint, 2, kColorimetric3);
-  AArray(s, red, 6, kColorimetric4);
-  AArray(s, green, 6, kColorimetric5);
-  Emit(s, kSetColorSpace);
+  XLWriteScalarAttribute(s, kind, xl::kColorimetric1);
+  AArray(s, gamma, 6, xl::kColorimetric2);
+  AArray(s, whitePoint, 2, xl::kColorimetric3);
+  AArray(s, red, 6, xl::kColorimetric4);
+  AArray(s, green, 6, xl::kColorimetric5);
+  Emit(s, xl::kSetColorSpace);
 }
 void XLSetColorSpaceExtended(XLStream* s, uint8_t kind, const float values[6]) {
-  A(s, kind, kColorSpaceExtra1);
-  const uint8_t ids[] = {kColorSpaceExtra2, kColorSpaceExtra3, kColorSpaceExtra4,
-                         kColorSpaceExtra5, kColorSpaceExtra6, kColorSpaceExtra5};
-  for (int i = 0; i < 6; ++i) A(s, values[i], ids[i]);
-  Emit(s, kSetColorSpace);
+  XLWriteScalarAttribute(s, kind, xl::kColorSpaceExtra1);
+  const uint8_t ids[] = {xl::kColorSpaceExtra2, xl::kColorSpaceExtra3, xl::kColorSpaceExtra4,
+                         xl::kColorSpaceExtra5, xl::kColorSpaceExtra6, xl::kColorSpaceExtra5};
+  for (int i = 0; i < 6; ++i) XLWriteScalarAttribute(s, values[i], ids[i]);
+  Emit(s, xl::kSetColorSpace);
 }
 template <class C>
 void XLSetCursor(XLStream* s, XLXY<C> point) {
-  AXY(s, point, kPoint);
-  Emit(s, kSetCursor);
+  AXY(s, point, xl::kPoint);
+  Emit(s, xl::kSetCursor);
 }
 void XLSetCursorMeasured(XLStream* s, uint8_t measure, XLXY<float> unitsPerMeasure) {
-  A(s, measure, kMeasure);
-  AXY(s, unitsPerMeasure, kUnitsPerMeasure);
-  Emit(s, kSetCursor);
+  XLWriteScalarAttribute(s, measure, xl::kMeasure);
+  AXY(s, unitsPerMeasure, xl::kUnitsPerMeasure);
+  Emit(s, xl::kSetCursor);
 }
 template <class C>
 void XLSetCursorRel(XLStream* s, XLXY<C> point) {
-  AXY(s, point, kPoint);
-  Emit(s, kSetCursorRel);
+  AXY(s, point, xl::kPoint);
+  Emit(s, xl::kSetCursorRel);
 }
 void XLSetHalftoneMethodDither(XLStream* s, XLXY<uint16_t> size, uint8_t depth, uint8_t dataType) {
-  AXY(s, size, kDitherMatrixSize);
-  A(s, depth, kDitherMatrixDepth);
-  One(s, kSetHalftoneMethod, dataType, kDitherMatrixDataType);
+  AXY(s, size, xl::kDitherMatrixSize);
+  XLWriteScalarAttribute(s, depth, xl::kDitherMatrixDepth);
+  One(s, xl::kSetHalftoneMethod, dataType, xl::kDitherMatrixDataType);
 }
 void XLSetHalftoneMethodDither(XLStream* s, XLXY<uint16_t> size, uint8_t depth, uint8_t dataType,
                                XLXY<uint16_t> origin) {
-  AXY(s, size, kDitherMatrixSize);
-  A(s, depth, kDitherMatrixDepth);
-  A(s, dataType, kDitherMatrixDataType);
-  AXY(s, origin, kDitherOrigin);
-  Emit(s, kSetHalftoneMethod);
+  AXY(s, size, xl::kDitherMatrixSize);
+  XLWriteScalarAttribute(s, depth, xl::kDitherMatrixDepth);
+  XLWriteScalarAttribute(s, dataType, xl::kDitherMatrixDataType);
+  AXY(s, origin, xl::kDitherOrigin);
+  Emit(s, xl::kSetHalftoneMethod);
 }
 void XLSetHalftoneMethodByObject(XLStream* s, uint8_t text, uint8_t vector, uint8_t raster) {
-  ByObject(s, kSetHalftoneMethod, text, vector, raster);
+  ByObject(s, xl::kSetHalftoneMethod, text, vector, raster);
 }
 void XLSetHalftoneMethodByObject(XLStream* s, uint8_t text, uint8_t vector, uint8_t raster, XLXY<uint16_t> origin) {
-  A(s, text, kTextObjects);
-  A(s, vector, kVectorObjects);
-  A(s, raster, kRasterObjects);
-  AXY(s, origin, kDitherOrigin);
-  Emit(s, kSetHalftoneMethod);
+  XLWriteScalarAttribute(s, text, xl::kTextObjects);
+  XLWriteScalarAttribute(s, vector, xl::kVectorObjects);
+  XLWriteScalarAttribute(s, raster, xl::kRasterObjects);
+  AXY(s, origin, xl::kDitherOrigin);
+  Emit(s, xl::kSetHalftoneMethod);
 }
-void XLSetHalftoneMethodDevice(XLStream* s, uint8_t matrix) { One(s, kSetHalftoneMethod, matrix, kDeviceMatrix); }
-void XLSetFillMode(XLStream* s, uint8_t mode) { One(s, kSetFillMode, mode, kFillMode); }
+void XLSetHalftoneMethodDevice(XLStream* s, uint8_t matrix) {
+  One(s, xl::kSetHalftoneMethod, matrix, xl::kDeviceMatrix);
+}
+void XLSetFillMode(XLStream* s, uint8_t mode) { One(s, xl::kSetFillMode, mode, xl::kFillMode); }
 void XLSetLineDash(XLStream* s, const uint16_t* dashes, uint32_t count, uint16_t offset) {
-  AArray(s, dashes, count, kLineDashStyle);
-  One(s, kSetLineDash, offset, kDashOffset);
+  AArray(s, dashes, count, xl::kLineDashStyle);
+  One(s, xl::kSetLineDash, offset, xl::kDashOffset);
 }
 void XLSetLineDash(XLStream* s, const uint16_t* dashes, uint32_t count) {
-  AArray(s, dashes, count, kLineDashStyle);
-  Emit(s, kSetLineDash);
+  AArray(s, dashes, count, xl::kLineDashStyle);
+  Emit(s, xl::kSetLineDash);
 }
-void XLSetLineDashSolid(XLStream* s) { One(s, kSetLineDash, uint8_t{0}, kSolidLine); }
-void XLSetLineCap(XLStream* s, uint8_t cap) { One(s, kSetLineCap, cap, kLineCapStyle); }
-void XLSetLineJoin(XLStream* s, uint8_t join) { One(s, kSetLineJoin, join, kLineJoinStyle); }
-void XLSetMiterLimit(XLStream* s, uint16_t limit) { One(s, kSetMiterLimit, limit, kMiterLength); }
-void XLSetMiterLimit(XLStream* s, float limit) { One(s, kSetMiterLimit, limit, kMiterLength); }
-void XLSetPageDefaultCTM(XLStream* s) { Emit(s, kSetPageDefaultCTM); }
+void XLSetLineDashSolid(XLStream* s) { One(s, xl::kSetLineDash, uint8_t{0}, xl::kSolidLine); }
+void XLSetLineCap(XLStream* s, uint8_t cap) { One(s, xl::kSetLineCap, cap, xl::kLineCapStyle); }
+void XLSetLineJoin(XLStream* s, uint8_t join) { One(s, xl::kSetLineJoin, join, xl::kLineJoinStyle); }
+void XLSetMiterLimit(XLStream* s, uint16_t limit) { One(s, xl::kSetMiterLimit, limit, xl::kMiterLength); }
+void XLSetMiterLimit(XLStream* s, float limit) { One(s, xl::kSetMiterLimit, limit, xl::kMiterLength); }
+void XLSetPageDefaultCTM(XLStream* s) { Emit(s, xl::kSetPageDefaultCTM); }
 template <class C>
 void XLSetPageOrigin(XLStream* s, XLXY<C> origin) {
-  AXY(s, origin, kPageOrigin);
-  Emit(s, kSetPageOrigin);
+  AXY(s, origin, xl::kPageOrigin);
+  Emit(s, xl::kSetPageOrigin);
 }
-void XLSetPageRotation(XLStream* s, int16_t angle) { One(s, kSetPageRotation, angle, kPageAngle); }
-void XLSetPageRotation(XLStream* s, float angle) { One(s, kSetPageRotation, angle, kPageAngle); }
+void XLSetPageRotation(XLStream* s, int16_t angle) { One(s, xl::kSetPageRotation, angle, xl::kPageAngle); }
+void XLSetPageRotation(XLStream* s, float angle) { One(s, xl::kSetPageRotation, angle, xl::kPageAngle); }
 void XLSetPageScale(XLStream* s, XLXY<float> scale) {
-  AXY(s, scale, kPageScale);
-  Emit(s, kSetPageScale);
+  AXY(s, scale, xl::kPageScale);
+  Emit(s, xl::kSetPageScale);
 }
-void XLSetPatternTxMode(XLStream* s, uint8_t mode) { One(s, kSetPatternTxMode, mode, kTxMode); }
-void XLSetSourceTxMode(XLStream* s, uint8_t mode) { One(s, kSetSourceTxMode, mode, kTxMode); }
-void XLSetPenWidth(XLStream* s, uint16_t width) { One(s, kSetPenWidth, width, kPenWidth); }
-void XLSetPenWidth(XLStream* s, float width) { One(s, kSetPenWidth, width, kPenWidth); }
-void XLSetROP(XLStream* s, uint8_t rop) { One(s, kSetROP, rop, kROP3); }
+void XLSetPatternTxMode(XLStream* s, uint8_t mode) { One(s, xl::kSetPatternTxMode, mode, xl::kTxMode); }
+void XLSetSourceTxMode(XLStream* s, uint8_t mode) { One(s, xl::kSetSourceTxMode, mode, xl::kTxMode); }
+void XLSetPenWidth(XLStream* s, uint16_t width) { One(s, xl::kSetPenWidth, width, xl::kPenWidth); }
+void XLSetPenWidth(XLStream* s, float width) { One(s, xl::kSetPenWidth, width, xl::kPenWidth); }
+void XLSetROP(XLStream* s, uint8_t rop) { One(s, xl::kSetROP, rop, xl::kROP3); }
 void XLSetNeutralAxis(XLStream* s, uint8_t text, uint8_t vector, uint8_t raster) {
-  ByObject(s, kSetNeutralAxis, text, vector, raster);
+  ByObject(s, xl::kSetNeutralAxis, text, vector, raster);
 }
-void XLSetNeutralAxisText(XLStream* s, uint8_t value) { One(s, kSetNeutralAxis, value, kTextObjects); }
-void XLSetNeutralAxisVector(XLStream* s, uint8_t value) { One(s, kSetNeutralAxis, value, kVectorObjects); }
-void XLSetNeutralAxisRaster(XLStream* s, uint8_t value) { One(s, kSetNeutralAxis, value, kRasterObjects); }
-void XLSetNeutralAxisAll(XLStream* s, uint8_t value) { One(s, kSetNeutralAxis, value, kAllObjectTypes); }
-void XLSetColorTrapping(XLStream* s, uint8_t value) { One(s, kSetColorTrapping, value, kAllObjectTypes); }
+void XLSetNeutralAxisText(XLStream* s, uint8_t value) { One(s, xl::kSetNeutralAxis, value, xl::kTextObjects); }
+void XLSetNeutralAxisVector(XLStream* s, uint8_t value) { One(s, xl::kSetNeutralAxis, value, xl::kVectorObjects); }
+void XLSetNeutralAxisRaster(XLStream* s, uint8_t value) { One(s, xl::kSetNeutralAxis, value, xl::kRasterObjects); }
+void XLSetNeutralAxisAll(XLStream* s, uint8_t value) { One(s, xl::kSetNeutralAxis, value, xl::kAllObjectTypes); }
+void XLSetColorTrapping(XLStream* s, uint8_t value) { One(s, xl::kSetColorTrapping, value, xl::kAllObjectTypes); }
 void XLSetAdaptiveHalftoningByObject(XLStream* s, uint8_t text, uint8_t vector, uint8_t raster) {
-  ByObject(s, kSetAdaptiveHalftoning, text, vector, raster);
+  ByObject(s, xl::kSetAdaptiveHalftoning, text, vector, raster);
 }
-void XLSetAdaptiveHalftoningAll(XLStream* s, uint8_t value) { One(s, kSetAdaptiveHalftoning, value, kAllObjectTypes); }
+void XLSetAdaptiveHalftoningAll(XLStream* s, uint8_t value) {
+  One(s, xl::kSetAdaptiveHalftoning, value, xl::kAllObjectTypes);
+}
 
 void XLSetBrushSourceGray(XLStream* s, uint8_t level) { SourceGray(s, kBrush, level); }
 void XLSetBrushSourceGray(XLStream* s, float level) { SourceGray(s, kBrush, level); }
@@ -430,77 +430,77 @@ void XLSetPenSourcePrimary(XLStream* s, uint8_t depth, const uint8_t* data, uint
   SourcePrimary(s, kPen, depth, data, count);
 }
 
-void XLNewPath(XLStream* s) { Emit(s, kNewPath); }
-void XLCloseSubPath(XLStream* s) { Emit(s, kCloseSubPath); }
-void XLPaintPath(XLStream* s) { Emit(s, kPaintPath); }
+void XLNewPath(XLStream* s) { Emit(s, xl::kNewPath); }
+void XLCloseSubPath(XLStream* s) { Emit(s, xl::kCloseSubPath); }
+void XLPaintPath(XLStream* s) { Emit(s, xl::kPaintPath); }
 template <class C>
 void XLArcPath(XLStream* s, XLBox<C> box, XLXY<C> start, XLXY<C> end, uint8_t direction) {
-  ABox(s, box, kBoundingBox);
-  AXY(s, start, kStartPoint);
-  AXY(s, end, kEndPoint);
-  One(s, kArcPath, direction, kArcDirection);
+  ABox(s, box, xl::kBoundingBox);
+  AXY(s, start, xl::kStartPoint);
+  AXY(s, end, xl::kEndPoint);
+  One(s, xl::kArcPath, direction, xl::kArcDirection);
 }
 template <class C>
-void XLBezierPath(XLStream* s, XLXY<C> c1, XLXY<C> c2, XLXY<C> end) { ThreePoints(s, kBezierPath, c1, c2, end); }
-void XLBezierPathPoints(XLStream* s, uint16_t count, uint8_t type) { PointRun(s, kBezierPath, count, type); }
-void XLBezierRelPath(XLStream* s, uint16_t count, uint8_t type) { PointRun(s, kBezierRelPath, count, type); }
+void XLBezierPath(XLStream* s, XLXY<C> c1, XLXY<C> c2, XLXY<C> end) { ThreePoints(s, xl::kBezierPath, c1, c2, end); }
+void XLBezierPathPoints(XLStream* s, uint16_t count, uint8_t type) { PointRun(s, xl::kBezierPath, count, type); }
+void XLBezierRelPath(XLStream* s, uint16_t count, uint8_t type) { PointRun(s, xl::kBezierRelPath, count, type); }
 template <class C>
 void XLBezierRelPath(XLStream* s, XLXY<C> c1, XLXY<C> c2, XLXY<C> end) {
-  ThreePoints(s, kBezierRelPath, c1, c2, end);
+  ThreePoints(s, xl::kBezierRelPath, c1, c2, end);
 }
 template <class C>
-void XLChord(XLStream* s, XLBox<C> box, XLXY<C> start, XLXY<C> end) { BoxStartEnd(s, kChord, box, start, end); }
+void XLChord(XLStream* s, XLBox<C> box, XLXY<C> start, XLXY<C> end) { BoxStartEnd(s, xl::kChord, box, start, end); }
 template <class C>
 void XLChordPath(XLStream* s, XLBox<C> box, XLXY<C> start, XLXY<C> end) {
-  BoxStartEnd(s, kChordPath, box, start, end);
+  BoxStartEnd(s, xl::kChordPath, box, start, end);
 }
 template <class C>
-void XLPie(XLStream* s, XLBox<C> box, XLXY<C> start, XLXY<C> end) { BoxStartEnd(s, kPie, box, start, end); }
+void XLPie(XLStream* s, XLBox<C> box, XLXY<C> start, XLXY<C> end) { BoxStartEnd(s, xl::kPie, box, start, end); }
 template <class C>
-void XLPiePath(XLStream* s, XLBox<C> box, XLXY<C> start, XLXY<C> end) { BoxStartEnd(s, kPiePath, box, start, end); }
+void XLPiePath(XLStream* s, XLBox<C> box, XLXY<C> start, XLXY<C> end) { BoxStartEnd(s, xl::kPiePath, box, start, end); }
 template <class C>
 void XLEllipse(XLStream* s, XLBox<C> box) {
-  ABox(s, box, kBoundingBox);
-  Emit(s, kEllipse);
+  ABox(s, box, xl::kBoundingBox);
+  Emit(s, xl::kEllipse);
 }
 template <class C>
 void XLEllipsePath(XLStream* s, XLBox<C> box) {
-  ABox(s, box, kBoundingBox);
-  Emit(s, kEllipsePath);
+  ABox(s, box, xl::kBoundingBox);
+  Emit(s, xl::kEllipsePath);
 }
 template <class C>
 void XLRectangle(XLStream* s, XLBox<C> box) {
-  ABox(s, box, kBoundingBox);
-  Emit(s, kRectangle);
+  ABox(s, box, xl::kBoundingBox);
+  Emit(s, xl::kRectangle);
 }
 template <class C>
 void XLRectanglePath(XLStream* s, XLBox<C> box) {
-  ABox(s, box, kBoundingBox);
-  Emit(s, kRectanglePath);
+  ABox(s, box, xl::kBoundingBox);
+  Emit(s, xl::kRectanglePath);
 }
 template <class C, class D>
 void XLRoundRectangle(XLStream* s, XLBox<C> box, XLXY<D> ellipse) {
-  ABox(s, box, kBoundingBox);
-  AXY(s, ellipse, kEllipseDimension);
-  Emit(s, kRoundRectangle);
+  ABox(s, box, xl::kBoundingBox);
+  AXY(s, ellipse, xl::kEllipseDimension);
+  Emit(s, xl::kRoundRectangle);
 }
 template <class C, class D>
 void XLRoundRectanglePath(XLStream* s, XLBox<C> box, XLXY<D> ellipse) {
-  ABox(s, box, kBoundingBox);
-  AXY(s, ellipse, kEllipseDimension);
-  Emit(s, kRoundRectanglePath);
+  ABox(s, box, xl::kBoundingBox);
+  AXY(s, ellipse, xl::kEllipseDimension);
+  Emit(s, xl::kRoundRectanglePath);
 }
 template <class C>
 void XLLinePath(XLStream* s, XLXY<C> end) {
-  AXY(s, end, kEndPoint);
-  Emit(s, kLinePath);
+  AXY(s, end, xl::kEndPoint);
+  Emit(s, xl::kLinePath);
 }
-void XLLinePathPoints(XLStream* s, uint16_t count, uint8_t type) { PointRun(s, kLinePath, count, type); }
-void XLLineRelPath(XLStream* s, uint16_t count, uint8_t type) { PointRun(s, kLineRelPath, count, type); }
+void XLLinePathPoints(XLStream* s, uint16_t count, uint8_t type) { PointRun(s, xl::kLinePath, count, type); }
+void XLLineRelPath(XLStream* s, uint16_t count, uint8_t type) { PointRun(s, xl::kLineRelPath, count, type); }
 template <class C>
 void XLLineRelPath(XLStream* s, XLXY<C> end) {
-  AXY(s, end, kEndPoint);
-  Emit(s, kLineRelPath);
+  AXY(s, end, xl::kEndPoint);
+  Emit(s, xl::kLineRelPath);
 }
 
 #define Z410_XL_COORDINATE_FORMS(C)                                                       \
@@ -536,75 +536,79 @@ template void XLRoundRectanglePath<uint16_t, uint16_t>(XLStream*, XLBox<uint16_t
 template void XLRoundRectanglePath<int32_t, int32_t>(XLStream*, XLBox<int32_t>, XLXY<int32_t>);
 template void XLRoundRectanglePath<float, float>(XLStream*, XLBox<float>, XLXY<float>);
 
-void XLText8(XLStream* s, const uint8_t* t, uint32_t n) { TextForm(s, kText, t, n, nullptr, nullptr); }
-void XLText16(XLStream* s, const uint16_t* t, uint32_t n) { TextForm(s, kText, t, n, nullptr, nullptr); }
-void XLText8X(XLStream* s, const uint8_t* t, uint32_t n, const int16_t* x) { TextForm(s, kText, t, n, x, nullptr); }
-void XLText8Y(XLStream* s, const uint8_t* t, uint32_t n, const int16_t* y) { TextForm(s, kText, t, n, nullptr, y); }
+void XLText8(XLStream* s, const uint8_t* t, uint32_t n) { TextForm(s, xl::kText, t, n, nullptr, nullptr); }
+void XLText16(XLStream* s, const uint16_t* t, uint32_t n) { TextForm(s, xl::kText, t, n, nullptr, nullptr); }
+void XLText8X(XLStream* s, const uint8_t* t, uint32_t n, const int16_t* x) { TextForm(s, xl::kText, t, n, x, nullptr); }
+void XLText8Y(XLStream* s, const uint8_t* t, uint32_t n, const int16_t* y) { TextForm(s, xl::kText, t, n, nullptr, y); }
 void XLText8XY(XLStream* s, const uint8_t* t, uint32_t n, const int16_t* x, const int16_t* y) {
-  TextForm(s, kText, t, n, x, y);
+  TextForm(s, xl::kText, t, n, x, y);
 }
-void XLText16X(XLStream* s, const uint16_t* t, uint32_t n, const int16_t* x) { TextForm(s, kText, t, n, x, nullptr); }
-void XLText16Y(XLStream* s, const uint16_t* t, uint32_t n, const int16_t* y) { TextForm(s, kText, t, n, nullptr, y); }
+void XLText16X(XLStream* s, const uint16_t* t, uint32_t n, const int16_t* x) {
+  TextForm(s, xl::kText, t, n, x, nullptr);
+}
+void XLText16Y(XLStream* s, const uint16_t* t, uint32_t n, const int16_t* y) {
+  TextForm(s, xl::kText, t, n, nullptr, y);
+}
 void XLText16XY(XLStream* s, const uint16_t* t, uint32_t n, const int16_t* x, const int16_t* y) {
-  TextForm(s, kText, t, n, x, y);
+  TextForm(s, xl::kText, t, n, x, y);
 }
-void XLTextPath8(XLStream* s, const uint8_t* t, uint32_t n) { TextForm(s, kTextPath, t, n, nullptr, nullptr); }
-void XLTextPath16(XLStream* s, const uint16_t* t, uint32_t n) { TextForm(s, kTextPath, t, n, nullptr, nullptr); }
+void XLTextPath8(XLStream* s, const uint8_t* t, uint32_t n) { TextForm(s, xl::kTextPath, t, n, nullptr, nullptr); }
+void XLTextPath16(XLStream* s, const uint16_t* t, uint32_t n) { TextForm(s, xl::kTextPath, t, n, nullptr, nullptr); }
 void XLTextPath8X(XLStream* s, const uint8_t* t, uint32_t n, const int16_t* x) {
-  TextForm(s, kTextPath, t, n, x, nullptr);
+  TextForm(s, xl::kTextPath, t, n, x, nullptr);
 }
 void XLTextPath8Y(XLStream* s, const uint8_t* t, uint32_t n, const int16_t* y) {
-  TextForm(s, kTextPath, t, n, nullptr, y);
+  TextForm(s, xl::kTextPath, t, n, nullptr, y);
 }
 void XLTextPath8XY(XLStream* s, const uint8_t* t, uint32_t n, const int16_t* x, const int16_t* y) {
-  TextForm(s, kTextPath, t, n, x, y);
+  TextForm(s, xl::kTextPath, t, n, x, y);
 }
 void XLTextPath16X(XLStream* s, const uint16_t* t, uint32_t n, const int16_t* x) {
-  TextForm(s, kTextPath, t, n, x, nullptr);
+  TextForm(s, xl::kTextPath, t, n, x, nullptr);
 }
 void XLTextPath16Y(XLStream* s, const uint16_t* t, uint32_t n, const int16_t* y) {
-  TextForm(s, kTextPath, t, n, nullptr, y);
+  TextForm(s, xl::kTextPath, t, n, nullptr, y);
 }
 void XLTextPath16XY(XLStream* s, const uint16_t* t, uint32_t n, const int16_t* x, const int16_t* y) {
-  TextForm(s, kTextPath, t, n, x, y);
+  TextForm(s, xl::kTextPath, t, n, x, y);
 }
 
 void XLBeginImage(XLStream* s, const XLImageHeader& header) {
   ImageHeader16(s, header);
-  Emit(s, kBeginImage);
+  Emit(s, xl::kBeginImage);
 }
 void XLBeginImage32(XLStream* s, const XLImageHeader& header) {
   ImageHeader32(s, header, false);
-  Emit(s, kBeginImage);
+  Emit(s, xl::kBeginImage);
 }
 void XLReadImage(XLStream* s, uint16_t start, uint16_t height, uint8_t mode) {
-  ImageLines(s, kReadImage, start, height, mode);
+  ImageLines(s, xl::kReadImage, start, height, mode);
 }
 void XLReadImage32(XLStream* s, uint32_t start, uint32_t height, uint8_t mode) {
-  ImageLines32(s, kReadImage, start, height, mode);
+  ImageLines32(s, xl::kReadImage, start, height, mode);
 }
 void XLReadImagePadded(XLStream* s, uint32_t start, uint32_t height, uint8_t mode, uint8_t pad) {
-  A(s, start, kStartLine);
-  A(s, height, kBlockHeight);
-  A(s, mode, kCompressMode);
-  One(s, kReadImage, pad, kPadBytesMultiple);
+  XLWriteScalarAttribute(s, start, xl::kStartLine);
+  XLWriteScalarAttribute(s, height, xl::kBlockHeight);
+  XLWriteScalarAttribute(s, mode, xl::kCompressMode);
+  One(s, xl::kReadImage, pad, xl::kPadBytesMultiple);
 }
-void XLEndImage(XLStream* s) { Emit(s, kEndImage); }
+void XLEndImage(XLStream* s) { Emit(s, xl::kEndImage); }
 void XLBeginRastPattern(XLStream* s, const XLImageHeader& header, int16_t id, uint8_t persistence) {
   ImageHeader16(s, header);
-  A(s, id, kPatternDefineID);
-  One(s, kBeginRastPattern, persistence, kPatternPersistence);
+  XLWriteScalarAttribute(s, id, xl::kPatternDefineID);
+  One(s, xl::kBeginRastPattern, persistence, xl::kPatternPersistence);
 }
 void XLBeginRastPattern32(XLStream* s, const XLImageHeader& header, int16_t id) {
   ImageHeader32(s, header, true);
-  One(s, kBeginRastPattern, id, kPatternDefineID);
+  One(s, xl::kBeginRastPattern, id, xl::kPatternDefineID);
 }
 void XLReadRastPattern(XLStream* s, uint16_t start, uint16_t height, uint8_t mode) {
-  ImageLines(s, kReadRastPattern, start, height, mode);
+  ImageLines(s, xl::kReadRastPattern, start, height, mode);
 }
 void XLReadRastPattern32(XLStream* s, uint32_t start, uint32_t height, uint8_t mode) {
-  ImageLines32(s, kReadRastPattern, start, height, mode);
+  ImageLines32(s, xl::kReadRastPattern, start, height, mode);
 }
-void XLEndRastPattern(XLStream* s) { Emit(s, kEndRastPattern); }
-void XLBeginScan(XLStream* s) { Emit(s, kBeginScan); }
-void XLEndScan(XLStream* s) { Emit(s, kEndScan); }
+void XLEndRastPattern(XLStream* s) { Emit(s, xl::kEndRastPattern); }
+void XLBeginScan(XLStream* s) { Emit(s, xl::kBeginScan); }
+void XLEndScan(XLStream* s) { Emit(s, xl::kEndScan); }

@@ -125,6 +125,12 @@ void XLWriteSInt16AsUByteArray(XLStream* stream, const int16_t* values, uint32_t
 
 // 0xF8 and the id when the attribute table defines it, else kXLAttributeUndefined.
 void XLWriteAttribute(XLStream* stream, uint32_t id);
+// One attribute: its tagged value, then its id.
+template <class T>
+void XLWriteScalarAttribute(XLStream* stream, T value, uint8_t id) {
+  XLWriteScalar(stream, value);
+  XLWriteAttribute(stream, id);
+}
 // The operator byte when the operator table defines it, else kXLOperatorUndefined.
 void XLWriteOperator(XLStream* stream, uint32_t number);
 

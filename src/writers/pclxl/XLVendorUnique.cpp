@@ -4,8 +4,6 @@
 
 #include "writers/pclxl/XLTables.h"
 
-using namespace xl;
-
 namespace {
 
 constexpr uint32_t kExtensionValue = 0x6B7A2002;
@@ -27,34 +25,28 @@ constexpr std::array<TableEntry, kXLVendorTableSize> kTable{{
     {0x6B7A3015, 3}, {0x6B7A3016, 3}, {0x6B7A3017, 3}, {0x6B7A3018, 3}, {0x6B7A3019, 3}, {0x6B7A301A, 5},
 }};
 
-template <class T>
-void A(XLStream* s, T value, uint8_t id) {
-  XLWriteScalar(s, value);
-  XLWriteAttribute(s, id);
-}
-
-void Extension(XLStream* s, uint32_t code) { A(s, code, kVUExtension); }
+void Extension(XLStream* s, uint32_t code) { XLWriteScalarAttribute(s, code, xl::kVUExtension); }
 
 void Word(XLStream* s, uint32_t code, uint8_t a, uint16_t b) {
   Extension(s, code);
-  A(s, a, kVUAttribute1);
-  A(s, b, kVUAttribute2);
-  XLWriteOperator(s, kVendorUnique);
+  XLWriteScalarAttribute(s, a, xl::kVUAttribute1);
+  XLWriteScalarAttribute(s, b, xl::kVUAttribute2);
+  XLWriteOperator(s, xl::kVendorUnique);
 }
 
 }  // namespace
 
 void XLVendorUnique(XLStream* s, uint8_t value) {
   Extension(s, kExtensionValue);
-  A(s, value, kVUAttribute1);
-  XLWriteOperator(s, kVendorUnique);
+  XLWriteScalarAttribute(s, value, xl::kVUAttribute1);
+  XLWriteOperator(s, xl::kVendorUnique);
 }
 
 void XLVendorUniquePair(XLStream* s, uint8_t a, uint8_t b) {
   Extension(s, kExtensionPair);
-  A(s, a, kVUAttribute1);
-  A(s, b, kVUAttribute2);
-  XLWriteOperator(s, kVendorUnique);
+  XLWriteScalarAttribute(s, a, xl::kVUAttribute1);
+  XLWriteScalarAttribute(s, b, xl::kVUAttribute2);
+  XLWriteOperator(s, xl::kVendorUnique);
 }
 
 void XLVendorUniqueWord(XLStream* s, uint8_t a, uint16_t b) { Word(s, kExtensionWord, a, b); }
@@ -62,10 +54,10 @@ void XLVendorUniqueWord2(XLStream* s, uint8_t a, uint16_t b) { Word(s, kExtensio
 
 void XLVendorUniqueData(XLStream* s, uint8_t a, uint16_t b, const uint8_t* data, uint32_t length) {
   Extension(s, kExtensionData);
-  A(s, a, kVUAttribute2);
-  A(s, b, kVUAttribute1);
-  A(s, length, kVUDataLength);
-  XLWriteOperator(s, kVendorUnique);
+  XLWriteScalarAttribute(s, a, xl::kVUAttribute2);
+  XLWriteScalarAttribute(s, b, xl::kVUAttribute1);
+  XLWriteScalarAttribute(s, length, xl::kVUDataLength);
+  XLWriteOperator(s, xl::kVendorUnique);
   XLWriteBytes(s, data, length);
 }
 
@@ -76,18 +68,18 @@ void XLVendorUniqueByTable(XLStream* s, uint32_t index, const XLVendorValues& v)
   }
   const TableEntry entry = kTable[index];
   Extension(s, entry.code);
-  if (entry.level < 5) A(s, v.e, kVUAttribute5);
+  if (entry.level < 5) XLWriteScalarAttribute(s, v.e, xl::kVUAttribute5);
   if (entry.level < 4) {
-    A(s, v.d, kVUAttribute4);
-    A(s, v.c, kVUAttribute3);
-    A(s, v.b, kVUAttribute2);
-    A(s, v.a, kVUAttribute1);
+    XLWriteScalarAttribute(s, v.d, xl::kVUAttribute4);
+    XLWriteScalarAttribute(s, v.c, xl::kVUAttribute3);
+    XLWriteScalarAttribute(s, v.b, xl::kVUAttribute2);
+    XLWriteScalarAttribute(s, v.a, xl::kVUAttribute1);
   }
-  if (entry.level < 3) A(s, v.f, kVUAttribute6);
+  if (entry.level < 3) XLWriteScalarAttribute(s, v.f, xl::kVUAttribute6);
   if (entry.level <= 1) {
-    A(s, v.h, kVUAttribute8);
-    A(s, v.g, kVUAttribute7);
+    XLWriteScalarAttribute(s, v.h, xl::kVUAttribute8);
+    XLWriteScalarAttribute(s, v.g, xl::kVUAttribute7);
   }
-  if (entry.level == 2) A(s, v.l, kVUAttribute9);
-  XLWriteOperator(s, kVendorUnique);
+  if (entry.level == 2) XLWriteScalarAttribute(s, v.l, xl::kVUAttribute9);
+  XLWriteOperator(s, xl::kVendorUnique);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-GPointListGraphic* PointList(GGraphic* graphic) { return dynamic_cast<GPointListGraphic*>(graphic); }
+GPointListGraphic* PostScriptPointList(GGraphic* graphic) { return dynamic_cast<GPointListGraphic*>(graphic); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void GPostScript::WritePolyBezier(const GPointListGraphic& graphic) {
 }
 
 uint16_t GPostScript::DrawArc(GGraphic* graphic) {
-  GPointListGraphic* arc = PointList(graphic);
+  GPointListGraphic* arc = PostScriptPointList(graphic);
   if (arc == nullptr) return OutputStatus();
   const GRect box = arc->BoundingBox();
   const GPoint& start = *arc->FirstExtraPoint();
@@ -78,7 +78,7 @@ uint16_t GPostScript::DrawArc(GGraphic* graphic) {
 }
 
 uint16_t GPostScript::DrawChord(GGraphic* graphic) {
-  GPointListGraphic* chord = PointList(graphic);
+  GPointListGraphic* chord = PostScriptPointList(graphic);
   if (chord == nullptr) return OutputStatus();
   const GRect box = chord->BoundingBox();
   const bool forward = chord->GetKind() != 0;
@@ -92,7 +92,7 @@ uint16_t GPostScript::DrawChord(GGraphic* graphic) {
 }
 
 uint16_t GPostScript::DrawPie(GGraphic* graphic) {
-  GPointListGraphic* pie = PointList(graphic);
+  GPointListGraphic* pie = PostScriptPointList(graphic);
   if (pie == nullptr) return OutputStatus();
   const GRect box = pie->BoundingBox();
   const bool forward = pie->GetKind() != 0;
@@ -106,7 +106,7 @@ uint16_t GPostScript::DrawPie(GGraphic* graphic) {
 }
 
 uint16_t GPostScript::DrawEllipse(GGraphic* graphic) {
-  GPointListGraphic* ellipse = PointList(graphic);
+  GPointListGraphic* ellipse = PostScriptPointList(graphic);
   if (ellipse == nullptr) return OutputStatus();
   const GRect box = ellipse->BoundingBox();
   BeginFigure();
@@ -129,7 +129,7 @@ uint16_t GPostScript::DrawRectangle(GRectangleGraphic* graphic) {
 }
 
 uint16_t GPostScript::DrawRoundRectangle(GGraphic* graphic) {
-  GPointListGraphic* rectangle = PointList(graphic);
+  GPointListGraphic* rectangle = PostScriptPointList(graphic);
   if (rectangle == nullptr) return OutputStatus();
   const GRect box = rectangle->BoundingBox();
   const GPoint& corner = *rectangle->ThirdExtraPoint();
@@ -151,7 +151,7 @@ uint16_t GPostScript::DrawPolygon(GPolygonGraphic* graphic) {
 }
 
 uint16_t GPostScript::DrawPolyline(GGraphic* graphic) {
-  GPointListGraphic* line = PointList(graphic);
+  GPointListGraphic* line = PostScriptPointList(graphic);
   if (line == nullptr) return OutputStatus();
   BeginFigure();
   EnterPath();
@@ -163,7 +163,7 @@ uint16_t GPostScript::DrawPolyline(GGraphic* graphic) {
 }
 
 uint16_t GPostScript::DrawPolylineTo(GGraphic* graphic) {
-  GPointListGraphic* line = PointList(graphic);
+  GPointListGraphic* line = PostScriptPointList(graphic);
   if (line == nullptr) return OutputStatus();
   SetCoordinateMode(kDeviceSpace);
   WritePolyLine(*line);
@@ -186,7 +186,7 @@ uint16_t GPostScript::DrawPolyBezier(GPolyBezierGraphic* graphic) {
 }
 
 uint16_t GPostScript::DrawPolyBezierTo(GGraphic* graphic) {
-  GPointListGraphic* curve = PointList(graphic);
+  GPointListGraphic* curve = PostScriptPointList(graphic);
   if (curve == nullptr) return OutputStatus();
   SetCoordinateMode(kDeviceSpace);
   WritePolyBezier(*curve);
@@ -222,7 +222,7 @@ uint16_t GPostScript::BeginScanLines(GGraphic*) {
 // Point 0 holds the line's y; points 1..n the runs (x start, x end). The procedure reads
 // for each run the gap from the end of the run before and the run's length.
 uint16_t GPostScript::DrawScanLine(GGraphic* graphic) {
-  GPointListGraphic* line = PointList(graphic);
+  GPointListGraphic* line = PostScriptPointList(graphic);
   if (line == nullptr || line->PointCount() < 2) return OutputStatus();
   SetCoordinateMode(kDeviceSpace);
   PSLIB& out = *output_;

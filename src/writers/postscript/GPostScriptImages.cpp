@@ -33,13 +33,11 @@ namespace {
 constexpr int32_t kGraySourceMode = 0;
 constexpr int32_t kColourSourceMode = 3;
 constexpr int32_t kUncompressed = 0;
-constexpr int32_t kRunLength = 1;
+constexpr int32_t kRunLengthCompression = 1;
 constexpr uint16_t kFineResolution = 1200;
 constexpr int32_t kDirectColours = 0;
 constexpr int32_t kIndexedColours = 1;
 constexpr int32_t kRefusedPalette = -1;
-constexpr uint16_t kTransparentCodesFirst = 0xA000;
-constexpr uint16_t kTransparentCodesLast = 0xAFFF;
 constexpr uint32_t kLargestPaletteBits = 8;
 // Device resolution per pattern pixel at which a pattern is not enlarged.
 constexpr uint16_t kPatternResolution = 150;
@@ -62,7 +60,7 @@ uint32_t RowBytes(uint32_t bitsPerPixel, int32_t width) {
 
 // A row of zero bytes as the data block carries it: as it is, or in run-length packets.
 std::vector<uint8_t> BlankRow(uint32_t rowBytes, int32_t compression) {
-  if (compression != kRunLength) return std::vector<uint8_t>(rowBytes, 0);
+  if (compression != kRunLengthCompression) return std::vector<uint8_t>(rowBytes, 0);
   std::vector<uint8_t> packets;
   for (uint32_t left = rowBytes; left > 0;) {
     const uint32_t run = std::min<uint32_t>(left, 128);
@@ -123,7 +121,9 @@ uint16_t GPostScript::SetRasterOperation(GRasterOperation* operation) {
   if (operation->CodeKind() == 1) {
     const uint16_t code = operation->Code();
     output_->SetRasterOp(code & 0xFF);
-    output_->SetTransparency(code >= kTransparentCodesFirst && code <= kTransparentCodesLast ? 1 : 0);
+    const bool transparent =
+        code >= GRasterOperation::kTransparentCodesFirst && code <= GRasterOperation::kTransparentCodesLast;
+    output_->SetTransparency(transparent ? 1 : 0);
   }
   return OutputStatus();
 }
@@ -266,7 +266,7 @@ bool GPostScript::WriteImage(const GRect& source, const GRect& destinationIn, co
     policy = kScaleWhenSmaller;
   }
   const bool runLength = pattern == 0 && imageCompression_ == 1;
-  const int32_t compression = runLength ? kRunLength : kUncompressed;
+  const int32_t compression = runLength ? kRunLengthCompression : kUncompressed;
   std::unique_ptr<GRasterStage> finalStage;
   if (runLength) finalStage = std::make_unique<GPackBitsCompressor>(1, 0);
   else finalStage = std::make_unique<GRawCompressor>(1, 0);

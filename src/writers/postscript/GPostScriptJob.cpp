@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr uint16_t kDefaultResolution = 600;
 constexpr int16_t kLetterWidth = 612;
 constexpr int16_t kLetterHeight = 792;
 constexpr int32_t kManualFeedTray = 253;
@@ -129,8 +128,8 @@ void GPostScript::ReadJobSettings(MPersistentObject* job, pipeline::JobDriver* d
   const auto y = AttributeAccess::Number(job, attr::kResolutionY);
   const bool haveResolution =
       AttributeAccess::Number(job, attr::kResolution) && x && y && *x > 0 && *x <= 0x7FFF && *y > 0 && *y <= 0x7FFF;
-  xResolution_ = haveResolution ? static_cast<uint16_t>(*x) : kDefaultResolution;
-  yResolution_ = haveResolution ? static_cast<uint16_t>(*y) : kDefaultResolution;
+  xResolution_ = haveResolution ? static_cast<uint16_t>(*x) : GMedia::kDefaultResolution;
+  yResolution_ = haveResolution ? static_cast<uint16_t>(*y) : GMedia::kDefaultResolution;
   out.SetResolution(static_cast<int16_t>(xResolution_), static_cast<int16_t>(yResolution_));
   if (AttributeAccess::Number(job, attr::kBitsPerPixel) == 2) {
     twoBitMode_ = 1;

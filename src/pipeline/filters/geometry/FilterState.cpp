@@ -17,6 +17,8 @@ int16_t ToDots(double value) {
 
 int16_t Dots(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)); }
 
+int16_t Scaled(int16_t length, float scale) { return ToDots(length * static_cast<double>(scale)); }
+
 bool IsIdentity(const GTransformAttribute& transform) {
   static const GTransformAttribute identity;
   return transform.IsEquivalentTo(&identity);

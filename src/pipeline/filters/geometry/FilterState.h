@@ -18,6 +18,8 @@ namespace geometry {
 int16_t ToDots(double value);
 // A 16-bit sum or difference, wrapping as the stored dot values do.
 int16_t Dots(int32_t value);
+// A length scaled, in dots as ToDots makes them.
+int16_t Scaled(int16_t length, float scale);
 
 bool IsIdentity(const GTransformAttribute& transform);
 

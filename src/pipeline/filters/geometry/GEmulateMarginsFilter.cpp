@@ -23,15 +23,13 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GEmulateMarg
                                        GEmulateMarginsFilter::kClassId, "GEmulateMarginsFilter");
 
 using geometry::Dots;
-using geometry::ToDots;
+using geometry::Scaled;
 
 constexpr uint16_t kFirstCustomCode = 0x4000;
 
 bool IsSwitchedOn(MPersistentObject* settings, int32_t id) {
   return AttributeAccess::Number(settings, id).value_or(0) == 1;
 }
-
-int16_t Scaled(int16_t length, float scale) { return ToDots(length * static_cast<double>(scale)); }
 
 // A custom size keeps everything of its own but the margins, which the reference lends:
 // its origin, and its extent grown or shrunk by the difference of the paper sizes.

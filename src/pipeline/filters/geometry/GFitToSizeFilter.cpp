@@ -23,7 +23,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GFitToSizeFi
                                        "GFitToSizeFilter");
 
 using geometry::Dots;
-using geometry::ToDots;
+using geometry::Scaled;
 
 // The document's target, as the page media it becomes; null when the document does not
 // ask to be fitted.
@@ -37,8 +37,6 @@ GMedia AsPageMedia(const GMedia& media) {
   page.SetId(attr::kPageMedia);
   return page;
 }
-
-int16_t Scaled(int16_t length, float scale) { return ToDots(length * static_cast<double>(scale)); }
 
 GTransformAttribute Centred(const GMedia& page, const GMedia& target) {
   const GPoint offset(Dots((target.Size().x - page.Size().x) / 2 + page.PrintableOrigin().x -

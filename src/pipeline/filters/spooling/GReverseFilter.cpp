@@ -17,7 +17,7 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GReverseFilter>, GReverseFilter::kClassId,
                                        "GReverseFilter");
 
-constexpr const char* kLetterhead = "Letterhead";
+constexpr const char* kLetterheadType = "Letterhead";
 
 }  // namespace
 
@@ -54,7 +54,7 @@ uint16_t GReverseFilter::StartDocument(GDocumentStart* command) {
   pipeline::JobDriver* driver = command->GetDriver();
   const MPersistentObject* configuration = driver != nullptr ? driver->GetConfiguration() : nullptr;
   const bool unit = AttributeAccess::Value(configuration, attr::kDuplexUnit).value_or(0) != 0;
-  letterheadDuplex_ = unit && PageMediaType(state) == OLCString(kLetterhead) &&
+  letterheadDuplex_ = unit && PageMediaType(state) == OLCString(kLetterheadType) &&
                       AttributeAccess::Value(state, attr::kDuplex).value_or(0) != 0 &&
                       AttributeAccess::Value(state, attr::kStraightPaperPath).value_or(0) == 0;
   Spooler().StartDocument(command);
@@ -69,7 +69,9 @@ uint16_t GReverseFilter::StartPage(GPageStart* command) {
   const bool onBack = pageCount_ % 2 == 1;
   const OLCString type = PageMediaType(state);
   if (!type.IsEmpty()) {
-    if (onBack && letterheadDuplex_ && type != OLCString(kLetterhead) && type != lastMediaType_) insertBlank_ = true;
+    if (onBack && letterheadDuplex_ && type != OLCString(kLetterheadType) && type != lastMediaType_) {
+      insertBlank_ = true;
+    }
     lastMediaType_ = type;
   }
   if (const std::optional<int16_t> bin = AttributeAccess::Value(state, attr::kInputBin)) {
@@ -105,8 +107,8 @@ uint16_t GReverseFilter::Emit(GCommand* end) {
       AttributeAccess::SetOrAddValue(state, attr::kInputBin, lastInputBin_);
     }
     GMedia* media = AttributeAccess::Find<GMedia>(state, attr::kPageMedia);
-    if (media != nullptr && media->MediaType() == OLCString(kLetterhead) && media->MediaType() != lastMediaType_ &&
-        !lastMediaType_.IsEmpty()) {
+    if (media != nullptr && media->MediaType() == OLCString(kLetterheadType) &&
+        media->MediaType() != lastMediaType_ && !lastMediaType_.IsEmpty()) {
       media->SetMediaType(lastMediaType_);
     }
     Spooler().Link(pipeline::PageSpool::BlankPage(state));

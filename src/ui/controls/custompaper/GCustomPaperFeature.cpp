@@ -11,6 +11,7 @@
 #include "ui/controls/paper/InputTrays.h"
 #include "ui/controls/paper/RegionalSettings.h"
 #include "ui/controls/rules/RuleReasons.h"
+#include "ui/wrappers/MediaLookups.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ struct LimitPair {
 };
 constexpr LimitPair kLimitsA{17384, 17385};
 constexpr LimitPair kLimitsB{17386, 17387};
-constexpr int16_t kLetter = 1;
 constexpr int16_t kInches = 1;
 constexpr int16_t kMillimetres = 2;
 constexpr int16_t kDefaultResolution = 600;
@@ -138,7 +138,7 @@ void GCustomPaperFeature::SelectForEditing(int16_t code) {
     if (Context()->SettingsView().GetValue(attr::kResolutionX, &resolution) == 0 || resolution <= 0) {
       resolution = kDefaultResolution;
     }
-    const int16_t medium = IsCustomCode(code) ? kLetter : code;
+    const int16_t medium = IsCustomCode(code) ? ui::kLetterMediaCode : code;
     const GMedia* media = Context()->DeviceView().GetMedia(medium, 0, static_cast<int16_t>(resolution));
     working = std::make_unique<GCustomMediaSize>(SizeOfMedium(media, 0, ""));
   }
@@ -259,8 +259,10 @@ void GCustomPaperFeature::DeleteWorkingSize() {
   const GCustomMediaSize* stored = FindByName(WorkingName());
   MPersistentObject* list = CustomList();
   if (stored == nullptr || list == nullptr) return;
-  int defaultPaper = kLetter;
-  if (Context()->DefaultSettingsView().GetValue(attr::kPaperSize, &defaultPaper) == 0) defaultPaper = kLetter;
+  int defaultPaper = ui::kLetterMediaCode;
+  if (Context()->DefaultSettingsView().GetValue(attr::kPaperSize, &defaultPaper) == 0) {
+    defaultPaper = ui::kLetterMediaCode;
+  }
   const int16_t code = stored->MediaCode();
   if (code == GetValue()) (void)SetValue(static_cast<int16_t>(defaultPaper));
   if (code == GetSettingValue(attr::kTargetSizeChoice)) {

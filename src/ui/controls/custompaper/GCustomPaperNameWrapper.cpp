@@ -25,22 +25,10 @@ constexpr uint16_t kWarningCaption = 13601;
 // The longest name a form can carry, without its terminator.
 constexpr int16_t kMaxNameLength = 31;
 
-OLWString Text(uint16_t id) {
-  OLWString text;
-  (void)LoadResString(id, text);
-  return text;
-}
-
 OLCString Narrow(const OLWString& wide) {
   OLCString narrow;
   (void)WideToNarrow(wide, narrow);
   return narrow;
-}
-
-OLWString Wide(const OLCString& narrow) {
-  OLWString wide;
-  (void)NarrowToWide(narrow, wide);
-  return wide;
 }
 
 bool HoldsControlCharacter(const OLWString& name) {
@@ -60,7 +48,7 @@ GCustomPaperNameWrapper::GCustomPaperNameWrapper(std::unique_ptr<GCustomPaperFea
     : GControlWrapper(std::move(feature), helpMap) {}
 
 int32_t GCustomPaperNameWrapper::MediaNameCallback(const OLWString& name, void* wrapper) {
-  const OLWString working = Wide(static_cast<GCustomPaperNameWrapper*>(wrapper)->Custom().WorkingName());
+  const OLWString working = WideFromNarrow(static_cast<GCustomPaperNameWrapper*>(wrapper)->Custom().WorkingName());
   return name.CompareWithString(working, true) != 0 ? 1 : 0;
 }
 
@@ -82,7 +70,7 @@ void GCustomPaperNameWrapper::OnAttach() {
 }
 
 void GCustomPaperNameWrapper::SetUntitled() {
-  const OLWString untitled = Text(kUntitled);
+  const OLWString untitled = ResString(kUntitled);
   Custom().SetWorkingName(Narrow(untitled));
   (void)SetDlgItemTextW(DialogWindow(), kNameCombo, untitled.Data());
 }
@@ -94,12 +82,14 @@ void GCustomPaperNameWrapper::SetMode(uint16_t mode) {
 
 void GCustomPaperNameWrapper::ShowMode(uint16_t mode) {
   SetMode(mode);
-  (void)SetDlgItemTextW(DialogWindow(), kActionButton, Text(mode).Data());
+  (void)SetDlgItemTextW(DialogWindow(), kActionButton, ResString(mode).Data());
 }
 
 void GCustomPaperNameWrapper::FillList() {
   (void)combo_.ResetContent();
-  for (const GCustomMediaSize* size : Custom().StoredSizes()) (void)combo_.AddItem(Wide(size->Name()), size->MediaCode());
+  for (const GCustomMediaSize* size : Custom().StoredSizes()) {
+    (void)combo_.AddItem(WideFromNarrow(size->Name()), size->MediaCode());
+  }
 }
 
 void GCustomPaperNameWrapper::ShowValue(int force) {
@@ -131,7 +121,7 @@ OLCString GCustomPaperNameWrapper::TypedName() {
 void GCustomPaperNameWrapper::FocusName() const { SetFocus(GetDlgItem(DialogWindow(), kNameCombo)); }
 
 void GCustomPaperNameWrapper::Problem(uint16_t message, UINT type) {
-  (void)ShowMessageBox(DialogWindow(), Text(message), Text(kProblemCaption), type);
+  (void)ShowMessageBox(DialogWindow(), ResString(message), ResString(kProblemCaption), type);
 }
 
 void GCustomPaperNameWrapper::SaveNew() {
@@ -147,8 +137,8 @@ void GCustomPaperNameWrapper::SaveNew() {
     return;
   }
   if (Custom().FindByName(Custom().WorkingName()) != nullptr) {
-    if (ShowMessageBox(DialogWindow(), Text(kReplaceStored), Text(kProblemCaption), MB_YESNO | MB_ICONQUESTION) !=
-        IDYES) {
+    if (ShowMessageBox(DialogWindow(), ResString(kReplaceStored), ResString(kProblemCaption),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES) {
       FocusName();
       return;
     }
@@ -207,15 +197,15 @@ int GCustomPaperNameWrapper::OnAction() {
   OLCString name = TypedName();
   if (naming) {
     name = WithoutTrailingBlanks(name);
-    (void)SetDlgItemTextW(DialogWindow(), kNameCombo, Wide(name).Data());
+    (void)SetDlgItemTextW(DialogWindow(), kNameCombo, WideFromNarrow(name).Data());
   }
   Custom().SetWorkingName(name);
   switch (mode_) {
     case kSave: SaveNew(); break;
     case kRename: RenameWorking(); break;
     default:
-      if (ShowMessageBox(DialogWindow(), Text(kConfirmDelete), Text(kWarningCaption), MB_OKCANCEL | MB_ICONEXCLAMATION) ==
-          IDOK) {
+      if (ShowMessageBox(DialogWindow(), ResString(kConfirmDelete), ResString(kWarningCaption),
+                         MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK) {
         DeleteSelected();
       }
       break;

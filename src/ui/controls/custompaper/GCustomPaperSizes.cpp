@@ -4,12 +4,7 @@
 #include "model/media/GMedia.h"
 #include "ui/context/GUIContext.h"
 #include "ui/controls/custompaper/GCustomPaperFeature.h"
-
-namespace {
-
-constexpr int16_t kLetter = 1;
-
-}  // namespace
+#include "ui/wrappers/MediaLookups.h"
 
 bool GCustomPaperSizes::NameOf(int16_t code, OLCString& name) {
   const GCustomMediaSize* size = GCustomPaperFeature(&context_).FindById(code);
@@ -29,7 +24,7 @@ MPersistentObject* GCustomPaperSizes::MediaFor(int16_t code, int16_t xResolution
   GCustomPaperFeature custom(&context_);
   const GCustomMediaSize* size = custom.FindById(code);
   if (size == nullptr) {
-    custom.SelectPaperSize(kLetter);
+    custom.SelectPaperSize(ui::kLetterMediaCode);
     return nullptr;
   }
   GDriver* driver = context_.UIDriver();

@@ -9,33 +9,34 @@
 #include "model/core/MCountedPtrIterator.h"
 #include "ui/context/GUIContext.h"
 #include "ui/controls/finishing/LocalisedChoiceCount.h"
+#include "ui/wrappers/MediaLookups.h"
 
 namespace {
 
-constexpr int16_t kOff = 0;
+constexpr int16_t kBookletOff = 0;
 constexpr int16_t kLeftBinding = 1;
 constexpr int16_t kRightBinding = 2;
 
-constexpr int16_t kLetter = 1;
 constexpr int16_t kLegal = 6;
 constexpr int16_t kLedger = 21;  // 11x17
 constexpr int16_t kA3 = 22;
 
-struct Choice {
+struct BookletChoice {
   int16_t code;
   int16_t binding;
   int16_t target;
 };
-constexpr Choice kChoices[] = {{1, 1, 1},   {2, 1, 21},  {3, 1, 23},  {4, 1, 22},  {5, 2, 1},
-                               {6, 2, 21},  {7, 2, 23},  {8, 2, 22},  {9, 1, 6},   {10, 2, 6},
-                               {11, 1, 39}, {12, 2, 39}, {13, 1, 40}, {14, 2, 40}};
+constexpr BookletChoice kBookletChoices[] = {{1, 1, 1},   {2, 1, 21},  {3, 1, 23},  {4, 1, 22},  {5, 2, 1},
+                                             {6, 2, 21},  {7, 2, 23},  {8, 2, 22},  {9, 1, 6},   {10, 2, 6},
+                                             {11, 1, 39}, {12, 2, 39}, {13, 1, 40}, {14, 2, 40}};
 
 // The choices that need the large papers (11x17 or A3).
 bool NeedsLargePaper(int16_t code) { return code == 2 || code == 4 || code == 6 || code == 8; }
 
-const Choice* FindChoice(int16_t code) {
-  const auto* found = std::find_if(std::begin(kChoices), std::end(kChoices), [&](const Choice& c) { return c.code == code; });
-  return found != std::end(kChoices) ? found : nullptr;
+const BookletChoice* FindChoice(int16_t code) {
+  const auto* found = std::find_if(std::begin(kBookletChoices), std::end(kBookletChoices),
+                                   [&](const BookletChoice& c) { return c.code == code; });
+  return found != std::end(kBookletChoices) ? found : nullptr;
 }
 
 // The device's own list for this paper size: the items of the first entry keyed by it,
@@ -58,7 +59,7 @@ bool DeviceChoices(MPersistentObject* table, int16_t paper, bool large, std::vec
 
 void ChoicesForPaper(int16_t paper, bool large, bool moreChoices, std::vector<int16_t>& out) {
   auto add = [&](std::initializer_list<int16_t> codes) { out.insert(out.end(), codes); };
-  if (paper == kLetter) {
+  if (paper == ui::kLetterMediaCode) {
     add({1});
     if (moreChoices) {
       add({5, 9});
@@ -88,18 +89,18 @@ int GBookletFeature::HasChanged() {
 
 int16_t GBookletFeature::GetValue() {
   const int16_t binding = GetSettingValue(attr::kBookletPrintingChoice);
-  if (binding == kOff) return kOff;
+  if (binding == kBookletOff) return kBookletOff;
   const int16_t side = binding == kRightBinding ? kRightBinding : kLeftBinding;
   const int16_t target = GetSettingValue(attr::kBookletTargetSize);
-  const auto* found = std::find_if(std::begin(kChoices), std::end(kChoices),
-                                   [&](const Choice& c) { return c.binding == side && c.target == target; });
-  return found != std::end(kChoices) ? found->code : kOff;
+  const auto* found = std::find_if(std::begin(kBookletChoices), std::end(kBookletChoices),
+                                   [&](const BookletChoice& c) { return c.binding == side && c.target == target; });
+  return found != std::end(kBookletChoices) ? found->code : kBookletOff;
 }
 
 int GBookletFeature::SetValue(int16_t code) {
   GAttributeView settings = Context()->SettingsView();
-  const Choice* choice = FindChoice(code);
-  if (choice == nullptr) return settings.SetValue(attr::kBookletPrintingChoice, kOff);
+  const BookletChoice* choice = FindChoice(code);
+  if (choice == nullptr) return settings.SetValue(attr::kBookletPrintingChoice, kBookletOff);
   const int stored = settings.SetValue(attr::kBookletPrintingChoice, choice->binding);
   return settings.SetValue(attr::kBookletTargetSize, choice->target) != 0 && stored != 0 ? 1 : 0;
 }
@@ -111,7 +112,7 @@ bool GBookletFeature::HasLargePapers() {
 }
 
 std::vector<int16_t> GBookletFeature::Choices() {
-  std::vector<int16_t> codes{kOff};
+  std::vector<int16_t> codes{kBookletOff};
   const bool large = HasLargePapers();
   const int16_t paper = GetSettingValue(attr::kPaperSize);
   if (!DeviceChoices(Context()->DeviceView().FindComposite(attr::kBookletChoices), paper, large, codes)) {

@@ -5,14 +5,14 @@
 
 namespace {
 
-constexpr int16_t kOff = 0;
-constexpr int16_t kSideways = 1;  // the short edge in portrait, the long edge in landscape
-constexpr int16_t kFlipUp = 2;
+constexpr int16_t kDuplexOff = 0;
+constexpr int16_t kDuplexSideways = 1;  // the short edge in portrait, the long edge in landscape
+constexpr int16_t kDuplexFlipUp = 2;
 
 // The stored value and the shown one swap 1 and 2 in portrait.
 int16_t SwapInPortrait(int16_t value, bool portrait) {
-  if (!portrait || (value != kSideways && value != kFlipUp)) return value;
-  return value == kSideways ? kFlipUp : kSideways;
+  if (!portrait || (value != kDuplexSideways && value != kDuplexFlipUp)) return value;
+  return value == kDuplexSideways ? kDuplexFlipUp : kDuplexSideways;
 }
 
 }  // namespace
@@ -39,6 +39,6 @@ bool GDuplexFeature::IsPortrait() const {
 int16_t GDuplexFeature::GetValue() { return SwapInPortrait(GValueFeature::GetValue(), IsPortrait()); }
 
 int GDuplexFeature::SetValue(int16_t value) {
-  if (value == kOff) (void)booklet_->SetValue(0);
+  if (value == kDuplexOff) (void)booklet_->SetValue(0);
   return GValueFeature::SetValue(SwapInPortrait(value, IsPortrait()));
 }

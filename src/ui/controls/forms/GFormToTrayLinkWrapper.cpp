@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kNoPermission = 1;
 constexpr uint16_t kUnspecifiedType = GFormToTrayDatabase::kDefaultMediaType;
 constexpr uint16_t kUnspecifiedForm = GFormToTrayDatabase::kDefaultForm;
 constexpr uint16_t kFirstUserType = 11144;
@@ -20,12 +19,6 @@ constexpr int16_t kNotListedTrays[] = {18, 19};
 
 constexpr uint16_t kBuiltinTypes[] = {11102, 11103, 11104, 11105, 11106, 11107,
                                       11108, 11109, 11110, 11111, 11112, 11120};
-
-OLWString Text(uint16_t id) {
-  OLWString text;
-  (void)LoadResString(id, text);
-  return text;
-}
 
 OLCString Narrow(const OLWString& wide) {
   OLCString narrow;
@@ -79,7 +72,7 @@ void GFormToTrayLinkWrapper::FillTrays(bool validate) {
 
 void GFormToTrayLinkWrapper::FillSizes() {
   (void)sizes_.ResetContent();
-  (void)sizes_.AddItem(Text(kUnspecifiedType), kUnspecifiedForm);
+  (void)sizes_.AddItem(ResString(kUnspecifiedType), kUnspecifiedForm);
   (void)Forms().EnumMediaNames(&MediaNameCallback, this);
 }
 
@@ -87,10 +80,10 @@ void GFormToTrayLinkWrapper::FillSizes() {
 // printer's "Plain" is the built-in "Plain": listed once).
 void GFormToTrayLinkWrapper::FillTypes() {
   (void)types_.ResetContent();
-  (void)types_.AddItem(Text(kUnspecifiedType), kUnspecifiedType);
+  (void)types_.AddItem(ResString(kUnspecifiedType), kUnspecifiedType);
   std::vector<OLWString> listed;
   for (uint16_t type : kBuiltinTypes) {
-    const OLWString text = Text(type);
+    const OLWString text = ResString(type);
     if (text.Length() == 0) continue;
     listed.push_back(text);
     if (tray_ == GFormToTrayLinkFeature::kDefaultTray ||
@@ -146,7 +139,7 @@ void GFormToTrayLinkWrapper::OnCommand() {
 void GFormToTrayLinkWrapper::UpdateState() { SetAvailability(Forms().GetState()); }
 
 int GFormToTrayLinkWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_COMMAND || (Forms().GetAccessFlags() & kNoPermission) != 0) {
+  if (message != WM_COMMAND || (Forms().GetAccessFlags() & GFeature::kNoPermission) != 0) {
     return GControlWrapper::OnMessage(message, wParam, lParam);
   }
   const int id = LOWORD(wParam);

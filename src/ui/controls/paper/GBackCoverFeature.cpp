@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int16_t kBackCoverTab = 2;
 // The rule state of the back cover group.
 constexpr int32_t kBackCoverState = 0x400000A9;
 
@@ -23,7 +22,7 @@ int16_t GBackCoverFeature::PageTab() {
 }
 
 int16_t GBackCoverFeature::GetState() {
-  if (PageTab() != kBackCoverTab) return kHidden;
+  if (PageTab() != rules::kBackCoverTab) return kHidden;
   int rule = 0;
   (void)Context()->StateView().GetValue(kBackCoverState, &rule);
   return static_cast<int16_t>(rule);

@@ -1,13 +1,11 @@
 #include "ui/controls/paper/GBackCoverWrapper.h"
 
 #include "platform/windows/User32.h"
+#include "ui/controls/rules/RuleReasons.h"
 
 namespace {
 
-constexpr int kNoPermission = 1;
 constexpr int16_t kNoneChecked = 255;
-constexpr int16_t kOtherPagesTab = 1;
-constexpr int16_t kBackCoverTab = 2;
 
 }  // namespace
 
@@ -41,12 +39,12 @@ void GBackCoverWrapper::ShowValue(int force) {
 
 void GBackCoverWrapper::ShowTexts() {
   switch (BackCover().PageTab()) {
-    case kOtherPagesTab:
+    case rules::kOtherPagesTab:
       Show(kOtherPagesNote, true);
       EnableWindow(GetDlgItem(DialogWindow(), kOtherPagesNote), TRUE);
       Show(kBlankPageNote, false);
       break;
-    case kBackCoverTab:
+    case rules::kBackCoverTab:
       Show(kOtherPagesNote, false);
       Show(kBlankPageNote, true);
       if (BackCover().HasFormAssignments()) EnableWindow(GetDlgItem(DialogWindow(), kAlternateSource), FALSE);
@@ -61,7 +59,7 @@ void GBackCoverWrapper::ShowTexts() {
 int GBackCoverWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const bool radio = id == kNone || id == kFirstPageSource || id == kAlternateSource;
-  if ((BackCover().GetAccessFlags() & kNoPermission) != 0 || message != WM_COMMAND || !radio ||
+  if ((BackCover().GetAccessFlags() & GFeature::kNoPermission) != 0 || message != WM_COMMAND || !radio ||
       HIWORD(wParam) != BN_CLICKED) {
     return GControlWrapper::OnMessage(message, wParam, lParam);
   }

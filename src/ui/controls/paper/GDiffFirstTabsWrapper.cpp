@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr uint16_t kAllPages = 11023;
-constexpr uint16_t kFirstPage = 11024;
-constexpr uint16_t kOtherPages = 11025;
-constexpr uint16_t kBackCover = 11098;
+constexpr uint16_t kAllPagesCaption = 11023;
+constexpr uint16_t kFirstPageCaption = 11024;
+constexpr uint16_t kOtherPagesCaption = 11025;
+constexpr uint16_t kBackCoverCaption = 11098;
 constexpr uint32_t kMaxCaption = 20;
 constexpr int16_t kTabsWithBackCover = 3;
 
@@ -80,7 +80,7 @@ LRESULT GDiffFirstTabsWrapper::TabProc(HWND window, UINT message, WPARAM wParam,
 
 void GDiffFirstTabsWrapper::OnAttach() {
   strip_.Attach(DialogWindow(), kTabs);
-  (void)strip_.AddTab(Caption(kAllPages));
+  (void)strip_.AddTab(Caption(kAllPagesCaption));
   Refresh(1);
   control_ = Control(0);
   if (control_ == nullptr) return;
@@ -103,7 +103,7 @@ void GDiffFirstTabsWrapper::ShowValue(int) {
   while (strip_.TabCount() > 1) strip_.RemoveTab(strip_.TabCount() - 1);
   GAttributeView settings = Tabs().Context()->SettingsView();
   if (Tabs().GetSettingValue(attr::kUseDiffFirstPageChoice) != 1) {
-    strip_.SetTabCaption(0, Caption(kAllPages));
+    strip_.SetTabCaption(0, Caption(kAllPagesCaption));
     strip_.SetCurrent(0);
     if (settings.Exists(attr::kBackCoverChoice) != 0) {
       (void)settings.SetValue(attr::kBackCoverChoice, 0);
@@ -111,9 +111,9 @@ void GDiffFirstTabsWrapper::ShowValue(int) {
     }
     return;
   }
-  (void)strip_.AddTab(Caption(kOtherPages));
-  if (Tabs().TabCount() == kTabsWithBackCover) (void)strip_.AddTab(Caption(kBackCover));
-  strip_.SetTabCaption(0, Caption(kFirstPage));
+  (void)strip_.AddTab(Caption(kOtherPagesCaption));
+  if (Tabs().TabCount() == kTabsWithBackCover) (void)strip_.AddTab(Caption(kBackCoverCaption));
+  strip_.SetTabCaption(0, Caption(kFirstPageCaption));
   strip_.SetCurrent(Tabs().GetValue());
 }
 

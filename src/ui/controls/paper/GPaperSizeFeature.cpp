@@ -21,20 +21,14 @@
 
 namespace {
 
-constexpr int16_t kMediaTypeFirst = 1;
+constexpr int16_t kMediaTypeFirstOn = 1;
 constexpr uint16_t kNeedsOneUpMessage = 11014;
-constexpr uint16_t kForYourInformation = 11909;
+constexpr uint16_t kForYourInformationCaption = 11909;
 constexpr uint16_t kByText = 11020;
 constexpr uint16_t kMillimetresText = 11021;
 constexpr uint16_t kInchesText = 11022;
-constexpr int16_t kInches = 1;
-constexpr int16_t kMillimetres = 2;
-
-OLWString Text(uint16_t id) {
-  OLWString text;
-  (void)LoadResString(id, text);
-  return text;
-}
+constexpr int16_t kInchesUnit = 1;
+constexpr int16_t kMillimetresUnit = 2;
 
 // Hundredths printed, then trailing zeros and a trailing point dropped.
 std::string InchesText(double value) {
@@ -60,7 +54,7 @@ std::string WithSeparator(std::string number, const OLCString& separator) {
   return number;
 }
 
-OLWString Wide(const std::string& text) {
+OLWString WideNumber(const std::string& text) {
   OLWString wide;
   (void)NarrowToWide(OLCString(text.c_str()), wide);
   return wide;
@@ -79,7 +73,7 @@ int16_t GPaperSizeFeature::GetState() {
   int tab = 0;
   (void)Context()->StateView().GetValue(rules::kPaperTabPage, &tab);
   if (tab != 1 && tab != 2) return kAvailable;
-  return GetSettingValue(attr::kMediaTypeFirst) == kMediaTypeFirst ? kHidden : kDisabled;
+  return GetSettingValue(attr::kMediaTypeFirst) == kMediaTypeFirstOn ? kHidden : kDisabled;
 }
 
 int GPaperSizeFeature::HasChanged() {
@@ -93,7 +87,7 @@ bool GPaperSizeFeature::IsOutsideCustomLimits(int16_t code) { return ui::IsOutsi
 void GPaperSizeFeature::SetPaperSize(int16_t code) { (void)Context()->SettingsView().SetValue(attr::kPaperSize, code); }
 
 bool GPaperSizeFeature::AskToResetLayout() {
-  return ShowMessageBox(Context()->OwnerWindow(), Text(kNeedsOneUpMessage), Text(kForYourInformation),
+  return ShowMessageBox(Context()->OwnerWindow(), ResString(kNeedsOneUpMessage), ResString(kForYourInformationCaption),
                         MB_ICONWARNING | MB_OKCANCEL) == IDOK;
 }
 
@@ -159,8 +153,9 @@ int GPaperSizeFeature::SetValue(int16_t code) {
 
 void GPaperSizeFeature::ToggleUnits() {
   int16_t units = GetSettingValue(attr::kMeasurementUnits);
-  if (units == 0) units = paper::MeasuresInInches() ? kInches : kMillimetres;
-  (void)Context()->SettingsView().SetValue(attr::kMeasurementUnits, units == kInches ? kMillimetres : kInches);
+  if (units == 0) units = paper::MeasuresInInches() ? kInchesUnit : kMillimetresUnit;
+  (void)Context()->SettingsView().SetValue(attr::kMeasurementUnits,
+                                           units == kInchesUnit ? kMillimetresUnit : kInchesUnit);
 }
 
 void GPaperSizeFeature::GetSizeText(OLWString& text, int flag) {
@@ -188,13 +183,13 @@ void GPaperSizeFeature::GetSizeText(OLWString& text, int flag) {
   const int16_t pagesPerSheet = GetSettingValue(attr::kNUpChoice);
   if (flag != 0 && (pagesPerSheet == 2 || pagesPerSheet == 6)) std::swap(first, second);
   int16_t units = GetSettingValue(attr::kMeasurementUnits);
-  if (units == 0) units = paper::MeasuresInInches() ? kInches : kMillimetres;
-  const bool inches = units == kInches;
+  if (units == 0) units = paper::MeasuresInInches() ? kInchesUnit : kMillimetresUnit;
+  const bool inches = units == kInchesUnit;
   const OLCString separator = paper::DecimalSeparator();
   auto number = [&](double value) {
-    return Wide(WithSeparator(inches ? InchesText(value) : MillimetresText(value), separator));
+    return WideNumber(WithSeparator(inches ? InchesText(value) : MillimetresText(value), separator));
   };
-  text = number(first) + Text(kByText) + number(second) + Text(inches ? kInchesText : kMillimetresText);
+  text = number(first) + ResString(kByText) + number(second) + ResString(inches ? kInchesText : kMillimetresText);
 }
 
 int32_t GPaperSizeFeature::EnumPaperSizes(GDriver::FormCallback callback, void* userData) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kNoPermission = 1;
-constexpr int16_t kLetter = 1;
 constexpr int16_t kLastStandardCode = 0x3FFF;
 
 }  // namespace
@@ -69,7 +67,7 @@ void GPaperSizeWrapper::ShowValue(int force) {
 
 void GPaperSizeWrapper::OnCommand() {
   const int32_t selected = combo_.SelectedData();
-  (void)Size().SetValue(selected >= 0 ? static_cast<int16_t>(selected) : kLetter);
+  (void)Size().SetValue(selected >= 0 ? static_cast<int16_t>(selected) : ui::kLetterMediaCode);
 }
 
 void GPaperSizeWrapper::UpdateState() { SetAvailability(Size().GetState()); }
@@ -81,7 +79,9 @@ bool GPaperSizeWrapper::OverSizeText(LPARAM lParam) const {
 }
 
 int GPaperSizeWrapper::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if ((Size().GetAccessFlags() & kNoPermission) != 0) return GControlWrapper::OnMessage(message, wParam, lParam);
+  if ((Size().GetAccessFlags() & GFeature::kNoPermission) != 0) {
+    return GControlWrapper::OnMessage(message, wParam, lParam);
+  }
   switch (message) {
     case WM_MOUSEMOVE:
       if (Size().GetState() == GFeature::kAvailable && OverSizeText(lParam)) SetCursor(hand_);

@@ -4,6 +4,7 @@
 #include "model/values/TextConversion.h"
 #include "ol/strings/OLCString.h"
 #include "ui/context/GUIContext.h"
+#include "ui/controls/paper/GBackCoverFeature.h"
 #include "ui/controls/paper/InputTrays.h"
 #include "ui/controls/rules/RuleReasons.h"
 #include "ui/utilities/ResourceModule.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr int16_t kOtherPagesTab = 1;
-constexpr int16_t kFirstPageSource = 1;
-constexpr int16_t kAlternateSource = 2;
 // The rule state that disables every source.
 constexpr int32_t kAllSourcesState = 0x400000CD;
 
@@ -30,10 +28,10 @@ int16_t GPaperSourceFeature::PageTab() {
 int16_t GPaperSourceFeature::GetValue() {
   switch (PageTab()) {
     case 0: return GetSettingValue(attr::kInputBin);
-    case kOtherPagesTab: return GetSettingValue(attr::kInputBinRest);
+    case rules::kOtherPagesTab: return GetSettingValue(attr::kInputBinRest);
     default: {
       const int16_t first = GetSettingValue(attr::kInputBin);
-      if (GetSettingValue(attr::kBackCoverChoice) == kFirstPageSource &&
+      if (GetSettingValue(attr::kBackCoverChoice) == GBackCoverFeature::kFirstPageSource &&
           GetSettingValue(attr::kBackCoverTrayChoice) != first) {
         (void)Context()->SettingsView().SetValue(attr::kBackCoverTrayChoice, first);
       }
@@ -61,7 +59,8 @@ int GPaperSourceFeature::SetValue(int16_t source) {
       }
     } else {
       (void)settings.SetString(attr::kMediaTypeRest, type);
-      (void)settings.SetValue(tab == kOtherPagesTab ? attr::kInputBinRest : attr::kBackCoverTrayChoice, kAutomatic);
+      (void)settings.SetValue(tab == rules::kOtherPagesTab ? attr::kInputBinRest : attr::kBackCoverTrayChoice,
+                              kAutomatic);
     }
   } else if (tab == 0) {
     if (settings.Exists(attr::kTray1TempKey) != 0) (void)settings.SetValue(attr::kTray1TempKey, source);
@@ -70,9 +69,9 @@ int GPaperSourceFeature::SetValue(int16_t source) {
       (void)settings.SetValue(attr::kInputBinRest, source);
       (void)settings.SetValue(attr::kBackCoverTrayChoice, source);
     }
-  } else if (tab == kOtherPagesTab) {
+  } else if (tab == rules::kOtherPagesTab) {
     (void)settings.SetValue(attr::kInputBinRest, source);
-  } else if (GetSettingValue(attr::kBackCoverChoice) == kAlternateSource) {
+  } else if (GetSettingValue(attr::kBackCoverChoice) == GBackCoverFeature::kAlternateSource) {
     (void)settings.SetValue(attr::kBackCoverTrayChoice, source);
   }
   (void)settings.SetValue(attr::kPaperTabItem923, source);
@@ -94,9 +93,12 @@ int16_t GPaperSourceFeature::GetState() {
   int rule = 0;
   switch (PageTab()) {
     case 0: (void)state.GetValue(rules::kSourceState, &rule); return static_cast<int16_t>(rule);
-    case kOtherPagesTab: (void)state.GetValue(rules::kOtherPagesSourceState, &rule); return static_cast<int16_t>(rule);
+    case rules::kOtherPagesTab:
+      (void)state.GetValue(rules::kOtherPagesSourceState, &rule);
+      return static_cast<int16_t>(rule);
     default:
-      return GetSettingValue(attr::kBackCoverChoice) == kAlternateSource && ui::HasNoFormTrayAssignments(*Context()) != 0
+      return GetSettingValue(attr::kBackCoverChoice) == GBackCoverFeature::kAlternateSource &&
+                     ui::HasNoFormTrayAssignments(*Context()) != 0
                  ? kAvailable
                  : kDisabled;
   }

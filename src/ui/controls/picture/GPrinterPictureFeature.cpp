@@ -8,14 +8,13 @@
 #include "ol/strings/OLCString.h"
 #include "platform/gdi/Gdi32.h"
 #include "ui/context/GUIContext.h"
+#include "ui/controls/paper/GBackCoverFeature.h"
 #include "ui/controls/rules/RuleReasons.h"
 
 namespace {
 
 // The key of the shared canvas among the context's shared records.
 constexpr int32_t kCanvasKey = 0x40000061;
-constexpr int16_t kAlternateSource = 2;
-constexpr int16_t kBackCoverTab = 2;
 
 // True when the bin pool holds an installed input accessory of that name.
 bool InstalledInputDevice(MPersistentObject* pool, const OLCString& name) {
@@ -56,7 +55,7 @@ int16_t GPrinterPictureFeature::AccessoryFlags() {
 bool GPrinterPictureFeature::IsClickable() {
   int tab = 0;
   (void)Context()->StateView().GetValue(rules::kPaperTabPage, &tab);
-  return tab != kBackCoverTab || GetSettingValue(attr::kBackCoverChoice) == kAlternateSource;
+  return tab != rules::kBackCoverTab || GetSettingValue(attr::kBackCoverChoice) == GBackCoverFeature::kAlternateSource;
 }
 
 void GPrinterPictureFeature::Highlight(const DRAWITEMSTRUCT& item) {

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kNoPermission = 1;
 constexpr int16_t kAutomaticSource = 19;
 // The colour an overlay's background is turned into before its mask is taken.
 constexpr COLORREF kMaskColour = RGB(128, 128, 0);
@@ -70,7 +69,9 @@ GPrinterPictureWrapper::~GPrinterPictureWrapper() {
   Picture().SetMemoryDC(nullptr);
 }
 
-bool GPrinterPictureWrapper::MayChangeSettings() const { return (Picture().GetAccessFlags() & kNoPermission) == 0; }
+bool GPrinterPictureWrapper::MayChangeSettings() const {
+  return (Picture().GetAccessFlags() & GFeature::kNoPermission) == 0;
+}
 
 void GPrinterPictureWrapper::Refresh(int force) {
   if (force == 0 && Picture().HasChanged() == 0) return;

@@ -8,13 +8,10 @@
 #include "model/media/GPaperHandlingDevice.h"
 #include "model/media/GTray.h"
 #include "ui/context/GUIContext.h"
+#include "ui/controls/paper/GBackCoverFeature.h"
 #include "ui/controls/rules/RuleReasons.h"
 
 namespace {
-
-constexpr int16_t kFirstPages = 0;
-constexpr int16_t kOtherPages = 1;
-constexpr int16_t kFirstPageSource = 1;
 
 // The lowest tray and its point move down by this much when the duplex unit sits above it.
 constexpr int kBelowDuplexUnit = 11;
@@ -54,7 +51,7 @@ void AppendTrays(MPersistentObject* pool, std::vector<int16_t>& trays, Wanted wa
   }
 }
 
-bool Contains(const RECT& rect, int x, int y) {
+bool RectContains(const RECT& rect, int x, int y) {
   return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
@@ -111,15 +108,15 @@ int16_t GTrayPictureFeature::HitTest(int x, int y) {
     if (area.place == Place::kOptional && (flags & kOptionalTray) == 0) continue;
     const int shift = Shift(area.place, flags);
     const RECT hit{area.hit.left, area.hit.top + shift, area.hit.right, area.hit.bottom + shift};
-    if (Contains(hit, x, y)) return TrayAt(static_cast<int>(area.place));
+    if (RectContains(hit, x, y)) return TrayAt(static_cast<int>(area.place));
   }
   return -1;
 }
 
 int16_t GTrayPictureFeature::GetValue() {
   switch (PageTarget()) {
-    case kFirstPages: return GetSettingValue(attr::kInputBin);
-    case kOtherPages: return GetSettingValue(attr::kInputBinRest);
+    case rules::kFirstPageTab: return GetSettingValue(attr::kInputBin);
+    case rules::kOtherPagesTab: return GetSettingValue(attr::kInputBinRest);
     default: return GetSettingValue(attr::kBackCoverTrayChoice);
   }
 }
@@ -127,12 +124,14 @@ int16_t GTrayPictureFeature::GetValue() {
 int GTrayPictureFeature::SetValue(int16_t tray) {
   GAttributeView settings = Context()->SettingsView();
   switch (PageTarget()) {
-    case kFirstPages:
+    case rules::kFirstPageTab:
       if (GetSettingValue(attr::kUseDiffFirstPageChoice) == 0) (void)settings.SetValue(attr::kInputBinRest, tray);
       return settings.SetValue(attr::kInputBin, tray);
-    case kOtherPages: return settings.SetValue(attr::kInputBinRest, tray);
+    case rules::kOtherPagesTab: return settings.SetValue(attr::kInputBinRest, tray);
     default:
-      if (GetSettingValue(attr::kBackCoverChoice) == kFirstPageSource) tray = GetSettingValue(attr::kInputBin);
+      if (GetSettingValue(attr::kBackCoverChoice) == GBackCoverFeature::kFirstPageSource) {
+        tray = GetSettingValue(attr::kInputBin);
+      }
       return settings.SetValue(attr::kBackCoverTrayChoice, tray);
   }
 }

@@ -54,12 +54,6 @@ bool IsEnvelopeSize(GUIContext& context, int16_t code) {
   return number >= kFirstEnvelopeNumber && number <= kLastEnvelopeNumber;
 }
 
-OLWString PreviewWide(const OLCString& narrow) {
-  OLWString wide;
-  (void)NarrowToWide(narrow, wide);
-  return wide;
-}
-
 }  // namespace
 
 GPreviewFeature::GPreviewFeature(GUIContext* context)
@@ -179,12 +173,12 @@ void GPreviewFeature::ReadWatermark(PreviewWatermark& shown) {
   if (!editing && !(watermark_->GetCurrentName() == watermark_->GetSelectedName())) watermark_->LoadCurrent();
   const MPersistentObject* record = watermark_->Current();
   shown = PreviewWatermark{};
-  shown.text = PreviewWide(watermark_->GetCurrentText());
+  shown.text = WideFromNarrow(watermark_->GetCurrentText());
   // The unnamed record stands for "no watermark": its text is the list's "(none)",
   // which is never printed.
   shown.present = record != nullptr && shown.text.Length() != 0 && watermark_->GetCurrentName().Length() != 0;
   if (!shown.present) return;
-  shown.face = PreviewWide(watermark_->GetFontName());
+  shown.face = WideFromNarrow(watermark_->GetFontName());
   shown.charSet = watermark_->FontCharSet();
   shown.points = watermark_->FontSize();
   shown.style = AttributeAccess::ValueOr(record, attr::kWMFontStyle, 0);

@@ -49,12 +49,6 @@ OLCString NarrowText(UINT id) {
   return narrow;
 }
 
-OLWString WideText(const OLCString& narrow) {
-  OLWString wide;
-  (void)NarrowToWide(narrow, wide);
-  return wide;
-}
-
 OLCString WithoutTrailingBlanks(OLCString name) { return OLCString(name.Trim(OLCString::kTrailing, ' ')); }
 
 OLCString WithoutBlanks(OLCString name) { return OLCString(name.Trim(OLCString::kBoth, ' ')); }
@@ -90,7 +84,7 @@ void GQuickSetWrapper::SetState(int16_t state) {
   // The combo shows the placeholder now: Save without typing asks for a name.
   if (state == GQuickSetWrapperState::kModified) {
     QuickSets().SetSelectedName(state_->placeholder);
-    state_->typedName = WideText(state_->placeholder);
+    state_->typedName = WideFromNarrow(state_->placeholder);
   }
   UpdateState();
 }
@@ -168,7 +162,7 @@ void GQuickSetWrapper::ShowValue(int force) {
     case GQuickSetWrapperState::kSelected: (void)combo_.SelectByText(quickSets.SelectedName()); break;
     case GQuickSetWrapperState::kModified:
       (void)combo_.SetCurSel(-1);
-      combo_.SetTextIfChanged(WideText(state_->placeholder));
+      combo_.SetTextIfChanged(WideFromNarrow(state_->placeholder));
       break;
     default: combo_.SetTextIfChanged(state_->typedName); break;
   }
@@ -217,7 +211,7 @@ void GQuickSetWrapper::FillList() {
   bool shared = true;
   while (quickSets.NextQuickSet(name, shared)) {
     if (name.Length() == 0 || (!stackerStapler && IsStackerStaplerSet(name)) || !quickSets.IsUsable(name)) continue;
-    (void)combo_.AddItem(WideText(name), shared ? kSharedEntry : kUserEntry);
+    (void)combo_.AddItem(WideFromNarrow(name), shared ? kSharedEntry : kUserEntry);
   }
 }
 
@@ -242,7 +236,7 @@ bool GQuickSetWrapper::TakeTypedName(OLCString& name) {
   const std::optional<OLCString> answer = WholeNarrow(prompt.Text());
   if (!answer) return false;
   name = GQuickSetFeature::FitName(*answer);
-  state_->typedName = WideText(name);
+  state_->typedName = WideFromNarrow(name);
   combo_.SetTextIfChanged(state_->typedName);
   return true;
 }

@@ -1,10 +1,7 @@
 #include "ui/controls/rules/GSystemSettingsPermissionRule.h"
 
 #include "ui/context/GUIContext.h"
-
-namespace {
-constexpr int kNoPermission = 1;
-}  // namespace
+#include "ui/wrappers/GFeature.h"
 
 void GSystemSettingsPermissionRule::Apply(const GChangeList&, int) {
   if (Context()->AccessFlags() != 0) {
@@ -12,7 +9,7 @@ void GSystemSettingsPermissionRule::Apply(const GChangeList&, int) {
   } else {
     ClearState(Pair().state);
   }
-  if ((Context()->EffectiveAccessFlags() & kNoPermission) != 0) {
+  if ((Context()->EffectiveAccessFlags() & GFeature::kNoPermission) != 0) {
     RaiseStateToAtLeast(rules::kQuicksetPermissionPair.state, 1);
     WriteState(rules::kQuicksetPermissionPair.reason, rules::kNoSystemPermission);
   } else {

@@ -3,12 +3,12 @@
 #include "model/attributes/AttributeIds.h"
 
 namespace {
-constexpr int16_t kPageRaster = 3;
+constexpr int16_t kPageRasterRendering = 3;
 }  // namespace
 
 int16_t GTrueTypeBitmapRule::FindReason() const {
   if (SendsPagesAsRaster()) {
-    return Setting(attr::kRasterizationChoice) == kPageRaster ? rules::kNeedsNoPageRaster : rules::kNoReason;
+    return Setting(attr::kRasterizationChoice) == kPageRasterRendering ? rules::kNeedsNoPageRaster : rules::kNoReason;
   }
   if (IsScaled()) return rules::kNeedsFullScale;
   if (HasSeveralPagesPerSheet()) return rules::kNeedsOnePagePerSheet;

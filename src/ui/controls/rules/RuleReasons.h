@@ -81,6 +81,9 @@ inline constexpr int32_t kOtherPagesSourceState = 0x40000053;
 inline constexpr int32_t kBackCoverSourceState = 0x4000009A;
 // Which page the Paper tab shows: 0 all or first page, 1 other pages, 2 back cover.
 inline constexpr int32_t kPaperTabPage = 0x40000054;
+inline constexpr int16_t kFirstPageTab = 0;
+inline constexpr int16_t kOtherPagesTab = 1;
+inline constexpr int16_t kBackCoverTab = 2;
 
 // Paper sources.
 inline constexpr int16_t kPrinterSelect = 19;

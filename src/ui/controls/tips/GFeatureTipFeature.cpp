@@ -3,10 +3,6 @@
 #include "ui/context/GUIContext.h"
 #include "ui/controls/rules/RuleReasons.h"
 
-namespace {
-constexpr int kNoPermission = 1;
-}  // namespace
-
 int16_t GFeatureTipFeature::StateValue(int32_t id) const {
   int value = 0;
   (void)Context()->StateView().GetValue(id, &value);

@@ -18,7 +18,6 @@ constexpr GControlHelpEntry kHelpMap[] = {{GWMListWrapper::kList, 510},
                                           {GWMListWrapper::kDelete, 512},
                                           {GWMListWrapper::kMessage, 521},
                                           {0, 0}};
-constexpr uint16_t kNoneText = 11060;
 constexpr uint16_t kUntitled = 11029;
 constexpr UINT kDeleteQuestion = 13600;
 constexpr UINT kWarning = 13601;
@@ -26,12 +25,6 @@ constexpr UINT kNameRefused = 13602;
 constexpr UINT kTextNotKept = 13603;
 constexpr int16_t kPrinterMade = 1;
 constexpr int16_t kUserMadeData = 0;
-
-OLWString Wide(const OLCString& narrow) {
-  OLWString wide;
-  (void)NarrowToWide(narrow, wide);
-  return wide;
-}
 
 // The text without blanks at either end: " (none) " names "(none)" as much as "(none)".
 OLCString Trimmed(const OLCString& text) {
@@ -74,25 +67,27 @@ void GWMListWrapper::Enable(int id, bool enable) {
 
 void GWMListWrapper::Fill() {
   (void)list_.ResetContent();
-  const OLCString none = watermark::ResourceText(kNoneText);
+  const OLCString none = watermark::ResourceText(watermark::kNoneText);
   for (MPersistentObject* record : watermark::Records(Editor().Pool())) {
     const OLCString name = watermark::Text(record, attr::kWatermarkName);
     if (name.Length() == 0) {
-      (void)list_.AddItem(Wide(none), kUserMadeData);
+      (void)list_.AddItem(WideFromNarrow(none), kUserMadeData);
       continue;
     }
     const bool userMade = AttributeAccess::ValueOr(record, attr::kWatermarkOrigin, 0) == GWatermarkFeature::kUserMade;
-    (void)list_.AddItem(Wide(name), userMade ? kUserMadeData : kPrinterMade);
+    (void)list_.AddItem(WideFromNarrow(name), userMade ? kUserMadeData : kPrinterMade);
   }
   const int16_t edit = Editor().EditState();
-  if (edit == GWatermarkEditorState::kExistingChanged) (void)list_.DeleteByText(Wide(Editor().GetSelectedName()));
+  if (edit == GWatermarkEditorState::kExistingChanged) {
+    (void)list_.DeleteByText(WideFromNarrow(Editor().GetSelectedName()));
+  }
   const OLCString current = Editor().GetCurrentName();
-  if (IsEditing(edit) && current.Length() != 0) (void)list_.AddItem(Wide(current), kUserMadeData);
+  if (IsEditing(edit) && current.Length() != 0) (void)list_.AddItem(WideFromNarrow(current), kUserMadeData);
 }
 
 void GWMListWrapper::SelectCurrent() {
   const OLCString name = Editor().GetCurrentName();
-  (void)list_.SelectByText(Wide(name.Length() != 0 ? name : Editor().GetCurrentText()));
+  (void)list_.SelectByText(WideFromNarrow(name.Length() != 0 ? name : Editor().GetCurrentText()));
 }
 
 std::optional<OLCString> GWMListWrapper::MessageText() const {
@@ -104,7 +99,7 @@ std::optional<OLCString> GWMListWrapper::MessageText() const {
 void GWMListWrapper::SetMessageText(const OLCString& text) {
   // An unchanged text is not set again: setting it would notify the dialog once more.
   if (MessageText() == text) return;
-  (void)SetDlgItemTextW(DialogWindow(), kMessage, Wide(text).Data());
+  (void)SetDlgItemTextW(DialogWindow(), kMessage, WideFromNarrow(text).Data());
 }
 
 void GWMListWrapper::ShowValue(int force) {
@@ -189,7 +184,7 @@ void GWMListWrapper::OnListChange() {
 
 bool GWMListWrapper::ApplyTyped(const OLCString& text) {
   if (text == Editor().GetCurrentText()) return false;
-  if (Trimmed(text) == Trimmed(watermark::ResourceText(kNoneText))) {
+  if (Trimmed(text) == Trimmed(watermark::ResourceText(watermark::kNoneText))) {
     reservedName_ = true;
     return false;
   }

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr GControlHelpEntry kHelpMap[] = {{GWMSizeWrapper::kEdit, 518}, {GWMSizeWrapper::kSpin, 518}, {0, 0}};
-constexpr size_t kMaxDigits = 15;
+constexpr size_t kSizeMaxDigits = 15;
 
 // The decimal number of the text, or -1 when it is not one (or too long to be a size).
 int32_t ParseSize(const OLWString& text) {
@@ -40,7 +40,7 @@ void GWMSizeWrapper::ShowValue(int force) {
 }
 
 void GWMSizeWrapper::TakeTyped() {
-  const int32_t size = ParseSize(EditText(kMaxDigits));
+  const int32_t size = ParseSize(EditText(kSizeMaxDigits));
   if (size >= 1 && size <= Editor().FontSizeMaximum()) Editor().SetFontSize(std::max<int32_t>(size, Editor().FontSizeMinimum()));
 }
 

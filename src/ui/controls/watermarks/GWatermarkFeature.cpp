@@ -15,10 +15,10 @@ namespace {
 
 constexpr uint16_t kNameSuffix = 11072;
 constexpr uint16_t kPoolFullText = 11081;
-constexpr std::pair<uint16_t, int16_t> kStyles[] = {{11061, 0}, {11062, 1}, {11063, 2}, {11064, 3}};
+constexpr std::pair<uint16_t, int16_t> kStyleChoices[] = {{11061, 0}, {11062, 1}, {11063, 2}, {11064, 3}};
 constexpr uint16_t kVeryLight = 11090;
 constexpr int16_t kVeryLightLevel = 224;
-constexpr std::pair<uint16_t, int16_t> kShades[] = {{11089, 255}, {11091, 192}, {11092, 160},
+constexpr std::pair<uint16_t, int16_t> kShadeChoices[] = {{11089, 255}, {11091, 192}, {11092, 160},
                                                     {11093, 128}, {11094, 96},  {11095, 64},
                                                     {11096, 32},  {11097, 0}};
 struct Colour {
@@ -27,9 +27,9 @@ struct Colour {
   int16_t green;
   int16_t blue;
 };
-constexpr uint16_t kGray = 11067;
-constexpr Colour kGrayColour{kGray, 255, 255, 255};
-constexpr Colour kColours[] = {{11083, 255, 0, 0},   {11084, 255, 255, 0}, {11085, 0, 255, 0},
+constexpr uint16_t kGrayText = 11067;
+constexpr Colour kGrayColour{kGrayText, 255, 255, 255};
+constexpr Colour kColourChoices[] = {{11083, 255, 0, 0},   {11084, 255, 255, 0}, {11085, 0, 255, 0},
                                {11086, 0, 255, 255}, {11087, 0, 0, 255},   {11088, 255, 0, 255}};
 
 constexpr int16_t kMaxAngle = 360;
@@ -224,7 +224,7 @@ void GWatermarkFeature::SetFontCharSet(int16_t charSet) {
 
 void GWatermarkFeature::SetStyleByStringId(uint16_t stringId) {
   int16_t style = 0;
-  for (const auto& [id, value] : kStyles) {
+  for (const auto& [id, value] : kStyleChoices) {
     if (id == stringId) style = value;
   }
   SetField(attr::kWMFontStyle, style);
@@ -232,7 +232,7 @@ void GWatermarkFeature::SetStyleByStringId(uint16_t stringId) {
 
 void GWatermarkFeature::SetShadeByStringId(uint16_t stringId) {
   int16_t level = kVeryLightLevel;
-  for (const auto& [id, value] : kShades) {
+  for (const auto& [id, value] : kShadeChoices) {
     if (id == stringId) level = value;
   }
   SetField(attr::kWMShadeLevel, level);
@@ -240,7 +240,7 @@ void GWatermarkFeature::SetShadeByStringId(uint16_t stringId) {
 
 void GWatermarkFeature::SetColorByStringId(uint16_t stringId) {
   Colour colour = kGrayColour;
-  for (const Colour& entry : kColours) {
+  for (const Colour& entry : kColourChoices) {
     if (entry.stringId == stringId) colour = entry;
   }
   SetField(attr::kWMColorRed, colour.red);
@@ -266,15 +266,15 @@ int16_t GWatermarkFeature::CustomAngle() const {
 
 uint16_t GWatermarkFeature::FontStyleStringId() const {
   const int16_t style = AttributeAccess::ValueOr(Current(), attr::kWMFontStyle, 0);
-  for (const auto& [id, value] : kStyles) {
+  for (const auto& [id, value] : kStyleChoices) {
     if (value == style) return id;
   }
-  return kStyles[0].first;
+  return kStyleChoices[0].first;
 }
 
 uint16_t GWatermarkFeature::ShadeStringId() const {
   const int16_t level = AttributeAccess::ValueOr(Current(), attr::kWMShadeLevel, kVeryLightLevel);
-  for (const auto& [id, value] : kShades) {
+  for (const auto& [id, value] : kShadeChoices) {
     if (value == level) return id;
   }
   return kVeryLight;
@@ -284,10 +284,10 @@ uint16_t GWatermarkFeature::ColorStringId() const {
   const int16_t red = AttributeAccess::ValueOr(Current(), attr::kWMColorRed, 0);
   const int16_t green = AttributeAccess::ValueOr(Current(), attr::kWMColorGreen, 0);
   const int16_t blue = AttributeAccess::ValueOr(Current(), attr::kWMColorBlue, 0);
-  for (const Colour& entry : kColours) {
+  for (const Colour& entry : kColourChoices) {
     if (entry.red == red && entry.green == green && entry.blue == blue) return entry.stringId;
   }
-  return kGray;
+  return kGrayText;
 }
 
 OLCString GWatermarkFeature::GetSelectedName() const {

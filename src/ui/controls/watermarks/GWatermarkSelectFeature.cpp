@@ -11,9 +11,8 @@
 namespace {
 
 constexpr int16_t kNoPages = 2;
-constexpr uint16_t kNoneText = 11060;
 
-std::string Upper(const OLCString& text) {
+std::string UpperName(const OLCString& text) {
   std::string upper(text.Data(), text.Length());
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper;
@@ -39,14 +38,14 @@ std::vector<OLCString> GWatermarkSelectFeature::SortedNames() const {
     if (name.Length() != 0) names.push_back(name);
   }
   std::stable_sort(names.begin(), names.end(),
-                   [](const OLCString& a, const OLCString& b) { return Upper(a) < Upper(b); });
+                   [](const OLCString& a, const OLCString& b) { return UpperName(a) < UpperName(b); });
   return names;
 }
 
 void GWatermarkSelectFeature::Choose(const OLCString& text) {
   GAttributeView settings = Context()->SettingsView();
   OLCString name = text;
-  if (name == watermark::ResourceText(kNoneText)) {
+  if (name == watermark::ResourceText(watermark::kNoneText)) {
     name = OLCString("");
     (void)settings.SetValue(attr::kWMFirstPageOnly, kNoPages);
   } else if (GetSettingValue(attr::kWMFirstPageOnly) == kNoPages) {

@@ -6,13 +6,6 @@
 namespace {
 
 constexpr GControlHelpEntry kHelpMap[] = {{GWatermarkSelectWrapper::kList, 501}, {0, 0}};
-constexpr uint16_t kNoneText = 11060;
-
-OLWString Wide(const OLCString& narrow) {
-  OLWString wide;
-  (void)NarrowToWide(narrow, wide);
-  return wide;
-}
 
 }  // namespace
 
@@ -23,10 +16,10 @@ void GWatermarkSelectWrapper::OnAttach() { combo_.Attach(DialogWindow(), kList);
 
 void GWatermarkSelectWrapper::Fill() {
   (void)combo_.ResetContent();
-  (void)combo_.AddItem(Wide(watermark::ResourceText(kNoneText)), 0);
+  (void)combo_.AddItem(WideFromNarrow(watermark::ResourceText(watermark::kNoneText)), 0);
   int32_t data = 1;
   for (const OLCString& name : Select().SortedNames()) {
-    (void)combo_.AddItem(Wide(name), data++);
+    (void)combo_.AddItem(WideFromNarrow(name), data++);
   }
 }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kNoneText = 11060;
 constexpr int16_t kOtherPredefined = 999;
 // The predefined watermarks by the string id of their text, and their numbers.
 constexpr std::pair<uint16_t, int16_t> kPredefined[] = {{11074, 1}, {11075, 2}, {11076, 3}};

@@ -12,6 +12,9 @@ class MPersistentObject;
 
 namespace watermark {
 
+// The string id of the text " (none)", the name of no watermark.
+inline constexpr uint16_t kNoneText = 11060;
+
 // The string field, empty when the record has none.
 [[nodiscard]] OLCString Text(const MPersistentObject* record, int32_t id);
 // The field's attribute, added (empty or 0) when the record has none; null without a record.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ol/strings/OLCString.h"
+
 struct GFontDescriptor;
 
 // Where a font's glyphs come from: a font file of the machine, by its path relative to the
@@ -14,6 +16,9 @@ struct FontFileLocation {
   uint32_t face = 0;
 
   bool operator==(const FontFileLocation&) const = default;
+
+  // The path as the font records store it.
+  [[nodiscard]] OLCString StoredPath() const { return OLCString(path.data(), static_cast<uint32_t>(path.size())); }
 
   // The pool key of the location (a hash of path and face).
   [[nodiscard]] uint32_t Key() const;

@@ -70,8 +70,7 @@ MPersistentObject* GTTFontFileRecord::CreateSameKind() const { return new GTTFon
 MPersistentObject* GTTFontFileRecord::CreateCopy() const { return new GTTFontFileRecord(Key(), location_); }
 
 uint32_t GTTFontFileRecord::StoredSize() const {
-  return GTTFontData::StoredSize() + model::kWordBytes +
-         model::TextStoredSize(OLCString(location_.path.data(), static_cast<uint32_t>(location_.path.size()))) +
+  return GTTFontData::StoredSize() + model::kWordBytes + model::TextStoredSize(location_.StoredPath()) +
          model::kWordBytes;
 }
 
@@ -206,7 +205,7 @@ bool GTTFontFileRecord::ConvertFromUnicode(uint16_t unicode, int32_t encoding, u
 template <class Medium>
 void GTTFontFileRecord::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
-  model::WriteField(medium, OLCString(location_.path.data(), static_cast<uint32_t>(location_.path.size())));
+  model::WriteField(medium, location_.StoredPath());
   model::WriteField(medium, location_.face);
 }
 

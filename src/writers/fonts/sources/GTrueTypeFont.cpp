@@ -13,10 +13,6 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GTrueTypeFont>, GTrueTypeFont::kClassId,
                                        "GTrueTypeFont");
 
-constexpr GTTFontData::Context kContext = 0;
-constexpr int32_t kGlyphIndexEncoding = 1;
-
-OLCString TextOf(const std::string& path) { return OLCString(path.data(), static_cast<uint32_t>(path.size())); }
 
 }  // namespace
 
@@ -33,7 +29,7 @@ GTrueTypeFont::GTrueTypeFont(const GTrueTypeFont& other)
 GTrueTypeFont::~GTrueTypeFont() = default;
 
 uint32_t GTrueTypeFont::StoredSize() const {
-  return GDownloadableFont::StoredSize() + model::kWordBytes + model::TextStoredSize(TextOf(location_.path)) +
+  return GDownloadableFont::StoredSize() + model::kWordBytes + model::TextStoredSize(location_.StoredPath()) +
          model::kWordBytes;
 }
 
@@ -47,12 +43,13 @@ int32_t GTrueTypeFont::DownloadCharacter(uint32_t code, int32_t glyphSelector) {
   const uint16_t glyph = GlyphIndex(static_cast<uint16_t>(code), glyphSelector);
   if (glyph == 0) return 0;
   if (DownloadFlags() != kTrueTypeDownload) return 1;
-  return face_->FontFile()->FetchGlyph(kContext, glyph, code, 0, kGlyphIndexEncoding, nullptr, 0);
+  return face_->FontFile()->FetchGlyph(GTTFontData::kNoContext, glyph, code, 0, GTTFontData::kGlyphIndexEncoding,
+                                       nullptr, 0);
 }
 
 int32_t GTrueTypeFont::Download(int32_t, int32_t) {
   GTTFontFile* file = face_->FontFile();
-  return file != nullptr ? file->Preload(kContext, Descriptor().glyphSelector) : 0;
+  return file != nullptr ? file->Preload(GTTFontData::kNoContext, Descriptor().glyphSelector) : 0;
 }
 
 int32_t GTrueTypeFont::RegisterText(std::span<const uint16_t> text, int32_t) {
@@ -65,41 +62,41 @@ int32_t GTrueTypeFont::RegisterText(std::span<const uint16_t> text, int32_t) {
 
 uint8_t GTrueTypeFont::DownloadFlags() {
   GTTFontFile* file = face_->FontFile();
-  return file != nullptr && file->HasRequiredTables(kContext) != 0 ? kTrueTypeDownload : kBitmapDownload;
+  return file != nullptr && file->HasRequiredTables(GTTFontData::kNoContext) != 0 ? kTrueTypeDownload : kBitmapDownload;
 }
 
 GTTFontFile* GTrueTypeFont::FontFile() { return face_->FontFile(); }
 
 uint32_t GTrueTypeFont::TableLength(uint16_t index) {
   GTTFontFile* file = face_->FontFile();
-  return file != nullptr ? file->GetTableLength(kContext, index) : 0;
+  return file != nullptr ? file->GetTableLength(GTTFontData::kNoContext, index) : 0;
 }
 
 int32_t GTrueTypeFont::GetNumGlyphs(uint16_t& count) {
   GTTFontFile* file = face_->FontFile();
-  return file != nullptr ? file->GetNumGlyphs(kContext, count) : 0;
+  return file != nullptr ? file->GetNumGlyphs(GTTFontData::kNoContext, count) : 0;
 }
 
 int32_t GTrueTypeFont::GetTypoDescender(int16_t& descender) {
   GTTFontFile* file = face_->FontFile();
-  return file != nullptr ? file->GetTypoDescender(kContext, descender) : 0;
+  return file != nullptr ? file->GetTypoDescender(GTTFontData::kNoContext, descender) : 0;
 }
 
 int32_t GTrueTypeFont::GetHMetrics(uint16_t glyph, uint16_t& advance, int16_t& sideBearing) {
   GTTFontFile* file = face_->FontFile();
-  return file != nullptr ? file->GetHMetrics(kContext, glyph, advance, sideBearing) : 0;
+  return file != nullptr ? file->GetHMetrics(GTTFontData::kNoContext, glyph, advance, sideBearing) : 0;
 }
 
 int32_t GTrueTypeFont::GetVMetrics(uint16_t glyph, uint16_t& advance, int16_t& sideBearing) {
   GTTFontFile* file = face_->FontFile();
-  return file != nullptr ? file->GetVMetrics(kContext, glyph, advance, sideBearing) : 0;
+  return file != nullptr ? file->GetVMetrics(GTTFontData::kNoContext, glyph, advance, sideBearing) : 0;
 }
 
 uint16_t GTrueTypeFont::GlyphIndex(uint16_t code, int32_t encoding) { return face_->GlyphIndex(code, encoding); }
 
 uint32_t GTrueTypeFont::GlyphData(uint16_t glyph, std::unique_ptr<GDataBlock>& out) {
   GTTFontFile* file = face_->FontFile();
-  return file != nullptr ? file->GetGlyphData(kContext, 1, glyph, out) : 0;
+  return file != nullptr ? file->GetGlyphData(GTTFontData::kNoContext, 1, glyph, out) : 0;
 }
 
 bool GTrueTypeFont::CharacterBitmap(uint16_t code, GlyphBitmap& out) {
@@ -113,7 +110,7 @@ uint32_t GTrueTypeFont::GlyphOutline(uint16_t glyph, std::vector<uint8_t>& recor
 template <class Medium>
 void GTrueTypeFont::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
-  model::WriteField(medium, TextOf(location_.path));
+  model::WriteField(medium, location_.StoredPath());
   model::WriteField(medium, location_.face);
 }
 

@@ -15,9 +15,7 @@ const OLClassRegistration registration(&OLClassRegistration::Create<GTrueTypeMet
 
 constexpr uint32_t kEmBytes = 2;
 
-OLCString TextOf(const std::string& path) { return OLCString(path.data(), static_cast<uint32_t>(path.size())); }
-
-void PutLittle16(std::vector<uint8_t>& bytes, size_t at, int16_t value) {
+void PutLittle16At(std::vector<uint8_t>& bytes, size_t at, int16_t value) {
   bytes[at] = static_cast<uint8_t>(value);
   bytes[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
 }
@@ -39,7 +37,7 @@ GTrueTypeMetrics::GTrueTypeMetrics(const GTrueTypeMetrics& other)
 GTrueTypeMetrics::~GTrueTypeMetrics() = default;
 
 uint32_t GTrueTypeMetrics::StoredSize() const {
-  return MPersistentObject::StoredSize() + model::kWordBytes + model::TextStoredSize(TextOf(location_.path)) +
+  return MPersistentObject::StoredSize() + model::kWordBytes + model::TextStoredSize(location_.StoredPath()) +
          model::kWordBytes + kEmBytes + model::kWordBytes;
 }
 
@@ -68,7 +66,7 @@ uint32_t GTrueTypeMetrics::GlyphDataA(int32_t, int16_t sizeValue, uint32_t code,
   }
   data.assign(GTTFontFileRecord::kImageHeaderBytes, 0);
   const int16_t header[] = {bitmap.xOffset, bitmap.yOffset, bitmap.width, bitmap.height, bitmap.advance};
-  for (size_t i = 0; i < std::size(header); ++i) PutLittle16(data, 2 * i, header[i]);
+  for (size_t i = 0; i < std::size(header); ++i) PutLittle16At(data, 2 * i, header[i]);
   data.insert(data.end(), bitmap.rows.begin(), bitmap.rows.end());
   return static_cast<uint32_t>(data.size());
 }
@@ -81,7 +79,7 @@ uint32_t GTrueTypeMetrics::GlyphDataB(int32_t, int16_t, uint32_t code, std::vect
 template <class Medium>
 void GTrueTypeMetrics::SaveOwnPart(Medium& medium) const {
   model::WriteVersionWord(medium, kVersion);
-  model::WriteField(medium, TextOf(location_.path));
+  model::WriteField(medium, location_.StoredPath());
   model::WriteField(medium, location_.face);
   model::WriteField(medium, em_);
   model::WriteField(medium, encoding_);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr GTTFontData::Context kContext = 0;
-constexpr int32_t kGlyphIndexEncoding = 1;
 constexpr uint32_t kUnitsPerEmAt = 18;
 
 }  // namespace
@@ -35,9 +33,9 @@ GTTFontFile* TrueTypeFace::FontFile() {
 GTTFontFileRecord* TrueTypeFace::Record() { return FontFile() != nullptr ? record_ : nullptr; }
 
 uint16_t TrueTypeFace::GlyphIndex(uint16_t code, int32_t encoding) {
-  if (encoding == kGlyphIndexEncoding) return code;
+  if (encoding == GTTFontData::kGlyphIndexEncoding) return code;
   GTTFontFile* file = FontFile();
-  return file != nullptr ? file->MapCharToGlyph(kContext, 0, code, encoding) : 0;
+  return file != nullptr ? file->MapCharToGlyph(GTTFontData::kNoContext, 0, code, encoding) : 0;
 }
 
 bool TrueTypeFace::Advance(uint16_t code, int32_t encoding, int em, int16_t& width) {
@@ -46,8 +44,8 @@ bool TrueTypeFace::Advance(uint16_t code, int32_t encoding, int em, int16_t& wid
   uint8_t unitsPerEm[2] = {};
   uint16_t advance = 0;
   int16_t bearing = 0;
-  if (glyph == 0 || file == nullptr || file->GetHMetrics(kContext, glyph, advance, bearing) == 0 ||
-      file->ReadTableBytes(kContext, ttf::kHead, kUnitsPerEmAt, 1, unitsPerEm, 2) != 2) {
+  if (glyph == 0 || file == nullptr || file->GetHMetrics(GTTFontData::kNoContext, glyph, advance, bearing) == 0 ||
+      file->ReadTableBytes(GTTFontData::kNoContext, ttf::kHead, kUnitsPerEmAt, 1, unitsPerEm, 2) != 2) {
     return false;
   }
   const uint16_t units = ttf::BigEndian16(unitsPerEm);
