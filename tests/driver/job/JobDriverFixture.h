@@ -29,7 +29,7 @@
 namespace driver::test {
 
 inline constexpr uint16_t kRecordingWriterClassId = 0x7E70;
-// The class of the PCL XL writer, the one a job driver of the tests writes with.
+// The PCL XL writer's class, the writer that most job driver tests load their model with.
 inline constexpr uint16_t kPclXl = writers::kPclXlWriterClassId;
 
 // A page-description device that logs each job operation with what the job reads of its

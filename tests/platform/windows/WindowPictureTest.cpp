@@ -20,7 +20,10 @@
 
 namespace {
 
-using namespace plat::test;
+using plat::test::AllControlsTemplate;
+using plat::test::CompareWithGolden;
+using plat::test::GoldenResult;
+using plat::test::WorldTest;
 using plat::WindowPicture;
 
 constexpr COLORREF kOwnerRed = RGB(200, 0, 0);
