@@ -13,7 +13,6 @@ namespace {
 const OLClassRegistration registration(&OLClassRegistration::Create<GTrueTypeFont>, GTrueTypeFont::kClassId,
                                        "GTrueTypeFont");
 
-
 }  // namespace
 
 GTrueTypeFont::GTrueTypeFont() : face_(std::make_unique<TrueTypeFace>(location_)) {}
