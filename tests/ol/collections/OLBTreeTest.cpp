@@ -32,7 +32,7 @@ class Leaves {
   std::vector<std::unique_ptr<OrderedLeaf>> owned_;
 };
 
-std::vector<int32_t> ValuesOf(const OLBTree& tree) {
+std::vector<int32_t> TreeValues(const OLBTree& tree) {
   std::vector<int32_t> values;
   tree.ForEach(
       [](OLCollectable* item, void* out) {
@@ -45,7 +45,7 @@ std::vector<int32_t> ValuesOf(const OLBTree& tree) {
 // The tree holds exactly the reference's values, in order, and finds each of them.
 void ExpectSameAs(const OLBTree& tree, const std::set<int32_t>& reference) {
   ASSERT_EQ(tree.Count(), reference.size());
-  ASSERT_EQ(ValuesOf(tree), std::vector<int32_t>(reference.begin(), reference.end()));
+  ASSERT_EQ(TreeValues(tree), std::vector<int32_t>(reference.begin(), reference.end()));
   for (int32_t v : reference) {
     OrderedLeaf probe(v);
     OLCollectable* found = tree.Find(&probe);
@@ -188,7 +188,7 @@ TEST(OLBTreeTest, SortedInsertionInEitherDirectionIteratesAscending) {
     Leaves leaves;
     OLBTree tree;
     leaves.InsertRange(tree, ascending ? 1 : 6000, ascending ? 6000 : 1);
-    std::vector<int32_t> values = ValuesOf(tree);
+    std::vector<int32_t> values = TreeValues(tree);
     ASSERT_EQ(values.size(), 6000u);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(tree.Height(), 3u);
@@ -200,7 +200,7 @@ TEST(OLBTreeTest, CopiesShareTheItemsAndCompareEqual) {
   OLBTree tree;
   leaves.InsertRange(tree, 1, 300);
   OLBTree copy(tree);
-  EXPECT_EQ(ValuesOf(copy), ValuesOf(tree));
+  EXPECT_EQ(TreeValues(copy), TreeValues(tree));
   OrderedLeaf probe(150);
   EXPECT_EQ(copy.Find(&probe), tree.Find(&probe));
   EXPECT_TRUE(copy.IsEqualTo(&tree));
@@ -238,7 +238,7 @@ TEST(OLBTreeTest, SelectGivesATreeAndClearKeepsTheItemsAlive) {
         [](const OLCollectable* item, const void*) { return static_cast<const OrderedLeaf*>(item)->value % 2 == 0; },
         nullptr));
     EXPECT_EQ(even->ClassId(), OLBTree::kClassId);
-    EXPECT_EQ(ValuesOf(static_cast<OLBTree&>(*even)), (std::vector<int32_t>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(TreeValues(static_cast<OLBTree&>(*even)), (std::vector<int32_t>{2, 4, 6, 8, 10}));
     tree.Clear();
     EXPECT_EQ(LiveObjects(), live + 10);
   }

@@ -18,7 +18,7 @@
 namespace ol::test {
 namespace {
 
-std::vector<int32_t> ValuesOf(const OLCollectableContainer& container) {
+std::vector<int32_t> ContainerValues(const OLCollectableContainer& container) {
   std::vector<int32_t> values;
   container.ForEach([](OLCollectable* item, void* out) {
     static_cast<std::vector<int32_t>*>(out)->push_back(static_cast<Leaf*>(item)->value);
@@ -94,7 +94,7 @@ TEST(OLHashTableTest, IterationVisitsBucketsInIndexOrderEachInInsertionOrder) {
   Leaf nine(9), five(5), fiveAgain(16 + 5), nineAgain(16 + 9);
   OLHashTable table(16);
   for (Leaf* leaf : {&nine, &five, &nineAgain, &fiveAgain}) table.Insert(leaf);
-  EXPECT_EQ(ValuesOf(table), (std::vector<int32_t>{5, 21, 9, 25}));
+  EXPECT_EQ(ContainerValues(table), (std::vector<int32_t>{5, 21, 9, 25}));
   OLHashTableIterator it(table);
   EXPECT_EQ(it.Current(), nullptr);
   EXPECT_EQ(it.Next(), &five);
@@ -118,7 +118,7 @@ TEST(OLHashTableTest, SelectOnASetReturnsASet) {
       set.Select([](const OLCollectable* item, const void*) { return static_cast<const Leaf*>(item)->value == 2; },
                  nullptr));
   EXPECT_EQ(selected->ClassId(), OLSet::kClassId);
-  EXPECT_EQ(ValuesOf(*selected), std::vector<int32_t>{2});
+  EXPECT_EQ(ContainerValues(*selected), std::vector<int32_t>{2});
 }
 
 TEST(OLHashTableTest, SetAlgebra) {
@@ -131,10 +131,10 @@ TEST(OLHashTableTest, SetAlgebra) {
   EXPECT_TRUE(small.IsProperSubsetOf(large));
   EXPECT_FALSE(large.IsSubsetOf(small));
   large.IntersectionInto(small, target);
-  EXPECT_EQ(ValuesOf(target), std::vector<int32_t>{1});
+  EXPECT_EQ(ContainerValues(target), std::vector<int32_t>{1});
   large.Insert(&c);
   large.IntersectWith(small);
-  EXPECT_EQ(ValuesOf(large), std::vector<int32_t>{1});
+  EXPECT_EQ(ContainerValues(large), std::vector<int32_t>{1});
 }
 
 TEST(OLHashTableTest, RestoredSetHasTheItemsInTheFactorysBucketCount) {
@@ -147,7 +147,7 @@ TEST(OLHashTableTest, RestoredSetHasTheItemsInTheFactorysBucketCount) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->ClassId(), table->ClassId());
     EXPECT_EQ(copy->BucketCount(), 64u);
-    std::vector<int32_t> values = ValuesOf(*copy);
+    std::vector<int32_t> values = ContainerValues(*copy);
     std::sort(values.begin(), values.end());  // an identity set orders by address
     EXPECT_EQ(values, (std::vector<int32_t>{1, 70}));
     DeleteGraph(copy);
@@ -162,11 +162,11 @@ TEST(OLSlistCollectablesTest, StackRestoresWithTheTopOnTop) {
   stack.Push(&b);
   stack.Push(&c);
   EXPECT_EQ(stack.Append(&a), nullptr);
-  EXPECT_EQ(ValuesOf(stack), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(ContainerValues(stack), (std::vector<int32_t>{3, 2, 1}));
   auto check = [](OLCollectable* object) {
     auto* copy = dynamic_cast<OLSlistCollectablesStack*>(object);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(ValuesOf(*copy), (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(ContainerValues(*copy), (std::vector<int32_t>{3, 2, 1}));
     EXPECT_EQ(static_cast<Leaf*>(copy->Top())->value, 3);
     DeleteGraph(copy);
   };
@@ -201,13 +201,13 @@ TEST(OLSlistCollectablesTest, IndexedOperationsCheckTheirBounds) {
   list.InsertAtIndex(3, &d);
   list.InsertAfterIndex(0, &d);
   list.ItemAt(1) = &c;
-  EXPECT_EQ(ValuesOf(list), (std::vector<int32_t>{1, 3, 2, 3, 4}));
+  EXPECT_EQ(ContainerValues(list), (std::vector<int32_t>{1, 3, 2, 3, 4}));
   EXPECT_EQ(list.IndexOf(&c), 1u);
   Leaf missing(9);
   EXPECT_EQ(list.IndexOf(&missing), OL_NPOS);
   EXPECT_EQ(list.CountEqual(&c), 2u);
   EXPECT_EQ(list.Remove(&c), &c);
-  EXPECT_EQ(ValuesOf(list), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(ContainerValues(list), (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
 TEST(OLSlistCollectablesTest, IteratorFindsRemovesAndResets) {
@@ -223,7 +223,7 @@ TEST(OLSlistCollectablesTest, IteratorFindsRemovesAndResets) {
   EXPECT_EQ(it.Next(), nullptr);
   it.Reset();
   EXPECT_EQ(it.Next(), &a);
-  EXPECT_EQ(ValuesOf(list), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(ContainerValues(list), (std::vector<int32_t>{1, 3}));
 }
 
 TEST(OLCollectableContainerTest, DeleteAllDeletesAnObjectHeldThreeTimesOnce) {

@@ -58,7 +58,7 @@ void WriteHost(const fs::path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Every entry below a folder (but the lock) with its bytes, a folder's as nothing.
 std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& folder) {
@@ -240,12 +240,12 @@ TEST_F(KeptMachineTest, TheMachinesOwnFilesAreListed) {
   EXPECT_TRUE(plat::KeptMachine::OwnFiles(directory_).empty());
   static_cast<void>(SavedState());
   fs::create_directories(directory_ / "files");
-  WriteHost(directory_ / "files" / "0000000000000001-00000000-00000001", Text("x"));
+  WriteHost(directory_ / "files" / "0000000000000001-00000000-00000001", TextBytes("x"));
   fs::create_directories(directory_ / "former-1");
-  WriteHost(directory_ / "former-1" / "machine.state", Text("old"));
+  WriteHost(directory_ / "former-1" / "machine.state", TextBytes("old"));
   fs::create_directories(directory_ / "jobs");
-  WriteHost(directory_ / "jobs" / "Office.prn", Text("a job"));
-  WriteHost(directory_ / "notes.txt", Text("the user's"));
+  WriteHost(directory_ / "jobs" / "Office.prn", TextBytes("a job"));
+  WriteHost(directory_ / "notes.txt", TextBytes("the user's"));
   const std::vector<fs::path> listed = plat::KeptMachine::OwnFiles(directory_);
   const std::set<fs::path> own(listed.begin(), listed.end());
   EXPECT_EQ(own, (std::set<fs::path>{StateFile(), plat::KeptMachine::LockFile(directory_),
@@ -282,7 +282,7 @@ TEST_F(KeptMachineTest, AnotherNameOfAKeptMachinesFileIsRefusedByWhatItHolds) {
   const fs::path former = directory_ / "former-1";
   expectRefused(plat::SetAsideRecord::File(directory_), "the journal of a kept machine's start");
   expectRefused(plat::KeptMachine::LockFile(directory_), "a kept machine's lock");
-  ASSERT_NE(ReadHost(plat::KeptMachine::LockFile(directory_)), Text(std::to_string(::getpid()) + "\n"))
+  ASSERT_NE(ReadHost(plat::KeptMachine::LockFile(directory_)), TextBytes(std::to_string(::getpid()) + "\n"))
       << "the lock holds no note of the start";
   ASSERT_TRUE(plat::SaveKeptMachine().ok);
   expectRefused(plat::KeptMachine::StateFile(former), "a kept machine's state");
@@ -297,7 +297,7 @@ TEST_F(KeptMachineTest, AnotherNameOfAKeptMachinesFileIsRefusedByWhatItHolds) {
   const fs::path copy = outputs / "copy.state";
   fs::copy_file(StateFile(), copy);
   EXPECT_EQ(plat::HostFileRefusal::OfOutputTarget(copy), "");
-  const std::vector<uint8_t> users[] = {Text("a note of the user's\n"), {},
+  const std::vector<uint8_t> users[] = {TextBytes("a note of the user's\n"), {},
                                         std::vector<uint8_t>(plat::SandboxFiles::kLargeFileSize - 1, 'M')};
   for (const std::vector<uint8_t>& bytes : users) {
     SCOPED_TRACE(bytes.size());
@@ -482,7 +482,7 @@ TEST_F(KeptMachineTest, ANewStartIsRefusedWhereTheJournalsPlaceIsTaken) {
 // (5 bytes where the name tells 1; the right size with other bytes; a passing name with more
 // bytes than the name tells) stays, with the store's folder, and the start names it and why.
 TEST_F(KeptMachineTest, AStoreFileAKilledRunsJournalNamesGoesOnlyWhenItsBytesAgreeWithItsName) {
-  const std::vector<uint8_t> content = Text("abc");
+  const std::vector<uint8_t> content = TextBytes("abc");
   plat::StoredContent stored = plat::StoredContent::Empty();
   stored.Add(content);
   char name[48];
@@ -496,11 +496,11 @@ TEST_F(KeptMachineTest, AStoreFileAKilledRunsJournalNamesGoesOnlyWhenItsBytesAgr
     std::string why;  // empty: the run's, which goes
   } cases[] = {
       {runs, content, ""},
-      {runs + ".new", Text("ab"), ""},
-      {"0000000000000001-deadbeef-cafebabe", Text("mine!"), "it holds more than the 1 byte its name tells"},
-      {"0000000000000005-deadbeef-cafebabe", Text("mine"), "it holds 4 bytes, not the 5 bytes its name tells"},
+      {runs + ".new", TextBytes("ab"), ""},
+      {"0000000000000001-deadbeef-cafebabe", TextBytes("mine!"), "it holds more than the 1 byte its name tells"},
+      {"0000000000000005-deadbeef-cafebabe", TextBytes("mine"), "it holds 4 bytes, not the 5 bytes its name tells"},
       {otherBytes, content, "its bytes are not those its name tells"},
-      {"0000000000000002-deadbeef-cafebabe.new", Text("mine"), "it holds more than the 2 bytes its name tells"},
+      {"0000000000000002-deadbeef-cafebabe.new", TextBytes("mine"), "it holds more than the 2 bytes its name tells"},
   };
   const std::string run = "0123456789abcdef";
   for (const auto& c : cases) {
@@ -510,9 +510,9 @@ TEST_F(KeptMachineTest, AStoreFileAKilledRunsJournalNamesGoesOnlyWhenItsBytesAgr
     const std::optional<plat::SetAsideRecord::Tie> tie = plat::SetAsideRecord::TieOf(directory_, run);
     ASSERT_TRUE(tie);
     WriteHost(plat::SetAsideRecord::File(directory_),
-              Text("z410 set-aside journal 2\nrun " + run + "\ndirectory " + std::to_string(tie->device) + " " +
+              TextBytes("z410 set-aside journal 2\nrun " + run + "\ndirectory " + std::to_string(tie->device) + " " +
                    std::to_string(tie->inode) + "\nmake files\nmake files/" + c.file + "\n"));
-    WriteHost(plat::KeptMachine::LockFile(directory_), Text("4242\njournal " + run + "\n"));
+    WriteHost(plat::KeptMachine::LockFile(directory_), TextBytes("4242\njournal " + run + "\n"));
     WriteHost(directory_ / "files" / c.file, c.bytes);
     plat::World::Reset();
     const plat::MachineStateResult started = plat::KeepMachineIn(directory_);
@@ -581,8 +581,8 @@ TEST_F(KeptMachineTest, AJournalThatIsNotTheFoldersIsLeftWholeAndNothingItNamesI
   const fs::path journal = plat::SetAsideRecord::File(directory_);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.journal + " with the note " + c.note);
-    WriteHost(journal, Text(c.journal));
-    WriteHost(plat::KeptMachine::LockFile(directory_), Text("4242\n" + c.note));
+    WriteHost(journal, TextBytes(c.journal));
+    WriteHost(plat::KeptMachine::LockFile(directory_), TextBytes("4242\n" + c.note));
     const std::map<std::string, std::vector<uint8_t>> before = Tree(directory_);
     plat::World::Reset();
     const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
@@ -593,7 +593,7 @@ TEST_F(KeptMachineTest, AJournalThatIsNotTheFoldersIsLeftWholeAndNothingItNamesI
         << loaded.message;
     ExpectPopulated();
     EXPECT_EQ(Tree(directory_), before);
-    EXPECT_EQ(ReadHost(plat::KeptMachine::LockFile(directory_)), Text(std::to_string(::getpid()) + "\n"));
+    EXPECT_EQ(ReadHost(plat::KeptMachine::LockFile(directory_)), TextBytes(std::to_string(::getpid()) + "\n"));
     plat::World::Reset();
     const plat::MachineStateResult fresh = plat::KeepMachineIn(directory_, plat::KeptMachineStart::Fresh);
     EXPECT_FALSE(fresh.ok) << "a start that would keep a journal is refused";
@@ -878,7 +878,7 @@ TEST(FreshMark, NamesTheStateBySizeAndChecksums) {
 // that no machine is kept there.
 TEST_F(KeptMachineTest, AKilledFirstSaveLeavesNothingForTheNextRunToTripOn) {
   fs::create_directories(directory_);
-  WriteHost(plat::KeptMachine::LockFile(directory_), Text("4242\nmaking machine.state.new-a1B2c3\n"));
+  WriteHost(plat::KeptMachine::LockFile(directory_), TextBytes("4242\nmaking machine.state.new-a1B2c3\n"));
   const fs::path leftover = directory_ / "machine.state.new-a1B2c3";
   const std::vector<uint8_t> state = plat::MachineStateFile::Encode({});
   WriteHost(leftover, std::vector<uint8_t>(state.begin(), state.begin() + state.size() / 2));
@@ -928,7 +928,7 @@ TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRunAndNothingElse) 
     note += "making " + name + "\n";
   }
   note += "making machine.state.new-cutOff";
-  WriteHost(plat::KeptMachine::LockFile(directory_), Text(note));
+  WriteHost(plat::KeptMachine::LockFile(directory_), TextBytes(note));
 
   const plat::MachineStateResult loaded = plat::KeepMachineIn(directory_, plat::KeptMachineStart::LoadOnly);
   ASSERT_TRUE(loaded.ok) << loaded.message;
@@ -957,7 +957,7 @@ TEST_F(KeptMachineTest, WhatADeadWriterLeftIsRemovedByTheNextRunAndNothingElse) 
   }
   EXPECT_TRUE(fs::is_symlink(directory_ / "machine.state.new-link"));
   EXPECT_EQ(ReadHost(StateFile()), state);
-  EXPECT_EQ(ReadHost(plat::KeptMachine::LockFile(directory_)), Text(std::to_string(::getpid()) + "\n"));
+  EXPECT_EQ(ReadHost(plat::KeptMachine::LockFile(directory_)), TextBytes(std::to_string(::getpid()) + "\n"));
 }
 
 // The store's tidy-up removes the copies the machine no longer refers to, and only those:

@@ -14,7 +14,7 @@ namespace {
 
 using RpcTest = plat::test::WorldTest;
 
-std::string Text(const UUID& uuid) {
+std::string UuidText(const UUID& uuid) {
   RPC_CSTR text = nullptr;
   EXPECT_EQ(UuidToStringA(&uuid, &text), RPC_S_OK);
   std::string result(reinterpret_cast<char*>(text));
@@ -25,7 +25,7 @@ std::string Text(const UUID& uuid) {
 
 TEST_F(RpcTest, TextFormIsLowerCaseHexInFiveGroups) {
   UUID uuid{0x0123ABCD, 0x4567, 0x89EF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}};
-  EXPECT_EQ(Text(uuid), "0123abcd-4567-89ef-fedc-ba9876543210");
+  EXPECT_EQ(UuidText(uuid), "0123abcd-4567-89ef-fedc-ba9876543210");
 
   RPC_WSTR wide = nullptr;
   ASSERT_EQ(UuidToStringW(&uuid, &wide), RPC_S_OK);
@@ -40,9 +40,9 @@ TEST_F(RpcTest, NewUuidsAreRandomVersionFour) {
   UUID second;
   ASSERT_EQ(UuidCreate(&first), RPC_S_OK);
   ASSERT_EQ(UuidCreate(&second), RPC_S_OK);
-  EXPECT_TRUE(std::regex_match(Text(first), form)) << Text(first);
-  EXPECT_TRUE(std::regex_match(Text(second), form)) << Text(second);
-  EXPECT_NE(Text(first), Text(second));
+  EXPECT_TRUE(std::regex_match(UuidText(first), form)) << UuidText(first);
+  EXPECT_TRUE(std::regex_match(UuidText(second), form)) << UuidText(second);
+  EXPECT_NE(UuidText(first), UuidText(second));
   EXPECT_EQ(UuidCreate(nullptr), RPC_S_INVALID_ARG);
 }
 
@@ -53,7 +53,7 @@ TEST_F(RpcTest, SeededGeneratorRepeatsItsSequence) {
     UUID b;
     UuidCreate(&a);
     UuidCreate(&b);
-    return Text(a) + Text(b);
+    return UuidText(a) + UuidText(b);
   };
   std::string once = sequence();
   plat::World::Reset();
