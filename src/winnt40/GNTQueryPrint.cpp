@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/GResourceText.h"
+#include "model/attributes/GAttributeComposite.h"
 #include "settings/devmode/GNTDevModeHandler.h"
 #include "winnt40/GNTUIDriver.h"
 
